@@ -1,0 +1,9 @@
+#include "StartUp.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return ZRmdMain::Main(app);
+}

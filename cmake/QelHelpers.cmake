@@ -1,0 +1,26 @@
+# qel_add_library(name DEPENDS lib...): one library per code folder, sources globbed
+# so that adding a file needs no edit of a shared list.
+function(qel_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT _src)
+        set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${_src} "// no sources yet\n")
+    endif()
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# qel_add_test(name LIBS lib...): tests/<name>/tst_<name>.cpp as a CTest entry.
+function(qel_add_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+    add_executable(tst_${name} tst_${name}.cpp ${ARG_SOURCES})
+    set_target_properties(tst_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND tst_${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"
+        TIMEOUT 300)
+endfunction()

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The kind of a column as declared in the schema; decides the text of an
+// empty field (GetFieldValue).
+enum class FieldKind {
+    SmallInt, Integer, Double, Currency, Numeric, // empty reads "0"
+    Date,                                         // empty reads "1900-01-01 01:01"
+    Single, Byte, Boolean, Text, Memo, Binary, Unknown // empty reads ""
+};
+
+// Kind from a declared column type ("INTEGER", "CURRENCY", "DATETIME", ...).
+FieldKind fieldKindFromDeclType(const QString &declType);
+
+// Raised by ExecuteSQL / UpdateTable and the bound-value variants.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(int number, const QString &description);
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Rows of a query held in memory: the row count is known at once, the cursor
+// moves freely, and a filter narrows the visible rows.
+class RecordSet
+{
+public:
+    RecordSet() = default;
+
+    bool isValid() const { return m_data != nullptr; } // false: the query failed
+    int recordCount() const { return m_visible.size(); }
+    bool isEmpty() const { return m_visible.isEmpty(); }
+    bool eof() const { return m_pos >= m_visible.size(); }
+    bool bof() const { return m_pos < 0; }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = m_visible.size() - 1; }
+    void moveNext() { if (m_pos < m_visible.size()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    int position() const { return m_pos; }
+    void setPosition(int row) { m_pos = row; }
+
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    FieldKind fieldKind(int column) const;
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Values of the current row.
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    bool isNull(const QString &name) const;
+    QString text(const QString &name) const;  // GetFieldValue of the field
+    QString text(int column) const;
+    Money money(const QString &name) const;   // null reads 0
+    qint64 integer(const QString &name) const; // null or junk reads 0
+    double number(const QString &name) const;
+    QDateTime dateTime(const QString &name) const; // invalid when null
+
+    // Narrows the visible rows; the cursor goes to the first of them.
+    void setFilter(const std::function<bool(const RecordSet &)> &keep);
+    void clearFilter();
+
+    // Raw access for list fillers.
+    QVariant valueAt(int row, int column) const;
+
+private:
+    friend class RecordSetBuilder;
+    struct Data
+    {
+        QStringList names;
+        QVector<FieldKind> kinds;
+        QVector<QVector<QVariant>> rows;
+    };
+    std::shared_ptr<Data> m_data;
+    QVector<int> m_visible; // indices into m_data->rows
+    int m_pos = 0;
+    const QVector<QVariant> *currentRow() const;
+};
+
+// Date-times are stored as text in this one format.
+inline const QString DbDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+QString toDbText(const QDateTime &dt);
+QDateTime fromDbText(const QString &text);
+
+// Common database library: the one connection and the operations on it.
+// Values from input reach SQL only through the Params ('?' placeholders).
+namespace ZRmdDbAccess {
+
+using Params = QVariantList;
+
+// Converts a C++ value for binding: Money as a double of four decimals,
+// QDateTime as DbDateTimeFormat text, others unchanged.
+QVariant bindValue(const QVariant &value);
+inline QVariant bindValue(Money m) { return QVariant(m.toDouble()); }
+inline QVariant bindValue(const QDateTime &dt) { return QVariant(toDbText(dt)); }
+
+// Opens the program's database through a new DbLinkComponent and makes its
+// connection the current one (the previous one is closed). On failure shows
+// "没能打开系统的数据库，请检查您的数据库配置是否正确！" and keeps the old one.
+bool OpenDB();
+// The current connection (invalid before the first OpenDB).
+QSqlDatabase DbConnection();
+bool IsOpen();
+// Makes an already open connection current (used by DbLinkComponent and tests).
+void SetConnection(const QString &connectionName);
+void CloseDB();
+
+// Runs a query; on error shows the unexpected-error box and answers an invalid set.
+RecordSet GetRecordSet(const QString &sql, const Params &params = {});
+RecordSet GetTable(const QString &table);
+// Runs a statement; answers the rows affected; raises DbError on failure.
+qint64 ExecuteSQL(const QString &sql, const Params &params = {});
+// "Update table Set setClause where whereClause"; raises DbError.
+qint64 UpdateTable(const QString &table, const QString &setClause, const QString &whereClause,
+                   const Params &params = {});
+// Deletes by key; 1 when the statement ran, 0 on any error, never a box.
+int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
+// First field of the first row as text, or "" (box on error).
+QString GetFirstValue(const QString &sql, const Params &params = {});
+// Inserts one row from column/value pairs (bound); raises DbError.
+void InsertRow(const QString &table, const QVariantMap &values);
+
+QString GetFieldValue(const QVariant &value, FieldKind kind);
+QString GetNewID();
+QString GetKeyID(const QString &listKey);
+QString ReplaceQuote(const QString &text);
+
+// Binary column to and from a file, on the row where keyField = keyValue.
+bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField,
+                   const QString &keyValue, const QString &fileName);
+bool ReadDataDB(const QString &table, const QString &column, const QString &keyField,
+                const QString &keyValue, const QString &fileName);
+
+// Transactions on the one connection, never nested. BeginTrans raises DbError
+// when one is already open.
+void BeginTrans();
+void CommitTrans();
+void RollbackTrans();
+bool InTransaction();
+
+// Rolls back on scope exit unless committed.
+class Transaction
+{
+public:
+    Transaction() { BeginTrans(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    bool m_done = false;
+};
+
+} // namespace ZRmdDbAccess

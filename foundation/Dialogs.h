@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every message box and modal dialog of the program goes through here, so
+// tests can answer them without a nested event loop.
+namespace Dialogs {
+
+struct Shown
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QString caption;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// A caption left empty becomes the application title.
+QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                    const QString &caption = QString());
+
+inline void information(const QString &text, const QString &caption = QString())
+{
+    message(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::NoButton, caption);
+}
+inline void critical(const QString &text, const QString &caption = QString())
+{
+    message(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::NoButton, caption);
+}
+inline void warning(const QString &text, const QString &caption = QString())
+{
+    message(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::NoButton, caption);
+}
+// OK/Cancel question; true on OK.
+bool confirm(const QString &text, QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+             const QString &caption = QString());
+// Yes/No question; true on Yes.
+bool askYesNo(const QString &text, QMessageBox::StandardButton defaultButton = QMessageBox::Yes,
+              const QString &caption = QString());
+
+// Runs a dialog modally and answers its result (QDialog::Accepted / Rejected).
+int execModal(QDialog *dialog);
+
+// Test hooks. A message handler answers instead of a box; a modal handler
+// drives the dialog (already shown) and answers its result.
+using MessageHandler = std::function<QMessageBox::StandardButton(const Shown &)>;
+using ModalHandler = std::function<int(QDialog *)>;
+void setMessageHandler(MessageHandler handler);
+void setModalHandler(ModalHandler handler);
+
+} // namespace Dialogs

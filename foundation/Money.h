@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+// Exact money: a whole number of ten-thousandths of a yuan. Every amount the
+// program computes is one of these; doubles only appear at the database edge.
+class Money
+{
+public:
+    static constexpr qint64 Scale = 10000;
+
+    enum class Rounding { HalfEven, HalfAwayFromZero, TowardZero };
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(qint64 raw) { Money m; m.m_raw = raw; return m; }
+    static constexpr Money fromYuan(qint64 yuan) { return fromRaw(yuan * Scale); }
+    // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
+    static Money fromDouble(double value);
+    // Reads the number the text starts with ("." as decimal point); "" or junk reads 0.
+    static Money fromText(const QString &text);
+    // A database value: null reads 0, text is read as a number.
+    static Money fromVariant(const QVariant &value);
+
+    constexpr qint64 raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / Scale; }
+    QVariant toVariant() const { return QVariant(toDouble()); }
+    bool isZero() const { return m_raw == 0; }
+
+    // Rounds to the given number of decimals (0..4).
+    Money rounded(int decimals, Rounding mode = Rounding::HalfEven) const;
+    // Whole yuan, halves to even (the whole-number conversion of the program).
+    qint64 toWholeHalfEven() const;
+
+    // Money times a factor (quantity, discount): exact product, rounded to a
+    // ten-thousandth with halves to even.
+    Money times(double factor) const;
+    Money timesInt(qint64 n) const { return fromRaw(m_raw * n); }
+
+    // "0.00" style text: fixed decimals, halves away from zero, no separators.
+    QString toString(int decimals = 2) const;
+    // "0.##" style: up to two decimals, trailing zeros dropped.
+    QString toCompactString() const;
+    // "￥0.00"
+    QString toCurrencyString() const { return QStringLiteral("￥") + toString(2); }
+
+    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
+    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
+    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    constexpr bool operator==(Money o) const { return m_raw == o.m_raw; }
+    constexpr bool operator!=(Money o) const { return m_raw != o.m_raw; }
+    constexpr bool operator<(Money o) const { return m_raw < o.m_raw; }
+    constexpr bool operator<=(Money o) const { return m_raw <= o.m_raw; }
+    constexpr bool operator>(Money o) const { return m_raw > o.m_raw; }
+    constexpr bool operator>=(Money o) const { return m_raw >= o.m_raw; }
+
+private:
+    qint64 m_raw = 0;
+};
+
+Q_DECLARE_METATYPE(Money)
+
+// Divides with the given rounding; shared by Money and the number helpers.
+qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the program, its build and its tests need.
+# Safe to run again: apt-get only brings what is missing.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
+    qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3
+    libxlsxwriter-dev libfreexl-dev
+    fonts-wqy-microhei
+    poppler-utils unzip xdg-utils
+    cups printer-driver-cups-pdf
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,121 @@
+#include "Money.h"
+
+#include <QtTest>
+
+class tst_Money : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fromDouble_data();
+    void fromDouble();
+    void fromText_data();
+    void fromText();
+    void rounding_data();
+    void rounding();
+    void times_data();
+    void times();
+    void sumsAreExact();
+    void wholeNumbersBeyond16Bits();
+};
+
+void tst_Money::fromDouble_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("raw");
+    QTest::newRow("whole") << 12.0 << qint64(120000);
+    QTest::newRow("cents") << 0.1 << qint64(1000);
+    QTest::newRow("four decimals") << 250.0002 << qint64(2500002);
+    QTest::newRow("half to even down") << 0.00005 << qint64(0);
+    QTest::newRow("half to even up") << 0.00015 << qint64(2);
+    QTest::newRow("negative") << -3.25 << qint64(-32500);
+    QTest::newRow("float noise") << 0.1 + 0.2 << qint64(3000);
+}
+
+void tst_Money::fromDouble()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, raw);
+    QCOMPARE(Money::fromDouble(value).raw(), raw);
+}
+
+void tst_Money::fromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("raw");
+    QTest::newRow("plain") << "12.5" << qint64(125000);
+    QTest::newRow("leading blanks") << "  7" << qint64(70000);
+    QTest::newRow("trailing junk") << "3.2元" << qint64(32000);
+    QTest::newRow("junk") << "abc" << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("negative") << "-0.25" << qint64(-2500);
+    QTest::newRow("many decimals half even") << "1.00005" << qint64(10000);
+    QTest::newRow("big") << "123456789.1234" << qint64(1234567891234);
+}
+
+void tst_Money::fromText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, raw);
+    QCOMPARE(Money::fromText(text).raw(), raw);
+}
+
+void tst_Money::rounding_data()
+{
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<QString>("twoDecimals");   // "0.00": halves away from zero
+    QTest::addColumn<qint64>("wholeHalfEven");
+    QTest::newRow("12.5") << qint64(125000) << "12.50" << qint64(12);
+    QTest::newRow("13.5") << qint64(135000) << "13.50" << qint64(14);
+    QTest::newRow("0.125") << qint64(1250) << "0.13" << qint64(0);
+    QTest::newRow("-0.125") << qint64(-1250) << "-0.13" << qint64(0);
+    QTest::newRow("2.345") << qint64(23450) << "2.35" << qint64(2);
+    QTest::newRow("zero") << qint64(0) << "0.00" << qint64(0);
+}
+
+void tst_Money::rounding()
+{
+    QFETCH(qint64, raw);
+    QFETCH(QString, twoDecimals);
+    QFETCH(qint64, wholeHalfEven);
+    const Money m = Money::fromRaw(raw);
+    QCOMPARE(m.toString(2), twoDecimals);
+    QCOMPARE(m.toWholeHalfEven(), wholeHalfEven);
+}
+
+void tst_Money::times_data()
+{
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("quantity") << qint64(125000) << 3.0 << qint64(375000);
+    QTest::newRow("discount 0.85") << qint64(100000) << 0.85 << qint64(85000);
+    QTest::newRow("tie to even") << qint64(1) << 0.5 << qint64(0);
+    QTest::newRow("tie to even odd") << qint64(3) << 0.5 << qint64(2);
+    QTest::newRow("decimal quantity") << qint64(99900) << 1.5 << qint64(149850);
+}
+
+void tst_Money::times()
+{
+    QFETCH(qint64, raw);
+    QFETCH(double, factor);
+    QFETCH(qint64, expected);
+    QCOMPARE(Money::fromRaw(raw).times(factor).raw(), expected);
+}
+
+void tst_Money::sumsAreExact()
+{
+    Money sum;
+    for (int i = 0; i < 1000; ++i)
+        sum += Money::fromDouble(0.1);
+    QCOMPARE(sum, Money::fromYuan(100));
+}
+
+void tst_Money::wholeNumbersBeyond16Bits()
+{
+    const Money m = Money::fromText("40000.5");
+    QCOMPARE(m.toWholeHalfEven(), qint64(40000));
+    QCOMPARE(m.rounded(0, Money::Rounding::HalfAwayFromZero).toString(0), QString("40001"));
+}
+
+QTEST_APPLESS_MAIN(tst_Money)
+#include "tst_money.moc"
