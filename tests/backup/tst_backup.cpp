@@ -1,0 +1,163 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DbBackup.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+class tst_Backup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void autoBackupCreatesFolder();
+    void backupWhileAnotherProgramWrites();
+    void backupToUnwritablePlace();
+    void restoreRefusesNonDatabase_data();
+    void restoreRefusesNonDatabase();
+    void restoreBringsDataBack();
+
+private:
+    static void setValue(const QString &name, const QString &value)
+    {
+        ExecuteSQL("DELETE FROM pSetup WHERE setupname=?", {name});
+        ExecuteSQL("INSERT INTO pSetup (setupname, setupvalue) VALUES (?, ?)", {name, value});
+    }
+    static QString value(const QString &name)
+    {
+        return GetFirstValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
+    }
+    static QString valueIn(const QString &file, const QString &name)
+    {
+        QString out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q(db);
+            q.prepare("SELECT setupvalue FROM pSetup WHERE setupname=?");
+            q.addBindValue(name);
+            if (q.exec() && q.next())
+                out = q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return out;
+    }
+};
+
+void tst_Backup::autoBackupCreatesFolder()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QDir(dir.file("DBBackup")).removeRecursively();
+    setValue("probe", "one");
+    QVERIFY(ZRmdDBBackup::BackupDB());
+    const QString file = ZRmdDBBackup::AutoBackupFileName();
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(valueIn(file, "probe"), QString("one"));
+    // A second backup within the minute replaces the first.
+    setValue("probe", "two");
+    QVERIFY(ZRmdDBBackup::BackupDB());
+    QCOMPARE(valueIn(file, "probe"), QString("two"));
+    QVERIFY(boxes.shown.isEmpty());
+    // The connection stays usable.
+    QCOMPARE(value("probe"), QString("two"));
+}
+
+void tst_Backup::backupWhileAnotherProgramWrites()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "committed");
+    const QString live = DbConnection().databaseName();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(live);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("UPDATE pSetup SET setupvalue='uncommitted' WHERE setupname='probe'"));
+        const QString target = dir.file("copy.db");
+        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(q.exec("ROLLBACK"));
+        QCOMPARE(valueIn(target, "probe"), QString("committed"));
+        QVERIFY(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty());
+        QVERIFY(!QFile::exists(target + ".part"));
+    }
+    QSqlDatabase::removeDatabase("other");
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void tst_Backup::backupToUnwritablePlace()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QVERIFY(!ZRmdDBBackup::BackupDB("/proc/no-such-place/copy.db"));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
+    setValue("probe", "still works");
+    QCOMPARE(value("probe"), QString("still works"));
+}
+
+void tst_Backup::restoreRefusesNonDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("foreignDatabase");
+    QTest::newRow("text file") << QByteArray("not a database at all\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("sqlite of another program") << QByteArray() << true;
+}
+
+void tst_Backup::restoreRefusesNonDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, foreignDatabase);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "live");
+    const QString source = dir.file("bad.db");
+    if (foreignDatabase) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(source);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec("CREATE TABLE notes (t TEXT)");
+        }
+        QSqlDatabase::removeDatabase("foreign");
+    } else {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString live = DbConnection().databaseName();
+    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
+    QCOMPARE(DbConnection().databaseName(), live);
+    QCOMPARE(value("probe"), QString("live"));
+}
+
+void tst_Backup::restoreBringsDataBack()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "saved");
+    const QString copy = dir.file("saved.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    setValue("probe", "changed later");
+    QVERIFY(ZRmdDBBackup::RestoreDB(copy));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(value("probe"), QString("saved"));
+    // What was replaced is kept.
+    const QStringList kept = QDir(dir.file("DBBackup")).entryList({"restore-*.db"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(valueIn(dir.file("DBBackup/" + kept.first()), "probe"), QString("changed later"));
+}
+
+QTEST_MAIN(tst_Backup)
+#include "tst_backup.moc"
