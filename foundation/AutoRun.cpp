@@ -1,0 +1,114 @@
+#include "AutoRun.h"
+
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace mdAutoRun {
+
+namespace {
+
+const QString EntryGroup = QStringLiteral("Desktop Entry");
+
+// The Exec key's form of one program path: quoted when it holds characters
+// the desktop-entry format reserves, "%" doubled as field codes require.
+QString execArgument(const QString &path)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
+    for (const QChar c : path) {
+        if (reserved.contains(c)) {
+            needsQuotes = true;
+            break;
+        }
+    }
+    QString out;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('%'))
+            out += QStringLiteral("%%");
+        else if (needsQuotes && (c == QLatin1Char('"') || c == QLatin1Char('`')
+                                 || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    if (needsQuotes)
+        out = QLatin1Char('"') + out + QLatin1Char('"');
+    // The entry file escapes backslashes once more.
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return out;
+}
+
+bool validName(const QString &valueName)
+{
+    return !valueName.isEmpty() && !valueName.contains(QLatin1Char('/'))
+        && !valueName.contains(QLatin1Char('\n')) && !valueName.contains(QLatin1Char('\r'))
+        && valueName != QLatin1String(".") && valueName != QLatin1String("..");
+}
+
+} // namespace
+
+QString AutostartDir()
+{
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg))
+        ? QString::fromLocal8Bit(xdg)
+        : QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart");
+}
+
+QString AutostartFile(const QString &valueName)
+{
+    return AutostartDir() + QLatin1Char('/') + valueName + QStringLiteral(".desktop");
+}
+
+bool IsAutoRun(const QString &valueName)
+{
+    if (!validName(valueName))
+        return false;
+    const QString file = AutostartFile(valueName);
+    if (!QFileInfo(file).isFile())
+        return false;
+    if (ZRmdIniFile::ReadIniFile(EntryGroup, QStringLiteral("Exec"), file).isEmpty())
+        return false;
+    const QString hidden = ZRmdIniFile::ReadIniFile(EntryGroup, QStringLiteral("Hidden"), file);
+    return hidden.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0;
+}
+
+bool SetAutoRun(const QString &valueName, const QString &command, bool isOn)
+{
+    if (!validName(valueName))
+        return false;
+    const QString file = AutostartFile(valueName);
+    if (!isOn) {
+        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+            return true;
+        return QFile::remove(file);
+    }
+    if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n'))
+        || command.contains(QLatin1Char('\r')))
+        return false;
+    if (!QDir().mkpath(AutostartDir()))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=%1\n"
+                                        "Exec=%2\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(valueName, execArgument(command));
+    const QByteArray bytes = text.toUtf8();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace mdAutoRun

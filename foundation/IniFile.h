@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Settings files in the Windows profile format ("[section]" lines and
+// "key=value" lines). Section and key names are compared without case, values
+// are taken raw up to the end of the line with the blanks around them
+// trimmed. Files are UTF-8; a file that is not valid UTF-8 is read as GB18030
+// (the old ANSI code page) and written back as UTF-8.
+namespace ZRmdIniFile {
+
+// The value of key in section, or "" when the file, section or key is missing
+// or the file cannot be read.
+QString ReadIniFile(const QString &section, const QString &key, const QString &fileName);
+
+// Sets key=value in section, creating the file, the section or the key as
+// needed and keeping every other line (comments included) in place and in
+// order. The file is replaced atomically, so a crash never leaves it cut.
+// False when the file could not be written, or when the names or value
+// cannot be stored in this format (a line break anywhere, "=" in the key,
+// "]" in the section, an empty section or key).
+bool WriteIniFile(const QString &section, const QString &key, const QString &value,
+                  const QString &fileName);
+
+// The program's own settings: section "JMVR" of config.ini in the program
+// folder. Read at each call; nothing is cached.
+QString ReadIni(const QString &key);
+bool WriteIni(const QString &key, const QString &value);
+
+// config.ini in the program folder.
+QString ConfigFile();
+
+} // namespace ZRmdIniFile
+
+// The first-run flag kept in config.ini.
+namespace mdIniFile {
+
+// True unless IsTopRun reads as the number 1 ("1", "1.0").
+bool IsFirstRun();
+// Writes IsTopRun=1; false when config.ini could not be written.
+bool SetTopRun();
+
+} // namespace mdIniFile

@@ -1,0 +1,347 @@
+#include "Utils.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+
+#include <QLocale>
+#include <QStringConverter>
+#include <cmath>
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define QEL_HAVE_ICONV 1
+#endif
+
+namespace ZRmdCommon {
+
+// ---- Error boxes ----------------------------------------------------------
+
+QString ShowErrorText(const QString &description, const QString &context)
+{
+    QString text = QStringLiteral("错误信息: ") + description;
+    if (!context.isEmpty())
+        text += QStringLiteral("\n错误描述: ") + context;
+    return text;
+}
+
+void ShowError(const QString &description, const QString &context)
+{
+    Dialogs::critical(ShowErrorText(description, context));
+}
+
+void ShowError(const std::exception &error, const QString &context)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&error))
+        ShowError(db->description(), context);
+    else
+        ShowError(QString::fromUtf8(error.what()), context);
+}
+
+QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure,
+                            const QString &holder, ErrorPlace place)
+{
+    return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
+        + QStringLiteral(") in procedure ") + procedure
+        + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module "))
+        + holder;
+}
+
+void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure,
+                         const QString &holder, ErrorPlace place)
+{
+    Dialogs::message(QMessageBox::NoIcon,
+                     UnexpectedErrorText(number, description, procedure, holder, place));
+}
+
+void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder,
+                         ErrorPlace place)
+{
+    ShowUnexpectedError(error.number(), error.description(), procedure, holder, place);
+}
+
+// ---- Numbers --------------------------------------------------------------
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+        || c == QLatin1Char('\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Scans the leading number: [blanks][sign]digits[.digits][e[sign]digits].
+// Answers the number's characters (without the blanks) and where it ends.
+QString scanNumber(const QString &text, int *end)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && isBlank(text.at(i)))
+        ++i;
+    const int start = i;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && isDigit(text.at(i))) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        int j = i + 1;
+        int frac = 0;
+        while (j < n && isDigit(text.at(j))) {
+            ++j;
+            ++frac;
+        }
+        if (digits + frac > 0) {
+            i = j;
+            digits += frac;
+        }
+    }
+    if (digits == 0) {
+        *end = 0;
+        return QString();
+    }
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
+            ++j;
+        const int expStart = j;
+        while (j < n && isDigit(text.at(j)))
+            ++j;
+        if (j > expStart)
+            i = j;
+    }
+    *end = i;
+    return text.mid(start, i - start);
+}
+
+constexpr double TwoPow63 = 9223372036854775808.0;
+
+bool fitsInt64(double r)
+{
+    return r >= -TwoPow63 && r < TwoPow63; // false for NaN too
+}
+
+} // namespace
+
+double Val(const QString &text)
+{
+    int end = 0;
+    QString number = scanNumber(text, &end);
+    if (number.isEmpty())
+        return 0;
+    if (number.startsWith(QLatin1Char('+')))
+        number.remove(0, 1);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (ok)
+        return value;
+    // Only an exponent out of range fails here: huge or tiny.
+    const qsizetype e = number.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    if (e >= 0 && number.mid(e + 1).startsWith(QLatin1Char('-')))
+        return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+}
+
+int ValLength(const QString &text)
+{
+    int end = 0;
+    scanNumber(text, &end);
+    return end;
+}
+
+bool IsNumeric(const QString &text)
+{
+    const int end = ValLength(text);
+    if (end == 0)
+        return false;
+    for (int i = end; i < text.size(); ++i) {
+        if (!isBlank(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
+qint64 CLng(double number)
+{
+    double r = std::floor(number);
+    const double diff = number - r;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0))
+        r += 1.0;
+    if (!fitsInt64(r))
+        throw OverflowError();
+    return qint64(r);
+}
+
+qint64 ValInt(const QString &text)
+{
+    return CLng(Val(text));
+}
+
+bool TryRoundInt(double number, qint64 &out)
+{
+    const double r = std::round(number); // halves away from zero
+    if (!fitsInt64(r))
+        return false;
+    out = qint64(r);
+    return true;
+}
+
+qint64 RoundInt(double number)
+{
+    if (number == 0)
+        return 0;
+    qint64 out = 0;
+    if (!TryRoundInt(number, out))
+        throw OverflowError();
+    return out;
+}
+
+// ---- Dates and texts ------------------------------------------------------
+
+namespace {
+
+// Day of the week counted from firstDayOfWeek (1 for that day .. 7).
+int weekdayFrom(const QDate &date, int firstDayOfWeek)
+{
+    const int sundayBased = date.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
+    const int first = (firstDayOfWeek >= 1 && firstDayOfWeek <= 7) ? firstDayOfWeek : 1;
+    return (sundayBased - first + 7) % 7 + 1;
+}
+
+QDateTime toSeconds(const QDateTime &dt)
+{
+    QDateTime out = dt;
+    const QTime t = dt.time();
+    out.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return out;
+}
+
+} // namespace
+
+QDateTime GetWeekStart(const QDateTime &date, int firstDayOfWeek)
+{
+    const int w = weekdayFrom(date.date(), firstDayOfWeek);
+    return toSeconds(date).addDays(-(w - 1));
+}
+
+QDateTime GetWeekEnd(const QDateTime &date, int firstDayOfWeek)
+{
+    const int w = weekdayFrom(date.date(), firstDayOfWeek);
+    return toSeconds(date).addDays(7 - w);
+}
+
+void SplitText(const QString &text, QString &first, QString &rest)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        first = text;
+        rest = QString();
+        return;
+    }
+    // Copy first: text may be one of the outputs.
+    const QString whole = text;
+    first = whole.left(blank);
+    rest = whole.mid(blank + 1);
+}
+
+} // namespace ZRmdCommon
+
+namespace ZRmdString {
+
+namespace {
+
+// GB2312 level-1 characters lie in pinyin order; each initial owns one range
+// of codes (both bounds included). i, u and v have none.
+struct PinyinRange
+{
+    quint16 from;
+    quint16 to;
+    char letter;
+};
+
+constexpr PinyinRange PinyinRanges[] = {
+    {0xB0A1, 0xB0C4, 'a'}, {0xB0C5, 0xB2C0, 'b'}, {0xB2C1, 0xB4ED, 'c'}, {0xB4EE, 0xB6E9, 'd'},
+    {0xB6EA, 0xB7A1, 'e'}, {0xB7A2, 0xB8C0, 'f'}, {0xB8C1, 0xB9FD, 'g'}, {0xB9FE, 0xBBF6, 'h'},
+    {0xBBF7, 0xBFA5, 'j'}, {0xBFA6, 0xC0AB, 'k'}, {0xC0AC, 0xC2E7, 'l'}, {0xC2E8, 0xC4C2, 'm'},
+    {0xC4C3, 0xC5B5, 'n'}, {0xC5B6, 0xC5BD, 'o'}, {0xC5BE, 0xC6D9, 'p'}, {0xC6DA, 0xC8BA, 'q'},
+    {0xC8BB, 0xC8F5, 'r'}, {0xC8F6, 0xCBF9, 's'}, {0xCBFA, 0xCDD9, 't'}, {0xCDDA, 0xCEF3, 'w'},
+    {0xCEF4, 0xD188, 'x'}, {0xD189, 0xD4D0, 'y'}, {0xD4D1, 0xD7F9, 'z'},
+};
+
+// The character's GB18030 bytes (GB2312 codes are the same there).
+QByteArray gbBytes(char32_t codePoint)
+{
+    const QString s = QString::fromUcs4(&codePoint, 1);
+    QStringEncoder encoder("GB18030");
+    if (encoder.isValid()) {
+        const QByteArray out = encoder.encode(s);
+        return encoder.hasError() ? QByteArray() : out;
+    }
+#ifdef QEL_HAVE_ICONV
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    if (cd == iconv_t(-1))
+        return QByteArray();
+    QByteArray in = s.toUtf8();
+    char out[16];
+    char *inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char *outPtr = out;
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == size_t(-1))
+        return QByteArray();
+    return QByteArray(out, int(sizeof out - outLeft));
+#else
+    return QByteArray();
+#endif
+}
+
+} // namespace
+
+QString GetPinyinChar(char32_t cp)
+{
+    if ((cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'))
+        return QString(QChar(char16_t(cp)));
+    if (cp < 0x80)
+        return QString();
+    const QByteArray b = gbBytes(cp);
+    // Only the GB2312 grid (both bytes A1..FE); GBK's extra codes have no initial.
+    if (b.size() != 2)
+        return QString();
+    const auto hi = quint8(b.at(0));
+    const auto lo = quint8(b.at(1));
+    if (hi < 0xA1 || hi > 0xFE || lo < 0xA1 || lo > 0xFE)
+        return QString();
+    const quint16 code = quint16(hi << 8 | lo);
+    for (const PinyinRange &r : PinyinRanges) {
+        if (code >= r.from && code <= r.to)
+            return QString(QLatin1Char(r.letter));
+    }
+    return QString();
+}
+
+QString GetPinyinChar(const QString &character)
+{
+    if (character.isEmpty())
+        return QString();
+    const QList<uint> ucs = character.left(2).toUcs4();
+    return ucs.isEmpty() ? QString() : GetPinyinChar(char32_t(ucs.first()));
+}
+
+QString GetPinyin(const QString &text)
+{
+    QString out;
+    for (const uint cp : text.toUcs4())
+        out += GetPinyinChar(char32_t(cp));
+    return out;
+}
+
+} // namespace ZRmdString

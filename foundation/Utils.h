@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+class DbError;
+
+// Error boxes, number reading and rounding, week bounds and text splitting.
+namespace ZRmdCommon {
+
+// ---- Error boxes ----------------------------------------------------------
+
+// "错误信息: " + description, and when context is not empty a line break,
+// "错误描述: " and the context.
+QString ShowErrorText(const QString &description, const QString &context = QString());
+// Critical box (OK, application title) with ShowErrorText.
+void ShowError(const QString &description, const QString &context = QString());
+void ShowError(const std::exception &error, const QString &context = QString());
+
+// Where a trapped procedure lives, for the unexpected-error text.
+enum class ErrorPlace { Form, Module };
+
+// "Error <number> (<description>) in procedure <procedure> of Form <holder>"
+// (or "of Module <holder>").
+QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure,
+                            const QString &holder, ErrorPlace place);
+inline QString FormErrorText(qint64 number, const QString &description, const QString &procedure,
+                             const QString &form)
+{
+    return UnexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
+}
+inline QString ModuleErrorText(qint64 number, const QString &description, const QString &procedure,
+                               const QString &module)
+{
+    return UnexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
+}
+// The unexpected-error box: OK button, no icon, application title.
+void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure,
+                         const QString &holder, ErrorPlace place);
+// Same for a caught database error (its number and description).
+void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder,
+                         ErrorPlace place);
+
+// ---- Numbers --------------------------------------------------------------
+
+// Error number used for a whole number that does not fit (as the old runtime's
+// "Overflow").
+constexpr int OverflowErrorNumber = 6;
+
+// Raised when a whole-number conversion does not fit in 64 bits (or the value
+// is not a number).
+class OverflowError : public std::overflow_error
+{
+public:
+    OverflowError() : std::overflow_error("Overflow") {}
+    int number() const { return OverflowErrorNumber; }
+};
+
+// The number a text starts with: leading blanks skipped, an optional sign,
+// digits with "." as the decimal point whatever the locale, an optional
+// exponent ("1e3"); a text that does not start with a number reads 0.
+double Val(const QString &text);
+// Length of the leading number Val reads (0 when there is none), for checks
+// that need the whole text to be numeric.
+int ValLength(const QString &text);
+// True when the whole text (blanks around allowed) is one number.
+bool IsNumeric(const QString &text);
+
+// Whole-number conversion of the program: halves to even (12.5 -> 12,
+// 13.5 -> 14), 64 bits; raises OverflowError outside the 64-bit range.
+qint64 CLng(double number);
+// The text's leading number converted with CLng; raises OverflowError.
+qint64 ValInt(const QString &text);
+
+// Rounds to a whole number with halves away from zero (2.5 -> 3, -2.5 -> -3),
+// 64 bits; raises OverflowError outside the 64-bit range.
+qint64 RoundInt(double number);
+// RoundInt without raising: false (and out untouched) when it does not fit.
+bool TryRoundInt(double number, qint64 &out);
+
+// ---- Dates and texts ------------------------------------------------------
+
+// First and last day of the week holding date, same time of day to the
+// second. firstDayOfWeek: 1 Sunday .. 7 Saturday.
+QDateTime GetWeekStart(const QDateTime &date, int firstDayOfWeek = 1);
+QDateTime GetWeekEnd(const QDateTime &date, int firstDayOfWeek = 1);
+
+// Splits text at its first blank: first is what precedes it, rest everything
+// after it (further blanks kept). Without a blank: the whole text and "".
+void SplitText(const QString &text, QString &first, QString &rest);
+
+} // namespace ZRmdCommon
+
+// Pinyin initials of Chinese text.
+namespace ZRmdString {
+
+// The initials of the text's characters joined in order.
+QString GetPinyin(const QString &text);
+// The initial of one character (its first code point): a lower-case letter for
+// a GB2312 level-1 character, the character itself for an ASCII digit or
+// letter, otherwise "".
+QString GetPinyinChar(const QString &character);
+QString GetPinyinChar(char32_t codePoint);
+
+} // namespace ZRmdString
