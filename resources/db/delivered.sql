@@ -1,0 +1,84 @@
+-- Rows the database arrives with: the catalogue of rights, the built-in
+-- administrator with every right granted, the column configuration of the
+-- lists that need one from the start, and the database version.
+
+-- Catalogue of rights. Codes are compared exactly: "C030" and "C30" are
+-- two different rights, as are "S01"/"S010" and "S02"/"S020".
+INSERT INTO SysPuissance (SysPuissanceID, sysPuissanceName, Description, orderby) VALUES
+    ('C001', '计费标准设置', '营业设置', 1),
+    ('C002', '包厢类型设置', '营业设置', 2),
+    ('C003', '包厢手牌设置', '营业设置', 3),
+    ('C004', '商品分类设置', '营业设置', 4),
+    ('C005', '商品及服务设置', '营业设置', 5),
+    ('C006', '商品折扣时段设置', '营业设置', 6),
+    ('C007', '会员等级设置', '会员管理', 7),
+    ('C008', '会员资料及密码', '会员管理', 8),
+    ('C010', '顾客预订管理', '日常营业', 9),
+    ('C011', '查看预订', '日常营业', 10),
+    ('C012', '供应商及员工资料', '基础资料', 11),
+    ('C013', '其它设置', '营业设置', 12),
+    ('C015', '储卡充值', '会员管理', 13),
+    ('C020', '储卡充值记录', '会员管理', 14),
+    ('C025', '商品进货', '库存管理', 15),
+    ('C027', '进货记录', '库存管理', 16),
+    ('C028', '报溢报损记录', '库存管理', 17),
+    ('C030', '商品报溢报损', '库存管理', 18),
+    ('C040', '收银对帐', '营业统计', 19),
+    ('C043', '收银对帐记录', '营业统计', 20),
+    ('C26', '供应商列表', '库存管理', 21),
+    ('C30', '库存情况', '库存管理', 22),
+    ('D001', '顾客开单', '日常营业', 23),
+    ('D002', '增加消费', '日常营业', 24),
+    ('D003', '顾客结帐及挂帐结算', '日常营业', 25),
+    ('D004', '暂停使用包厢', '日常营业', 26),
+    ('D005', '恢复使用包厢', '日常营业', 27),
+    ('D006', '换台', '日常营业', 28),
+    ('D007', '免单', '日常营业', 29),
+    ('D008', '挂帐', '日常营业', 30),
+    ('D010', '并台', '日常营业', 31),
+    ('D015', '外卖收银', '日常营业', 32),
+    ('D020', '赠送商品', '日常营业', 33),
+    ('F001', '营业查询', '营业统计', 34),
+    ('F002', '营业利润统计', '营业统计', 35),
+    ('F003', '销售排行', '营业统计', 36),
+    ('F010', '操作日志', '系统管理', 37),
+    ('F012', '删除全部日志', '系统管理', 38),
+    ('F015', '日志保留设置', '系统管理', 39),
+    ('F020', '统计图表', '营业统计', 40),
+    ('S01', '操作员及权限', '系统管理', 41),
+    ('S010', '导出商品资料', '系统管理', 42),
+    ('S011', '导入商品资料', '系统管理', 43),
+    ('S02', '数据管理', '系统管理', 44),
+    ('S050', '数据库维护', '系统管理', 45);
+
+-- The built-in administrator: login "admin", no password until one is set,
+-- active, with generous allowances for discounts and earlier close times.
+INSERT INTO Operator (OperatorID, operatorname, LoginName, pw, discount, Closetimeset, Description, State)
+    VALUES ('ph158', '系统管理员', 'admin', '', 9999, 1440, '系统内置管理员', 0);
+
+-- Every right of the catalogue granted to the administrator.
+INSERT INTO Puissance (OperatorID, SysPuissanceID, isHave)
+    SELECT 'ph158', SysPuissanceID, 1 FROM SysPuissance ORDER BY orderby;
+
+-- Bills on account in checkout: the bill key first (item key), the amount
+-- due as the second shown column (the list's total adds it up).
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmCloseHouse-lvwPayAfter', 'ExpenseID', '消费单号', 1750, 1, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'oughtMoney', '应收金额', 1200, 2, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'jzr', '结帐人', 1000, 3, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'markerCode', '手工单号', 1200, 4, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'CustomerCode', '会员编号', 1200, 5, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'OpenTime', '开单时间', 2200, 6, 'Y', '2,H', 0),
+    ('frmCloseHouse-lvwPayAfter', 'CloseTime', '挂帐时间', 2200, 7, 'Y', '2,H', 0),
+    ('frmCloseHouse-lvwPayAfter', 'theMoney', '包厢费', 1000, 8, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'CloseOperator', '收银员', 1000, 9, 'Y', '', 0),
+    ('frmCloseHouse-lvwPayAfter', 'CloseDesc', '结帐备注', 2000, 10, 'Y', '', 0);
+
+-- Room types in the options window: the type key first (hidden, item key).
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmOption-lvwHouseAssort', 'AssortID', '分类编号', 1000, 1, 'N', '', 0),
+    ('frmOption-lvwHouseAssort', 'AssortName', '分类名称', 1800, 2, 'Y', '', 0),
+    ('frmOption-lvwHouseAssort', 'PayLevelName', '计费标准', 1800, 3, 'Y', '', 0),
+    ('frmOption-lvwHouseAssort', 'PayLevelID', '计费标准编号', 1000, 4, 'N', '', 0);
+
+INSERT INTO pSetup (setupname, setupvalue) VALUES ('dbver', '1.0');
