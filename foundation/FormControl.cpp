@@ -1,0 +1,297 @@
+#include "FormControl.h"
+
+#include "ListView.h"
+#include "Utils.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace ZRmdDB {
+
+namespace {
+
+const QString ConfigSql = QStringLiteral(
+    "select * from XK_FormControl where FormControlName = ? order by ColOrder");
+
+int digitValue(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
+}
+
+QDateTime readDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDateTime();
+    QDateTime dt = fromDbText(t);
+    if (dt.isValid())
+        return dt;
+    static const char *const formats[] = {
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd H:mm", "yyyy-MM-dd",
+        "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm", "yyyy/M/d", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d",
+    };
+    for (const char *f : formats) {
+        dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    dt = QDateTime::fromString(t, Qt::ISODate);
+    return dt;
+}
+
+QString datePattern(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
+    case 'B':
+        return QStringLiteral("MM月dd日");
+    case 'C':
+        return QStringLiteral("dd日");
+    case 'H':
+        return QStringLiteral("yyyy年MM月dd日 HH:mm");
+    case 'I':
+        return QStringLiteral("yy年MM月dd日 HH:mm");
+    case 'J':
+        return QStringLiteral("dd日 HH:mm");
+    default:
+        return QStringLiteral("yyyy年MM月dd日");
+    }
+}
+
+FormControlRow rowFrom(const RecordSet &rs)
+{
+    FormControlRow row;
+    row.colName = rs.value(QStringLiteral("colname")).toString();
+    row.colTitle = rs.value(QStringLiteral("coltitle")).toString();
+    row.colWidth = rs.number(QStringLiteral("ColWidth"));
+    row.colOrder = int(rs.integer(QStringLiteral("ColOrder")));
+    row.isShow = rs.value(QStringLiteral("IsShow")).toString();
+    row.showValue = rs.value(QStringLiteral("ShowValue")).toString();
+    row.displayCase = int(rs.integer(QStringLiteral("DisplayCase")));
+    return row;
+}
+
+} // namespace
+
+double ScreenDpi()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const double dpi = screen->logicalDotsPerInchX();
+        if (dpi > 0)
+            return dpi;
+    }
+    return 96.0;
+}
+
+int TwipsToPixels(double twips)
+{
+    return int(std::lround(twips * ScreenDpi() / 1440.0));
+}
+
+double PixelsToTwips(int pixels)
+{
+    return pixels * 1440.0 / ScreenDpi();
+}
+
+bool IsShown(const QString &isShow)
+{
+    return isShow.compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+}
+
+bool FormControlRow::shown() const
+{
+    return IsShown(isShow);
+}
+
+QString ListKey(const QWidget *window, const QWidget *list)
+{
+    return (window ? window->objectName() : QString()) + QLatin1Char('-')
+        + (list ? list->objectName() : QString());
+}
+
+QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok)
+{
+    QVector<FormControlRow> rows;
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(ConfigSql, {key});
+    if (ok)
+        *ok = rs.isValid();
+    if (!rs.isValid())
+        return rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.append(rowFrom(rs));
+    return rows;
+}
+
+void CreateFormControl(const QString &key, const RecordSet &records)
+{
+    // All rows or none, unless the caller already holds a transaction.
+    std::unique_ptr<ZRmdDbAccess::Transaction> trans;
+    if (!ZRmdDbAccess::InTransaction())
+        trans = std::make_unique<ZRmdDbAccess::Transaction>();
+    for (int i = 0; i < records.fieldCount(); ++i) {
+        const QString name = records.fieldName(i);
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl "
+                                                "(FormControlName, colname, coltitle, ColWidth, ColOrder) "
+                                                "values (?, ?, ?, ?, ?)"),
+                                 {key, name, name, 1000, i + 1});
+    }
+    if (trans)
+        trans->commit();
+}
+
+void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list)
+{
+    list->clearColumns();
+    for (const FormControlRow &row : rows) {
+        if (row.shown())
+            list->addColumn(row.colName, row.colTitle, TwipsToPixels(row.colWidth));
+    }
+}
+
+void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, ListView *list, bool withKeys)
+{
+    // Field places looked up once; a configured field the query lacks shows empty.
+    QVector<int> fields;
+    QVector<QString> formats;
+    for (const FormControlRow &row : rows) {
+        if (!row.shown())
+            continue;
+        fields.append(records.fieldIndex(row.colName));
+        formats.append(row.showValue);
+    }
+    const int keyField = rows.isEmpty() ? -1 : records.fieldIndex(rows.first().colName);
+
+    list->beginUpdate();
+    list->clearItems();
+    QStringList texts;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        texts.clear();
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString raw = fields.at(i) >= 0 ? records.text(fields.at(i)) : QString();
+            texts.append(formats.at(i).isEmpty() ? raw : GetShowValue(raw, formats.at(i)));
+        }
+        QString key;
+        if (withKeys)
+            key = QStringLiteral("k") + (keyField >= 0 ? records.value(keyField).toString() : QString());
+        list->insertItem(list->itemCount(), texts, key);
+    }
+    list->endUpdate();
+}
+
+bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, bool withKeys)
+{
+    if (!list)
+        return false;
+    list->clearItems();
+    bool ok = false;
+    QVector<FormControlRow> rows = ReadFormControl(key, &ok);
+    if (!ok)
+        return false;
+    if (rows.isEmpty() && records.isValid()) {
+        try {
+            CreateFormControl(key, records);
+        } catch (const DbError &e) {
+            ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("CreateFormControl"), QStringLiteral("ZRmdDB"),
+                                            ZRmdCommon::ErrorPlace::Module);
+            return false;
+        }
+        rows = ReadFormControl(key, &ok);
+        if (!ok)
+            return false;
+    }
+    LoadColumnHeaders(rows, list);
+    // A fill starts from the first column ascending, whether or not the list
+    // is sorted yet; only lists with header pictures take part.
+    const bool arrows = list->hasSortArrows() && list->columnCount() > 0;
+    if (arrows)
+        list->setSortColumn(0, Qt::AscendingOrder);
+    if (records.isValid())
+        LoadListItems(rows, records, list, withKeys);
+    if (arrows) {
+        list->clearHeaderArrows();
+        list->setHeaderArrow(0, QStringLiteral("Ascending"));
+    }
+    return true;
+}
+
+bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, bool withKeys)
+{
+    return LoadListViewByName(records, ListKey(window, list), list, withKeys);
+}
+
+Money SumColumnMoney(const QString &columnKey, const ListView *list)
+{
+    Money total;
+    if (!list)
+        return total;
+    const int column = list->columnIndex(columnKey);
+    if (column < 0)
+        return total;
+    for (int r = 0; r < list->itemCount(); ++r)
+        total += Money::fromText(list->text(r, column));
+    return total;
+}
+
+QString SumColumn(const QString &columnKey, const ListView *list)
+{
+    return PlainNumberText(SumColumnMoney(columnKey, list));
+}
+
+QString PlainNumberText(Money value)
+{
+    QString text = value.toString(4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString GetListValue(const QString &payload, int code)
+{
+    if (payload.isEmpty())
+        return QString();
+    const QStringList entries = payload.split(QLatin1Char('|'));
+    for (const QString &entry : entries) {
+        const int entryCode = entry.isEmpty() ? 0 : digitValue(entry.at(0));
+        if (entryCode == code)
+            return entry.mid(1);
+    }
+    return QString();
+}
+
+QString GetShowValue(const QString &text, const QString &format)
+{
+    if (format.isEmpty())
+        return text;
+    const int kind = digitValue(format.at(0));
+    switch (kind) {
+    case 0:
+        return text;
+    case 1: {
+        // The value rounded to a whole number, halves to even; codes are
+        // 16-bit whole numbers, so anything beyond that range shows empty.
+        const Money value = Money::fromText(text).rounded(0, Money::Rounding::HalfEven);
+        const qint64 whole = value.raw() / Money::Scale;
+        if (whole < -32768 || whole > 32767)
+            return QString();
+        return GetListValue(format.mid(2), int(whole));
+    }
+    case 2: {
+        const QDateTime dt = readDateTime(text);
+        if (!dt.isValid())
+            return QString();
+        const QChar letter = format.size() > 2 ? format.at(2) : QChar();
+        return dt.toString(datePattern(letter));
+    }
+    default:
+        return QString();
+    }
+}
+
+} // namespace ZRmdDB

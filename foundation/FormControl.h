@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "Money.h"
+
+#include <QString>
+#include <QVector>
+
+class ListView;
+class QWidget;
+
+// Configured lists: the columns of a list live in table XK_FormControl under
+// the key "<window>-<list>", one row per column.
+namespace ZRmdDB {
+
+// Screen units. Column widths are kept in twips (1440 to the inch) and shown
+// in pixels at the screen's logical resolution.
+double ScreenDpi();
+int TwipsToPixels(double twips);
+double PixelsToTwips(int pixels);
+
+// One configuration row.
+struct FormControlRow
+{
+    QString colName;   // field shown, also the header's key
+    QString colTitle;  // header caption
+    double colWidth = 0; // twips
+    int colOrder = 0;
+    QString isShow;    // "N" (any case) hides; anything else shows
+    QString showValue; // display format
+    int displayCase = 0;
+    bool shown() const;
+};
+
+// "N" in any case hides; every other text, the empty one included, shows.
+bool IsShown(const QString &isShow);
+
+// The list's key: window name, "-", list name.
+QString ListKey(const QWidget *window, const QWidget *list);
+
+// Fills the list from the records by the configuration of window-list; the
+// first fill of a key makes one row per field of the records. Items carry
+// "k" + the value of the first configuration row's field when withKeys.
+// False when the configuration could not be read or made (a box was shown).
+bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, bool withKeys);
+bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, bool withKeys);
+
+// Sum of a filled list's column found by its header key (without case):
+// exact to four decimals, as plain text without trailing zeros ("12.5",
+// "300", "0"). A key no shown column carries gives "0".
+QString SumColumn(const QString &columnKey, const ListView *list);
+Money SumColumnMoney(const QString &columnKey, const ListView *list);
+
+// Inner steps, open for the column editor and tests.
+// Rows of a key ordered by ColOrder; ok=false when the query failed.
+QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok = nullptr);
+// Makes the default rows (one per field); raises DbError.
+void CreateFormControl(const QString &key, const RecordSet &records);
+void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list);
+void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, ListView *list, bool withKeys);
+
+// One cell by its display format: "" or kind 0 the text as it is; kind 1
+// a code list ("1,0off|1on"); kind 2 a date by letter ("2,H"); 3..9 empty.
+QString GetShowValue(const QString &text, const QString &format);
+// The display text of a code in a code list ("0off|1on"), or "".
+QString GetListValue(const QString &payload, int code);
+
+// Money as plain decimal text without trailing zeros ("12.5", "300", "-0.25").
+QString PlainNumberText(Money value);
+
+} // namespace ZRmdDB

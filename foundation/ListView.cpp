@@ -1,0 +1,796 @@
+#include "ListView.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <algorithm>
+#include <numeric>
+
+// ---------------------------------------------------------------- ImageList
+
+void ImageList::add(const QString &key, const QIcon &icon)
+{
+    m_keys.append(key);
+    m_icons.append(icon);
+}
+
+void ImageList::clear()
+{
+    m_keys.clear();
+    m_icons.clear();
+}
+
+QIcon ImageList::icon(int place) const
+{
+    if (place < 1 || place > m_icons.size())
+        return QIcon();
+    return m_icons.at(place - 1);
+}
+
+QIcon ImageList::icon(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i < 0 ? QIcon() : m_icons.at(i);
+}
+
+QString ImageList::key(int place) const
+{
+    if (place < 1 || place > m_keys.size())
+        return QString();
+    return m_keys.at(place - 1);
+}
+
+int ImageList::indexOf(const QString &key) const
+{
+    for (int i = 0; i < m_keys.size(); ++i) {
+        if (m_keys.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+QIcon drawArrow(bool up)
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    if (up) {
+        path.moveTo(6, 3);
+        path.lineTo(10, 9);
+        path.lineTo(2, 9);
+    } else {
+        path.moveTo(2, 3);
+        path.lineTo(10, 3);
+        path.lineTo(6, 9);
+    }
+    path.closeSubpath();
+    p.fillPath(path, QColor(90, 90, 90));
+    p.end();
+    return QIcon(pm);
+}
+
+// Text order of the list: the way people here read a list (Chinese by
+// pinyin), letters without case. One collator for the whole run.
+QCollator &listCollator()
+{
+    static QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
+ImageList ImageList::sortArrows()
+{
+    static const ImageList arrows = [] {
+        ImageList l;
+        l.add(QStringLiteral("Ascending"), drawArrow(true));
+        l.add(QStringLiteral("Descending"), drawArrow(false));
+        return l;
+    }();
+    return arrows;
+}
+
+// ---------------------------------------------------------- ListViewModel
+
+ListViewModel::ListViewModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ListViewModel::~ListViewModel() = default;
+
+int ListViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+int ListViewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString ListViewModel::cellText(const ListItem &item, int column) const
+{
+    return column >= 0 && column < item.texts.size() ? item.texts.at(column) : QString();
+}
+
+QVariant ListViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_items.size()))
+        return QVariant();
+    const ListItem &item = *m_items[index.row()];
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cellText(item, c);
+    case Qt::ForegroundRole: {
+        if (c < item.cellForeground.size() && item.cellForeground.at(c).isValid())
+            return item.cellForeground.at(c);
+        if (item.foreground.isValid())
+            return item.foreground;
+        return QVariant();
+    }
+    case Qt::FontRole:
+        if (item.bold || (c < item.cellBold.size() && item.cellBold.at(c)))
+            return m_boldFont;
+        return QVariant();
+    case Qt::DecorationRole:
+        if (c == 0 && !item.icon.isNull())
+            return item.icon;
+        return QVariant();
+    case Qt::CheckStateRole:
+        if (c == 0 && m_checkBoxes)
+            return int(item.check);
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (c < int(m_columns.size()))
+            return int(m_columns[c].alignment);
+        return QVariant();
+    case Qt::UserRole:
+        return item.key;
+    default:
+        return QVariant();
+    }
+}
+
+bool ListViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= int(m_items.size()))
+        return false;
+    if (role == Qt::CheckStateRole && index.column() == 0 && m_checkBoxes) {
+        m_items[index.row()]->check = static_cast<Qt::CheckState>(value.toInt());
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+    return false;
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
+        return QVariant();
+    const ListColumn &col = m_columns[section];
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.caption;
+    case Qt::DecorationRole:
+        if (col.arrowKey.compare(QLatin1String("Ascending"), Qt::CaseInsensitive) == 0 && !m_ascending.isNull())
+            return m_ascending;
+        if (col.arrowKey.compare(QLatin1String("Descending"), Qt::CaseInsensitive) == 0 && !m_descending.isNull())
+            return m_descending;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        return int((col.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    case Qt::UserRole:
+        return col.key;
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_checkBoxes && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
+{
+    const int n = int(m_items.size());
+    std::vector<int> perm(n);
+    std::iota(perm.begin(), perm.end(), 0);
+    if (n < 2)
+        return perm;
+    // Sort keys once per row: comparing keys is much cheaper than collating texts.
+    QCollator &collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(n);
+    for (int i = 0; i < n; ++i)
+        keys.push_back(collator.sortKey(cellText(*m_items[i], column)));
+    if (order == Qt::AscendingOrder) {
+        std::stable_sort(perm.begin(), perm.end(),
+                         [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    } else {
+        std::stable_sort(perm.begin(), perm.end(),
+                         [&](int a, int b) { return keys[a].compare(keys[b]) > 0; });
+    }
+    std::vector<std::unique_ptr<ListItem>> sorted;
+    sorted.reserve(n);
+    for (int i : perm)
+        sorted.push_back(std::move(m_items[i]));
+    m_items.swap(sorted);
+    return perm;
+}
+
+int ListViewModel::sortedInsertPlace(const QString &text, int column, Qt::SortOrder order) const
+{
+    // After every item that does not come later, so equal texts keep their
+    // order of arrival.
+    QCollator &collator = listCollator();
+    int lo = 0;
+    int hi = int(m_items.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int cmp = collator.compare(cellText(*m_items[mid], column), text);
+        const bool before = order == Qt::AscendingOrder ? cmp <= 0 : cmp >= 0;
+        if (before)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// --------------------------------------------------------------- ListView
+
+ListView::ListView(QWidget *parent)
+    : QTreeView(parent)
+    , m_model(new ListViewModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setTextElideMode(Qt::ElideRight);
+    header()->setSectionsMovable(false);
+    header()->setMinimumSectionSize(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    QFont bold = font();
+    bold.setBold(true);
+    m_model->m_boldFont = bold;
+    setSortArrows(ImageList::sortArrows());
+
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_clickSorts)
+            sortByClickedColumn(column);
+        emit columnClicked(column);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                emit selectedRowChanged(current.isValid() ? current.row() : -1);
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit itemDoubleClicked(index.row()); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
+                if (m_model->m_batch == 0 && roles.contains(Qt::CheckStateRole) && tl.column() == 0) {
+                    for (int r = tl.row(); r <= br.row(); ++r)
+                        emit itemCheckChanged(r, m_model->m_items[r]->check == Qt::Checked);
+                }
+            });
+}
+
+ListView::~ListView() = default;
+
+void ListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        QFont bold = font();
+        bold.setBold(true);
+        m_model->m_boldFont = bold;
+    }
+    QTreeView::changeEvent(event);
+}
+
+// Columns
+
+int ListView::addColumn(const QString &key, const QString &caption, int widthPx, Qt::Alignment alignment)
+{
+    const int c = int(m_model->m_columns.size());
+    ListColumn col;
+    col.key = key;
+    col.caption = caption;
+    col.alignment = (alignment & Qt::AlignHorizontal_Mask) ? (alignment | Qt::AlignVCenter)
+                                                          : (Qt::AlignLeft | Qt::AlignVCenter);
+    m_model->beginInsertColumns(QModelIndex(), c, c);
+    m_model->m_columns.push_back(col);
+    m_model->endInsertColumns();
+    setColumnWidth(c, std::max(0, widthPx));
+    return c;
+}
+
+void ListView::clearColumns()
+{
+    if (m_model->m_columns.empty())
+        return;
+    m_model->beginRemoveColumns(QModelIndex(), 0, int(m_model->m_columns.size()) - 1);
+    m_model->m_columns.clear();
+    m_model->endRemoveColumns();
+}
+
+int ListView::columnCount() const
+{
+    return int(m_model->m_columns.size());
+}
+
+int ListView::columnIndex(const QString &key) const
+{
+    for (int c = 0; c < int(m_model->m_columns.size()); ++c) {
+        if (m_model->m_columns[c].key.compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QString ListView::columnKey(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_model->m_columns[column].key : QString();
+}
+
+QString ListView::columnCaption(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_model->m_columns[column].caption : QString();
+}
+
+void ListView::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_model->m_columns[column].caption = caption;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+Qt::Alignment ListView::columnAlignment(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_model->m_columns[column].alignment : Qt::Alignment();
+}
+
+void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_model->m_columns[column].alignment = alignment | Qt::AlignVCenter;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+    if (itemCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, column), m_model->index(itemCount() - 1, column));
+}
+
+// Items
+
+int ListView::addItem(const QStringList &texts, const QString &key)
+{
+    int row = itemCount();
+    if (m_sorted && m_model->m_batch == 0)
+        row = m_model->sortedInsertPlace(texts.value(m_sortColumn), m_sortColumn, m_sortOrder);
+    return insertItem(row, texts, key);
+}
+
+int ListView::insertItem(int row, const QStringList &texts, const QString &key)
+{
+    row = std::clamp(row, 0, itemCount());
+    auto item = std::make_unique<ListItem>();
+    item->key = key;
+    item->texts = texts;
+    if (m_model->m_batch > 0) {
+        m_model->m_items.insert(m_model->m_items.begin() + row, std::move(item));
+        return row;
+    }
+    m_model->beginInsertRows(QModelIndex(), row, row);
+    m_model->m_items.insert(m_model->m_items.begin() + row, std::move(item));
+    m_model->endInsertRows();
+    return row;
+}
+
+void ListView::removeItem(int row)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    if (m_model->m_batch > 0) {
+        m_model->m_items.erase(m_model->m_items.begin() + row);
+        return;
+    }
+    m_model->beginRemoveRows(QModelIndex(), row, row);
+    m_model->m_items.erase(m_model->m_items.begin() + row);
+    m_model->endRemoveRows();
+}
+
+void ListView::clearItems()
+{
+    if (m_model->m_batch > 0) {
+        m_model->m_items.clear();
+        return;
+    }
+    m_model->beginResetModel();
+    m_model->m_items.clear();
+    m_model->endResetModel();
+}
+
+void ListView::clearAll()
+{
+    clearItems();
+    clearColumns();
+}
+
+void ListView::moveItem(int from, int to)
+{
+    const int n = itemCount();
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to)
+        return;
+    const int selected = selectedRow();
+    auto &items = m_model->m_items;
+    if (m_model->m_batch == 0)
+        m_model->beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    auto moving = std::move(items[from]);
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + to, std::move(moving));
+    if (m_model->m_batch == 0) {
+        m_model->endMoveRows();
+        if (selected == from)
+            selectRow(to);
+    }
+}
+
+int ListView::itemCount() const
+{
+    return int(m_model->m_items.size());
+}
+
+const ListItem &ListView::item(int row) const
+{
+    return *m_model->m_items.at(row);
+}
+
+ListItem &ListView::itemRef(int row)
+{
+    return *m_model->m_items.at(row);
+}
+
+void ListView::emitRowChanged(int row)
+{
+    if (m_model->m_batch > 0 || columnCount() == 0)
+        return;
+    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
+}
+
+QString ListView::text(int row, int column) const
+{
+    if (row < 0 || row >= itemCount())
+        return QString();
+    return m_model->cellText(item(row), column);
+}
+
+QStringList ListView::texts(int row) const
+{
+    return row >= 0 && row < itemCount() ? item(row).texts : QStringList();
+}
+
+void ListView::setText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= itemCount() || column < 0)
+        return;
+    QStringList &t = itemRef(row).texts;
+    while (t.size() <= column)
+        t.append(QString());
+    t[column] = text;
+    emitRowChanged(row);
+}
+
+QString ListView::itemKey(int row) const
+{
+    return row >= 0 && row < itemCount() ? item(row).key : QString();
+}
+
+void ListView::setItemKey(int row, const QString &key)
+{
+    if (row >= 0 && row < itemCount())
+        itemRef(row).key = key;
+}
+
+int ListView::findKey(const QString &key) const
+{
+    for (int r = 0; r < itemCount(); ++r) {
+        if (item(r).key.compare(key, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return -1;
+}
+
+QVariant ListView::itemTag(int row) const
+{
+    return row >= 0 && row < itemCount() ? item(row).tag : QVariant();
+}
+
+void ListView::setItemTag(int row, const QVariant &tag)
+{
+    if (row >= 0 && row < itemCount())
+        itemRef(row).tag = tag;
+}
+
+void ListView::setItemForeground(int row, const QColor &color)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    itemRef(row).foreground = color;
+    emitRowChanged(row);
+}
+
+void ListView::setCellForeground(int row, int column, const QColor &color)
+{
+    if (row < 0 || row >= itemCount() || column < 0)
+        return;
+    QVector<QColor> &cells = itemRef(row).cellForeground;
+    if (cells.size() <= column)
+        cells.resize(column + 1);
+    cells[column] = color;
+    emitRowChanged(row);
+}
+
+QColor ListView::cellForeground(int row, int column) const
+{
+    if (row < 0 || row >= itemCount())
+        return QColor();
+    const ListItem &it = item(row);
+    if (column >= 0 && column < it.cellForeground.size() && it.cellForeground.at(column).isValid())
+        return it.cellForeground.at(column);
+    return it.foreground;
+}
+
+void ListView::setItemBold(int row, bool bold)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    itemRef(row).bold = bold;
+    emitRowChanged(row);
+}
+
+void ListView::setCellBold(int row, int column, bool bold)
+{
+    if (row < 0 || row >= itemCount() || column < 0)
+        return;
+    QVector<bool> &cells = itemRef(row).cellBold;
+    if (cells.size() <= column)
+        cells.resize(column + 1);
+    cells[column] = bold;
+    emitRowChanged(row);
+}
+
+bool ListView::cellBold(int row, int column) const
+{
+    if (row < 0 || row >= itemCount())
+        return false;
+    const ListItem &it = item(row);
+    return it.bold || (column >= 0 && column < it.cellBold.size() && it.cellBold.at(column));
+}
+
+void ListView::setItemIcon(int row, const QIcon &icon)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    itemRef(row).icon = icon;
+    emitRowChanged(row);
+}
+
+void ListView::beginUpdate()
+{
+    if (m_model->m_batch++ == 0)
+        m_model->beginResetModel();
+}
+
+void ListView::endUpdate()
+{
+    if (m_model->m_batch == 0)
+        return;
+    if (--m_model->m_batch == 0) {
+        if (m_sorted && m_sortColumn >= 0)
+            m_model->sortRows(m_sortColumn, m_sortOrder);
+        m_model->endResetModel();
+    }
+}
+
+// Check boxes
+
+void ListView::setCheckBoxes(bool on)
+{
+    if (m_model->m_checkBoxes == on)
+        return;
+    m_model->m_checkBoxes = on;
+    if (itemCount() > 0 && columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, 0), m_model->index(itemCount() - 1, 0));
+}
+
+bool ListView::checkBoxes() const
+{
+    return m_model->m_checkBoxes;
+}
+
+bool ListView::isChecked(int row) const
+{
+    return row >= 0 && row < itemCount() && item(row).check == Qt::Checked;
+}
+
+void ListView::setChecked(int row, bool checked)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    if (item(row).check == state)
+        return;
+    itemRef(row).check = state;
+    if (m_model->m_batch == 0 && columnCount() > 0) {
+        const QModelIndex idx = m_model->index(row, 0);
+        emit m_model->dataChanged(idx, idx, {Qt::CheckStateRole});
+    }
+}
+
+// Selection
+
+int ListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    return -1;
+}
+
+void ListView::selectRow(int row)
+{
+    if (row < 0 || row >= itemCount() || columnCount() == 0) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const QModelIndex idx = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(idx);
+}
+
+QString ListView::selectedKey() const
+{
+    return itemKey(selectedRow());
+}
+
+// Sorting
+
+void ListView::setSorted(bool on)
+{
+    if (m_sorted == on)
+        return;
+    m_sorted = on;
+    if (on)
+        resort();
+}
+
+void ListView::setSortColumn(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_sorted)
+        resort();
+}
+
+void ListView::resort()
+{
+    if (m_model->m_batch > 0 || itemCount() < 2)
+        return;
+    emit m_model->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<int> perm = m_model->sortRows(m_sortColumn, m_sortOrder);
+    // Selection and current item follow their rows to the new places.
+    std::vector<int> newPlace(perm.size());
+    for (int i = 0; i < int(perm.size()); ++i)
+        newPlace[perm[i]] = i;
+    const QModelIndexList before = m_model->persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &idx : before)
+        after.append(idx.row() < int(newPlace.size()) ? m_model->index(newPlace[idx.row()], idx.column())
+                                                      : QModelIndex());
+    m_model->changePersistentIndexList(before, after);
+    emit m_model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListView::sortByClickedColumn(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_sorted = true;
+    clearHeaderArrows();
+    QString arrow;
+    if (column != m_sortColumn) {
+        m_sortColumn = column;
+        m_sortOrder = Qt::AscendingOrder;
+        arrow = QStringLiteral("Ascending");
+    } else if (m_sortOrder == Qt::DescendingOrder) {
+        m_sortOrder = Qt::AscendingOrder;
+        arrow = QStringLiteral("Ascending");
+    } else {
+        m_sortOrder = Qt::DescendingOrder;
+        arrow = QStringLiteral("Descending");
+    }
+    resort();
+    setHeaderArrow(column, arrow);
+}
+
+void ListView::setSortArrows(const QIcon &ascending, const QIcon &descending)
+{
+    m_model->m_ascending = ascending;
+    m_model->m_descending = descending;
+    emitHeaderChanged();
+}
+
+void ListView::setSortArrows(const ImageList &pictures)
+{
+    setSortArrows(pictures.icon(QStringLiteral("Ascending")), pictures.icon(QStringLiteral("Descending")));
+}
+
+void ListView::clearSortArrows()
+{
+    setSortArrows(QIcon(), QIcon());
+}
+
+bool ListView::hasSortArrows() const
+{
+    return !m_model->m_ascending.isNull() || !m_model->m_descending.isNull();
+}
+
+void ListView::setHeaderArrow(int column, const QString &arrowKey)
+{
+    if (column < 0 || column >= columnCount() || !hasSortArrows())
+        return;
+    m_model->m_columns[column].arrowKey = arrowKey;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListView::clearHeaderArrows()
+{
+    for (auto &col : m_model->m_columns)
+        col.arrowKey.clear();
+    emitHeaderChanged();
+}
+
+QString ListView::headerArrow(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_model->m_columns[column].arrowKey : QString();
+}
+
+void ListView::emitHeaderChanged()
+{
+    if (columnCount() > 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}

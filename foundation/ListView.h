@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QStringList>
+#include <QTreeView>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+// Pictures under keys, also reachable by place (1 first), like the picture
+// lists the windows hand to their lists and toolbars.
+class ImageList
+{
+public:
+    void add(const QString &key, const QIcon &icon);
+    void clear();
+    int count() const { return m_icons.size(); }
+    bool isEmpty() const { return m_icons.isEmpty(); }
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
+    QIcon icon(int place) const;             // null outside 1..count
+    QIcon icon(const QString &key) const;    // key compared without case
+    QString key(int place) const;
+    int indexOf(const QString &key) const;   // 0-based, -1 when absent
+
+    // The built-in sort arrows under "Ascending" and "Descending".
+    static ImageList sortArrows();
+
+private:
+    QStringList m_keys;
+    QList<QIcon> m_icons;
+};
+
+struct ListColumn
+{
+    QString key;
+    QString caption;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString arrowKey; // "Ascending", "Descending" or empty
+};
+
+// One row of a list: its texts by column, the record key and its looks.
+struct ListItem
+{
+    QString key;
+    QStringList texts;
+    QColor foreground;               // the whole row; invalid: default colour
+    QVector<QColor> cellForeground;  // per column; invalid entries use the row's
+    bool bold = false;               // the whole row
+    QVector<bool> cellBold;          // per column, added to the row's
+    QIcon icon;                      // shown before the first column's text
+    Qt::CheckState check = Qt::Unchecked;
+    QVariant tag;                    // free for the caller
+};
+
+// The table behind ListView. Rows are held in display order: sorting moves
+// them, so row numbers always mean "the n-th item as shown".
+class ListViewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ListViewModel(QObject *parent = nullptr);
+    ~ListViewModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    friend class ListView;
+    std::vector<ListColumn> m_columns;
+    std::vector<std::unique_ptr<ListItem>> m_items;
+    bool m_checkBoxes = false;
+    QFont m_boldFont;
+    QIcon m_ascending;
+    QIcon m_descending;
+    int m_batch = 0;
+
+    QString cellText(const ListItem &item, int column) const;
+    // Answers the old row of each new place.
+    std::vector<int> sortRows(int column, Qt::SortOrder order);
+    int sortedInsertPlace(const QString &text, int column, Qt::SortOrder order) const;
+};
+
+// A report-style list: headers with keys, items with keys and sub-item texts,
+// header sort arrows and optional check boxes. A header click sorts the list
+// by that column's text (new column ascending, the same column toggles)
+// unless setClickSorts(false).
+class ListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+    ~ListView() override;
+
+    // Columns. Widths are in pixels (QTreeView::columnWidth / setColumnWidth).
+    int addColumn(const QString &key, const QString &caption, int widthPx = 100,
+                  Qt::Alignment alignment = Qt::AlignLeft);
+    void clearColumns();
+    int columnCount() const;
+    int columnIndex(const QString &key) const; // without case; -1 when absent
+    QString columnKey(int column) const;
+    QString columnCaption(int column) const;
+    void setColumnCaption(int column, const QString &caption);
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    // Items. Rows count from 0 in the order shown.
+    // While sorting is on, an item added outside a batch goes to its sorted place.
+    int addItem(const QStringList &texts, const QString &key = QString());
+    int addItem(const QString &text, const QString &key = QString())
+    {
+        return addItem(QStringList{text}, key);
+    }
+    int insertItem(int row, const QStringList &texts, const QString &key = QString());
+    void removeItem(int row);
+    void clearItems();
+    void clearAll(); // columns and items
+    void moveItem(int from, int to);
+    int itemCount() const;
+    const ListItem &item(int row) const;
+
+    QString text(int row, int column = 0) const;
+    QStringList texts(int row) const;
+    void setText(int row, int column, const QString &text);
+    QString itemKey(int row) const;
+    void setItemKey(int row, const QString &key);
+    int findKey(const QString &key) const; // without case; -1 when absent
+    QVariant itemTag(int row) const;
+    void setItemTag(int row, const QVariant &tag);
+
+    void setItemForeground(int row, const QColor &color);
+    void setCellForeground(int row, int column, const QColor &color);
+    QColor cellForeground(int row, int column) const; // the colour in effect
+    void setItemBold(int row, bool bold);
+    void setCellBold(int row, int column, bool bold);
+    bool cellBold(int row, int column) const;
+    void setItemIcon(int row, const QIcon &icon);
+
+    // Many items at once: no repaint, no sorting and no signals in between;
+    // endUpdate sorts once when sorting is on. Nestable.
+    void beginUpdate();
+    void endUpdate();
+
+    // Check boxes on the first column.
+    void setCheckBoxes(bool on);
+    bool checkBoxes() const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+
+    // Selection (single row).
+    int selectedRow() const; // -1 when none
+    void selectRow(int row); // -1 clears the selection
+    QString selectedKey() const;
+
+    // Sorting: the list's own sort state, as the header click uses it.
+    bool isSorted() const { return m_sorted; }
+    void setSorted(bool on);               // on: sorts at once
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setSortColumn(int column, Qt::SortOrder order); // re-sorts while sorted
+    void resort();
+    // A header click: new column ascending, same column toggles, arrow moved.
+    void sortByClickedColumn(int column);
+    bool clickSorts() const { return m_clickSorts; }
+    void setClickSorts(bool on) { m_clickSorts = on; }
+
+    // Header pictures. A list starts with the built-in arrows; a window may
+    // give its own pair, or none (then no arrows are ever shown).
+    void setSortArrows(const QIcon &ascending, const QIcon &descending);
+    void setSortArrows(const ImageList &pictures); // "Ascending" / "Descending"
+    void clearSortArrows();
+    bool hasSortArrows() const;
+    // Shows "Ascending" or "Descending" (or nothing for an empty key) on a header.
+    void setHeaderArrow(int column, const QString &arrowKey);
+    void clearHeaderArrows();
+    QString headerArrow(int column) const;
+
+    ListViewModel *listModel() const { return m_model; }
+
+signals:
+    void columnClicked(int column);
+    void selectedRowChanged(int row);
+    void itemDoubleClicked(int row);
+    void itemCheckChanged(int row, bool checked);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    ListViewModel *m_model;
+    bool m_sorted = false;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_clickSorts = true;
+
+    ListItem &itemRef(int row);
+    void emitRowChanged(int row);
+    void emitHeaderChanged();
+};
