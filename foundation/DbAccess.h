@@ -117,9 +117,19 @@ bool OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();
 bool IsOpen();
-// Makes an already open connection current (used by DbLinkComponent and tests).
+// The current connection's name ("" before the first OpenDB).
+QString ConnectionName();
+// Makes an already open connection current; the previous one is closed and
+// removed, so the whole run works on one connection.
 void SetConnection(const QString &connectionName);
+// Closes and forgets the current connection.
 void CloseDB();
+// Closes the current connection but keeps its settings for ReopenDB.
+void DisconnectDB();
+// Opens the current connection again on the same file with the same settings
+// (after DisconnectDB, or closing it first when open). False when the file
+// does not open as a sound database.
+bool ReopenDB();
 
 // Runs a query; on error shows the unexpected-error box and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});
@@ -137,7 +147,13 @@ QString GetFirstValue(const QString &sql, const Params &params = {});
 void InsertRow(const QString &table, const QVariantMap &values);
 
 QString GetFieldValue(const QVariant &value, FieldKind kind);
+// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01; never the
+// same key twice in a run (waits for the next second after 100 keys in one).
 QString GetNewID();
+// Test hooks: start the key counter afresh as a new run does; replace the
+// clock and the wait GetNewID uses (empty functions restore the real ones).
+void ResetKeyCounter();
+void SetClock(std::function<QDateTime()> clock, std::function<void(int ms)> sleep = {});
 QString GetKeyID(const QString &listKey);
 QString ReplaceQuote(const QString &text);
 

@@ -1,0 +1,853 @@
+#include "DbAccess.h"
+
+#include "AppState.h"
+#include "DbLinkComponent.h"
+#include "Dialogs.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <cmath>
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------------------
+// Field kinds
+
+FieldKind fieldKindFromDeclType(const QString &declType)
+{
+    QString t = declType.trimmed().toUpper();
+    const int paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    if (t.isEmpty())
+        return FieldKind::Unknown;
+
+    static const QHash<QString, FieldKind> exact = {
+        {QStringLiteral("INTEGER"), FieldKind::Integer},  {QStringLiteral("INT"), FieldKind::Integer},
+        {QStringLiteral("LONG"), FieldKind::Integer},     {QStringLiteral("BIGINT"), FieldKind::Integer},
+        {QStringLiteral("COUNTER"), FieldKind::Integer},  {QStringLiteral("AUTOINCREMENT"), FieldKind::Integer},
+        {QStringLiteral("SMALLINT"), FieldKind::SmallInt}, {QStringLiteral("SHORT"), FieldKind::SmallInt},
+        {QStringLiteral("DOUBLE"), FieldKind::Double},    {QStringLiteral("REAL"), FieldKind::Double},
+        {QStringLiteral("FLOAT"), FieldKind::Double},     {QStringLiteral("FLOAT8"), FieldKind::Double},
+        {QStringLiteral("CURRENCY"), FieldKind::Currency}, {QStringLiteral("MONEY"), FieldKind::Currency},
+        {QStringLiteral("NUMERIC"), FieldKind::Numeric},  {QStringLiteral("DECIMAL"), FieldKind::Numeric},
+        {QStringLiteral("DATETIME"), FieldKind::Date},    {QStringLiteral("DATE"), FieldKind::Date},
+        {QStringLiteral("TIMESTAMP"), FieldKind::Date},
+        {QStringLiteral("SINGLE"), FieldKind::Single},    {QStringLiteral("FLOAT4"), FieldKind::Single},
+        {QStringLiteral("BYTE"), FieldKind::Byte},        {QStringLiteral("TINYINT"), FieldKind::Byte},
+        {QStringLiteral("BIT"), FieldKind::Boolean},      {QStringLiteral("BOOLEAN"), FieldKind::Boolean},
+        {QStringLiteral("BOOL"), FieldKind::Boolean},     {QStringLiteral("YESNO"), FieldKind::Boolean},
+        {QStringLiteral("TEXT"), FieldKind::Text},        {QStringLiteral("VARCHAR"), FieldKind::Text},
+        {QStringLiteral("CHAR"), FieldKind::Text},        {QStringLiteral("NVARCHAR"), FieldKind::Text},
+        {QStringLiteral("NCHAR"), FieldKind::Text},
+        {QStringLiteral("MEMO"), FieldKind::Memo},        {QStringLiteral("LONGTEXT"), FieldKind::Memo},
+        {QStringLiteral("BLOB"), FieldKind::Binary},      {QStringLiteral("BINARY"), FieldKind::Binary},
+        {QStringLiteral("VARBINARY"), FieldKind::Binary}, {QStringLiteral("IMAGE"), FieldKind::Binary},
+        {QStringLiteral("LONGBINARY"), FieldKind::Binary},
+    };
+    const auto it = exact.constFind(t);
+    if (it != exact.constEnd())
+        return it.value();
+    // Other names by SQLite's own affinity rules.
+    if (t.contains(QLatin1String("INT")))
+        return FieldKind::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return FieldKind::Text;
+    if (t.contains(QLatin1String("BLOB")))
+        return FieldKind::Binary;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return FieldKind::Double;
+    return FieldKind::Unknown;
+}
+
+// ---------------------------------------------------------------------------
+// DbError
+
+DbError::DbError(int number, const QString &description)
+    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+namespace {
+
+// A number as text: up to 15 significant digits, "." as decimal point, no
+// exponent within the usual range and no thousands separators.
+QString numberText(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return QString::number(v);
+    if (v == 0)
+        return QStringLiteral("0");
+    const double a = std::fabs(v);
+    if (a < 1e15 && a >= 1e-5) {
+        QString s = QString::number(v, 'g', 15);
+        if (!s.contains(QLatin1Char('e')))
+            return s;
+        // 'g' chose an exponent: write it out in full instead.
+        const int digitsBefore = int(std::floor(std::log10(a))) + 1;
+        const int decimals = qBound(0, 15 - digitsBefore, 20);
+        s = QString::number(v, 'f', decimals);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+        return s;
+    }
+    return QString::number(v, 'g', 15).toUpper();
+}
+
+// The number a text starts with; 0 when it starts with none.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0;
+    return m.captured(1).toDouble();
+}
+
+double variantNumber(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return leadingNumber(v.toString());
+    case QMetaType::QByteArray:
+        return leadingNumber(QString::fromUtf8(v.toByteArray()));
+    default:
+        return v.toDouble();
+    }
+}
+
+sqlite3 *rawHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+int errorNumber(const QSqlError &e)
+{
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString errorDescription(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.driverText().trimmed() : db;
+}
+
+void showUnexpectedError(const QString &procedure, int number, const QString &description)
+{
+    Dialogs::message(QMessageBox::NoIcon,
+                     QStringLiteral("Error %1 (%2) in procedure %3 of Module ZRmdDbAccess")
+                         .arg(number)
+                         .arg(description, procedure));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// RecordSet
+
+class RecordSetBuilder
+{
+public:
+    static RecordSet make(QStringList names, QVector<FieldKind> kinds, QVector<QVector<QVariant>> rows)
+    {
+        RecordSet rs;
+        rs.m_data = std::make_shared<RecordSet::Data>();
+        rs.m_data->names = std::move(names);
+        rs.m_data->kinds = std::move(kinds);
+        rs.m_data->rows = std::move(rows);
+        rs.m_visible.reserve(rs.m_data->rows.size());
+        for (int i = 0; i < rs.m_data->rows.size(); ++i)
+            rs.m_visible.append(i);
+        rs.m_pos = 0;
+        return rs;
+    }
+};
+
+int RecordSet::fieldCount() const
+{
+    return m_data ? m_data->names.size() : 0;
+}
+
+QString RecordSet::fieldName(int column) const
+{
+    if (!m_data || column < 0 || column >= m_data->names.size())
+        return QString();
+    return m_data->names.at(column);
+}
+
+FieldKind RecordSet::fieldKind(int column) const
+{
+    if (!m_data || column < 0 || column >= m_data->kinds.size())
+        return FieldKind::Unknown;
+    return m_data->kinds.at(column);
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    if (!m_data)
+        return -1;
+    for (int i = 0; i < m_data->names.size(); ++i) {
+        if (m_data->names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const QVector<QVariant> *RecordSet::currentRow() const
+{
+    if (!m_data || m_pos < 0 || m_pos >= m_visible.size())
+        return nullptr;
+    return &m_data->rows.at(m_visible.at(m_pos));
+}
+
+QVariant RecordSet::value(int column) const
+{
+    const QVector<QVariant> *row = currentRow();
+    if (!row || column < 0 || column >= row->size())
+        return QVariant();
+    return row->at(column);
+}
+
+QVariant RecordSet::value(const QString &name) const
+{
+    const int column = fieldIndex(name);
+    if (column < 0 && m_data)
+        qWarning("RecordSet: no field %s", qPrintable(name));
+    return value(column);
+}
+
+bool RecordSet::isNull(const QString &name) const
+{
+    const QVariant v = value(name);
+    return !v.isValid() || v.isNull();
+}
+
+QString RecordSet::text(int column) const
+{
+    return ZRmdDbAccess::GetFieldValue(value(column), fieldKind(column));
+}
+
+QString RecordSet::text(const QString &name) const
+{
+    return text(fieldIndex(name));
+}
+
+Money RecordSet::money(const QString &name) const
+{
+    return Money::fromVariant(value(name));
+}
+
+qint64 RecordSet::integer(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int)
+        return v.toLongLong();
+    const double d = variantNumber(v);
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+        return 0;
+    return qint64(std::nearbyint(d)); // halves to even
+}
+
+double RecordSet::number(const QString &name) const
+{
+    return variantNumber(value(name));
+}
+
+QDateTime RecordSet::dateTime(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid() || v.isNull())
+        return QDateTime();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return fromDbText(v.toString());
+}
+
+void RecordSet::setFilter(const std::function<bool(const RecordSet &)> &keep)
+{
+    if (!m_data)
+        return;
+    RecordSet probe;
+    probe.m_data = m_data;
+    probe.m_visible.reserve(m_data->rows.size());
+    for (int i = 0; i < m_data->rows.size(); ++i)
+        probe.m_visible.append(i);
+    QVector<int> visible;
+    for (int i = 0; i < m_data->rows.size(); ++i) {
+        probe.m_pos = i;
+        if (keep(probe))
+            visible.append(i);
+    }
+    m_visible = visible;
+    m_pos = 0;
+}
+
+void RecordSet::clearFilter()
+{
+    if (!m_data)
+        return;
+    m_visible.clear();
+    for (int i = 0; i < m_data->rows.size(); ++i)
+        m_visible.append(i);
+    m_pos = 0;
+}
+
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    if (!m_data || row < 0 || row >= m_visible.size())
+        return QVariant();
+    const QVector<QVariant> &r = m_data->rows.at(m_visible.at(row));
+    if (column < 0 || column >= r.size())
+        return QVariant();
+    return r.at(column);
+}
+
+// ---------------------------------------------------------------------------
+// Date-time text
+
+QString toDbText(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.toString(DbDateTimeFormat) : QString();
+}
+
+QDateTime fromDbText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDateTime();
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
+                                          "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"};
+    for (const char *f : formats) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        return QDateTime(d, QTime(0, 0));
+    return QDateTime();
+}
+
+// ---------------------------------------------------------------------------
+// ZRmdDbAccess
+
+namespace ZRmdDbAccess {
+
+namespace {
+
+QString g_connectionName;
+// Declared column types by query text; cleared when the connection or the
+// schema changes.
+QHash<QString, QVector<FieldKind>> g_kindCache;
+
+std::function<QDateTime()> g_clock;
+std::function<void(int)> g_sleep;
+
+QDateTime now()
+{
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
+{
+    auto it = g_kindCache.constFind(sql);
+    if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
+        return it.value();
+    QVector<FieldKind> kinds(columnCount, FieldKind::Unknown);
+    if (sqlite3 *h = rawHandle(db)) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
+            const int n = qMin(columnCount, sqlite3_column_count(stmt));
+            for (int i = 0; i < n; ++i) {
+                const char *decl = sqlite3_column_decltype(stmt, i);
+                kinds[i] = fieldKindFromDeclType(decl ? QString::fromUtf8(decl) : QString());
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    g_kindCache.insert(sql, kinds);
+    return kinds;
+}
+
+bool prepareAndExec(QSqlQuery &query, const QString &sql, const Params &params)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &p : params)
+        query.addBindValue(bindValue(p));
+    return query.exec();
+}
+
+// Runs a query into memory; answers false with the error on failure.
+bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlError &error)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid() || !db.isOpen()) {
+        error = QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!prepareAndExec(query, sql, params)) {
+        error = query.lastError();
+        return false;
+    }
+    const QSqlRecord rec = query.record();
+    const int n = rec.count();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << rec.fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    while (query.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = query.value(i);
+        rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        error = query.lastError();
+        return false;
+    }
+    query.finish();
+    out = RecordSetBuilder::make(names, columnKinds(db, sql, n), std::move(rows));
+    return true;
+}
+
+bool isSchemaChange(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+void execRaw(const QString &sql)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(errorNumber(query.lastError()), errorDescription(query.lastError()));
+}
+
+void closeAndRemove(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QVariant bindValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return value;
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return QVariant(toDbText(value.toDateTime()));
+    case QMetaType::QDate:
+        return QVariant(toDbText(QDateTime(value.toDate(), QTime(0, 0))));
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return QVariant(value.value<Money>().toDouble());
+    return value;
+}
+
+bool OpenDB()
+{
+    DbLinkComponent link;
+    bool ok = false;
+    try {
+        ok = link.Open(ZRmdMain::AppPath);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        SetConnection(link.connectionName());
+        return true;
+    }
+    if (!link.lastError().isEmpty())
+        qWarning("OpenDB: %s", qPrintable(link.lastError()));
+    Dialogs::critical(QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"));
+    return false;
+}
+
+QSqlDatabase DbConnection()
+{
+    if (g_connectionName.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(g_connectionName, false);
+}
+
+bool IsOpen()
+{
+    return DbConnection().isOpen();
+}
+
+QString ConnectionName()
+{
+    return g_connectionName;
+}
+
+void SetConnection(const QString &connectionName)
+{
+    if (connectionName == g_connectionName)
+        return;
+    const QString previous = g_connectionName;
+    g_connectionName = connectionName;
+    g_kindCache.clear();
+    closeAndRemove(previous);
+}
+
+void CloseDB()
+{
+    const QString previous = g_connectionName;
+    g_connectionName.clear();
+    g_kindCache.clear();
+    closeAndRemove(previous);
+}
+
+void DisconnectDB()
+{
+    g_kindCache.clear();
+    QSqlDatabase db = DbConnection();
+    if (db.isOpen())
+        db.close();
+}
+
+bool ReopenDB()
+{
+    g_kindCache.clear();
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid())
+        return false;
+    if (db.isOpen())
+        db.close();
+    if (!db.open()) {
+        qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
+        return false;
+    }
+    const QString problem = DbLinkComponent::PrepareConnection(db, DbLinkComponent::DefaultBusyTimeout);
+    if (!problem.isEmpty()) {
+        qWarning("ReopenDB: %s", qPrintable(problem));
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+RecordSet GetRecordSet(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error)) {
+        showUnexpectedError(QStringLiteral("GetRecordSet"), errorNumber(error), errorDescription(error));
+        return RecordSet();
+    }
+    return rs;
+}
+
+RecordSet GetTable(const QString &table)
+{
+    return GetRecordSet(QStringLiteral("Select * from ") + table);
+}
+
+qint64 ExecuteSQL(const QString &sql, const Params &params)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    if (isSchemaChange(sql))
+        g_kindCache.clear();
+    QSqlQuery query(db);
+    if (!prepareAndExec(query, sql, params))
+        throw DbError(errorNumber(query.lastError()), errorDescription(query.lastError()));
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected < 0 ? 0 : affected;
+}
+
+qint64 UpdateTable(const QString &table, const QString &setClause, const QString &whereClause,
+                   const Params &params)
+{
+    return ExecuteSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + setClause
+                          + QStringLiteral(" where ") + whereClause,
+                      params);
+}
+
+int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue)
+{
+    try {
+        ExecuteSQL(QStringLiteral("delete From ") + table + QStringLiteral(" where ") + keyField
+                       + QStringLiteral("=?"),
+                   Params{keyValue});
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+QString GetFirstValue(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error)) {
+        showUnexpectedError(QStringLiteral("GetFirstValue"), errorNumber(error), errorDescription(error));
+        return QString();
+    }
+    if (rs.isEmpty() || rs.fieldCount() == 0)
+        return QString();
+    rs.moveFirst();
+    return rs.text(0);
+}
+
+void InsertRow(const QString &table, const QVariantMap &values)
+{
+    if (values.isEmpty())
+        throw DbError(-1, QStringLiteral("InsertRow: no values for ") + table);
+    QStringList columns;
+    QStringList marks;
+    Params params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    ExecuteSQL(QStringLiteral("Insert Into %1 (%2) Values (%3)")
+                   .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               params);
+}
+
+QString GetFieldValue(const QVariant &value, FieldKind kind)
+{
+    if (!value.isValid() || value.isNull()) {
+        switch (kind) {
+        case FieldKind::SmallInt:
+        case FieldKind::Integer:
+        case FieldKind::Double:
+        case FieldKind::Currency:
+        case FieldKind::Numeric:
+            return QStringLiteral("0");
+        case FieldKind::Date:
+            return QStringLiteral("1900-01-01 01:01");
+        default:
+            return QString();
+        }
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return QString::number(value.toULongLong());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::QDateTime:
+        return toDbText(value.toDateTime());
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return numberText(value.value<Money>().toDouble());
+    return value.toString();
+}
+
+namespace {
+// The key counter of this run and the counters already given out in the
+// second of the last key, so that a key is never made twice.
+int g_keyCounter = 0;
+qint64 g_keySecond = -1;
+QVector<bool> g_usedInSecond(101, false);
+} // namespace
+
+QString GetNewID()
+{
+    g_keyCounter = g_keyCounter > 99 ? 1 : g_keyCounter + 1;
+    QDateTime t = now();
+    qint64 second = t.toSecsSinceEpoch();
+    if (second != g_keySecond) {
+        g_keySecond = second;
+        g_usedInSecond.fill(false);
+    } else if (g_usedInSecond.at(g_keyCounter)) {
+        // A hundred keys within one second: wait for the next second.
+        while (second == g_keySecond) {
+            const int ms = qMax(1, 1000 - int(t.time().msec()));
+            if (g_sleep)
+                g_sleep(ms);
+            else
+                QThread::msleep(ms);
+            t = now();
+            second = t.toSecsSinceEpoch();
+        }
+        g_keySecond = second;
+        g_usedInSecond.fill(false);
+    }
+    g_usedInSecond[g_keyCounter] = true;
+    return t.toString(QStringLiteral("yyyyMMdd-HHmmss"))
+        + QStringLiteral("%1").arg(g_keyCounter, 2, 10, QLatin1Char('0'));
+}
+
+void ResetKeyCounter()
+{
+    g_keyCounter = 0;
+    g_keySecond = -1;
+    g_usedInSecond.fill(false);
+}
+
+void SetClock(std::function<QDateTime()> clock, std::function<void(int)> sleep)
+{
+    g_clock = std::move(clock);
+    g_sleep = std::move(sleep);
+}
+
+QString GetKeyID(const QString &listKey)
+{
+    return listKey.mid(1);
+}
+
+QString ReplaceQuote(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField,
+                   const QString &keyValue, const QString &fileName)
+{
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const qint64 n = ExecuteSQL(QStringLiteral("Update %1 Set %2=? where %3=?").arg(table, column, keyField),
+                                    Params{bytes, keyValue});
+        if (n == 0)
+            throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
+        return true;
+    } catch (const DbError &e) {
+        showUnexpectedError(QStringLiteral("WriteDataToDB"), e.number(), e.description());
+        return false;
+    }
+}
+
+bool ReadDataDB(const QString &table, const QString &column, const QString &keyField,
+                const QString &keyValue, const QString &fileName)
+{
+    try {
+        RecordSet rs;
+        QSqlError error;
+        if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue},
+                      rs, error))
+            throw DbError(errorNumber(error), errorDescription(error));
+        if (rs.isEmpty())
+            throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
+        const QVariant v = rs.value(0);
+        const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
+        if (file.write(bytes) != bytes.size())
+            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
+        file.close();
+        return true;
+    } catch (const DbError &e) {
+        showUnexpectedError(QStringLiteral("ReadDataDB"), e.number(), e.description());
+        return false;
+    }
+}
+
+bool InTransaction()
+{
+    sqlite3 *h = rawHandle(DbConnection());
+    return h && !sqlite3_get_autocommit(h);
+}
+
+void BeginTrans()
+{
+    if (InTransaction())
+        throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
+    // IMMEDIATE takes the write lock at once (waiting out another writer),
+    // so a transaction never fails half way for want of it.
+    execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void CommitTrans()
+{
+    if (!InTransaction())
+        throw DbError(-1, QStringLiteral("没有开始的事务"));
+    execRaw(QStringLiteral("COMMIT"));
+}
+
+void RollbackTrans()
+{
+    // Error handlers roll back whether or not the transaction began.
+    if (!InTransaction())
+        return;
+    execRaw(QStringLiteral("ROLLBACK"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        RollbackTrans();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    CommitTrans();
+    m_done = true;
+}
+
+} // namespace ZRmdDbAccess

@@ -1,0 +1,329 @@
+#include "DbLinkComponent.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("JMVR");
+const QString kKey = QStringLiteral("DbFile");
+
+QString configFile(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("config.ini"));
+}
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("qel_db_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1) + 1);
+}
+
+sqlite3 *rawHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void removeDatabaseFiles(const QString &file)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+void dropConnection(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Runs a whole script; empty answer when it went through.
+QString execScript(sqlite3 *h, const QByteArray &script)
+{
+    if (script.trimmed().isEmpty())
+        return QString();
+    char *message = nullptr;
+    const int rc = sqlite3_exec(h, script.constData(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
+        return QString();
+    const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return text;
+}
+
+QString readResource(const QString &path, QByteArray &out)
+{
+    QFile f(path);
+    if (!f.exists()) {
+        out.clear();
+        return QString();
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取 %1").arg(path);
+    out = f.readAll();
+    return QString();
+}
+
+} // namespace
+
+DbLinkComponent::~DbLinkComponent()
+{
+    // A connection that was not made the program's connection goes with us.
+    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
+        dropConnection(m_connectionName);
+}
+
+QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    const QString configured = ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
+    if (configured.isEmpty())
+        return folder.filePath(QStringLiteral("Data/dat.db"));
+    return QDir::cleanPath(folder.absoluteFilePath(QDir::fromNativeSeparators(configured)));
+}
+
+QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
+{
+    QSqlQuery q(db);
+    auto run = [&q](const QString &sql, QString *firstValue) -> QString {
+        if (!q.exec(sql))
+            return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        if (firstValue)
+            *firstValue = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        return QString();
+    };
+    QString value;
+    QString error = run(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout), nullptr);
+    if (!error.isEmpty())
+        return error;
+    // A damaged or foreign file fails here, before anything is written to it.
+    error = run(QStringLiteral("PRAGMA quick_check"), &value);
+    if (!error.isEmpty())
+        return error;
+    if (value.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("数据库文件已损坏: ") + value;
+    error = run(QStringLiteral("PRAGMA journal_mode = WAL"), &value);
+    if (!error.isEmpty())
+        return error;
+    if (value.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        qWarning("database not in WAL mode: %s", qPrintable(value));
+    error = run(QStringLiteral("PRAGMA synchronous = FULL"), nullptr);
+    if (!error.isEmpty())
+        return error;
+    return run(QStringLiteral("PRAGMA foreign_keys = OFF"), nullptr);
+}
+
+bool DbLinkComponent::Open(const QString &programFolder)
+{
+    m_lastError.clear();
+    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
+        dropConnection(m_connectionName);
+    m_connectionName.clear();
+
+    m_databaseFile = DatabaseFileFor(programFolder);
+    const QString file = m_databaseFile;
+    const QFileInfo info(file);
+
+    if (!info.exists() || (info.isFile() && info.size() == 0)) {
+        // A file of no bytes holds nothing to lose: build it like a new one.
+        if (info.exists() && !QFile::remove(file)) {
+            m_lastError = QStringLiteral("无法替换空的数据库文件 %1").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+        m_lastError = create(file);
+        return m_lastError.isEmpty();
+    }
+
+    if (!info.isFile()) {
+        m_lastError = QStringLiteral("%1 不是文件").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_lastError = QStringLiteral("无法读取数据库文件 %1: %2").arg(QDir::toNativeSeparators(file), f.errorString());
+            return false;
+        }
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            m_lastError = QStringLiteral("%1 不是本系统的数据库文件").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+    }
+    if (!info.isWritable()) {
+        m_lastError = QStringLiteral("数据库文件 %1 不能写入").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+
+    const QString name = uniqueConnectionName();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+        if (!db.open())
+            problem = db.lastError().text();
+        else
+            problem = PrepareConnection(db, m_busyTimeout);
+    }
+    if (!problem.isEmpty()) {
+        dropConnection(name);
+        m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
+        return false;
+    }
+    m_connectionName = name;
+    return true;
+}
+
+// Makes a new database from the schema and the delivered rows; on any
+// failure the half-made file is removed. Empty answer when done.
+QString DbLinkComponent::create(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(folder));
+
+    QByteArray schema;
+    QByteArray delivered;
+    QString problem = readResource(QStringLiteral(":/db/schema.sql"), schema);
+    if (problem.isEmpty())
+        problem = readResource(QStringLiteral(":/db/delivered.sql"), delivered);
+    if (!problem.isEmpty())
+        return problem;
+
+    const QString name = uniqueConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            sqlite3 *h = rawHandle(db);
+            if (!h) {
+                problem = QStringLiteral("no SQLite handle");
+            } else {
+                // WAL first: the journal mode cannot change inside a transaction.
+                problem = execScript(h, QByteArrayLiteral("PRAGMA journal_mode = WAL; BEGIN IMMEDIATE;"));
+                if (problem.isEmpty())
+                    problem = execScript(h, schema);
+                if (problem.isEmpty())
+                    problem = execScript(h, delivered);
+                if (problem.isEmpty())
+                    problem = execScript(h, QByteArrayLiteral("COMMIT;"));
+                if (!problem.isEmpty() && !sqlite3_get_autocommit(h))
+                    execScript(h, QByteArrayLiteral("ROLLBACK;"));
+            }
+            if (problem.isEmpty())
+                problem = PrepareConnection(db, m_busyTimeout);
+        }
+    }
+    if (!problem.isEmpty()) {
+        dropConnection(name);
+        removeDatabaseFiles(file);
+        return QStringLiteral("无法创建数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
+    }
+    m_connectionName = name;
+    return QString();
+}
+
+bool DbLinkComponent::ShowSetup(const QString &programFolder)
+{
+    frmDbLink dialog(programFolder);
+    return Dialogs::execModal(&dialog) == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------------------
+
+frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent)
+    : QDialog(parent), m_programFolder(programFolder)
+{
+    setObjectName(QStringLiteral("frmDbLink"));
+    setWindowTitle(QStringLiteral("数据连接"));
+
+    auto *label = new QLabel(QStringLiteral("数据库文件(空为默认 Data\\dat.db):"), this);
+    label->setObjectName(QStringLiteral("lblFile"));
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setMinimumWidth(320);
+    txtFile->setText(ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed());
+    cmdBrowse = new QPushButton(QStringLiteral("浏览..."), this);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFile, 1);
+    fileRow->addWidget(cmdBrowse);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addLayout(fileRow);
+    layout->addLayout(buttons);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmDbLink::browse);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDbLink::save);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmDbLink::browse()
+{
+    QFileDialog dialog(this, QStringLiteral("选择数据库文件"));
+    dialog.setObjectName(QStringLiteral("dlgDbFile"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("数据库文件 (*.db)"), QStringLiteral("所有文件 (*)")});
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString current = txtFile->text().trimmed();
+    const QString start = current.isEmpty() ? QDir(m_programFolder).filePath(QStringLiteral("Data"))
+                                            : QFileInfo(QDir(m_programFolder).absoluteFilePath(current)).absolutePath();
+    dialog.setDirectory(start);
+    if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    txtFile->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+}
+
+void frmDbLink::save()
+{
+    const QString value = txtFile->text().trimmed();
+    if (!ZRmdIniFile::WriteIniFile(kSection, kKey, value, configFile(m_programFolder))) {
+        Dialogs::critical(QStringLiteral("无法保存数据连接设置，请检查文件 config.ini 是否可以写入！"));
+        return;
+    }
+    accept();
+}

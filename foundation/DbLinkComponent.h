@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+// Opens the program's database and hands the open connection over. Created
+// anew for each use; a connection not handed over is closed with it.
+//
+// The file is Data/dat.db under the program folder unless config.ini names
+// another one (section "JMVR", key "DbFile"; a relative path is taken from the
+// program folder). A missing file is created from the schema; a file that is
+// not a sound SQLite database is refused and left untouched.
+class DbLinkComponent
+{
+public:
+    DbLinkComponent() = default;
+    ~DbLinkComponent();
+    DbLinkComponent(const DbLinkComponent &) = delete;
+    DbLinkComponent &operator=(const DbLinkComponent &) = delete;
+
+    // Milliseconds a statement waits for another program's write lock.
+    static constexpr int DefaultBusyTimeout = 10000;
+    void setBusyTimeout(int ms) { m_busyTimeout = ms; }
+
+    bool Open(const QString &programFolder);
+    // The open connection's name (empty unless Open succeeded).
+    QString connectionName() const { return m_connectionName; }
+    // The database file Open used or would use.
+    QString databaseFile() const { return m_databaseFile; }
+    // Why Open failed.
+    QString lastError() const { return m_lastError; }
+
+    // The connection set-up window; true when a choice was saved.
+    bool ShowSetup(const QString &programFolder);
+
+    // The database file configured for a program folder.
+    static QString DatabaseFileFor(const QString &programFolder);
+
+    // Per-connection settings and a soundness check on an opened connection;
+    // used again when the connection is reopened. Empty answer: all well.
+    static QString PrepareConnection(QSqlDatabase &db, int busyTimeout);
+
+private:
+    QString create(const QString &file);
+    int m_busyTimeout = DefaultBusyTimeout;
+    QString m_connectionName;
+    QString m_databaseFile;
+    QString m_lastError;
+};
+
+// The connection set-up window: a database file kept in config.ini
+// ("JMVR"/"DbFile"; empty means the default Data/dat.db).
+class frmDbLink : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmDbLink(const QString &programFolder, QWidget *parent = nullptr);
+    QLineEdit *txtFile = nullptr;
+    QPushButton *cmdBrowse = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+private:
+    void browse();
+    void save();
+    QString m_programFolder;
+};
