@@ -1,0 +1,231 @@
+#include "BillLines.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ListView.h"
+#include "Money.h"
+#include "RoomCharge.h"
+
+#include <QComboBox>
+#include <QProcess>
+
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+namespace mdThisSql {
+
+namespace {
+
+struct Column
+{
+    const char *key;
+    QString caption;
+    int twips;
+    Qt::Alignment alignment;
+};
+
+const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+void prepareList(ListView *list, const QVector<Column> &columns)
+{
+    list->clearAll();
+    for (const Column &c : columns) {
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption,
+                                        TwipsToPixels(c.twips), c.alignment);
+        list->setColumnWidth(col, TwipsToPixels(c.twips));
+    }
+    // The first column is the sort column, but rows stay in the query's order.
+    list->setSortColumn(0, Qt::AscendingOrder);
+    list->clearHeaderArrows();
+    list->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+QStringList defaultCalculators()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+            QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+}
+
+QStringList &calculators()
+{
+    static QStringList programs = defaultCalculators();
+    return programs;
+}
+
+QString timeText(const RecordSet &rs, const QString &field)
+{
+    const QDateTime t = rs.dateTime(field);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+} // namespace
+
+int TwipsToPixels(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+QString QuantityText(double num)
+{
+    if (num == 0)
+        return QStringLiteral("0");
+    if (num > -1 && num < 1)
+        return Money::fromDouble(num).toCompactString();
+    return QString::number(num, 'g', 15);
+}
+
+void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted)
+{
+    QString sql = QStringLiteral(
+        "SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName FROM ExpenseDetail "
+        "LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.wareID WHERE ExpenseDetail.ExpenseID = ?");
+    if (!includeDeleted)
+        sql += QStringLiteral(" AND COALESCE(ExpenseDetail.isDel, 0) <> 1");
+    sql += QStringLiteral(" ORDER BY ExpenseDetail.ExpenseTime DESC, ExpenseDetail.DetailID DESC");
+    RecordSet rs = GetRecordSet(sql, Params{expenseID});
+
+    prepareList(list, {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                       {"num", QStringLiteral("数量"), 600, Right},
+                       {"Price", QStringLiteral("单价"), 1000, Right},
+                       {"oughtMoney", QStringLiteral("金额"), 1300, Right},
+                       {"Other1", QStringLiteral("提成员工"), 950, Left},
+                       {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
+                       {"operatorname", QStringLiteral("记帐人"), 1000, Left},
+                       {"thisCode", QStringLiteral("本次单号"), 0, Left}});
+    if (!rs.isValid() || rs.isEmpty())
+        return;
+
+    list->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QStringList texts{
+            rs.text(QStringLiteral("WareName")),
+            QuantityText(rs.number(QStringLiteral("num"))),
+            rs.money(QStringLiteral("Price")).toString(2),
+            rs.money(QStringLiteral("oughtMoney")).toString(2),
+            rs.text(QStringLiteral("Other1")),
+            timeText(rs, QStringLiteral("ExpenseTime")),
+            rs.text(QStringLiteral("operatorname")),
+            rs.text(QStringLiteral("thisCode")),
+        };
+        const int row = list->addItem(texts, QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+        list->setItemTag(row, rs.text(QStringLiteral("wareID")));
+        if (rs.integer(QStringLiteral("isDel")) == 1)
+            list->setCellForeground(row, 0, DeletedLineColor);
+        else if (rs.integer(QStringLiteral("isFree")) == 1)
+            list->setCellForeground(row, 0, GiftLineColor);
+    }
+    list->endUpdate();
+}
+
+void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral(
+        "SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
+        "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE OutsaleDetail.ExpenseID = ? "
+        "ORDER BY Ware.WareName"), Params{outsaleID});
+
+    prepareList(list, {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                       {"num", QStringLiteral("数量"), 1000, Right},
+                       {"Price", QStringLiteral("单价"), 1000, Right},
+                       {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
+    if (!rs.isValid() || rs.isEmpty())
+        return;
+
+    list->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        list->addItem(QStringList{rs.text(QStringLiteral("WareName")),
+                                  QuantityText(rs.number(QStringLiteral("num"))),
+                                  rs.money(QStringLiteral("Price")).toString(2),
+                                  rs.money(QStringLiteral("oughtMoney")).toString(2)},
+                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+    }
+    list->endUpdate();
+}
+
+namespace {
+
+// Fills a keyed combo from two columns of a query and selects its first entry.
+void fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params,
+                    const QString &keyField, const QString &textField)
+{
+    RecordSet rs = GetRecordSet(sql, params);
+    if (!rs.isValid())
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        combo->addItem(rs.text(textField), QStringLiteral("K") + rs.text(keyField));
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+void LoadAssortCombo(QComboBox *combo)
+{
+    combo->clear();
+    fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {},
+                   QStringLiteral("AssortID"), QStringLiteral("AssortName"));
+}
+
+void LoadHouseCombo(QComboBox *combo, const QString &assortID)
+{
+    combo->clear();
+    if (assortID.isEmpty())
+        fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {},
+                       QStringLiteral("theid"), QStringLiteral("theCode"));
+    else
+        fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"),
+                       Params{assortID}, QStringLiteral("theid"), QStringLiteral("theCode"));
+}
+
+void LoadEmployeeCombo(QComboBox *combo)
+{
+    combo->clear();
+    combo->addItem(QString());
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT employeename FROM Employee WHERE state = 0"));
+    if (rs.isValid())
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            combo->addItem(rs.text(QStringLiteral("employeename")));
+    combo->setCurrentIndex(0);
+}
+
+void LoadSupplierCombo(QComboBox *combo, bool withBlank)
+{
+    combo->clear();
+    if (withBlank)
+        combo->addItem(QString(), QStringLiteral("K"));
+    fillKeyedCombo(combo, QStringLiteral("SELECT SupplierID, SupplierName FROM Supplier"), {},
+                   QStringLiteral("SupplierID"), QStringLiteral("SupplierName"));
+}
+
+QString GetExpendTime(const QDateTime &start, const QDateTime &end)
+{
+    const QString unknown = QStringLiteral("未知");
+    if (!start.isValid() || !end.isValid())
+        return unknown;
+    const qint64 m = mdRoomCharge::MinutesBetween(start, end);
+    if (m < 0)
+        return unknown;
+    const qint64 h = m / 60;
+    const qint64 r = m % 60;
+    if (h == 0)
+        return QString::number(r) + QStringLiteral("分钟");
+    return QString::number(h) + QStringLiteral("小时") + QString::number(r) + QStringLiteral("分钟");
+}
+
+bool OpenCalc()
+{
+    for (const QString &program : calculators())
+        if (QProcess::startDetached(program, {}))
+            return true;
+    Dialogs::information(QStringLiteral(
+        "请检查您的Windows系统是否安装了计算器，如果没有安装，请在系统“控制面板”的“添加/删除程序”中进行安装。"));
+    return false;
+}
+
+void SetCalculatorPrograms(const QStringList &programs)
+{
+    calculators() = programs.isEmpty() ? defaultCalculators() : programs;
+}
+
+} // namespace mdThisSql

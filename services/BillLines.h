@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class ListView;
+class QComboBox;
+
+// Shared pieces of the windows that show bill lines: the two bill-line list
+// fillers, the pick-list combo fillers, the stay length in words and the
+// calculator launcher.
+//
+// The keyed combos ("image combos") are QComboBoxes whose items carry their
+// record key behind "K" as item data (Qt::UserRole); GetKeyID strips it.
+namespace mdThisSql {
+
+// Item text colours of the room-bill list: a deleted line wins over a gift.
+inline const QColor DeletedLineColor = QColor(Qt::red);
+inline const QColor GiftLineColor = QColor(Qt::blue);
+
+// Column widths are given in twips (1/1440 inch) as the lists were designed;
+// the list takes pixels at 96 dots per inch.
+int TwipsToPixels(int twips);
+
+// A quantity as the lists show it: 0 as "0", a fraction between -1 and 1 with
+// a leading zero and at most two decimals ("0.5", "-0.25"), anything else as
+// its plain number ("2", "1.5", "-3").
+QString QuantityText(double num);
+
+// Fills the list with the lines of one room bill, newest first: eight columns
+// 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
+// entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
+// name is red on a deleted line (listed only when includeDeleted), blue on a
+// gift line.
+void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
+// Fills the list with the lines of one counter sale, by goods name: 消费项目
+// 数量 单价 金额.
+void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);
+
+// Room types, selecting the first.
+void LoadAssortCombo(QComboBox *combo);
+// Rooms, all of them or those of one room type, selecting the first.
+void LoadHouseCombo(QComboBox *combo, const QString &assortID);
+// A blank entry, then the names of the active employees; the blank selected.
+void LoadEmployeeCombo(QComboBox *combo);
+// Suppliers, after a blank entry keyed "K" when asked; the first selected.
+void LoadSupplierCombo(QComboBox *combo, bool withBlank);
+
+// The length of a stay: "45分钟", "2小时5分钟"; "未知" when the end lies
+// before the start or a time is missing.
+QString GetExpendTime(const QDateTime &start, const QDateTime &end);
+
+// Starts the desktop's calculator and returns at once; when none starts,
+// tells the user how to install one. True when one started.
+bool OpenCalc();
+// The calculators tried in turn (tests replace them); an empty list restores
+// the desktop calculators.
+void SetCalculatorPrograms(const QStringList &programs);
+
+} // namespace mdThisSql

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "Money.h"
+
+#include <QDateTime>
+
+// Room bills (table Expense) with their room, room type and price plan, the
+// goods cost of a bill and the goods money and room charge of an open bill.
+// Holds no state but the bills already warned of a missing plan.
+class fExpense
+{
+public:
+    // Who looks at the bill, for the missing-plan warning.
+    enum class PlanWarning {
+        EachTime,   // a person looking at the bill: warn at every call
+        OncePerBill // a window refreshing by itself: warn once per bill for the run
+    };
+
+    // Bills limited by a where-clause body ("" for none), by opening time.
+    RecordSet GetAll(const QString &strWhere, const ZRmdDbAccess::Params &params = {});
+    // Bills with their room type's AssortName, their own plan's PayLevelName,
+    // PayType and MinMoney and their room's TheCode.
+    RecordSet GetLinkAll(const QString &strWhere, const ZRmdDbAccess::Params &params = {});
+    RecordSet GetLinkByID(const QString &strID);
+    // The open bill of a room.
+    RecordSet GetLinkByTheID(const QString &strID);
+    // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted,
+    // rounded to two decimals.
+    Money GetProcurePriceByID(const QString &strID);
+    // The bill (as GetLinkByID), its goods money in WareMoney and its room
+    // charge up to dtEnd in PayLevelMoney. A bill whose plan is missing shows
+    // the missing-plan warning (see PlanWarning) and is charged its carried
+    // charge oldMoney. PayLevelMoney is -1 when the charge cannot be computed
+    // (a failed query, a plan value out of range).
+    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                              Money &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
+
+    // Forgets the bills already warned of (tests).
+    static void ForgetWarnedBills();
+};
+
+// The missing-plan warning text.
+inline const QString MissingPlanWarning =
+    QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");

@@ -1,0 +1,24 @@
+#include "fReservation.h"
+
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+RecordSet fReservation::FindAfterData(const QDateTime &dtStartTime, const QDateTime &dtEndTime)
+{
+    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
+                                       "AND startTime >= ? AND startTime < ? ORDER BY startTime"),
+                        Params{toDbText(dtStartTime), toDbText(dtEndTime)});
+}
+
+RecordSet fReservation::FindNowData()
+{
+    return FindNowData(QDateTime::currentDateTime());
+}
+
+RecordSet fReservation::FindNowData(const QDateTime &now)
+{
+    const QString t = toDbText(now);
+    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
+                                       "AND startTime <= ? AND endtime > ? ORDER BY startTime"),
+                        Params{t, t});
+}
