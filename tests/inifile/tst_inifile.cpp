@@ -1,0 +1,401 @@
+#include "AppState.h"
+#include "AutoRun.h"
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace ZRmdIniFile;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void read_data();
+    void read();
+    void readMissingFile();
+    void writeReplacesKeepingOtherLines();
+    void writeAddsKeyToExistingSection();
+    void writeAddsSectionAndCreatesFile();
+    void writeKeepsCrLfAndBom();
+    void writeRefusesWhatCannotBeStored_data();
+    void writeRefusesWhatCannotBeStored();
+    void writeFailsWhereNothingCanBeWritten_data();
+    void writeFailsWhereNothingCanBeWritten();
+    void writeFailsInReadOnlyFolder();
+    void writeFailsOnReadOnlyFile();
+    void longAndChineseValuesRoundTrip();
+    void legacyAnsiFileIsRead();
+    void firstRun_data();
+    void firstRun();
+    void setTopRunEndsFirstRun();
+    void deliveredConfigHasDefaults();
+    void autoRunOnOff();
+    void autoRunEntryRules_data();
+    void autoRunEntryRules();
+    void autoRunWriteFailure();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void tst_IniFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath("test.ini");
+    QFile::remove(m_file);
+}
+
+void tst_IniFile::read_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("exact") << "JMVR" << "IsTopRun" << "1";
+    QTest::newRow("section without case") << "jmvr" << "IsTopRun" << "1";
+    QTest::newRow("key without case") << "JMVR" << "ISTOPRUN" << "1";
+    QTest::newRow("blanks around = trimmed") << "JMVR" << "WebTop" << "http://x/a b.htm";
+    QTest::newRow("value raw, quotes kept") << "JMVR" << "Quoted" << "\"a;b\" ; not a comment";
+    QTest::newRow("value with =") << "JMVR" << "Expr" << "a=b";
+    QTest::newRow("empty value") << "JMVR" << "Remind" << "";
+    QTest::newRow("missing key") << "JMVR" << "Nope" << "";
+    QTest::newRow("missing section") << "Other" << "IsTopRun" << "";
+    QTest::newRow("key of another section not seen") << "JMVR" << "frmMain" << "";
+    QTest::newRow("second section") << "zrHelp" << "frmMain" << "主窗口帮助";
+    QTest::newRow("first of duplicates") << "zrHelp" << "dup" << "first";
+    QTest::newRow("blanks around section name") << "Spaced" << "k" << "v";
+    QTest::newRow("commented key not read") << "JMVR" << "Old" << "";
+    QTest::newRow("key before any section") << "" << "Orphan" << "";
+}
+
+void tst_IniFile::read()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    writeBytes(m_file,
+               "Orphan=1\n"
+               "; a comment\n"
+               "[JMVR]\n"
+               "IsTopRun=1\n"
+               "  WebTop   =   http://x/a b.htm   \n"
+               "Quoted=\"a;b\" ; not a comment\n"
+               "Expr=a=b\n"
+               "Remind=\n"
+               ";Old=1\n"
+               "\n"
+               "[zrHelp]\n"
+               "frmMain=\xE4\xB8\xBB\xE7\xAA\x97\xE5\x8F\xA3\xE5\xB8\xAE\xE5\x8A\xA9\n"
+               "dup=first\n"
+               "dup=second\n"
+               "  [ Spaced ]  \n"
+               "k=v");
+    QCOMPARE(ReadIniFile(section, key, m_file), expected);
+}
+
+void tst_IniFile::readMissingFile()
+{
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_dir.filePath("none.ini")), QString());
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_dir.path()), QString()); // a folder
+}
+
+void tst_IniFile::writeReplacesKeepingOtherLines()
+{
+    const QByteArray before = "; settings\n"
+                              "[JMVR]\n"
+                              "IsTopRun=0\n"
+                              "  weird line without equals\n"
+                              "ThisTopWeb = 1\n"
+                              "\n"
+                              "[zrHelp]\n"
+                              "istoprun=help text\n";
+    writeBytes(m_file, before);
+    QVERIFY(WriteIniFile("jmvr", "ISTOPRUN", "1", m_file));
+    QByteArray expected = before;
+    expected.replace("IsTopRun=0", "IsTopRun=1");
+    QCOMPARE(readBytes(m_file), expected);
+    QCOMPARE(ReadIniFile("zrHelp", "IsTopRun", m_file), QString("help text"));
+}
+
+void tst_IniFile::writeAddsKeyToExistingSection()
+{
+    writeBytes(m_file, "[JMVR]\nIsTopRun=0\n\n\n[zrHelp]\na=b\n");
+    QVERIFY(WriteIniFile("JMVR", "Remind", "买酒|订房", m_file));
+    QCOMPARE(QString::fromUtf8(readBytes(m_file)),
+             QString("[JMVR]\nIsTopRun=0\nRemind=买酒|订房\n\n\n[zrHelp]\na=b\n"));
+    // Last section, file without a final line break.
+    writeBytes(m_file, "[JMVR]\nIsTopRun=0");
+    QVERIFY(WriteIniFile("JMVR", "WebTop", "index.htm", m_file));
+    QCOMPARE(readBytes(m_file), QByteArray("[JMVR]\nIsTopRun=0\nWebTop=index.htm\n"));
+}
+
+void tst_IniFile::writeAddsSectionAndCreatesFile()
+{
+    const QString created = m_dir.filePath("new.ini");
+    QFile::remove(created);
+    QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", created));
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", created), QString("1"));
+    QVERIFY(WriteIniFile("zrHelp", "frmLogin", "登录帮助", created));
+    QCOMPARE(ReadIniFile("zrHelp", "frmLogin", created), QString("登录帮助"));
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", created), QString("1"));
+    // A file in a folder that does not exist cannot be created.
+    QVERIFY(!WriteIniFile("JMVR", "a", "b", m_dir.filePath("no/such/dir.ini")));
+}
+
+void tst_IniFile::writeKeepsCrLfAndBom()
+{
+    writeBytes(m_file, "\xEF\xBB\xBF[JMVR]\r\nIsTopRun=0\r\n");
+    QVERIFY(WriteIniFile("JMVR", "IsOpenHelp", "Y", m_file));
+    QVERIFY(WriteIniFile("Other", "k", "v", m_file));
+    QCOMPARE(readBytes(m_file),
+             QByteArray("\xEF\xBB\xBF[JMVR]\r\nIsTopRun=0\r\nIsOpenHelp=Y\r\n\r\n[Other]\r\nk=v\r\n"));
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_file), QString("0"));
+}
+
+void tst_IniFile::writeRefusesWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break in value") << "JMVR" << "Remind" << "a\nb";
+    QTest::newRow("carriage return in value") << "JMVR" << "Remind" << "a\rb";
+    QTest::newRow("= in key") << "JMVR" << "a=b" << "v";
+    QTest::newRow("empty key") << "JMVR" << "" << "v";
+    QTest::newRow("empty section") << "" << "k" << "v";
+    QTest::newRow("] in section") << "a]b" << "k" << "v";
+}
+
+void tst_IniFile::writeRefusesWhatCannotBeStored()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before = "[JMVR]\nRemind=old\n";
+    writeBytes(m_file, before);
+    QVERIFY(!WriteIniFile(section, key, value, m_file));
+    QCOMPARE(readBytes(m_file), before);
+}
+
+void tst_IniFile::writeFailsWhereNothingCanBeWritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("folder is a file") << QString("plain.txt/config.ini");
+    // Places even root cannot write.
+    if (QFileInfo("/proc/version").isFile()) {
+        QTest::newRow("new file in /proc") << QString("/proc/qel-config.ini");
+        QTest::newRow("existing file in /proc") << QString("/proc/version");
+    }
+}
+
+void tst_IniFile::writeFailsWhereNothingCanBeWritten()
+{
+    QFETCH(QString, file);
+    writeBytes(m_dir.filePath("plain.txt"), "x");
+    const QString path = QDir::isAbsolutePath(file) ? file : m_dir.filePath(file);
+    const QByteArray before = readBytes(path);
+    QVERIFY(!WriteIniFile("JMVR", "IsTopRun", "1", path));
+    QCOMPARE(readBytes(path), before);
+}
+
+void tst_IniFile::writeFailsInReadOnlyFolder()
+{
+    QTemporaryDir ro;
+    const QString file = ro.filePath("config.ini");
+    writeBytes(file, "[JMVR]\nIsTopRun=0\n");
+    QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool wrote = WriteIniFile("JMVR", "IsTopRun", "1", file);
+    const bool created = WriteIniFile("JMVR", "IsTopRun", "1", ro.filePath("other.ini"));
+    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(ro.path()).isWritable() && ::geteuid() == 0)
+        QSKIP("running as root: permissions are not enforced");
+    QVERIFY(!wrote);
+    QVERIFY(!created);
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", file), QString("0"));
+}
+
+void tst_IniFile::writeFailsOnReadOnlyFile()
+{
+    writeBytes(m_file, "[JMVR]\nIsTopRun=0\n");
+    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner));
+    const bool wrote = WriteIniFile("JMVR", "IsTopRun", "1", m_file);
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+    if (::geteuid() == 0)
+        QSKIP("running as root: permissions are not enforced");
+    QVERIFY(!wrote);
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_file), QString("0"));
+}
+
+void tst_IniFile::longAndChineseValuesRoundTrip()
+{
+    // Nothing is cut: the whole value comes back, whatever its length.
+    const QString longValue = QString(900, QChar('x'));
+    const QString chinese = QString("欢迎使用青禾餐饮管理系统，").repeated(60);
+    QVERIFY(WriteIniFile("zrHelp", "long", longValue, m_file));
+    QVERIFY(WriteIniFile("zrHelp", "frmMain-lvwRoom", chinese, m_file));
+    QCOMPARE(ReadIniFile("zrHelp", "long", m_file), longValue);
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain-lvwRoom", m_file), chinese);
+    QVERIFY(readBytes(m_file).contains(chinese.toUtf8())); // stored as UTF-8
+}
+
+void tst_IniFile::legacyAnsiFileIsRead()
+{
+    // A file left in the Chinese ANSI code page (GBK) still reads, and a write
+    // turns it into UTF-8 without losing the other texts.
+    writeBytes(m_file, QByteArray("[zrHelp]\nfrmMain=") + QByteArray::fromHex("d6f7b4b0bfda")
+                           + "\n[JMVR]\nIsTopRun=0\n");
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口"));
+    QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", m_file));
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口"));
+    QVERIFY(readBytes(m_file).contains(QString("主窗口").toUtf8()));
+}
+
+void tst_IniFile::firstRun_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("1") << QByteArray("[JMVR]\nIsTopRun=1\n") << false;
+    QTest::newRow("1.0") << QByteArray("[JMVR]\nIsTopRun=1.0\n") << false;
+    QTest::newRow("blanks then 1") << QByteArray("[JMVR]\nIsTopRun=  1 \n") << false;
+    QTest::newRow("0") << QByteArray("[JMVR]\nIsTopRun=0\n") << true;
+    QTest::newRow("yes") << QByteArray("[JMVR]\nIsTopRun=yes\n") << true;
+    QTest::newRow("2") << QByteArray("[JMVR]\nIsTopRun=2\n") << true;
+    QTest::newRow("empty") << QByteArray("[JMVR]\nIsTopRun=\n") << true;
+    QTest::newRow("no key") << QByteArray("[JMVR]\nThisTopWeb=1\n") << true;
+    QTest::newRow("other section") << QByteArray("[zrHelp]\nIsTopRun=1\n") << true;
+    QTest::newRow("no file") << QByteArray() << true;
+}
+
+void tst_IniFile::firstRun()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, firstRun);
+    ZRmdMain::AppPath = m_dir.path();
+    const QString config = m_dir.filePath("config.ini");
+    QFile::remove(config);
+    if (!content.isEmpty())
+        writeBytes(config, content);
+    QCOMPARE(mdIniFile::IsFirstRun(), firstRun);
+}
+
+void tst_IniFile::setTopRunEndsFirstRun()
+{
+    ZRmdMain::AppPath = m_dir.path();
+    const QString config = m_dir.filePath("config.ini");
+    writeBytes(config, "[JMVR]\nIsTopRun=0\n[zrHelp]\nfrmMain=x\n");
+    QVERIFY(mdIniFile::IsFirstRun());
+    QVERIFY(mdIniFile::SetTopRun());
+    QVERIFY(!mdIniFile::IsFirstRun());
+    QCOMPARE(ReadIni("istoprun"), QString("1"));
+    // A change made by hand is seen at once: nothing is cached.
+    writeBytes(config, "[JMVR]\nIsTopRun=0\n");
+    QVERIFY(mdIniFile::IsFirstRun());
+    QVERIFY(WriteIni("Remind", "a|b"));
+    QCOMPARE(ReadIni("Remind"), QString("a|b"));
+}
+
+void tst_IniFile::deliveredConfigHasDefaults()
+{
+    const QString src = QString::fromLocal8Bit(qgetenv("QEL_SOURCE_DIR"));
+    if (src.isEmpty())
+        QSKIP("source folder unknown");
+    const QString config = src + "/resources/config.ini";
+    for (const char *key : {"IsShowDBLink", "IsTopRun", "ThisTopWeb", "IsOpenHelp", "IsShowToolbar",
+                            "WebTop", "IsAutoAddMode"})
+        QVERIFY2(!ReadIniFile("JMVR", key, config).isEmpty(), key);
+    QCOMPARE(ReadIniFile("JMVR", "IsShowDBLink", config), QString("0"));
+    QCOMPARE(ReadIniFile("JMVR", "IsTopRun", config), QString("0"));
+}
+
+void tst_IniFile::autoRunOnOff()
+{
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
+    QVERIFY(!mdAutoRun::IsAutoRun("qel")); // nothing there yet, no folder either
+    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", false)); // off when already off
+    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
+    QVERIFY(QFile::exists(m_dir.filePath("xdg/autostart/qel.desktop")));
+    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(!mdAutoRun::IsAutoRun("other"));
+    QCOMPARE(ReadIniFile("Desktop Entry", "Exec", m_dir.filePath("xdg/autostart/qel.desktop")),
+             QString("/opt/qel/qel"));
+    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", false));
+    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    // A path with blanks is quoted as one argument.
+    QVERIFY(mdAutoRun::SetAutoRun("qel", "/home/a b/qel", true));
+    QCOMPARE(ReadIniFile("Desktop Entry", "Exec", m_dir.filePath("xdg/autostart/qel.desktop")),
+             QString("\"/home/a b/qel\""));
+    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    // Nothing to start: refused, state unchanged.
+    QVERIFY(!mdAutoRun::SetAutoRun("qel", "", true));
+    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void tst_IniFile::autoRunEntryRules_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("exec") << QByteArray("[Desktop Entry]\nType=Application\nExec=/x/qel\n") << true;
+    QTest::newRow("empty exec") << QByteArray("[Desktop Entry]\nType=Application\nExec=\n") << false;
+    QTest::newRow("no exec") << QByteArray("[Desktop Entry]\nType=Application\n") << false;
+    QTest::newRow("hidden") << QByteArray("[Desktop Entry]\nExec=/x/qel\nHidden=true\n") << false;
+    QTest::newRow("hidden false") << QByteArray("[Desktop Entry]\nExec=/x/qel\nHidden=false\n") << true;
+    QTest::newRow("exec in other group") << QByteArray("[Desktop Action x]\nExec=/x/qel\n") << false;
+}
+
+void tst_IniFile::autoRunEntryRules()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, on);
+    QTemporaryDir xdg;
+    qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
+    QDir(xdg.path()).mkpath("autostart");
+    writeBytes(xdg.filePath("autostart/qel.desktop"), entry);
+    QCOMPARE(mdAutoRun::IsAutoRun("qel"), on);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void tst_IniFile::autoRunWriteFailure()
+{
+    if (QFileInfo("/proc/version").isFile()) {
+        qputenv("XDG_CONFIG_HOME", "/proc");
+        QVERIFY(!mdAutoRun::SetAutoRun("qel", "/x/qel", true));
+        QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    if (::geteuid() == 0)
+        QSKIP("running as root: permissions are not enforced");
+    QTemporaryDir xdg;
+    qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
+    QVERIFY(QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool ok = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
+    QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!ok);
+    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_inifile.moc"
