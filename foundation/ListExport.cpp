@@ -1,0 +1,220 @@
+#include "ListExport.h"
+
+#include "AppState.h"
+#include "Dialogs.h"
+#include "FormControl.h"
+#include "ListView.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace ZRmdForm {
+
+namespace {
+
+FileOpener g_opener;
+
+QString exportFolder()
+{
+    return ZRmdMain::AppFile(QStringLiteral("Export"));
+}
+
+bool ensureExportFolder()
+{
+    return QDir().mkpath(exportFolder());
+}
+
+// A fresh workbook name: the window's name without "frm", then the time.
+QString newWorkbookPath(const ListView *list)
+{
+    QString base = list->window() ? list->window()->objectName() : QString();
+    if (base.startsWith(QLatin1String("frm"), Qt::CaseInsensitive))
+        base = base.mid(3);
+    if (base.isEmpty())
+        base = QStringLiteral("List");
+    base += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDir dir(exportFolder());
+    QString path = dir.filePath(base + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1-%2.xlsx").arg(base).arg(n));
+    return path;
+}
+
+void reportNotOpened(const QString &path)
+{
+    Dialogs::warning(QStringLiteral("文件已导出到 %1，但没有找到可以打开它的程序。").arg(QDir::toNativeSeparators(path)));
+}
+
+void reportNotWritten(const QString &path, const QString &why)
+{
+    QString text = QStringLiteral("导出文件 %1 写入失败！").arg(QDir::toNativeSeparators(path));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    Dialogs::critical(text);
+}
+
+} // namespace
+
+void SetFileOpener(FileOpener opener)
+{
+    g_opener = std::move(opener);
+}
+
+bool OpenWithDesktop(const QString &path)
+{
+    if (g_opener)
+        return g_opener(path);
+    if (qEnvironmentVariableIntValue("QEL_NO_DESKTOP_OPEN") == 1)
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void SortListView(ListView *list, int column)
+{
+    if (list)
+        list->sortByClickedColumn(column);
+}
+
+void FilterListView(ListView *list, const QString &text)
+{
+    if (!list)
+        return;
+    const QString wanted = text.toLower();
+    list->beginUpdate();
+    for (int r = list->itemCount() - 1; r >= 0; --r) {
+        const QString own = list->text(r, 0);
+        if (own.isEmpty() || !own.toLower().contains(wanted))
+            list->removeItem(r);
+    }
+    list->endUpdate();
+}
+
+int ExcelColumnWidth(double twips)
+{
+    if (twips < 1)
+        return 5;
+    return int(std::floor(twips / 100.0));
+}
+
+QString ExportExcel(ListView *list)
+{
+    if (!list)
+        return QString();
+    if (!ensureExportFolder()) {
+        reportNotWritten(exportFolder(), QString());
+        return QString();
+    }
+    const QString path = newWorkbookPath(list);
+    const QByteArray nativePath = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new(nativePath.constData());
+    if (!book) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    const int columns = list->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        const double twips = ZRmdDB::PixelsToTwips(list->columnWidth(c));
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), ExcelColumnWidth(twips), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), list->columnCaption(c).toUtf8().constData(), bold);
+    }
+    for (int r = 0; r < list->itemCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QString cell = list->text(r, c);
+            if (!cell.isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(path);
+        reportNotWritten(path, QString::fromUtf8(lxw_strerror(result)));
+        return QString();
+    }
+    if (!OpenWithDesktop(path))
+        reportNotOpened(path);
+    return path;
+}
+
+QString TextExportFile()
+{
+    return ZRmdMain::AppFile(QStringLiteral("Export/Temp.txt"));
+}
+
+QString ExportText(ListView *list)
+{
+    if (!list)
+        return QString();
+    const QString path = TextExportFile();
+    if (!ensureExportFolder()) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    QString out;
+    const int columns = list->columnCount();
+    for (int c = 0; c < columns; ++c)
+        out += list->columnCaption(c) + QLatin1Char('\t');
+    out += QStringLiteral("\r\n");
+    for (int r = 0; r < list->itemCount(); ++r) {
+        out += list->text(r, 0);
+        for (int c = 1; c < columns; ++c)
+            out += QLatin1Char('\t') + list->text(r, c);
+        out += QStringLiteral("\r\n");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
+        reportNotWritten(path, file.errorString());
+        return QString();
+    }
+    if (!OpenWithDesktop(path))
+        reportNotOpened(path);
+    return path;
+}
+
+void CheckAll(ListView *list, bool checked)
+{
+    if (!list || !list->checkBoxes())
+        return;
+    for (int r = 0; r < list->itemCount(); ++r)
+        list->setChecked(r, checked);
+}
+
+void FitLastColumn(ListView *list)
+{
+    if (!list || list->columnCount() == 0)
+        return;
+    const int last = list->columnCount() - 1;
+    double sum = 0;
+    for (int c = 0; c < last; ++c)
+        sum = std::round(sum + ZRmdDB::PixelsToTwips(list->columnWidth(c)));
+    const double width = std::fabs(ZRmdDB::PixelsToTwips(list->width()) - sum) - 60;
+    list->setColumnWidth(last, std::max(0, ZRmdDB::TwipsToPixels(width)));
+}
+
+bool RemoveSelected(ListView *list)
+{
+    if (!list)
+        return false;
+    const int row = list->selectedRow();
+    if (row < 0)
+        return false;
+    list->removeItem(row);
+    list->setFocus();
+    if (list->itemCount() > 0)
+        list->selectRow(row >= 1 ? row - 1 : 0);
+    else
+        list->selectRow(-1);
+    return true;
+}
+
+} // namespace ZRmdForm

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class ListView;
+
+// Operations every list window applies to its lists: sorting by a clicked
+// column, filtering, export to a spreadsheet or a text file, and small helpers.
+namespace ZRmdForm {
+
+// Sorts by the clicked column: a new column ascending, the same column again
+// toggles; the arrow moves to that header.
+void SortListView(ListView *list, int column);
+
+// Removes every item whose first-column text does not contain text (without
+// case); items with an empty first column always go.
+void FilterListView(ListView *list, const QString &text);
+
+// Writes the list as shown (every column, current order) to a new .xlsx under
+// Export/ in the program folder (made when missing), header row bold, column
+// widths from the headers, then opens it with the desktop's program. Answers
+// the file's path, or "" when it could not be written (a box says so).
+QString ExportExcel(ListView *list);
+
+// Writes the list as shown to Export/Temp.txt (UTF-8, tab-separated, CR LF)
+// and opens it in the desktop's text editor. Answers the path or "".
+QString ExportText(ListView *list);
+QString TextExportFile();
+
+// Spreadsheet column width for a header of the given width in twips:
+// whole hundreds, 5 for a header narrower than one twip.
+int ExcelColumnWidth(double twips);
+
+// Ticks or unticks every item when the list shows check boxes.
+void CheckAll(ListView *list, bool checked);
+
+// Stretches the last column over the width the others leave, less 60 twips.
+void FitLastColumn(ListView *list);
+
+// Removes the selected item and selects its upper neighbour (the first item
+// when the removed one was first). False when nothing was selected.
+bool RemoveSelected(ListView *list);
+
+// How exported files are opened. The default asks the desktop; when the
+// environment holds QEL_NO_DESKTOP_OPEN=1 nothing is launched. Tests set
+// their own opener; an empty one restores the default. The opener answers
+// false when no program could open the file.
+using FileOpener = std::function<bool(const QString &path)>;
+void SetFileOpener(FileOpener opener);
+bool OpenWithDesktop(const QString &path);
+
+} // namespace ZRmdForm
