@@ -1,15 +1,61 @@
 #include "StartUp.h"
 
 #include "AppState.h"
+#include "Dialogs.h"
+#include "Utils.h"
+#include "frmLogin.h"
+#include "frmMain.h"
 
 #include <QApplication>
+#include <exception>
+#include <memory>
+
+namespace mdThis {
+
+void ShowLogin()
+{
+    try {
+        frmMain::SetLoginShower(&ShowReLogin);
+        auto login = std::make_unique<frmLogin>(false);
+        Dialogs::execModal(login.get());
+    } catch (const std::exception &e) {
+        ZRmdCommon::ShowError(e, QStringLiteral("没有找到初始的数据！"));
+    } catch (...) {
+        ZRmdCommon::ShowError(QStringLiteral("unknown error"), QStringLiteral("没有找到初始的数据！"));
+    }
+}
+
+void ShowReLogin()
+{
+    auto *login = new frmLogin(true);
+    login->show();
+    login->raise();
+    login->activateWindow();
+}
+
+} // namespace mdThis
 
 namespace ZRmdMain {
 
 int Main(QApplication &app)
 {
-    InitAppInfo();
-    return app.exec();
+    try {
+        InitAppInfo();
+    } catch (const std::exception &e) {
+        ZRmdCommon::ShowError(e, QStringLiteral("系统初始化错误！"));
+        return 1;
+    } catch (...) {
+        ZRmdCommon::ShowError(QStringLiteral("unknown error"), QStringLiteral("系统初始化错误！"));
+        return 1;
+    }
+    mdThis::ShowLogin();
+    // Cancel in the login window, or a login window that could not be shown:
+    // no window is left, so the program ends here.
+    if (!frmMain::isLoaded())
+        return 0;
+    const int code = app.exec();
+    frmMain::Unload();
+    return code;
 }
 
 } // namespace ZRmdMain

@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdlib>
 
 namespace ZRmdMain {
+
+namespace {
+EndProgramHandler g_endProgram;
+} // namespace
 
 void InitAppInfo(const QString &appPath)
 {
@@ -16,6 +21,25 @@ void InitAppInfo(const QString &appPath)
 QString AppFile(const QString &relative)
 {
     return QDir(AppPath).filePath(relative);
+}
+
+void EndProgram(int exitCode)
+{
+    if (g_endProgram) {
+        g_endProgram(exitCode);
+        return;
+    }
+    // exit() leaves nested event loops too, so a modal window that asked for
+    // the end does not keep the program alive.
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(exitCode);
+    else
+        std::exit(exitCode);
+}
+
+void SetEndProgramHandler(EndProgramHandler handler)
+{
+    g_endProgram = std::move(handler);
 }
 
 } // namespace ZRmdMain

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Application-wide values that live for the whole run.
 namespace ZRmdMain {
@@ -14,6 +15,13 @@ inline QString VersionText;
 void InitAppInfo(const QString &appPath = QString());
 // AppPath joined with a relative path ("Data/dat.db").
 QString AppFile(const QString &relative);
+
+// Ends the program at once, without the main window's exit steps (no
+// confirmation, no config.ini writes, no backup): leaves every event loop.
+// Tests replace it with a handler that records the call.
+void EndProgram(int exitCode = 0);
+using EndProgramHandler = std::function<void(int)>;
+void SetEndProgramHandler(EndProgramHandler handler);
 } // namespace ZRmdMain
 
 // The signed-in operator.

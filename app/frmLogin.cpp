@@ -1,0 +1,202 @@
+#include "frmLogin.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DbLinkComponent.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "OperationLog.h"
+#include "Puissance.h"
+#include "frmMain.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString LogModule = QStringLiteral("系统管理");
+const QString LogAction = QStringLiteral("登录系统");
+} // namespace
+
+frmLogin::frmLogin(bool reLogin, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_reLogin(reLogin)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("登录"));
+    if (reLogin)
+        setAttribute(Qt::WA_DeleteOnClose);
+
+    // The designed band across the top; a picture beside the program replaces it.
+    imgSoftName = new QLabel(this);
+    imgSoftName->setObjectName(QStringLiteral("imgSoftName"));
+    imgSoftName->setAlignment(Qt::AlignCenter);
+    imgSoftName->setMinimumSize(360, 90);
+    imgSoftName->setText(ZRmdMain::AppTitle);
+    imgSoftName->setStyleSheet(QStringLiteral(
+        "QLabel#imgSoftName { background: #2f6f4f; color: white; font-size: 22pt; font-weight: bold; }"));
+
+    lblVer = new QLabel(this);
+    lblVer->setObjectName(QStringLiteral("lblVer"));
+    lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVer->setStyleSheet(QStringLiteral("color: gray;"));
+
+    lblLabels[0] = new QLabel(QStringLiteral("登录名称"), this);
+    lblLabels[0]->setObjectName(QStringLiteral("lblLabels_0"));
+    lblLabels[1] = new QLabel(QStringLiteral("登录密码"), this);
+    lblLabels[1]->setObjectName(QStringLiteral("lblLabels_1"));
+
+    txtUserName = new QLineEdit(this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    lblLabels[0]->setBuddy(txtUserName);
+    lblLabels[1]->setBuddy(txtPassword);
+
+    cmdSelectDB = new QToolButton(this);
+    cmdSelectDB->setObjectName(QStringLiteral("cmdSelectDB"));
+    cmdSelectDB->setToolTip(QStringLiteral("设置数据连接"));
+    cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    cmdSelectDB->setAutoRaise(true);
+
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblLabels[0], 0, 0);
+    grid->addWidget(txtUserName, 0, 1);
+    grid->addWidget(lblLabels[1], 1, 0);
+    grid->addWidget(txtPassword, 1, 1);
+    grid->setContentsMargins(40, 8, 40, 8);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSelectDB);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 10);
+    root->addWidget(imgSoftName);
+    auto *ver = new QHBoxLayout;
+    ver->setContentsMargins(10, 0, 10, 0);
+    ver->addWidget(lblVer);
+    root->addLayout(ver);
+    root->addLayout(grid);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(10, 0, 10, 0);
+    buttonRow->addLayout(buttons);
+    root->addLayout(buttonRow);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdSelectDB, &QToolButton::clicked, this, &frmLogin::cmdSelectDB_Click);
+
+    FormLoad();
+
+    setFixedSize(sizeHint());
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmLogin::FormLoad()
+{
+    const QString picture = ZRmdMain::AppFile(QStringLiteral("Image/softname.jpg"));
+    if (QFile::exists(picture)) {
+        QPixmap pixmap(picture);
+        if (!pixmap.isNull()) {
+            imgSoftName->setPixmap(pixmap);
+            imgSoftName->setStyleSheet(QString());
+        }
+    }
+    lblVer->setText(ZRmdMain::VersionText);
+    txtUserName->clear();
+    txtUserName->setEnabled(true);
+    cmdSelectDB->setVisible(ZRmdIniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1"));
+    txtUserName->setFocus();
+}
+
+void frmLogin::cmdSelectDB_Click()
+{
+    DbLinkComponent link;
+    link.ShowSetup(ZRmdMain::AppPath);
+}
+
+void frmLogin::cmdOK_Click()
+{
+    // A new connection at every press, also at re-login.
+    if (!ZRmdDbAccess::OpenDB()) {
+        LoginFailed();
+        return;
+    }
+    mdPuissance::OperatorRecord op;
+    if (!mdPuissance::FindOperator(txtUserName->text(), &op)) {
+        LoginFailed();
+        return;
+    }
+    // A disabled account is refused before its password is looked at.
+    if (op.disabled) {
+        Dialogs::warning(QStringLiteral("此帐号已被停用！"));
+        return;
+    }
+    if (!mdPuissance::PasswordMatches(op, txtPassword->text())) {
+        LoginFailed();
+        return;
+    }
+    mdPuissance::SetOperatorState(op);
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
+                     mdThis::LogOther, true,
+                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
+
+    m_loggedIn = true;
+    if (m_reLogin)
+        close();
+    else
+        accept();
+    frmMain *main = frmMain::ShowMain();
+    main->RefreshInfo();
+}
+
+void frmLogin::LoginFailed()
+{
+    Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
+                     mdThis::LogOther, false,
+                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
+    txtUserName->setFocus();
+    txtUserName->selectAll();
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmLogin::reject()
+{
+    if (m_loggedIn) {
+        QDialog::reject();
+        return;
+    }
+    QDialog::reject();
+    // At start-up the modal loop returns and start-up ends the program; at
+    // re-login nothing else would, and the main window's exit steps must not run.
+    if (m_reLogin)
+        ZRmdMain::EndProgram(0);
+}

@@ -1,0 +1,82 @@
+#include "Puissance.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "Password.h"
+
+namespace mdPuissance {
+
+namespace {
+bool granted(const QString &rightCode)
+{
+    // Bound values: the code is compared exactly as given ("C030" is not "C30").
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?"),
+        {ThisOperatorID, rightCode});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    const QVariant v = rs.value(QStringLiteral("isHave"));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d == 1.0;
+}
+} // namespace
+
+bool HasPuissance(const QString &rightCode)
+{
+    return granted(rightCode);
+}
+
+bool CheckPuissance(const QString &rightCode)
+{
+    if (granted(rightCode))
+        return true;
+    Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));
+    return false;
+}
+
+bool FindOperator(const QString &loginName, OperatorRecord *out)
+{
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from Operator where LoginName=?"),
+                                              {loginName});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    OperatorRecord op;
+    op.operatorID = rs.text(QStringLiteral("OperatorID"));
+    op.operatorName = rs.text(QStringLiteral("operatorname"));
+    op.loginName = rs.text(QStringLiteral("LoginName"));
+    op.password = rs.text(QStringLiteral("pw"));
+    bool ok = false;
+    const double state = rs.value(QStringLiteral("State")).toDouble(&ok);
+    op.disabled = ok && state == 1.0;
+    op.discount = rs.number(QStringLiteral("discount"));
+    op.closeTimeSet = rs.number(QStringLiteral("Closetimeset"));
+    if (out)
+        *out = op;
+    return true;
+}
+
+bool PasswordMatches(const OperatorRecord &op, const QString &typed)
+{
+    return Password::Verify(typed, op.password);
+}
+
+void SetOperatorState(const OperatorRecord &op)
+{
+    ThisOperatorID = op.operatorID;
+    ThisOperatorName = op.operatorName;
+    ThisOperatorDiscount = op.discount;
+    ThisOperatorCloseTimeSet = op.closeTimeSet;
+}
+
+void ClearOperatorForReLogin()
+{
+    ThisOperatorID.clear();
+    ThisOperatorName.clear();
+    ThisOperatorDiscount = 1;
+}
+
+} // namespace mdPuissance

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The signed-in operator's rights and the operator look-up of the login.
+// The operator state itself lives in AppState.h.
+namespace mdPuissance {
+
+// True when the signed-in operator holds the right of that exact code;
+// otherwise shows "您没有操作此项业务的权限！" and answers false.
+bool CheckPuissance(const QString &rightCode);
+// The same without the box (for enabling commands).
+bool HasPuissance(const QString &rightCode);
+
+// One row of table Operator as the login reads it.
+struct OperatorRecord
+{
+    QString operatorID;
+    QString operatorName;
+    QString loginName;
+    QString password; // stored form: hash or legacy plain text
+    bool disabled = false; // State reads exactly 1
+    double discount = 0;
+    double closeTimeSet = 0;
+};
+
+// Looks an operator up by login name (bound, case-insensitive by the
+// column's collation); false when no row or the query failed.
+bool FindOperator(const QString &loginName, OperatorRecord *out);
+// The typed password against the stored form (hash, or plain text held by
+// an older database, compared exactly).
+bool PasswordMatches(const OperatorRecord &op, const QString &typed);
+// Fills ThisOperatorID/Name/Discount/CloseTimeSet from the operator.
+void SetOperatorState(const OperatorRecord &op);
+// Re-login: empties the ID and the name, discount 1, keeps the close-time setting.
+void ClearOperatorForReLogin();
+
+} // namespace mdPuissance

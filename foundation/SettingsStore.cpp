@@ -1,0 +1,123 @@
+#include "SettingsStore.h"
+
+#include "DbAccess.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+QString SettingsStore::value(const QString &key, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    QSqlDatabase db = ZRmdDbAccess::DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        return QString();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select setupvalue from pSetup where setupname=?"));
+    q.addBindValue(key);
+    if (!q.exec())
+        return QString();
+    if (ok)
+        *ok = true;
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool SettingsStore::setValue(const QString &key, const QString &value)
+{
+    try {
+        const qint64 changed = ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {value, key});
+        if (changed > 0)
+            return true;
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"),
+                                 {key, value});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace mdZRDll {
+
+namespace {
+std::unique_ptr<SettingsStore> g_store;
+
+// The counter part of a stored number of the same day, or 0 when it does not
+// continue today's series.
+qint64 lastCounter(const QString &last, const QString &day, const QString &separator)
+{
+    if (last.size() <= 8 || last.left(8) != day)
+        return 0;
+    QString digits;
+    if (last.mid(8, separator.size()) == separator) {
+        digits = last.mid(8 + separator.size());
+    } else {
+        // The separator changed: the counter is the trailing run of digits.
+        int i = last.size();
+        while (i > 8 && last.at(i - 1).isDigit())
+            --i;
+        digits = last.mid(i);
+    }
+    if (digits.isEmpty() || digits.size() > 18)
+        return 0;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    return digits.toLongLong();
+}
+} // namespace
+
+void InitSetup()
+{
+    if (!g_store)
+        g_store = std::make_unique<SettingsStore>();
+}
+
+SettingsStore &Store()
+{
+    InitSetup();
+    return *g_store;
+}
+
+QString GetSetupValue(const QString &key, bool *ok)
+{
+    return Store().value(key, ok);
+}
+
+bool SaveSetupValue(const QString &key, const QString &value)
+{
+    return Store().setValue(key, value);
+}
+
+QString GetNextNo(const QString &kind, const QString &separator)
+{
+    return GetNextNo(kind, separator, QDate::currentDate());
+}
+
+QString GetNextNo(const QString &kind, const QString &separator, const QDate &today)
+{
+    try {
+        const QString key = QStringLiteral("NextNo_") + kind;
+        const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+        // Read and raise in one step; a caller's open transaction carries it.
+        std::unique_ptr<ZRmdDbAccess::Transaction> own;
+        if (!ZRmdDbAccess::InTransaction())
+            own = std::make_unique<ZRmdDbAccess::Transaction>();
+        bool ok = false;
+        const QString last = GetSetupValue(key, &ok);
+        if (!ok)
+            throw DbError(-1, QStringLiteral("settings store not readable"));
+        const qint64 n = lastCounter(last, day, separator) + 1;
+        const QString number = day + separator + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+        if (!SaveSetupValue(key, number))
+            throw DbError(-1, QStringLiteral("settings store not writable"));
+        if (own)
+            own->commit();
+        return number;
+    } catch (...) {
+        return ZRmdDbAccess::GetNewID();
+    }
+}
+
+} // namespace mdZRDll

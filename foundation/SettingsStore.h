@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Business settings: text values under text keys, kept in table pSetup
+// (setupname, setupvalue). The store always works on the connection that is
+// current at the moment of the call, so that a new connection after a
+// re-login (and a transaction open on it) is the one that sees its writes.
+class SettingsStore
+{
+public:
+    // The value stored under key, or "" for a key never written.
+    // ok (when given) turns false when the store could not be read.
+    QString value(const QString &key, bool *ok = nullptr) const;
+    // Stores value under key, replacing the old one; true when stored.
+    bool setValue(const QString &key, const QString &value);
+};
+
+namespace mdZRDll {
+
+// Creates the store; called once by the first-start load.
+void InitSetup();
+// The store (created on first use when InitSetup has not run yet).
+SettingsStore &Store();
+
+// "" for a key never written or a store that cannot be read (ok false then).
+QString GetSetupValue(const QString &key, bool *ok = nullptr);
+// True when the value was stored.
+bool SaveSetupValue(const QString &key, const QString &value);
+
+// Next dated serial number of a kind: today's "yyyyMMdd", the separator and a
+// counter of at least five digits ("00001" first each day), remembered under
+// "NextNo_" + kind. Reads and raises the counter in one step: inside the
+// caller's open transaction when there is one, else in a transaction of its
+// own. When no number can be made it answers a GetNewID key and stores nothing.
+QString GetNextNo(const QString &kind, const QString &separator);
+// The same with the day given (tests).
+QString GetNextNo(const QString &kind, const QString &separator, const QDate &today);
+
+} // namespace mdZRDll

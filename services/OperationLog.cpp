@@ -1,0 +1,47 @@
+#include "OperationLog.h"
+
+#include "DbAccess.h"
+
+#include <QTime>
+
+namespace mdThis {
+
+QString LogKindText(int kind)
+{
+    switch (kind) {
+    case 1:
+        return QStringLiteral("新增");
+    case 2:
+        return QStringLiteral("修改");
+    case 3:
+        return QStringLiteral("删除");
+    default:
+        return QStringLiteral("其它");
+    }
+}
+
+QString LogResultText(bool succeeded)
+{
+    return succeeded ? QStringLiteral("成功") : QStringLiteral("失败");
+}
+
+void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
+              const QString &action, int kind, bool succeeded, const QString &content)
+{
+    try {
+        if (!ZRmdDbAccess::IsOpen())
+            return;
+        // The log keeps minutes only.
+        QDateTime minute = time;
+        minute.setTime(QTime(time.time().hour(), time.time().minute()));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
+                           "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {ZRmdDbAccess::GetNewID(), toDbText(minute), operatorName, module, action, LogKindText(kind),
+             LogResultText(succeeded), content});
+    } catch (...) {
+        // A log row never stops the action that wrote it.
+    }
+}
+
+} // namespace mdThis

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace mdThis {
+
+// Kind codes of a log row: 1 新增, 2 修改, 3 删除, anything else 其它.
+enum LogKind { LogAdd = 1, LogChange = 2, LogDelete = 3, LogOther = 4 };
+
+// Adds one row to the operation log (s_log) on the current connection, inside
+// the caller's transaction when one is open. Never interrupts its caller: a
+// failed write is dropped silently. The time is stored to the minute.
+void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
+              const QString &action, int kind, bool succeeded, const QString &content);
+
+// The stored texts of a kind code and of a result.
+QString LogKindText(int kind);
+QString LogResultText(bool succeeded);
+
+} // namespace mdThis

@@ -1,0 +1,326 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace mdZRDll;
+
+namespace {
+const QRegularExpression NewIdPattern(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$"));
+
+QString stored(const QString &key)
+{
+    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+}
+
+int rowsOf(const QString &key)
+{
+    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key})
+        .toInt();
+}
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        InitSetup();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void saveAndRead()
+    {
+        bool ok = false;
+        QCOMPARE(GetSetupValue(QStringLiteral("NeverWritten"), &ok), QString());
+        QVERIFY(ok);
+        QVERIFY(SaveSetupValue(QStringLiteral("PayMoneyFormat"), QStringLiteral("2")));
+        QCOMPARE(GetSetupValue(QStringLiteral("PayMoneyFormat")), QStringLiteral("2"));
+        // Replacing keeps one row.
+        QVERIFY(SaveSetupValue(QStringLiteral("PayMoneyFormat"), QStringLiteral("它's")));
+        QCOMPARE(GetSetupValue(QStringLiteral("PayMoneyFormat")), QStringLiteral("它's"));
+        QCOMPARE(rowsOf(QStringLiteral("PayMoneyFormat")), 1);
+        // Saving the same value again still answers stored.
+        QVERIFY(SaveSetupValue(QStringLiteral("PayMoneyFormat"), QStringLiteral("它's")));
+    }
+
+    void storeFailureIsReported()
+    {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        QVERIFY(!SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("5")));
+        bool ok = true;
+        QCOMPARE(GetSetupValue(QStringLiteral("LockTime"), &ok), QString());
+        QVERIFY(!ok);
+    }
+
+    void nextNo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("last"); // "" = nothing stored
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("expected");
+        const QDate d(2024, 5, 1);
+        QTest::newRow("first ever") << "Out" << "-" << "" << d << "20240501-00001";
+        QTest::newRow("same day continues") << "Out" << "-" << "20240501-00041" << d << "20240501-00042";
+        QTest::newRow("next day restarts") << "Out" << "-" << "20240501-00041" << d.addDays(1) << "20240502-00001";
+        QTest::newRow("counter 0 restarts") << "Out" << "-" << "20240501-00000" << d << "20240501-00001";
+        QTest::newRow("after 99999 grows") << "Out" << "-" << "20240501-99999" << d << "20240501-100000";
+        QTest::newRow("six digits go on") << "Out" << "-" << "20240501-100000" << d << "20240501-100001";
+        QTest::newRow("long separator") << "Pr1" << "--" << "20240501--00007" << d << "20240501--00008";
+        QTest::newRow("no separator") << "Pr2" << "" << "2024050100007" << d << "2024050100008";
+        QTest::newRow("separator changed") << "Pr3" << "-" << "20240501_00007" << d << "20240501-00008";
+        QTest::newRow("junk restarts") << "Pr4" << "-" << "garbage" << d << "20240501-00001";
+        QTest::newRow("junk counter restarts") << "Pr5" << "-" << "20240501-12a45" << d << "20240501-00001";
+        QTest::newRow("new year") << "Out" << "-" << "20231231-00300" << QDate(2024, 1, 1) << "20240101-00001";
+    }
+
+    void nextNo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, separator);
+        QFETCH(QString, last);
+        QFETCH(QDate, today);
+        QFETCH(QString, expected);
+        if (!last.isEmpty())
+            QVERIFY(SaveSetupValue("NextNo_" + kind, last));
+        QCOMPARE(GetNextNo(kind, separator, today), expected);
+        QCOMPARE(stored("NextNo_" + kind), expected);
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+    }
+
+    void kindsCountApart()
+    {
+        const QDate d(2024, 5, 1);
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
+        QCOMPARE(GetNextNo("Pr1", "-", d), QStringLiteral("20240501-00001"));
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00003"));
+        QCOMPARE(GetNextNo("Pr1", "-", d), QStringLiteral("20240501-00002"));
+        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00003"));
+    }
+
+    void todayIsDefault()
+    {
+        const QString no = GetNextNo("Out", "-");
+        QCOMPARE(no, QDate::currentDate().toString("yyyyMMdd") + "-00001");
+    }
+
+    void joinsCallersTransaction()
+    {
+        const QDate d(2024, 5, 1);
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
+        {
+            ZRmdDbAccess::Transaction t;
+            QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
+            QVERIFY(ZRmdDbAccess::InTransaction()); // the caller's stays open
+            // rolled back with the sale
+        }
+        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00001"));
+        {
+            ZRmdDbAccess::Transaction t;
+            QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
+            t.commit();
+        }
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00003"));
+    }
+
+    void workOnNewConnectionAfterReopen()
+    {
+        const QDate d(2024, 5, 1);
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
+        QVERIFY(ZRmdDbAccess::OpenDB()); // as a re-login does
+        ZRmdDbAccess::Transaction t;
+        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
+        t.commit();
+        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00002"));
+    }
+
+    void failureGivesNewIdAndStoresNothing()
+    {
+        // A read-only view of pSetup: reads work, writes fail.
+        QVERIFY(SaveSetupValue("NextNo_Out", "20240501-00041"));
+        ZRmdDbAccess::ExecuteSQL("alter table pSetup rename to pSetupKept");
+        ZRmdDbAccess::ExecuteSQL("create view pSetup as select * from pSetupKept");
+        const QString no = GetNextNo("Out", "-", QDate(2024, 5, 1));
+        QVERIFY2(NewIdPattern.match(no).hasMatch(), qPrintable(no));
+        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00041"));
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+
+        ZRmdDbAccess::ExecuteSQL("drop view pSetup");
+        const QString no2 = GetNextNo("Out", "-", QDate(2024, 5, 1));
+        QVERIFY2(NewIdPattern.match(no2).hasMatch(), qPrintable(no2));
+    }
+
+    // ---- settings mirror ----
+
+    void mirrorEmptyStore()
+    {
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.LockTime = 99;
+        mdThis::SetupValue.PrinterHC = "old";
+        TestSupport::MessageRecorder rec;
+        QVERIFY(mdThis::LoadSetupValue());
+        const auto &s = mdThis::SetupValue;
+        QCOMPARE(s.AllDiscount, 0.0);
+        QCOMPARE(s.LockTime, 0);
+        QCOMPARE(s.IsAllDiscount + s.IsUseWareHouse + s.IsDBBackup + s.PrintStartBill + s.PrintEndBill
+                     + s.PrintChongzhi + s.IsUseHC + s.IsHC + s.IsBT + s.HCNum + s.BTNum + s.IsHC3 + s.HCNum3
+                     + s.IsHC4 + s.HCNum4 + s.IsHC5 + s.HCNum5,
+                 0);
+        QCOMPARE(s.PrinterHC, QString());
+        QVERIFY(rec.shown.isEmpty());
+    }
+
+    void mirrorKeys()
+    {
+        const QList<QPair<QString, QString>> values = {
+            {"AllDiscount", "0.85"}, {"LockTime", "15"}, {"IsAllDiscount", "1"}, {"IsUseWareHouse", "1"},
+            {"IsDBBackup", "1.0"}, {"PrintStartBill", "1"}, {"PrintEndBill", "0"}, {"PrintChongzhi", "1"},
+            {"IsUseHC", "1"}, {"IsHC", "1"}, {"IsBT", "2"}, {"HCNum", "3"}, {"btNum", "4"},
+            {"PrinterHC", "厨房 1"}, {"PrinterBT", "Bar"}, {"IsHC3", "1"}, {"HCNum3", "5"},
+            {"PrinterHC3", "P3"}, {"IsHC4", "1"}, {"HCNum4", "6"}, {"PrinterHC4", "P4"}, {"IsHC5", "1"},
+            {"HCNum5", "7"}, {"PrinterHC5", "P5"}};
+        for (const auto &kv : values)
+            QVERIFY(SaveSetupValue(kv.first, kv.second));
+        QVERIFY(mdThis::LoadSetupValue());
+        const auto &s = mdThis::SetupValue;
+        QCOMPARE(s.AllDiscount, 0.85);
+        QCOMPARE(s.LockTime, 15);
+        QCOMPARE(s.IsAllDiscount, 1);
+        QCOMPARE(s.IsUseWareHouse, 1);
+        QCOMPARE(s.IsDBBackup, 1);
+        QCOMPARE(s.PrintStartBill, 1);
+        QCOMPARE(s.PrintEndBill, 0);
+        QCOMPARE(s.PrintChongzhi, 1);
+        QCOMPARE(s.IsUseHC, 1);
+        QCOMPARE(s.IsHC, 1);
+        QCOMPARE(s.IsBT, 2);
+        QCOMPARE(s.HCNum, 3);
+        QCOMPARE(s.BTNum, 4);
+        QCOMPARE(s.PrinterHC, QStringLiteral("厨房 1"));
+        QCOMPARE(s.PrinterBT, QStringLiteral("Bar"));
+        QCOMPARE(s.IsHC3, 1);
+        QCOMPARE(s.HCNum3, 5);
+        QCOMPARE(s.PrinterHC3, QStringLiteral("P3"));
+        QCOMPARE(s.IsHC4, 1);
+        QCOMPARE(s.HCNum4, 6);
+        QCOMPARE(s.PrinterHC4, QStringLiteral("P4"));
+        QCOMPARE(s.IsHC5, 1);
+        QCOMPARE(s.HCNum5, 7);
+        QCOMPARE(s.PrinterHC5, QStringLiteral("P5"));
+    }
+
+    void flagRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("1.0") << "1.0" << 1;
+        QTest::newRow("blank 1") << " 1" << 1;
+        QTest::newRow("2") << "2" << 0;
+        QTest::newRow("-1") << "-1" << 0;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("text") << "Y" << 0;
+        QTest::newRow("1.5") << "1.5" << 0;
+    }
+    void flagRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flag);
+        QCOMPARE(mdThis::SetupFlag(text), flag);
+    }
+
+    void shortRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("value");
+        QTest::newRow("2.5 to even") << "2.5" << true << 2;
+        QTest::newRow("3.5 to even") << "3.5" << true << 4;
+        QTest::newRow("-2.5") << "-2.5" << true << -2;
+        QTest::newRow("leading number") << "30分钟" << true << 30;
+        QTest::newRow("empty") << "" << true << 0;
+        QTest::newRow("max") << "32767" << true << 32767;
+        QTest::newRow("min") << "-32768" << true << -32768;
+        QTest::newRow("beyond max") << "32768" << false << 0;
+        QTest::newRow("32767.5 rounds beyond") << "32767.5" << false << 0;
+        QTest::newRow("far beyond") << "1e10" << false << 0;
+    }
+    void shortRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        QFETCH(int, value);
+        int v = -7;
+        QCOMPARE(mdThis::SetupShort(text, &v), fits);
+        if (fits)
+            QCOMPARE(v, value);
+    }
+
+    void mirrorStopsAtOverflow()
+    {
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.IsAllDiscount = 1; // loaded after LockTime: must keep this
+        QVERIFY(SaveSetupValue("AllDiscount", "0.9"));
+        QVERIFY(SaveSetupValue("LockTime", "40000"));
+        QVERIFY(SaveSetupValue("IsAllDiscount", "0"));
+        TestSupport::MessageRecorder rec;
+        QVERIFY(!mdThis::LoadSetupValue());
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(rec.shown[0].text.startsWith("Error 6 ("));
+        QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
+        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.9);
+        QCOMPARE(mdThis::SetupValue.LockTime, 0);
+        QCOMPARE(mdThis::SetupValue.IsAllDiscount, 1);
+    }
+
+    void companyInfo()
+    {
+        mdThis::ThisCompanyName.clear();
+        mdThis::ThisCompanyAddress.clear();
+        mdThis::ThisCompanyPhone.clear();
+        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
+        mdThis::LoadCompanyInfo();
+        QCOMPARE(mdThis::ThisCompanyName, QString());
+
+        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+                                 {"青禾KTV", "中山路1号", "12345"});
+        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+                                 {"Second", "x", "y"});
+        mdThis::LoadCompanyInfo();
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(mdThis::ThisCompanyAddress, QStringLiteral("中山路1号"));
+        QCOMPARE(mdThis::ThisCompanyPhone, QStringLiteral("12345"));
+
+        // No rows: the values stay as they were.
+        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
+        mdThis::LoadCompanyInfo();
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+    }
+
+    void systemInfoGoesOnAfterAFailingStep()
+    {
+        mdThis::ThisCompanyName.clear();
+        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
+        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+                                 {"Venue", "", ""});
+        QVERIFY(SaveSetupValue("LockTime", "99999"));
+        TestSupport::MessageRecorder rec;
+        mdThis::LoadSystemInfo();
+        QCOMPARE(rec.shown.size(), 1); // the mirror's box only
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("Venue"));
+    }
+};
+
+QTEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
