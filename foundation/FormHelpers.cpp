@@ -1,0 +1,276 @@
+#include "FormHelpers.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ListView.h"
+#include "Utils.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace ZRmdForm {
+
+namespace {
+
+QString imageFile(const QString &name)
+{
+    return ZRmdMain::AppFile(QStringLiteral("Image/") + name);
+}
+
+QPixmap loadPixmap(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QIcon loadIcon(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QIcon();
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return QIcon();
+    return QIcon(path);
+}
+
+bool isOneLineField(QObject *o)
+{
+    if (qobject_cast<QLineEdit *>(o) || qobject_cast<QAbstractSpinBox *>(o))
+        return true;
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->isEditable();
+    return false;
+}
+
+// Moves the focus on from a field whose Enter was pressed.
+class EnterToNext : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *field = qobject_cast<QWidget *>(watched);
+        if (!field)
+            return false;
+        QWidget *next = field->nextInFocusChain();
+        while (next && next != field) {
+            if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
+                && next->window() == field->window() && !next->isAncestorOf(field)
+                && next->focusProxy() == nullptr) {
+                next->setFocus(Qt::TabFocusReason);
+                SelectControl(next);
+                return true;
+            }
+            next = next->nextInFocusChain();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool SetFormIcon(QWidget *window)
+{
+    if (!window)
+        return false;
+    QIcon icon = loadIcon(imageFile(window->objectName().mid(3) + QStringLiteral(".ico")));
+    if (icon.isNull())
+        icon = loadIcon(imageFile(QStringLiteral("Default.ico")));
+    if (icon.isNull())
+        return false;
+    window->setWindowIcon(icon);
+    return true;
+}
+
+QPixmap GetControlPicture(const QString &windowName, const QString &controlName, const QString &key)
+{
+    const QString name = windowName.mid(3) + QLatin1Char('-') + controlName.mid(3) + QLatin1Char('-') + key
+        + QStringLiteral(".ico");
+    QPixmap pm = loadPixmap(imageFile(name));
+    if (pm.isNull())
+        pm = loadPixmap(imageFile(QStringLiteral("Default.jpg")));
+    return pm;
+}
+
+QIcon GetControlIcon(const QString &windowName, const QString &controlName, const QString &key)
+{
+    const QPixmap pm = GetControlPicture(windowName, controlName, key);
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures)
+{
+    if (!toolbar)
+        return;
+    const QList<QAction *> actions = toolbar->actions();
+    if (actions.isEmpty())
+        return;
+    const bool byKey = !actions.first()->objectName().isEmpty();
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction *a = actions.at(i);
+        if (a->isSeparator())
+            continue;
+        const QIcon icon = byKey ? pictures.icon(a->objectName()) : pictures.icon(i + 1);
+        if (!icon.isNull())
+            a->setIcon(icon);
+    }
+}
+
+void SelectControl(QWidget *control)
+{
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        edit->selectAll();
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
+        spin->selectAll();
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        if (combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
+        plain->selectAll();
+    } else if (auto *rich = qobject_cast<QTextEdit *>(control)) {
+        rich->selectAll();
+    }
+}
+
+void InstallEnterToNext(QWidget *window)
+{
+    if (!window)
+        return;
+    auto *filter = window->findChild<EnterToNext *>(QStringLiteral("qel_EnterToNext"), Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new EnterToNext(window);
+        filter->setObjectName(QStringLiteral("qel_EnterToNext"));
+    }
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (isOneLineField(w)) {
+            w->removeEventFilter(filter);
+            w->installEventFilter(filter);
+        }
+    }
+}
+
+QStringList NameFiltersFrom(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.simplified());
+    }
+    if (parts.size() == 1 && !filter.isEmpty())
+        out << filter; // already a Qt filter
+    return out;
+}
+
+QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &current)
+{
+    std::unique_ptr<QFileDialog> own;
+    if (!dialog) {
+        own = std::make_unique<QFileDialog>();
+        dialog = own.get();
+    }
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(NameFiltersFrom(filter));
+    QString folder = current;
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    } else {
+        const QFileInfo info(current);
+        if (!info.isDir())
+            folder = info.absolutePath();
+    }
+    dialog->setDirectory(folder);
+    if (!current.isEmpty() && QFileInfo(current).isFile())
+        dialog->selectFile(current);
+    const int result = Dialogs::execModal(dialog);
+    if (result == QDialog::Accepted) {
+        const QStringList files = dialog->selectedFiles();
+        if (!files.isEmpty() && !files.first().isEmpty() && !QFileInfo(files.first()).isDir())
+            return files.first();
+    }
+    return current;
+}
+
+bool AddAutoInput(const QString &kind, const QString &text)
+{
+    try {
+        const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select autoinputID from sys_AutoInput where autoInputType = ? and thisValue = ?"),
+            {kind, text});
+        if (!rs.isValid())
+            return false;
+        if (!rs.isEmpty())
+            return true;
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values (?, ?, ?)"),
+            {ZRmdDbAccess::GetNewID(), kind, text});
+        return true;
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("AddAutoInput"), QStringLiteral("ZRmdForm"),
+                                        ZRmdCommon::ErrorPlace::Module);
+        return false;
+    }
+}
+
+bool LoadAutoInput(const QString &kind, QComboBox *combo)
+{
+    if (!combo)
+        return false;
+    // The typed text of an editable combo stays as it is.
+    const QString typed = combo->isEditable() ? combo->currentText() : QString();
+    combo->clear();
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"), {kind});
+    if (!rs.isValid())
+        return false;
+    QStringList texts;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        texts << rs.value(0).toString();
+    combo->addItems(texts);
+    if (combo->isEditable())
+        combo->setEditText(typed);
+    return true;
+}
+
+bool DeleteAutoInput(const QString &kind, const QString &text)
+{
+    if (kind.isEmpty() || text.isEmpty())
+        return false;
+    try {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ?"),
+                                 {kind, text});
+        return true;
+    } catch (const std::exception &e) {
+        ZRmdCommon::ShowError(e, QStringLiteral("删除失败，请稍候再试！"));
+        return false;
+    }
+}
+
+} // namespace ZRmdForm

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+class ImageList;
+class QComboBox;
+class QFileDialog;
+class QToolBar;
+class QWidget;
+
+// Small operations the windows share: icons and pictures from Image/, focus
+// with the text selected, Enter to the next field, file choice, and the
+// remembered inputs of table sys_AutoInput.
+namespace ZRmdForm {
+
+// Image/<window name without "frm">.ico, else Image/Default.ico. False when
+// neither could be loaded (the icon is left as it was).
+bool SetFormIcon(QWidget *window);
+
+// Image/<window without "frm">-<control without its 3-letter prefix>-<key>.ico,
+// else Image/Default.jpg; a null pixmap when neither loads.
+QPixmap GetControlPicture(const QString &windowName, const QString &controlName, const QString &key);
+QIcon GetControlIcon(const QString &windowName, const QString &controlName, const QString &key);
+
+// Gives every toolbar button (separators excepted) its picture: by key (the
+// action's objectName) when the first button has one, else by place on the
+// toolbar with separators counted as places.
+void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures);
+
+// Focus on the control; a text box gets its whole text selected.
+void SelectControl(QWidget *control);
+
+// Enter or Return in a one-line field of the window (text box, spin box,
+// editable combo, date box) moves to the next field, as Tab does. Fields
+// created later are not covered: call once the window is built.
+void InstallEnterToNext(QWidget *window);
+
+// Shows a file-open dialog with a filter in the old "text|*.a;*.b" form,
+// starting in current's folder (home when empty). Answers the chosen file, or
+// current when nothing was chosen. dialog may be null (a temporary is used).
+QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &current);
+// "bmp,jpg图象文件|*.jpg;*.bmp" -> {"bmp,jpg图象文件 (*.jpg *.bmp)"}
+QStringList NameFiltersFrom(const QString &filter);
+
+// Remembered inputs: one row per kind and text (text stored as typed).
+// Database failures show the unexpected-error box and answer false.
+bool AddAutoInput(const QString &kind, const QString &text);
+// Replaces the combo's list by the texts remembered under kind.
+bool LoadAutoInput(const QString &kind, QComboBox *combo);
+// Forgets text under kind; false for an empty kind or text (no box) and when
+// the delete failed (error box with "删除失败，请稍候再试！").
+bool DeleteAutoInput(const QString &kind, const QString &text);
+
+} // namespace ZRmdForm

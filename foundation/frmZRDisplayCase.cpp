@@ -1,0 +1,196 @@
+#include "frmZRDisplayCase.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "Utils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmZRDisplayCase"));
+    setWindowTitle(QStringLiteral("显示栏目"));
+    setModal(true);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    lvwThis->setCheckBoxes(true);
+    lvwThis->setClickSorts(false);
+    lvwThis->clearSortArrows();
+    lvwThis->addColumn(QStringLiteral("title"), QStringLiteral("显示名称"), ZRmdDB::TwipsToPixels(2800));
+    lvwThis->addColumn(QStringLiteral("width"), QStringLiteral("显示宽度"), 0);
+    lvwThis->addColumn(QStringLiteral("order"), QStringLiteral("显示次序"), ZRmdDB::TwipsToPixels(1100));
+    lvwThis->addColumn(QStringLiteral("showvalue"), QStringLiteral("显示值"), 0);
+
+    cmdShow = new QPushButton(QStringLiteral("显示"), this);
+    cmdShow->setObjectName(QStringLiteral("cmdShow"));
+    cmdHide = new QPushButton(QStringLiteral("隐藏"), this);
+    cmdHide->setObjectName(QStringLiteral("cmdHide"));
+    cmdUp = new QPushButton(QStringLiteral("上移"), this);
+    cmdUp->setObjectName(QStringLiteral("cmdUp"));
+    cmdDown = new QPushButton(QStringLiteral("下移"), this);
+    cmdDown->setObjectName(QStringLiteral("cmdDown"));
+    lblWidth = new QLabel(QStringLiteral("选定栏目的宽度设定为:"), this);
+    lblWidth->setObjectName(QStringLiteral("lblWidth"));
+    txtWidth = new QLineEdit(this);
+    txtWidth->setObjectName(QStringLiteral("txtWidth"));
+    lblWidth->setBuddy(txtWidth);
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdShow);
+    buttons->addWidget(cmdHide);
+    buttons->addSpacing(12);
+    buttons->addWidget(cmdUp);
+    buttons->addWidget(cmdDown);
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *widthRow = new QHBoxLayout;
+    widthRow->addWidget(lblWidth);
+    widthRow->addWidget(txtWidth, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(lvwThis, 1);
+    left->addLayout(widthRow);
+
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(buttons);
+
+    resize(ZRmdDB::TwipsToPixels(2800 + 1100 + 500) + 120, 360);
+    setFixedSize(size());
+
+    connect(lvwThis, &ListView::selectedRowChanged, this, [this](int) { showSelectedWidth(); });
+    connect(txtWidth, &QLineEdit::textChanged, this, &frmZRDisplayCase::widthEdited);
+    connect(cmdShow, &QPushButton::clicked, this, [this] { setSelectedShown(true); });
+    connect(cmdHide, &QPushButton::clicked, this, [this] { setSelectedShown(false); });
+    connect(cmdUp, &QPushButton::clicked, this, [this] { moveSelected(-1); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { moveSelected(1); });
+    connect(OKButton, &QPushButton::clicked, this, &frmZRDisplayCase::okClicked);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    ZRmdForm::SetFormIcon(this);
+}
+
+QString frmZRDisplayCase::orderText(int order)
+{
+    return order < 10 && order >= 0 ? QStringLiteral("0%1").arg(order) : QString::number(order);
+}
+
+void frmZRDisplayCase::LoadData(const QString &key)
+{
+    m_key = key;
+    m_saved = false;
+    const QVector<ZRmdDB::FormControlRow> rows = ZRmdDB::ReadFormControl(key);
+    lvwThis->clearItems();
+    for (const ZRmdDB::FormControlRow &row : rows) {
+        const int r = lvwThis->addItem(QStringList{row.colTitle,
+                                                   ZRmdDB::PlainNumberText(Money::fromDouble(row.colWidth)),
+                                                   orderText(row.colOrder), row.showValue},
+                                       row.colName);
+        // Ticked exactly when the list shows the column.
+        lvwThis->setChecked(r, row.shown());
+    }
+    if (lvwThis->itemCount() > 0)
+        lvwThis->selectRow(0);
+    showSelectedWidth();
+}
+
+void frmZRDisplayCase::ShowMe(const QString &key)
+{
+    LoadData(key);
+    Dialogs::execModal(this);
+}
+
+void frmZRDisplayCase::EditColumns(const QString &key, QWidget *parent)
+{
+    frmZRDisplayCase editor(parent);
+    editor.ShowMe(key);
+}
+
+void frmZRDisplayCase::showSelectedWidth()
+{
+    const int row = lvwThis->selectedRow();
+    if (row < 0)
+        return;
+    const QString width = lvwThis->text(row, ColWidth);
+    if (txtWidth->text() != width)
+        txtWidth->setText(width);
+}
+
+void frmZRDisplayCase::widthEdited(const QString &text)
+{
+    const int row = lvwThis->selectedRow();
+    if (row < 0)
+        return;
+    lvwThis->setText(row, ColWidth, ZRmdDB::PlainNumberText(Money::fromDouble(ZRmdCommon::Val(text))));
+}
+
+void frmZRDisplayCase::setSelectedShown(bool shown)
+{
+    const int row = lvwThis->selectedRow();
+    if (row >= 0)
+        lvwThis->setChecked(row, shown);
+}
+
+void frmZRDisplayCase::moveSelected(int step)
+{
+    const int row = lvwThis->selectedRow();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= lvwThis->itemCount())
+        return;
+    // The order texts trade places with the rows, so the order column keeps
+    // reading 01, 02, 03 ... from the top.
+    const QString mine = lvwThis->text(row, ColOrder);
+    lvwThis->setText(row, ColOrder, lvwThis->text(other, ColOrder));
+    lvwThis->setText(other, ColOrder, mine);
+    lvwThis->moveItem(row, other);
+    lvwThis->selectRow(other);
+}
+
+bool frmZRDisplayCase::SaveData()
+{
+    try {
+        ZRmdDbAccess::Transaction trans;
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {m_key});
+        for (int r = 0; r < lvwThis->itemCount(); ++r) {
+            ZRmdDbAccess::ExecuteSQL(
+                QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, IsShow, "
+                               "ColWidth, ColOrder, DisplayCase, ShowValue) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {m_key, lvwThis->itemKey(r), lvwThis->text(r, ColTitle),
+                 lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N"),
+                 ZRmdCommon::Val(lvwThis->text(r, ColWidth)), r + 1, 0, lvwThis->text(r, ColShowValue)});
+        }
+        trans.commit();
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), objectName(), ZRmdCommon::ErrorPlace::Form);
+        return false;
+    }
+    m_saved = true;
+    return true;
+}
+
+void frmZRDisplayCase::okClicked()
+{
+    // A list without rows has nothing to store.
+    if (lvwThis->itemCount() == 0) {
+        accept();
+        return;
+    }
+    if (SaveData())
+        accept();
+}

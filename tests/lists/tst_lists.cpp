@@ -1,0 +1,422 @@
+#include "DbAccess.h"
+#include "FormControl.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "TestSupport.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace ZRmdDB;
+
+// A window holding two configured lists, as the list windows do.
+class TestWindow : public QWidget
+{
+public:
+    TestWindow()
+    {
+        setObjectName(QStringLiteral("frmSupplierList"));
+        lvwThis = new ListView(this);
+        lvwThis->setObjectName(QStringLiteral("lvwThis"));
+        lvwList = new ListView(this);
+        lvwList->setObjectName(QStringLiteral("lvwList"));
+        auto *l = new QVBoxLayout(this);
+        l->addWidget(lvwThis);
+        l->addWidget(lvwList);
+    }
+    ListView *lvwThis;
+    ListView *lvwList;
+};
+
+class TestLists : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+    static QStringList column(const ListView *list, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->text(r, c);
+        return out;
+    }
+    static QStringList headers(const ListView *list)
+    {
+        QStringList out;
+        for (int c = 0; c < list->columnCount(); ++c)
+            out << list->columnKey(c) + QLatin1Char('=') + list->columnCaption(c);
+        return out;
+    }
+    static int configRows(const QString &key)
+    {
+        return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
+                                           {key})
+            .toInt();
+    }
+    static RecordSet suppliers()
+    {
+        return ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier order by SupplierID"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+            "create table tSupplier (SupplierID TEXT, SupplierName TEXT, Amount CURRENCY, Since DATETIME)"));
+        const QList<QVariantList> rows = {
+            {"S03", "茶行", 9, "2012-07-07 14:05:00"},
+            {"S01", "Abc 酒水", 10, "2013-01-02 08:00:00"},
+            {"S02", "xab", 100, QVariant()},
+        };
+        for (const QVariantList &r : rows)
+            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values (?, ?, ?, ?)"), r);
+    }
+    void cleanupTestCase() { m_dir.reset(); }
+
+    // ---- display formats -------------------------------------------------
+
+    void showValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        const QString codes = QStringLiteral("1,0off|1on");
+        QTest::newRow("empty format") << "abc" << "" << "abc";
+        QTest::newRow("kind 0") << "abc" << "0" << "abc";
+        QTest::newRow("letter kind") << "abc" << "x,1on" << "abc";
+        QTest::newRow("kind 3") << "abc" << "3,x" << "";
+        QTest::newRow("kind 9") << "abc" << "9" << "";
+        QTest::newRow("code 1") << "1" << codes << "on";
+        QTest::newRow("code 1.4") << "1.4" << codes << "on";
+        QTest::newRow("code 0") << "0" << codes << "off";
+        QTest::newRow("junk reads 0") << "abc" << codes << "off";
+        QTest::newRow("code 2") << "2" << codes << "";
+        QTest::newRow("1.5 rounds to 2") << "1.5" << codes << "";
+        QTest::newRow("0.5 rounds to 0") << "0.5" << codes << "off";
+        QTest::newRow("beyond 16 bits") << "70000" << "1,0off" << "";
+        QTest::newRow("first match wins") << "1" << "1,1one|1uno" << "one";
+        QTest::newRow("date A") << "2012-07-07 14:05:00" << "2,A" << "2012年07月07日";
+        QTest::newRow("date a") << "2012-07-07 14:05:00" << "2,a" << "2012年07月07日";
+        QTest::newRow("date B") << "2012-07-07 14:05:00" << "2,B" << "07月07日";
+        QTest::newRow("date C") << "2012-07-07 14:05:00" << "2,C" << "07日";
+        QTest::newRow("date H") << "2012-07-07 14:05:00" << "2,H" << "2012年07月07日 14:05";
+        QTest::newRow("date I") << "2012-07-07 14:05:00" << "2,I" << "12年07月07日 14:05";
+        QTest::newRow("date J") << "2012-07-07 14:05:00" << "2,J" << "07日 14:05";
+        QTest::newRow("date Z") << "2012-07-07 14:05:00" << "2,Z" << "2012年07月07日";
+        QTest::newRow("date no letter") << "2012-07-07 14:05:00" << "2" << "2012年07月07日";
+        QTest::newRow("empty date field") << "1900-01-01 01:01" << "2,A" << "1900年01月01日";
+        QTest::newRow("not a date") << "soon" << "2,A" << "";
+    }
+    void showValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(GetShowValue(text, format), shown);
+    }
+
+    void listValue_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty payload") << "" << 0 << "";
+        QTest::newRow("match") << "0停用|1正常" << 1 << "正常";
+        QTest::newRow("no match") << "0停用|1正常" << 5 << "";
+        QTest::newRow("letter code counts 0") << "x甲|1乙" << 0 << "甲";
+    }
+    void listValue()
+    {
+        QFETCH(QString, payload);
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        QCOMPARE(GetListValue(payload, code), shown);
+    }
+
+    // ---- sums --------------------------------------------------------------
+
+    void sumColumn_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("mixed") << QStringList{"10", "2.5", "", "abc"} << "12.5";
+        QTest::newRow("empty list") << QStringList{} << "0";
+        QTest::newRow("exact tenths") << QStringList{"0.1", "0.1", "0.1"} << "0.3";
+        QTest::newRow("four decimals") << QStringList{"1.0001", "2.0002", "0.00015"} << "3.0005";
+        QTest::newRow("whole") << QStringList{"100", "200.00"} << "300";
+        QTest::newRow("negative") << QStringList{"-1.25", "1"} << "-0.25";
+    }
+    void sumColumn()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, sum);
+        ListView list;
+        list.addColumn(QStringLiteral("Name"), QStringLiteral("名称"));
+        list.addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"));
+        for (const QString &cell : cells)
+            list.addItem(QStringList{QStringLiteral("x"), cell});
+        QCOMPARE(SumColumn(QStringLiteral("THEMONEY"), &list), sum);
+        QCOMPARE(SumColumn(QStringLiteral("nothing"), &list), QStringLiteral("0"));
+    }
+
+    // ---- sorting and filtering ------------------------------------------------
+
+    void sortIsByText()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("n"), QStringLiteral("n"));
+        for (const char *t : {"9", "10", "100"})
+            list.addItem(QString::fromLatin1(t));
+        ZRmdForm::SortListView(&list, 0);
+        // A fresh list's sort column is the first one, so the first click toggles to descending.
+        QCOMPARE(column(&list, 0), (QStringList{"9", "100", "10"}));
+        ZRmdForm::SortListView(&list, 0);
+        QCOMPARE(column(&list, 0), (QStringList{"10", "100", "9"}));
+    }
+
+    void sortTogglesWithArrow()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        list.addColumn(QStringLiteral("b"), QStringLiteral("B"));
+        list.addItem(QStringList{"1", "b"}, QStringLiteral("K1"));
+        list.addItem(QStringList{"2", "c"}, QStringLiteral("K2"));
+        list.addItem(QStringList{"3", "a"}, QStringLiteral("K3"));
+        list.selectRow(0);
+
+        ZRmdForm::SortListView(&list, 1);
+        QVERIFY(list.isSorted());
+        QCOMPARE(column(&list, 1), (QStringList{"a", "b", "c"}));
+        QCOMPARE(list.headerArrow(1), QStringLiteral("Ascending"));
+        QCOMPARE(list.headerArrow(0), QString());
+        QCOMPARE(list.selectedKey(), QStringLiteral("K1")); // the selection follows its item
+
+        ZRmdForm::SortListView(&list, 1);
+        QCOMPARE(column(&list, 1), (QStringList{"c", "b", "a"}));
+        QCOMPARE(list.headerArrow(1), QStringLiteral("Descending"));
+
+        ZRmdForm::SortListView(&list, 1);
+        QCOMPARE(column(&list, 1), (QStringList{"a", "b", "c"}));
+        QCOMPARE(list.headerArrow(1), QStringLiteral("Ascending"));
+
+        // A header click does the same by itself.
+        emit list.header()->sectionClicked(0);
+        QCOMPARE(column(&list, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(list.headerArrow(0), QStringLiteral("Ascending"));
+        QCOMPARE(list.headerArrow(1), QString());
+
+        // While sorted, a new item takes its place.
+        list.addItem(QStringList{"15", "z"});
+        QCOMPARE(column(&list, 0), (QStringList{"1", "15", "2", "3"}));
+    }
+
+    void listWithoutArrowsShowsNone()
+    {
+        ListView list;
+        list.clearSortArrows();
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        list.addItem(QStringLiteral("b"));
+        list.addItem(QStringLiteral("a"));
+        ZRmdForm::SortListView(&list, 0);
+        QCOMPARE(list.headerArrow(0), QString());
+    }
+
+    void filterKeepsMatchesOfFirstColumn()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        list.addColumn(QStringLiteral("b"), QStringLiteral("B"));
+        list.addItem(QStringList{"ABc", "x"});
+        list.addItem(QStringList{"a-b", "ab"});
+        list.addItem(QStringList{"xab", ""});
+        list.addItem(QStringList{"", "ab"});
+        ZRmdForm::FilterListView(&list, QStringLiteral("ab"));
+        QCOMPARE(column(&list, 0), (QStringList{"ABc", "xab"}));
+    }
+
+    void removeSelected()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        for (int i = 1; i <= 5; ++i)
+            list.addItem(QString::number(i));
+        list.selectRow(2);
+        QVERIFY(ZRmdForm::RemoveSelected(&list));
+        QCOMPARE(list.itemCount(), 4);
+        QCOMPARE(list.text(list.selectedRow()), QStringLiteral("2"));
+        list.selectRow(0);
+        QVERIFY(ZRmdForm::RemoveSelected(&list));
+        QCOMPARE(list.text(list.selectedRow()), QStringLiteral("2"));
+
+        ListView one;
+        one.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        one.addItem(QStringLiteral("only"));
+        one.selectRow(0);
+        QVERIFY(ZRmdForm::RemoveSelected(&one));
+        QCOMPARE(one.itemCount(), 0);
+        QCOMPARE(one.selectedRow(), -1);
+        QVERIFY(!ZRmdForm::RemoveSelected(&one));
+    }
+
+    void checkAll()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        list.addItem(QStringLiteral("1"));
+        list.addItem(QStringLiteral("2"));
+        ZRmdForm::CheckAll(&list, true); // no check boxes: nothing
+        QVERIFY(!list.isChecked(0));
+        list.setCheckBoxes(true);
+        ZRmdForm::CheckAll(&list, true);
+        QVERIFY(list.isChecked(0) && list.isChecked(1));
+        ZRmdForm::CheckAll(&list, false);
+        QVERIFY(!list.isChecked(0) && !list.isChecked(1));
+    }
+
+    void fitLastColumn()
+    {
+        ListView list;
+        list.resize(TwipsToPixels(5000), 200);
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"), TwipsToPixels(1500));
+        list.addColumn(QStringLiteral("b"), QStringLiteral("B"), TwipsToPixels(2000));
+        list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
+        ZRmdForm::FitLastColumn(&list);
+        const double expected = std::fabs(PixelsToTwips(list.width())
+                                          - std::round(std::round(PixelsToTwips(list.columnWidth(0)))
+                                                       + PixelsToTwips(list.columnWidth(1))))
+            - 60;
+        QCOMPARE(list.columnWidth(2), TwipsToPixels(expected));
+        QVERIFY(qAbs(PixelsToTwips(list.columnWidth(2)) - 1440) < 40);
+    }
+
+    void twips()
+    {
+        QCOMPARE(TwipsToPixels(1440), int(std::lround(ScreenDpi())));
+        QCOMPARE(TwipsToPixels(0), 0);
+        QVERIFY(qAbs(PixelsToTwips(TwipsToPixels(1000)) - 1000) < 1440 / ScreenDpi());
+    }
+
+    // ---- configured lists ----------------------------------------------------
+
+    void firstFillMakesRowsFromFields()
+    {
+        TestWindow w;
+        RecordSet rs = suppliers();
+        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwThis")), 0);
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+
+        const QVector<FormControlRow> rows = ReadFormControl(QStringLiteral("frmSupplierList-lvwThis"));
+        QCOMPARE(rows.size(), 4);
+        const QStringList names{"SupplierID", "SupplierName", "Amount", "Since"};
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].colName, names[i]);
+            QCOMPARE(rows[i].colTitle, names[i]);
+            QCOMPARE(rows[i].colWidth, 1000.0);
+            QCOMPARE(rows[i].colOrder, i + 1);
+            QVERIFY(rows[i].shown());
+        }
+        QCOMPARE(headers(w.lvwThis), (QStringList{"SupplierID=SupplierID", "SupplierName=SupplierName",
+                                                  "Amount=Amount", "Since=Since"}));
+        QCOMPARE(w.lvwThis->columnWidth(0), TwipsToPixels(1000));
+        QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"})); // record-set order
+        QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("kS01"));
+        QCOMPARE(w.lvwThis->text(1, 2), QStringLiteral("100"));
+        QCOMPARE(w.lvwThis->headerArrow(0), QStringLiteral("Ascending"));
+        QVERIFY(!w.lvwThis->isSorted());
+
+        // A second fill finds the rows and makes no more; the other list has its own.
+        rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwThis")), 4);
+        rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        QVERIFY(LoadListView(rs, w.lvwList, &w, false));
+        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwList")), 2);
+        QCOMPARE(w.lvwList->itemKey(0), QString());
+        QCOMPARE(SumColumn(QStringLiteral("amount"), w.lvwList), QStringLiteral("119"));
+    }
+
+    void configurationShapesTheList()
+    {
+        const QString key = QStringLiteral("frmEmployeeList-lvwThis");
+        const QList<QVariantList> rows = {
+            {key, "SupplierID", "编号", 1000, 1, "n", ""},
+            {key, "SupplierName", "名称", 1500, 3, "", ""},
+            {key, "Amount", "金额", 800, 2, "y", "1,0零|9九"},
+            {key, "Since", "开始", 1200, 4, "Y", "2,I"},
+        };
+        for (const QVariantList &r : rows)
+            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                    "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
+                                     r);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmEmployeeList"));
+        ListView list(&window);
+        list.setObjectName(QStringLiteral("lvwThis"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, &list, &window, true));
+        // Hidden first row still gives the keys; columns by ColOrder.
+        QCOMPARE(headers(&list), (QStringList{"Amount=金额", "SupplierName=名称", "Since=开始"}));
+        QCOMPARE(list.columnWidth(1), TwipsToPixels(1500));
+        QCOMPARE(list.itemKey(2), QStringLiteral("kS03"));
+        QCOMPARE(column(&list, 0), (QStringList{"", "", "九"}));
+        QCOMPARE(column(&list, 2), (QStringList{"13年01月02日 08:00", "00年01月01日 01:01", "12年07月07日 14:05"}));
+        QVERIFY(rs.eof());
+    }
+
+    void fillResetsSortToFirstColumn()
+    {
+        TestWindow w;
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        ZRmdForm::SortListView(w.lvwThis, 1); // by name, ascending
+        QCOMPARE(w.lvwThis->headerArrow(1), QStringLiteral("Ascending"));
+        rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        // Sorted lists come back sorted by their first column, ascending.
+        QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"}));
+        QCOMPARE(w.lvwThis->headerArrow(0), QStringLiteral("Ascending"));
+        QCOMPARE(w.lvwThis->headerArrow(1), QString());
+        ZRmdForm::SortListView(w.lvwThis, 0);
+        QCOMPARE(w.lvwThis->sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(column(w.lvwThis, 0), (QStringList{"S03", "S02", "S01"}));
+    }
+
+    void emptyRecordSetGivesHeadersOnly()
+    {
+        TestWindow w;
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier where 1 = 0"));
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        QCOMPARE(w.lvwThis->columnCount(), 4);
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+        QCOMPARE(w.lvwThis->headerArrow(0), QStringLiteral("Ascending"));
+    }
+
+    void missingFieldShowsEmpty()
+    {
+        const QString key = QStringLiteral("frmLog-lvwThis");
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder) values (?, 'Gone', 'Gone', 1000, 1)"),
+                                 {key});
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder) values (?, 'SupplierName', 'N', 1000, 2)"),
+                                 {key});
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmLog"));
+        ListView list(&window);
+        list.setObjectName(QStringLiteral("lvwThis"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, &list, &window, true));
+        QCOMPARE(list.itemCount(), 3);
+        QCOMPARE(list.text(0, 0), QString());
+        QCOMPARE(list.text(0, 1), QStringLiteral("Abc 酒水"));
+    }
+};
+
+QTEST_MAIN(TestLists)
+#include "tst_lists.moc"
