@@ -1,0 +1,520 @@
+#include "BillLines.h"
+#include "BillMoney.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "fExpense.h"
+#include "fReservation.h"
+#include "fThe.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::InsertRow;
+
+namespace {
+
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+Money yuan(double v)
+{
+    return Money::fromDouble(v);
+}
+
+void addLine(const QString &id, const QString &ware, double num, double price, double ought,
+             double income, int isFree, int isDel, const QString &time)
+{
+    InsertRow(QStringLiteral("ExpenseDetail"),
+              {{"DetailID", id}, {"ExpenseID", "E1"}, {"wareID", ware}, {"num", num},
+               {"Price", price}, {"ExpenseMoney", price * num}, {"oughtMoney", ought},
+               {"Income", income}, {"isFree", isFree}, {"isDel", isDel},
+               {"ExpenseTime", "2024-05-01 " + time + ":00"}, {"operatorname", "收银甲"},
+               {"Other1", id == "D1" ? "小李" : ""}, {"thisCode", "B-" + id}, {"theCode", "101"}});
+}
+
+} // namespace
+
+// Bills, rooms and their lines on a fixture database: a plan (30-minute unit,
+// a whole unit beyond 10 minutes, 5 free minutes; 8-18 at 60/h, minimum 100,
+// 3 hours for 150; 18-24 at 90/h, minimum 200, 4 hours for 300; 0-8 at 40/h),
+// rooms with and without type or plan, and bill E1 opened 17:10 with a normal,
+// a deleted gift, a gift and a returned line.
+class TestBilling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lineMoney_data();
+    void lineMoney();
+    void goodsSumsSkipDeletedLines();
+
+    void goodsMoneyAndCost();
+    void roomCharge_data();
+    void roomCharge();
+    void missingPlanWarnsEachTimeForAPerson();
+    void missingPlanWarnsOncePerBillOnAutoRefresh();
+    void unknownBillIsChargedNothing();
+    void planValueOutOfRangeFailsTheCharge();
+
+    void roomQueriesKeepRoomsWithoutTypeOrPlan();
+    void roomByNumberIsExact();
+    void roomsOfTypeByNumberAndEmployees();
+    void billLinkUsesBillsOwnPlan();
+    void reservationsByTime();
+
+    void expenseLineList();
+    void expenseLineListWithDeleted();
+    void expenseLineListOfEmptyBill();
+    void outsaleLineList();
+    void quantityText_data();
+    void quantityText();
+
+    void houseCombo();
+    void assortEmployeeSupplierCombos();
+    void expendTime_data();
+    void expendTime();
+    void openCalc();
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+};
+
+void TestBilling::init()
+{
+    m_dir = std::make_unique<TestSupport::ProgramDir>();
+    fExpense::ForgetWarnedBills();
+    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"}, {"payType", 1},
+                           {"Unit", 30}, {"NotOne", 1}, {"PrivilegeTime", 10}, {"AfterTime", 5},
+                           {"start1", 8}, {"end1", 18}, {"Price1", 60}, {"MinMoney1", 100},
+                           {"Pricea1", 3}, {"MinMoneyA1", 150},
+                           {"start2", 18}, {"end2", 24}, {"Price2", 90}, {"MinMoney2", 200},
+                           {"Pricea2", 4}, {"MinMoneyA2", 300},
+                           {"start3", 0}, {"end3", 8}, {"Price3", 40}});
+    InsertRow("PayLevel", {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"Unit", 60},
+                           {"start1", 0}, {"end1", 24}, {"Price1", 100}});
+    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
+    InsertRow("TheAssort", {{"AssortID", "A2"}, {"AssortName", "大包"}, {"PayLevelID", ""}});
+    InsertRow("TheAssort", {{"AssortID", "A3"}, {"AssortName", "空类"}, {"PayLevelID", "P2"}});
+    InsertRow("Employee", {{"EmployeeID", "M1"}, {"EmployeeName", "小李"}, {"State", 0}});
+    InsertRow("Employee", {{"EmployeeID", "M2"}, {"EmployeeName", "老王"}, {"State", 1}});
+    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1},
+                      {"ExpenseID", "E1"}, {"employeeID", "M1"}});
+    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"AssortID", "A1"}});
+    InsertRow("The", {{"theid", "R0"}, {"theCode", "100"}, {"AssortID", "A1"}});
+    InsertRow("The", {{"theid", "R3"}, {"theCode", "201"}, {"AssortID", "A2"}});
+    InsertRow("The", {{"theid", "R4"}, {"theCode", "301"}});
+    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareCode", "01"}, {"Price", 10},
+                       {"ProcurePrice", 4}});
+    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareCode", "02"}, {"Price", 30},
+                       {"ProcurePrice", 12}});
+    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"OpenTime", "2024-05-01 17:10:00"},
+                          {"State", 1}, {"PayLevelID", "P1"}, {"payLevelType", 1},
+                          {"IsUseMinMoney", 0}});
+    addLine("D1", "W1", 2, 10, 20, 12, 0, 0, "17:20");  // normal
+    addLine("D2", "W2", 1, 30, 0, 18, 1, 1, "17:30");   // deleted (and a gift)
+    addLine("D3", "W2", 1, 30, 0, 18, 1, 0, "17:40");   // gift
+    addLine("D4", "W1", -1, 10, -10, -6, 0, 0, "17:50"); // returned
+}
+
+void TestBilling::cleanup()
+{
+    m_dir.reset();
+    mdThisSql::SetCalculatorPrograms({});
+}
+
+void TestBilling::lineMoney_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("num");
+    QTest::addColumn<bool>("isFree");
+    QTest::addColumn<double>("expenseMoney");
+    QTest::addColumn<double>("ought");
+    QTest::addColumn<double>("income");
+    QTest::newRow("normal") << 12.5 << 4.0 << 2.0 << false << 25.0 << 25.0 << 17.0;
+    QTest::newRow("gift keeps its cost") << 30.0 << 12.0 << 1.0 << true << 30.0 << 0.0 << 18.0;
+    QTest::newRow("return") << 10.0 << 4.0 << -1.0 << false << -10.0 << -10.0 << -6.0;
+    QTest::newRow("fraction") << 33.33 << 0.0 << 0.5 << false << 16.665 << 16.665 << 16.665;
+}
+
+void TestBilling::lineMoney()
+{
+    QFETCH(double, price);
+    QFETCH(double, cost);
+    QFETCH(double, num);
+    QFETCH(bool, isFree);
+    QFETCH(double, expenseMoney);
+    QFETCH(double, ought);
+    QFETCH(double, income);
+    QCOMPARE(mdBillMoney::ExpenseMoney(yuan(price), num), yuan(expenseMoney));
+    QCOMPARE(mdBillMoney::oughtMoney(yuan(price), num, isFree), yuan(ought));
+    QCOMPARE(mdBillMoney::Income(yuan(price), yuan(cost), num), yuan(income));
+}
+
+void TestBilling::goodsSumsSkipDeletedLines()
+{
+    // Ten lines of 0.1 sum exactly; the deleted line counts nowhere.
+    QVector<mdBillMoney::BillLine> lines(10, {yuan(0.1), yuan(0.03), 0});
+    lines.append({yuan(500), yuan(0), 1});
+    QCOMPARE(mdBillMoney::GoodsMoney(lines), yuan(1));
+    // Cost 10 x 0.07 = 0.7; rounding to cents is half away from zero.
+    QCOMPARE(mdBillMoney::GoodsCost(lines), yuan(0.7));
+    QCOMPARE(mdBillMoney::GoodsCost({{yuan(0.005), Money(), 0}}), yuan(0.01));
+    QCOMPARE(mdBillMoney::GoodsCost({{yuan(-0.005), Money(), 0}}), yuan(-0.01));
+    QCOMPARE(mdBillMoney::GoodsMoney({}), Money());
+}
+
+void TestBilling::goodsMoneyAndCost()
+{
+    Money ware, charge;
+    TestSupport::MessageRecorder rec;
+    RecordSet bill = fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(bill.recordCount(), 1);
+    QCOMPARE(bill.text("TheCode"), QString("101"));
+    QCOMPARE(bill.text("AssortName"), QString("小包"));
+    QCOMPARE(bill.text("PayLevelName"), QString("标准"));
+    // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
+    QCOMPARE(ware, yuan(10));
+    // (20-12) + (0-18) + (-10+6)
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(-14));
+    QCOMPARE(fExpense().GetProcurePriceByID("nothing"), Money());
+}
+
+void TestBilling::roomCharge_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("payLevelType");
+    QTest::addColumn<int>("useMin");
+    QTest::addColumn<double>("oldMoney");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("within free start") << "17:15" << 1 << 0 << 0.0 << 0.0;
+    QTest::newRow("by time across slots") << "19:05" << 1 << 0 << 0.0 << 150.0;
+    QTest::newRow("minimum spend less goods") << "17:50" << 1 << 1 << 0.0 << 90.0;
+    QTest::newRow("minimum spend off") << "17:50" << 1 << 0 << 0.0 << 30.0;
+    QTest::newRow("carried charge added") << "17:50" << 1 << 0 << 7.5 << 37.5;
+    QTest::newRow("buy-out block") << "20:10" << 0 << 0 << 0.0 << 150.0;
+    QTest::newRow("buy-out then time") << "20:30" << 0 << 0 << 0.0 << 195.0;
+    QTest::newRow("other mode is buy-out") << "20:10" << 2 << 0 << 0.0 << 150.0;
+}
+
+void TestBilling::roomCharge()
+{
+    QFETCH(QString, end);
+    QFETCH(int, payLevelType);
+    QFETCH(int, useMin);
+    QFETCH(double, oldMoney);
+    QFETCH(double, expected);
+    ExecuteSQL("UPDATE Expense SET payLevelType = ?, IsUseMinMoney = ?, oldMoney = ? WHERE ExpenseID = 'E1'",
+               {payLevelType, useMin, oldMoney});
+    Money ware, charge;
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 " + end), ware, charge);
+    QCOMPARE(charge, yuan(expected));
+}
+
+void TestBilling::missingPlanWarnsEachTimeForAPerson()
+{
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 12.5 WHERE ExpenseID = 'E1'");
+    TestSupport::MessageRecorder rec;
+    Money ware, charge;
+    for (int i = 0; i < 2; ++i) {
+        fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+        QCOMPARE(charge, yuan(12.5));
+        QCOMPARE(ware, yuan(10));
+    }
+    QCOMPARE(rec.texts(), QStringList(2, MissingPlanWarning));
+    QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
+}
+
+void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
+{
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE' WHERE ExpenseID = 'E1'");
+    InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R3"}, {"OpenTime", "2024-05-01 18:00:00"},
+                          {"State", 1}, {"PayLevelID", ""}, {"payLevelType", 1}});
+    TestSupport::MessageRecorder rec;
+    Money ware, charge;
+    const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
+    for (int i = 0; i < 3; ++i) {
+        fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge, autoRefresh);
+        fExpense().GetByIDCurrency("E2", at("2024-05-01 19:05"), ware, charge, autoRefresh);
+    }
+    QCOMPARE(rec.shown.size(), 2); // once for each bill
+    QCOMPARE(charge, Money());
+    // A person opening the bill is still told.
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    QCOMPARE(rec.shown.size(), 3);
+}
+
+void TestBilling::unknownBillIsChargedNothing()
+{
+    TestSupport::MessageRecorder rec;
+    Money ware = yuan(99), charge = yuan(99);
+    RecordSet bill = fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
+    QVERIFY(bill.isValid());
+    QCOMPARE(bill.recordCount(), 0);
+    QCOMPARE(ware, Money());
+    QCOMPARE(charge, Money());
+    QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
+}
+
+void TestBilling::planValueOutOfRangeFailsTheCharge()
+{
+    ExecuteSQL("UPDATE PayLevel SET Price2 = 40000 WHERE PayLevelID = 'P1'");
+    Money ware, charge;
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    QCOMPARE(ware, yuan(10));
+    QCOMPARE(charge, yuan(-1));
+    // Halves go to even: 60.5 charges 60 an hour, 61.5 charges 62.
+    ExecuteSQL("UPDATE PayLevel SET Price2 = 90, Price1 = 60.5 WHERE PayLevelID = 'P1'");
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
+    QCOMPARE(charge, yuan(30));
+    ExecuteSQL("UPDATE PayLevel SET Price1 = 61.5 WHERE PayLevelID = 'P1'");
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
+    QCOMPARE(charge, yuan(31));
+}
+
+void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
+{
+    RecordSet rooms = fThe().GetLinkAll("");
+    QCOMPARE(rooms.recordCount(), 5);
+    for (const char *col : {"PayLevelName", "PayType", "Price1", "MinMoney", "AssortName", "PayLevelID", "Other1"})
+        QVERIFY2(rooms.hasField(col), col);
+    RecordSet noPlan = fThe().GetLinkByID("R3");
+    QCOMPARE(noPlan.recordCount(), 1);
+    QCOMPARE(noPlan.text("AssortName"), QString("大包"));
+    QCOMPARE(noPlan.text("PayLevelName"), QString());
+    RecordSet noType = fThe().GetLinkByID("R4");
+    QCOMPARE(noType.recordCount(), 1);
+    QCOMPARE(noType.text("AssortName"), QString());
+    RecordSet withPlan = fThe().GetLinkByID("R1");
+    QCOMPARE(withPlan.text("PayLevelName"), QString("标准"));
+    QCOMPARE(withPlan.integer("PayType"), 1);
+    QCOMPARE(fThe().GetLinkAll("The.AssortID = ?", {"A1"}).recordCount(), 3);
+    QCOMPARE(fThe().GetAll().recordCount(), 5);
+    QCOMPARE(fThe().GetByID("R2").text("theCode"), QString("102"));
+}
+
+void TestBilling::roomByNumberIsExact()
+{
+    QCOMPARE(fThe().GetLinkByHouseCode("101").recordCount(), 1);
+    QCOMPARE(fThe().GetLinkByHouseCode(" 101").recordCount(), 0);
+    QCOMPARE(fThe().GetLinkByHouseCode("1' OR '1'='1").recordCount(), 0);
+}
+
+void TestBilling::roomsOfTypeByNumberAndEmployees()
+{
+    RecordSet rooms = fThe().GetAllByAssortType("A1");
+    QStringList codes;
+    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
+        codes << rooms.text("theCode");
+    QCOMPARE(codes, (QStringList{"100", "101", "102"}));
+    RecordSet emp = fThe().GetEmployee("The.theid = ?", {"R1"});
+    QCOMPARE(emp.text("EName"), QString("小李"));
+    QCOMPARE(emp.text("AssortName"), QString("小包"));
+    QCOMPARE(fThe().GetEmployee("").recordCount(), 5);
+}
+
+void TestBilling::billLinkUsesBillsOwnPlan()
+{
+    // After a move the bill carries the new plan while its old room's type keeps P1.
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'P2' WHERE ExpenseID = 'E1'");
+    RecordSet bill = fExpense().GetLinkByID("E1");
+    QCOMPARE(bill.text("PayLevelName"), QString("贵宾"));
+    QCOMPARE(bill.text("AssortName"), QString("小包"));
+    QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 1);
+    ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
+    QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 0);
+    InsertRow("Expense", {{"ExpenseID", "E0"}, {"theid", "R2"}, {"OpenTime", "2024-04-01 10:00:00"},
+                          {"State", 0}});
+    RecordSet all = fExpense().GetAll("");
+    QCOMPARE(all.recordCount(), 2);
+    QCOMPARE(all.text("ExpenseID"), QString("E0")); // by opening time
+    QCOMPARE(fExpense().GetAll("State = ?", {1}).recordCount(), 0);
+}
+
+void TestBilling::reservationsByTime()
+{
+    InsertRow("Reservation", {{"ReservationID", "V1"}, {"startTime", "2024-05-01 18:00:00"},
+                              {"endtime", "2024-05-01 19:00:00"}, {"state", 0}});
+    InsertRow("Reservation", {{"ReservationID", "V2"}, {"startTime", "2024-05-01 18:30:00"},
+                              {"endtime", "2024-05-01 19:30:00"}, {"state", -1}});
+    QCOMPARE(fReservation().FindAfterData(at("2024-05-01 00:00"), at("2024-05-02 00:00")).recordCount(), 1);
+    QCOMPARE(fReservation().FindAfterData(at("2024-05-01 18:01"), at("2024-05-02 00:00")).recordCount(), 0);
+    QCOMPARE(fReservation().FindNowData(at("2024-05-01 18:40")).recordCount(), 1);
+    QCOMPARE(fReservation().FindNowData(at("2024-05-01 19:00")).recordCount(), 0);
+}
+
+void TestBilling::expenseLineList()
+{
+    ListView list;
+    mdThisSql::LoadDataExpenseDetail("E1", &list, false);
+    QCOMPARE(list.columnCount(), 8);
+    QStringList captions;
+    for (int c = 0; c < list.columnCount(); ++c)
+        captions << list.columnCaption(c);
+    QCOMPARE(captions, (QStringList{"消费项目", "数量", "单价", "金额", "提成员工", "消费时间", "记帐人", "本次单号"}));
+    QCOMPARE(list.columnWidth(0), mdThisSql::TwipsToPixels(1600));
+    QCOMPARE(list.columnWidth(7), 0);
+    QCOMPARE(list.headerArrow(0), QString("Ascending"));
+    QCOMPARE(list.itemCount(), 3);
+    // Newest first.
+    QCOMPARE(list.texts(0), (QStringList{"啤酒", "-1", "10.00", "-10.00", "", "17:50", "收银甲", "B-D4"}));
+    QCOMPARE(list.texts(1), (QStringList{"果盘", "1", "30.00", "0.00", "", "17:40", "收银甲", "B-D3"}));
+    QCOMPARE(list.texts(2), (QStringList{"啤酒", "2", "10.00", "20.00", "小李", "17:20", "收银甲", "B-D1"}));
+    QCOMPARE(list.itemKey(2), QString("KD1"));
+    QCOMPARE(list.itemTag(2).toString(), QString("W1"));
+    QCOMPARE(list.cellForeground(1, 0), mdThisSql::GiftLineColor);
+    QVERIFY(list.cellForeground(1, 1) != mdThisSql::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != mdThisSql::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != mdThisSql::DeletedLineColor);
+}
+
+void TestBilling::expenseLineListWithDeleted()
+{
+    ListView list;
+    mdThisSql::LoadDataExpenseDetail("E1", &list, true);
+    QCOMPARE(list.itemCount(), 4);
+    const int row = list.findKey("KD2");
+    QCOMPARE(row, 2);
+    // Deleted wins over gift.
+    QCOMPARE(list.cellForeground(row, 0), mdThisSql::DeletedLineColor);
+    // Refilling replaces what was there.
+    mdThisSql::LoadDataExpenseDetail("E1", &list, false);
+    QCOMPARE(list.itemCount(), 3);
+    QCOMPARE(list.findKey("KD2"), -1);
+}
+
+void TestBilling::expenseLineListOfEmptyBill()
+{
+    ListView list;
+    list.addColumn("x", "old");
+    list.addItem("stale");
+    mdThisSql::LoadDataExpenseDetail("E9", &list, true);
+    QCOMPARE(list.columnCount(), 8);
+    QCOMPARE(list.itemCount(), 0);
+}
+
+void TestBilling::outsaleLineList()
+{
+    for (const auto &l : {std::make_tuple("O1", "W2", 0.5, 30.0, 15.0), std::make_tuple("O2", "W1", 3.0, 10.0, 30.0)})
+        InsertRow("OutsaleDetail", {{"DetailID", std::get<0>(l)}, {"ExpenseID", "20240501-00001"},
+                                    {"wareID", std::get<1>(l)}, {"num", std::get<2>(l)},
+                                    {"Price", std::get<3>(l)}, {"oughtMoney", std::get<4>(l)}});
+    ListView list;
+    mdThisSql::LoadDataOutsaleDetail("20240501-00001", &list);
+    QCOMPARE(list.columnCount(), 4);
+    QCOMPARE(list.columnWidth(3), mdThisSql::TwipsToPixels(1500));
+    QCOMPARE(list.itemCount(), 2);
+    // By goods name: 果盘 sorts before 啤酒 in code-point order.
+    QStringList names{list.text(0), list.text(1)};
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(names, sorted);
+    const int row = list.findKey("KO1");
+    QCOMPARE(list.texts(row), (QStringList{"果盘", "0.5", "30.00", "15.00"}));
+}
+
+void TestBilling::quantityText_data()
+{
+    QTest::addColumn<double>("num");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0.0 << "0";
+    QTest::newRow("0.5") << 0.5 << "0.5";
+    QTest::newRow("-0.5") << -0.5 << "-0.5";
+    QTest::newRow("0.25") << 0.25 << "0.25";
+    QTest::newRow("1") << 1.0 << "1";
+    QTest::newRow("1.5") << 1.5 << "1.5";
+    QTest::newRow("-2") << -2.0 << "-2";
+    QTest::newRow("12") << 12.0 << "12";
+}
+
+void TestBilling::quantityText()
+{
+    QFETCH(double, num);
+    QFETCH(QString, text);
+    QCOMPARE(mdThisSql::QuantityText(num), text);
+}
+
+void TestBilling::houseCombo()
+{
+    QComboBox combo;
+    mdThisSql::LoadHouseCombo(&combo, "");
+    QCOMPARE(combo.count(), 5);
+    QCOMPARE(combo.currentIndex(), 0);
+    mdThisSql::LoadHouseCombo(&combo, "A2");
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.currentText(), QString("201"));
+    QCOMPARE(combo.currentData().toString(), QString("KR3"));
+    mdThisSql::LoadHouseCombo(&combo, "A3");
+    QCOMPARE(combo.count(), 0);
+    QCOMPARE(combo.currentIndex(), -1);
+}
+
+void TestBilling::assortEmployeeSupplierCombos()
+{
+    QComboBox combo;
+    mdThisSql::LoadAssortCombo(&combo);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentData().toString(), QString("KA1"));
+    QCOMPARE(combo.currentText(), QString("小包"));
+
+    mdThisSql::LoadEmployeeCombo(&combo);
+    QCOMPARE(combo.count(), 2); // the blank and the one active employee
+    QCOMPARE(combo.itemText(1), QString("小李"));
+    QCOMPARE(combo.currentIndex(), 0);
+
+    mdThisSql::LoadSupplierCombo(&combo, true);
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(combo.currentData().toString(), QString("K"));
+    InsertRow("Supplier", {{"SupplierID", "S1"}, {"SupplierName", "酒水商"}});
+    mdThisSql::LoadSupplierCombo(&combo, false);
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(combo.currentData().toString(), QString("KS1"));
+}
+
+void TestBilling::expendTime_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << "10:00:30" << "10:00:59" << "0分钟";
+    QTest::newRow("minute mark") << "10:00:59" << "10:01:00" << "1分钟";
+    QTest::newRow("59") << "10:00:00" << "10:59:00" << "59分钟";
+    QTest::newRow("60") << "10:00:00" << "11:00:00" << "1小时0分钟";
+    QTest::newRow("125") << "10:00:00" << "12:05:00" << "2小时5分钟";
+    QTest::newRow("before") << "10:00:00" << "09:59:00" << "未知";
+    QTest::newRow("missing") << "10:00:00" << "" << "未知";
+}
+
+void TestBilling::expendTime()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, text);
+    const QDate d(2024, 5, 1);
+    const QDateTime e = end.isEmpty() ? QDateTime() : QDateTime(d, QTime::fromString(end, "HH:mm:ss"));
+    QCOMPARE(mdThisSql::GetExpendTime(QDateTime(d, QTime::fromString(start, "HH:mm:ss")), e), text);
+}
+
+void TestBilling::openCalc()
+{
+    TestSupport::MessageRecorder rec;
+    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
+    QVERIFY(!mdThisSql::OpenCalc());
+    QCOMPARE(rec.texts(), QStringList{"请检查您的Windows系统是否安装了计算器，如果没有安装，请在系统“控制面板”的“添加/删除程序”中进行安装。"});
+    rec.clear();
+    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator", "true"});
+    QVERIFY(mdThisSql::OpenCalc());
+    QVERIFY(rec.shown.isEmpty());
+}
+
+QTEST_MAIN(TestBilling)
+#include "tst_billing.moc"
