@@ -1,0 +1,777 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DbLinkComponent.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ProgramDir;
+
+namespace {
+
+// A small table of every declared kind the program uses.
+void createKindsTable()
+{
+    ExecuteSQL(QStringLiteral(
+        "create table TstKinds (ID varchar(20) primary key COLLATE NOCASE, cur CURRENCY, dt DATETIME, txt TEXT COLLATE NOCASE,"
+        " sng SINGLE, i INTEGER, d DOUBLE, n NUMERIC, si SMALLINT, b BIT, m MEMO, tiny BYTE, pic BLOB)"));
+}
+
+void createWareTable()
+{
+    ExecuteSQL(QStringLiteral("create table TstWare (WareID varchar(20) primary key COLLATE NOCASE,"
+                              " WareName TEXT COLLATE NOCASE, Price CURRENCY)"));
+    const char *rows[][3] = {{"W1", "啤酒", "12.5"}, {"W2", "可乐", "5"}, {"O'Neil", "O'Neil's nuts", "8"},
+                             {"W4", "瓜子", "3"}};
+    for (const auto &r : rows)
+        ExecuteSQL(QStringLiteral("insert into TstWare values (?,?,?)"),
+                   {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2]).toDouble()});
+}
+
+int counterOf(const QString &key)
+{
+    return key.mid(15).toInt();
+}
+
+// Another program on the same file: holds a write transaction for holdMs.
+struct OtherWriter
+{
+    std::promise<void> locked;
+    std::thread thread;
+
+    OtherWriter(const QString &file, int holdMs)
+    {
+        std::future<void> ready = locked.get_future();
+        thread = std::thread([this, file, holdMs] {
+            const QString name = QStringLiteral("other_program");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(file);
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    q.exec(QStringLiteral("insert into TstWare values ('OTHER','other',1)"));
+                    locked.set_value();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    q.exec(QStringLiteral("COMMIT"));
+                } else {
+                    locked.set_value();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        ready.wait();
+    }
+    ~OtherWriter() { thread.join(); }
+};
+
+} // namespace
+
+class TestDbAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fieldKindFromDeclType_data();
+    void fieldKindFromDeclType();
+    void getFieldValue_data();
+    void getFieldValue();
+    void computedColumns();
+    void typedReaders();
+
+    void newIdCountersAndWrap();
+    void newIdNeverRepeatsWithinASecond();
+    void newIdRealClockUnique();
+
+    void replaceQuoteAndKeyId_data();
+    void replaceQuoteAndKeyId();
+
+    void deleteByKeyWithQuote();
+    void deleteByKeyMissingTable();
+    void getFirstValue();
+    void getRecordSetError();
+    void recordSetNavigationAndFilter();
+    void executeSqlRaises();
+    void insertRowAndUpdateTable();
+    void blobToAndFromFile();
+
+    void transactions();
+
+    void linkCreatesMissingDatabase();
+    void linkRefusesGarbage();
+    void linkRefusesDamagedDatabase();
+    void linkUsesConfiguredFile();
+    void linkUnwritableFolder();
+    void setupWindowSavesChoice();
+    void reopenKeepsData();
+
+    void waitsForAnotherWriter();
+    void givesUpAfterBusyTimeout();
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+void TestDbAccess::init()
+{
+    m_dir = std::make_unique<ProgramDir>();
+    QVERIFY(IsOpen());
+}
+
+void TestDbAccess::cleanup()
+{
+    SetClock({}, {});
+    m_dir.reset();
+    QVERIFY(!IsOpen());
+}
+
+void TestDbAccess::fieldKindFromDeclType_data()
+{
+    QTest::addColumn<QString>("decl");
+    QTest::addColumn<int>("kind");
+    const struct { const char *decl; FieldKind kind; } cases[] = {
+        {"INTEGER", FieldKind::Integer}, {"int", FieldKind::Integer}, {"LONG", FieldKind::Integer},
+        {"SMALLINT", FieldKind::SmallInt}, {"DOUBLE", FieldKind::Double}, {"REAL", FieldKind::Double},
+        {"CURRENCY", FieldKind::Currency}, {"money", FieldKind::Currency}, {"NUMERIC", FieldKind::Numeric},
+        {"DECIMAL(18,4)", FieldKind::Numeric}, {"DATETIME", FieldKind::Date}, {"DATE", FieldKind::Date},
+        {"SINGLE", FieldKind::Single}, {"FLOAT4", FieldKind::Single}, {"BYTE", FieldKind::Byte},
+        {"TINYINT", FieldKind::Byte}, {"BIT", FieldKind::Boolean}, {"BOOLEAN", FieldKind::Boolean},
+        {"TEXT", FieldKind::Text}, {"VARCHAR(50)", FieldKind::Text}, {"char(1)", FieldKind::Text},
+        {"MEMO", FieldKind::Memo}, {"BLOB", FieldKind::Binary}, {"", FieldKind::Unknown},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(*c.decl ? c.decl : "empty") << QString::fromLatin1(c.decl) << int(c.kind);
+}
+
+void TestDbAccess::fieldKindFromDeclType()
+{
+    QFETCH(QString, decl);
+    QFETCH(int, kind);
+    QCOMPARE(int(::fieldKindFromDeclType(decl)), kind);
+}
+
+void TestDbAccess::getFieldValue_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    const QVariant null;
+    QTest::newRow("null currency") << "cur" << null << "0";
+    QTest::newRow("null date") << "dt" << null << "1900-01-01 01:01";
+    QTest::newRow("null text") << "txt" << null << "";
+    QTest::newRow("null single") << "sng" << null << "";
+    QTest::newRow("null integer") << "i" << null << "0";
+    QTest::newRow("null double") << "d" << null << "0";
+    QTest::newRow("null numeric") << "n" << null << "0";
+    QTest::newRow("null smallint") << "si" << null << "0";
+    QTest::newRow("null bit") << "b" << null << "";
+    QTest::newRow("null memo") << "m" << null << "";
+    QTest::newRow("null byte") << "tiny" << null << "";
+    QTest::newRow("currency 12.5") << "cur" << QVariant(12.5) << "12.5";
+    QTest::newRow("real 3.0") << "d" << QVariant(3.0) << "3";
+    QTest::newRow("sum noise") << "d" << QVariant(0.1 + 0.2) << "0.3";
+    QTest::newRow("negative") << "cur" << QVariant(-7.25) << "-7.25";
+    QTest::newRow("large") << "d" << QVariant(123456789012.5) << "123456789012.5";
+    QTest::newRow("integer") << "i" << QVariant(42) << "42";
+    QTest::newRow("date text kept") << "dt" << QVariant(QStringLiteral("2024-03-05 08:09:10"))
+                                    << "2024-03-05 08:09:10";
+    QTest::newRow("text") << "txt" << QVariant(QStringLiteral("可乐 'x'")) << "可乐 'x'";
+    QTest::newRow("bit") << "b" << QVariant(1) << "1";
+}
+
+void TestDbAccess::getFieldValue()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    createKindsTable();
+    ExecuteSQL(QStringLiteral("insert into TstKinds (ID, %1) values ('k', ?)").arg(column), {stored});
+    MessageRecorder rec;
+    RecordSet rs = GetRecordSet(QStringLiteral("select * from TstKinds"));
+    QVERIFY(rs.isValid());
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text(column), text);
+    QCOMPARE(rs.text(column.toUpper()), text); // names ignore case
+    QCOMPARE(GetFirstValue(QStringLiteral("select %1 from TstKinds").arg(column)), text);
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::computedColumns()
+{
+    MessageRecorder rec;
+    RecordSet rs = GetRecordSet(QStringLiteral("select NULL as a, 2.5*2 as b, 7/2 as c, 'x' as d"));
+    QVERIFY(rs.isValid());
+    QCOMPARE(rs.fieldKind(0), FieldKind::Unknown);
+    QCOMPARE(rs.text("a"), QString());
+    QCOMPARE(rs.text("b"), QStringLiteral("5"));
+    QCOMPARE(rs.text("c"), QStringLiteral("3"));
+    QCOMPARE(rs.text("d"), QStringLiteral("x"));
+    createKindsTable();
+    ExecuteSQL(QStringLiteral("insert into TstKinds (ID, cur) values ('a', 1.1), ('b', 2.2)"));
+    QCOMPARE(GetFirstValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::typedReaders()
+{
+    createKindsTable();
+    const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
+    InsertRow(QStringLiteral("TstKinds"), {{QStringLiteral("ID"), QStringLiteral("k")},
+                                       {QStringLiteral("cur"), QVariant::fromValue(Money::fromRaw(123456))},
+                                       {QStringLiteral("dt"), when},
+                                       {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
+                                       {QStringLiteral("d"), 2.5}});
+    RecordSet rs = GetTable(QStringLiteral("TstKinds"));
+    QCOMPARE(rs.money("cur"), Money::fromRaw(123456));
+    QCOMPARE(rs.text("cur"), QStringLiteral("12.3456"));
+    QCOMPARE(rs.text("dt"), QStringLiteral("2024-12-31 23:59:58"));
+    QCOMPARE(rs.dateTime("dt"), when);
+    QCOMPARE(rs.number("txt"), 42.5);
+    QCOMPARE(rs.integer("txt"), qint64(42)); // 42.5 rounds to even
+    QCOMPARE(rs.integer("d"), qint64(2));
+    QCOMPARE(rs.integer("i"), qint64(0));    // null
+    QCOMPARE(rs.money("n"), Money());        // null
+    QVERIFY(!rs.dateTime("sng").isValid());
+    QVERIFY(rs.isNull("sng"));
+}
+
+void TestDbAccess::newIdCountersAndWrap()
+{
+    ResetKeyCounter();
+    QStringList keys;
+    for (int i = 0; i < 101; ++i)
+        keys << GetNewID();
+    for (int i = 0; i < 99; ++i) {
+        QCOMPARE(keys.at(i).size(), 17);
+        QCOMPARE(counterOf(keys.at(i)), i + 1);
+    }
+    QCOMPARE(keys.at(98).right(2), QStringLiteral("99"));
+    QCOMPARE(keys.at(99).size(), 18);
+    QVERIFY(keys.at(99).endsWith(QStringLiteral("100")));
+    QCOMPARE(keys.at(100).right(2), QStringLiteral("01"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(keys.at(0)).hasMatch());
+    ResetKeyCounter(); // a new run starts again at 01
+    QCOMPARE(GetNewID().right(2), QStringLiteral("01"));
+}
+
+void TestDbAccess::newIdNeverRepeatsWithinASecond()
+{
+    QDateTime fake(QDate(2024, 5, 6), QTime(7, 8, 9, 500));
+    int slept = 0;
+    SetClock([&fake] { return fake; },
+             [&fake, &slept](int ms) {
+                 slept += ms;
+                 fake = fake.addMSecs(ms);
+             });
+    ResetKeyCounter();
+    QSet<QString> seen;
+    for (int i = 0; i < 100; ++i)
+        seen.insert(GetNewID());
+    QCOMPARE(seen.size(), 100);
+    QCOMPARE(slept, 0);
+    const QString wrapped = GetNewID();
+    QVERIFY(!seen.contains(wrapped));
+    QCOMPARE(wrapped, QStringLiteral("20240506-07081001"));
+    QCOMPARE(slept, 500);
+
+    // A wrap in a later second than the cycle's first key, but with counters
+    // of that second still ahead, must not repeat them either.
+    ResetKeyCounter();
+    seen.clear();
+    fake = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 0));
+    for (int i = 0; i < 50; ++i)
+        seen.insert(GetNewID());
+    fake = fake.addSecs(1);
+    for (int i = 0; i < 149; ++i) {
+        const QString key = GetNewID();
+        QVERIFY2(!seen.contains(key), qPrintable(key));
+        seen.insert(key);
+    }
+}
+
+void TestDbAccess::newIdRealClockUnique()
+{
+    ResetKeyCounter();
+    QSet<QString> seen;
+    for (int i = 0; i < 250; ++i)
+        seen.insert(GetNewID());
+    QCOMPARE(seen.size(), 250);
+}
+
+void TestDbAccess::replaceQuoteAndKeyId_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("quote doubled") << "ReplaceQuote" << "O'Neil" << "O''Neil";
+    QTest::newRow("two quotes") << "ReplaceQuote" << "'a'" << "''a''";
+    QTest::newRow("no quote") << "ReplaceQuote" << "可乐" << "可乐";
+    QTest::newRow("list key") << "GetKeyID" << "K20240101-12000001" << "20240101-12000001";
+    QTest::newRow("lower k") << "GetKeyID" << "kW1" << "W1";
+    QTest::newRow("one char") << "GetKeyID" << "K" << "";
+    QTest::newRow("empty") << "GetKeyID" << "" << "";
+}
+
+void TestDbAccess::replaceQuoteAndKeyId()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QCOMPARE(function == QLatin1String("ReplaceQuote") ? ReplaceQuote(input) : GetKeyID(input), output);
+}
+
+void TestDbAccess::deleteByKeyWithQuote()
+{
+    createWareTable();
+    MessageRecorder rec;
+    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("O'Neil")), 1);
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
+    // Runs without a matching row too.
+    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("nothing")), 1);
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::deleteByKeyMissingTable()
+{
+    MessageRecorder rec;
+    QCOMPARE(DeleteByKey(QStringLiteral("NoSuchTable"), QStringLiteral("ID"), QStringLiteral("x")), 0);
+    createWareTable();
+    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")), 0);
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::getFirstValue()
+{
+    createWareTable();
+    MessageRecorder rec;
+    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID=?"), {QStringLiteral("w1")}),
+             QStringLiteral("啤酒"));
+    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(GetFirstValue(QStringLiteral("select x from NoSuchTable")), QString());
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.shown.at(0).text,
+             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetFirstValue of Module ZRmdDbAccess"));
+}
+
+void TestDbAccess::getRecordSetError()
+{
+    MessageRecorder rec;
+    RecordSet rs = GetRecordSet(QStringLiteral("select * from NoSuchTable"));
+    QVERIFY(!rs.isValid());
+    QCOMPARE(rs.recordCount(), 0);
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.shown.at(0).text,
+             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetRecordSet of Module ZRmdDbAccess"));
+    QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
+    QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+}
+
+void TestDbAccess::recordSetNavigationAndFilter()
+{
+    createWareTable();
+    RecordSet rs = GetRecordSet(QStringLiteral("select * from TstWare order by WareID"));
+    QCOMPARE(rs.recordCount(), 4);
+    QCOMPARE(rs.fieldCount(), 3);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("warename")), 1);
+    QCOMPARE(rs.fieldKind(2), FieldKind::Currency);
+    QCOMPARE(rs.text("WareID"), QStringLiteral("O'Neil"));
+    QStringList ids;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        ids << rs.text("wareid");
+    QCOMPARE(ids, QStringList({"O'Neil", "W1", "W2", "W4"}));
+    rs.moveLast();
+    QCOMPARE(rs.text("WareID"), QStringLiteral("W4"));
+    rs.movePrevious();
+    QCOMPARE(rs.text("WareID"), QStringLiteral("W2"));
+    rs.moveFirst();
+    rs.movePrevious();
+    QVERIFY(rs.bof());
+
+    rs.setFilter([](const RecordSet &r) { return r.money("Price") < Money::fromYuan(8); });
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.text("WareID"), QStringLiteral("W2"));
+    QCOMPARE(rs.valueAt(1, 0).toString(), QStringLiteral("W4"));
+    rs.setFilter([](const RecordSet &) { return false; });
+    QVERIFY(rs.isEmpty());
+    QVERIFY(rs.eof());
+    QCOMPARE(rs.text("WareID"), QString());
+    rs.clearFilter();
+    QCOMPARE(rs.recordCount(), 4);
+
+    RecordSet none = GetRecordSet(QStringLiteral("select * from TstWare where 1=0"));
+    QVERIFY(none.isValid());
+    QVERIFY(none.isEmpty());
+    QVERIFY(none.eof());
+    QCOMPARE(none.fieldCount(), 3);
+}
+
+void TestDbAccess::executeSqlRaises()
+{
+    MessageRecorder rec;
+    try {
+        ExecuteSQL(QStringLiteral("update NoSuchTable set a=1"));
+        QFAIL("no error raised");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), 1);
+        QCOMPARE(e.description(), QStringLiteral("no such table: NoSuchTable"));
+    }
+    createWareTable();
+    QVERIFY_THROWS_EXCEPTION(DbError, ExecuteSQL(QStringLiteral("insert into TstWare values ('W1','dup',1)")));
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::insertRowAndUpdateTable()
+{
+    createWareTable();
+    QCOMPARE(UpdateTable(QStringLiteral("TstWare"), QStringLiteral("Price=Price+?"), QStringLiteral("Price<?"),
+                         {1.5, 8.0}),
+             qint64(2));
+    QCOMPARE(GetFirstValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
+    QCOMPARE(ExecuteSQL(QStringLiteral("delete from TstWare")), qint64(4));
+}
+
+void TestDbAccess::blobToAndFromFile()
+{
+    createKindsTable();
+    ExecuteSQL(QStringLiteral("insert into TstKinds (ID) values ('p')"));
+    QByteArray photo(3000, '\0');
+    for (int i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7);
+    const QString in = m_dir->file(QStringLiteral("in.jpg"));
+    const QString out = m_dir->file(QStringLiteral("temp.db"));
+    {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(photo);
+    }
+    {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old content that is longer than nothing");
+    }
+    MessageRecorder rec;
+    QVERIFY(WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), in));
+    QVERIFY(ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), out));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), photo);
+    QVERIFY(rec.shown.isEmpty());
+
+    QVERIFY(!WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"),
+                           m_dir->file(QStringLiteral("missing.jpg"))));
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.shown.at(0).text.startsWith(QStringLiteral("Error ")));
+    QVERIFY(rec.shown.at(0).text.endsWith(QStringLiteral(") in procedure WriteDataToDB of Module ZRmdDbAccess")));
+    QVERIFY(!ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"), out));
+    QCOMPARE(rec.shown.size(), 2);
+    QVERIFY(rec.shown.at(1).text.endsWith(QStringLiteral(") in procedure ReadDataDB of Module ZRmdDbAccess")));
+}
+
+void TestDbAccess::transactions()
+{
+    createWareTable();
+    QVERIFY(!InTransaction());
+    BeginTrans();
+    QVERIFY(InTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans()); // never nested
+    QVERIFY(InTransaction());
+    ExecuteSQL(QStringLiteral("delete from TstWare"));
+    RollbackTrans();
+    QVERIFY(!InTransaction());
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+
+    BeginTrans();
+    ExecuteSQL(QStringLiteral("delete from TstWare where WareID='W1'"));
+    CommitTrans();
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+
+    // Scope exit without commit rolls back, also when an error escapes.
+    try {
+        Transaction t;
+        ExecuteSQL(QStringLiteral("delete from TstWare"));
+        ExecuteSQL(QStringLiteral("delete from NoSuchTable"));
+        t.commit();
+    } catch (const DbError &) {
+    }
+    QVERIFY(!InTransaction());
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    {
+        Transaction t;
+        ExecuteSQL(QStringLiteral("delete from TstWare"));
+        t.commit();
+    }
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
+    QVERIFY_THROWS_EXCEPTION(DbError, CommitTrans());
+    RollbackTrans(); // harmless without a transaction
+}
+
+void TestDbAccess::linkCreatesMissingDatabase()
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"));
+    DbLinkComponent link;
+    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+    QCOMPARE(link.databaseFile(), file);
+    QVERIFY(QFile::exists(file));
+    {
+        QSqlDatabase db = QSqlDatabase::database(link.connectionName(), false);
+        QVERIFY(db.isOpen());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 10000);
+        QVERIFY(q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next());
+        QFile schema(QStringLiteral(":/db/schema.sql"));
+        QVERIFY(schema.open(QIODevice::ReadOnly));
+        QCOMPARE(q.value(0).toInt() > 0, !schema.readAll().trimmed().isEmpty());
+    }
+    // Handing over makes it the program's connection; the old one goes.
+    const QString previous = ConnectionName();
+    SetConnection(link.connectionName());
+    QVERIFY(!QSqlDatabase::contains(previous));
+    QVERIFY(IsOpen());
+    QCOMPARE(DbConnection().databaseName(), file);
+}
+
+void TestDbAccess::linkRefusesGarbage()
+{
+    createWareTable();
+    const QString before = ConnectionName();
+    // A later login finds a damaged file in place of the database.
+    QTemporaryDir other;
+    QDir(other.path()).mkpath(QStringLiteral("Data"));
+    const QString file = QDir(other.path()).filePath(QStringLiteral("Data/dat.db"));
+    const QByteArray garbage = QByteArray("this is not a database at all\n").repeated(200);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    DbLinkComponent link;
+    QVERIFY(!link.Open(other.path()));
+    QVERIFY(!link.lastError().isEmpty());
+    QVERIFY(link.connectionName().isEmpty());
+
+    MessageRecorder rec;
+    const QString appPath = ZRmdMain::AppPath;
+    ZRmdMain::AppPath = other.path();
+    const bool opened = OpenDB();
+    ZRmdMain::AppPath = appPath;
+    QVERIFY(!opened);
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
+    QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), garbage);
+    QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+    // The previous connection stays and works.
+    QCOMPARE(ConnectionName(), before);
+    QVERIFY(IsOpen());
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+}
+
+void TestDbAccess::linkRefusesDamagedDatabase()
+{
+    // A real database whose pages are overwritten after the header.
+    QTemporaryDir other;
+    {
+        DbLinkComponent link;
+        QVERIFY(link.Open(other.path()));
+        QSqlDatabase db = QSqlDatabase::database(link.connectionName(), false);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table T (a TEXT)")));
+        for (int i = 0; i < 200; ++i)
+            q.exec(QStringLiteral("insert into T values ('%1')").arg(QString(200, QLatin1Char('x'))));
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QString file = QDir(other.path()).filePath(QStringLiteral("Data/dat.db"));
+    QByteArray bytes;
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 8192);
+        f.seek(4096);
+        f.write(QByteArray(8192, '\x5a'));
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    DbLinkComponent link;
+    QVERIFY(!link.Open(other.path()));
+    QVERIFY(!link.lastError().isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
+}
+
+void TestDbAccess::linkUsesConfiguredFile()
+{
+    QTemporaryDir folder;
+    const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
+    QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("other/shop.db"),
+                                      config));
+    DbLinkComponent link;
+    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+    QCOMPARE(link.databaseFile(), QDir(folder.path()).filePath(QStringLiteral("other/shop.db")));
+    QVERIFY(QFile::exists(link.databaseFile()));
+    QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
+}
+
+void TestDbAccess::linkUnwritableFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("permissions do not bind the super-user");
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    DbLinkComponent link;
+    const bool opened = link.Open(folder.path());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!opened);
+    QVERIFY(link.lastError().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("Data")))));
+    QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
+}
+
+void TestDbAccess::setupWindowSavesChoice()
+{
+    const QString chosen = m_dir->file(QStringLiteral("elsewhere/venue.db"));
+    Dialogs::setModalHandler([&](QDialog *dialog) {
+        auto *txt = dialog->findChild<QLineEdit *>(QStringLiteral("txtFile"));
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        if (!txt || !ok || !dialog->findChild<QPushButton *>(QStringLiteral("cmdBrowse"))
+            || !dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")))
+            return int(QDialog::Rejected);
+        if (dialog->objectName() != QLatin1String("frmDbLink") || dialog->windowTitle() != QStringLiteral("数据连接"))
+            return int(QDialog::Rejected);
+        txt->setText(chosen);
+        ok->click();
+        return dialog->result();
+    });
+    DbLinkComponent link;
+    const bool saved = link.ShowSetup(m_dir->path());
+    Dialogs::setModalHandler({});
+    QVERIFY(saved);
+    QCOMPARE(ZRmdIniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"),
+                                      m_dir->file(QStringLiteral("config.ini"))),
+             chosen);
+    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
+    // Other settings in the file stay.
+    QCOMPARE(ZRmdIniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("IsOpenHelp"),
+                                      m_dir->file(QStringLiteral("config.ini"))),
+             QStringLiteral("Y"));
+
+    // Cancel keeps the choice; an empty choice goes back to the default file.
+    Dialogs::setModalHandler([](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(QStringLiteral("junk.db"));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        return dialog->result();
+    });
+    QVERIFY(!DbLinkComponent().ShowSetup(m_dir->path()));
+    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
+    Dialogs::setModalHandler([](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtFile"))->clear();
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return dialog->result();
+    });
+    QVERIFY(DbLinkComponent().ShowSetup(m_dir->path()));
+    Dialogs::setModalHandler({});
+    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), m_dir->file(QStringLiteral("Data/dat.db")));
+}
+
+void TestDbAccess::reopenKeepsData()
+{
+    createWareTable();
+    const QString name = ConnectionName();
+    DisconnectDB();
+    QVERIFY(!IsOpen());
+    QVERIFY(ReopenDB());
+    QCOMPARE(ConnectionName(), name);
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QVERIFY(ReopenDB()); // also while open
+    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
+    {
+        QSqlQuery q(DbConnection());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2); // FULL
+    }
+    // A file swapped for junk while closed does not open again.
+    const QString file = DbConnection().databaseName();
+    DisconnectDB();
+    QFile::remove(file);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'j'));
+    }
+    QVERIFY(!ReopenDB());
+    QVERIFY(!IsOpen());
+}
+
+void TestDbAccess::waitsForAnotherWriter()
+{
+    createWareTable();
+    const QString file = DbConnection().databaseName();
+    QElapsedTimer timer;
+    {
+        OtherWriter other(file, 600);
+        timer.start();
+        ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
+        QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+    }
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID in ('MINE','OTHER')")),
+             QStringLiteral("2"));
+    // A transaction of ours waits for the lock at its start.
+    {
+        OtherWriter other(file, 300);
+        Transaction t;
+        ExecuteSQL(QStringLiteral("delete from TstWare where WareID='OTHER'"));
+        t.commit();
+    }
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID='OTHER'")), QStringLiteral("0"));
+}
+
+void TestDbAccess::givesUpAfterBusyTimeout()
+{
+    createWareTable();
+    DbLinkComponent link;
+    link.setBusyTimeout(150);
+    QVERIFY(link.Open(m_dir->path()));
+    SetConnection(link.connectionName());
+    const QString file = DbConnection().databaseName();
+    OtherWriter other(file, 1500);
+    try {
+        ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
+        QFAIL("write went through a held lock");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), 5); // SQLITE_BUSY
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans());
+    QVERIFY(!InTransaction());
+}
+
+QTEST_MAIN(TestDbAccess)
+#include "tst_dbaccess.moc"
