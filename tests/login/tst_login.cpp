@@ -1,0 +1,426 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "Password.h"
+#include "Puissance.h"
+#include "SettingsStore.h"
+#include "StartUp.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
+const QString Disabled = QStringLiteral("此帐号已被停用！");
+const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
+const QString DbNotOpen = QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！");
+const QString Long200 = QString(200, QChar(0x767B)); // 200 × 登
+
+void addOperator(const QString &id, const QString &name, const QString &login, const QString &pw, int state = 0,
+                 double discount = 50, double closeTime = 10)
+{
+    ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
+                                            "Closetimeset, State) values (?, ?, ?, ?, ?, ?, ?)"),
+                             {id, name, login, pw, discount, closeTime, state});
+}
+
+void grant(const QString &id, const QString &code, int isHave)
+{
+    ZRmdDbAccess::ExecuteSQL(
+        QStringLiteral("insert into Puissance (OperatorID, SysPuissanceID, isHave) values (?, ?, ?)"),
+        {id, code, isHave});
+}
+
+int count(const QString &sql, const ZRmdDbAccess::Params &p = {})
+{
+    return ZRmdDbAccess::GetFirstValue(sql, p).toInt();
+}
+
+frmMain *visibleMain()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            return qobject_cast<frmMain *>(w);
+    return nullptr;
+}
+
+frmLogin *visibleLogin()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmLogin *>(w); l && l->isVisible())
+            return l;
+    return nullptr;
+}
+
+void press(frmLogin *login, const QString &name, const QString &password)
+{
+    login->txtUserName->setText(name);
+    login->txtPassword->setText(password);
+    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+}
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QList<int> m_ended;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
+        addOperator("op-cash", "收银员", "cashier", "Secret");
+        addOperator("op-hash", "哈希", "hashed", Password::MakeHash("pa55"));
+        addOperator("op-quote", "O'Brien", "o'brien", "q'1");
+        addOperator("op-cn", "甲", "收银员甲", "密码");
+        addOperator("op-stop", "停用者", "stopped", "x", 1);
+        mdPuissance::ThisOperatorID.clear();
+        mdPuissance::ThisOperatorName.clear();
+        mdPuissance::ThisOperatorDiscount = 0;
+        mdPuissance::ThisOperatorCloseTimeSet = 0;
+        m_ended.clear();
+        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmLogin *>(w))
+                delete w;
+        frmMain::Unload();
+        Dialogs::setModalHandler({});
+        ZRmdMain::SetEndProgramHandler({});
+        m_dir.reset();
+    }
+
+    void windowAtLoad()
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_dir->file("Image/softname.jpg"), "JPG"));
+        frmLogin login;
+        QCOMPARE(login.objectName(), QStringLiteral("frmLogin"));
+        QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
+        QCOMPARE(login.lblVer->text(), ZRmdMain::VersionText);
+        QVERIFY(login.lblVer->text().startsWith(QStringLiteral("版本: ")));
+        QCOMPARE(login.lblLabels[0]->text(), QStringLiteral("登录名称"));
+        QCOMPARE(login.lblLabels[1]->text(), QStringLiteral("登录密码"));
+        QCOMPARE(login.cmdOK->text(), QStringLiteral("确定"));
+        QCOMPARE(login.cmdCancel->text(), QStringLiteral("取消"));
+        QCOMPARE(login.cmdSelectDB->toolTip(), QStringLiteral("设置数据连接"));
+        QCOMPARE(login.txtPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(login.txtUserName->text().isEmpty() && login.txtUserName->isEnabled());
+        QVERIFY(!login.imgSoftName->pixmap().isNull());
+        for (const char *name : {"imgSoftName", "lblVer", "txtUserName", "txtPassword", "cmdSelectDB", "cmdOK",
+                                 "cmdCancel", "lblLabels_0", "lblLabels_1"})
+            QVERIFY2(login.findChild<QWidget *>(QLatin1String(name)), name);
+        QVERIFY(!(login.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(login.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void dbLinkButton_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("Y") << "Y" << false;
+    }
+    void dbLinkButton()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, shown);
+        QVERIFY(ZRmdIniFile::WriteIni("IsShowDBLink", value));
+        frmLogin login;
+        QCOMPARE(!login.cmdSelectDB->isHidden(), shown);
+    }
+
+    void adminReachesMainWindow()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "7"));
+        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values ('青禾', '', '')");
+        TestSupport::MessageRecorder rec;
+        auto *login = new frmLogin(false);
+        login->show();
+        press(login, "admin", "");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QVERIFY(login->loggedIn());
+        QVERIFY(!login->isVisible());
+        frmMain *main = visibleMain();
+        QVERIFY(main);
+        QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：系统管理员"));
+        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
+        QCOMPARE(mdPuissance::ThisOperatorName, QStringLiteral("系统管理员"));
+        QCOMPARE(mdPuissance::ThisOperatorDiscount, 9999.0);
+        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 1440.0);
+        // The first showing ran the first-start load.
+        QCOMPARE(mdThis::SetupValue.LockTime, 7);
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾"));
+
+        RecordSet rs = ZRmdDbAccess::GetRecordSet("select * from s_log");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("theOperator"), QStringLiteral("系统管理员"));
+        QCOMPARE(rs.text("theModel"), QStringLiteral("系统管理"));
+        QCOMPARE(rs.text("theDoName"), QStringLiteral("登录系统"));
+        QCOMPARE(rs.text("Dotype"), QStringLiteral("其它"));
+        QCOMPARE(rs.text("dook"), QStringLiteral("成功"));
+        QCOMPARE(rs.text("theContent"), QStringLiteral("操作员admin登录系统成功！"));
+        delete login;
+    }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("operatorID"); // "" = refused
+        QTest::addColumn<QString>("message");    // the one box shown, "" = none
+        QTest::newRow("admin other case") << "ADMIN" << "" << "ph158" << "";
+        QTest::newRow("wrong password") << "admin" << "x" << "" << Invalid;
+        QTest::newRow("unknown name") << "nobody" << "" << "" << Invalid;
+        QTest::newRow("empty name") << "" << "" << "" << Invalid;
+        QTest::newRow("plain stored") << "cashier" << "Secret" << "op-cash" << "";
+        QTest::newRow("plain is exact") << "cashier" << "secret" << "" << Invalid;
+        QTest::newRow("plain no trailing blank") << "cashier" << "Secret " << "" << Invalid;
+        QTest::newRow("hashed") << "hashed" << "pa55" << "op-hash" << "";
+        QTest::newRow("hashed is exact") << "hashed" << "PA55" << "" << Invalid;
+        QTest::newRow("hash text typed") << "hashed" << "" << "" << Invalid;
+        QTest::newRow("quotes") << "o'brien" << "q'1" << "op-quote" << "";
+        QTest::newRow("chinese") << "收银员甲" << "密码" << "op-cn" << "";
+        QTest::newRow("injection name") << "' or '1'='1" << "" << "" << Invalid;
+        QTest::newRow("injection password") << "admin" << "' or '1'='1" << "" << Invalid;
+        QTest::newRow("200 chars name") << Long200 << Long200 << "" << Invalid;
+        QTest::newRow("200 chars password") << "admin" << Long200 << "" << Invalid;
+        QTest::newRow("disabled, right password") << "stopped" << "x" << "" << Disabled;
+        QTest::newRow("disabled, wrong password") << "stopped" << "bad" << "" << Disabled;
+    }
+
+    void signIn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, operatorID);
+        QFETCH(QString, message);
+        const int operators = count("select count(*) from Operator");
+        TestSupport::MessageRecorder rec;
+        auto *login = new frmLogin(false);
+        login->show();
+        press(login, name, password);
+
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(count("select count(*) from Operator"), operators);
+        QCOMPARE(mdPuissance::ThisOperatorID, operatorID);
+        QCOMPARE(login->loggedIn(), !operatorID.isEmpty());
+        QCOMPARE(visibleMain() != nullptr, !operatorID.isEmpty());
+        if (!operatorID.isEmpty()) {
+            QCOMPARE(count("select count(*) from s_log where dook='成功' and theContent=?",
+                           {"操作员" + name + "登录系统成功！"}),
+                     1);
+        } else if (message == Invalid) {
+            QCOMPARE(rec.shown[0].caption, QStringLiteral("登录"));
+            QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
+            RecordSet rs = ZRmdDbAccess::GetRecordSet("select * from s_log");
+            QCOMPARE(rs.recordCount(), 1);
+            QCOMPARE(rs.text("dook"), QStringLiteral("失败"));
+            QCOMPARE(rs.text("theOperator"), QString());
+            QCOMPARE(rs.text("theContent"), "操作员" + name + "登录系统失败！");
+            // Ready for another try: the name selected, the password kept.
+            QCOMPARE(login->focusWidget(), login->txtUserName);
+            QCOMPARE(login->txtUserName->selectedText(), name);
+            QCOMPARE(login->txtPassword->text(), password);
+            QVERIFY(login->isVisible());
+        } else {
+            // Disabled: nothing logged, nobody signed in.
+            QCOMPARE(count("select count(*) from s_log"), 0);
+            QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
+            QVERIFY(login->isVisible());
+        }
+        delete login;
+    }
+
+    void databaseThatCannotOpen()
+    {
+        ZRmdDbAccess::CloseDB();
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(m_dir->file("Data/dat.db") + QLatin1String(suffix));
+        QFile f(m_dir->file("Data/dat.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+
+        TestSupport::MessageRecorder rec;
+        frmLogin login;
+        login.show();
+        press(&login, "admin", "");
+        QCOMPARE(rec.texts(), (QStringList{DbNotOpen, Invalid}));
+        QVERIFY(!visibleMain());
+        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
+        // Every press tries the database again.
+        rec.clear();
+        press(&login, "admin", "");
+        QCOMPARE(rec.texts(), (QStringList{DbNotOpen, Invalid}));
+        QCOMPARE(f.size(), 4096); // left untouched
+    }
+
+    void rights_data()
+    {
+        QTest::addColumn<QString>("operatorID");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << "op-cash" << "C030" << true;
+        QTest::newRow("three-character code is another right") << "op-cash" << "C30" << false;
+        QTest::newRow("isHave 0") << "op-cash" << "C001" << false;
+        QTest::newRow("no row") << "op-cash" << "D001" << false;
+        QTest::newRow("another operator's grant") << "op-hash" << "C030" << false;
+        QTest::newRow("admin S01") << "ph158" << "S01" << true;
+        QTest::newRow("admin S050") << "ph158" << "S050" << true;
+        QTest::newRow("quote in code") << "op-cash" << "C030' or '1'='1" << false;
+        QTest::newRow("nobody signed in") << "" << "C030" << false;
+    }
+    void rights()
+    {
+        QFETCH(QString, operatorID);
+        QFETCH(QString, code);
+        QFETCH(bool, granted);
+        grant("op-cash", "C030", 1);
+        grant("op-cash", "C001", 0);
+        mdPuissance::ThisOperatorID = operatorID;
+        TestSupport::MessageRecorder rec;
+        QCOMPARE(mdPuissance::CheckPuissance(code), granted);
+        QCOMPARE(rec.texts(), granted ? QStringList() : QStringList{NoRight});
+        rec.clear();
+        QCOMPARE(mdPuissance::HasPuissance(code), granted);
+        QVERIFY(rec.shown.isEmpty());
+    }
+
+    void reLoginAsAnotherOperator()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "7"));
+        TestSupport::MessageRecorder rec;
+        auto *first = new frmLogin(false);
+        first->show();
+        press(first, "admin", "");
+        frmMain *main = visibleMain();
+        QVERIFY(main);
+        delete first;
+
+        main->ReLogin();
+        QVERIFY(!main->isVisible());
+        QVERIFY(frmMain::isLoaded());
+        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
+        QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
+        QCOMPARE(mdPuissance::ThisOperatorDiscount, 1.0);
+        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 1440.0);
+        frmLogin *again = visibleLogin();
+        QVERIFY(again);
+        QVERIFY(again->isReLogin());
+        QVERIFY(!again->isModal());
+
+        // A setting changed meanwhile is not seen: no second first-start load.
+        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "9"));
+        press(again, "cashier", "Secret");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(visibleMain(), main);
+        QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
+        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 10.0);
+        QCOMPARE(mdThis::SetupValue.LockTime, 7);
+        QVERIFY(m_ended.isEmpty());
+        QCOMPARE(count("select count(*) from s_log where dook='成功'"), 2);
+    }
+
+    void reLoginCancelEndsWithoutExitSteps_data()
+    {
+        QTest::addColumn<bool>("byTitleBar");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("title-bar close") << true;
+    }
+    void reLoginCancelEndsWithoutExitSteps()
+    {
+        QFETCH(bool, byTitleBar);
+        const QString topRun = ZRmdIniFile::ReadIni("IsTopRun");
+        TestSupport::MessageRecorder rec;
+        frmLogin first(false);
+        first.show();
+        press(&first, "admin", "");
+        frmMain *main = visibleMain();
+        QVERIFY(main);
+        main->ReLogin();
+        frmLogin *again = visibleLogin();
+        QVERIFY(again);
+        const int logRows = count("select count(*) from s_log");
+        if (byTitleBar)
+            again->close();
+        else
+            QTest::mouseClick(again->cmdCancel, Qt::LeftButton);
+        QCOMPARE(m_ended, QList<int>{0});
+        QVERIFY(rec.shown.isEmpty()); // no exit question
+        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), topRun);
+        QCOMPARE(count("select count(*) from s_log"), logRows);
+        QVERIFY(!main->isVisible());
+    }
+
+    void startUpLogin_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void startUpLogin()
+    {
+        QFETCH(bool, ok);
+        TestSupport::MessageRecorder rec;
+        bool wasModal = false;
+        Dialogs::setModalHandler([&](QDialog *d) {
+            auto *login = qobject_cast<frmLogin *>(d);
+            wasModal = login && login->isModal() && !login->isReLogin();
+            if (ok)
+                press(login, "admin", "");
+            else
+                QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
+            return d->result();
+        });
+        mdThis::ShowLogin();
+        QVERIFY(wasModal);
+        QCOMPARE(frmMain::isLoaded(), ok);
+        QVERIFY(m_ended.isEmpty()); // start-up itself returns without a main window
+        QVERIFY(rec.shown.isEmpty());
+    }
+
+    void mainWindowExit()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        TestSupport::MessageRecorder rec;
+        frmLogin login;
+        login.show();
+        press(&login, "admin", "");
+        frmMain *main = visibleMain();
+        QVERIFY(main);
+        rec.answers << QMessageBox::Cancel;
+        main->close();
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
+        QVERIFY(main->isVisible());
+        QVERIFY(m_ended.isEmpty());
+        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("0"));
+        rec.clear();
+        main->close();
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
