@@ -35,8 +35,7 @@ bool parse(const QString &stored, Parsed &out)
                                                      QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.isEmpty()
-        || hash.decoded.size() > 64)
+    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashLength)
         return false;
     out.salt = salt.decoded;
     out.hash = hash.decoded;
@@ -47,7 +46,9 @@ bool parse(const QString &stored, Parsed &out)
 
 int DefaultIterations()
 {
-    return 120000;
+    // About 125 ms per check here: slow for guessing, quick enough for a login.
+    // Raising it later is safe, since each stored value keeps its own count.
+    return 80000;
 }
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
@@ -117,7 +118,7 @@ bool Verify(const QString &plain, const QString &stored)
     Parsed p;
     if (!parse(stored, p))
         return false;
-    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), p.salt, p.iterations, int(p.hash.size()));
+    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), p.salt, p.iterations, HashLength);
     return ConstantTimeEquals(hash, p.hash);
 }
 

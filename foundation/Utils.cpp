@@ -258,7 +258,8 @@ namespace ZRmdString {
 namespace {
 
 // GB2312 level-1 characters lie in pinyin order; each initial owns one range
-// of codes (both bounds included). i, u and v have none.
+// of codes (both bounds included). i, u and v have none. The x/y bound is
+// D1B8/D1B9: 选 (D1A1) .. 迅 (D1B8) read xuan/xun, 压 (D1B9) is the first y.
 struct PinyinRange
 {
     quint16 from;
@@ -272,7 +273,7 @@ constexpr PinyinRange PinyinRanges[] = {
     {0xBBF7, 0xBFA5, 'j'}, {0xBFA6, 0xC0AB, 'k'}, {0xC0AC, 0xC2E7, 'l'}, {0xC2E8, 0xC4C2, 'm'},
     {0xC4C3, 0xC5B5, 'n'}, {0xC5B6, 0xC5BD, 'o'}, {0xC5BE, 0xC6D9, 'p'}, {0xC6DA, 0xC8BA, 'q'},
     {0xC8BB, 0xC8F5, 'r'}, {0xC8F6, 0xCBF9, 's'}, {0xCBFA, 0xCDD9, 't'}, {0xCDDA, 0xCEF3, 'w'},
-    {0xCEF4, 0xD188, 'x'}, {0xD189, 0xD4D0, 'y'}, {0xD4D1, 0xD7F9, 'z'},
+    {0xCEF4, 0xD1B8, 'x'}, {0xD1B9, 0xD4D0, 'y'}, {0xD4D1, 0xD7F9, 'z'},
 };
 
 // The character's GB18030 bytes (GB2312 codes are the same there).

@@ -1,9 +1,202 @@
+#include "Password.h"
+
+#include <QElapsedTimer>
 #include <QtTest>
-class tst_password : public QObject
+
+class tst_Password : public QObject
 {
     Q_OBJECT
 private slots:
-    void placeholder() {}
+    void pbkdf2Vectors_data();
+    void pbkdf2Vectors();
+    void hashRoundTrip_data();
+    void hashRoundTrip();
+    void hashForm();
+    void saltsDiffer();
+    void legacyPlain_data();
+    void legacyPlain();
+    void malformedHashMatchesNothing_data();
+    void malformedHashMatchesNothing();
+    void tamperedHashFails();
+    void storedIterationsAreUsed();
+    void constantTimeEquals();
+    void verifyTime();
 };
-QTEST_GUILESS_MAIN(tst_password)
+
+void tst_Password::pbkdf2Vectors_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("hex");
+    // RFC 7914 section 11.
+    QTest::newRow("rfc7914 1") << QByteArray("passwd") << QByteArray("salt") << 1 << 64
+                               << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                                             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    QTest::newRow("rfc7914 80000") << QByteArray("Password") << QByteArray("NaCl") << 80000 << 64
+                                   << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                                                 "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
+    // The well-known SHA-256 counterparts of RFC 6070.
+    QTest::newRow("c=1") << QByteArray("password") << QByteArray("salt") << 1 << 32
+                         << QByteArray("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+    QTest::newRow("c=2") << QByteArray("password") << QByteArray("salt") << 2 << 32
+                         << QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
+    QTest::newRow("c=4096") << QByteArray("password") << QByteArray("salt") << 4096 << 32
+                            << QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    QTest::newRow("long, 40 bytes") << QByteArray("passwordPASSWORDpassword")
+                                    << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096 << 40
+                                    << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
+    QTest::newRow("embedded zero") << QByteArray("pass\0word", 9) << QByteArray("sa\0lt", 5) << 4096 << 16
+                                   << QByteArray("89b69d0516f829893c696226650a8687");
+}
+
+void tst_Password::pbkdf2Vectors()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    QFETCH(int, length);
+    QFETCH(QByteArray, hex);
+    QCOMPARE(Password::Pbkdf2Sha256(password, salt, iterations, length).toHex(), hex);
+}
+
+void tst_Password::hashRoundTrip_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("wrong");
+    QTest::newRow("simple") << "secret" << "Secret";
+    QTest::newRow("empty") << "" << " ";
+    QTest::newRow("quotes") << "O'Brien\"; drop table Operator --" << "O'Brien\"; drop table Operator -";
+    QTest::newRow("Chinese") << "密码青禾123" << "密码青禾12";
+    QTest::newRow("blanks kept") << " pw " << "pw";
+    QTest::newRow("200 characters") << QString("ab密'\"").repeated(40) << QString("ab密'\"").repeated(39);
+    QTest::newRow("dollar signs") << "a$b$c$d" << "a$b$c";
+}
+
+void tst_Password::hashRoundTrip()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, wrong);
+    const QString stored = Password::MakeHash(plain, 1000);
+    QVERIFY(Password::IsHashed(stored));
+    QVERIFY(Password::Verify(plain, stored));
+    QVERIFY(!Password::Verify(wrong, stored));
+    QVERIFY(!Password::Verify(stored, stored)); // the stored text itself is no password
+}
+
+void tst_Password::hashForm()
+{
+    const QString stored = Password::MakeHash("secret");
+    const QStringList parts = stored.split('$');
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts.at(0), QString("pbkdf2-sha256"));
+    QCOMPARE(parts.at(1).toInt(), Password::DefaultIterations());
+    QCOMPARE(QByteArray::fromBase64(parts.at(2).toLatin1()).size(), 16);
+    QCOMPARE(QByteArray::fromBase64(parts.at(3).toLatin1()).size(), 32);
+    QVERIFY(Password::Verify("secret", stored));
+}
+
+void tst_Password::saltsDiffer()
+{
+    const QString a = Password::MakeHash("secret", 1000);
+    const QString b = Password::MakeHash("secret", 1000);
+    QVERIFY(a != b);
+    QVERIFY(Password::Verify("secret", a));
+    QVERIFY(Password::Verify("secret", b));
+}
+
+void tst_Password::legacyPlain_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("equal") << "abc" << "abc" << true;
+    QTest::newRow("case counts") << "ABC" << "abc" << false;
+    QTest::newRow("trailing blank counts") << "abc " << "abc" << false;
+    QTest::newRow("prefix") << "ab" << "abc" << false;
+    QTest::newRow("empty matches empty") << "" << "" << true;
+    QTest::newRow("empty stored, typed text") << "x" << "" << false;
+    QTest::newRow("stored text, nothing typed") << "" << "x" << false;
+    QTest::newRow("Chinese") << "青禾" << "青禾" << true;
+    QTest::newRow("quote") << "a'b" << "a'b" << true;
+    QTest::newRow("other tag is plain") << "md5$abc" << "md5$abc" << true;
+}
+
+void tst_Password::legacyPlain()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, stored);
+    QFETCH(bool, match);
+    QVERIFY(!Password::IsHashed(stored));
+    QCOMPARE(Password::Verify(plain, stored), match);
+}
+
+void tst_Password::malformedHashMatchesNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("tag alone") << "pbkdf2-sha256$";
+    QTest::newRow("missing hash") << "pbkdf2-sha256$1000$c2FsdA==";
+    QTest::newRow("extra part") << "pbkdf2-sha256$1000$c2FsdA==$aGFzaA==$x";
+    QTest::newRow("zero iterations") << "pbkdf2-sha256$0$c2FsdA==$aGFzaA==";
+    QTest::newRow("absurd iterations") << "pbkdf2-sha256$2000000000$c2FsdA==$aGFzaA==";
+    QTest::newRow("iterations not a number") << "pbkdf2-sha256$many$c2FsdA==$aGFzaA==";
+    QTest::newRow("bad base64") << "pbkdf2-sha256$1000$!!!$aGFzaA==";
+    QTest::newRow("empty salt") << "pbkdf2-sha256$1000$$aGFzaA==";
+    QTest::newRow("empty hash") << "pbkdf2-sha256$1000$c2FsdA==$";
+}
+
+void tst_Password::malformedHashMatchesNothing()
+{
+    QFETCH(QString, stored);
+    QVERIFY(Password::IsHashed(stored));
+    QVERIFY(!Password::Verify(stored, stored));
+    QVERIFY(!Password::Verify("", stored));
+    QVERIFY(!Password::Verify("hash", stored));
+}
+
+void tst_Password::tamperedHashFails()
+{
+    const QString stored = Password::MakeHash("secret", 1000);
+    QStringList parts = stored.split('$');
+    QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
+    hash[31] = char(hash[31] ^ 1);
+    parts[3] = QString::fromLatin1(hash.toBase64());
+    QVERIFY(!Password::Verify("secret", parts.join('$')));
+    // A shorter hash is refused, not compared on its prefix.
+    parts[3] = QString::fromLatin1(QByteArray::fromBase64(stored.split('$')[3].toLatin1()).left(16).toBase64());
+    QVERIFY(!Password::Verify("secret", parts.join('$')));
+}
+
+void tst_Password::storedIterationsAreUsed()
+{
+    // A value made with another count (older or newer default) still verifies.
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray hash = Password::Pbkdf2Sha256("secret", salt, 5000, 32);
+    const QString stored = "pbkdf2-sha256$5000$" + QString::fromLatin1(salt.toBase64()) + "$"
+        + QString::fromLatin1(hash.toBase64());
+    QVERIFY(Password::Verify("secret", stored));
+    QVERIFY(!Password::Verify("secret", QString(stored).replace("$5000$", "$5001$")));
+}
+
+void tst_Password::constantTimeEquals()
+{
+    QVERIFY(Password::ConstantTimeEquals("", ""));
+    QVERIFY(Password::ConstantTimeEquals("abc", "abc"));
+    QVERIFY(!Password::ConstantTimeEquals("abc", "abd"));
+    QVERIFY(!Password::ConstantTimeEquals("abc", "ab"));
+    QVERIFY(!Password::ConstantTimeEquals(QByteArray("a\0b", 3), QByteArray("a\0c", 3)));
+}
+
+void tst_Password::verifyTime()
+{
+    // Reports the cost of one check at the default count; never fails on time.
+    const QString stored = Password::MakeHash("secret");
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(Password::Verify("secret", stored));
+    qInfo("one check at %d iterations: %lld ms", Password::DefaultIterations(), timer.elapsed());
+}
+
+QTEST_GUILESS_MAIN(tst_Password)
 #include "tst_password.moc"
