@@ -1,0 +1,157 @@
+#include "PrinterSwitch.h"
+
+#include "DbAccess.h"
+#include "ReportLayout.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+
+#include <QDir>
+#include <QPrinterInfo>
+#include <QProcessEnvironment>
+#include <cmath>
+
+namespace ZRmdSelectPrinter {
+
+namespace {
+// The job's printer while a job runs; unset between jobs, when the start-up
+// default is the default.
+std::optional<QString> g_current;
+std::optional<QStringList> g_testPrinters;
+int g_selectCount = 0;
+} // namespace
+
+QString CurrentPrinterName()
+{
+    return g_current ? *g_current : mdThis::DefaultPrinterName.trimmed();
+}
+
+QStringList InstalledPrinters()
+{
+    if (g_testPrinters)
+        return *g_testPrinters;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+bool IsInstalled(const QString &name)
+{
+    return InstalledPrinters().contains(name);
+}
+
+bool PdfMode()
+{
+    return !PdfDir().isEmpty();
+}
+
+QString PdfDir()
+{
+    return qEnvironmentVariable("PRINT_TO_PDF_DIR").trimmed();
+}
+
+bool SelectPrinter(const QString &name)
+{
+    ++g_selectCount;
+    const QString stripped = name.trimmed();
+    if (!stripped.isEmpty() && !PdfMode() && !IsInstalled(stripped))
+        return false;
+    g_current = stripped;
+    return true;
+}
+
+void SetInstalledPrintersForTesting(const std::optional<QStringList> &names)
+{
+    g_testPrinters = names;
+}
+
+int SelectCount()
+{
+    return g_selectCount;
+}
+
+} // namespace ZRmdSelectPrinter
+
+namespace mdThis {
+
+namespace {
+std::function<QString()> g_receiptReader;
+
+QString readReceiptSetting()
+{
+    return mdZRDll::GetSetupValue(QStringLiteral("Printer"));
+}
+} // namespace
+
+QString ReceiptPrinterName()
+{
+    return g_receiptReader ? g_receiptReader() : readReceiptSetting();
+}
+
+void SetReceiptPrinterReader(std::function<QString()> reader)
+{
+    g_receiptReader = std::move(reader);
+}
+
+void SetPrinter(const QString &name)
+{
+    const QString chosen = name.isEmpty() ? ReceiptPrinterName() : name;
+    if (chosen.trimmed().isEmpty())
+        return;
+    if (chosen == ZRmdSelectPrinter::CurrentPrinterName())
+        return;
+    if (!ZRmdSelectPrinter::SelectPrinter(chosen))
+        throw ReportError(QStringLiteral("找不到打印机“%1”，请检查打印机是否已安装。").arg(chosen.trimmed()));
+}
+
+void RestorePrinter()
+{
+    // The start-up default may itself be gone; the choice then falls back to
+    // the system default rather than staying on the job's printer.
+    if (!ZRmdSelectPrinter::SelectPrinter(DefaultPrinterName))
+        ZRmdSelectPrinter::SelectPrinter(QString());
+}
+
+int CopiesFromSetting(const QString &setting)
+{
+    const double value = ZRmdCommon::Val(setting);
+    if (!std::isfinite(value) || value < 1)
+        return 1;
+    // Whole number with halves to even (2.5 -> 2), as the settings are read.
+    return Copies(static_cast<long long>(std::nearbyint(qMin(value, 1.0e6))));
+}
+
+void RunPrintJob(const QString &printer, const std::function<void()> &body)
+{
+    try {
+        SetPrinter(printer);
+        body();
+    } catch (...) {
+        RestorePrinter();
+        throw;
+    }
+    RestorePrinter();
+}
+
+QString ErrorDescription(const std::exception &e)
+{
+    if (const auto *r = dynamic_cast<const ReportError *>(&e))
+        return r->description();
+    if (const auto *d = dynamic_cast<const DbError *>(&e))
+        return d->description();
+    if (dynamic_cast<const ZRmdCommon::OverflowError *>(&e))
+        return QStringLiteral("Overflow");
+    return QString::fromUtf8(e.what());
+}
+
+QString ErrorDescription(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return ErrorDescription(e);
+    } catch (...) {
+    }
+    return QStringLiteral("未知错误");
+}
+
+} // namespace mdThis

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <optional>
+
+// Choosing the printer of each print job. The program keeps its own "default
+// printer": the printer that jobs print on. A job makes its printer the
+// default, prints, and the start-up default is made the default again, so
+// other programs' printing is never redirected.
+namespace ZRmdSelectPrinter {
+
+// The printer jobs print on now: the job's printer while a job runs, else the
+// start-up default (mdThis::DefaultPrinterName); empty means the system's
+// default printer.
+QString CurrentPrinterName();
+
+// Makes the named printer (blanks stripped) the one jobs print on. A name that
+// no installed printer bears changes nothing and answers false; when printing
+// to PDF files every name is accepted. An empty name stands for the system's
+// default printer and is always accepted.
+bool SelectPrinter(const QString &name);
+
+// The installed printers' names (QPrinterInfo), or the test list.
+QStringList InstalledPrinters();
+bool IsInstalled(const QString &name);
+
+// Printing to PDF files: on when the environment variable PRINT_TO_PDF_DIR
+// names a folder; every job then becomes a PDF file in it.
+bool PdfMode();
+QString PdfDir();
+
+// Test hooks: a fixed list of installed printers (nullopt: the real ones) and
+// the number of SelectPrinter calls so far.
+void SetInstalledPrintersForTesting(const std::optional<QStringList> &names);
+int SelectCount();
+
+} // namespace ZRmdSelectPrinter
+
+namespace mdThis {
+
+// Makes the job's printer the default when it is not already. An empty name
+// means the receipt printer, the setting "Printer"; a name that is blank
+// after that leaves the default as it is. The name is compared exactly with
+// the current default. Raises ReportError when the named printer is not
+// installed (outside PDF mode): a ticket must not go to another printer.
+void SetPrinter(const QString &name = QString());
+
+// Makes the start-up default printer (mdThis::DefaultPrinterName, remembered
+// by the first-start load) the default again, always.
+void RestorePrinter();
+
+// The receipt printer's name: the setting "Printer", read at every job.
+QString ReceiptPrinterName();
+// Replaces where the setting is read (tests); an empty reader restores the
+// settings store.
+void SetReceiptPrinterReader(std::function<QString()> reader);
+
+// Copies of a job from its copies setting: the whole number the text starts
+// with (halves to even; empty or not a number reads 0), at least 1.
+int CopiesFromSetting(const QString &setting);
+inline int Copies(long long n) { return n < 1 ? 1 : int(qMin<long long>(n, 999)); }
+
+// One print job: SetPrinter(printer), body, RestorePrinter. When anything
+// raises inside, the default printer is restored first and the error goes on
+// to the caller, who reports it its own way.
+void RunPrintJob(const QString &printer, const std::function<void()> &body);
+
+// The text of an error for the user's box (ReportError, DbError, others).
+QString ErrorDescription(const std::exception &e);
+QString ErrorDescription(std::exception_ptr error);
+
+} // namespace mdThis

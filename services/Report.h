@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ReportData.h"
+#include "ReportLayout.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QPagedPaintDevice;
+class QWidget;
+class RecordSet;
+
+// What one printed copy of a report was, for tests and diagnostics.
+struct ReportJob
+{
+    QString report;    // layout name
+    QString caption;   // job name (document name)
+    QString printer;   // printer name; empty = the system default
+    QString pdfFile;   // the file written when printing to PDF files
+    int pages = 0;
+};
+
+// A designed report: a layout fed with rows, its labels set by code, printed
+// without a dialog on the current default printer (ZRmdSelectPrinter) or
+// previewed. Errors (unknown section or control, printer failure) raise
+// ReportError.
+class Report
+{
+public:
+    explicit Report(const ReportLayout &layout);
+    static Report fromFile(const QString &fileName);
+
+    // The one object of a layout, read once from "layouts/<name>.json" under
+    // the program folder and reused by every job, so labels keep what the last
+    // job set. Raises ReportError when the layout is missing or malformed.
+    static Report &Get(const QString &name);
+    static void ClearCache();
+
+    const ReportLayout &layout() const { return m_layout; }
+    QString name() const { return m_layout.name; }
+
+    // The data source: one detail section per row, in the rows' order.
+    void setDataSource(const ReportData &data) { m_data = data; }
+    void setDataSource(const RecordSet &rs);
+    const ReportData &dataSource() const { return m_data; }
+
+    bool HasControl(const QString &section, const QString &control) const;
+    // Sets a label's text, found by its section's name and its own name.
+    void SetLabelCaption(const QString &section, const QString &control, const QString &caption);
+    QString LabelCaption(const QString &section, const QString &control) const;
+
+    // The job's name in the print queue (and the PDF file's name).
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const { return m_caption.isEmpty() ? m_layout.caption : m_caption; }
+
+    // Prints all pages on the current default printer without a dialog;
+    // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job.
+    void PrintReport(int copies = 1);
+
+    // Shows the print preview modally (through Dialogs::execModal).
+    int Preview(QWidget *parent = nullptr);
+
+    // Lays out and paints every page on a printer already set up (page size
+    // is set from the layout); answers the number of pages.
+    int render(QPrinter *printer) const;
+    // Sets the printer's page size and margins from the layout.
+    void setupPage(QPrinter *printer) const;
+
+    // Called after each printed copy (tests look at what printed).
+    static void SetJobObserver(std::function<void(const ReportJob &)> observer);
+
+private:
+    ReportControl *findLabel(const QString &section, const QString &control);
+    void printOnce();
+
+    ReportLayout m_layout;
+    ReportData m_data;
+    QString m_caption;
+};
+
+// The name of a job's PDF file in `dir`: the caption made safe for a file
+// name, with a counter when the name is taken ("x.pdf", "x_2.pdf", ...).
+QString ReportPdfFileName(const QString &dir, const QString &caption);

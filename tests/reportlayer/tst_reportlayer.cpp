@@ -1,0 +1,502 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "ReportFormat.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString layoutFile(const QString &name)
+{
+    return TestSupport::sourceDir() + QStringLiteral("/tests/reportlayer/") + name;
+}
+
+QString runTool(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString &file)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// pdftotext does not keep blanks between CJK characters; compare without them.
+QString squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+int pdfPages(const QString &file)
+{
+    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfInfoField(const QString &file, const QString &field)
+{
+    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+    const auto m = QRegularExpression(field + QStringLiteral(":\\s+(.*)")).match(info);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// Three lines of a consumption batch, Chinese names, one long enough to wrap.
+ReportData threeLines()
+{
+    ReportData data({QStringLiteral("WareName"), QStringLiteral("Num"), QStringLiteral("oughtMoney")});
+    data << QVariantList{QStringLiteral("青岛啤酒"), 3.0, 24.0}
+         << QVariantList{QStringLiteral("爆米花"), 1.5, 12.5}
+         << QVariantList{QStringLiteral("特级果盘拼盘加冰"), -1.0, -8.0};
+    return data;
+}
+
+ReportData manyRows(int n)
+{
+    ReportData data({QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("OpenTime"), QStringLiteral("Money")});
+    for (int i = 1; i <= n; ++i)
+        data << QVariantList{i, QStringLiteral("项目%1").arg(i, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("2024-03-01 14:05:59"), 1000.0 + i + 0.5};
+    return data;
+}
+
+} // namespace
+
+class TestReportLayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_pdfDir = nullptr;
+    QList<ReportJob> m_jobs;
+
+    void usePdf() { qputenv("PRINT_TO_PDF_DIR", m_pdfDir->path().toUtf8()); }
+    void noPdf() { qunsetenv("PRINT_TO_PDF_DIR"); }
+    QStringList pdfFiles() const
+    {
+        return QDir(m_pdfDir->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void init()
+    {
+        delete m_pdfDir;
+        m_pdfDir = new QTemporaryDir;
+        m_jobs.clear();
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
+        mdThis::DefaultPrinterName = QStringLiteral("Receipt");
+        mdThis::RestorePrinter();
+        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
+        usePdf();
+    }
+    void cleanup()
+    {
+        Report::SetJobObserver({});
+        mdThis::SetReceiptPrinterReader({});
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        noPdf();
+    }
+    void cleanupTestCase() { delete m_pdfDir; }
+
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        const QVariant null;
+        QTest::newRow("plain null") << null << QString() << QString();
+        QTest::newRow("plain 12.5") << QVariant(12.5) << QString() << "12.5";
+        QTest::newRow("plain 3.0") << QVariant(3.0) << QString() << "3";
+        QTest::newRow("plain money") << QVariant::fromValue(Money::fromText("8")) << QString() << "8";
+        QTest::newRow("plain text") << QVariant(QStringLiteral("爆米花")) << QString() << "爆米花";
+        QTest::newRow("0.00 half up") << QVariant(2.675) << "0.00" << "2.68";
+        QTest::newRow("0.00 whole") << QVariant(8) << "0.00" << "8.00";
+        QTest::newRow("0.00 sums") << QVariant(3.5 + 2.25) << "0.00" << "5.75";
+        QTest::newRow("0.00 negative") << QVariant(-12.0) << "0.00" << "-12.00";
+        QTest::newRow("0.00 tiny negative") << QVariant(-0.001) << "0.00" << "0.00";
+        QTest::newRow("0 half away") << QVariant(2.5) << "0" << "3";
+        QTest::newRow("0 negative half away") << QVariant(-2.5) << "0" << "-3";
+        QTest::newRow("0.## whole") << QVariant(5.0) << "0.##" << "5";
+        QTest::newRow("0.## two") << QVariant(5.25) << "0.##" << "5.25";
+        QTest::newRow("0.## rounds") << QVariant(5.125) << "0.##" << "5.13";
+        QTest::newRow("yuan") << QVariant(1234.5) << "￥0.00" << "￥1234.50";
+        QTest::newRow("yuan negative") << QVariant(-12) << "￥0.00" << "-￥12.00";
+        QTest::newRow("grouping") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("percent") << QVariant(0.125) << "0.0%" << "12.5%";
+        QTest::newRow("money value") << QVariant::fromValue(Money::fromText("40")) << "0.00" << "40.00";
+        QTest::newRow("numeric text") << QVariant(QStringLiteral("7.5")) << "0.00" << "7.50";
+        QTest::newRow("text under number") << QVariant(QStringLiteral("abc")) << "0.00" << "abc";
+        QTest::newRow("sections zero") << QVariant(0.0) << "0.00;(0.00);-" << "-";
+        QTest::newRow("sections negative") << QVariant(-3.0) << "0.00;(0.00);-" << "(3.00)";
+        QTest::newRow("date text") << QVariant(QStringLiteral("2024-03-01 14:05:59")) << "yyyy-MM-dd HH:mm"
+                                   << "2024-03-01 14:05";
+        QTest::newRow("date hh is 24h") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5)))
+                                        << "MM-dd hh:mm" << "03-01 14:05";
+        QTest::newRow("named fixed") << QVariant(3) << "Fixed" << "3.00";
+    }
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        const QString got = format.isEmpty() ? ReportFormat::plainText(value) : ReportFormat::apply(value, format);
+        QCOMPARE(got, expected);
+    }
+
+    void badLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not json") << QByteArray("{ nope");
+        QTest::newRow("unknown section") << QByteArray(R"({"sections":{"Section9":{"height":10}}})");
+        QTest::newRow("duplicate names") << QByteArray(
+            R"({"sections":{"Section4":{"height":10,"controls":[{"type":"label","name":"a"}]},)"
+            R"("Section2":{"height":10,"controls":[{"type":"label","name":"A"}]}}})");
+        QTest::newRow("text box without field") << QByteArray(
+            R"({"sections":{"Section1":{"height":10,"controls":[{"type":"textbox","name":"t"}]}}})");
+        QTest::newRow("unknown control type") << QByteArray(
+            R"({"sections":{"Section1":{"height":10,"controls":[{"type":"image","name":"i"}]}}})");
+        QTest::newRow("bad alignment") << QByteArray(
+            R"({"sections":{"Section1":{"height":10,"controls":[{"type":"label","name":"l","align":"up"}]}}})");
+    }
+    void badLayouts()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportLayout::fromJson(json, QStringLiteral("x")));
+    }
+
+    void missingLayoutFile()
+    {
+        QVERIFY_THROWS_EXCEPTION(ReportError, Report::fromFile(layoutFile(QStringLiteral("none.json"))));
+    }
+
+    void labelsBySectionAndName()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("X1"));
+        QCOMPARE(report.LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID")), QStringLiteral("X1"));
+        // A control is found only in its own section; text boxes have no caption.
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section4"),
+                                                                     QStringLiteral("lblExpenseID"), QString()));
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section2"),
+                                                                     QStringLiteral("lblNone"), QString()));
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section1"),
+                                                                     QStringLiteral("txtNum"), QString()));
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section7"),
+                                                                     QStringLiteral("Label1"), QString()));
+        QVERIFY(report.HasControl(QStringLiteral("Section1"), QStringLiteral("TXTNUM")));
+        QVERIFY(!report.HasControl(QStringLiteral("Section2"), QStringLiteral("txtNum")));
+    }
+
+    void receiptToPdf()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.setDataSource(threeLines());
+        report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblCompanyName"), QStringLiteral("青禾KTV旗舰店"));
+        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("20240301-140559"));
+        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblThisSum"), QStringLiteral("28.50"));
+        report.setCaption(QStringLiteral("mvr_q0B-001"));
+        report.PrintReport();
+
+        QCOMPARE(pdfFiles(), QStringList{QStringLiteral("mvr_q0B-001.pdf")});
+        const QString file = m_pdfDir->filePath(QStringLiteral("mvr_q0B-001.pdf"));
+        QCOMPARE(pdfPages(file), 1);
+        QCOMPARE(pdfInfoField(file, QStringLiteral("Title")), QStringLiteral("mvr_q0B-001"));
+        const QString text = pdfText(file);
+        for (const char *expected : {"青禾KTV旗舰店", "消费帐单", "20240301-140559", "28.50", "消费项目", "青岛啤酒",
+                                     "爆米花", "￥24.00", "￥12.50", "-￥8.00", "谢谢惠顾"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
+        // The quantity's stored format is of the general kind: plain text.
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("爆米花\\s+1\\.5\\s"))), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("2.0")));
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs[0].caption, QStringLiteral("mvr_q0B-001"));
+        QCOMPARE(m_jobs[0].pages, 1);
+    }
+
+    void continuousReceiptGrowsInsteadOfPaging()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        ReportData data({QStringLiteral("WareName"), QStringLiteral("Num"), QStringLiteral("oughtMoney")});
+        for (int i = 1; i <= 200; ++i)
+            data << QVariantList{QStringLiteral("商品%1").arg(i), 1, i};
+        report.setDataSource(data);
+        report.setCaption(QStringLiteral("long"));
+        report.PrintReport();
+        const QString file = m_pdfDir->filePath(QStringLiteral("long.pdf"));
+        QCOMPARE(pdfPages(file), 1);
+        const QString text = pdfText(file);
+        QVERIFY(text.contains(QStringLiteral("商品1 ")));
+        QVERIFY(text.contains(QStringLiteral("商品200")));
+        QVERIFY(text.contains(QStringLiteral("谢谢惠顾")));
+    }
+
+    void pagingWithHeadersAndFooters()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_a4.json")));
+        report.setDataSource(manyRows(200));
+        report.SetLabelCaption(QStringLiteral("Section5"), QStringLiteral("lblTotal"), QStringLiteral("220,100.00"));
+        report.PrintReport();
+        const QString file = m_pdfDir->filePath(QStringLiteral("营业清单.pdf"));
+        QVERIFY2(QFileInfo::exists(file), qPrintable(pdfFiles().join(',')));
+        const int pages = pdfPages(file);
+        QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+        QCOMPARE(m_jobs.value(0).pages, pages);
+
+        const QStringList pageTexts = pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pageTexts.size(), pages);
+        int rowsSeen = 0;
+        for (int p = 0; p < pages; ++p) {
+            const QString &t = pageTexts[p];
+            // Page header and footer on every page, the report header and footer once.
+            QVERIFY2(t.contains(QStringLiteral("项目名称")), qPrintable(t));
+            QVERIFY2(squeezed(t).contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages)),
+                     qPrintable(t.right(300)));
+            QCOMPARE(t.count(QStringLiteral("营业清单")), p == 0 ? 1 : 0);
+            QCOMPARE(t.contains(QStringLiteral("合计")), p == pages - 1);
+            rowsSeen += t.count(QRegularExpression(QStringLiteral("项目\\d{3}")));
+        }
+        QCOMPARE(rowsSeen, 200);
+        const QString all = pageTexts.join(QString());
+        QVERIFY(all.contains(QStringLiteral("项目001")));
+        QVERIFY(all.contains(QStringLiteral("2024-03-01 14:05")));
+        QVERIFY(!all.contains(QStringLiteral("14:05:59")));
+        QVERIFY(all.contains(QStringLiteral("1,200.50")));
+        QVERIFY(all.contains(QStringLiteral("220,100.00")));
+    }
+
+    void missingFieldIsAnError()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.setDataSource(ReportData({QStringLiteral("WareName"), QStringLiteral("Num")}) << QVariantList{"x", 1});
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.PrintReport());
+    }
+
+    void copies_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("0") << "0" << 1;
+        QTest::newRow("-3") << "-3" << 1;
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("not a number") << "abc" << 1;
+        QTest::newRow("leading number") << " 2份" << 2;
+        QTest::newRow("half to even down") << "2.5" << 2;
+        QTest::newRow("half to even up") << "3.5" << 4;
+    }
+    void copies()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, copies);
+        QCOMPARE(mdThis::CopiesFromSetting(setting), copies);
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.setDataSource(threeLines());
+        report.setCaption(QStringLiteral("H1_20240301-00001"));
+        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(mdThis::CopiesFromSetting(setting)); });
+        QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
+        for (int i = 2; i <= copies; ++i)
+            expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
+        expected.sort();
+        QCOMPARE(pdfFiles(), expected);
+        QCOMPARE(m_jobs.size(), copies);
+        for (const ReportJob &job : m_jobs)
+            QCOMPARE(job.printer, QStringLiteral("Kitchen1"));
+    }
+
+    void captionToFileName_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "mvr_q020240301-140559" << "mvr_q020240301-140559.pdf";
+        QTest::newRow("unsafe characters") << "a/b\\c:d*e?f\"g<h>i|j" << "a_b_c_d_e_f_g_h_i_j.pdf";
+        QTest::newRow("chinese") << "外卖结帐单" << "外卖结帐单.pdf";
+        QTest::newRow("trailing dots and blanks") << " x. " << "x.pdf";
+        QTest::newRow("empty") << "" << "report.pdf";
+    }
+    void captionToFileName()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, file);
+        QCOMPARE(QFileInfo(ReportPdfFileName(m_pdfDir->path(), caption)).fileName(), file);
+    }
+
+    void emptyCaptionUsesLayoutCaption()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.PrintReport();
+        report.PrintReport();
+        QCOMPARE(pdfFiles(), (QStringList{QStringLiteral("样张.pdf"), QStringLiteral("样张_2.pdf")}));
+    }
+
+    void setPrinterSwitchesOnlyWhenDifferent()
+    {
+        noPdf();
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        const int before = ZRmdSelectPrinter::SelectCount();
+        mdThis::SetPrinter(QStringLiteral("Receipt"));
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+        mdThis::SetPrinter(); // the receipt printer, already the default
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+
+        // Trailing blanks never equal the device name; the stripped name is chosen.
+        mdThis::SetPrinter(QStringLiteral("Kitchen1  "));
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 1);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+
+        // Restoring selects even when nothing changed.
+        mdThis::RestorePrinter();
+        mdThis::RestorePrinter();
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 3);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+
+        // A blank receipt setting leaves the default alone.
+        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("   "); });
+        mdThis::SetPrinter();
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 3);
+        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
+        mdThis::SetPrinter();
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+    }
+
+    void twoJobsOnOnePrinterSwitchTwice()
+    {
+        const int before = ZRmdSelectPrinter::SelectCount();
+        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
+        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
+        // Each job: switch and restore.
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 4);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+    }
+
+    void unknownPrinterFailsAndRestores()
+    {
+        noPdf();
+        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
+        bool ran = false;
+        QString description;
+        try {
+            mdThis::RunPrintJob(QStringLiteral("NoSuchPrinter"), [&] { ran = true; });
+        } catch (const std::exception &e) {
+            description = mdThis::ErrorDescription(e);
+        }
+        QVERIFY(!ran);
+        QVERIFY2(description.contains(QStringLiteral("NoSuchPrinter")), qPrintable(description));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QVERIFY(pdfFiles().isEmpty());
+    }
+
+    void unknownPrinterIsAcceptedWhenPrintingToPdf()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.setCaption(QStringLiteral("station"));
+        mdThis::RunPrintJob(QStringLiteral("Bar Printer"), [&] { report.PrintReport(); });
+        QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
+        QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
+                 QStringLiteral("Bar Printer"));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+    }
+
+    void errorInsideJobRestoresThenReaches()
+    {
+        bool restoredBeforeCaller = false;
+        try {
+            mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {
+                QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+                throw DbError(1, QStringLiteral("no such table: Ware"));
+            });
+        } catch (const DbError &e) {
+            restoredBeforeCaller = ZRmdSelectPrinter::CurrentPrinterName() == QStringLiteral("Receipt");
+            QCOMPARE(mdThis::ErrorDescription(e), QStringLiteral("no such table: Ware"));
+        }
+        QVERIFY(restoredBeforeCaller);
+    }
+
+    void printingWithoutAnyPrinterFails()
+    {
+        // No PDF mode and no real printer here: the job must fail, not vanish.
+        noPdf();
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has printers");
+        mdThis::DefaultPrinterName.clear();
+        mdThis::RestorePrinter();
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        QVERIFY_THROWS_EXCEPTION(ReportError, mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); }));
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    void sharedReportKeepsLabelsBetweenJobs()
+    {
+        ZRmdMain::AppPath = TestSupport::sourceDir();
+        Report::ClearCache();
+        Report &a = Report::Get(QStringLiteral("DRStartExpense"));
+        a.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
+        Report &b = Report::Get(QStringLiteral("DRStartExpense"));
+        QCOMPARE(&a, &b);
+        QCOMPARE(b.LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QStringLiteral("B-1"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, Report::Get(QStringLiteral("DRNoSuchReport")));
+        Report::ClearCache();
+    }
+
+    void openingTicketLayout()
+    {
+        ZRmdMain::AppPath = TestSupport::sourceDir();
+        Report::ClearCache();
+        Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
+        ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});
+        bill << QVariantList{QStringLiteral("20240301-140559"), QStringLiteral("2024-03-01 14:05:00")};
+        ticket.setDataSource(bill);
+        const QList<QPair<QString, QString>> labels{
+            {"Section4", "lblCompanyName"}, {"Section4", "lblAddress"}, {"Section4", "lblPhone"},
+            {"Section2", "lblID"}, {"Section2", "lblOpenTime"}, {"Section2", "lblStartMoney"},
+            {"Section2", "lblOpenOperator"}, {"Section2", "lblTheCode"}};
+        const QStringList values{"青禾KTV", "人民路1号", "0571-1234567", "20240301-140559", "03-01  14:05",
+                                 "50", "张三", "A01"};
+        for (int i = 0; i < labels.size(); ++i)
+            ticket.SetLabelCaption(labels[i].first, labels[i].second, values[i]);
+        ticket.PrintReport();
+        QCOMPARE(pdfFiles(), QStringList{QStringLiteral("开单单据.pdf")});
+        const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("开单单据.pdf"))));
+        for (const QString &v : values)
+            QVERIFY2(text.contains(squeezed(v)), qPrintable(v + "\n" + text));
+        for (const char *fixed : {"接待单据", "地址：人民路1号", "电话：0571-1234567", "欢迎光临", "单号", "开单", "门票50",
+                                  "接待张三", "包厢号A01", "签字："})
+            QVERIFY2(text.contains(QString::fromUtf8(fixed)), qPrintable(QString::fromUtf8(fixed) + "\n" + text));
+        Report::ClearCache();
+    }
+
+    void previewRendersPages()
+    {
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_a4.json")));
+        report.setDataSource(manyRows(60));
+        int shownPages = -1;
+        Dialogs::setModalHandler([&](QDialog *dialog) {
+            shownPages = dialog->findChild<QPrintPreviewWidget *>() ? dialog->findChild<QPrintPreviewWidget *>()->pageCount() : -1;
+            return int(QDialog::Rejected);
+        });
+        report.Preview();
+        Dialogs::setModalHandler({});
+        QVERIFY2(shownPages >= 2, qPrintable(QString::number(shownPages)));
+        QVERIFY(pdfFiles().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportLayer)
+#include "tst_reportlayer.moc"
