@@ -1,0 +1,179 @@
+#include "FormControl.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+class TestListExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QStringList m_opened;
+    bool m_openAnswer = true;
+
+    static QString unzip(const QString &file, const QString &member)
+    {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+        if (!p.waitForFinished(10000))
+            return QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // A window's list with 名称 | 金额 | a hidden zero-wide key column, sorted by amount.
+    static void fillList(ListView *list)
+    {
+        list->addColumn(QStringLiteral("WareName"), QStringLiteral("名称"), ZRmdDB::TwipsToPixels(1000));
+        list->addColumn(QStringLiteral("Price"), QStringLiteral("金额"), ZRmdDB::TwipsToPixels(1050));
+        list->addColumn(QStringLiteral("WareID"), QStringLiteral("编号"), 0);
+        list->addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00"), QStringLiteral("W1")});
+        list->addItem(QStringList{QStringLiteral("Beer & <ale>"), QStringLiteral("8.50"), QStringLiteral("W2")});
+        list->addItem(QStringList{QStringLiteral("空"), QString(), QStringLiteral("W3")});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>(false);
+        ZRmdForm::SetFileOpener([this](const QString &path) {
+            m_opened << path;
+            return m_openAnswer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        ZRmdForm::SetFileOpener({});
+        m_dir.reset();
+    }
+    void init()
+    {
+        m_opened.clear();
+        m_openAnswer = true;
+    }
+
+    void excelWidths_data()
+    {
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1000") << 1000.0 << 10;
+        QTest::newRow("1050") << 1050.0 << 10;
+        QTest::newRow("1099.9") << 1099.9 << 10;
+        QTest::newRow("0") << 0.0 << 5;
+        QTest::newRow("0.5") << 0.5 << 5;
+        QTest::newRow("99") << 99.0 << 0;
+    }
+    void excelWidths()
+    {
+        QFETCH(double, twips);
+        QFETCH(int, width);
+        QCOMPARE(ZRmdForm::ExcelColumnWidth(twips), width);
+    }
+
+    void excelHoldsTheListAsShown()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmWareInList"));
+        ListView list(&window);
+        fillList(&list);
+        ZRmdForm::SortListView(&list, 1); // 金额 ascending: "", 12.00, 8.50 as text
+
+        QDir(m_dir->file(QStringLiteral("Export"))).removeRecursively(); // made again when missing
+        const QString path = ZRmdForm::ExportExcel(&list);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(path.startsWith(m_dir->file(QStringLiteral("Export/WareInList-"))));
+        QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
+        QCOMPARE(m_opened, QStringList{path});
+
+        const QString strings = unzip(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(!sheet.isEmpty(), "unzip gave no sheet");
+
+        // Shared strings in order of first writing: the header row, then the items in list order.
+        QStringList shared;
+        const QRegularExpression si(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+        for (auto it = si.globalMatch(strings); it.hasNext();)
+            shared << it.next().captured(1);
+        QCOMPARE(shared, (QStringList{"名称", "金额", "编号", "空", "W3", "茶", "12.00", "W1", "Beer &amp; &lt;ale&gt;",
+                                      "8.50", "W2"}));
+
+        // Cells: row 1 bold (style 1), three columns; rows 2..4 in list order.
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C1\" s=\"1\" t=\"s\"><v>2</v></c>")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"A2\" t=\"s\"><v>3</v></c>")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"B2\""))); // empty cell left blank
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"B3\" t=\"s\"><v>6</v></c>")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C4\" t=\"s\"><v>10</v></c>")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\"")));
+        // Column widths from the headers: 1000 and 1050 twips give 10, a zero-wide one 5.
+        const QString cols = sheet.section(QStringLiteral("<cols>"), 1).section(QStringLiteral("</cols>"), 0, 0);
+        QVERIFY2(cols.count(QStringLiteral("<col ")) == 3, qPrintable(cols));
+        QVERIFY(cols.contains(QStringLiteral("min=\"3\" max=\"3\" width=\"5")));
+
+        // Two exports in one second get different files.
+        const QString second = ZRmdForm::ExportExcel(&list);
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != path);
+    }
+
+    void textFileHoldsTabSeparatedRows()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("n"), QStringLiteral("名称"));
+        list.addColumn(QStringLiteral("m"), QStringLiteral("金额"));
+        list.addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00")});
+        list.addItem(QStringList{QStringLiteral("酒")});
+        const QString path = ZRmdForm::ExportText(&list);
+        QCOMPARE(path, m_dir->file(QStringLiteral("Export/Temp.txt")));
+        QCOMPARE(m_opened, QStringList{path});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("名称\t金额\t\r\n茶\t12.00\r\n酒\t\r\n"));
+
+        // Each export replaces the file.
+        list.clearItems();
+        ZRmdForm::ExportText(&list);
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("名称\t金额\t\r\n"));
+    }
+
+    void failuresAreReported()
+    {
+        ListView list;
+        fillList(&list);
+        TestSupport::MessageRecorder messages;
+
+        // No program to open the file: the file stays and a box says so.
+        m_openAnswer = false;
+        const QString path = ZRmdForm::ExportText(&list);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown.first().text.contains(QStringLiteral("没有找到可以打开它的程序")));
+
+        // Export folder cannot be made: a box, no file, nothing opened.
+        messages.clear();
+        m_openAnswer = true;
+        m_opened.clear();
+        QDir(m_dir->file(QStringLiteral("Export"))).removeRecursively();
+        QFile blocker(m_dir->file(QStringLiteral("Export")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(ZRmdForm::ExportText(&list), QString());
+        QCOMPARE(ZRmdForm::ExportExcel(&list), QString());
+        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown.at(0).icon, QMessageBox::Critical);
+        QVERIFY(messages.shown.at(1).text.contains(QStringLiteral("写入失败")));
+        QVERIFY(m_opened.isEmpty());
+        QFile::remove(m_dir->file(QStringLiteral("Export")));
+    }
+};
+
+QTEST_MAIN(TestListExport)
+#include "tst_listexport.moc"
