@@ -284,6 +284,19 @@ private slots:
         QCOMPARE(mdThis::SetupValue.IsAllDiscount, 1);
     }
 
+    void mirrorStoreNotAnswering()
+    {
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.AllDiscount = 0.5;
+        ZRmdDbAccess::ExecuteSQL("drop table pSetup");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(!mdThis::LoadSetupValue());
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].icon, QMessageBox::NoIcon);
+        QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
+        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.5);
+    }
+
     void companyInfo()
     {
         mdThis::ThisCompanyName.clear();
