@@ -24,6 +24,7 @@ namespace {
 
 const QString kSection = QStringLiteral("JMVR");
 const QString kKey = QStringLiteral("DbFile");
+QStringList g_creationScripts;
 
 QString configFile(const QString &programFolder)
 {
@@ -213,13 +214,18 @@ QString DbLinkComponent::create(const QString &file)
     if (!QFileInfo(folder).isWritable())
         return QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(folder));
 
-    QByteArray schema;
-    QByteArray delivered;
-    QString problem = readResource(QStringLiteral(":/db/schema.sql"), schema);
-    if (problem.isEmpty())
-        problem = readResource(QStringLiteral(":/db/delivered.sql"), delivered);
-    if (!problem.isEmpty())
-        return problem;
+    QList<QByteArray> scripts;
+    const QStringList files = g_creationScripts.isEmpty()
+        ? QStringList{QStringLiteral(":/db/schema.sql"), QStringLiteral(":/db/delivered.sql")}
+        : g_creationScripts;
+    for (const QString &path : files) {
+        QByteArray script;
+        const QString problem = readResource(path, script);
+        if (!problem.isEmpty())
+            return problem;
+        scripts.append(script);
+    }
+    QString problem;
 
     const QString name = uniqueConnectionName();
     {
@@ -235,10 +241,10 @@ QString DbLinkComponent::create(const QString &file)
             } else {
                 // WAL first: the journal mode cannot change inside a transaction.
                 problem = execScript(h, QByteArrayLiteral("PRAGMA journal_mode = WAL; BEGIN IMMEDIATE;"));
-                if (problem.isEmpty())
-                    problem = execScript(h, schema);
-                if (problem.isEmpty())
-                    problem = execScript(h, delivered);
+                for (const QByteArray &script : scripts) {
+                    if (problem.isEmpty())
+                        problem = execScript(h, script);
+                }
                 if (problem.isEmpty())
                     problem = execScript(h, QByteArrayLiteral("COMMIT;"));
                 if (!problem.isEmpty() && !sqlite3_get_autocommit(h))
@@ -255,6 +261,11 @@ QString DbLinkComponent::create(const QString &file)
     }
     m_connectionName = name;
     return QString();
+}
+
+void DbLinkComponent::SetCreationScripts(const QStringList &files)
+{
+    g_creationScripts = files;
 }
 
 bool DbLinkComponent::ShowSetup(const QString &programFolder)

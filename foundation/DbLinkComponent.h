@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,10 @@ public:
     // Per-connection settings and a soundness check on an opened connection;
     // used again when the connection is reopened. Empty answer: all well.
     static QString PrepareConnection(QSqlDatabase &db, int busyTimeout);
+
+    // The scripts a new database is made from, in order (default: the
+    // schema, then the delivered rows). For tests; empty restores the default.
+    static void SetCreationScripts(const QStringList &files);
 
 private:
     QString create(const QString &file);

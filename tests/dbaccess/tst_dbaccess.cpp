@@ -116,6 +116,7 @@ private slots:
     void transactions();
 
     void linkCreatesMissingDatabase();
+    void linkRemovesHalfMadeDatabase();
     void linkRefusesGarbage();
     void linkRefusesDamagedDatabase();
     void linkUsesConfiguredFile();
@@ -556,6 +557,29 @@ void TestDbAccess::linkCreatesMissingDatabase()
     QCOMPARE(DbConnection().databaseName(), file);
 }
 
+void TestDbAccess::linkRemovesHalfMadeDatabase()
+{
+    QTemporaryDir folder;
+    const QString script = QDir(folder.path()).filePath(QStringLiteral("bad.sql"));
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("create table A (x TEXT);\ninsert into A values ('a;b');\ncreate tabel oops (y);\n");
+    }
+    DbLinkComponent::SetCreationScripts({script});
+    DbLinkComponent link;
+    const bool opened = link.Open(folder.path());
+    DbLinkComponent::SetCreationScripts({});
+    QVERIFY(!opened);
+    QVERIFY(link.lastError().contains(QStringLiteral("tabel")));
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"));
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(file + QLatin1String(suffix)), suffix);
+    // The next attempt builds the real database.
+    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+    QVERIFY(QFile::exists(file));
+}
+
 void TestDbAccess::linkRefusesGarbage()
 {
     createWareTable();
@@ -644,6 +668,17 @@ void TestDbAccess::linkUsesConfiguredFile()
 
 void TestDbAccess::linkUnwritableFolder()
 {
+    {
+        // A plain file where the Data folder belongs.
+        QTemporaryDir folder;
+        QFile blocker(QDir(folder.path()).filePath(QStringLiteral("Data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        DbLinkComponent link;
+        QVERIFY(!link.Open(folder.path()));
+        QVERIFY(link.lastError().contains(QDir::toNativeSeparators(blocker.fileName())));
+        QVERIFY(link.connectionName().isEmpty());
+    }
     if (geteuid() == 0)
         QSKIP("permissions do not bind the super-user");
     QTemporaryDir folder;
