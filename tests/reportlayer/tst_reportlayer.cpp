@@ -107,6 +107,13 @@ private slots:
     }
     void cleanup()
     {
+        // REPORTLAYER_KEEP=<folder> keeps the printed files for a look.
+        const QString keep = qEnvironmentVariable("REPORTLAYER_KEEP");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            for (const QString &f : pdfFiles())
+                QFile::copy(m_pdfDir->filePath(f), keep + QLatin1Char('/') + f);
+        }
         Report::SetJobObserver({});
         mdThis::SetReceiptPrinterReader({});
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
