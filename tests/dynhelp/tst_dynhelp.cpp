@@ -1,0 +1,137 @@
+#include "DynamicHelp.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestDynHelp : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QPlainTextEdit *m_box = nullptr;
+    QAction *m_menu = nullptr;
+
+    void setText(const QString &key, const QString &text)
+    {
+        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, ZRmdIniFile::ConfigFile()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>(false);
+        setText(QStringLiteral("main"), QStringLiteral("主界面"));
+        setText(QStringLiteral("Main-txtFindHouse"), QStringLiteral("输入包厢号|回车查找"));
+        setText(QStringLiteral("warein"), QStringLiteral("进货单"));
+        m_box = new QPlainTextEdit;
+        m_menu = new QAction(QStringLiteral("动态帮助"));
+        m_menu->setCheckable(true);
+        ZRmdHelp::SetHelpBox(m_box);
+        ZRmdHelp::SetHelpMenuItem(m_menu);
+    }
+    void cleanupTestCase()
+    {
+        ZRmdHelp::CloseHelp();
+        delete m_box;
+        delete m_menu;
+        m_dir.reset();
+    }
+
+    void helpText_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "main" << "    主界面";
+        QTest::newRow("two lines, any case") << "MAIN-TXTFINDHOUSE" << "    输入包厢号\n    回车查找";
+        QTest::newRow("missing key") << "nothing" << "    ";
+    }
+    void helpText()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(ZRmdCommon::GetHelpText(key), text);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("window") << "frmWareIn" << "" << "WareIn";
+        QTest::newRow("control") << "frmMain" << "txtFindHouse" << "Main-txtFindHouse";
+    }
+    void keys()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QCOMPARE(ZRmdHelp::HelpKey(form, control), key);
+    }
+
+    void switchingOnAndOff()
+    {
+        ZRmdHelp::CloseHelp();
+        m_menu->setChecked(false);
+        m_box->setPlainText(QStringLiteral("left alone"));
+        ZRmdHelp::ShowHelp(QStringLiteral("frmWareIn"));
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("left alone")); // off: nothing changes
+
+        ZRmdHelp::OpenHelp();
+        QVERIFY(ZRmdHelp::IsHelpOn());
+        QVERIFY(m_menu->isChecked());
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("    主界面"));
+
+        ZRmdHelp::ShowHelp(QStringLiteral("frmWareIn"));
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("    进货单"));
+        ZRmdHelp::ShowHelp(QStringLiteral("frmMain"), QStringLiteral("txtFindHouse"));
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("    输入包厢号\n    回车查找"));
+        ZRmdHelp::ShowHelp(QStringLiteral("frmOption"));
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("    "));
+
+        ZRmdHelp::CloseHelp();
+        QVERIFY(!ZRmdHelp::IsHelpOn());
+        QCOMPARE(m_box->toPlainText(), QString());
+        QVERIFY(m_menu->isChecked()); // the caller turns the mark over
+    }
+
+    void focusShowsControlHelp()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmMain"));
+        auto *other = new QLineEdit(&window);
+        auto *find = new QLineEdit(&window);
+        find->setObjectName(QStringLiteral("txtFindHouse"));
+        auto *l = new QVBoxLayout(&window);
+        l->addWidget(other);
+        l->addWidget(find);
+        ZRmdHelp::ShowHelpOnFocus(find, window.objectName());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        other->setFocus();
+        ZRmdHelp::OpenHelp();
+        find->setFocus();
+        QCOMPARE(m_box->toPlainText(), QStringLiteral("    输入包厢号\n    回车查找"));
+        ZRmdHelp::CloseHelp();
+    }
+
+    void boxGoneIsHarmless()
+    {
+        auto *box = new QPlainTextEdit;
+        ZRmdHelp::SetHelpBox(box);
+        delete box;
+        ZRmdHelp::OpenHelp();
+        QCOMPARE(ZRmdHelp::HelpBoxText(), QString());
+        ZRmdHelp::CloseHelp();
+        ZRmdHelp::SetHelpBox(m_box);
+    }
+};
+
+QTEST_MAIN(TestDynHelp)
+#include "tst_dynhelp.moc"

@@ -1,0 +1,228 @@
+#include "DbAccess.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestFormHelpers : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+    void writePicture(const QString &name, const QColor &color, const char *format)
+    {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        QVERIFY(image.save(m_dir->file(QStringLiteral("Image/") + name), format));
+    }
+    static QStringList remembered(const QString &kind)
+    {
+        QStringList out;
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ? order by thisValue"), {kind});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
+    void cleanupTestCase() { m_dir.reset(); }
+
+    // ---- pictures ------------------------------------------------------------
+
+    void formIconFallsBackToDefault()
+    {
+        QWidget ware;
+        ware.setObjectName(QStringLiteral("frmWare"));
+        const qint64 before = ware.windowIcon().cacheKey();
+        QVERIFY(!ZRmdForm::SetFormIcon(&ware)); // neither file yet: icon left as it was
+        QCOMPARE(ware.windowIcon().cacheKey(), before);
+
+        writePicture(QStringLiteral("Default.ico"), Qt::red, "ICO");
+        QVERIFY(ZRmdForm::SetFormIcon(&ware));
+        QCOMPARE(ware.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+        writePicture(QStringLiteral("OpenHouse.ico"), Qt::blue, "ICO");
+        QWidget open;
+        open.setObjectName(QStringLiteral("frmOpenHouse"));
+        QVERIFY(ZRmdForm::SetFormIcon(&open));
+        QCOMPARE(open.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    }
+
+    void controlPictureByNameElseDefaultJpg()
+    {
+        QVERIFY(ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"), QStringLiteral("Use"))
+                    .isNull());
+        writePicture(QStringLiteral("Default.jpg"), Qt::white, "JPG");
+        writePicture(QStringLiteral("Main-lstLvw-Use.ico"), Qt::green, "ICO");
+        const QPixmap use = ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
+                                                        QStringLiteral("Use"));
+        QCOMPARE(use.toImage().pixelColor(8, 8), QColor(Qt::green));
+        const QPixmap stop = ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
+                                                         QStringLiteral("Stop"));
+        QVERIFY(!stop.isNull());
+        QVERIFY(stop.toImage().pixelColor(8, 8).lightness() > 240); // the white default
+    }
+
+    void toolbarPicturesByPlaceOrKey()
+    {
+        ImageList pictures;
+        QPixmap pm(8, 8);
+        for (const char *key : {"A", "gap", "B"}) {
+            pictures.add(QString::fromLatin1(key), QIcon(pm));
+            pm = QPixmap(9 + pictures.count(), 9); // distinct sizes tell the pictures apart
+        }
+        QToolBar bar;
+        QAction *a = bar.addAction(QStringLiteral("A"));
+        bar.addSeparator();
+        QAction *b = bar.addAction(QStringLiteral("B"));
+        ZRmdForm::SetToolbarImage(&bar, pictures);
+        QCOMPARE(a->icon().cacheKey(), pictures.icon(1).cacheKey());
+        QCOMPARE(b->icon().cacheKey(), pictures.icon(3).cacheKey());
+
+        QToolBar keyed;
+        QAction *x = keyed.addAction(QStringLiteral("x"));
+        x->setObjectName(QStringLiteral("B"));
+        QAction *y = keyed.addAction(QStringLiteral("y"));
+        y->setObjectName(QStringLiteral("A"));
+        ZRmdForm::SetToolbarImage(&keyed, pictures);
+        QCOMPARE(x->icon().cacheKey(), pictures.icon(QStringLiteral("B")).cacheKey());
+        QCOMPARE(y->icon().cacheKey(), pictures.icon(QStringLiteral("A")).cacheKey());
+    }
+
+    // ---- focus -----------------------------------------------------------------
+
+    void selectControlAndEnterToNext()
+    {
+        QWidget window;
+        auto *first = new QLineEdit(QStringLiteral("hello"), &window);
+        auto *spin = new QSpinBox(&window);
+        spin->setValue(42);
+        auto *hidden = new QLineEdit(&window);
+        auto *last = new QLineEdit(QStringLiteral("world"), &window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(spin), static_cast<QWidget *>(hidden),
+                           static_cast<QWidget *>(last)})
+            layout->addWidget(w);
+        window.show();
+        hidden->hide();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+
+        ZRmdForm::SelectControl(first);
+        QVERIFY(first->hasFocus());
+        QCOMPARE(first->selectedText(), QStringLiteral("hello"));
+
+        ZRmdForm::InstallEnterToNext(&window);
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(spin->hasFocus());
+        QTest::keyClick(spin, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(last->hasFocus()); // the hidden box is passed over
+        QCOMPARE(last->selectedText(), QStringLiteral("world"));
+    }
+
+    void selectFile()
+    {
+        const QString photo = m_dir->file(QStringLiteral("Image/Default.jpg"));
+        QFileDialog dialog;
+        QString shownFolder;
+        QStringList shownFilters;
+        Dialogs::setModalHandler([&](QDialog *d) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            shownFolder = fd->directory().absolutePath();
+            shownFilters = fd->nameFilters();
+            return int(QDialog::Rejected);
+        });
+        const QString filter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
+        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, photo), photo); // closed without a choice
+        QCOMPARE(shownFolder, m_dir->file(QStringLiteral("Image")));
+        QCOMPARE(shownFilters, QStringList{QStringLiteral("bmp,jpg,gif图象文件 (*.jpg *.gif *.bmp)")});
+        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, QString()), QString());
+        QCOMPARE(shownFolder, QDir::homePath());
+
+        const QString chosen = m_dir->file(QStringLiteral("Image/OpenHouse.ico"));
+        Dialogs::setModalHandler([&](QDialog *d) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            fd->selectFile(chosen);
+            static_cast<QDialog *>(fd)->accept();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, photo), chosen);
+        Dialogs::setModalHandler({});
+    }
+
+    // ---- remembered inputs -------------------------------------------------------
+
+    void rememberOncePerKind()
+    {
+        const QString kind = QStringLiteral("DetailDescription");
+        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(ZRmdForm::AddAutoInput(QStringLiteral("Other"), QStringLiteral("少冰")));
+        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral(" 加辣 "))); // stored as typed
+        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("it's hot")));
+        QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "it's hot", "少冰"}));
+        QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
+
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItem(QStringLiteral("stale"));
+        combo.setEditText(QStringLiteral("typing"));
+        QVERIFY(ZRmdForm::LoadAutoInput(kind, &combo));
+        QCOMPARE(combo.count(), 3);
+        QVERIFY(combo.findText(QStringLiteral("it's hot")) >= 0);
+        QVERIFY(combo.findText(QStringLiteral("stale")) < 0);
+        QCOMPARE(combo.currentText(), QStringLiteral("typing"));
+
+        QVERIFY(ZRmdForm::DeleteAutoInput(kind, QStringLiteral("it's hot")));
+        QVERIFY(ZRmdForm::DeleteAutoInput(kind, QStringLiteral("never stored")));
+        QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "少冰"}));
+        QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
+    }
+
+    void emptyTextIsRememberedButNotForgotten()
+    {
+        TestSupport::MessageRecorder messages;
+        const QString kind = QStringLiteral("EmptyKind");
+        QVERIFY(ZRmdForm::AddAutoInput(kind, QString()));
+        QCOMPARE(remembered(kind), QStringList{QString()});
+        QComboBox combo;
+        ZRmdForm::LoadAutoInput(kind, &combo);
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.itemText(0), QString());
+        QVERIFY(!ZRmdForm::DeleteAutoInput(kind, QString()));
+        QVERIFY(!ZRmdForm::DeleteAutoInput(QString(), QStringLiteral("x")));
+        QCOMPARE(remembered(kind).size(), 1);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void failedDeleteIsReported()
+    {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+            "create trigger keep_inputs before delete on sys_AutoInput begin select raise(abort, 'locked'); end"));
+        ZRmdForm::AddAutoInput(QStringLiteral("Locked"), QStringLiteral("x"));
+        TestSupport::MessageRecorder messages;
+        QVERIFY(!ZRmdForm::DeleteAutoInput(QStringLiteral("Locked"), QStringLiteral("x")));
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop trigger keep_inputs"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().icon, QMessageBox::Critical);
+        QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("错误信息: ")));
+        QVERIFY(messages.shown.first().text.endsWith(QStringLiteral("\n错误描述: 删除失败，请稍候再试！")));
+    }
+};
+
+QTEST_MAIN(TestFormHelpers)
+#include "tst_formhelpers.moc"
