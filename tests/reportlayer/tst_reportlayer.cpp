@@ -3,6 +3,7 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "ReportFormat.h"
+#include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
 
@@ -433,6 +434,96 @@ private slots:
             QCOMPARE(mdThis::ErrorDescription(e), QStringLiteral("no such table: Ware"));
         }
         QVERIFY(restoredBeforeCaller);
+    }
+
+    void failureIsReportedAfterRestore_data()
+    {
+        QTest::addColumn<bool>("showError");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ShowError with context")
+            << true << QStringLiteral("错误信息: 找不到打印机“Nope”，请检查打印机是否已安装。\n错误描述: 打印时发生错误！");
+        QTest::newRow("plain box with the description")
+            << false << QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。");
+    }
+    void failureIsReportedAfterRestore()
+    {
+        QFETCH(bool, showError);
+        QFETCH(QString, expected);
+        noPdf();
+        QString printerWhenShown;
+        QList<Dialogs::Shown> shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            printerWhenShown = ZRmdSelectPrinter::CurrentPrinterName();
+            shown << s;
+            return QMessageBox::Ok;
+        });
+        bool ran = false;
+        const bool ok = showError
+            ? mdThis::RunPrintJobShowError(QStringLiteral("Nope"), QStringLiteral("打印时发生错误！"), [&] { ran = true; })
+            : mdThis::RunPrintJobMessageBox(QStringLiteral("Nope"), [&] { ran = true; });
+        Dialogs::setMessageHandler({});
+        QVERIFY(!ok);
+        QVERIFY(!ran);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, expected);
+        QCOMPARE(shown[0].icon, showError ? QMessageBox::Critical : QMessageBox::NoIcon);
+        QCOMPARE(printerWhenShown, QStringLiteral("Receipt"));
+    }
+
+    void goodJobShowsNothing()
+    {
+        TestSupport::MessageRecorder boxes;
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        QVERIFY(mdThis::RunPrintJobShowError(QString(), QStringLiteral("打印时发生错误！"), [&] { report.PrintReport(); }));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
+    }
+
+    void receiptPrinterFromSettingsAndRowsFromQuery()
+    {
+        TestSupport::ProgramDir program;
+        mdThis::SetReceiptPrinterReader({});
+        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
+        QCOMPARE(mdThis::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
+
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
+            "select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+            "union all select '爆米花', 1, 12.5"));
+        QVERIFY(rs.isValid());
+        rs.moveLast();
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        report.setDataSource(rs);
+        QCOMPARE(rs.position(), 1); // the caller's cursor stays where it was
+        QCOMPARE(report.dataSource().rowCount(), 2);
+        report.setCaption(QStringLiteral("fromquery"));
+        mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); });
+        QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
+        QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")), qPrintable(text));
+
+        const ReportData one = ReportData::fromCurrentRow(rs);
+        QCOMPARE(one.rowCount(), 1);
+        QCOMPARE(one.value(0, QStringLiteral("wARENAME")).toString(), QStringLiteral("爆米花"));
+    }
+
+    void growingControlPushesLinesBelow()
+    {
+        ZRmdMain::AppPath = TestSupport::sourceDir();
+        Report::ClearCache();
+        Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
+        const QString address = QStringLiteral("浙江省杭州市西湖区文三路一百二十号青禾大厦一楼东侧");
+        ticket.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblAddress"), address);
+        ticket.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblPhone"), QStringLiteral("0571-1234567"));
+        ticket.setCaption(QStringLiteral("grow"));
+        ticket.PrintReport();
+        Report::ClearCache();
+        const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("grow.pdf"))));
+        // The whole address prints, and the phone line comes after it, not over it.
+        QVERIFY2(text.contains(QStringLiteral("地址：浙江省")), qPrintable(text));
+        const int addressEnd = text.indexOf(QStringLiteral("东侧"));
+        QVERIFY2(addressEnd > 0, qPrintable(text));
+        QVERIFY2(text.indexOf(QStringLiteral("电话：0571-1234567")) > addressEnd, qPrintable(text));
     }
 
     void printingWithoutAnyPrinterFails()
