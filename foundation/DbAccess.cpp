@@ -562,7 +562,13 @@ bool ReopenDB()
         qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
         return false;
     }
-    const QString problem = DbLinkComponent::PrepareConnection(db, DbLinkComponent::DefaultBusyTimeout);
+    // The same wait as when the link opened it.
+    int busyTimeout = DbLinkComponent::DefaultBusyTimeout;
+    static const QRegularExpression re(QStringLiteral("QSQLITE_BUSY_TIMEOUT=(\\d+)"));
+    const auto m = re.match(db.connectOptions());
+    if (m.hasMatch())
+        busyTimeout = m.captured(1).toInt();
+    const QString problem = DbLinkComponent::PrepareConnection(db, busyTimeout);
     if (!problem.isEmpty()) {
         qWarning("ReopenDB: %s", qPrintable(problem));
         db.close();

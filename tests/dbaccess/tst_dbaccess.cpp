@@ -806,6 +806,11 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     }
     QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans());
     QVERIFY(!InTransaction());
+    // Reopening keeps the connection's own wait.
+    QVERIFY(ReopenDB());
+    QSqlQuery q(DbConnection());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 150);
 }
 
 QTEST_MAIN(TestDbAccess)
