@@ -383,6 +383,20 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
     }
 
+    void restoreFallsBackWhenStartupPrinterIsGone()
+    {
+        noPdf();
+        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
+        mdThis::DefaultPrinterName = QStringLiteral("Removed Printer");
+        mdThis::RestorePrinter();
+        // Not left on the job's printer: back to the system's default.
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
+        mdThis::DefaultPrinterName.clear(); // no printer installed at start
+        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
+        mdThis::RestorePrinter();
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
+    }
+
     void twoJobsOnOnePrinterSwitchTwice()
     {
         const int before = ZRmdSelectPrinter::SelectCount();
