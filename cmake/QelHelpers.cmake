@@ -21,6 +21,6 @@ function(qel_add_test name)
     target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
     add_test(NAME ${name} COMMAND tst_${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_NO_DESKTOP_OPEN=1;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"
         TIMEOUT 300)
 endfunction()
