@@ -455,7 +455,9 @@ void execRaw(const QString &sql)
         throw DbError(errorNumber(query.lastError()), errorDescription(query.lastError()));
 }
 
-void closeAndRemove(const QString &name)
+} // namespace
+
+void DropConnection(const QString &name)
 {
     if (name.isEmpty())
         return;
@@ -466,8 +468,6 @@ void closeAndRemove(const QString &name)
     }
     QSqlDatabase::removeDatabase(name);
 }
-
-} // namespace
 
 QVariant bindValue(const QVariant &value)
 {
@@ -531,7 +531,7 @@ void SetConnection(const QString &connectionName)
     const QString previous = g_connectionName;
     g_connectionName = connectionName;
     g_kindCache.clear();
-    closeAndRemove(previous);
+    DropConnection(previous);
 }
 
 void CloseDB()
@@ -539,7 +539,7 @@ void CloseDB()
     const QString previous = g_connectionName;
     g_connectionName.clear();
     g_kindCache.clear();
-    closeAndRemove(previous);
+    DropConnection(previous);
 }
 
 void DisconnectDB()

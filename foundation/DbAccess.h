@@ -124,6 +124,8 @@ QString ConnectionName();
 void SetConnection(const QString &connectionName);
 // Closes and forgets the current connection.
 void CloseDB();
+// Closes and forgets a named connection (no-op for an empty name).
+void DropConnection(const QString &connectionName);
 // Closes the current connection but keeps its settings for ReopenDB.
 void DisconnectDB();
 // Opens the current connection again on the same file with the same settings

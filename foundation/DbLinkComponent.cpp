@@ -53,18 +53,6 @@ void removeDatabaseFiles(const QString &file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
-void dropConnection(const QString &name)
-{
-    if (name.isEmpty())
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 // Runs a whole script; empty answer when it went through.
 QString execScript(sqlite3 *h, const QByteArray &script)
 {
@@ -98,7 +86,7 @@ DbLinkComponent::~DbLinkComponent()
 {
     // A connection that was not made the program's connection goes with us.
     if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        dropConnection(m_connectionName);
+        ZRmdDbAccess::DropConnection(m_connectionName);
 }
 
 QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
@@ -146,7 +134,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
 {
     m_lastError.clear();
     if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        dropConnection(m_connectionName);
+        ZRmdDbAccess::DropConnection(m_connectionName);
     m_connectionName.clear();
 
     m_databaseFile = DatabaseFileFor(programFolder);
@@ -195,7 +183,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
             problem = PrepareConnection(db, m_busyTimeout);
     }
     if (!problem.isEmpty()) {
-        dropConnection(name);
+        ZRmdDbAccess::DropConnection(name);
         m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
         return false;
     }
@@ -255,7 +243,7 @@ QString DbLinkComponent::create(const QString &file)
         }
     }
     if (!problem.isEmpty()) {
-        dropConnection(name);
+        ZRmdDbAccess::DropConnection(name);
         removeDatabaseFiles(file);
         return QStringLiteral("无法创建数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
     }
