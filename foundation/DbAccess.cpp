@@ -457,6 +457,13 @@ void execRaw(const QString &sql)
 
 } // namespace
 
+QString WithWhere(const QString &sql, const QString &condition)
+{
+    if (condition.trimmed().isEmpty())
+        return sql;
+    return sql + QStringLiteral(" WHERE ") + condition;
+}
+
 void DropConnection(const QString &name)
 {
     if (name.isEmpty())

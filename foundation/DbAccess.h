@@ -136,6 +136,8 @@ bool ReopenDB();
 // Runs a query; on error shows the unexpected-error box and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});
 RecordSet GetTable(const QString &table);
+// sql followed by " WHERE " and the condition, unless the condition is blank.
+QString WithWhere(const QString &sql, const QString &condition);
 // Runs a statement; answers the rows affected; raises DbError on failure.
 qint64 ExecuteSQL(const QString &sql, const Params &params = {});
 // "Update table Set setClause where whereClause"; raises DbError.

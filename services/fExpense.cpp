@@ -11,13 +11,6 @@ using ZRmdDbAccess::Params;
 
 namespace {
 
-QString withWhere(QString sql, const QString &strWhere)
-{
-    if (!strWhere.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + strWhere;
-    return sql;
-}
-
 // Bills already warned of a missing plan during this run.
 QSet<QString> &warnedBills()
 {
@@ -78,7 +71,7 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
 
 RecordSet fExpense::GetAll(const QString &strWhere, const Params &params)
 {
-    return GetRecordSet(withWhere(QStringLiteral("SELECT * FROM Expense"), strWhere)
+    return GetRecordSet(ZRmdDbAccess::WithWhere(QStringLiteral("SELECT * FROM Expense"), strWhere)
                             + QStringLiteral(" ORDER BY Expense.OpenTime"),
                         params);
 }
@@ -92,7 +85,7 @@ RecordSet fExpense::GetLinkAll(const QString &strWhere, const Params &params)
         "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
         "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
         "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID");
-    return GetRecordSet(withWhere(sql, strWhere), params);
+    return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
 }
 
 RecordSet fExpense::GetLinkByID(const QString &strID)

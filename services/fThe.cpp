@@ -5,13 +5,6 @@ using ZRmdDbAccess::Params;
 
 namespace {
 
-QString withWhere(QString sql, const QString &strWhere)
-{
-    if (!strWhere.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + strWhere;
-    return sql;
-}
-
 // The plan is the one of the room's type; every room stays in the list.
 const QString LinkSelect = QStringLiteral(
     "SELECT The.*, PayLevel.PayLevelName, PayLevel.PayType AS PayType, PayLevel.Price1, "
@@ -34,7 +27,7 @@ RecordSet fThe::GetAll()
 
 RecordSet fThe::GetLinkAll(const QString &strWhere, const Params &params)
 {
-    return GetRecordSet(withWhere(LinkSelect, strWhere), params);
+    return GetRecordSet(ZRmdDbAccess::WithWhere(LinkSelect, strWhere), params);
 }
 
 RecordSet fThe::GetEmployee(const QString &strWhere, const Params &params)
@@ -43,7 +36,7 @@ RecordSet fThe::GetEmployee(const QString &strWhere, const Params &params)
         "SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
         "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
         "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
-    return GetRecordSet(withWhere(sql, strWhere), params);
+    return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
 }
 
 RecordSet fThe::GetLinkByID(const QString &strID)
