@@ -1,0 +1,187 @@
+#include "frmPrintHC.h"
+
+#include "BillLines.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "PrinterSwitch.h"
+#include "Utils.h"
+#include "mdThisPrint.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+using mdThisSql::TwipsToPixels;
+
+namespace {
+
+QPointer<frmPrintHC> g_instance;
+std::function<QDateTime()> g_clock;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+} // namespace
+
+frmPrintHC *frmPrintHC::ShowMe(QWidget *parent)
+{
+    if (!g_instance) {
+        g_instance = new frmPrintHC(parent);
+        g_instance->LoadList();
+    }
+    g_instance->show();
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmPrintHC *frmPrintHC::Instance()
+{
+    return g_instance;
+}
+
+void frmPrintHC::SetClock(std::function<QDateTime()> clock)
+{
+    g_clock = std::move(clock);
+}
+
+frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrintHC"));
+    setWindowTitle(QStringLiteral("补打后厨单据"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    ZRmdForm::SetFormIcon(this);
+
+    Label1 = new QLabel(QStringLiteral("票据号"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(210, 180, 735, 225));
+
+    txtThis = new QLineEdit(this);
+    txtThis->setObjectName(QStringLiteral("txtThis"));
+    txtThis->setGeometry(twipsRect(990, 120, 2175, 315));
+
+    Command1 = new QPushButton(QStringLiteral("查找"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(3240, 120, 915, 345));
+    Command1->setAutoDefault(false);
+
+    OKButton = new QPushButton(QStringLiteral("补打"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(twipsRect(4830, 120, 1065, 345));
+    OKButton->setAutoDefault(false);
+
+    CancelButton = new QPushButton(QStringLiteral("关闭"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(twipsRect(6030, 120, 1065, 345));
+    CancelButton->setAutoDefault(false);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    lvwThis->setGeometry(twipsRect(120, 630, 6945, 3585));
+    lvwThis->setClickSorts(false);
+    lvwThis->clearSortArrows();
+    lvwThis->addColumn(QStringLiteral("printNo"), QStringLiteral("后厨单号"), TwipsToPixels(1800));
+    lvwThis->addColumn(QStringLiteral("theCode"), QStringLiteral("包厢号"), TwipsToPixels(1200));
+    lvwThis->addColumn(QStringLiteral("ExpenseID"), QStringLiteral("账单号"), TwipsToPixels(1800));
+    lvwThis->addColumn(QStringLiteral("ExpenseTime"), QStringLiteral("消费时间"), TwipsToPixels(1700));
+    lvwThis->addColumn(QStringLiteral("thisCode"), QStringLiteral("本次消费号"), 0);
+    lvwThis->setColumnHidden(ColThisCode, true);
+
+    // Enter in the search box searches; it must not reach a default button.
+    connect(txtThis, &QLineEdit::returnPressed, this, &frmPrintHC::FindSlip);
+    connect(Command1, &QPushButton::clicked, this, &frmPrintHC::FindSlip);
+    connect(OKButton, &QPushButton::clicked, this, &frmPrintHC::Reprint);
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+
+    setFixedSize(TwipsToPixels(7215), TwipsToPixels(4395));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmPrintHC::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CancelButton->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter outside the search box does nothing (no default button).
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmPrintHC::addTickets(bool isOutsale, const QString &since)
+{
+    const QString table = isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT printNo, thisCode, ExpenseID, theCode, ExpenseTime FROM %1 "
+                       "WHERE printNo IS NOT NULL AND printNo <> '' AND ExpenseTime >= ? "
+                       "GROUP BY printNo, thisCode, ExpenseID, theCode, ExpenseTime "
+                       "ORDER BY ExpenseTime DESC")
+            .arg(table),
+        ZRmdDbAccess::Params{since});
+    if (!rs.isValid())
+        return; // the failed query has shown its box
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QDateTime t = rs.dateTime(QStringLiteral("ExpenseTime"));
+        const int row = lvwThis->addItem(QStringList{
+            rs.text(QStringLiteral("printNo")), rs.text(QStringLiteral("theCode")),
+            rs.text(QStringLiteral("ExpenseID")),
+            t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString(),
+            rs.text(QStringLiteral("thisCode"))});
+        lvwThis->setItemTag(row, isOutsale ? 1 : 0);
+    }
+}
+
+void frmPrintHC::LoadList()
+{
+    lvwThis->beginUpdate();
+    lvwThis->clearItems();
+    // Two hours back, cut to the minute.
+    QDateTime start = (g_clock ? g_clock() : QDateTime::currentDateTime()).addSecs(-2 * 3600);
+    start.setTime(QTime(start.time().hour(), start.time().minute()));
+    const QString since = toDbText(start);
+    addTickets(false, since);
+    addTickets(true, since);
+    lvwThis->endUpdate();
+}
+
+void frmPrintHC::FindSlip()
+{
+    LoadList();
+    const QString text = txtThis->text().trimmed();
+    if (text.isEmpty())
+        return;
+    ZRmdForm::FilterListView(lvwThis, text);
+}
+
+void frmPrintHC::Reprint()
+{
+    const int row = lvwThis->selectedRow();
+    if (row < 0) {
+        Dialogs::warning(QStringLiteral("请选择要补打的票据！"));
+        return;
+    }
+    const bool isOutsale = ZRmdCommon::Val(lvwThis->itemTag(row).toString()) == 1;
+    const QString thisCode = lvwThis->text(row, ColThisCode);
+    try {
+        mdThisPrint::PrintHC(isOutsale, thisCode, true);
+    } catch (...) {
+        ZRmdCommon::ShowError(mdThis::ErrorDescription(std::current_exception()),
+                              QStringLiteral("打印时发生错误！"));
+    }
+}

@@ -1,0 +1,382 @@
+#include "mdThisPrint.h"
+
+#include "BillLines.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "RoomCharge.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "fExpense.h"
+#include "fThe.h"
+
+#include <QDateTime>
+
+using ZRmdDbAccess::Params;
+
+namespace mdThisPrint {
+
+namespace {
+
+std::function<QDate()> g_today;
+
+QDate today()
+{
+    return g_today ? g_today() : QDate::currentDate();
+}
+
+const QString S4 = QStringLiteral("Section4");
+const QString S2 = QStringLiteral("Section2");
+
+QString lineTable(bool isOutsale)
+{
+    return isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
+}
+
+// A failed query has already shown its box; the job cannot go on without rows.
+void requireValid(const RecordSet &rs, const QString &what)
+{
+    if (!rs.isValid())
+        throw ReportError(QStringLiteral("无法读取%1。").arg(what));
+}
+
+// Times print as month-day and 24-hour clock.
+QString shortTime(const QDateTime &dt, const QString &format = QStringLiteral("MM-dd HH:mm"))
+{
+    return dt.isValid() ? dt.toString(format) : QString();
+}
+
+struct Station
+{
+    int number;
+    QString typeFlag; // goods-type column sending goods to the station
+    int inUse;
+    QString printer;
+    int copies;
+};
+
+QVector<Station> stations()
+{
+    const auto &s = mdThis::SetupValue;
+    return {
+        {1, QStringLiteral("isHC"), s.IsHC, s.PrinterHC, s.HCNum},
+        {2, QStringLiteral("isBT"), s.IsBT, s.PrinterBT, s.BTNum},
+        {3, QStringLiteral("isHC3"), s.IsHC3, s.PrinterHC3, s.HCNum3},
+        {4, QStringLiteral("isHC4"), s.IsHC4, s.PrinterHC4, s.HCNum4},
+        {5, QStringLiteral("isHC5"), s.IsHC5, s.PrinterHC5, s.HCNum5},
+    };
+}
+
+} // namespace
+
+void SetToday(std::function<QDate()> todayFn)
+{
+    g_today = std::move(todayFn);
+}
+
+// ---- Consumption ticket ----------------------------------------------------
+
+void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
+{
+    if (thisCode.isEmpty())
+        return;
+    try {
+        if (print) {
+            mdThis::SetPrinter(QString());
+            RecordSet rs = ZRmdDbAccess::GetRecordSet(
+                QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
+                               "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
+                               "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                               "WHERE ExpenseDetail.thisCode = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
+                               "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
+                Params{thisCode});
+            requireValid(rs, QStringLiteral("本次消费"));
+            if (!rs.isEmpty()) {
+                Money sum;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    sum += rs.money(QStringLiteral("oughtMoney"));
+                rs.moveFirst();
+                Report &report = Report::Get(QStringLiteral("DRExpenseThis"));
+                report.setDataSource(rs);
+                report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+                report.SetLabelCaption(S4, QStringLiteral("lblNo"), QString());
+                report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
+                report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
+                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
+                report.SetLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
+                report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
+                report.PrintReport(1);
+            }
+        }
+        if (mdThis::SetupValue.IsUseHC == 1)
+            PrintHC(false, thisCode, false);
+        mdThis::RestorePrinter();
+    } catch (...) {
+        mdThis::RestorePrinter();
+        ZRmdCommon::ShowError(mdThis::ErrorDescription(std::current_exception()),
+                              QStringLiteral("打印时发生错误！"));
+    }
+}
+
+// ---- Kitchen-station tickets -----------------------------------------------
+
+QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
+{
+    if (station < 1 || station > 5)
+        return QString();
+    const QString digit = QString::number(station);
+    const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
+        + mdZRDll::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), today());
+    ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
+                                 .arg(lineTable(isOutsale), digit),
+                             Params{number, thisCode});
+    return number;
+}
+
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
+{
+    const QString table = lineTable(isOutsale);
+    RecordSet lines = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
+                       "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
+                       "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                       "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                       "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR WareType.isHC3 = 1 "
+                       "OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
+                       "ORDER BY %1.ExpenseTime, %1.DetailID")
+            .arg(table),
+        Params{thisCode});
+    requireValid(lines, QStringLiteral("后厨打印的消费项目"));
+    if (lines.isEmpty())
+        return;
+
+    QString waiter;
+    if (!isOutsale) {
+        lines.moveFirst();
+        RecordSet bill = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("SELECT employeeID, employeeName FROM Expense WHERE ExpenseID = ?"),
+            Params{lines.text(QStringLiteral("ExpenseID"))});
+        requireValid(bill, QStringLiteral("帐单"));
+        if (bill.isEmpty()) {
+            Dialogs::warning(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
+            return;
+        }
+        bill.moveFirst();
+        waiter = bill.text(QStringLiteral("employeeName"));
+    }
+    const QString mark = reprint ? QStringLiteral("补") : QString();
+
+    try {
+        for (const Station &st : stations()) {
+            if (st.inUse != 1)
+                continue;
+            const QString flag = st.typeFlag;
+            lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });
+            if (lines.isEmpty())
+                continue;
+            if (st.printer.trimmed().isEmpty()) {
+                Dialogs::warning(QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！")
+                                     .arg(st.number));
+                continue;
+            }
+            mdThis::SetPrinter(st.printer);
+            lines.moveFirst();
+            const QString number = reprint ? lines.text(QStringLiteral("printNo"))
+                                           : NewPrintNo(isOutsale, thisCode, st.number);
+
+            Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
+            report.setDataSource(lines);
+            report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
+            report.SetLabelCaption(S4, QStringLiteral("lblNo"), mark);
+            report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
+            report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
+            if (isOutsale) {
+                report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
+                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
+            } else {
+                report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
+                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+            }
+            report.setCaption(number);
+            report.PrintReport(mdThis::Copies(st.copies));
+        }
+    } catch (...) {
+        mdThis::RestorePrinter();
+        throw;
+    }
+    mdThis::RestorePrinter();
+}
+
+void SetPrintFlags(const QString &wareID, QVariantMap &line)
+{
+    RecordSet type = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
+                       "WHERE Ware.WareID = ?"),
+        Params{wareID});
+    if (!type.isValid() || type.isEmpty())
+        return;
+    type.moveFirst();
+    static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    for (int i = 0; i < 5; ++i) {
+        const bool on = ZRmdCommon::Val(type.text(QLatin1String(flags[i]))) == 1;
+        line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
+    }
+}
+
+// ---- Room bill ---------------------------------------------------------------
+
+QString BillLayoutName(bool withRoomCharge, bool concise)
+{
+    QString name = withRoomCharge ? QStringLiteral("DREndExpense") : QStringLiteral("DREndExpenseNoHouse");
+    if (concise)
+        name += QStringLiteral("_c");
+    return name;
+}
+
+bool PrintExpense(const RecordSet &billIn, bool isFinal)
+{
+    return mdThis::RunPrintJobMessageBox(QString(), [&] {
+        RecordSet bill = billIn;
+        if (!bill.isValid() || bill.eof() || bill.bof())
+            throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
+        const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
+
+        RecordSet lines = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("SELECT ExpenseDetail.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, "
+                           "SUM(ExpenseDetail.num) AS num, SUM(ExpenseDetail.ExpenseMoney) AS ExpenseMoney, "
+                           "SUM(ExpenseDetail.oughtMoney) AS oughtMoney "
+                           "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
+                           "WHERE ExpenseDetail.ExpenseID = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
+                           "GROUP BY ExpenseDetail.wareID, Ware.WareCode, Ware.WareName "
+                           "ORDER BY MIN(ExpenseDetail.ExpenseTime), MIN(ExpenseDetail.DetailID)"),
+            Params{expenseID});
+        requireValid(lines, QStringLiteral("帐单明细"));
+
+        const QDateTime now = QDateTime::currentDateTime();
+        // The final bill prints what checkout stored, also for the choice of
+        // layout; only the interim list needs the charge up to now.
+        Money goods;
+        Money roomCharge;
+        if (isFinal) {
+            roomCharge = bill.money(QStringLiteral("theMoney"));
+        } else {
+            fExpense().GetByIDCurrency(expenseID, now, goods, roomCharge);
+            if (roomCharge == mdRoomCharge::FailedCharge())
+                throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
+        }
+        const bool withRoom = !roomCharge.isZero();
+        const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
+
+        Report &report = Report::Get(BillLayoutName(withRoom, concise));
+        report.setDataSource(lines);
+        report.setCaption(QString());
+
+        report.SetLabelCaption(S4, QStringLiteral("lblYM"), mdZRDll::GetSetupValue(QStringLiteral("PrinterYM")));
+        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
+        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+
+        // Labels a bill may leave unset print blank rather than the last bill's.
+        QString room;
+        RecordSet the = fThe().GetLinkByID(bill.text(QStringLiteral("theid")));
+        if (the.isValid() && !the.isEmpty()) {
+            the.moveFirst();
+            room = the.text(QStringLiteral("AssortName")) + QStringLiteral("-") + the.text(QStringLiteral("TheCode"));
+        }
+        report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), room);
+
+        const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
+        if (!isFinal) {
+            if (!concise)
+                report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), mdThisSql::GetExpendTime(openTime, now));
+            const QString none = QStringLiteral("无");
+            report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), none);
+            report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), none);
+            report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), none);
+            report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(now));
+            report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), (goods + roomCharge).toString(2));
+        } else {
+            const QDateTime closeTime = bill.dateTime(QStringLiteral("CloseTime"));
+            report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), bill.money(QStringLiteral("NoMoney")).toString(2));
+            if (!concise)
+                report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), mdThisSql::GetExpendTime(openTime, closeTime));
+            report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), bill.text(QStringLiteral("CloseOperator")));
+            report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(closeTime));
+            report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), bill.money(QStringLiteral("oughtMoney")).toString(2));
+            report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), bill.money(QStringLiteral("factpay")).toString(2));
+        }
+        if (withRoom)
+            report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), roomCharge.toString(2));
+
+        const bool hasLines = !lines.isEmpty();
+        report.SetLabelCaption(S2, QStringLiteral("lblID"), hasLines ? expenseID : QString());
+        if (!concise)
+            report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"), hasLines ? shortTime(openTime) : QString());
+
+        const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum"))) : 1;
+        report.PrintReport(copies);
+    });
+}
+
+// ---- Counter-sale receipt ----------------------------------------------------
+
+bool PrintOutSale(const RecordSet &saleIn)
+{
+    return mdThis::RunPrintJobShowError(QString(), QStringLiteral("外卖结帐打印时出错！"), [&] {
+        RecordSet sale = saleIn;
+        if (!sale.isValid() || sale.eof() || sale.bof())
+            throw ReportError(QStringLiteral("没有找到要打印的外卖单。"));
+        const QString saleID = sale.text(QStringLiteral("ExpenseID"));
+
+        // Each goods entry shows the price it was sold at; lines of one goods
+        // sold at different prices stay apart.
+        RecordSet lines = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("SELECT OutsaleDetail.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, "
+                           "OutsaleDetail.Price AS Price, SUM(OutsaleDetail.num) AS num, "
+                           "SUM(OutsaleDetail.ExpenseMoney) AS ExpenseMoney, SUM(OutsaleDetail.oughtMoney) AS oughtMoney "
+                           "FROM OutsaleDetail LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.WareID "
+                           "WHERE OutsaleDetail.ExpenseID = ? AND COALESCE(OutsaleDetail.isDel, 0) <> 1 "
+                           "GROUP BY OutsaleDetail.wareID, Ware.WareCode, Ware.WareName, OutsaleDetail.Price "
+                           "ORDER BY MIN(OutsaleDetail.ExpenseTime), MIN(OutsaleDetail.DetailID)"),
+            Params{saleID});
+        requireValid(lines, QStringLiteral("外卖明细"));
+
+        Report &report = Report::Get(QStringLiteral("DROutSale"));
+        report.setDataSource(lines);
+        report.setCaption(QString());
+        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+        report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
+        report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
+        report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
+        report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
+        report.PrintReport(mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("OutSaleNum"))));
+    });
+}
+
+// ---- Opening ticket ----------------------------------------------------------
+
+bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText)
+{
+    return mdThis::RunPrintJobMessageBox(QString(), [&] {
+        RecordSet bill = billIn;
+        if (!bill.isValid() || bill.eof() || bill.bof())
+            throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
+        Report &report = Report::Get(QStringLiteral("DRStartExpense"));
+        report.setDataSource(ReportData::fromCurrentRow(bill));
+        report.setCaption(QString());
+        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
+        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+        report.SetLabelCaption(S2, QStringLiteral("lblID"), bill.text(QStringLiteral("ExpenseID")));
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"),
+                               shortTime(bill.dateTime(QStringLiteral("OpenTime")), QStringLiteral("MM-dd  HH:mm")));
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill.text(QStringLiteral("openOperator")));
+        report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
+        report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
+        report.PrintReport(1);
+    });
+}
+
+} // namespace mdThisPrint

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class RecordSet;
+
+// The front desk's printed documents: the consumption ticket of a batch, the
+// kitchen-station tickets with their numbers, the room bill (interim list and
+// final bill), the counter-sale receipt and the opening ticket. Each prints on
+// its printer through the print-job mechanism of PrinterSwitch.h and leaves
+// the start-up default printer as the default afterwards.
+namespace mdThisPrint {
+
+// Job name of a consumption ticket: this prefix followed by the batch code.
+inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
+
+// Prints the consumption ticket of a room-bill batch on the receipt printer
+// when `print`, then the batch's kitchen tickets when kitchen printing is on
+// (SetupValue.IsUseHC). An empty batch code does nothing at all. Errors are
+// reported here ("打印时发生错误！") after the printer is restored; kitchen
+// tickets not yet printed stay unprinted.
+void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
+
+// Prints, for each station 1..5 in use that has lines in the batch, its
+// kitchen ticket on the station's printer with the station's copies. New
+// tickets take a new number per station (NewPrintNo); a reprint shows the
+// numbers stored on the lines and the mark "补". Errors are raised to the
+// caller after the printer is restored (DbError, ReportError).
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint);
+
+// The next ticket number of a station ("H" + station + "_" + dated serial),
+// stored as printNo on the batch's lines flagged for that station. Empty for
+// a station outside 1..5. Raises DbError when the lines cannot be updated.
+QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
+
+// Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
+// from the goods type of `wareID`; goods without a type row leave them alone.
+void SetPrintFlags(const QString &wareID, QVariantMap &line);
+
+// Prints a room bill on the receipt printer: the interim list (`isFinal`
+// false: room charge and total up to now, one copy) or the final bill (the
+// amounts stored at checkout, EndBillNum copies). `bill` is positioned on one
+// Expense row with all its columns. Errors are shown in a plain box and never
+// reach the caller. True when it printed.
+bool PrintExpense(const RecordSet &bill, bool isFinal);
+
+// The layout of a room bill: with or without the room charge, detailed or
+// concise (setting IndustryCategory not 0).
+QString BillLayoutName(bool withRoomCharge, bool concise);
+
+// Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
+// OutSaleNum copies; each goods line shows the price it was sold at. Errors
+// are shown ("外卖结帐打印时出错！") and never reach the caller. True when it
+// printed.
+bool PrintOutSale(const RecordSet &sale);
+
+// Prints the opening ticket of a new bill (`bill` positioned on the stored
+// Expense row) with the room code and the admission text as the opening
+// window shows them. Errors are shown in a plain box; true when it printed.
+bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText);
+
+// The day the ticket numbers are dated with (tests); empty: today.
+void SetToday(std::function<QDate()> today);
+
+} // namespace mdThisPrint
