@@ -1,0 +1,116 @@
+#pragma once
+
+// Rows and PDF reading shared by the tests of the printed documents.
+
+#include "DbAccess.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace DocFixture {
+
+inline QString dbTime(const QDateTime &t)
+{
+    return toDbText(t);
+}
+
+inline void wareType(const QString &id, int hc, int bt = 0, int hc3 = 0, int hc4 = 0, int hc5 = 0)
+{
+    ZRmdDbAccess::InsertRow(QStringLiteral("WareType"),
+                            {{"WareTypeID", id}, {"wareTypeName", id}, {"isHC", hc}, {"isBT", bt},
+                             {"isHC3", hc3}, {"isHC4", hc4}, {"isHC5", hc5}});
+}
+
+inline void ware(const QString &id, const QString &name, const QString &typeID, double price = 10)
+{
+    ZRmdDbAccess::InsertRow(QStringLiteral("Ware"), {{"WareID", id}, {"WareName", name}, {"WareCode", id},
+                                                     {"WareTypeID", typeID}, {"Price", price}});
+}
+
+inline void room(const QString &theID, const QString &code, const QString &assortName, const QString &planID)
+{
+    ZRmdDbAccess::InsertRow(QStringLiteral("TheAssort"),
+                            {{"AssortID", "A-" + theID}, {"AssortName", assortName}, {"PayLevelID", planID}});
+    ZRmdDbAccess::InsertRow(QStringLiteral("The"), {{"theid", theID}, {"theCode", code}, {"AssortID", "A-" + theID}});
+}
+
+// A bill with the opening columns; extra columns (checkout amounts) in `more`.
+inline void bill(const QString &id, const QString &theID, const QDateTime &open, const QString &waiter,
+                 const QVariantMap &more = {})
+{
+    QVariantMap row{{"ExpenseID", id}, {"theid", theID}, {"OpenTime", dbTime(open)}, {"State", 1},
+                    {"employeename", waiter}, {"employeeID", waiter.isEmpty() ? QVariant() : QVariant("E1")},
+                    {"openOperator", QStringLiteral("张三")}, {"payLevelType", 0}, {"IsUseMinMoney", 0}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        row.insert(it.key(), it.value());
+    ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
+}
+
+struct Line
+{
+    QString detailID;
+    QString wareID;
+    double num = 1;
+    double price = 10;
+    QString flags;   // station digits the line goes to, e.g. "13"
+    QString remark;
+    int isDel = 0;
+    bool gift = false;
+};
+
+// One line of a room bill (isOutsale false) or of a counter sale.
+inline void line(bool isOutsale, const QString &expenseID, const QString &thisCode, const QString &theCode,
+                 const QDateTime &time, const Line &l)
+{
+    QVariantMap row{{"DetailID", l.detailID}, {"ExpenseID", expenseID}, {"wareID", l.wareID}, {"num", l.num},
+                    {"Price", l.price}, {"ExpenseMoney", l.num * l.price},
+                    {"oughtMoney", l.gift ? 0.0 : l.num * l.price}, {"isFree", l.gift ? 1 : 0},
+                    {"operatorname", QStringLiteral("李收银")}, {"ExpenseTime", dbTime(time)},
+                    {"theCode", theCode}, {"thisCode", thisCode}, {"isDel", l.isDel}};
+    if (!l.remark.isEmpty())
+        row.insert("Description", l.remark);
+    for (int s = 1; s <= 5; ++s)
+        row.insert(QStringLiteral("isPrint%1").arg(s), l.flags.contains(QString::number(s)) ? 1 : 0);
+    ZRmdDbAccess::InsertRow(isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail"), row);
+}
+
+inline void station(int n, bool inUse, const QString &printer, int copies = 1)
+{
+    auto &s = mdThis::SetupValue;
+    switch (n) {
+    case 1: s.IsHC = inUse; s.PrinterHC = printer; s.HCNum = copies; break;
+    case 2: s.IsBT = inUse; s.PrinterBT = printer; s.BTNum = copies; break;
+    case 3: s.IsHC3 = inUse; s.PrinterHC3 = printer; s.HCNum3 = copies; break;
+    case 4: s.IsHC4 = inUse; s.PrinterHC4 = printer; s.HCNum4 = copies; break;
+    case 5: s.IsHC5 = inUse; s.PrinterHC5 = printer; s.HCNum5 = copies; break;
+    }
+}
+
+inline QString runTool(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString pdfText(const QString &file)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// pdftotext drops or adds blanks between CJK characters; compare without them.
+inline QString squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+} // namespace DocFixture

@@ -1,0 +1,674 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DocFixture.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "mdThisPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+using namespace DocFixture;
+
+namespace {
+
+const QString Venue = QStringLiteral("青禾KTV旗舰店");
+
+QDate Day1() { return QDate(2024, 3, 1); }
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_pdf;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+    QList<ReportJob> m_jobs;
+    QDate m_today;
+
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const auto &j : m_jobs)
+            out << j.caption;
+        return out;
+    }
+    QString textOf(int job) const { return squeezed(pdfText(m_jobs.at(job).pdfFile)); }
+    // Points the PDF output at a path below a plain file, so every job fails.
+    void breakOutput()
+    {
+        const QString blocker = m_pdf->filePath(QStringLiteral("blocker"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        qputenv("PRINT_TO_PDF_DIR", (blocker + QStringLiteral("/out")).toUtf8());
+    }
+    // A room-bill batch of bill B1 in room A01 (station flags per line).
+    void kitchenBatch()
+    {
+        wareType(QStringLiteral("T1"), 1);          // station 1
+        wareType(QStringLiteral("T3"), 0, 0, 1);    // station 3
+        wareType(QStringLiteral("TX"), 0);          // no station
+        ware(QStringLiteral("W1"), QStringLiteral("宫保鸡丁"), QStringLiteral("T1"));
+        ware(QStringLiteral("W3"), QStringLiteral("鲜榨橙汁"), QStringLiteral("T3"));
+        ware(QStringLiteral("WX"), QStringLiteral("矿泉水"), QStringLiteral("TX"));
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600),
+             QStringLiteral("小王"));
+        const QDateTime t = QDateTime::currentDateTime();
+        line(false, "B1", "K1", "A01", t, {"K1", "W1", 2, 28, "1", QStringLiteral("少辣")});
+        line(false, "B1", "K1", "A01", t, {"K2", "W3", 1, 15, "3"});
+        line(false, "B1", "K1", "A01", t, {"K3", "WX", 3, 5, ""});
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_pdf = std::make_unique<QTemporaryDir>();
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+        m_jobs.clear();
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::ThisCompanyName = Venue;
+        mdThis::ThisCompanyAddress = QStringLiteral("湖滨路88号");
+        mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
+        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        mdThis::RestorePrinter();
+        mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
+        m_today = Day1();
+        mdThisPrint::SetToday([this] { return m_today; });
+    }
+    void cleanup()
+    {
+        const QString keep = qEnvironmentVariable("DOCUMENTS_KEEP");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            for (const auto &j : m_jobs)
+                QFile::copy(j.pdfFile, keep + QLatin1Char('/') + QFileInfo(j.pdfFile).fileName());
+        }
+        Report::SetJobObserver({});
+        mdThisPrint::SetToday({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+        m_boxes.reset();
+        m_dir.reset();
+    }
+
+    // ---- consumption ticket ------------------------------------------------
+
+    void consumptionTicket_data()
+    {
+        QTest::addColumn<QList<double>>("nums");
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("two lines with decimals") << QList<double>{1, 1} << QList<double>{3.5, 2.25} << "5.75";
+        QTest::newRow("one whole line") << QList<double>{1} << QList<double>{8} << "8.00";
+        QTest::newRow("returns alone") << QList<double>{-1} << QList<double>{12} << "-12.00";
+        QTest::newRow("a return lowers the sum") << QList<double>{2, -1} << QList<double>{10, 10} << "10.00";
+    }
+    void consumptionTicket()
+    {
+        QFETCH(QList<double>, nums);
+        QFETCH(QList<double>, prices);
+        QFETCH(QString, total);
+        wareType(QStringLiteral("T"), 0);
+        const QStringList names{QStringLiteral("青岛啤酒"), QStringLiteral("开心果")};
+        for (int i = 0; i < names.size(); ++i)
+            ware(QStringLiteral("W%1").arg(i), names[i], QStringLiteral("T"));
+        bill(QStringLiteral("20240301-120000-01"), QStringLiteral("R1"), QDateTime::currentDateTime(),
+             QStringLiteral("小王"));
+        const QDateTime t = QDateTime::currentDateTime();
+        for (int i = 0; i < nums.size(); ++i)
+            line(false, "20240301-120000-01", "BATCH'1", "A01", t,
+                 {QStringLiteral("D%1").arg(i), QStringLiteral("W%1").arg(i), nums[i], prices[i]});
+
+        mdThisPrint::PrintExpenseThis(true, QStringLiteral("BATCH'1"), QStringLiteral("小王"));
+
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0BATCH'1")});
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DRExpenseThis"));
+        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        const QString text = textOf(0);
+        QVERIFY2(text.contains(Venue), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("消费帐单")));
+        QVERIFY(text.contains(QStringLiteral("单号20240301-120000-01")));
+        QVERIFY(text.contains(QStringLiteral("包号A01")));
+        QVERIFY(text.contains(QStringLiteral("服务员小王")));
+        QVERIFY2(text.contains(QStringLiteral("消费") + total), qPrintable(text));
+        for (int i = 0; i < nums.size(); ++i)
+            QVERIFY2(text.contains(names[i]), qPrintable(text));
+        // The job is over: the start-up default is the default again.
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void consumptionTicketSkipsDeletedLinesAndKeepsGoneGoods()
+    {
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("果盘"), QStringLiteral("T"));
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime(), QString());
+        const QDateTime t = QDateTime::currentDateTime();
+        line(false, "B1", "C1", "A01", t, {"D1", "W1", 1, 30});
+        line(false, "B1", "C1", "A01", t, {"D2", "W1", 1, 99, "", "", 1}); // deleted
+        line(false, "B1", "C1", "A01", t, {"D3", "GONE", 2, 4.5});        // goods deleted since
+
+        mdThisPrint::PrintExpenseThis(true, QStringLiteral("C1"), QString());
+
+        QCOMPARE(m_jobs.size(), 1);
+        const QString text = textOf(0);
+        QVERIFY2(text.contains(QStringLiteral("消费39.00")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("99")));
+        QVERIFY(text.contains(QStringLiteral("果盘")));
+    }
+
+    void consumptionTicketPaths_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("kitchen");
+        QTest::addColumn<QStringList>("expected"); // job captions, with the kitchen number's prefix
+        QTest::addColumn<int>("selects");           // printer choices made
+        QTest::newRow("empty code prints nothing, touches nothing") << "" << true << true << QStringList() << 0;
+        QTest::newRow("no print box, kitchen on") << "K1" << false << true << QStringList{"H1_"} << 3;
+        QTest::newRow("no print box, kitchen off: only restores") << "K1" << false << false << QStringList() << 1;
+        QTest::newRow("print box and kitchen")
+            << "K1" << true << true << QStringList{"mvr_q0K1", "H1_"} << 4;
+    }
+    void consumptionTicketPaths()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, print);
+        QFETCH(bool, kitchen);
+        QFETCH(QStringList, expected);
+        QFETCH(int, selects);
+        kitchenBatch();
+        mdThis::SetupValue.IsUseHC = kitchen ? 1 : 0;
+        station(1, true, QStringLiteral("Kitchen1"));
+        const int before = ZRmdSelectPrinter::SelectCount();
+
+        mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
+
+        QCOMPARE(m_jobs.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(m_jobs[i].caption.startsWith(expected[i]), qPrintable(m_jobs[i].caption));
+        QCOMPARE(ZRmdSelectPrinter::SelectCount() - before, selects);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void consumptionTicketFailureIsReportedAfterRestore()
+    {
+        kitchenBatch();
+        breakOutput();
+        mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_boxes->shown[0].text.startsWith(QStringLiteral("错误信息: ")));
+        QVERIFY(m_boxes->shown[0].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void failingKitchenTicketIsReportedByTheConsumptionTicket()
+    {
+        kitchenBatch();
+        mdThis::SetupValue.IsUseHC = 1;
+        station(1, true, QStringLiteral("Kitchen1"));
+        // The consumption ticket prints; the kitchen ticket then fails.
+        Report::SetJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            breakOutput();
+        });
+        mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
+        QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("打印时发生错误！")));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // ---- kitchen tickets ---------------------------------------------------
+
+    void kitchenTicketsOnePerStationInUse()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(2, true, QStringLiteral("Bar"));      // in use, no lines: nothing
+        station(3, true, QStringLiteral("Kitchen3"));
+
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+
+        QVERIFY(m_boxes->shown.isEmpty());
+        QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
+        QCOMPARE(m_jobs[0].printer, QStringLiteral("Kitchen1"));
+        QCOMPARE(m_jobs[1].printer, QStringLiteral("Kitchen3"));
+        const QString t1 = textOf(0);
+        QVERIFY2(t1.contains(QStringLiteral("后厨单")) && t1.contains("H1_20240301-00001"), qPrintable(t1));
+        QVERIFY(t1.contains(QStringLiteral("宫保鸡丁")) && t1.contains(QStringLiteral("少辣")));
+        QVERIFY(t1.contains(QStringLiteral("服务员小王")) && t1.contains(QStringLiteral("单号B1")));
+        QVERIFY(!t1.contains(QStringLiteral("鲜榨橙汁")) && !t1.contains(QStringLiteral("矿泉水")));
+        QVERIFY(!t1.contains(QStringLiteral("补")));
+        const QString t3 = textOf(1);
+        QVERIFY(t3.contains(QStringLiteral("鲜榨橙汁")) && !t3.contains(QStringLiteral("宫保鸡丁")));
+
+        // The numbers are stored on each station's lines.
+        auto printNo = [](const QString &id) {
+            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
+        };
+        QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
+        QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
+        QCOMPARE(printNo("K3"), QString());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void kitchenNumbersCountPerStationPerDay()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        station(3, false, QStringLiteral("Kitchen3"));
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false); // station 1 only
+        m_today = Day1().addDays(1);
+        station(3, true, QStringLiteral("Kitchen3"));
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001", "H1_20240301-00002",
+                                          "H1_20240302-00001", "H3_20240302-00001"}));
+    }
+
+    void kitchenCopies_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("3") << 3 << 3;
+        QTest::newRow("-2") << -2 << 1;
+    }
+    void kitchenCopies()
+    {
+        QFETCH(int, copies);
+        QFETCH(int, printed);
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"), copies);
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        QCOMPARE(m_jobs.size(), printed);
+        for (const auto &j : m_jobs)
+            QCOMPARE(j.caption, QStringLiteral("H1_20240301-00001"));
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+    }
+
+    void kitchenStationWithoutPrinterWarnsAndOthersPrint()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("  "));
+        station(3, true, QStringLiteral("Kitchen3"));
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{QStringLiteral("未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！")});
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(captions(), QStringList{QStringLiteral("H3_20240301-00001")});
+    }
+
+    void kitchenTicketOfADeletedBill()
+    {
+        kitchenBatch();
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
+        station(1, true, QStringLiteral("Kitchen1"));
+        const int before = ZRmdSelectPrinter::SelectCount();
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
+        QVERIFY(m_jobs.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+    }
+
+    void kitchenReprint_data()
+    {
+        QTest::addColumn<bool>("isOutsale");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("room bill") << false << QStringLiteral("服务员小王");
+        QTest::newRow("counter sale") << true << QStringLiteral("收银员李收银");
+    }
+    void kitchenReprint()
+    {
+        QFETCH(bool, isOutsale);
+        QFETCH(QString, who);
+        kitchenBatch();
+        const QDateTime t = QDateTime::currentDateTime();
+        line(true, "20240301-00007", "20240301-00007", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
+        const QString code = isOutsale ? QStringLiteral("20240301-00007") : QStringLiteral("K1");
+        station(1, true, QStringLiteral("Kitchen1"));
+        mdThisPrint::PrintHC(isOutsale, code, false);
+        QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
+        m_jobs.clear();
+
+        mdThisPrint::PrintHC(isOutsale, code, true);
+        QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
+        const QString text = textOf(0);
+        QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
+        QVERIFY(text.contains(isOutsale ? QStringLiteral("包号外卖") : QStringLiteral("包号A01")));
+        // No new number was taken.
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+    }
+
+    void reprintOfUnnumberedLinesPrintsAnEmptyNumber()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), true);
+        QCOMPARE(m_jobs.size(), 1);
+        QVERIFY(m_jobs[0].caption.isEmpty() || m_jobs[0].caption == QStringLiteral("后厨单"));
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+    }
+
+    void failingKitchenTicketReachesTheCaller()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        breakOutput();
+        bool raised = false;
+        try {
+            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        } catch (const ReportError &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QVERIFY(m_boxes->shown.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void kitchenTicketOnAMissingPrinterReachesTheCaller()
+    {
+        // Real printing: a station printer that is not installed is an error,
+        // not a ticket on some other printer.
+        qunsetenv("PRINT_TO_PDF_DIR");
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        kitchenBatch();
+        station(1, true, QStringLiteral("NoSuchKitchen"));
+        bool raised = false;
+        try {
+            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        } catch (const ReportError &e) {
+            raised = e.description().contains(QStringLiteral("NoSuchKitchen"));
+        }
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        QVERIFY(raised);
+        QVERIFY(m_jobs.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void setPrintFlags_data()
+    {
+        QTest::addColumn<QString>("wareID");
+        QTest::addColumn<QList<int>>("flags"); // expected isPrint1..5; -1 = untouched
+        QTest::newRow("kitchen and bar") << "WHB" << QList<int>{1, 1, 0, 0, 0};
+        QTest::newRow("station 5 only") << "W5" << QList<int>{0, 0, 0, 0, 1};
+        QTest::newRow("goods without a row") << "NONE" << QList<int>{-1, -1, -1, -1, -1};
+        QTest::newRow("goods whose type is gone") << "WGONE" << QList<int>{-1, -1, -1, -1, -1};
+    }
+    void setPrintFlags()
+    {
+        QFETCH(QString, wareID);
+        QFETCH(QList<int>, flags);
+        wareType(QStringLiteral("THB"), 1, 1);
+        wareType(QStringLiteral("T5"), 0, 0, 0, 0, 1);
+        ware(QStringLiteral("WHB"), QStringLiteral("a"), QStringLiteral("THB"));
+        ware(QStringLiteral("W5"), QStringLiteral("b"), QStringLiteral("T5"));
+        ware(QStringLiteral("WGONE"), QStringLiteral("c"), QStringLiteral("NOTYPE"));
+        QVariantMap row{{QStringLiteral("wareID"), wareID}};
+        mdThisPrint::SetPrintFlags(wareID, row);
+        for (int i = 0; i < 5; ++i) {
+            const QString key = QStringLiteral("isPrint%1").arg(i + 1);
+            if (flags[i] < 0)
+                QVERIFY(!row.contains(key));
+            else
+                QCOMPARE(row.value(key).toInt(), flags[i]);
+        }
+    }
+
+    void newPrintNoOutsideStations()
+    {
+        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("K1"), 0), QString());
+        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("K1"), 6), QString());
+        // A number is used up even when no line takes it.
+        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00001"));
+        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00002"));
+    }
+
+    // ---- room bills -----------------------------------------------------------
+
+    void interimListDetailedWithRoomCharge()
+    {
+        // Stay clear of a minute boundary between the set-up and the print.
+        if (QTime::currentTime().second() >= 55)
+            QThread::sleep(6);
+        ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
+                                {{"PayLevelID", "P1"}, {"PayLevelName", "买断"}, {"payType", 0}, {"start1", 0},
+                                 {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 120}, {"Unit", 60}});
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QStringLiteral("P1"));
+        QDateTime open = QDateTime::currentDateTime().addSecs(-125 * 60);
+        open.setTime(QTime(open.time().hour(), open.time().minute()));
+        bill(QStringLiteral("B9"), QStringLiteral("R1"), open, QStringLiteral("小王"), {{"PayLevelID", "P1"}});
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("青岛啤酒"), QStringLiteral("T"));
+        const QDateTime t = QDateTime::currentDateTime();
+        line(false, "B9", "X1", "A01", t, {"D1", "W1", 3, 10});
+        line(false, "B9", "X2", "A01", t, {"D2", "W1", 2, 10});
+        mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
+        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("3"));
+
+        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
+        QVERIFY(mdThisPrint::PrintExpense(b, false));
+
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), 1); // the interim list prints once
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DREndExpense"));
+        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        const QString text = textOf(0);
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM-ddHH:mm"));
+        for (const QString &s : {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
+                                 QStringLiteral("电话：0571-88886666"), QStringLiteral("欢迎再次光临"),
+                                 QStringLiteral("包厢大包-A01"), QStringLiteral("单据B9"),
+                                 QStringLiteral("开单") + open.toString(QStringLiteral("MM-ddHH:mm")),
+                                 QStringLiteral("结帐") + now, QStringLiteral("时间2小时5分钟"),
+                                 QStringLiteral("收银员无"), QStringLiteral("170.00无无"),
+                                 QStringLiteral("包厢费120.00"), QStringLiteral("青岛啤酒550")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void finalBill_data()
+    {
+        QTest::addColumn<double>("theMoney");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("copiesSetting");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("detailed with room charge, 3 copies") << 80.0 << "0" << "3" << "DREndExpense" << 3;
+        QTest::newRow("concise with room charge") << 80.0 << "1" << "0" << "DREndExpense_c" << 1;
+        QTest::newRow("detailed without room charge") << 0.0 << "" << "" << "DREndExpenseNoHouse" << 1;
+        QTest::newRow("concise without room charge") << 0.0 << "2" << "-2" << "DREndExpenseNoHouse_c" << 1;
+        QTest::newRow("copies 2.5 is 2") << 0.0 << "0" << "2.5" << "DREndExpenseNoHouse" << 2;
+    }
+    void finalBill()
+    {
+        QFETCH(double, theMoney);
+        QFETCH(QString, style);
+        QFETCH(QString, copiesSetting);
+        QFETCH(QString, layout);
+        QFETCH(int, copies);
+        // The bill's plan is gone: the charge up to now would be 0 (and warn);
+        // the final bill prints what checkout stored.
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
+        const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
+        bill(QStringLiteral("B7"), QStringLiteral("R1"), open, QString(),
+             {{"PayLevelID", "P-GONE"}, {"State", 0}, {"CloseTime", dbTime(QDateTime(QDate(2024, 3, 1), QTime(23, 40)))},
+              {"CloseOperator", QStringLiteral("赵会计")}, {"theMoney", theMoney}, {"oughtMoney", theMoney + 36},
+              {"NoMoney", 6}, {"factpay", theMoney + 30}});
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
+        line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
+        line(false, "B7", "X1", "A01", open, {"D2", "W1", 1, 12, "", "", 0, true}); // gift
+        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
+        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
+
+        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B7'"));
+        QVERIFY(mdThisPrint::PrintExpense(b, true));
+
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), copies);
+        QCOMPARE(m_jobs[0].report, layout);
+        const QString text = textOf(0);
+        const bool withRoom = theMoney != 0;
+        const bool concise = layout.endsWith(QStringLiteral("_c"));
+        QVERIFY(text.contains(withRoom ? QStringLiteral("结帐单") : QStringLiteral("消费明细")));
+        QCOMPARE(text.contains(QStringLiteral("包厢费80.00")), withRoom);
+        const QString amounts = Money::fromDouble(theMoney + 36).toString(2) + QStringLiteral("6.00")
+            + Money::fromDouble(theMoney + 30).toString(2);
+        QVERIFY2(text.contains(amounts), qPrintable(amounts + " not in " + text));
+        QVERIFY2(text.contains(QStringLiteral("爆米花436")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("包厢中包-A01")));
+        QVERIFY(text.contains(QStringLiteral("单据B7")));
+        if (concise) {
+            QVERIFY2(text.contains(QStringLiteral("收银赵会计03-0123:40")), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("开单")));
+        } else {
+            QVERIFY(text.contains(QStringLiteral("开单03-0120:00")));
+            QVERIFY(text.contains(QStringLiteral("结帐03-0123:40")));
+            QVERIFY(text.contains(QStringLiteral("时间3小时40分钟")));
+            QVERIFY(text.contains(QStringLiteral("收银员赵会计")));
+        }
+    }
+
+    void billWithoutLinesLeavesNoOldNumber()
+    {
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QString());
+        const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
+        const QVariantMap closed{{"State", 0}, {"CloseTime", dbTime(open.addSecs(600))}, {"theMoney", 0},
+                                 {"oughtMoney", 0}, {"NoMoney", 0}, {"factpay", 0}};
+        bill(QStringLiteral("FIRST"), QStringLiteral("R1"), open, QString(), closed);
+        bill(QStringLiteral("EMPTY"), QStringLiteral("GONE-ROOM"), open, QString(), closed);
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
+        line(false, "FIRST", "X1", "A01", open, {"D1", "W1", 1, 12});
+        auto print = [](const QString &id) {
+            return mdThisPrint::PrintExpense(
+                ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {id}), true);
+        };
+        QVERIFY(print(QStringLiteral("FIRST")));
+        QVERIFY(print(QStringLiteral("EMPTY")));
+        QCOMPARE(m_jobs.size(), 2);
+        const QString text = textOf(1);
+        QVERIFY(!text.contains(QStringLiteral("FIRST")));
+        QVERIFY(!text.contains(QStringLiteral("A01")));
+        QVERIFY(!text.contains(QStringLiteral("03-0120:00")));
+    }
+
+    void billPrintFailureShowsPlainBoxAfterRestore()
+    {
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QString());
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(20, 0)), QString(),
+             {{"theMoney", 0}, {"State", 0}});
+        breakOutput();
+        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
+        QVERIFY(!mdThisPrint::PrintExpense(b, true));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::NoIcon);
+        QVERIFY(!m_boxes->shown[0].text.contains(QStringLiteral("错误信息")));
+        QVERIFY(!m_boxes->shown[0].text.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // ---- counter-sale receipt -------------------------------------------------
+
+    void counterSaleReceipt_data()
+    {
+        QTest::addColumn<QString>("copiesSetting");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("2 copies") << "2" << 2;
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("0") << "0" << 1;
+        QTest::newRow("-1") << "-1" << 1;
+    }
+    void counterSaleReceipt()
+    {
+        QFETCH(QString, copiesSetting);
+        QFETCH(int, copies);
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("红牛"), QStringLiteral("T"), 10); // list price 10
+        ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
+        const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
+        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
+                                {{"ExpenseID", "20240301-00003"}, {"OpenTime", dbTime(t)}, {"CloseTime", dbTime(t)},
+                                 {"CloseOperator", QStringLiteral("李收银")}, {"factpay", 40}});
+        // Sold at 8 (discounted) in two lines of 2 and 3 units.
+        line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O1", "W1", 2, 8});
+        line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O2", "W1", 3, 8});
+        line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O3", "W2", 0.5, 0});
+        mdZRDll::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
+
+        const RecordSet sale = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"));
+        QVERIFY(mdThisPrint::PrintOutSale(sale));
+
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), copies);
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DROutSale"));
+        QCOMPARE(m_jobs[0].caption, QStringLiteral("外卖结帐单"));
+        const QString text = textOf(0);
+        for (const QString &s : {Venue, QStringLiteral("单号20240301-00003"), QStringLiteral("收银李收银03-0121:07"),
+                                 QStringLiteral("消费合计：40.00"), QStringLiteral("红牛5"), QStringLiteral("840"),
+                                 QStringLiteral("薯片0.5")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("1040")), "the list price is not the sold price");
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void counterSaleReceiptFailure()
+    {
+        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
+        breakOutput();
+        QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_boxes->shown[0].text.endsWith(QStringLiteral("错误描述: 外卖结帐打印时出错！")));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // ---- opening ticket -------------------------------------------------------
+
+    void openingTicket()
+    {
+        bill(QStringLiteral("20240301-140500-01"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(14, 5)),
+             QString());
+        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
+        QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DRStartExpense"));
+        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        QCOMPARE(Report::Get(QStringLiteral("DRStartExpense")).LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
+                 QStringLiteral("03-01  14:05"));
+        const QString text = textOf(0);
+        for (const QString &s : {Venue, QStringLiteral("接待单据"), QStringLiteral("地址：湖滨路88号"),
+                                 QStringLiteral("单号20240301-140500-01"), QStringLiteral("门票30"), QStringLiteral("开单03-0114:05"),
+                                 QStringLiteral("接待张三"), QStringLiteral("包厢号A01"), QStringLiteral("签字：")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
+
+        m_jobs.clear();
+        breakOutput();
+        QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
