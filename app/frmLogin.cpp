@@ -169,8 +169,9 @@ void frmLogin::cmdOK_Click()
         close();
     else
         accept();
-    frmMain *main = frmMain::ShowMain();
-    main->RefreshInfo();
+    // No main window when its start-up failed: the program then ends.
+    if (frmMain *main = frmMain::ShowMain())
+        main->RefreshInfo();
 }
 
 void frmLogin::LoginFailed()

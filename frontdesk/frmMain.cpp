@@ -1,47 +1,160 @@
 #include "frmMain.h"
 
 #include "AppState.h"
+#include "BillLines.h"
+#include "DataClear.h"
+#include "DbAccess.h"
+#include "DbBackup.h"
 #include "Dialogs.h"
+#include "DynamicHelp.h"
+#include "FormHelpers.h"
 #include "IniFile.h"
+#include "MainCommands.h"
 #include "Puissance.h"
+#include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "Utils.h"
+#include "frmMainRules.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
+
 frmMain *g_main = nullptr;
 std::function<void()> g_loginShower;
+std::function<QDateTime()> g_clock;
+
+const QString FormName = QStringLiteral("frmMain");
+
+// An error of the start-up sequence, shown as the window's unexpected error.
+struct InitFailure
+{
+    int number;
+    QString description;
+};
+
+// Room-state pictures: list key and file key (the file of the reserved state
+// is named "Reserve").
+const QVector<QPair<QString, QString>> StatePictures = {
+    {QStringLiteral("Common"), QStringLiteral("Common")}, {QStringLiteral("Use"), QStringLiteral("Use")},
+    {QStringLiteral("Stop"), QStringLiteral("Stop")},     {QStringLiteral("Reservation"), QStringLiteral("Reserve")},
+    {QStringLiteral("Lock"), QStringLiteral("Lock")},
+};
+
+const QStringList ToolbarPictureKeys = {
+    QStringLiteral("OutSale"),   QStringLiteral("CloseHouse"), QStringLiteral("OpenHouse"),
+    QStringLiteral("Employee"),  QStringLiteral("Expense"),    QStringLiteral("CheckForm"),
+    QStringLiteral("Member"),    QStringLiteral("Reservation"), QStringLiteral("Find"),
+    QStringLiteral("ReLogin"),   QStringLiteral("Option"),     QStringLiteral("Exit"),
+    QStringLiteral("Chongzhi"),  QStringLiteral("Home"),       QStringLiteral("MemberSetup"),
+    QStringLiteral("Common"),
+};
+
+// A plain picture for a room state whose file is missing, so that the board
+// never shows rooms without a picture.
+QIcon drawnStateIcon(const QString &key)
+{
+    QColor fill(0x3d, 0x8b, 0x3d);
+    if (key == QLatin1String("Use"))
+        fill = QColor(0xd9, 0x53, 0x4f);
+    else if (key == QLatin1String("Stop"))
+        fill = QColor(0x88, 0x88, 0x88);
+    else if (key == QLatin1String("Reservation"))
+        fill = QColor(0xf0, 0xad, 0x4e);
+    else if (key == QLatin1String("Lock"))
+        fill = QColor(0x33, 0x66, 0xaa);
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill);
+    p.setPen(fill.darker(130));
+    p.drawRoundedRect(QRectF(3, 3, 42, 42), 8, 8);
+    return QIcon(pm);
+}
+
+QUrl urlFromAddress(const QString &address)
+{
+    const QUrl url(address);
+    // A drive letter or a plain path is a file; "http:", "file:" keep their scheme.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(address);
+}
+
+QString addressText(const QUrl &url)
+{
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("color:#555;"));
+    return l;
+}
+
+QLabel *valueLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QFrame *rule(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- lifetime
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ZRmdMain::AppTitle);
-    resize(1024, 700);
-
-    QMenu *sys = menuBar()->addMenu(QStringLiteral("系统"));
-    mnuReLogin = sys->addAction(QStringLiteral("重新登录"));
-    mnuReLogin->setObjectName(QStringLiteral("mnuReLogin"));
-    mnuExit = sys->addAction(QStringLiteral("退出系统"));
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnuReLogin, &QAction::triggered, this, &frmMain::ReLogin);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-
-    auto *sysName = new QLabel(ZRmdMain::AppTitle, this);
-    sysName->setObjectName(QStringLiteral("SysName"));
-    sbrOperatorName = new QLabel(this);
-    sbrOperatorName->setObjectName(QStringLiteral("OperatorName"));
-    statusBar()->addWidget(sysName);
-    statusBar()->addWidget(sbrOperatorName, 1);
+    BuildWindow();
+    RegisterOwnCommands();
 }
 
 frmMain::~frmMain()
 {
+    MainCommands::ClearHandlers(this);
+    ZRmdHelp::SetHelpBox(static_cast<QPlainTextEdit *>(nullptr));
+    ZRmdHelp::SetHelpMenuItem(nullptr);
     if (g_main == this)
         g_main = nullptr;
 }
@@ -54,10 +167,15 @@ frmMain *frmMain::instance()
 frmMain *frmMain::ShowMain()
 {
     if (!g_main) {
-        g_main = new frmMain;
-        g_main->FormLoad();
+        auto *w = new frmMain;
+        g_main = w;
+        w->Init();
+        if (g_main != w) // Init failed and unloaded the window
+            return nullptr;
+        w->showMaximized();
+    } else {
+        g_main->show();
     }
-    g_main->show();
     g_main->raise();
     g_main->activateWindow();
     return g_main;
@@ -74,15 +192,757 @@ void frmMain::SetLoginShower(std::function<void()> shower)
     g_loginShower = std::move(shower);
 }
 
-void frmMain::FormLoad()
+void frmMain::SetClock(std::function<QDateTime()> clock)
 {
-    mdThis::LoadSystemInfo();
+    g_clock = std::move(clock);
+}
+
+QDateTime frmMain::Now()
+{
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+const ImageList &frmMain::SortImages()
+{
+    if (g_main && !g_main->imglstSort.isEmpty())
+        return g_main->imglstSort;
+    static const ImageList builtIn = [] {
+        ImageList l = ImageList::sortArrows();
+        return l;
+    }();
+    return builtIn;
+}
+
+QSize frmMain::MinimumSize()
+{
+    // 8880 × 6510 twips at 96 dots per inch.
+    return QSize(8880 * 96 / 1440, 6510 * 96 / 1440);
+}
+
+// ---------------------------------------------------------------- building
+
+void frmMain::BuildWindow()
+{
+    setObjectName(FormName);
+    setWindowTitle(ZRmdMain::AppTitle);
+    setMinimumSize(MinimumSize());
+    resize(1180, 760);
+
+    BuildMenus();
+    BuildToolbar();
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    ctbThis->setDocumentMode(true);
+    ctbThis->addTab(BuildStartPage(), QStringLiteral("系统导航"));
+    ctbThis->addTab(BuildBoardPage(), QStringLiteral("日常营业"));
+    ctbThis->addTab(BuildMemoPage(), QStringLiteral("临时备忘录"));
+    setCentralWidget(ctbThis);
+
+    BuildStatusBar();
+
+    tmRefurbish = new QTimer(this);
+    tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
+    connect(tmRefurbish, &QTimer::timeout, this, &frmMain::RefreshNow);
+    tmrHelp = new QTimer(this);
+    tmrHelp->setObjectName(QStringLiteral("tmrHelp"));
+    tmrHelp->setInterval(1000);
+    connect(tmrHelp, &QTimer::timeout, this, &frmMain::tmrHelp_Timer);
+
+    ZRmdHelp::SetHelpBox(txtHelp);
+    ZRmdHelp::SetHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
+}
+
+void frmMain::BuildMenus()
+{
+    for (const MainCommands::Menu &m : MainCommands::MenuBar()) {
+        if (m.items.isEmpty()) {
+            QAction *top = menuBar()->addAction(m.caption);
+            top->setObjectName(m.name);
+            m_actions.insert(m.name, top);
+            const MainCommands::Command c = m.command;
+            connect(top, &QAction::triggered, this, [c] { MainCommands::Run(c.procedure, c.arg); });
+            continue;
+        }
+        QMenu *menu = menuBar()->addMenu(m.caption);
+        menu->setObjectName(m.name);
+        if (m.name == QLatin1String("mnuOperation"))
+            mnuOperation = menu;
+        for (const MainCommands::MenuItem &i : m.items) {
+            if (i.caption.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *a = menu->addAction(i.caption);
+            a->setObjectName(i.name);
+            if (!i.shortcut.isEmpty()) {
+                a->setShortcut(QKeySequence(i.shortcut));
+                a->setShortcutContext(Qt::WindowShortcut);
+            }
+            if (i.name == QLatin1String("mnuZRHelp"))
+                a->setCheckable(true);
+            m_actions.insert(i.name, a);
+            const MainCommands::Command c = i.command;
+            connect(a, &QAction::triggered, this, [c] { MainCommands::Run(c.procedure, c.arg); });
+        }
+    }
+}
+
+void frmMain::BuildToolbar()
+{
+    tbrMain = addToolBar(QStringLiteral("tbrMain"));
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setMovable(false);
+    tbrMain->setFloatable(false);
+    tbrMain->setIconSize(QSize(32, 32));
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrMain->toggleViewAction()->setEnabled(false); // always shown
+    for (const MainCommands::ToolButton &b : MainCommands::Toolbar()) {
+        if (b.key.isEmpty()) {
+            tbrMain->addSeparator();
+            continue;
+        }
+        auto *a = new QAction(b.caption, this);
+        a->setObjectName(b.key);
+        tbrMain->addAction(a);
+        m_actions.insert(b.key, a);
+        const QString key = b.key;
+        connect(a, &QAction::triggered, this, [key] { MainCommands::RunToolbarKey(key); });
+        if (b.key == QLatin1String("Home")) {
+            auto *menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("mnuHomeMenu"));
+            for (const auto &entry : {qMakePair(QStringLiteral("Openthisweb"), QStringLiteral("设为首页")),
+                                      qMakePair(QStringLiteral("OpenOldWeb"), QStringLiteral("使用默认首页"))}) {
+                QAction *e = menu->addAction(entry.second);
+                e->setObjectName(entry.first);
+                m_actions.insert(entry.first, e);
+                const QString k = entry.first;
+                connect(e, &QAction::triggered, this, [this, k] { tbrMain_ButtonMenuClick(k); });
+            }
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(tbrMain->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+}
+
+void frmMain::BuildStatusBar()
+{
+    SB = new QStatusBar(this);
+    SB->setObjectName(QStringLiteral("SB"));
+    setStatusBar(SB);
+    auto panel = [this](const char *name, int minWidth) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(minWidth);
+        l->setContentsMargins(6, 0, 6, 0);
+        return l;
+    };
+    QLabel *appName = panel("AppName", 140);
+    appName->setText(ZRmdMain::AppTitle);
+    m_sbDate = panel("Date", 110);
+    m_sbTime = panel("Time", 80);
+    QLabel *caps = panel("Caps", 50);
+    caps->setText(QStringLiteral("CAPS"));
+    caps->setEnabled(false);
+    QLabel *ins = panel("Ins", 40);
+    ins->setText(QStringLiteral("INS"));
+    ins->setEnabled(false);
+    sbrOperatorName = panel("OperatorName", 180);
+    SB->addWidget(appName, 1);
+    SB->addPermanentWidget(m_sbDate);
+    SB->addPermanentWidget(m_sbTime);
+    SB->addPermanentWidget(caps);
+    SB->addPermanentWidget(ins);
+    SB->addPermanentWidget(sbrOperatorName);
+    // The status bar keeps its date and time panels current by itself.
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &frmMain::UpdateClock);
+    m_clock->start();
+    UpdateClock();
+}
+
+void frmMain::UpdateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_sbDate->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    m_sbTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QWidget *frmMain::BuildStartPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageWeb"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
+    auto *bar = new QHBoxLayout;
+    cmdGoBack = new QPushButton(QStringLiteral("后退"), page);
+    cmdGoBack->setObjectName(QStringLiteral("cmdGoBack"));
+    cmdGoHome = new QPushButton(page);
+    cmdGoHome->setObjectName(QStringLiteral("cmdGoHome"));
+    cmdGoHome->setToolTip(QStringLiteral("首页"));
+    cmdGoForward = new QPushButton(QStringLiteral("前进"), page);
+    cmdGoForward->setObjectName(QStringLiteral("cmdGoForward"));
+    cmdGoBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    cmdGoForward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    cmdGoHome->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    for (QPushButton *b : {cmdGoBack, cmdGoHome, cmdGoForward}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    v->addLayout(bar);
+
+    wbr = new QTextBrowser(page);
+    wbr->setObjectName(QStringLiteral("wbr"));
+    wbr->setOpenLinks(false);
+    wbr->setOpenExternalLinks(false);
+    wbr->setContextMenuPolicy(Qt::NoContextMenu); // no page shows a context menu
+    wbr->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(wbr, 1);
+    connect(wbr, &QTextBrowser::anchorClicked, this, &frmMain::wbr_BeforeNavigate2);
+    connect(wbr, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
+        if (!url.isEmpty())
+            m_address = url;
+    });
+    connect(cmdGoBack, &QPushButton::clicked, wbr, &QTextBrowser::backward);
+    connect(cmdGoForward, &QPushButton::clicked, wbr, &QTextBrowser::forward);
+    connect(cmdGoHome, &QPushButton::clicked, this, [this] { ShowHomePage(false); });
+
+    dlgThis = new QFileDialog(this);
+    dlgThis->setObjectName(QStringLiteral("dlgThis"));
+    dlgThis->hide();
+    return page;
+}
+
+QWidget *frmMain::BuildBoardPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageBoard"));
+    auto *h = new QHBoxLayout(page);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(6);
+
+    // Left: filters and view, room types, rooms and the bill's lines.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto *bar = new QHBoxLayout;
+    auto button = [page](QPushButton *&b, const char *name, const QString &caption) {
+        b = new QPushButton(caption, page);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(88);
+    };
+    button(cmdShowAll, "cmdShowAll", QStringLiteral("全部显示"));
+    button(cmdShowUse, "cmdShowUse", QStringLiteral("显示在用"));
+    button(cmdShowNoUse, "cmdShowNoUse", QStringLiteral("显示空闲"));
+    button(cmdView, "cmdView", QStringLiteral("显示详情"));
+    button(cmdRefurbish, "cmdRefurbish", QStringLiteral("刷新显示"));
+    for (QPushButton *b : {cmdShowAll, cmdShowUse, cmdShowNoUse}) {
+        b->setCheckable(true);
+        bar->addWidget(b);
+    }
+    cmdShowAll->setChecked(true);
+    bar->addSpacing(12);
+    bar->addWidget(cmdView);
+    bar->addWidget(cmdRefurbish);
+    bar->addStretch(1);
+    left->addLayout(bar);
+    connect(cmdShowAll, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterAll); });
+    connect(cmdShowUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterInUse); });
+    connect(cmdShowNoUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterNotInUse); });
+    connect(cmdView, &QPushButton::clicked, this, &frmMain::cmdView_Click);
+    connect(cmdRefurbish, &QPushButton::clicked, this, [this] { RefreshBoard(0); });
+
+    CTabThis = new QTabBar(page);
+    CTabThis->setObjectName(QStringLiteral("CTabThis"));
+    CTabThis->setExpanding(false);
+    CTabThis->setUsesScrollButtons(true);
+    CTabThis->setDrawBase(true);
+    left->addWidget(CTabThis);
+    connect(CTabThis, &QTabBar::currentChanged, this, [this](int) { LoadHouseList(); });
+
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->setObjectName(QStringLiteral("splitBoard"));
+    lvwThis = new RoomBoardList(split);
+    lvwDetail = new ListView(split);
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    lvwDetail->setAlternatingRowColors(true);
+    split->addWidget(lvwThis);
+    split->addWidget(lvwDetail);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    left->addWidget(split, 1);
+    h->addLayout(left, 1);
+
+    connect(lvwThis, &RoomBoardList::itemClicked, this, [this](int) { SetOperateState(); });
+    connect(lvwThis, &RoomBoardList::itemDoubleClicked, this, [this](int) { DoHouseDefault(); });
+    connect(lvwThis, &RoomBoardList::returnPressed, this, &frmMain::DoHouseDefault);
+    connect(lvwThis, &RoomBoardList::spacePressed, this, [this] {
+        const BoardItem *it = SelectedHouse();
+        if (it && it->iconKey.compare(MainRules::KeyUse, Qt::CaseInsensitive) == 0)
+            MainCommands::Run(QStringLiteral("DoCloseHouse"));
+    });
+    connect(lvwThis, &RoomBoardList::contextMenuAt, this, [this](const QPoint &pos) {
+        if (mnuOperation)
+            mnuOperation->popup(pos);
+    });
+    connect(lvwThis, &RoomBoardList::focusEntered, this,
+            [] { ZRmdHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
+
+    // Right: interval, room information, search and the help box.
+    auto *panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("fraInfo"));
+    panel->setFixedWidth(268);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *pv = new QVBoxLayout(panel);
+    pv->setContentsMargins(10, 8, 10, 8);
+    pv->setSpacing(6);
+
+    auto *timeRow = new QHBoxLayout;
+    timeRow->addWidget(new QLabel(QStringLiteral("刷新时间(秒):"), panel));
+    txtTime = new QLineEdit(panel);
+    txtTime->setObjectName(QStringLiteral("txtTime"));
+    txtTime->setMaximumWidth(70);
+    txtTime->setText(QStringLiteral("0"));
+    txtTime->installEventFilter(this);
+    timeRow->addWidget(txtTime);
+    timeRow->addStretch(1);
+    pv->addLayout(timeRow);
+
+    lblHouse = valueLabel("lblHouse", panel);
+    QFont big = lblHouse->font();
+    big.setPointSizeF(big.pointSizeF() * 1.35);
+    big.setBold(true);
+    lblHouse->setFont(big);
+    lblHouse->setStyleSheet(QStringLiteral("color:#1a56b0;"));
+    lblHouse->setMinimumHeight(28);
+    pv->addWidget(lblHouse);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto addField = [&](const QString &caption, QLabel *&target, const char *name) {
+        target = valueLabel(name, panel);
+        grid->addWidget(captionLabel(caption, panel), row, 0);
+        grid->addWidget(target, row, 1);
+        ++row;
+    };
+    addField(QStringLiteral("计费标准:"), lblPayLevelName, "lblPayLevelName");
+    addField(QStringLiteral("计费方式:"), lblPayLevelType, "lblPayLevelType");
+    addField(QStringLiteral("最低消费:"), lblIsUseMinMoney, "lblIsUseMinMoney");
+    grid->addWidget(rule(panel), row++, 0, 1, 2);
+    addField(QStringLiteral("开单时间:"), lblOpentime, "lblOpentime");
+    addField(QStringLiteral("消费时间:"), lblExpendtime, "lblExpendtime");
+    addField(QStringLiteral("服务员:"), lblEmployee, "lblEmployee");
+    addField(QStringLiteral("顾客人数:"), lblCustomerNum, "lblCustomerNum");
+    addField(QStringLiteral("包厢金额:"), lblHouseMoney, "lblHouseMoney");
+    addField(QStringLiteral("消费金额:"), lblExpenseMoney, "lblExpenseMoney");
+    addField(QStringLiteral("金额合计:"), lblOughtMoney, "lblOughtMoney");
+    lblOughtMoney->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
+    lblDesc = valueLabel("lblDesc", panel);
+    lblDesc->setWordWrap(true);
+    lblDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDesc->setMinimumHeight(2 * lblDesc->fontMetrics().lineSpacing() + 2);
+    auto *descCaption = captionLabel(QStringLiteral("开单备注:"), panel);
+    descCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(descCaption, row, 0);
+    grid->addWidget(lblDesc, row++, 1);
+    pv->addLayout(grid);
+    pv->addWidget(rule(panel));
+
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QStringLiteral("包厢操作(F5):"), panel));
+    txtFindHouse = new QLineEdit(panel);
+    txtFindHouse->setObjectName(QStringLiteral("txtFindHouse"));
+    txtFindHouse->setPlaceholderText(QStringLiteral("输入包厢号"));
+    txtFindHouse->installEventFilter(this);
+    findRow->addWidget(txtFindHouse, 1);
+    pv->addLayout(findRow);
+    txtFindHouseInfo = new QLineEdit(panel);
+    txtFindHouseInfo->setObjectName(QStringLiteral("txtFindHouseInfo"));
+    txtFindHouseInfo->setReadOnly(true);
+    txtFindHouseInfo->setEnabled(false);
+    txtFindHouseInfo->setFrame(false);
+    txtFindHouseInfo->setStyleSheet(QStringLiteral("background:#ffffe1; color:#b03a2e;"));
+    pv->addWidget(txtFindHouseInfo);
+
+    auto *helpBox = new QGroupBox(QStringLiteral("动态帮助"), panel);
+    helpBox->setObjectName(QStringLiteral("fraHelp"));
+    auto *hv = new QVBoxLayout(helpBox);
+    hv->setContentsMargins(4, 4, 4, 4);
+    txtHelp = new QPlainTextEdit(helpBox);
+    txtHelp->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp->setReadOnly(true);
+    txtHelp->setFrameShape(QFrame::NoFrame);
+    txtHelp->setFocusPolicy(Qt::NoFocus);
+    txtHelp->viewport()->setMouseTracking(true);
+    txtHelp->viewport()->installEventFilter(this);
+    txtHelp->installEventFilter(this);
+    QPalette pal = txtHelp->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    txtHelp->setPalette(pal);
+    hv->addWidget(txtHelp);
+    pv->addWidget(helpBox, 1);
+    h->addWidget(panel);
+
+    // Columns of the bill's lines before any bill is shown.
+    mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false);
+    return page;
+}
+
+QWidget *frmMain::BuildMemoPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pageMemo"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(4, 4, 4, 4);
+    txtMemo = new QPlainTextEdit(page);
+    txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    QFont f = txtMemo->font();
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPointSizeF(10.5);
+    txtMemo->setFont(f);
+    v->addWidget(txtMemo);
+    return page;
+}
+
+void frmMain::RegisterOwnCommands()
+{
+    using MainCommands::SetHandler;
+    SetHandler(this, QStringLiteral("ShowBoard"), [this](const QVariant &) { ShowBoard(); });
+    SetHandler(this, QStringLiteral("FindHouse"), [this](const QVariant &) { FindHouse(); });
+    SetHandler(this, QStringLiteral("ShowHomePage"),
+               [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
+    SetHandler(this, QStringLiteral("ShowWebPage"), [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
+    SetHandler(this, QStringLiteral("ShowGuide"), [this](const QVariant &) { ShowGuide(); });
+    SetHandler(this, QStringLiteral("ShowHelpFile"), [this](const QVariant &) { ShowHelpFile(); });
+    SetHandler(this, QStringLiteral("SwitchHelp"), [this](const QVariant &) {
+        QAction *item = Action(QStringLiteral("mnuZRHelp"));
+        // The menu item has already turned its mark over when it was clicked.
+        if (item && item->isChecked())
+            ZRmdHelp::OpenHelp();
+        else
+            ZRmdHelp::CloseHelp();
+    });
+    SetHandler(this, QStringLiteral("SetWebTop"), [this](const QVariant &arg) { SetWebTop(arg.toString()); });
+    SetHandler(this, QStringLiteral("ReLogin"), [this](const QVariant &) { ReLogin(); });
+    SetHandler(this, QStringLiteral("AppExit"), [this](const QVariant &) { close(); });
+    SetHandler(this, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
+    SetHandler(this, QStringLiteral("OpenNotepad"), [](const QVariant &) {
+        // A plain text editor; nothing is said when none can be started.
+        for (const char *editor : {"notepad", "gedit", "mousepad", "xed", "kate", "leafpad"})
+            if (QProcess::startDetached(QLatin1String(editor), {}))
+                return;
+    });
+    SetHandler(this, QStringLiteral("ClearBusinessData"),
+               [](const QVariant &) { mdThisSql::ClearSystemData(false); });
+}
+
+// ---------------------------------------------------------------- start-up
+
+void frmMain::Init()
+{
+    try {
+        mdThis::LoadSystemInfo();
+        ReadRefreshInterval();
+        SetupForm();
+        if (!RefreshBoard(0))
+            throw InitFailure{91, QStringLiteral("包厢数据读取失败")};
+        RefreshInfo();
+        tmrHelp->start();
+    } catch (const InitFailure &e) {
+        ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("Init"), FormName,
+                                        ZRmdCommon::ErrorPlace::Form);
+        g_main = nullptr;
+        deleteLater();
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("Init"), FormName, ZRmdCommon::ErrorPlace::Form);
+        g_main = nullptr;
+        deleteLater();
+    } catch (const std::exception &e) {
+        ZRmdCommon::ShowUnexpectedError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("Init"), FormName,
+                                        ZRmdCommon::ErrorPlace::Form);
+        g_main = nullptr;
+        deleteLater();
+    }
+}
+
+void frmMain::ReadRefreshInterval()
+{
+    const int seconds = MainRules::StartupRefreshSeconds(mdZRDll::GetSetupValue(QStringLiteral("RefurbishTime")));
+    tmRefurbish->stop();
+    m_autoRefreshOn = seconds >= 3;
+    txtTime->setText(QString::number(seconds));
+    tmRefurbish->setInterval(seconds * 1000);
+    if (m_autoRefreshOn)
+        tmRefurbish->start();
+}
+
+void frmMain::SetupForm()
+{
+    setWindowTitle(ZRmdMain::AppTitle);
+    if (auto *appName = SB->findChild<QLabel *>(QStringLiteral("AppName")))
+        appName->setText(ZRmdMain::AppTitle);
+    ZRmdForm::SetFormIcon(this);
+
+    const double topWeb = ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("ThisTopWeb")));
+    if (topWeb == 1)
+        ctbThis->setCurrentIndex(1);
+    else if (topWeb == 2)
+        ctbThis->setCurrentIndex(2);
+    else
+        ShowHomePage(false);
+
+    imglstLvw.clear();
+    imglstLvwSmall.clear();
+    for (const auto &p : StatePictures) {
+        QIcon icon = ZRmdForm::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
+        if (icon.isNull())
+            icon = drawnStateIcon(p.first);
+        imglstLvw.add(p.first, icon);
+        imglstLvwSmall.add(p.first, icon);
+    }
+    imglstSort.clear();
+    const ImageList arrows = ImageList::sortArrows();
+    for (const QString &key : {QStringLiteral("Ascending"), QStringLiteral("Descending"), QStringLiteral("lt")}) {
+        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
+        QIcon icon = QFileInfo::exists(file) ? QIcon(file) : QIcon();
+        if (icon.isNull())
+            icon = arrows.icon(key == QLatin1String("lt") ? QStringLiteral("Ascending") : key);
+        imglstSort.add(key, icon);
+    }
+    lvwThis->setIcons(&imglstLvw, &imglstLvwSmall);
+    lvwThis->setSortArrows(&imglstSort);
+    lvwThis->setSort(0, Qt::AscendingOrder);
+    lvwDetail->setSortArrows(imglstSort);
+
+    imglstTbl.clear();
+    for (const QString &key : ToolbarPictureKeys) {
+        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstTbl-") + key + QStringLiteral(".ico"));
+        if (QFileInfo::exists(file))
+            imglstTbl.add(key, QIcon(file));
+    }
+    ZRmdForm::SetToolbarImage(tbrMain, imglstTbl);
+
     RefreshInfo();
+
+    if (mdIniFile::IsFirstRun()) {
+        ShowGuide();
+        ZRmdHelp::OpenHelp();
+    } else if (ZRmdIniFile::ReadIni(QStringLiteral("IsOpenHelp")) == QLatin1String("Y")) {
+        ZRmdHelp::OpenHelp();
+    }
 }
 
 void frmMain::RefreshInfo()
 {
     sbrOperatorName->setText(QStringLiteral("操作员：") + mdPuissance::ThisOperatorName);
+}
+
+void frmMain::tmrHelp_Timer()
+{
+    QPalette pal = txtHelp->palette();
+    if (ctbThis->currentIndex() != 1) {
+        pal.setColor(QPalette::Base, Qt::white);
+    } else if (mdIniFile::IsFirstRun()) {
+        const QColor now = pal.color(QPalette::Base);
+        pal.setColor(QPalette::Base, now == QColor(Qt::white) ? QColor(255, 255, 0) : QColor(Qt::white));
+    } else {
+        tmrHelp->stop();
+        m_helpTimerStopped = true;
+        return;
+    }
+    txtHelp->setPalette(pal);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtTime && event->type() == QEvent::FocusOut) {
+        txtTime_LostFocus();
+    } else if (watched == txtFindHouse) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (txtFindHouse_KeyDown(key->key(), key->modifiers()))
+                return true;
+        } else if (event->type() == QEvent::FocusIn) {
+            ZRmdHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
+        }
+    } else if ((watched == txtHelp || watched == txtHelp->viewport())
+               && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter
+                   || event->type() == QEvent::HoverMove)) {
+        // The mouse on the help box ends its blinking for the run.
+        tmrHelp->stop();
+        m_helpTimerStopped = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- pages
+
+void frmMain::Navigate(const QUrl &url)
+{
+    m_address = url;
+    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) {
+        wbr->setSource(url);
+        return;
+    }
+    // The browser's own page for an address it cannot show.
+    const QString address = addressText(url).toHtmlEscaped();
+    wbr->setHtml(QStringLiteral("<html><body style=\"font-family:'WenQuanYi Micro Hei'; margin:24px;\">"
+                                "<h3 style=\"color:#b03a2e;\">无法显示此网页</h3>"
+                                "<p>找不到页面：<br/><span style=\"color:#555;\">%1</span></p>"
+                                "<p>请检查地址是否正确，或点击“首页”回到系统导航。</p></body></html>")
+                     .arg(address));
+}
+
+void frmMain::ShowHomePage(bool useDefault)
+{
+    ctbThis->setCurrentIndex(0);
+    const QString address = useDefault ? QString() : ZRmdIniFile::ReadIni(QStringLiteral("WebTop")).trimmed();
+    if (address.isEmpty())
+        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/index.htm"))));
+    else if (address.toLower() == QLatin1String("index.htm"))
+        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/") + address)));
+    else
+        Navigate(urlFromAddress(address));
+}
+
+void frmMain::ShowWebPage(const QString &name)
+{
+    ctbThis->setCurrentIndex(0);
+    Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/") + name + QStringLiteral(".htm"))));
+}
+
+void frmMain::ShowGuide()
+{
+    ShowWebPage(QStringLiteral("one"));
+}
+
+void frmMain::ShowHelpFile()
+{
+    ctbThis->setCurrentIndex(0);
+    Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("help/zrhelp.htm"))));
+}
+
+void frmMain::ShowBoard()
+{
+    ctbThis->setCurrentIndex(1);
+}
+
+void frmMain::FindHouse()
+{
+    ctbThis->setCurrentIndex(1);
+    ZRmdForm::SelectControl(txtFindHouse);
+}
+
+void frmMain::SetWebTop(const QString &url)
+{
+    const QString value = url.isEmpty() ? QStringLiteral("index.htm") : url;
+    if (ZRmdIniFile::WriteIni(QStringLiteral("WebTop"), value))
+        Dialogs::information(QStringLiteral("已将此页设置为系统首页！"));
+    else
+        Dialogs::critical(QStringLiteral("设置失败，请稍后重新！"));
+}
+
+void frmMain::tbrMain_ButtonMenuClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("openthisweb")) {
+        SetWebTop(addressText(m_address.adjusted(QUrl::RemoveFragment)));
+    } else if (k == QLatin1String("openoldweb")) {
+        ShowHomePage(true);
+        SetWebTop(QString());
+    }
+}
+
+void frmMain::wbr_BeforeNavigate2(const QUrl &link)
+{
+    const QUrl page = m_address;
+    const QUrl target = page.isEmpty() ? link : page.resolved(link);
+    const QString word = MainRules::CommandWord(link.toString(QUrl::FullyEncoded));
+    QPointer<frmMain> self(this);
+    // Only the program's own pages run commands; any other page is only shown.
+    if (!word.isEmpty() && page.isLocalFile() && MainRules::IsOwnPage(page.toLocalFile(), ZRmdMain::AppPath))
+        MainCommands::RunWord(word);
+    if (!self)
+        return;
+    // Then the browser follows the link; an anchor of the page only moves within it.
+    if (target.adjusted(QUrl::RemoveFragment) == m_address.adjusted(QUrl::RemoveFragment)) {
+        if (target.hasFragment())
+            wbr->scrollToAnchor(target.fragment());
+        return;
+    }
+    Navigate(target);
+}
+
+// ---------------------------------------------------------------- shut-down
+
+bool frmMain::ConfirmExit()
+{
+    return Dialogs::confirm(QStringLiteral("您真要退出本系统吗？"));
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    if (!ConfirmExit()) {
+        event->ignore();
+        return;
+    }
+    m_exiting = true;
+    tmRefurbish->stop();
+    tmrHelp->stop();
+    SaveInfo();
+    UnloadOtherForms();
+    event->accept();
+    ZRmdMain::EndProgram(0);
+    m_exiting = false;
+}
+
+QStringList frmMain::SaveInfo()
+{
+    QStringList failures;
+    auto fail = [&](int number, const QString &description) {
+        failures << ZRmdCommon::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
+    };
+    auto writeIni = [&](const QString &key, const QString &value) {
+        if (!ZRmdIniFile::WriteIni(key, value))
+            fail(75, QStringLiteral("config.ini 写入失败：") + key);
+    };
+
+    if (!mdIniFile::SetTopRun())
+        fail(75, QStringLiteral("config.ini 写入失败：IsTopRun"));
+    QAction *help = Action(QStringLiteral("mnuZRHelp"));
+    writeIni(QStringLiteral("IsOpenHelp"), help && help->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    writeIni(QStringLiteral("Remind"), MainRules::MemoToIni(txtMemo->toPlainText()));
+    try {
+        MainRules::PruneLog(mdZRDll::GetSetupValue(QStringLiteral("LogType")),
+                            mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber")), Now());
+    } catch (const DbError &e) {
+        fail(e.number(), e.description());
+    } catch (const std::exception &e) {
+        fail(5, QString::fromLocal8Bit(e.what()));
+    }
+    if (!mdZRDll::SaveSetupValue(QStringLiteral("RefurbishTime"), MainRules::IntervalToStore(txtTime->text())))
+        fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
+    writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
+    if (!failures.isEmpty())
+        Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
+    // The backup comes last and runs whatever failed before it; it reports
+    // its own failure.
+    if (mdThis::SetupValue.IsDBBackup == 1 && !ZRmdDBBackup::BackupDB(QString()))
+        failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
+                                              FormName);
+    return failures;
 }
 
 void frmMain::UnloadOtherForms()
@@ -102,27 +962,4 @@ void frmMain::ReLogin()
     mdPuissance::ClearOperatorForReLogin();
     if (g_loginShower)
         g_loginShower();
-}
-
-void frmMain::SaveInfo()
-{
-    mdIniFile::SetTopRun();
-}
-
-void frmMain::closeEvent(QCloseEvent *event)
-{
-    if (m_exiting) {
-        event->accept();
-        return;
-    }
-    if (!Dialogs::confirm(QStringLiteral("您真要退出本系统吗？"))) {
-        event->ignore();
-        return;
-    }
-    m_exiting = true;
-    SaveInfo();
-    UnloadOtherForms();
-    event->accept();
-    ZRmdMain::EndProgram(0);
-    m_exiting = false;
 }

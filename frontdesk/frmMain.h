@@ -1,13 +1,33 @@
 #pragma once
 
+#include "ListView.h"
+#include "frmMainBoardList.h"
+
+#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 
-class QLabel;
 class QAction;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
-// The main window. Loaded once per run by the first good login; later logins
-// only show it again.
+// The main window: menus, toolbar, status bar and three pages, the start
+// page (系统导航), the room board with the room information panel (日常营业)
+// and the memo (临时备忘录). Loaded once per run by the first good login;
+// later logins only show it again.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -15,35 +35,170 @@ public:
     // The loaded main window, or nullptr before the first good login.
     static frmMain *instance();
     static bool isLoaded() { return instance() != nullptr; }
-    // Loads the window on its first call (first-start steps), shows it
-    // otherwise; brings it to the front.
+    // Loads the window on its first call (Init), shows it otherwise; brings it
+    // to the front. Answers nullptr when Init failed (the window is gone and,
+    // with no other window open, the program ends).
     static frmMain *ShowMain();
     // Destroys the window (end of the run, tests).
     static void Unload();
 
-    // Shows how the login window is opened again at re-login (set by start-up,
+    // How the login window is opened again at re-login (set by start-up,
     // which owns the login window).
     static void SetLoginShower(std::function<void()> shower);
 
+    // The clock of the board, the panel and the exit (tests fix it; an empty
+    // function restores the real one).
+    static void SetClock(std::function<QDateTime()> clock);
+    static QDateTime Now();
+
+    // The sort arrows other windows give their lists ("Ascending",
+    // "Descending", "lt"); built-in pictures before the window loads.
+    static const ImageList &SortImages();
+
+    // ---- Start-up and pages ------------------------------------------------
     // Status-bar panel "OperatorName": "操作员：" and the operator's name.
     void RefreshInfo();
+    // Page 0 with the start page (WebTop), or the default one when asked.
+    void ShowHomePage(bool useDefault);
+    // Page 0 with webface/<name>.htm.
+    void ShowWebPage(const QString &name);
+    void ShowGuide();
+    void ShowHelpFile();
+    void ShowBoard();
+    // Page 1 with the focus in the search box, its text selected.
+    void FindHouse();
+    // Stores the start page ("index.htm" for an empty address) and says so.
+    void SetWebTop(const QString &url);
+    // What a click on a link of the start page does: runs its command word
+    // when the page carrying it is one of the program's own, then follows it.
+    void wbr_BeforeNavigate2(const QUrl &link);
+    // The address of the page the browser shows.
+    QUrl currentAddress() const { return m_address; }
+
+    // ---- Room board ----------------------------------------------------------
+    // Rebuilds the room-type tabs, the memo (unless it holds unsaved typing)
+    // and the room list; automatic marks a timer refresh. False when a query
+    // failed (its box has been shown; the board stays as far as it was built).
+    bool RefreshBoard(int tabIndex, bool automatic = false);
+    // The timer's refresh: the current tab again. Never runs inside itself.
+    void RefreshNow();
+    bool LoadHouseList(bool automatic = false);
+    void SetOperateState(bool automatic = false);
+    void DoHouseDefault();
+    int BoardFilter() const { return m_boardFilter; }
+    bool IsRefreshing() const { return m_busy > 0; }
+    // The board item of the selected room, or nullptr.
+    const BoardItem *SelectedHouse() const;
+    // Finds an item by its key, selects it, replaces its state and id texts
+    // and shows it (for the room commands after their windows close).
+    bool UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText,
+                         const QString &idText);
+
+    // ---- Room information panel ----------------------------------------------
+    void ShowHouseInfo(bool automatic = false);
+    void ClearHouseInfo();
+    // Applies the interval box to the refresh timer (also on leaving the box).
+    void txtTime_LostFocus();
+    // Runs the search box's handling of a key (Enter, Space, keypad * and /).
+    bool txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- Shut-down and re-login ----------------------------------------------
     // Hides this window, unloads the others, empties the operator and shows
     // the login window modeless.
     void ReLogin();
     // Unloads every loaded top-level window but this one.
     void UnloadOtherForms();
+    // The exit's saving steps; each runs even when an earlier one failed, and
+    // every failure is reported. Answers the failures' texts.
+    QStringList SaveInfo();
 
+    // Controls (object names as their members).
+    QTabWidget *ctbThis = nullptr;
+    QTextBrowser *wbr = nullptr;
+    QPushButton *cmdGoBack = nullptr;
+    QPushButton *cmdGoHome = nullptr;
+    QPushButton *cmdGoForward = nullptr;
+    QFileDialog *dlgThis = nullptr;
+    QPushButton *cmdShowAll = nullptr;
+    QPushButton *cmdShowUse = nullptr;
+    QPushButton *cmdShowNoUse = nullptr;
+    QPushButton *cmdView = nullptr;
+    QPushButton *cmdRefurbish = nullptr;
+    QTabBar *CTabThis = nullptr;
+    RoomBoardList *lvwThis = nullptr;
+    ListView *lvwDetail = nullptr;
+    QLineEdit *txtTime = nullptr;
+    QLabel *lblHouse = nullptr;
+    QLabel *lblPayLevelName = nullptr;
+    QLabel *lblPayLevelType = nullptr;
+    QLabel *lblIsUseMinMoney = nullptr;
+    QLabel *lblOpentime = nullptr;
+    QLabel *lblExpendtime = nullptr;
+    QLabel *lblEmployee = nullptr;
+    QLabel *lblCustomerNum = nullptr;
+    QLabel *lblHouseMoney = nullptr;
+    QLabel *lblExpenseMoney = nullptr;
+    QLabel *lblOughtMoney = nullptr;
+    QLabel *lblDesc = nullptr;
+    QLineEdit *txtFindHouse = nullptr;
+    QLineEdit *txtFindHouseInfo = nullptr;
+    QPlainTextEdit *txtHelp = nullptr;
+    QPlainTextEdit *txtMemo = nullptr;
+    QStatusBar *SB = nullptr;
     QLabel *sbrOperatorName = nullptr;
-    QAction *mnuReLogin = nullptr;
-    QAction *mnuExit = nullptr;
+    QToolBar *tbrMain = nullptr;
+    QMenu *mnuOperation = nullptr; // also the board's pop-up menu
+    QTimer *tmRefurbish = nullptr;
+    QTimer *tmrHelp = nullptr;
+
+    // Picture lists.
+    ImageList imglstSort;
+    ImageList imglstLvw;
+    ImageList imglstLvwSmall;
+    ImageList imglstTbl;
+
+    // A menu item or toolbar button by its name or key.
+    QAction *Action(const QString &name) const { return m_actions.value(name); }
+
+    // The smallest size of the window (8880 × 6510 twips).
+    static QSize MinimumSize();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
-    void FormLoad();
-    void SaveInfo();
+
+    void BuildWindow();
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    QWidget *BuildStartPage();
+    QWidget *BuildBoardPage();
+    QWidget *BuildMemoPage();
+    void RegisterOwnCommands();
+    void Init();
+    void SetupForm();
+    void ReadRefreshInterval();
+    void SetFilter(int filter);
+    void cmdView_Click();
+    void tmrHelp_Timer();
+    void tbrMain_ButtonMenuClick(const QString &key);
+    void Navigate(const QUrl &url);
+    void UpdateClock();
+    void ShowSelectedAs(int row, bool automatic);
+    bool ConfirmExit();
+
+    QHash<QString, QAction *> m_actions;
+    QUrl m_address;
+    int m_boardFilter = 0;
+    int m_busy = 0; // board or panel being filled (a box may be open inside)
+    bool m_autoRefreshOn = false;
     bool m_exiting = false;
+    bool m_helpTimerStopped = false;
+    QTimer *m_clock = nullptr;
+    QLabel *m_sbDate = nullptr;
+    QLabel *m_sbTime = nullptr;
 };

@@ -1,0 +1,227 @@
+#include "frmMainRules.h"
+
+#include "DbAccess.h"
+#include "Utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <cmath>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+namespace MainRules {
+
+namespace {
+
+qint64 minuteNumber(const QDateTime &t)
+{
+    // Local wall-clock minutes, so a change of daylight-saving time does not
+    // shift a lock by an hour.
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return d.toJulianDay() * 1440 + tm.hour() * 60 + tm.minute();
+}
+
+// Whole number of a stored setting: halves to even, junk or missing reads 0,
+// and a value too large to hold counts as 0 too.
+qint64 wholeSetting(const QString &text)
+{
+    try {
+        return ZRmdCommon::CLng(ZRmdCommon::Val(text.trimmed()));
+    } catch (const ZRmdCommon::OverflowError &) {
+        return 0;
+    }
+}
+
+} // namespace
+
+qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to)
+{
+    return minuteNumber(to) - minuteNumber(from);
+}
+
+ShownState RoomShownState(const QVariant &state, const QString &other1, const QDateTime &now)
+{
+    bool ok = false;
+    const int s = state.isNull() ? -1 : state.toString().trimmed().toInt(&ok);
+    if (!ok)
+        return {KeyCommon, QStringLiteral("空闲")};
+    switch (s) {
+    case 1:
+        return {KeyUse, QStringLiteral("使用")};
+    case 2:
+        return {KeyStop, QStringLiteral("停用")};
+    case 3:
+        return {KeyReservation, QStringLiteral("预定")};
+    case 4: {
+        const QDateTime until = fromDbText(other1);
+        if (until.isValid() && MinuteBoundaries(until, now) <= 0)
+            return {KeyLock, QStringLiteral("锁定")};
+        return {KeyCommon, QStringLiteral("空闲")};
+    }
+    default:
+        return {KeyCommon, QStringLiteral("空闲")};
+    }
+}
+
+bool PassesFilter(int boardFilter, const QString &iconKey)
+{
+    if (boardFilter == FilterInUse)
+        return iconKey == KeyUse;
+    if (boardFilter == FilterNotInUse)
+        return iconKey != KeyUse;
+    return true;
+}
+
+QMap<QString, bool> CommandEnabling(const QString &iconKey)
+{
+    const bool idle = iconKey == KeyCommon;
+    const bool use = iconKey == KeyUse;
+    const bool stopOrLock = iconKey == KeyStop || iconKey == KeyLock;
+    const bool held = iconKey == KeyReservation;
+    return {
+        {QStringLiteral("mnuOpOpen"), idle || held},
+        {QStringLiteral("mnuOpExpense"), use},
+        {QStringLiteral("mnuOpEnd"), use},
+        {QStringLiteral("mnuPrintExpense"), use},
+        {QStringLiteral("mnuHouseChange"), use},
+        {QStringLiteral("mnuHouseStop"), idle},
+        {QStringLiteral("mnuHouseResume"), stopOrLock},
+        {QStringLiteral("mnuReservation"), idle},
+        {QStringLiteral("mnuReservationView"), held},
+        {QStringLiteral("mnuReservationCancel"), held},
+    };
+}
+
+QString ToolbarKeyOfMenu(const QString &menuName)
+{
+    if (menuName == QLatin1String("mnuOpOpen"))
+        return QStringLiteral("OpenHouse");
+    if (menuName == QLatin1String("mnuOpExpense"))
+        return QStringLiteral("Expense");
+    if (menuName == QLatin1String("mnuOpEnd"))
+        return QStringLiteral("CloseHouse");
+    return QString();
+}
+
+QString DefaultCommand(const QString &iconKey)
+{
+    if (iconKey == KeyUse)
+        return QStringLiteral("DoAddExpense");
+    if (iconKey == KeyStop || iconKey == KeyLock)
+        return QStringLiteral("HouseResume");
+    if (iconKey == KeyReservation)
+        return QStringLiteral("ViewReservation");
+    return QStringLiteral("DoOpenHouse");
+}
+
+QString TimeUsedText(const QDateTime &openTime, const QDateTime &now)
+{
+    const qint64 n = MinuteBoundaries(openTime, now);
+    const qint64 hours = static_cast<qint64>(std::floor(static_cast<double>(n) / 60.0));
+    const qint64 minutes = n % 60; // keeps the sign of n
+    return QString::number(hours) + QStringLiteral("小时") + QString::number(minutes) + QStringLiteral("分钟");
+}
+
+int StartupRefreshSeconds(const QString &stored)
+{
+    const qint64 seconds = wholeSetting(stored);
+    if (seconds < 3)
+        return 0;
+    return seconds > MaxRefreshSeconds ? MaxRefreshSeconds : static_cast<int>(seconds);
+}
+
+IntervalInput ReadIntervalBox(const QString &text)
+{
+    IntervalInput in;
+    in.boxText = text;
+    const double seconds = ZRmdCommon::Val(text.trimmed());
+    if (seconds == 0)
+        return in; // off, silently; the box keeps what was typed
+    if (seconds >= 3) {
+        if (seconds > MaxRefreshSeconds) {
+            // The timer cannot count longer: cut to the longest interval.
+            in.milliseconds = MaxRefreshSeconds * 1000;
+            in.boxText = QString::number(MaxRefreshSeconds);
+        } else {
+            in.milliseconds = static_cast<int>(ZRmdCommon::CLng(seconds * 1000.0));
+        }
+        return in;
+    }
+    in.boxText = QStringLiteral("0");
+    in.warnTooShort = true;
+    return in;
+}
+
+QString IntervalToStore(const QString &boxText)
+{
+    return QString::number(ZRmdCommon::Val(boxText.trimmed()), 'g', 15);
+}
+
+QString MemoToIni(const QString &memo)
+{
+    QString s = memo;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    s.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    s.replace(QChar(0x2029), QLatin1Char('|')); // paragraph separator of a text box
+    return s;
+}
+
+QString MemoFromIni(const QString &stored)
+{
+    QString s = stored;
+    s.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return s;
+}
+
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now)
+{
+    const double type = ZRmdCommon::Val(logType.trimmed());
+    qint64 keep = wholeSetting(logSaveNumber);
+    if (keep < 0)
+        keep = 0;
+    if (type != 0) {
+        RecordSet rs = GetRecordSet(QStringLiteral("select count(*) as c from s_log"));
+        if (!rs.isValid())
+            throw DbError(91, QStringLiteral("操作日志行数读取失败"));
+        rs.moveFirst();
+        const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
+        if (c - keep <= 0)
+            return 0;
+        return ExecuteSQL(QStringLiteral("delete from s_log where logID in (select logID from s_log "
+                                         "order by logdate asc, logID asc limit ?)"),
+                          Params{c - keep});
+    }
+    const QDate cutDay = now.date().addDays(-keep);
+    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"),
+                      Params{toDbText(QDateTime(cutDay, QTime(0, 0)))});
+}
+
+QString CommandWord(const QString &address)
+{
+    const int hash = address.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return QString();
+    return QUrl::fromPercentEncoding(address.mid(hash + 1).toUtf8()).toLower();
+}
+
+bool IsOwnPage(const QString &localFile, const QString &appPath)
+{
+    if (localFile.isEmpty() || appPath.isEmpty())
+        return false;
+    const QString file = QFileInfo(localFile).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    for (const char *folder : {"webface", "help"}) {
+        const QString dir = QFileInfo(QDir(appPath).filePath(QLatin1String(folder))).canonicalFilePath();
+        if (!dir.isEmpty() && file.startsWith(dir + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace MainRules

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// The main window's rules, kept apart from its widgets so they can be checked
+// without a window: how a room's state shows on the board, the filters, which
+// room commands a state enables, the time-used words, the refresh interval,
+// the memo's storage form, the log pruning at exit and the start-page links.
+namespace MainRules {
+
+// Icon keys of the board items (also the keys of the room-state pictures).
+inline const QString KeyCommon = QStringLiteral("Common");
+inline const QString KeyUse = QStringLiteral("Use");
+inline const QString KeyStop = QStringLiteral("Stop");
+inline const QString KeyReservation = QStringLiteral("Reservation");
+inline const QString KeyLock = QStringLiteral("Lock");
+
+struct ShownState
+{
+    QString iconKey;
+    QString text;
+};
+
+// Whole minute boundaries passed from `from` to `to` (negative when `to` lies
+// before `from`); seconds do not count.
+qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to);
+
+// How a room row shows: state 4 stays locked until the minute in other1 has
+// passed, then shows idle (its stored state is left alone); an unknown or
+// empty state shows idle.
+ShownState RoomShownState(const QVariant &state, const QString &other1, const QDateTime &now);
+
+// Board filters: 0 every room, 1 rooms in use only, 2 every room not in use.
+enum BoardFilterKind { FilterAll = 0, FilterInUse = 1, FilterNotInUse = 2 };
+bool PassesFilter(int boardFilter, const QString &iconKey);
+
+// The room commands whose enabling follows the selected room's state, by the
+// menu item's name; the toolbar keys "OpenHouse", "Expense" and "CloseHouse"
+// follow mnuOpOpen, mnuOpExpense and mnuOpEnd.
+QMap<QString, bool> CommandEnabling(const QString &iconKey);
+// The toolbar key that mirrors a menu item, or "" for none.
+QString ToolbarKeyOfMenu(const QString &menuName);
+
+// The default command of a room (double-click, Enter): "DoAddExpense",
+// "HouseResume", "ViewReservation" or "DoOpenHouse".
+QString DefaultCommand(const QString &iconKey);
+
+// Time used since the bill opened: hours, "小时", minutes, "分钟"; minutes
+// keep the sign of the whole, hours are rounded down (-5 minutes read
+// -1小时-5分钟).
+QString TimeUsedText(const QDateTime &openTime, const QDateTime &now);
+
+// The longest interval the refresh timer takes, in seconds.
+constexpr int MaxRefreshSeconds = 65;
+
+// Refresh interval read from the settings store at start: whole seconds
+// (halves to even); below 3 gives 0 (off), above the maximum the maximum.
+int StartupRefreshSeconds(const QString &stored);
+
+// What leaving the interval box does with its text.
+struct IntervalInput
+{
+    int milliseconds = 0;   // 0: refresh off
+    QString boxText;        // the text the box shows afterwards
+    bool warnTooShort = false; // "您设置的刷新时间小于3秒，系统将取消自动刷新功能！"
+};
+IntervalInput ReadIntervalBox(const QString &text);
+inline const QString TooShortWarning = QStringLiteral("您设置的刷新时间小于3秒，系统将取消自动刷新功能！");
+
+// The interval box's text as stored at exit: its leading number ("10", "3.5", "0").
+QString IntervalToStore(const QString &boxText);
+
+// config.ini keeps the memo on one line: line breaks become "|".
+QString MemoToIni(const QString &memo);
+QString MemoFromIni(const QString &stored);
+
+// Prunes the operation log by its retention settings: logType not 0 keeps the
+// newest logSaveNumber rows, 0 keeps today's rows and those of the
+// logSaveNumber days before. Answers the rows deleted; raises DbError when a
+// statement fails (after the query's own box for a failed count).
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
+
+// The command word of a link: what follows the address's first "#", in lower
+// case; "" when there is no "#" or nothing follows it.
+QString CommandWord(const QString &address);
+
+// Whether a page is one of the program's own: a local file under the
+// program's webface or help folder. Only those pages run command links.
+bool IsOwnPage(const QString &localFile, const QString &appPath);
+
+} // namespace MainRules
