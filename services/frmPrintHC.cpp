@@ -131,7 +131,7 @@ void frmPrintHC::addTickets(bool isOutsale, const QString &since)
         QStringLiteral("SELECT printNo, thisCode, ExpenseID, theCode, ExpenseTime FROM %1 "
                        "WHERE printNo IS NOT NULL AND printNo <> '' AND ExpenseTime >= ? "
                        "GROUP BY printNo, thisCode, ExpenseID, theCode, ExpenseTime "
-                       "ORDER BY ExpenseTime DESC")
+                       "ORDER BY ExpenseTime DESC, printNo")
             .arg(table),
         ZRmdDbAccess::Params{since});
     if (!rs.isValid())

@@ -1,0 +1,253 @@
+#include "../documents/DocFixture.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmPrintHC.h"
+#include "mdThisPrint.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace DocFixture;
+
+namespace {
+
+const QDateTime Now(QDate(2024, 3, 1), QTime(14, 0, 30));
+
+void numbered(bool isOutsale, const QString &detailID, const QString &thisCode, const QString &ware,
+              const QString &flags, const QDateTime &time, const QString &printNo)
+{
+    const QString theCode = isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01");
+    const QString expenseID = isOutsale ? thisCode : QStringLiteral("B1");
+    line(isOutsale, expenseID, thisCode, theCode, time, {detailID, ware, 1, 10, flags});
+    ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE DetailID = ?")
+                                 .arg(isOutsale ? "OutsaleDetail" : "ExpenseDetail"),
+                             {printNo, detailID});
+}
+
+} // namespace
+
+class TestPrintHC : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_pdf;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+    QList<ReportJob> m_jobs;
+
+    static QStringList column(ListView *list, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->text(r, col);
+        return out;
+    }
+    static void closeWindow()
+    {
+        if (frmPrintHC *w = frmPrintHC::Instance()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_pdf = std::make_unique<QTemporaryDir>();
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+        m_jobs.clear();
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        mdThis::RestorePrinter();
+        frmPrintHC::SetClock([] { return Now; });
+
+        wareType(QStringLiteral("T1"), 1);
+        wareType(QStringLiteral("T2"), 0, 1);
+        ware(QStringLiteral("W1"), QStringLiteral("宫保鸡丁"), QStringLiteral("T1"));
+        ware(QStringLiteral("W2"), QStringLiteral("扎啤"), QStringLiteral("T2"));
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), Now.addSecs(-4 * 3600), QStringLiteral("小王"));
+        // Batch K1: one ticket per station; its station-1 lines saved in two minutes.
+        numbered(false, "K1a", "K1", "W1", "1", Now.addSecs(-30 * 60), "H1_20240301-00004");
+        numbered(false, "K1b", "K1", "W1", "1", Now.addSecs(-29 * 60), "H1_20240301-00004");
+        numbered(false, "K1c", "K1", "W2", "2", Now.addSecs(-30 * 60), "H2_20240301-00002");
+        // At the start of the two hours (cut to the minute: 12:00) and just before it.
+        numbered(false, "K2a", "K2", "W1", "1", QDateTime(QDate(2024, 3, 1), QTime(12, 0)), "H1_20240301-00003");
+        numbered(false, "K3a", "K3", "W1", "1", QDateTime(QDate(2024, 3, 1), QTime(11, 59, 59)), "H1_20240301-00001");
+        // A line never numbered.
+        line(false, "B1", "K4", "A01", Now, {"K4a", "W1", 1, 10, "1"});
+        // A counter sale.
+        numbered(true, "O1", "20240301-00009", "W2", "2", Now.addSecs(-10 * 60), "H2_20240301-00003");
+    }
+    void cleanup()
+    {
+        closeWindow();
+        Report::SetJobObserver({});
+        frmPrintHC::SetClock({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+        m_boxes.reset();
+        m_dir.reset();
+    }
+
+    void windowAndControls()
+    {
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QCOMPARE(w->objectName(), QStringLiteral("frmPrintHC"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("补打后厨单据"));
+        QVERIFY(!w->isModal());
+        QCOMPARE(w->findChild<QLabel *>("Label1")->text(), QStringLiteral("票据号"));
+        QCOMPARE(w->findChild<QPushButton *>("Command1")->text(), QStringLiteral("查找"));
+        QCOMPARE(w->findChild<QPushButton *>("OKButton")->text(), QStringLiteral("补打"));
+        QCOMPARE(w->findChild<QPushButton *>("CancelButton")->text(), QStringLiteral("关闭"));
+        auto *list = w->findChild<ListView *>("lvwThis");
+        QVERIFY(list && w->findChild<QLineEdit *>("txtThis"));
+        QCOMPARE(list->columnCount(), 5);
+        QCOMPARE(list->columnCaption(0), QStringLiteral("后厨单号"));
+        QCOMPARE(list->columnCaption(4), QStringLiteral("本次消费号"));
+        QVERIFY(list->isColumnHidden(frmPrintHC::ColThisCode));
+        QVERIFY(!list->clickSorts());
+    }
+
+    void listsTheLastTwoHours()
+    {
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        ListView *list = w->lvwThis;
+        // Room-bill tickets first, newest first; then the counter sale's.
+        QCOMPARE(column(list, frmPrintHC::ColPrintNo),
+                 (QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002",
+                              "H1_20240301-00003", "H2_20240301-00003"}));
+        QCOMPARE(column(list, frmPrintHC::ColTime),
+                 (QStringList{QStringLiteral("01日 13:31"), QStringLiteral("01日 13:30"), QStringLiteral("01日 13:30"),
+                              QStringLiteral("01日 12:00"), QStringLiteral("01日 13:50")}));
+        QCOMPARE(list->text(4, frmPrintHC::ColTheCode), QStringLiteral("外卖"));
+        QCOMPARE(list->text(4, frmPrintHC::ColExpenseID), QStringLiteral("20240301-00009"));
+        QCOMPARE(list->text(0, frmPrintHC::ColThisCode), QStringLiteral("K1"));
+        QCOMPARE(list->itemTag(0).toInt(), 0);
+        QCOMPARE(list->itemTag(4).toInt(), 1);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("station 2, lower case") << " h2_ " << QStringList{"H2_20240301-00002", "H2_20240301-00003"};
+        QTest::newRow("part of the serial") << "-00003" << QStringList{"H1_20240301-00003", "H2_20240301-00003"};
+        QTest::newRow("blanks keep everything")
+            << "   " << QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002",
+                                    "H1_20240301-00003", "H2_20240301-00003"};
+        QTest::newRow("nothing found") << "H5_" << QStringList();
+    }
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->txtThis->setText(text);
+        QTest::keyClick(w->txtThis, Qt::Key_Return); // Enter searches
+        QCOMPARE(column(w->lvwThis, frmPrintHC::ColPrintNo), numbers);
+        // The button reloads first: a narrower search on a filtered list still works.
+        w->txtThis->setText(QStringLiteral("H1_"));
+        w->Command1->click();
+        QCOMPARE(w->lvwThis->itemCount(), 3);
+    }
+
+    void reprintWithoutSelectionAsks()
+    {
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->lvwThis->selectRow(-1);
+        w->OKButton->click();
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请选择要补打的票据！")});
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Warning);
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    void reprint_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("who");
+        // Any row of a batch reprints every station in use for that batch.
+        QTest::newRow("room bill, station 2 row")
+            << 2 << QStringList{"H1_20240301-00004", "H2_20240301-00002"} << QStringLiteral("服务员小王");
+        QTest::newRow("counter sale") << 4 << QStringList{"H2_20240301-00003"} << QStringLiteral("收银员李收银");
+    }
+    void reprint()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, who);
+        mdThis::SetupValue.IsUseHC = 0; // the reprint does not depend on it
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(2, true, QStringLiteral("Bar"));
+        const QString before = ZRmdDbAccess::GetFirstValue(
+            QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
+                           "UNION ALL SELECT printNo FROM OutsaleDetail)"));
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->lvwThis->selectRow(row);
+        w->OKButton->click();
+
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QStringList got;
+        for (const auto &j : m_jobs)
+            got << j.caption;
+        QCOMPARE(got, captions);
+        const QString text = squeezed(pdfText(m_jobs.last().pdfFile));
+        QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
+        // Nothing changed: no new number, no line touched; the window stays.
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr2")), QString());
+        QCOMPARE(ZRmdDbAccess::GetFirstValue(
+                     QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
+                                    "UNION ALL SELECT printNo FROM OutsaleDetail)")),
+                 before);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->lvwThis->itemCount(), 5);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void reprintFailureIsShownAndTheWindowStays()
+    {
+        station(1, true, QStringLiteral("Kitchen1"));
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        qputenv("PRINT_TO_PDF_DIR", "/dev/null/cannot");
+        w->lvwThis->selectRow(0);
+        w->OKButton->click();
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("打印时发生错误！")));
+        QVERIFY(w->isVisible());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void oneInstanceLoadedOnce()
+    {
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QCOMPARE(w->lvwThis->itemCount(), 5);
+        numbered(false, "K5a", "K5", "W1", "1", Now, "H1_20240301-00005");
+        // Showing again only brings it to the front.
+        QCOMPARE(frmPrintHC::ShowMe(), w);
+        QCOMPARE(w->lvwThis->itemCount(), 5);
+        // Esc closes it; the next showing loads a fresh list.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmPrintHC::Instance());
+        QCOMPARE(frmPrintHC::ShowMe()->lvwThis->itemCount(), 6);
+    }
+};
+
+QTEST_MAIN(TestPrintHC)
+#include "tst_printhc.moc"
