@@ -405,6 +405,43 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
+    void kitchenNumbersFollowTheCallersTransaction()
+    {
+        // The counter sale prints inside its save transaction: a rollback
+        // takes the stored numbers and the counter back with the sale.
+        kitchenBatch();
+        const QDateTime t = QDateTime::currentDateTime();
+        line(true, "20240301-00008", "20240301-00008", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        {
+            ZRmdDbAccess::Transaction tx;
+            mdThisPrint::PrintHC(true, QStringLiteral("20240301-00008"), false);
+            QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
+                     QStringLiteral("H1_20240301-00001"));
+        } // rolled back
+        QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
+        QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+
+        // A failing ticket inside the transaction reaches the caller, which rolls back.
+        breakOutput();
+        bool raised = false;
+        {
+            ZRmdDbAccess::Transaction tx;
+            try {
+                mdThisPrint::PrintHC(true, QStringLiteral("20240301-00008"), false);
+                tx.commit();
+            } catch (const ReportError &) {
+                raised = true;
+            }
+        }
+        QVERIFY(raised);
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
     void setPrintFlags_data()
     {
         QTest::addColumn<QString>("wareID");
@@ -483,6 +520,32 @@ private slots:
                                  QStringLiteral("包厢费120.00"), QStringLiteral("青岛啤酒550")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    void interimListWithoutRoomChargeConcise()
+    {
+        ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
+                                {{"PayLevelID", "P0"}, {"PayLevelName", "免费"}, {"payType", 0}, {"start1", 0},
+                                 {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 0}, {"Unit", 60}});
+        room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
+        bill(QStringLiteral("B5"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600), QString(),
+             {{"PayLevelID", "P0"}});
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("绿茶"), QStringLiteral("T"));
+        line(false, "B5", "X1", "B02", QDateTime::currentDateTime(), {"D1", "W1", 2, 6});
+        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
+        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("4"));
+
+        QVERIFY(mdThisPrint::PrintExpense(
+            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B5'")), false));
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DREndExpenseNoHouse_c"));
+        const QString text = textOf(0);
+        for (const QString &s : {QStringLiteral("消费明细"), QStringLiteral("包厢小包-B02"), QStringLiteral("收银无"),
+                                 QStringLiteral("12.00无无"), QStringLiteral("绿茶212")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
+        QVERIFY(!text.contains(QStringLiteral("开单")) && !text.contains(QStringLiteral("包厢费")));
     }
 
     void finalBill_data()
