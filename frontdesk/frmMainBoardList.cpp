@@ -178,10 +178,6 @@ RoomBoardList::RoomBoardList(QWidget *parent)
                                  static_cast<QAbstractItemView *>(m_reportView)}) {
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
-        connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-            if (i.isValid())
-                emit itemClicked(i.row());
-        });
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
             if (i.isValid())
                 emit itemDoubleClicked(i.row());
@@ -190,7 +186,8 @@ RoomBoardList::RoomBoardList(QWidget *parent)
     // Moving with the arrow keys shows the room as a click does.
     connect(m_iconView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (!m_selecting && current.isValid())
+                // A mouse click is reported once, when its button comes up.
+                if (!m_selecting && !m_mouseDown && current.isValid())
                     emit itemClicked(current.row());
             });
     connect(m_reportView->header(), &QHeaderView::sectionClicked, this, &RoomBoardList::sortByClickedColumn);
@@ -342,9 +339,20 @@ bool RoomBoardList::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+        if (watched != m_iconView && watched != m_reportView)
+            m_mouseDown = true;
+        break;
     case QEvent::MouseButtonRelease: {
+        if (watched == m_iconView || watched == m_reportView)
+            break;
+        m_mouseDown = false;
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::RightButton && watched != m_iconView && watched != m_reportView) {
+        auto *view = static_cast<QAbstractItemView *>(watched->parent());
+        const QModelIndex at = view->indexAt(mouse->position().toPoint());
+        if (at.isValid() && at.row() == selectedRow())
+            emit itemClicked(at.row());
+        if (mouse->button() == Qt::RightButton) {
             emit contextMenuAt(mouse->globalPosition().toPoint());
             return true;
         }

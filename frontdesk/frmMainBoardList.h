@@ -109,6 +109,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QVector<QString> m_headerArrows;
     bool m_selecting = false;
+    bool m_mouseDown = false;
     void applySort();
     void showArrow(int column, const QString &key);
 };

@@ -1,0 +1,1089 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DynamicHelp.h"
+#include "IniFile.h"
+#include "MainCommands.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "fExpense.h"
+#include "frmMain.h"
+#include "frmMainRules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(18, 0, 20));
+const QStringList RoomMenus = {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuPrintExpense", "mnuHouseChange",
+                               "mnuHouseStop", "mnuHouseResume", "mnuReservation", "mnuReservationView",
+                               "mnuReservationCancel"};
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(f, target);
+    }
+}
+
+QString dt(const QDateTime &t)
+{
+    return toDbText(t);
+}
+
+void addRoom(const QString &id, const QString &code, const QString &assort, int state,
+             const QString &expenseID = QString(), const QString &other1 = QString())
+{
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values (?,?,?,?,?,?)",
+               {id, code, assort, state, expenseID, other1});
+}
+
+void addBill(const QString &id, const QString &theID, const QDateTime &opened, const QString &plan, int payType,
+             int useMin)
+{
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, Description, CustomerNum, employeename, "
+               "PayLevelID, payLevelType, IsUseMinMoney, oldMoney) values (?,?,?,1,?,?,?,?,?,?,0)",
+               {id, theID, dt(opened), QStringLiteral("生日聚会"), 6, QStringLiteral("小王"), plan, payType, useMin});
+}
+
+void addLine(const QString &id, const QString &bill, const QString &ware, double num, double price,
+             const QDateTime &at, int isDel = 0)
+{
+    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
+               "operatorname, ExpenseTime, thisCode, isDel) values (?,?,?,?,?,?,?,?,?,?,?)",
+               {id, bill, ware, num, price, num * price, num * price, QStringLiteral("管理员"), dt(at), id, isDel});
+}
+
+// Rooms of every state in two room types, a third type without rooms, one
+// room in use with lines.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1, "
+               "start2, end2, Price2, Unit, NotOne, PrivilegeTime, AfterTime, MinMoney) "
+               "values ('P1', '标准计时', 1, 0, 12, 60, 0, 12, 24, 90, 15, 1, 5, 5, 0)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
+               "('A2', '小包厢', 'P1'), ('A3', '豪华包厢', 'P1')");
+    addRoom("t1", "A101", "A1", 0);
+    addRoom("t2", "A102", "A1", 1, "E1");
+    addRoom("t3", "A103", "A1", 2);
+    addRoom("t4", "A104", "A1", 3, "R1");
+    addRoom("t5", "A105", "A1", 4, QString(), "2024-05-31 18:05");
+    addRoom("t6", "A106", "A1", 4, QString(), "2024-05-31 17:59");
+    addRoom("t7", "B201", "A2", 0);
+    ExecuteSQL("insert into Ware (WareID, WareName, Price) values ('W1', '青岛啤酒', 12), ('W2', '果盘', 38)");
+    addBill("E1", "t2", Now0.addSecs(-125 * 60), "P1", 1, 0);
+    addLine("L1", "E1", "W1", 6, 12, Now0.addSecs(-100 * 60));
+    addLine("L2", "E1", "W2", 1, 38, Now0.addSecs(-90 * 60));
+    addLine("L3", "E1", "W2", 1, 38, Now0.addSecs(-80 * 60), 1); // deleted: neither listed nor counted
+}
+
+QStringList boardCodes(frmMain *m)
+{
+    QStringList out;
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        out << m->lvwThis->item(i).text;
+    return out;
+}
+
+int rowOf(frmMain *m, const QString &code)
+{
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        if (m->lvwThis->item(i).text == code)
+            return i;
+    return -1;
+}
+
+void clickRoom(frmMain *m, const QString &code, Qt::MouseButton button = Qt::LeftButton)
+{
+    const int row = rowOf(m, code);
+    QVERIFY2(row >= 0, qPrintable(code));
+    QListView *v = m->lvwThis->iconView();
+    const QRect r = v->visualRect(m->lvwThis->model()->index(row, 0));
+    QTest::mouseClick(v->viewport(), button, {}, r.center());
+}
+
+} // namespace
+
+class TestMainWin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QList<int> m_ended;
+    QStringList m_calls;
+    QDateTime m_now;
+
+    frmMain *open()
+    {
+        frmMain *m = frmMain::ShowMain();
+        if (m)
+            m->resize(1180, 760);
+        return m;
+    }
+
+    void record(const QString &procedure)
+    {
+        MainCommands::SetHandler(procedure, [this, procedure](const QVariant &arg) {
+            m_calls << (arg.isValid() ? procedure + QLatin1Char('(') + arg.toString() + QLatin1Char(')') : procedure);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
+        for (const char *d : {"webface", "help", "Image"})
+            copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        m_now = Now0;
+        frmMain::SetClock([this] { return m_now; });
+        m_ended.clear();
+        m_calls.clear();
+        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        fExpense::ForgetWarnedBills();
+    }
+
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        ZRmdMain::SetEndProgramHandler({});
+        Dialogs::setMessageHandler({});
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        if (ZRmdHelp::IsHelpOn())
+            ZRmdHelp::CloseHelp();
+        m_dir.reset();
+    }
+
+    // ---- start-up ----------------------------------------------------------
+
+    void windowAtLoad()
+    {
+        TestSupport::MessageRecorder rec;
+        frmMain *m = open();
+        QVERIFY(m);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(m->objectName(), QStringLiteral("frmMain"));
+        QCOMPARE(m->windowTitle(), ZRmdMain::AppTitle);
+        QCOMPARE(m->ctbThis->count(), 3);
+        QCOMPARE(m->ctbThis->tabText(0), QStringLiteral("系统导航"));
+        QCOMPARE(m->ctbThis->tabText(1), QStringLiteral("日常营业"));
+        QCOMPARE(m->ctbThis->tabText(2), QStringLiteral("临时备忘录"));
+        for (const char *name : {"wbr", "cmdGoBack", "cmdGoHome", "cmdGoForward", "dlgThis", "cmdShowAll",
+                                 "cmdShowUse", "cmdShowNoUse", "cmdView", "cmdRefurbish", "CTabThis", "lvwThis",
+                                 "lvwDetail", "txtTime", "lblHouse", "lblPayLevelName", "lblPayLevelType",
+                                 "lblIsUseMinMoney", "lblOpentime", "lblExpendtime", "lblEmployee", "lblCustomerNum",
+                                 "lblHouseMoney", "lblExpenseMoney", "lblOughtMoney", "lblDesc", "txtFindHouse",
+                                 "txtFindHouseInfo", "txtHelp", "txtMemo", "SB", "tbrMain", "AppName", "OperatorName"})
+            QVERIFY2(m->findChild<QObject *>(QLatin1String(name)), name);
+        QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：管理员"));
+        QCOMPARE(m->findChild<QLabel *>("AppName")->text(), ZRmdMain::AppTitle);
+        // Toolbar keys, captions and pictures ("kc" has none).
+        QStringList keys;
+        for (QAction *a : m->tbrMain->actions())
+            if (!a->isSeparator())
+                keys << a->objectName() + QLatin1Char('=') + a->text();
+        QCOMPARE(keys, QStringList({"Home=首页", "Common=前台管理", "OpenHouse=开台开单", "Expense=消费服务",
+                                    "CloseHouse=收银结帐", "OutSale=外卖收银", "Reservation=预订管理",
+                                    "Member=会员管理", "kc=库存管理", "Chongzhi=储卡充值", "Find=营业查询",
+                                    "Employee=员工管理", "Option=营业设置", "CheckForm=收银对帐", "ReLogin=注销",
+                                    "Exit=退出"}));
+        QVERIFY(!m->Action("Home")->icon().isNull());
+        QVERIFY(m->Action("kc")->icon().isNull());
+        QVERIFY(m->Action("Home")->menu());
+        QCOMPARE(m->Action("Openthisweb")->text(), QStringLiteral("设为首页"));
+        QCOMPARE(m->Action("OpenOldWeb")->text(), QStringLiteral("使用默认首页"));
+        QCOMPARE(m->Action("mnuOpOpen")->shortcut(), QKeySequence("F2"));
+        QCOMPARE(m->Action("mnuFindHouse")->shortcut(), QKeySequence("F5"));
+        QCOMPARE(m->Action("mnuZRHelp")->shortcut(), QKeySequence("F1"));
+        for (const QString &k : {"Ascending", "Descending", "lt"})
+            QVERIFY(m->imglstSort.contains(k));
+        for (const QString &k : {"Common", "Use", "Stop", "Reservation", "Lock"})
+            QVERIFY(!m->imglstLvw.icon(k).isNull());
+        QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Ascending"));
+        QCOMPARE(m->minimumSize(), QSize(592, 434));
+        QVERIFY(m->tmrHelp->isActive());
+        QCOMPARE(m->tmrHelp->interval(), 1000);
+    }
+
+    void firstPage_data()
+    {
+        QTest::addColumn<QString>("topRun");
+        QTest::addColumn<QString>("topWeb");
+        QTest::addColumn<QString>("isOpenHelp");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("address"); // file under the program folder, "" when none
+        QTest::addColumn<bool>("helpOn");
+        QTest::newRow("board") << "1" << "1" << "N" << 1 << "" << false;
+        QTest::newRow("memo") << "1" << "2" << "Y" << 2 << "" << true;
+        QTest::newRow("start page") << "1" << "0" << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("missing") << "1" << "" << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("other value") << "1" << "7" << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("first run wins") << "0" << "1" << "N" << 0 << "webface/one.htm" << true;
+        QTest::newRow("first run, no flag") << "" << "2" << "N" << 0 << "webface/one.htm" << true;
+    }
+    void firstPage()
+    {
+        QFETCH(QString, topRun);
+        QFETCH(QString, topWeb);
+        QFETCH(QString, isOpenHelp);
+        QFETCH(int, page);
+        QFETCH(QString, address);
+        QFETCH(bool, helpOn);
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", topRun));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", topWeb));
+        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", isOpenHelp));
+        frmMain *m = open();
+        QVERIFY(m);
+        QCOMPARE(m->ctbThis->currentIndex(), page);
+        if (!address.isEmpty())
+            QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file(address));
+        QCOMPARE(ZRmdHelp::IsHelpOn(), helpOn);
+        QCOMPARE(m->Action("mnuZRHelp")->isChecked(), helpOn);
+    }
+
+    void refreshIntervalAtStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("2") << "2" << "0" << 0;
+        QTest::newRow("missing") << "" << "0" << 0;
+        QTest::newRow("junk") << "abc" << "0" << 0;
+        QTest::newRow("2.6") << "2.6" << "3" << 3000;
+        QTest::newRow("3.5 halves to even") << "3.5" << "4" << 4000;
+        QTest::newRow("10") << "10" << "10" << 10000;
+        QTest::newRow("above the timer's limit") << "100" << "65" << 65000;
+    }
+    void refreshIntervalAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, box);
+        QFETCH(int, interval);
+        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", stored));
+        frmMain *m = open();
+        QVERIFY(m);
+        QCOMPARE(m->txtTime->text(), box);
+        QCOMPARE(m->tmRefurbish->isActive(), interval > 0);
+        if (interval > 0)
+            QCOMPARE(m->tmRefurbish->interval(), interval);
+    }
+
+    void initFailureUnloadsWindow()
+    {
+        ExecuteSQL("drop table TheAssort");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(!frmMain::ShowMain());
+        QVERIFY(!frmMain::isLoaded());
+        QVERIFY(!rec.shown.isEmpty());
+        QVERIFY2(rec.shown.last().text.endsWith(QStringLiteral(") in procedure Init of Form frmMain")),
+                 qPrintable(rec.shown.last().text));
+        QVERIFY(rec.shown.last().text.startsWith(QStringLiteral("Error ")));
+    }
+
+    // ---- board -------------------------------------------------------------
+
+    void tabsByRoomType()
+    {
+        frmMain *m = open();
+        QCOMPARE(m->CTabThis->count(), 3);
+        QCOMPARE(m->CTabThis->tabText(0), QStringLiteral("大包厢"));
+        QCOMPARE(m->CTabThis->tabData(2).toString(), QStringLiteral("KA3"));
+        QCOMPARE(boardCodes(m), QStringList({"A101", "A102", "A103", "A104", "A105", "A106"}));
+        QCOMPARE(m->SelectedHouse()->key, QStringLiteral("Kt1"));
+        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A101"));
+        m->CTabThis->setCurrentIndex(1);
+        QCOMPARE(boardCodes(m), QStringList({"B201"}));
+        QCOMPARE(m->lblHouse->text(), QStringLiteral("小包厢 B201"));
+        // A type without rooms: empty list, the panel keeps the room shown before.
+        m->CTabThis->setCurrentIndex(2);
+        QVERIFY(boardCodes(m).isEmpty());
+        QCOMPARE(m->lblHouse->text(), QStringLiteral("小包厢 B201"));
+        // The timer's refresh keeps the tab; the button goes back to the first.
+        m->CTabThis->setCurrentIndex(1);
+        m->RefreshNow();
+        QCOMPARE(m->CTabThis->currentIndex(), 1);
+        QTest::mouseClick(m->cmdRefurbish, Qt::LeftButton);
+        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        // No room types at all: no tabs, the list keeps what it showed.
+        ExecuteSQL("delete from TheAssort");
+        m->RefreshBoard(0);
+        QCOMPARE(m->CTabThis->count(), 0);
+        QCOMPARE(boardCodes(m).size(), 6);
+    }
+
+    void boardItems()
+    {
+        frmMain *m = open();
+        QStringList shown;
+        for (int i = 0; i < m->lvwThis->itemCount(); ++i) {
+            const BoardItem &it = m->lvwThis->item(i);
+            shown << QStringList{it.key, it.text, it.iconKey, it.stateText, it.idText, it.tag}.join(',');
+        }
+        QCOMPARE(shown, QStringList({"Kt1,A101,Common,空闲,,", "Kt2,A102,Use,使用,E1,E1",
+                                     "Kt3,A103,Stop,停用,,", "Kt4,A104,Reservation,预定,R1,R1",
+                                     "Kt5,A105,Lock,锁定,,", "Kt6,A106,Common,空闲,,"}));
+        // Report view: four columns, the button's caption follows.
+        QTest::mouseClick(m->cmdView, Qt::LeftButton);
+        QCOMPARE(m->lvwThis->view(), RoomBoardList::View::Report);
+        QCOMPARE(m->cmdView->text(), QStringLiteral("显示图标"));
+        QCOMPARE(m->lvwThis->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("相关单据号"));
+        QTest::mouseClick(m->cmdView, Qt::LeftButton);
+        QCOMPARE(m->cmdView->text(), QStringLiteral("显示详情"));
+        // A header click sorts; the same column again toggles.
+        m->lvwThis->sortByClickedColumn(0);
+        QCOMPARE(boardCodes(m).first(), QStringLiteral("A106"));
+        QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Descending"));
+    }
+
+    void shownState_data()
+    {
+        QTest::addColumn<QVariant>("state");
+        QTest::addColumn<QString>("other1");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        const QDateTime at1430(QDate(2024, 5, 1), QTime(14, 30, 59));
+        const QDateTime at1431(QDate(2024, 5, 1), QTime(14, 31, 0));
+        QTest::newRow("idle") << QVariant(0) << "" << at1430 << "Common" << "空闲";
+        QTest::newRow("in use") << QVariant(1) << "" << at1430 << "Use" << "使用";
+        QTest::newRow("stopped") << QVariant(2) << "" << at1430 << "Stop" << "停用";
+        QTest::newRow("reserved") << QVariant(3) << "" << at1430 << "Reservation" << "预定";
+        QTest::newRow("locked in its minute") << QVariant(4) << "2024-05-01 14:30" << at1430 << "Lock" << "锁定";
+        QTest::newRow("lock passed") << QVariant(4) << "2024-05-01 14:30" << at1431 << "Common" << "空闲";
+        QTest::newRow("lock with seconds") << QVariant(4) << "2024-05-01 14:30:00" << at1430 << "Lock" << "锁定";
+        QTest::newRow("lock without time") << QVariant(4) << "" << at1430 << "Common" << "空闲";
+        QTest::newRow("lock not a date") << QVariant(4) << "soon" << at1430 << "Common" << "空闲";
+        QTest::newRow("unknown") << QVariant(9) << "" << at1430 << "Common" << "空闲";
+        QTest::newRow("empty") << QVariant() << "" << at1430 << "Common" << "空闲";
+    }
+    void shownState()
+    {
+        QFETCH(QVariant, state);
+        QFETCH(QString, other1);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const MainRules::ShownState s = MainRules::RoomShownState(state, other1, now);
+        QCOMPARE(s.iconKey, key);
+        QCOMPARE(s.text, text);
+    }
+
+    void lockExpiresOnTheBoard()
+    {
+        m_now = QDateTime(QDate(2024, 5, 31), QTime(18, 5, 50));
+        frmMain *m = open();
+        QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Lock"));
+        m_now = QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0));
+        m->RefreshNow();
+        QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
+        QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("in use") << "cmdShowUse" << 1 << QStringList{"A102"};
+        QTest::newRow("not in use") << "cmdShowNoUse" << 2 << QStringList{"A101", "A103", "A104", "A105", "A106"};
+        QTest::newRow("all") << "cmdShowAll" << 0 << QStringList{"A101", "A102", "A103", "A104", "A105", "A106"};
+    }
+    void filters()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, filter);
+        QFETCH(QStringList, codes);
+        frmMain *m = open();
+        QTest::mouseClick(m->cmdShowUse, Qt::LeftButton); // start from another filter
+        QTest::mouseClick(m->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(m->BoardFilter(), filter);
+        QCOMPARE(boardCodes(m), codes);
+        int checked = 0;
+        for (QPushButton *b : {m->cmdShowAll, m->cmdShowUse, m->cmdShowNoUse})
+            checked += b->isChecked() ? 1 : 0;
+        QCOMPARE(checked, 1);
+        QVERIFY(m->findChild<QPushButton *>(button)->isChecked());
+        // The filter stays through a refresh; a filter hiding every room keeps the panel.
+        m->RefreshNow();
+        QCOMPARE(boardCodes(m), codes);
+    }
+
+    void enabling_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("idle") << "A101" << QStringList{"mnuOpOpen", "mnuHouseStop", "mnuReservation"};
+        QTest::newRow("in use") << "A102"
+                                << QStringList{"mnuOpExpense", "mnuOpEnd", "mnuPrintExpense", "mnuHouseChange"};
+        QTest::newRow("stopped") << "A103" << QStringList{"mnuHouseResume"};
+        QTest::newRow("reserved") << "A104"
+                                  << QStringList{"mnuOpOpen", "mnuReservationView", "mnuReservationCancel"};
+        QTest::newRow("locked") << "A105" << QStringList{"mnuHouseResume"};
+        QTest::newRow("lock passed") << "A106" << QStringList{"mnuOpOpen", "mnuHouseStop", "mnuReservation"};
+    }
+    void enabling()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, enabled);
+        frmMain *m = open();
+        clickRoom(m, code == "A101" ? "A102" : "A101");
+        clickRoom(m, code);
+        QCOMPARE(m->SelectedHouse()->text, code);
+        for (const QString &name : RoomMenus)
+            QVERIFY2(m->Action(name)->isEnabled() == enabled.contains(name), qPrintable(name));
+        QCOMPARE(m->Action("OpenHouse")->isEnabled(), enabled.contains("mnuOpOpen"));
+        QCOMPARE(m->Action("Expense")->isEnabled(), enabled.contains("mnuOpExpense"));
+        QCOMPARE(m->Action("CloseHouse")->isEnabled(), enabled.contains("mnuOpEnd"));
+        // Never touched by the state.
+        for (const char *name : {"mnuPayAfter", "mnuExpenseAmalgamate", "mnuPrintHC", "mnuFindHouse", "Home", "OutSale"})
+            QVERIFY2(m->Action(name)->isEnabled(), name);
+    }
+
+    void defaultAction_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("onSpace");
+        QTest::newRow("idle") << "A101" << "DoOpenHouse" << "";
+        QTest::newRow("in use") << "A102" << "DoAddExpense" << "DoCloseHouse";
+        QTest::newRow("stopped") << "A103" << "HouseResume" << "";
+        QTest::newRow("reserved") << "A104" << "ViewReservation" << "";
+        QTest::newRow("locked") << "A105" << "HouseResume" << "";
+        QTest::newRow("lock passed") << "A106" << "DoOpenHouse" << "";
+    }
+    void defaultAction()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, command);
+        QFETCH(QString, onSpace);
+        for (const char *p : {"DoOpenHouse", "DoAddExpense", "HouseResume", "ViewReservation", "DoCloseHouse"})
+            record(QLatin1String(p));
+        frmMain *m = open();
+        clickRoom(m, code);
+        QListView *v = m->lvwThis->iconView();
+        const QRect r = v->visualRect(m->lvwThis->model()->index(rowOf(m, code), 0));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(m_calls, QStringList{command});
+        m_calls.clear();
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(m_calls, QStringList{command});
+        m_calls.clear();
+        QTest::keyClick(v, Qt::Key_Space);
+        QCOMPARE(m_calls, onSpace.isEmpty() ? QStringList() : QStringList{onSpace});
+    }
+
+    void commandNeedsItsRight()
+    {
+        record("DoOpenHouse");
+        frmMain *m = open();
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D001'");
+        TestSupport::MessageRecorder rec;
+        m->DoHouseDefault();
+        QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+        QVERIFY(m_calls.isEmpty());
+        // A procedure nobody has built yet does nothing at all.
+        rec.clear();
+        QVERIFY(!MainCommands::Run("ShowFind", 0));
+        QVERIFY(rec.shown.isEmpty());
+        // The stock windows need stock keeping after the right.
+        record("ShowWareIn");
+        mdThis::SetupValue.IsUseWareHouse = 0;
+        QVERIFY(MainCommands::Run("ShowWareIn"));
+        QCOMPARE(rec.texts(), QStringList{MainCommands::StockOffMessage});
+        QVERIFY(m_calls.isEmpty());
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        QVERIFY(MainCommands::Run("ShowWareIn"));
+        QCOMPARE(m_calls, QStringList{"ShowWareIn"});
+    }
+
+    void rightClickPopsUpTheOperationMenu()
+    {
+        frmMain *m = open();
+        clickRoom(m, "A101", Qt::RightButton);
+        QTRY_VERIFY(m->mnuOperation->isVisible());
+        m->mnuOperation->hide();
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
+    }
+
+    // ---- panel ---------------------------------------------------------------
+
+    void panelOfRoomInUse()
+    {
+        frmMain *m = open();
+        clickRoom(m, "A102");
+        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A102"));
+        QCOMPARE(m->lblPayLevelName->text(), QStringLiteral("标准计时"));
+        QCOMPARE(m->lblPayLevelType->text(), QStringLiteral("按时间计费"));
+        QCOMPARE(m->lblIsUseMinMoney->text(), QStringLiteral("不使用"));
+        QCOMPARE(m->lblOpentime->text(), QStringLiteral("2024年05月31日 15:55"));
+        QCOMPARE(m->lblExpendtime->text(), QStringLiteral("2小时5分钟"));
+        QCOMPARE(m->lblEmployee->text(), QStringLiteral("小王"));
+        QCOMPARE(m->lblCustomerNum->text(), QStringLiteral("6"));
+        QCOMPARE(m->lblDesc->text(), QStringLiteral("生日聚会"));
+        QCOMPARE(m->lblExpenseMoney->text(), QStringLiteral("￥110.00"));
+        // 15:55 to 18:00 in 15-minute units at 90 an hour from 12:00: 8 full units and 5 minutes over the free 5.
+        Money ware, house;
+        fExpense().GetByIDCurrency("E1", Now0, ware, house);
+        QCOMPARE(m->lblHouseMoney->text(), house.toCurrencyString());
+        QCOMPARE(m->lblOughtMoney->text(), (house + ware).toCurrencyString());
+        QVERIFY(house > Money());
+        QCOMPARE(m->lvwDetail->itemCount(), 2);
+        QCOMPARE(m->lvwDetail->text(0, 0), QStringLiteral("果盘"));
+        // An idle room after it: title and plan only, money cleared.
+        clickRoom(m, "A101");
+        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A101"));
+        QCOMPARE(m->lblPayLevelName->text(), QStringLiteral("标准计时"));
+        for (QLabel *l : {m->lblPayLevelType, m->lblIsUseMinMoney, m->lblOpentime, m->lblExpendtime, m->lblEmployee,
+                          m->lblCustomerNum, m->lblDesc})
+            QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
+        for (QLabel *l : {m->lblHouseMoney, m->lblExpenseMoney, m->lblOughtMoney})
+            QCOMPARE(l->text(), QStringLiteral("￥0.00"));
+        QCOMPARE(m->lvwDetail->itemCount(), 0);
+        QCOMPARE(m->lvwDetail->columnCount(), 8);
+    }
+
+    void timeUsed_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("125") << 125 << "2小时5分钟";
+        QTest::newRow("45") << 45 << "0小时45分钟";
+        QTest::newRow("0") << 0 << "0小时0分钟";
+        QTest::newRow("5 ahead") << -5 << "-1小时-5分钟";
+        QTest::newRow("60") << 60 << "1小时0分钟";
+    }
+    void timeUsed()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2024, 5, 31), QTime(18, 0, 40));
+        const QDateTime opened(QDate(2024, 5, 31).startOfDay().addSecs(18 * 3600 - minutes * 60 + 10));
+        QCOMPARE(MainRules::TimeUsedText(opened, now), text);
+    }
+
+    void missingPlanWarnsAtEachLook()
+    {
+        ExecuteSQL("update Expense set PayLevelID='gone' where ExpenseID='E1'");
+        frmMain *m = open();
+        TestSupport::MessageRecorder rec;
+        clickRoom(m, "A102");
+        clickRoom(m, "A101");
+        clickRoom(m, "A102");
+        QCOMPARE(rec.texts(), QStringList({MissingPlanWarning, MissingPlanWarning}));
+    }
+
+    // ---- search --------------------------------------------------------------
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<bool>("listFocused");
+        const int kp = int(Qt::KeypadModifier);
+        const QString none = QStringLiteral("当前的包厢列表中没找到此包厢！");
+        QTest::newRow("a1 enter") << "a1" << int(Qt::Key_Return) << 0 << "A101" << "" << "" << true;
+        QTest::newRow("keypad enter") << "A104" << int(Qt::Key_Enter) << kp << "A104" << "" << "" << true;
+        QTest::newRow("empty enter") << "" << int(Qt::Key_Return) << 0 << "A101" << "" << "" << true;
+        QTest::newRow("not found") << "b" << int(Qt::Key_Return) << 0 << "A101" << none << "" << false;
+        QTest::newRow("other type") << "B201" << int(Qt::Key_Return) << 0 << "A101" << none << "" << false;
+        QTest::newRow("space in use") << "a102" << int(Qt::Key_Space) << 0 << "A102" << "" << "DoAddExpense" << false;
+        QTest::newRow("space idle") << "A101" << int(Qt::Key_Space) << 0 << "A101" << "" << "DoOpenHouse" << false;
+        QTest::newRow("multiply in use") << "A102" << int(Qt::Key_Asterisk) << kp << "A102" << "" << "DoCloseHouse"
+                                         << false;
+        QTest::newRow("multiply idle") << "A103" << int(Qt::Key_Asterisk) << kp << "A103" << "" << "" << false;
+        QTest::newRow("divide") << "A105" << int(Qt::Key_Slash) << kp << "A105" << "" << "" << false;
+    }
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, selected);
+        QFETCH(QString, message);
+        QFETCH(QString, calls);
+        QFETCH(bool, listFocused);
+        for (const char *p : {"DoOpenHouse", "DoAddExpense", "DoCloseHouse"})
+            record(QLatin1String(p));
+        frmMain *m = open();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->Action("mnuFindHouse")->trigger();
+        QCOMPARE(m->ctbThis->currentIndex(), 1);
+        QVERIFY(m->txtFindHouse->hasFocus());
+        m->txtFindHouseInfo->setText("old");
+        m->txtFindHouse->setText(typed);
+        QTest::keyClick(m->txtFindHouse, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m->SelectedHouse()->text, selected);
+        QCOMPARE(m->txtFindHouseInfo->text(), message);
+        QCOMPARE(m_calls.join(','), calls);
+        QCOMPARE(m->lvwThis->iconView()->hasFocus(), listFocused);
+        if (!listFocused) {
+            QVERIFY(m->txtFindHouse->hasFocus());
+            QCOMPARE(m->txtFindHouse->text(), typed); // nothing typed by the command keys
+            if (key != Qt::Key_Slash)
+                QCOMPARE(m->txtFindHouse->selectedText(), typed);
+        }
+    }
+
+    // ---- interval box --------------------------------------------------------
+
+    void intervalBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("10") << "10" << "10" << 10000 << false;
+        QTest::newRow("3.5") << "3.5" << "3.5" << 3500 << false;
+        QTest::newRow("12s") << "12s" << "12s" << 12000 << false;
+        QTest::newRow("2") << "2" << "0" << 0 << true;
+        QTest::newRow("-5") << "-5" << "0" << 0 << true;
+        QTest::newRow("0") << "0" << "0" << 0 << false;
+        QTest::newRow("empty") << "" << "" << 0 << false;
+        QTest::newRow("abc") << "abc" << "abc" << 0 << false;
+        QTest::newRow("too long") << "100" << "65" << 65000 << false;
+    }
+    void intervalBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        QFETCH(int, interval);
+        QFETCH(bool, warned);
+        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
+        frmMain *m = open();
+        QVERIFY(m->tmRefurbish->isActive());
+        TestSupport::MessageRecorder rec;
+        m->txtTime->setText(typed);
+        m->txtTime_LostFocus();
+        QCOMPARE(m->txtTime->text(), box);
+        QCOMPARE(m->tmRefurbish->isActive(), interval > 0);
+        if (interval > 0)
+            QCOMPARE(m->tmRefurbish->interval(), interval);
+        QCOMPARE(rec.texts(), warned ? QStringList{MainRules::TooShortWarning} : QStringList());
+    }
+
+    // ---- refresh -------------------------------------------------------------
+
+    void refreshSelectsFirstRoomAgain()
+    {
+        frmMain *m = open();
+        clickRoom(m, "A104");
+        m->RefreshNow();
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
+    }
+
+    void memoKeptWhileTyped()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("Remind", "交班|检查音响"));
+        frmMain *m = open();
+        QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("交班\n检查音响"));
+        // A stored memo changed elsewhere comes back while nothing is typed.
+        QVERIFY(ZRmdIniFile::WriteIni("Remind", "新的"));
+        m->RefreshNow();
+        QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的"));
+        // Typing is kept through every refresh.
+        m->ctbThis->setCurrentIndex(2);
+        m->txtMemo->setFocus();
+        m->txtMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m->txtMemo, "abc");
+        m->RefreshNow();
+        QTest::mouseClick(m->cmdRefurbish, Qt::LeftButton);
+        QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的abc"));
+    }
+
+    void refreshNeverRunsInsideItself()
+    {
+        // A room in use whose plan is gone: the timer's refresh shows a box.
+        ExecuteSQL("update Expense set PayLevelID='gone' where ExpenseID='E1'");
+        ExecuteSQL("update The set theCode='A100' where theid='t2'"); // first on the board
+        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "3"));
+        frmMain *m = nullptr;
+        int depth = 0, maxDepth = 0, boxes = 0;
+        bool timerDuringBox = true;
+        QStringList boardDuringBox;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &) {
+            ++boxes;
+            maxDepth = qMax(maxDepth, ++depth);
+            if (m) {
+                timerDuringBox = m->tmRefurbish->isActive();
+                // Ticks while the box is open: nothing runs, no second box.
+                m->RefreshNow();
+                m->RefreshNow();
+                boardDuringBox = boardCodes(m);
+            }
+            --depth;
+            return QMessageBox::Ok;
+        });
+        m = open();
+        QCOMPARE(boxes, 1); // the look at start-up
+        fExpense::ForgetWarnedBills();
+        boxes = 0;
+        m->RefreshNow();
+        QCOMPARE(boxes, 1);
+        QCOMPARE(maxDepth, 1);
+        QVERIFY(!timerDuringBox);
+        QCOMPARE(boardDuringBox.size(), 6);
+        QVERIFY(m->tmRefurbish->isActive()); // back on after the box
+        QVERIFY(!m->IsRefreshing());
+        // The timer warns once per bill; a person clicking is warned each time.
+        boxes = 0;
+        m->RefreshNow();
+        QCOMPARE(boxes, 0);
+    }
+
+    void timerTicksRefreshTheBoard()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "3"));
+        frmMain *m = open();
+        m->txtTime->setText("3");
+        m->txtTime_LostFocus();
+        m->tmRefurbish->setInterval(50); // quicker than a real tick
+        ExecuteSQL("update The set State=2 where theid='t1'");
+        QTRY_COMPARE(m->lvwThis->item(0).iconKey, QStringLiteral("Stop"));
+    }
+
+    // ---- start page ----------------------------------------------------------
+
+    void startPageLinks_data()
+    {
+        QTest::addColumn<QString>("page"); // under the program folder
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("calls");
+        QTest::newRow("own page") << "webface/index.htm" << "#find0" << "ShowFind(0)";
+        QTest::newRow("capitals") << "webface/index.htm" << "#ShowLog" << "FindSysLog";
+        QTest::newRow("with page name") << "webface/find.htm" << "index.htm#find2" << "ShowFind(2)";
+        QTest::newRow("second hash") << "webface/index.htm" << "#find0#x" << "";
+        QTest::newRow("ends in hash") << "webface/index.htm" << "#" << "";
+        QTest::newRow("no hash") << "webface/index.htm" << "one.htm" << "";
+        QTest::newRow("resembling") << "webface/index.htm" << "#find3" << "";
+        QTest::newRow("help page") << "help/zrhelp.htm" << "#showoptionprint" << "ShowOption(5)";
+        QTest::newRow("foreign page") << "other/evil.htm" << "#find0" << "";
+        QTest::newRow("foreign page near") << "webface2/evil.htm" << "#find0" << "";
+    }
+    void startPageLinks()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, link);
+        QFETCH(QString, calls);
+        for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
+            record(QLatin1String(p));
+        QDir().mkpath(QFileInfo(m_dir->file(page)).path());
+        if (!QFile::exists(m_dir->file(page))) {
+            QFile f(m_dir->file(page));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body><a href=\"#find0\">x</a></body></html>");
+        }
+        QVERIFY(ZRmdIniFile::WriteIni("WebTop", m_dir->file(page)));
+        frmMain *m = open();
+        m->ShowHomePage(false);
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file(page));
+        emit m->wbr->anchorClicked(QUrl(link));
+        QCOMPARE(m_calls.join(','), calls);
+    }
+
+    void startPageWordsRunTheirCommands()
+    {
+        frmMain *m = open();
+        m->ShowHomePage(true);
+        emit m->wbr->anchorClicked(QUrl("#common"));
+        QCOMPARE(m->ctbThis->currentIndex(), 1);
+        // Every word of the table names a known procedure.
+        for (const auto &w : MainCommands::StartPageWords())
+            QVERIFY2(MainCommands::FindProcedure(w.command.procedure), qPrintable(w.word));
+        QCOMPARE(MainCommands::StartPageWords().size(), 45);
+    }
+
+    void homePageAddress_data()
+    {
+        QTest::addColumn<QString>("webTop");
+        QTest::addColumn<QString>("expected"); // relative to the program folder, or absolute with "/"
+        QTest::newRow("missing") << "" << "webface/index.htm";
+        QTest::newRow("blank") << "   " << "webface/index.htm";
+        QTest::newRow("capitals") << "INDEX.HTM" << "webface/INDEX.HTM";
+        QTest::newRow("other page") << "/nowhere/page.htm" << "/nowhere/page.htm";
+    }
+    void homePageAddress()
+    {
+        QFETCH(QString, webTop);
+        QFETCH(QString, expected);
+        QVERIFY(ZRmdIniFile::WriteIni("WebTop", webTop));
+        frmMain *m = open();
+        m->ctbThis->setCurrentIndex(2);
+        QTest::mouseClick(m->cmdGoHome, Qt::LeftButton);
+        QCOMPARE(m->ctbThis->currentIndex(), 0);
+        const QString want = expected.startsWith('/') ? expected : m_dir->file(expected);
+        QCOMPARE(m->currentAddress().toLocalFile(), want);
+        m->ShowHomePage(true);
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/index.htm"));
+    }
+
+    void homeMenuStoresStartPage()
+    {
+        frmMain *m = open();
+        TestSupport::MessageRecorder rec;
+        m->Action("Find")->trigger(); // the toolbar's 营业查询 shows find.htm
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/find.htm"));
+        m->Action("Openthisweb")->trigger();
+        QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
+        QCOMPARE(QDir::fromNativeSeparators(ZRmdIniFile::ReadIni("WebTop")), m_dir->file("webface/find.htm"));
+        m->Action("Member")->trigger();
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/member.htm"));
+        m->Action("Home")->trigger();
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/find.htm"));
+        rec.clear();
+        m->Action("OpenOldWeb")->trigger();
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/index.htm"));
+        QCOMPARE(ZRmdIniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+        QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
+        // "setwebtop" stores index.htm, not the page carrying the link.
+        m->ShowWebPage("find");
+        emit m->wbr->anchorClicked(QUrl("#setwebtop"));
+        QCOMPARE(ZRmdIniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+    }
+
+    void helpAndGuidePages()
+    {
+        frmMain *m = open();
+        m->Action("mnuHelpfile")->trigger();
+        QCOMPARE(m->ctbThis->currentIndex(), 0);
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("help/zrhelp.htm"));
+        QVERIFY(m->wbr->toPlainText().contains(QStringLiteral("快捷键")));
+        m->Action("mnuHelpOne")->trigger();
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/one.htm"));
+        QTest::mouseClick(m->cmdGoBack, Qt::LeftButton);
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("help/zrhelp.htm"));
+        QTest::mouseClick(m->cmdGoForward, Qt::LeftButton);
+        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/one.htm"));
+        QCOMPARE(m->wbr->contextMenuPolicy(), Qt::NoContextMenu);
+    }
+
+    void dynamicHelpSwitch()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", "N"));
+        frmMain *m = open();
+        QVERIFY(!ZRmdHelp::IsHelpOn());
+        m->Action("mnuZRHelp")->trigger();
+        QVERIFY(ZRmdHelp::IsHelpOn());
+        QVERIFY(m->Action("mnuZRHelp")->isChecked());
+        m->Action("mnuZRHelp")->trigger();
+        QVERIFY(!ZRmdHelp::IsHelpOn());
+        QVERIFY(m->txtHelp->toPlainText().isEmpty());
+    }
+
+    void helpBoxBlinksOnFirstRun()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        frmMain *m = open();
+        m->ctbThis->setCurrentIndex(1);
+        const QColor yellow(255, 255, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m->txtHelp->palette().color(QPalette::Base), yellow, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(m->txtHelp->palette().color(QPalette::Base), QColor(Qt::white), 2500);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(m->txtHelp->viewport(), &enter);
+        QVERIFY(!m->tmrHelp->isActive());
+    }
+
+    void helpTimerStopsAfterFirstRun()
+    {
+        frmMain *m = open(); // not a first run
+        m->ctbThis->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->tmrHelp->isActive(), 2500);
+        QCOMPARE(m->txtHelp->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    // ---- exit and re-login ---------------------------------------------------
+
+    void exitCancelledWritesNothing()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        frmMain *m = open();
+        const QByteArray before = [&] {
+            QFile f(m_dir->file("config.ini"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        TestSupport::MessageRecorder rec;
+        rec.answers << QMessageBox::Cancel;
+        m->Action("Exit")->trigger();
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Question);
+        QVERIFY(m->isVisible());
+        QVERIFY(m_ended.isEmpty());
+        QFile f(m_dir->file("config.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void exitSavesState()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(ZRmdIniFile::WriteIni("IsShowToolbar", "N"));
+        frmMain *m = open();
+        m->txtMemo->setPlainText("a\nb|c");
+        m->txtTime->setText("3.5");
+        m->Action("mnuZRHelp")->setChecked(false);
+        TestSupport::MessageRecorder rec;
+        emit m->wbr->anchorClicked(QUrl("#appexit")); // needs the own page
+        m->ShowHomePage(true);
+        emit m->wbr->anchorClicked(QUrl("#appexit"));
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
+        QCOMPARE(ZRmdIniFile::ReadIni("IsOpenHelp"), QStringLiteral("N"));
+        QCOMPARE(ZRmdIniFile::ReadIni("Remind"), QStringLiteral("a|b|c"));
+        QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
+        QVERIFY(QDir(m_dir->file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
+    }
+
+    void logPruning_data()
+    {
+        QTest::addColumn<QString>("logType");
+        QTest::addColumn<QString>("keep");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("oldestLeft");
+        // Rows one per hour backwards from 2024-05-31 17:00.
+        QTest::newRow("by count, over") << "1" << "300" << 350 << 300 << "2024-05-19 06:00:00";
+        QTest::newRow("by count, under") << "1" << "300" << 250 << 250 << "2024-05-21 08:00:00";
+        QTest::newRow("by count, junk keeps none") << "1" << "x" << 20 << 0 << "";
+        QTest::newRow("by days") << "0" << "3" << 200 << 90 << "2024-05-28 00:00:00";
+        QTest::newRow("nothing stored: today only") << "" << "" << 40 << 18 << "2024-05-31 00:00:00";
+    }
+    void logPruning()
+    {
+        QFETCH(QString, logType);
+        QFETCH(QString, keep);
+        QFETCH(int, rows);
+        QFETCH(int, left);
+        QFETCH(QString, oldestLeft);
+        ExecuteSQL("delete from s_log");
+        {
+            ZRmdDbAccess::Transaction t;
+            const QDateTime last(QDate(2024, 5, 31), QTime(17, 0));
+            for (int i = 0; i < rows; ++i)
+                ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values (?, ?, 'x')",
+                           {QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')), dt(last.addSecs(-3600LL * i))});
+            t.commit();
+        }
+        if (!logType.isEmpty())
+            QVERIFY(mdZRDll::SaveSetupValue("LogType", logType));
+        if (!keep.isEmpty())
+            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
+        frmMain *m = open();
+        TestSupport::MessageRecorder rec;
+        m->close();
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
+        QCOMPARE(GetFirstValue("select count(*) from s_log").toInt(), left);
+        QCOMPARE(GetFirstValue("select min(Logdate) from s_log"), oldestLeft);
+    }
+
+    void failedPruningStillBacksUp()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("IsDBBackup", "1"));
+        QVERIFY(mdZRDll::SaveSetupValue("LogType", "1"));
+        frmMain *m = open();
+        QCOMPARE(mdThis::SetupValue.IsDBBackup, 1);
+        ExecuteSQL("drop table s_log");
+        m->txtTime->setText("10");
+        TestSupport::MessageRecorder rec;
+        m->close();
+        QCOMPARE(m_ended, QList<int>{0});
+        // The count query's own box, then the one report of the step that failed.
+        QVERIFY2(rec.shown.size() == 3, qPrintable(rec.texts().join('|')));
+        QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
+        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
+        QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        const QStringList backups = QDir(m_dir->file("DBBackup")).entryList({"*.db"}, QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
+    }
+
+    void reLoginKeepsTheBoard()
+    {
+        int shown = 0;
+        frmMain::SetLoginShower([&] { ++shown; });
+        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
+        frmMain *m = open();
+        m->CTabThis->setCurrentIndex(1);
+        m->Action("ReLogin")->trigger();
+        QVERIFY(!m->isVisible());
+        QCOMPARE(shown, 1);
+        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
+        QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
+        QCOMPARE(mdPuissance::ThisOperatorDiscount, 1.0);
+        QVERIFY(m->tmRefurbish->isActive()); // keeps refreshing while hidden
+        mdPuissance::ThisOperatorName = QStringLiteral("收银员");
+        QCOMPARE(frmMain::ShowMain(), m);
+        m->RefreshInfo();
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
+        QCOMPARE(m->CTabThis->currentIndex(), 1);
+        frmMain::SetLoginShower({});
+    }
+
+    // ---- looks ---------------------------------------------------------------
+
+    void screenshot()
+    {
+        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", "Y"));
+        QVERIFY(ZRmdIniFile::WriteIni("Remind", "19:00 3号桌生日蛋糕|检查A103音响"));
+        frmMain *m = open();
+        m->resize(1280, 800);
+        clickRoom(m, "A102");
+        const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
+        QTest::qWait(50);
+        const QPixmap board = m->grab();
+        QVERIFY(!board.isNull());
+        if (!dir.isEmpty()) {
+            board.save(dir + "/mainwin-board.png");
+            m->cmdView->click();
+            m->grab().save(dir + "/mainwin-report.png");
+            m->ShowHomePage(true);
+            QTest::qWait(50);
+            m->grab().save(dir + "/mainwin-start.png");
+            m->ShowGuide();
+            m->grab().save(dir + "/mainwin-guide.png");
+            m->ShowHelpFile();
+            m->grab().save(dir + "/mainwin-help.png");
+        }
+    }
+};
+
+QTEST_MAIN(TestMainWin)
+#include "tst_mainwin.moc"
