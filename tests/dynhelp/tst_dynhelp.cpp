@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    进货单"));
         ZRmdHelp::ShowHelp(QStringLiteral("frmMain"), QStringLiteral("txtFindHouse"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    输入包厢号\n    回车查找"));
-        ZRmdHelp::ShowHelp(QStringLiteral("frmOption"));
+        ZRmdHelp::ShowHelp(QStringLiteral("frmNoHelpWritten"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    "));
 
         ZRmdHelp::CloseHelp();
