@@ -172,6 +172,12 @@ frmMain *frmMain::ShowMain()
         w->Init();
         if (g_main != w) // Init failed and unloaded the window
             return nullptr;
+        // Centred for its normal state, shown maximised.
+        if (QScreen *screen = w->screen()) {
+            QRect r = w->geometry();
+            r.moveCenter(screen->availableGeometry().center());
+            w->setGeometry(r);
+        }
         w->showMaximized();
     } else {
         g_main->show();
@@ -729,6 +735,8 @@ void frmMain::SetupForm()
             imglstTbl.add(key, QIcon(file));
     }
     ZRmdForm::SetToolbarImage(tbrMain, imglstTbl);
+    if (imglstTbl.contains(QStringLiteral("Home")))
+        cmdGoHome->setIcon(imglstTbl.icon(QStringLiteral("Home")));
 
     RefreshInfo();
 

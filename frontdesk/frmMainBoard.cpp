@@ -64,6 +64,8 @@ bool frmMain::RefreshBoard(int tabIndex, bool automatic)
             CTabThis->setTabData(i, QStringLiteral("K") + types.text(QStringLiteral("AssortID")));
         }
     }
+    // A hidden tab bar does not tell its layout that its size changed.
+    CTabThis->updateGeometry();
 
     // The stored memo comes back unless the cashier is typing a new one.
     if (!txtMemo->document()->isModified()) {

@@ -1064,7 +1064,10 @@ private slots:
         QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", "Y"));
         QVERIFY(ZRmdIniFile::WriteIni("Remind", "19:00 3号桌生日蛋糕|检查A103音响"));
         frmMain *m = open();
+        m->showNormal();
         m->resize(1280, 800);
+        QTest::qWait(20);
+        QVERIFY(m->CTabThis->height() > 0); // tabs added while hidden still get their room
         clickRoom(m, "A102");
         const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
         QTest::qWait(50);

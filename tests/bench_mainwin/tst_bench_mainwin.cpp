@@ -1,0 +1,149 @@
+// Board refresh and room panel timings, and memory across many refreshes.
+// Reports only; never fails on time.
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+#include <algorithm>
+
+using ZRmdDbAccess::ExecuteSQL;
+
+namespace {
+
+qint64 rssKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+double medianMs(QVector<qint64> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    return ns.isEmpty() ? 0 : ns.at(ns.size() / 2) / 1e6;
+}
+
+} // namespace
+
+class BenchMainWin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        const QDateTime now = QDateTime::currentDateTime();
+        ZRmdDbAccess::Transaction t;
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
+                   "AfterTime) values ('P1', '计时', 1, 0, 24, 80, 15, 2, 5)");
+        ExecuteSQL("insert into Ware (WareID, WareName, Price) values ('W1', '啤酒', 10)");
+        for (int type = 0; type < 10; ++type) {
+            ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, 'P1')",
+                       {QStringLiteral("T%1").arg(type), QStringLiteral("类型%1").arg(type)});
+            for (int r = 0; r < 30; ++r) {
+                const QString id = QStringLiteral("R%1-%2").arg(type).arg(r, 2, 10, QLatin1Char('0'));
+                const int state = r % 5;
+                const QString bill = state == 1 ? QStringLiteral("E") + id : QString();
+                ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values (?,?,?,?,?,?)",
+                           {id, QStringLiteral("%1%2").arg(QChar('A' + type)).arg(100 + r), QStringLiteral("T%1").arg(type),
+                            state, bill, state == 4 ? toDbText(now.addSecs(600)) : QString()});
+                if (state == 1)
+                    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
+                               "values (?, ?, ?, 1, 'P1', 1)",
+                               {bill, id, toDbText(now.addSecs(-3 * 3600))});
+            }
+        }
+        // The first room of the first type is in use with 200 lines.
+        ExecuteSQL("update The set State=1, ExpenseID='EBIG' where theid='R0-00'");
+        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
+                   "values ('EBIG', 'R0-00', ?, 1, 'P1', 1)",
+                   {toDbText(now.addSecs(-5 * 3600))});
+        for (int i = 0; i < 200; ++i)
+            ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
+                       "ExpenseTime, thisCode) values (?, 'EBIG', 'W1', 1, 10, 10, 10, ?, ?)",
+                       {QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), toDbText(now.addSecs(-60 * i)),
+                        QStringLiteral("B%1").arg(i / 10)});
+        t.commit();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        QVERIFY(frmMain::ShowMain());
+    }
+
+    void cleanupTestCase()
+    {
+        frmMain::Unload();
+        m_dir.reset();
+    }
+
+    void boardRefresh()
+    {
+        frmMain *m = frmMain::instance();
+        QCOMPARE(m->CTabThis->count(), 10);
+        QVector<qint64> times;
+        QElapsedTimer t;
+        for (int i = 0; i < 50; ++i) {
+            t.start();
+            m->RefreshNow();
+            times << t.nsecsElapsed();
+        }
+        QCOMPARE(m->lvwThis->itemCount(), 30);
+        qInfo("board refresh, 10 types x 30 rooms, first room with 200 lines shown: median %.2f ms (aim < 30 ms)",
+              medianMs(times));
+    }
+
+    void roomPanel()
+    {
+        frmMain *m = frmMain::instance();
+        QCOMPARE(m->SelectedHouse()->key, QStringLiteral("KR0-00"));
+        QVector<qint64> times;
+        QElapsedTimer t;
+        for (int i = 0; i < 50; ++i) {
+            t.start();
+            m->ShowHouseInfo();
+            times << t.nsecsElapsed();
+        }
+        QCOMPARE(m->lvwDetail->itemCount(), 200);
+        QVERIFY(m->lblOughtMoney->text().startsWith(QStringLiteral("￥")));
+        qInfo("room panel, bill of 200 lines: median %.2f ms (aim < 20 ms)", medianMs(times));
+    }
+
+    void memoryAcrossRefreshes()
+    {
+        frmMain *m = frmMain::instance();
+        for (int i = 0; i < 200; ++i) // settle caches first
+            m->RefreshNow();
+        const qint64 before = rssKiB();
+        QElapsedTimer t;
+        t.start();
+        QStringList steps;
+        for (int i = 1; i <= 10000; ++i) {
+            m->RefreshNow();
+            if (i % 500 == 0)
+                QCoreApplication::processEvents();
+            if (i % 2500 == 0)
+                steps << QString::number(rssKiB());
+        }
+        qInfo("RSS every 2500 refreshes (KiB): %s", qPrintable(steps.join(QStringLiteral(", "))));
+        QCoreApplication::processEvents();
+        const qint64 after = rssKiB();
+        qInfo("10000 refreshes in %.1f s; RSS before %lld KiB, after %lld KiB, growth %lld KiB",
+              t.elapsed() / 1000.0, before, after, after - before);
+    }
+};
+
+QTEST_MAIN(BenchMainWin)
+#include "tst_bench_mainwin.moc"
