@@ -225,6 +225,15 @@ QSize frmMain::MinimumSize()
     return QSize(8880 * 96 / 1440, 6510 * 96 / 1440);
 }
 
+void frmMain::ReSize()
+{
+    if (isMinimized() || isMaximized())
+        return;
+    const QSize min = MinimumSize();
+    if (width() < min.width() || height() < min.height())
+        resize(qMax(width(), min.width()), qMax(height(), min.height()));
+}
+
 // ---------------------------------------------------------------- building
 
 void frmMain::BuildWindow()
@@ -772,7 +781,10 @@ void frmMain::tmrHelp_Timer()
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtTime && event->type() == QEvent::FocusOut) {
-        txtTime_LostFocus();
+        // Another window or a pop-up taking the focus does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtTime_LostFocus();
     } else if (watched == txtFindHouse) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);

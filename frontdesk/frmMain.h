@@ -162,6 +162,9 @@ public:
 
     // The smallest size of the window (8880 × 6510 twips).
     static QSize MinimumSize();
+    // Brings a normal window smaller than that back to it (the minimum size
+    // also holds it while the user drags).
+    void ReSize();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -231,6 +232,10 @@ private slots:
             QVERIFY(!m->imglstLvw.icon(k).isNull());
         QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Ascending"));
         QCOMPARE(m->minimumSize(), QSize(592, 434));
+        m->showNormal();
+        m->resize(300, 200);
+        m->ReSize();
+        QVERIFY(m->width() >= 592 && m->height() >= 434);
         QVERIFY(m->tmrHelp->isActive());
         QCOMPARE(m->tmrHelp->interval(), 1000);
     }
@@ -741,9 +746,13 @@ private slots:
             if (m) {
                 timerDuringBox = m->tmRefurbish->isActive();
                 // Ticks while the box is open: nothing runs, no second box.
+                ExecuteSQL("update The set State=2 where theid='t1'");
                 m->RefreshNow();
                 m->RefreshNow();
                 boardDuringBox = boardCodes(m);
+                if (rowOf(m, "A101") >= 0)
+                    boardDuringBox << m->lvwThis->item(rowOf(m, "A101")).iconKey;
+                ExecuteSQL("update The set State=0 where theid='t1'");
             }
             --depth;
             return QMessageBox::Ok;
@@ -756,7 +765,8 @@ private slots:
         QCOMPARE(boxes, 1);
         QCOMPARE(maxDepth, 1);
         QVERIFY(!timerDuringBox);
-        QCOMPARE(boardDuringBox.size(), 6);
+        QCOMPARE(boardDuringBox.size(), 7);
+        QCOMPARE(boardDuringBox.last(), QStringLiteral("Common")); // not rebuilt under the box
         QVERIFY(m->tmRefurbish->isActive()); // back on after the box
         QVERIFY(!m->IsRefreshing());
         // The timer warns once per bill; a person clicking is warned each time.
@@ -774,6 +784,35 @@ private slots:
         m->tmRefurbish->setInterval(50); // quicker than a real tick
         ExecuteSQL("update The set State=2 where theid='t1'");
         QTRY_COMPARE(m->lvwThis->item(0).iconKey, QStringLiteral("Stop"));
+        // Also while a modal window is open over the board.
+        ExecuteSQL("update The set State=3 where theid='t1'");
+        QDialog dialog(m);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (m->lvwThis->item(0).iconKey == QLatin1String("Reservation"))
+                dialog.accept();
+        });
+        poll.start(20);
+        QTimer::singleShot(5000, &dialog, &QDialog::reject);
+        QCOMPARE(Dialogs::execModal(&dialog), int(QDialog::Accepted));
+    }
+
+    void intervalBoxByFocus()
+    {
+        frmMain *m = open();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        TestSupport::MessageRecorder rec;
+        m->txtTime->setFocus();
+        m->txtTime->setText("2");
+        m->txtFindHouse->setFocus(); // leaving the box applies it
+        QCOMPARE(rec.texts(), QStringList{MainRules::TooShortWarning});
+        QCOMPARE(m->txtTime->text(), QStringLiteral("0"));
+        m->txtTime->setFocus();
+        m->txtTime->setText("8");
+        m->txtFindHouse->setFocus();
+        QVERIFY(m->tmRefurbish->isActive());
+        QCOMPARE(m->tmRefurbish->interval(), 8000);
     }
 
     // ---- start page ----------------------------------------------------------
