@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestSupport.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -90,27 +91,8 @@ inline void station(int n, bool inUse, const QString &printer, int copies = 1)
     }
 }
 
-inline QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline QString pdfText(const QString &file)
-{
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-}
-
-// pdftotext drops or adds blanks between CJK characters; compare without them.
-inline QString squeezed(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
-}
+using TestSupport::pdfText;
+using TestSupport::runTool;
+using TestSupport::squeezed;
 
 } // namespace DocFixture

@@ -23,25 +23,9 @@ QString layoutFile(const QString &name)
     return TestSupport::sourceDir() + QStringLiteral("/tests/reportlayer/") + name;
 }
 
-QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString &file)
-{
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-}
-
-// pdftotext does not keep blanks between CJK characters; compare without them.
-QString squeezed(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
-}
+using TestSupport::pdfText;
+using TestSupport::runTool;
+using TestSupport::squeezed;
 
 int pdfPages(const QString &file)
 {

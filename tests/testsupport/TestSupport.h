@@ -38,4 +38,11 @@ private:
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();
 
+// Runs a tool and answers its standard output ("" when it hangs or fails to start).
+QString runTool(const QString &tool, const QStringList &args);
+// The text of a PDF as pdftotext -layout reads it.
+QString pdfText(const QString &file);
+// The text without any blanks: pdftotext drops or adds blanks between CJK characters.
+QString squeezed(QString text);
+
 } // namespace TestSupport
