@@ -145,7 +145,7 @@ void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list)
     list->clearColumns();
     for (const FormControlRow &row : rows) {
         if (row.shown())
-            list->addColumn(row.colName, row.colTitle, TwipsToPixels(row.colWidth));
+            list->addColumnTwips(row.colName, row.colTitle, row.colWidth);
     }
 }
 

@@ -124,7 +124,7 @@ QString ExportExcel(ListView *list)
 
     const int columns = list->columnCount();
     for (int c = 0; c < columns; ++c) {
-        const double twips = ZRmdDB::PixelsToTwips(list->columnWidth(c));
+        const double twips = list->columnWidthTwips(c);
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), ExcelColumnWidth(twips), nullptr);
         worksheet_write_string(sheet, 0, lxw_col_t(c), list->columnCaption(c).toUtf8().constData(), bold);
     }
@@ -196,9 +196,9 @@ void FitLastColumn(ListView *list)
     const int last = list->columnCount() - 1;
     double sum = 0;
     for (int c = 0; c < last; ++c)
-        sum = std::round(sum + ZRmdDB::PixelsToTwips(list->columnWidth(c)));
+        sum = std::round(sum + list->columnWidthTwips(c));
     const double width = std::fabs(ZRmdDB::PixelsToTwips(list->width()) - sum) - 60;
-    list->setColumnWidth(last, std::max(0, ZRmdDB::TwipsToPixels(width)));
+    list->setColumnWidthTwips(last, width);
 }
 
 bool RemoveSelected(ListView *list)

@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include "FormControl.h"
+
 #include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
@@ -334,6 +336,36 @@ int ListView::addColumn(const QString &key, const QString &caption, int widthPx,
     m_model->endInsertColumns();
     setColumnWidth(c, std::max(0, widthPx));
     return c;
+}
+
+int ListView::addColumnTwips(const QString &key, const QString &caption, double twips, Qt::Alignment alignment)
+{
+    const int c = addColumn(key, caption, 0, alignment);
+    setColumnWidthTwips(c, twips);
+    return c;
+}
+
+void ListView::setColumnWidthTwips(int column, double twips)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    twips = std::max(0.0, twips);
+    const int px = std::max(0, ZRmdDB::TwipsToPixels(twips));
+    ListColumn &col = m_model->m_columns[column];
+    col.twips = twips;
+    col.twipsPixels = px;
+    setColumnWidth(column, px);
+}
+
+double ListView::columnWidthTwips(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    const ListColumn &col = m_model->m_columns[column];
+    const int px = columnWidth(column);
+    if (col.twips >= 0 && col.twipsPixels == px)
+        return col.twips;
+    return ZRmdDB::PixelsToTwips(px);
 }
 
 void ListView::clearColumns()

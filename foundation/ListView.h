@@ -40,6 +40,10 @@ struct ListColumn
     QString caption;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString arrowKey; // "Ascending", "Descending" or empty
+    // The width as set in twips, and the pixels it gave; answered while the
+    // column still has those pixels, so 2000 twips stay 2000 and not 1995.
+    double twips = -1;
+    int twipsPixels = -1;
 };
 
 // One row of a list: its texts by column, the record key and its looks.
@@ -102,6 +106,12 @@ public:
     // Columns. Widths are in pixels (QTreeView::columnWidth / setColumnWidth).
     int addColumn(const QString &key, const QString &caption, int widthPx = 100,
                   Qt::Alignment alignment = Qt::AlignLeft);
+    // The same with the width in twips (1440 to the inch, at the screen's DPI).
+    int addColumnTwips(const QString &key, const QString &caption, double twips,
+                       Qt::Alignment alignment = Qt::AlignLeft);
+    void setColumnWidthTwips(int column, double twips);
+    // The width in twips: exactly as set in twips unless resized since.
+    double columnWidthTwips(int column) const;
     void clearColumns();
     int columnCount() const;
     int columnIndex(const QString &key) const; // without case; -1 when absent

@@ -25,9 +25,9 @@ frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     lvwThis->setCheckBoxes(true);
     lvwThis->setClickSorts(false);
     lvwThis->clearSortArrows();
-    lvwThis->addColumn(QStringLiteral("title"), QStringLiteral("显示名称"), ZRmdDB::TwipsToPixels(2800));
+    lvwThis->addColumnTwips(QStringLiteral("title"), QStringLiteral("显示名称"), 2800);
     lvwThis->addColumn(QStringLiteral("width"), QStringLiteral("显示宽度"), 0);
-    lvwThis->addColumn(QStringLiteral("order"), QStringLiteral("显示次序"), ZRmdDB::TwipsToPixels(1100));
+    lvwThis->addColumnTwips(QStringLiteral("order"), QStringLiteral("显示次序"), 1100);
     lvwThis->addColumn(QStringLiteral("showvalue"), QStringLiteral("显示值"), 0);
 
     cmdShow = new QPushButton(QStringLiteral("显示"), this);

@@ -76,6 +76,39 @@ private slots:
         QCOMPARE(ZRmdForm::ExcelColumnWidth(twips), width);
     }
 
+    // Widths set in twips reach the sheet exactly, whatever the pixel rounding
+    // at the screen's DPI (2000 twips are 133.33 pixels at 96 DPI).
+    void excelWidthsFromListColumns_data()
+    {
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1000") << 1000.0 << 10;
+        QTest::newRow("1050") << 1050.0 << 10;
+        QTest::newRow("2000") << 2000.0 << 20;
+        QTest::newRow("1999") << 1999.0 << 19;
+        QTest::newRow("3100") << 3100.0 << 31;
+        QTest::newRow("0") << 0.0 << 5;
+    }
+    void excelWidthsFromListColumns()
+    {
+        QFETCH(double, twips);
+        QFETCH(int, width);
+        ListView list;
+        list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), twips);
+        QCOMPARE(list.columnWidthTwips(0), twips);
+        const QString path = ZRmdForm::ExportExcel(&list);
+        QVERIFY(!path.isEmpty());
+        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QRegularExpression col(QStringLiteral("<col min=\"1\" max=\"1\" width=\"([0-9.]+)\""));
+        const QRegularExpressionMatch m = col.match(sheet);
+        QVERIFY2(m.hasMatch(), qPrintable(sheet));
+        QCOMPARE(int(m.captured(1).toDouble()), width);
+
+        // A column the user resized counts by its pixels.
+        list.setColumnWidth(0, ZRmdDB::TwipsToPixels(4000));
+        QCOMPARE(list.columnWidthTwips(0), ZRmdDB::PixelsToTwips(ZRmdDB::TwipsToPixels(4000)));
+    }
+
     void excelHoldsTheListAsShown()
     {
         QWidget window;

@@ -280,18 +280,17 @@ private slots:
 
     void fitLastColumn()
     {
+        // 1500 and 2000 twips before the last column leave the list's width
+        // less 3500 and 60 twips.
         ListView list;
         list.resize(TwipsToPixels(5000), 200);
-        list.addColumn(QStringLiteral("a"), QStringLiteral("A"), TwipsToPixels(1500));
-        list.addColumn(QStringLiteral("b"), QStringLiteral("B"), TwipsToPixels(2000));
+        list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1500);
+        list.addColumnTwips(QStringLiteral("b"), QStringLiteral("B"), 2000);
         list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
         ZRmdForm::FitLastColumn(&list);
-        const double expected = std::fabs(PixelsToTwips(list.width())
-                                          - std::round(std::round(PixelsToTwips(list.columnWidth(0)))
-                                                       + PixelsToTwips(list.columnWidth(1))))
-            - 60;
-        QCOMPARE(list.columnWidth(2), TwipsToPixels(expected));
-        QVERIFY(qAbs(PixelsToTwips(list.columnWidth(2)) - 1440) < 40);
+        const double expected = std::fabs(PixelsToTwips(list.width()) - 3500) - 60;
+        QCOMPARE(list.columnWidthTwips(2), expected);
+        QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / ScreenDpi());
     }
 
     void twips()
