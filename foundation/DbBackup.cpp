@@ -15,6 +15,9 @@ namespace ZRmdDBBackup {
 
 namespace {
 
+// How long a backup waits for a lock another program holds.
+constexpr int BusyWaitMs = 10000;
+
 // Tables whose presence marks a database of this program.
 const char *const kProgramTables[] = {"The", "Expense", "ExpenseDetail", "Operator", "SysPuissance", "pSetup"};
 
@@ -36,10 +39,11 @@ QString sqliteMessage(sqlite3 *db, int rc)
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// Copies the live database page by page into a new file at target.
-QString copyLiveDatabase(const QString &target)
+// Copies the database behind src page by page into a new file at target.
+// SQLite reads one consistent state (its WAL included), whatever other
+// connections write meanwhile.
+QString copyDatabase(sqlite3 *src, const QString &target)
 {
-    sqlite3 *src = liveHandle();
     if (!src)
         return QStringLiteral("数据库没有打开");
     sqlite3 *dst = nullptr;
@@ -56,14 +60,23 @@ QString copyLiveDatabase(const QString &target)
         sqlite3_close(dst);
         return msg;
     }
+    // A lock held elsewhere is waited for, but not for ever.
+    const int waitStepMs = 50;
+    int waited = 0;
     do {
         rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(50);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= BusyWaitMs)
+                break;
+            sqlite3_sleep(waitStepMs);
+            waited += waitStepMs;
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     QString msg;
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        msg = QStringLiteral("数据库正被其他程序锁定，请稍候再试");
+    else if (rc != SQLITE_DONE)
         msg = sqliteMessage(dst, rc);
     // A backup file must stand alone: no WAL beside it.
     if (msg.isEmpty())
@@ -72,13 +85,36 @@ QString copyLiveDatabase(const QString &target)
     return msg;
 }
 
+QString copyLiveDatabase(const QString &target)
+{
+    return copyDatabase(liveHandle(), target);
+}
+
+// Copies a database file (and its WAL, when one lies beside it) to target.
+QString copyDatabaseFile(const QString &source, const QString &target)
+{
+    sqlite3 *src = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    QString msg = rc == SQLITE_OK ? copyDatabase(src, target) : sqliteMessage(src, rc);
+    sqlite3_close(src);
+    return msg;
+}
+
 // Writes to a temporary name beside target, then renames over it, so target
-// never holds a half-written copy.
-QString backupTo(const QString &target)
+// never holds a half-written copy. makeFolder: create target's folder when
+// missing (the program's own DBBackup); a folder the user chose must exist.
+QString backupTo(const QString &target, bool makeFolder)
 {
     const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath()))
-        return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(info.absolutePath()));
+    const QString folder = info.absolutePath();
+    if (makeFolder) {
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    } else if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(folder));
+    }
+    if (info.isDir())
+        return QStringLiteral("%1 是一个文件夹").arg(QDir::toNativeSeparators(target));
     const QString temp = info.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(temp);
     const QString error = copyLiveDatabase(temp);
@@ -102,6 +138,28 @@ QString databaseFile()
     return ZRmdDbAccess::DbConnection().databaseName();
 }
 
+// Whether path names the live database file itself (or one of its companions).
+bool isLiveFile(const QString &path)
+{
+    const QString live = databaseFile();
+    if (live.isEmpty())
+        return false;
+    const QString liveAbs = QFileInfo(live).canonicalFilePath().isEmpty() ? QFileInfo(live).absoluteFilePath()
+                                                                            : QFileInfo(live).canonicalFilePath();
+    QFileInfo info(path);
+    QString abs = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (!info.exists()) {
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty())
+            abs = QDir(folder).filePath(info.fileName());
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (abs == liveAbs + QLatin1String(suffix))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString AutoBackupFileName()
@@ -114,7 +172,9 @@ QString AutoBackupFileName()
 bool BackupDB(const QString &target)
 {
     const QString file = target.isEmpty() ? AutoBackupFileName() : target;
-    const QString error = backupTo(file);
+    // Renaming a copy over the open database would cut it off from its WAL.
+    const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
+                                           : backupTo(file, target.isEmpty());
     if (!error.isEmpty()) {
         Dialogs::critical(QStringLiteral("数据备份时出错！\n错误描述：") + error);
         return false;
@@ -173,43 +233,54 @@ bool RestoreDB(const QString &source)
     const QString live = databaseFile();
     if (live.isEmpty())
         return fail(QStringLiteral("数据库没有打开"));
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
+    if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
 
     // Keep what is replaced, then stage the new copy beside the live file.
     const QString keep = ZRmdMain::AppFile(QStringLiteral("DBBackup/restore-")
                                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                                            + QStringLiteral(".db"));
-    QString error = backupTo(keep);
+    QString error = backupTo(keep, true);
     if (!error.isEmpty())
         return fail(error);
     const QString staged = live + QStringLiteral(".restore");
     QFile::remove(staged);
-    if (!QFile::copy(source, staged)) {
+    error = copyDatabaseFile(source, staged);
+    if (!error.isEmpty()) {
         QFile::remove(staged);
-        return fail(QStringLiteral("无法复制文件 %1").arg(QDir::toNativeSeparators(source)));
+        return fail(error);
     }
 
-    // Close so the WAL is folded in and no handle points at the old file.
-    ZRmdDbAccess::CloseDB();
+    // Fold the WAL in and close, so no handle or WAL page belongs to the old
+    // file; the connection keeps its settings and opens the new file after.
+    if (sqlite3 *h = liveHandle())
+        sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    ZRmdDbAccess::DisconnectDB();
     QFile::remove(live + QStringLiteral("-wal"));
     QFile::remove(live + QStringLiteral("-shm"));
     const QString old = live + QStringLiteral(".old");
     QFile::remove(old);
-    bool swapped = QFile::rename(live, old) && QFile::rename(staged, live);
-    if (!swapped) {
-        if (!QFile::exists(live) && QFile::exists(old))
+    auto putOldBack = [&] {
+        if (QFile::exists(old)) {
+            QFile::remove(live);
             QFile::rename(old, live);
-        QFile::remove(staged);
+        }
+    };
+    if (!QFile::rename(live, old)) {
         error = QStringLiteral("无法替换数据库文件");
-    } else {
-        QFile::remove(old);
+    } else if (!QFile::rename(staged, live)) {
+        putOldBack();
+        error = QStringLiteral("无法替换数据库文件");
+    } else if (!ZRmdDbAccess::ReopenDB()) {
+        putOldBack();
+        error = QStringLiteral("恢复后无法打开数据库");
     }
-    const bool reopened = ZRmdDbAccess::OpenDB();
-    if (!error.isEmpty())
+    QFile::remove(staged);
+    if (!error.isEmpty()) {
+        ZRmdDbAccess::ReopenDB();
         return fail(error);
-    if (!reopened)
-        return fail(QStringLiteral("恢复后无法打开数据库"));
+    }
+    QFile::remove(old);
     return true;
 }
 

@@ -6,12 +6,15 @@
 namespace ZRmdDBBackup {
 
 // Copies the live database to target, or to DBBackup/yyyyMMddHHmm.db when
-// target is empty. The copy is consistent even while another program writes,
-// and the connection stays open. Shows "数据备份时出错！" and answers false on failure.
+// target is empty (DBBackup made when missing; a chosen target's folder must
+// exist). The copy is consistent even while another program writes, the
+// connection stays open and no window is closed; target never holds a
+// half-written copy. Shows "数据备份时出错！" and answers false on failure.
 bool BackupDB(const QString &target = QString());
 
 // Replaces the database with source after checking that source is a sound
-// database of this program; the replaced file is kept under DBBackup/.
+// database of this program; the replaced file is kept under DBBackup/ and the
+// same connection opens the new file. The caller ends the program after.
 // Shows "数据恢复时出错！" and answers false on failure, leaving the database as it was.
 bool RestoreDB(const QString &source);
 

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -17,10 +19,12 @@ class tst_Backup : public QObject
 private slots:
     void autoBackupCreatesFolder();
     void backupWhileAnotherProgramWrites();
-    void backupToUnwritablePlace();
+    void backupRefused_data();
+    void backupRefused();
     void restoreRefusesNonDatabase_data();
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
+    void restoreTakesTheSourcesWal();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -93,15 +97,37 @@ void tst_Backup::backupWhileAnotherProgramWrites()
     QVERIFY(boxes.shown.isEmpty());
 }
 
-void tst_Backup::backupToUnwritablePlace()
+void tst_Backup::backupRefused_data()
 {
+    QTest::addColumn<QString>("target"); // under the program folder; "<live>" the database itself
+    QTest::newRow("unwritable place") << "/proc/no-such-place/copy.db";
+    QTest::newRow("folder that does not exist") << "no-such-folder/copy.db";
+    QTest::newRow("a folder") << "Data";
+    QTest::newRow("the live database") << "<live>";
+}
+
+void tst_Backup::backupRefused()
+{
+    QFETCH(QString, target);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
-    QVERIFY(!ZRmdDBBackup::BackupDB("/proc/no-such-place/copy.db"));
+    setValue("probe", "before");
+    const QString live = DbConnection().databaseName();
+    if (target == "<live>")
+        target = live;
+    else if (!target.startsWith('/'))
+        target = dir.file(target);
+    QVERIFY(!ZRmdDBBackup::BackupDB(target));
     QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown.first().icon, QMessageBox::Critical);
     QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
+    // A folder the user chose is not made; nothing is left behind.
+    QVERIFY(!QFileInfo::exists(dir.file("no-such-folder")));
+    QVERIFY(!QFile::exists(target + ".part"));
+    // The program keeps working on its connection.
     setValue("probe", "still works");
     QCOMPARE(value("probe"), QString("still works"));
+    QCOMPARE(DbConnection().databaseName(), live);
 }
 
 void tst_Backup::restoreRefusesNonDatabase_data()
@@ -157,6 +183,36 @@ void tst_Backup::restoreBringsDataBack()
     const QStringList kept = QDir(dir.file("DBBackup")).entryList({"restore-*.db"});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(valueIn(dir.file("DBBackup/" + kept.first()), "probe"), QString("changed later"));
+}
+
+// A source whose latest rows are still in its WAL file (as a copy taken
+// beside a running program would be) restores with those rows.
+void tst_Backup::restoreTakesTheSourcesWal()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString copy = dir.file("walcopy.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    const QString connection = ConnectionName();
+    {
+        QSqlDatabase src = QSqlDatabase::addDatabase("QSQLITE", "walsource");
+        src.setDatabaseName(copy);
+        QVERIFY(src.open());
+        QSqlQuery q(src);
+        QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
+        QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+        QVERIFY(q.exec("INSERT INTO pSetup (setupname, setupvalue) VALUES ('probe', 'in the wal')"));
+        q.finish();
+        QVERIFY(QFileInfo(copy + "-wal").size() > 0);
+
+        setValue("probe", "live");
+        QVERIFY(ZRmdDBBackup::RestoreDB(copy));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(value("probe"), QString("in the wal"));
+        // The same connection, open on the restored file.
+        QCOMPARE(ConnectionName(), connection);
+    }
+    QSqlDatabase::removeDatabase("walsource");
 }
 
 QTEST_MAIN(tst_Backup)
