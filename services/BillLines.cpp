@@ -43,6 +43,9 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 
 QStringList defaultCalculators()
 {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("calc.exe")};
+#endif
     return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
             QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
 }

@@ -1,10 +1,10 @@
 #include "DataClear.h"
 
+#include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "Utils.h"
 
-#include <QCoreApplication>
 #include <exception>
 
 using ZRmdDbAccess::ExecuteSQL;
@@ -13,20 +13,6 @@ using ZRmdDbAccess::Params;
 namespace mdThisSql {
 
 namespace {
-
-std::function<void()> &exitHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-void endProgram()
-{
-    if (exitHandler())
-        exitHandler()();
-    else
-        QCoreApplication::exit(0);
-}
 
 // The statements of both clears, in order; the business clear stops after
 // the stock reset.
@@ -100,7 +86,8 @@ bool ClearSystemData(bool full)
         return false;
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
                          + QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！"));
-    endProgram();
+    // At once: no exit question, no settings written, no backup at exit.
+    ZRmdMain::EndProgram(0);
     return true;
 }
 
@@ -116,11 +103,6 @@ bool ClearPassword(const QString &memberCode)
                                         QStringLiteral("mdThisSql"), ZRmdCommon::ErrorPlace::Module);
     }
     return false;
-}
-
-void SetExitHandler(std::function<void()> handler)
-{
-    exitHandler() = std::move(handler);
 }
 
 } // namespace mdThisSql

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 // Clearing the database for a fresh start, and removing a card's password.
 namespace mdThisSql {
@@ -11,8 +10,9 @@ namespace mdThisSql {
 inline const QString AdminOperatorID = QStringLiteral("ph158");
 
 // Asks, clears (the business data; with full also the master data), reports
-// the rows cleared and ends the program. A failed clear changes nothing,
-// shows the error and leaves the program running. True when it cleared.
+// the rows cleared and ends the program at once (ZRmdMain::EndProgram). A
+// failed clear changes nothing, shows the error and leaves the program
+// running. True when it cleared.
 bool ClearSystemData(bool full);
 
 // Runs the clearing statements in one transaction and answers the rows they
@@ -23,10 +23,5 @@ qint64 DeleteSystemData(bool full, bool *ok = nullptr);
 // Asks, then empties the password of the card with this code. True when a
 // card's password was removed.
 bool ClearPassword(const QString &memberCode);
-
-// What ends the program after a clear (default: QCoreApplication::exit(0),
-// which leaves every event loop without running the windows' closing steps).
-// Tests replace it; an empty function restores the default.
-void SetExitHandler(std::function<void()> handler);
 
 } // namespace mdThisSql

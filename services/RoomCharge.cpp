@@ -201,8 +201,10 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
         if (!timeMoney(s, e, unit, notOne, privilegeTime, plan, &time))
             return FailedCharge();
         __int128 r = __int128(time) + oldMoney.raw();
-        if (isUseMinMoney) {
-            // Goods and room charge together make at least the opening slot's minimum.
+        if (isUseMinMoney && opening.minMoney > 0) {
+            // Goods and room charge together make at least the opening slot's
+            // minimum. A slot whose minimum is 0 has none: returned goods do
+            // not turn into a room charge.
             const __int128 minimum = __int128(opening.minMoney) * Money::Scale;
             if (wareMoney.raw() + r < minimum)
                 r = minimum - wareMoney.raw();

@@ -66,8 +66,9 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
 // The room charge of a stay, or FailedCharge() (-1) when it cannot be computed.
 // afterTime: a stay of at most that many minutes costs only `oldMoney`; past it
 // the whole stay is charged. payLevelType 1 charges by time (with the opening
-// slot's minimum spend when isUseMinMoney); any other value is buy-out: the
-// opening slot's buy-out price, plus time charging from the end of its block.
+// slot's minimum spend when isUseMinMoney; a minimum of 0 is none); any other
+// value is buy-out: the opening slot's buy-out price, plus time charging from
+// the end of its block.
 // oldMoney (the carried charge) is added to every result; wareMoney (the bill's
 // goods) only counts against the minimum spend.
 Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,

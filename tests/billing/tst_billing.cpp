@@ -59,6 +59,7 @@ private slots:
     void roomCharge_data();
     void roomCharge();
     void missingPlanWarnsEachTimeForAPerson();
+    void missingPlanWithReturnsChargesTheCarriedCharge();
     void missingPlanWarnsOncePerBillOnAutoRefresh();
     void unknownBillIsChargedNothing();
     void planValueOutOfRangeFailsTheCharge();
@@ -231,6 +232,20 @@ void TestBilling::missingPlanWarnsEachTimeForAPerson()
     }
     QCOMPARE(rec.texts(), QStringList(2, MissingPlanWarning));
     QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
+}
+
+void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
+{
+    // More goods returned than sold and the minimum switch on: the empty plan
+    // has no minimum to make up.
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 3, IsUseMinMoney = 1 WHERE ExpenseID = 'E1'");
+    addLine("D5", "W2", -2, 30, -60, -36, 0, 0, "18:00");
+    TestSupport::MessageRecorder rec;
+    Money ware, charge;
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    QCOMPARE(ware, yuan(-50));
+    QCOMPARE(charge, yuan(3));
+    QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
 }
 
 void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
@@ -429,6 +444,8 @@ void TestBilling::quantityText_data()
     QTest::newRow("0.5") << 0.5 << "0.5";
     QTest::newRow("-0.5") << -0.5 << "-0.5";
     QTest::newRow("0.25") << 0.25 << "0.25";
+    QTest::newRow("0.125 to two decimals") << 0.125 << "0.13";
+    QTest::newRow("-0.333") << -0.333 << "-0.33";
     QTest::newRow("1") << 1.0 << "1";
     QTest::newRow("1.5") << 1.5 << "1.5";
     QTest::newRow("-2") << -2.0 << "-2";

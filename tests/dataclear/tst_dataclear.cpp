@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "DataClear.h"
 #include "DbAccess.h"
 #include "TestSupport.h"
@@ -106,12 +107,12 @@ void TestDataClear::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     m_exits = 0;
-    mdThisSql::SetExitHandler([this] { ++m_exits; });
+    ZRmdMain::SetEndProgramHandler([this](int code) { m_exits += code == 0 ? 1 : 100; });
 }
 
 void TestDataClear::cleanup()
 {
-    mdThisSql::SetExitHandler({});
+    ZRmdMain::SetEndProgramHandler({});
     m_dir.reset();
 }
 

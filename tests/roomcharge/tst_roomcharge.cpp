@@ -219,6 +219,8 @@ void tst_RoomCharge::houseMoney_data()
     row("carried charge without minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "40", "20", false, "10");
     row("minimum of the opening slot", ex, 30, 1, 1, d + "17:50:00", d + "18:50:00", "100", "0", true);
     row("buy-out ignores the minimum", ex, 30, 1, 0, d + "19:00:00", d + "20:00:00", "300", "0", true);
+    row("returns against a slot without minimum", ex, 30, 1, 1, d + "03:00:00", d + "04:00:00", "40", "-100", true);
+    row("returns against a minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "110", "-10", true);
 
     // Buy-out.
     row("mode 2 is buy-out", ex, 30, 1, 2, d + "19:00:00", d + "23:00:00", "300");
@@ -238,6 +240,7 @@ void tst_RoomCharge::houseMoney_data()
     // Plans without a usable unit.
     row("zero plan by time", "zero", 0, 0, 1, d + "17:10:00", n + "17:10:00", "12.5", "0", true, "12.5", 0, 0);
     row("zero plan buy-out", "zero", 0, 0, 0, d + "17:10:00", n + "17:10:00", "12.5", "0", false, "12.5", 0, 0);
+    row("zero plan, minimum on, goods returned", "zero", 0, 0, 1, d + "17:10:00", n + "17:10:00", "12.5", "-30", true, "12.5", 0, 0);
     row("unit 0, rule 2: the span by minutes", ex, 0, 2, 1, d + "17:10:00", d + "17:30:00", "20");
     row("unit 0, rule 0: one hour", ex, 0, 0, 1, d + "17:10:00", n + "17:30:00", "60");
     row("negative unit, rule 1: no unit to charge", ex, -30, 1, 1, d + "17:10:00", d + "19:30:00", "0");
