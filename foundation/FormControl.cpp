@@ -160,7 +160,11 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
         fields.append(records.fieldIndex(row.colName));
         formats.append(row.showValue);
     }
-    const int keyField = rows.isEmpty() ? -1 : records.fieldIndex(rows.first().colName);
+    // The record's key is the query's first field (every keyed list's query
+    // starts with its table's key). Not the first configured column: the
+    // column editor may move any column to the top, and the items would then
+    // be keyed by a name or an amount.
+    const int keyField = records.fieldCount() > 0 ? 0 : -1;
 
     list->beginUpdate();
     list->clearItems();

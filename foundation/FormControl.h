@@ -40,7 +40,9 @@ QString ListKey(const QWidget *window, const QWidget *list);
 
 // Fills the list from the records by the configuration of window-list; the
 // first fill of a key makes one row per field of the records. Items carry
-// "k" + the value of the first configuration row's field when withKeys.
+// "k" + the value of the records' first field when withKeys, so a keyed
+// list's query starts with its key (shown or hidden, wherever the column
+// editor put it).
 // False when the configuration could not be read or made (a box was shown).
 bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, bool withKeys);
 bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, bool withKeys);

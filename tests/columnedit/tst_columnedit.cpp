@@ -126,14 +126,15 @@ private slots:
         QCOMPARE(stored(), (QStringList{"Amount:Amount:Y:1500:1:1,0a|1b", "SupplierID:SupplierID:N:1000:2:",
                                         "SupplierName:SupplierName:Y:12:3:"}));
 
-        // The list shows the change at its next fill; keys still come from the first row.
+        // The list shows the change at its next fill; the items keep their
+        // record keys although another column now comes first.
         fill(&list);
         QCOMPARE(list.columnCount(), 2);
         QCOMPARE(list.columnKey(0), QStringLiteral("Amount"));
         QCOMPARE(list.columnWidth(0), TwipsToPixels(1500));
         QCOMPARE(list.text(0, 0), QString()); // 12.5 rounds to 12: no such code
         QCOMPARE(list.text(0, 1), QStringLiteral("茶行"));
-        QCOMPARE(list.itemKey(0), QStringLiteral("k12.5"));
+        QCOMPARE(list.itemKey(0), QStringLiteral("kS1"));
 
         // Opening again shows the same state; a plain OK stores it unchanged.
         const QStringList before = stored();

@@ -3,8 +3,14 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "TestSupport.h"
+#include "frmZRDisplayCase.h"
 
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -414,6 +420,73 @@ private slots:
         QCOMPARE(list.itemCount(), 3);
         QCOMPARE(list.text(0, 0), QString());
         QCOMPARE(list.text(0, 1), QStringLiteral("Abc 酒水"));
+    }
+
+    // The whole road of a window with two configured lists: first fill, the
+    // column editor, a refill, header clicks and both exports.
+    void windowWithTwoListsEndToEnd()
+    {
+        TestWindow w;
+        w.setObjectName(QStringLiteral("frmWareInList"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        RecordSet lines = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        QVERIFY(LoadListView(lines, w.lvwList, &w, false));
+        QCOMPARE(configRows(QStringLiteral("frmWareInList-lvwThis")), 4);
+        QCOMPARE(configRows(QStringLiteral("frmWareInList-lvwList")), 2);
+
+        // Hide the key column, put Amount first, widen it.
+        Dialogs::setModalHandler([](QDialog *d) {
+            auto *e = qobject_cast<frmZRDisplayCase *>(d);
+            if (!e)
+                return int(QDialog::Rejected);
+            e->cmdHide->click();
+            e->lvwThis->selectRow(2);
+            e->txtWidth->setText(QStringLiteral("2000"));
+            e->cmdUp->click();
+            e->cmdUp->click();
+            e->OKButton->click();
+            return e->result();
+        });
+        frmZRDisplayCase::EditColumns(ListKey(&w, w.lvwThis), &w);
+        Dialogs::setModalHandler({});
+
+        rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        QCOMPARE(headers(w.lvwThis), (QStringList{"Amount=Amount", "SupplierName=SupplierName", "Since=Since"}));
+        QCOMPARE(w.lvwThis->columnWidthTwips(0), 2000.0);
+        QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("kS01")); // the hidden first row still keys
+        QCOMPARE(headers(w.lvwList), (QStringList{"SupplierName=SupplierName", "Amount=Amount"}));
+        QCOMPARE(SumColumn(QStringLiteral("AMOUNT"), w.lvwThis), QStringLiteral("119"));
+
+        // Header clicks: new column ascending, again descending, arrow moved.
+        emit w.lvwThis->header()->sectionClicked(2);
+        QCOMPARE(w.lvwThis->headerArrow(2), QStringLiteral("Ascending"));
+        QCOMPARE(w.lvwThis->headerArrow(0), QString());
+        emit w.lvwThis->header()->sectionClicked(2);
+        QCOMPARE(w.lvwThis->headerArrow(2), QStringLiteral("Descending"));
+        QCOMPARE(column(w.lvwThis, 1), (QStringList{"Abc 酒水", "茶行", "xab"})); // newest Since first, empty last
+
+        // Both exports hold the list as shown, in its current order.
+        ZRmdForm::SetFileOpener([](const QString &) { return true; });
+        const QString text = ZRmdForm::ExportText(w.lvwThis);
+        const QString book = ZRmdForm::ExportExcel(w.lvwThis);
+        ZRmdForm::SetFileOpener({});
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("Amount\tSupplierName\tSince\t\r\n"
+                                "10\tAbc 酒水\t2013-01-02 08:00:00\r\n"
+                                "9\t茶行\t2012-07-07 14:05:00\r\n"
+                                "100\txab\t1900-01-01 01:01\r\n"));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, QStringLiteral("xl/sharedStrings.xml")});
+        QVERIFY(unzip.waitForFinished(10000));
+        QStringList shared;
+        const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+        for (auto it = t.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
+            shared << it.next().captured(1);
+        QCOMPARE(shared.mid(0, 6), (QStringList{"Amount", "SupplierName", "Since", "10", "Abc 酒水", "2013-01-02 08:00:00"}));
     }
 };
 
