@@ -16,8 +16,10 @@ QString AutostartFile(const QString &valueName);
 bool IsAutoRun(const QString &valueName);
 
 // On: writes the entry starting command (the program's path, quoted as one
-// argument when needed). Off: removes the entry. False when the entry could
-// not be written or removed; an empty command cannot be switched on.
+// argument when needed). Off: removes the entry. When the entry could not be
+// written or removed (an empty command cannot be switched on) it shows the
+// reason in a box of its own (OK, no icon) and answers false; the caller
+// goes on without a message of its own.
 bool SetAutoRun(const QString &valueName, const QString &command, bool isOn);
 
 } // namespace mdAutoRun

@@ -508,9 +508,13 @@ bool OpenDB()
         SetConnection(link.connectionName());
         return true;
     }
+    // The fixed text, and under it the reason (a damaged file, a folder that
+    // cannot be written ...), so the venue knows what to mend.
     if (!link.lastError().isEmpty())
         qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    Dialogs::critical(QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"));
+    Dialogs::messageWithDetails(QMessageBox::Critical,
+                                QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                link.lastError());
     return false;
 }
 

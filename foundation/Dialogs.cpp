@@ -11,17 +11,26 @@ MessageHandler g_messageHandler;
 ModalHandler g_modalHandler;
 } // namespace
 
+QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
+                                               const QString &details, QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton, const QString &caption)
+{
+    Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton, details};
+    if (g_messageHandler)
+        return g_messageHandler(shown);
+    QMessageBox box(icon, shown.caption, text, buttons);
+    if (!details.isEmpty())
+        box.setInformativeText(details);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton, const QString &caption)
 {
-    Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton};
-    if (g_messageHandler)
-        return g_messageHandler(shown);
-    QMessageBox box(icon, shown.caption, text, buttons);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return messageWithDetails(icon, text, QString(), buttons, defaultButton, caption);
 }
 
 bool confirm(const QString &text, QMessageBox::StandardButton defaultButton, const QString &caption)

@@ -18,6 +18,7 @@ struct Shown
     QString caption;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString details; // the smaller second text, when given
 };
 
 // A caption left empty becomes the application title.
@@ -25,6 +26,14 @@ QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                     const QString &caption = QString());
+
+// The same box with a smaller second text under the first one (the reason
+// behind a fixed message).
+QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
+                                               const QString &details,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                               const QString &caption = QString());
 
 inline void information(const QString &text, const QString &caption = QString())
 {

@@ -2,18 +2,23 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "IniFile.h"
+#include "SettingsStore.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <cstdio>
 #include <future>
 #include <thread>
 #include <unistd.h>
@@ -126,6 +131,8 @@ private slots:
 
     void waitsForAnotherWriter();
     void givesUpAfterBusyTimeout();
+    void secondProgramWaitsForUs();
+    void weWaitForSecondProgram();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -608,6 +615,8 @@ void TestDbAccess::linkRefusesGarbage()
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    // Under the fixed text: which file and what is wrong with it.
+    QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(file)), qPrintable(rec.shown.at(0).details));
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -678,6 +687,19 @@ void TestDbAccess::linkUnwritableFolder()
         QVERIFY(!link.Open(folder.path()));
         QVERIFY(link.lastError().contains(QDir::toNativeSeparators(blocker.fileName())));
         QVERIFY(link.connectionName().isEmpty());
+
+        // The login's box: the fixed text, and the folder named under it.
+        const QString before = ConnectionName();
+        MessageRecorder rec;
+        const QString appPath = ZRmdMain::AppPath;
+        ZRmdMain::AppPath = folder.path();
+        const bool opened = OpenDB();
+        ZRmdMain::AppPath = appPath;
+        QVERIFY(!opened);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
+        QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(blocker.fileName())),
+                 qPrintable(rec.shown.at(0).details));
+        QCOMPARE(ConnectionName(), before);
     }
     if (geteuid() == 0)
         QSKIP("permissions do not bind the super-user");
@@ -813,5 +835,121 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     QCOMPARE(q.value(0).toInt(), 150);
 }
 
-QTEST_MAIN(TestDbAccess)
+namespace {
+
+const QDate SerialDay(2024, 5, 1);
+
+// Another copy of the program on the same program folder, run as a separate
+// process: this executable started with "--second-program".
+QProcess *startSecondProgram(const QString &mode, const QString &folder, int holdMs = 0)
+{
+    auto *p = new QProcess;
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--second-program"), mode, folder, QString::number(holdMs)});
+    return p;
+}
+
+bool waitForFile(const QString &file, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(file)) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The second program: opens the database as a login does, then either takes
+// a counter-sale number ("take") or takes one inside a transaction that it
+// holds open for a while ("hold"). Prints the number and the milliseconds
+// the number took; flag files tell the first program how far it got.
+int secondProgram(const QString &mode, const QString &folder, int holdMs)
+{
+    Dialogs::setMessageHandler([](const Dialogs::Shown &s) {
+        std::fprintf(stderr, "box: %s %s\n", qPrintable(s.text), qPrintable(s.details));
+        return QMessageBox::Ok;
+    });
+    ZRmdMain::InitAppInfo(folder);
+    if (!ZRmdDbAccess::OpenDB())
+        return 3;
+    QElapsedTimer timer;
+    QString number;
+    if (mode == QLatin1String("hold")) {
+        ZRmdDbAccess::Transaction t;
+        number = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+        QFile(QDir(folder).filePath(QStringLiteral("locked.flag"))).open(QIODevice::WriteOnly);
+        QThread::msleep(holdMs);
+        t.commit();
+    } else {
+        QFile(QDir(folder).filePath(QStringLiteral("writing.flag"))).open(QIODevice::WriteOnly);
+        timer.start();
+        number = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+    }
+    std::printf("%s %lld\n", qPrintable(number), static_cast<long long>(timer.isValid() ? timer.elapsed() : 0));
+    std::fflush(stdout);
+    ZRmdDbAccess::CloseDB();
+    return 0;
+}
+
+} // namespace
+
+// We hold the write lock (a counter sale under way); the second program's
+// number waits for our commit instead of failing, and does not repeat ours.
+void TestDbAccess::secondProgramWaitsForUs()
+{
+    std::unique_ptr<QProcess> other;
+    {
+        Transaction t;
+        QCOMPARE(mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay),
+                 QStringLiteral("20240501-00001"));
+        other.reset(startSecondProgram(QStringLiteral("take"), m_dir->path()));
+        QVERIFY(other->waitForStarted(10000));
+        QVERIFY(waitForFile(m_dir->file(QStringLiteral("writing.flag")), 10000));
+        QThread::msleep(400);
+        t.commit();
+    }
+    QVERIFY(other->waitForFinished(20000));
+    QCOMPARE(other->exitCode(), 0);
+    const QList<QByteArray> out = other->readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(QString::fromLatin1(out.at(0)), QStringLiteral("20240501-00002"));
+    QVERIFY2(out.at(1).toLongLong() >= 200, out.at(1).constData()); // it waited
+    QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Out")), QStringLiteral("20240501-00002"));
+}
+
+// The second program holds the write lock; our next number waits for it.
+void TestDbAccess::weWaitForSecondProgram()
+{
+    std::unique_ptr<QProcess> other(startSecondProgram(QStringLiteral("hold"), m_dir->path(), 700));
+    QVERIFY(other->waitForStarted(10000));
+    QVERIFY(waitForFile(m_dir->file(QStringLiteral("locked.flag")), 10000));
+    MessageRecorder rec;
+    QElapsedTimer timer;
+    timer.start();
+    const QString mine = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+    const qint64 waited = timer.elapsed();
+    QVERIFY(other->waitForFinished(20000));
+    QCOMPARE(other->exitCode(), 0);
+    QCOMPARE(other->readAllStandardOutput().trimmed().split(' ').value(0), QByteArray("20240501-00001"));
+    QCOMPARE(mine, QStringLiteral("20240501-00002"));
+    QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
+    QVERIFY(rec.shown.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 5 && qstrcmp(argv[1], "--second-program") == 0) {
+        QCoreApplication app(argc, argv);
+        return secondProgram(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QByteArray(argv[4]).toInt());
+    }
+    QApplication app(argc, argv);
+    TestDbAccess test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_dbaccess.moc"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "AutoRun.h"
 #include "IniFile.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,6 +331,7 @@ void tst_IniFile::deliveredConfigHasDefaults()
 
 void tst_IniFile::autoRunOnOff()
 {
+    TestSupport::MessageRecorder rec;
     qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
     QVERIFY(!mdAutoRun::IsAutoRun("qel")); // nothing there yet, no folder either
     QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", false)); // off when already off
@@ -347,8 +349,10 @@ void tst_IniFile::autoRunOnOff()
     QCOMPARE(ReadIniFile("Desktop Entry", "Exec", m_dir.filePath("xdg/autostart/qel.desktop")),
              QString("\"/home/a b/qel\""));
     QVERIFY(mdAutoRun::IsAutoRun("qel"));
-    // Nothing to start: refused, state unchanged.
+    QVERIFY(rec.shown.isEmpty());
+    // Nothing to start: refused with the reason, state unchanged.
     QVERIFY(!mdAutoRun::SetAutoRun("qel", "", true));
+    QCOMPARE(rec.shown.size(), 1);
     QVERIFY(mdAutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
 }
@@ -377,16 +381,24 @@ void tst_IniFile::autoRunEntryRules()
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+// A switch that cannot be written shows its own box (the reason alone, OK,
+// no icon) and answers false, so the options window can go on saving.
 void tst_IniFile::autoRunWriteFailure()
 {
     if (QFileInfo("/proc/version").isFile()) {
+        TestSupport::MessageRecorder rec;
         qputenv("XDG_CONFIG_HOME", "/proc");
         QVERIFY(!mdAutoRun::SetAutoRun("qel", "/x/qel", true));
         QVERIFY(!mdAutoRun::IsAutoRun("qel"));
         qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
+        QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(rec.shown.at(0).text.contains("/proc/autostart"), qPrintable(rec.shown.at(0).text));
     }
     if (::geteuid() == 0)
         QSKIP("running as root: permissions are not enforced");
+    TestSupport::MessageRecorder rec;
     QTemporaryDir xdg;
     qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
     QVERIFY(QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -394,6 +406,7 @@ void tst_IniFile::autoRunWriteFailure()
     QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!ok);
     QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    QCOMPARE(rec.shown.size(), 1);
     qunsetenv("XDG_CONFIG_HOME");
 }
 
