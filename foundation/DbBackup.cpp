@@ -85,11 +85,6 @@ QString copyDatabase(sqlite3 *src, const QString &target)
     return msg;
 }
 
-QString copyLiveDatabase(const QString &target)
-{
-    return copyDatabase(liveHandle(), target);
-}
-
 // Copies a database file (and its WAL, when one lies beside it) to target.
 QString copyDatabaseFile(const QString &source, const QString &target)
 {
@@ -98,6 +93,15 @@ QString copyDatabaseFile(const QString &source, const QString &target)
     QString msg = rc == SQLITE_OK ? copyDatabase(src, target) : sqliteMessage(src, rc);
     sqlite3_close(src);
     return msg;
+}
+
+// Read through a connection of its own: it sees the last commit, never the
+// program's own transaction still open (which would also lock the copy out).
+QString copyLiveDatabase(const QString &target)
+{
+    if (!liveHandle())
+        return QStringLiteral("数据库没有打开");
+    return copyDatabaseFile(ZRmdDbAccess::DbConnection().databaseName(), target);
 }
 
 // Writes to a temporary name beside target, then renames over it, so target

@@ -19,6 +19,7 @@ class tst_Backup : public QObject
 private slots:
     void autoBackupCreatesFolder();
     void backupWhileAnotherProgramWrites();
+    void backupInsideOwnTransaction();
     void backupRefused_data();
     void backupRefused();
     void restoreRefusesNonDatabase_data();
@@ -94,6 +95,27 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(!QFile::exists(target + ".part"));
     }
     QSqlDatabase::removeDatabase("other");
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+// A backup taken while this program's own write is still open holds only
+// what was committed; the open transaction goes on untouched.
+void tst_Backup::backupInsideOwnTransaction()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "committed");
+    const QString target = dir.file("copy.db");
+    {
+        Transaction trans;
+        setValue("probe", "uncommitted");
+        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(InTransaction());
+        QCOMPARE(value("probe"), QString("uncommitted"));
+        trans.commit();
+    }
+    QCOMPARE(valueIn(target, "probe"), QString("committed"));
+    QCOMPARE(value("probe"), QString("uncommitted"));
     QVERIFY(boxes.shown.isEmpty());
 }
 
