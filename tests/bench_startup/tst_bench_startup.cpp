@@ -1,9 +1,11 @@
 // Start-up timings, reported and never judged: from process start to the login
-// window shown, and from OK to the main window shown. The parent prepares a
+// window shown, and from OK to the main window shown, first with the delivered
+// empty password, then with a password set (hashed). The parent prepares a
 // program folder with its database, then starts itself several times as a
 // child that measures one real start-up each.
 #include "AppState.h"
 #include "DbAccess.h"
+#include "Password.h"
 #include "Dialogs.h"
 #include "StartUp.h"
 #include "TestSupport.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-int child(QApplication &app, const QString &folder, qint64 launchedAt)
+int child(QApplication &app, const QString &folder, qint64 launchedAt, const QString &password)
 {
     ZRmdMain::InitAppInfo(folder);
     qint64 loginShown = 0;
@@ -34,7 +36,7 @@ int child(QApplication &app, const QString &folder, qint64 launchedAt)
             return int(QDialog::Rejected);
         loginShown = QDateTime::currentMSecsSinceEpoch();
         login->txtUserName->setText(QStringLiteral("admin"));
-        login->txtPassword->clear();
+        login->txtPassword->setText(password);
         okPressed = QDateTime::currentMSecsSinceEpoch();
         login->cmdOK->click();
         frmMain *main = frmMain::instance();
@@ -58,19 +60,9 @@ qint64 median(QList<qint64> v)
     return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Starts the child runs; false when one failed.
+bool series(const QString &folder, const QString &password, const char *label)
 {
-    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
-        QApplication app(argc, argv);
-        return child(app, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
-    }
-
-    QCoreApplication core(argc, argv);
-    TestSupport::ProgramDir dir; // program folder with its database, as after the first run
-    ZRmdDbAccess::CloseDB();
-
     const int runs = 5;
     QList<qint64> toLogin, toMain;
     for (int i = 0; i < runs; ++i) {
@@ -78,23 +70,49 @@ int main(int argc, char *argv[])
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), dir.path(), QString::number(now)});
+                {QStringLiteral("--child"), folder, QString::number(now), password});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            std::printf("run %d failed (exit %d)\n", i + 1, p.exitCode());
-            return 1;
+            std::printf("%s, run %d failed (exit %d)\n", label, i + 1, p.exitCode());
+            return false;
         }
         const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
         if (parts.size() != 2) {
-            std::printf("run %d: no timings\n", i + 1);
-            return 1;
+            std::printf("%s, run %d: no timings\n", label, i + 1);
+            return false;
         }
         toLogin << parts[0].toLongLong();
         toMain << parts[1].toLongLong();
-        std::printf("run %d: process start -> login window %lld ms, OK -> main window %lld ms\n", i + 1,
+        std::printf("%s, run %d: process start -> login window %lld ms, OK -> main window %lld ms\n", label, i + 1,
                     static_cast<long long>(toLogin.last()), static_cast<long long>(toMain.last()));
     }
-    std::printf("median of %d: process start -> login window %lld ms (aim 300), OK -> main window %lld ms "
+    std::printf("%s, median of %d: process start -> login window %lld ms (aim 300), OK -> main window %lld ms "
                 "(aim 150)\n",
-                runs, static_cast<long long>(median(toLogin)), static_cast<long long>(median(toMain)));
-    return 0;
+                label, runs, static_cast<long long>(median(toLogin)), static_cast<long long>(median(toMain)));
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
+        QApplication app(argc, argv);
+        return child(app, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
+                     QString::fromLocal8Bit(argv[4]));
+    }
+
+    QCoreApplication core(argc, argv);
+    TestSupport::ProgramDir dir; // program folder with its database, as after the first run
+    ZRmdDbAccess::CloseDB();
+    if (!series(dir.path(), QString(), "empty password"))
+        return 1;
+
+    // As the venue is told to do at once: a password for admin.
+    if (!ZRmdDbAccess::OpenDB())
+        return 1;
+    ZRmdDbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
+                             {Password::MakeHash(QStringLiteral("Admin-pw1"))});
+    ZRmdDbAccess::CloseDB();
+    return series(dir.path(), QStringLiteral("Admin-pw1"), "password set") ? 0 : 1;
 }

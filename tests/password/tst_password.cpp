@@ -47,6 +47,16 @@ void tst_Password::pbkdf2Vectors_data()
     QTest::newRow("long, 40 bytes") << QByteArray("passwordPASSWORDpassword")
                                     << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096 << 40
                                     << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
+    // Computed with Python's hashlib: a key longer than one block, salts that
+    // fill the first block exactly or push its padding into a second block.
+    QTest::newRow("key over 64 bytes") << QByteArray(100, 'k') << QByteArray("salt-for-long-key") << 1000 << 32
+                                       << QByteArray("de925c460b5e47c4608d0c6ca32cc0802d7e8c539c6a0044a7a59260c1885e4b");
+    QTest::newRow("salt fills a block") << QByteArray("pw") << QByteArray(60, 'S') << 3 << 32
+                                        << QByteArray("c94f091620178c58190b6d80f53cf75705171878e6f5101a950988e82f19c6fc");
+    QTest::newRow("padding in a second block, 70 bytes")
+        << QString::fromUtf8("密码").toUtf8() << QByteArray(55, 'x') << 2 << 70
+        << QByteArray("c879b5fff0957a7ddabbb6e0ec9647d10217bb6b80fef5cdfef9e4c6cd4de8ad0bf026def2d9c73ad83697a3aaa67cca"
+                      "1aadc214e9815050c3c216c1d9955d4d4e53f4e48884");
     QTest::newRow("embedded zero") << QByteArray("pass\0word", 9) << QByteArray("sa\0lt", 5) << 4096 << 16
                                    << QByteArray("89b69d0516f829893c696226650a8687");
 }
