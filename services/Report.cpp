@@ -23,6 +23,8 @@ constexpr double MmPerInch = 25.4;
 // PDF pages cannot be longer than 200 inches; a continuous receipt longer
 // than this is cut into pages.
 constexpr double MaxContinuousMm = 5000.0;
+// A one-line text too wide for its box shrinks down to this share of its size.
+constexpr double MinShrink = 0.6;
 
 std::function<void(const ReportJob &)> g_observer;
 
@@ -30,8 +32,11 @@ QFont makeFont(const ReportFont &f)
 {
     QFont font;
     // Layouts name the Windows faces; the CJK face installed here stands in.
+    // Its fixed-pitch cut comes first: like 宋体 and 黑体 it gives digits and
+    // Latin letters half the width of a Chinese character, so an 18-digit
+    // bill number fits the box the layout made for it.
     QStringList families{f.face};
-    for (const char *fallback : {"SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
+    for (const char *fallback : {"SimSun", "WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
         if (f.face.compare(QLatin1String(fallback), Qt::CaseInsensitive) != 0)
             families << QString::fromLatin1(fallback);
     }
@@ -292,11 +297,22 @@ private:
         // At least one whole line shows even where the stand-in face is
         // taller than the one the layout was drawn for.
         const QRectF rect(pxX(x), pxY(y), pxX(c.width), qMax(pxY(height), fm.height()));
-        painter.setFont(fontOf(c));
         painter.setPen(Qt::black);
         // A control of one line's height shows the start of a long text
         // rather than its first wrapped word.
         const bool wrap = c.canGrow || pxY(c.height) >= 2 * fm.lineSpacing();
+        QFont font = fontOf(c);
+        if (!wrap) {
+            // A one-line text wider than its box prints smaller rather than
+            // cut: a bill number or a name missing its last characters
+            // misleads whoever reads the ticket.
+            const double advance = fm.horizontalAdvance(text);
+            if (advance > rect.width() && advance > 0) {
+                const double scale = qMax(MinShrink, rect.width() / advance * 0.99);
+                font.setPointSizeF(font.pointSizeF() * scale);
+            }
+        }
+        painter.setFont(font);
         painter.drawText(rect, int(alignmentOf(c.align) | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0)), text);
     }
 

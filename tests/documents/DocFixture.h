@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -89,6 +90,43 @@ inline void station(int n, bool inUse, const QString &printer, int copies = 1)
     case 4: s.IsHC4 = inUse; s.PrinterHC4 = printer; s.HCNum4 = copies; break;
     case 5: s.IsHC5 = inUse; s.PrinterHC5 = printer; s.HCNum5 = copies; break;
     }
+}
+
+// A word of a printed page with its box in points (pdftotext -bbox).
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of a PDF's first page and the page's width in points.
+inline QList<PdfWord> pdfWords(const QString &file, double *pageWidth = nullptr)
+{
+    const QString html = TestSupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    if (pageWidth)
+        *pageWidth = page.match(html).captured(1).toDouble();
+    QList<PdfWord> out;
+    const int pageEnd = html.indexOf(QStringLiteral("</page>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (pageEnd >= 0 && m.capturedStart() > pageEnd)
+            break;
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        out.append({m.captured(5), QRectF(a, b)});
+    }
+    return out;
+}
+
+// Two words printed over each other: they share more than a sliver of width
+// and most of a line's height (lines next to each other touch a little).
+inline bool overPrinted(const PdfWord &a, const PdfWord &b)
+{
+    const QRectF i = a.box.intersected(b.box);
+    return i.width() > 1.0 && i.height() > 0.4 * qMin(a.box.height(), b.box.height());
 }
 
 using TestSupport::pdfText;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace DocFixture;
@@ -648,6 +649,87 @@ private slots:
         QVERIFY(!m_boxes->shown[0].text.contains(QStringLiteral("错误信息")));
         QVERIFY(!m_boxes->shown[0].text.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // ---- legibility ------------------------------------------------------------
+
+    void longTextsStayOnTheReceipt_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("consumption ticket") << "consumption";
+        QTest::newRow("kitchen ticket") << "kitchen";
+        QTest::newRow("counter-sale receipt") << "outsale";
+        QTest::newRow("room bill") << "bill";
+    }
+    void longTextsStayOnTheReceipt()
+    {
+        QFETCH(QString, document);
+        const QString longName = QStringLiteral("特级法式香草黑椒牛排配时令蔬菜拼盘");
+        const QString remark = QStringLiteral("七分熟少盐不要洋葱酱汁另放");
+        mdThis::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
+        mdThis::SetupValue.IsUseHC = 1;
+        station(1, true, QStringLiteral("Kitchen1"));
+        wareType(QStringLiteral("T1"), 1);
+        ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
+        ware(QStringLiteral("W2"), QStringLiteral("可乐"), QStringLiteral("T1"), 8);
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("豪华大包"), QString());
+        const QDateTime t(QDate(2024, 3, 1), QTime(20, 0));
+        bill(QStringLiteral("20240301-200000-01"), QStringLiteral("R1"), t, QStringLiteral("欧阳小明"),
+             {{"State", 0}, {"CloseTime", dbTime(t.addSecs(3600))}, {"CloseOperator", QStringLiteral("李收银")},
+              {"theMoney", 0}, {"oughtMoney", 344}, {"NoMoney", 0}, {"factpay", 344}});
+        const bool isOutsale = document == QLatin1String("outsale");
+        const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
+        if (isOutsale)
+            ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
+                                    {{"ExpenseID", id}, {"CloseTime", dbTime(t)},
+                                     {"CloseOperator", QStringLiteral("李收银")}, {"factpay", 344}});
+        line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t,
+             {"D1", "W1", 2, 168, "1", remark});
+        line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t.addSecs(60),
+             {"D2", "W2", 1, 8, "1"});
+
+        if (document == QLatin1String("consumption")) {
+            mdThis::SetupValue.IsUseHC = 0;
+            mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("欧阳小明"));
+        } else if (document == QLatin1String("kitchen")) {
+            mdThisPrint::PrintHC(false, id, false);
+        } else if (isOutsale) {
+            QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
+        } else {
+            QVERIFY(mdThisPrint::PrintExpense(
+                ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true));
+        }
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), 1);
+
+        // Every word inside the layout's width, none printed over another,
+        // the numbers and names whole, the long texts complete.
+        const ReportLayout &layout = Report::Get(m_jobs[0].report).layout();
+        const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
+        const QList<PdfWord> words = pdfWords(m_jobs[0].pdfFile);
+        QVERIFY(!words.isEmpty());
+        QString all;
+        for (int i = 0; i < words.size(); ++i) {
+            all += words[i].text;
+            QVERIFY2(words[i].box.right() <= rightEdge,
+                     qPrintable(QStringLiteral("%1 ends at %2 pt, past %3").arg(words[i].text).arg(words[i].box.right()).arg(rightEdge)));
+            for (int j = i + 1; j < words.size(); ++j)
+                QVERIFY2(!overPrinted(words[i], words[j]), qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
+        }
+        const QStringList whole = document == QLatin1String("kitchen")
+            ? QStringList{id, QStringLiteral("欧阳小明"), QStringLiteral("H1_20240301-00001"), QStringLiteral("2")}
+            : QStringList{id, QStringLiteral("2")}; // the quantity stands apart from the name
+        for (const QString &w : whole)
+            QVERIFY2(std::any_of(words.begin(), words.end(), [&](const PdfWord &pw) { return pw.text == w; }),
+                     qPrintable(w + QStringLiteral(" is not one word in ") + all));
+        QString name = all;
+        name.remove(QRegularExpression(QStringLiteral("[^特级法式香草黑椒牛排配时令蔬菜拼盘]")));
+        QVERIFY2(name.contains(longName), qPrintable(all));
+        if (document == QLatin1String("kitchen")) {
+            QString note = all;
+            note.remove(QRegularExpression(QStringLiteral("[^七分熟少盐不要洋葱酱汁另放]")));
+            QVERIFY2(note == remark, qPrintable(all));
+        }
     }
 
     // ---- counter-sale receipt -------------------------------------------------
