@@ -15,10 +15,13 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmMainRules.h"
+#include "frmPrintHC.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -142,6 +145,25 @@ QFrame *rule(QWidget *parent)
 
 } // namespace
 
+LockKeyWatcher::LockKeyWatcher(std::function<void(const QKeyEvent *)> onKey, QObject *parent)
+    : QObject(parent), m_onKey(std::move(onKey))
+{
+}
+
+bool LockKeyWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // A key press travels from the window to the focus widget and on to its
+    // parents; it counts once, where it is first delivered to a widget.
+    QObject *first = QApplication::focusWidget();
+    if (!first)
+        first = QApplication::activeWindow();
+    if (watched == first)
+        m_onKey(static_cast<const QKeyEvent *>(event));
+    return false;
+}
+
 // ---------------------------------------------------------------- lifetime
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -152,6 +174,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    qApp->removeEventFilter(m_lockKeys);
     MainCommands::ClearHandlers(this);
     ZRmdHelp::SetHelpBox(static_cast<QPlainTextEdit *>(nullptr));
     ZRmdHelp::SetHelpMenuItem(nullptr);
@@ -363,6 +386,12 @@ void frmMain::BuildStatusBar()
     QLabel *ins = panel("Ins", 40);
     ins->setText(QStringLiteral("INS"));
     ins->setEnabled(false);
+    m_sbCaps = caps;
+    m_sbIns = ins;
+    // The keyboard's Caps Lock and Insert states, followed over the whole
+    // program (the panels are greyed while the state is off).
+    m_lockKeys = new LockKeyWatcher([this](const QKeyEvent *key) { TrackLockKeys(key); }, this);
+    qApp->installEventFilter(m_lockKeys);
     sbrOperatorName = panel("OperatorName", 180);
     SB->addWidget(appName, 1);
     SB->addPermanentWidget(m_sbDate);
@@ -376,6 +405,23 @@ void frmMain::BuildStatusBar()
     connect(m_clock, &QTimer::timeout, this, &frmMain::UpdateClock);
     m_clock->start();
     UpdateClock();
+}
+
+void frmMain::TrackLockKeys(const QKeyEvent *key)
+{
+    if (key->isAutoRepeat())
+        return;
+    if (key->key() == Qt::Key_Insert)
+        m_insertOn = !m_insertOn;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // X11 reports the lock state as it was before this key (LockMask).
+        const bool lockBefore = key->nativeModifiers() & 0x2;
+        m_capsOn = key->key() == Qt::Key_CapsLock ? !lockBefore : lockBefore;
+    } else if (key->key() == Qt::Key_CapsLock) {
+        m_capsOn = !m_capsOn;
+    }
+    m_sbCaps->setEnabled(m_capsOn);
+    m_sbIns->setEnabled(m_insertOn);
 }
 
 void frmMain::UpdateClock()
@@ -657,6 +703,8 @@ void frmMain::RegisterOwnCommands()
     });
     SetHandler(this, QStringLiteral("ClearBusinessData"),
                [](const QVariant &) { mdThisSql::ClearSystemData(false); });
+    // The kitchen-ticket reprint window, modeless, one instance.
+    SetHandler(this, QStringLiteral("ShowPrintHC"), [this](const QVariant &) { frmPrintHC::ShowMe(this); });
 }
 
 // ---------------------------------------------------------------- start-up

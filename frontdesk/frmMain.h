@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,17 @@ class QTextBrowser;
 class QTimer;
 class QToolBar;
 class QToolButton;
+
+// Watches every key press of the program for the lock keys of the status bar.
+class LockKeyWatcher : public QObject
+{
+public:
+    LockKeyWatcher(std::function<void(const QKeyEvent *)> onKey, QObject *parent);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void(const QKeyEvent *)> m_onKey;
+};
 
 // The main window: menus, toolbar, status bar and three pages, the start
 // page (系统导航), the room board with the room information panel (日常营业)
@@ -191,6 +203,7 @@ private:
     void tbrMain_ButtonMenuClick(const QString &key);
     void Navigate(const QUrl &url);
     void UpdateClock();
+    void TrackLockKeys(const QKeyEvent *key);
     void ShowSelectedAs(int row, bool automatic);
     bool ConfirmExit();
 
@@ -204,4 +217,9 @@ private:
     QTimer *m_clock = nullptr;
     QLabel *m_sbDate = nullptr;
     QLabel *m_sbTime = nullptr;
+    QLabel *m_sbCaps = nullptr;
+    QLabel *m_sbIns = nullptr;
+    LockKeyWatcher *m_lockKeys = nullptr;
+    bool m_capsOn = false;
+    bool m_insertOn = false;
 };

@@ -9,6 +9,7 @@
 #include "fExpense.h"
 #include "frmMain.h"
 #include "frmMainRules.h"
+#include "frmPrintHC.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -238,6 +240,103 @@ private slots:
         QVERIFY(m->width() >= 592 && m->height() >= 434);
         QVERIFY(m->tmrHelp->isActive());
         QCOMPARE(m->tmrHelp->interval(), 1000);
+    }
+
+    void menuBarAsBuilt()
+    {
+        frmMain *m = open();
+        QStringList got;
+        for (QAction *top : m->menuBar()->actions()) {
+            QStringList items;
+            if (QMenu *menu = top->menu()) {
+                for (QAction *a : menu->actions()) {
+                    if (a->isSeparator()) {
+                        items << QStringLiteral("-");
+                        continue;
+                    }
+                    QString item = a->text() + QLatin1Char('=') + a->objectName();
+                    if (!a->shortcut().isEmpty())
+                        item += QLatin1Char('(') + a->shortcut().toString() + QLatin1Char(')');
+                    items << item;
+                    // Only the room commands follow the selected room's state.
+                    if (!RoomMenus.contains(a->objectName()))
+                        QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(a->objectName()));
+                }
+            }
+            const QString name = top->menu() ? top->menu()->objectName() : top->objectName();
+            got << top->text() + QLatin1Char('=') + name + QLatin1Char(':') + items.join(QLatin1Char(','));
+        }
+        QCOMPARE(got,
+                 QStringList({
+                     "营业操作=mnuOperation:顾客开单=mnuOpOpen(F2),增加消费=mnuOpExpense(F3),"
+                     "打印清单=mnuPrintExpense(F12),顾客结帐=mnuOpEnd(F4),-,挂帐结算=mnuPayAfter,-,"
+                     "暂停使用=mnuHouseStop(F8),恢复使用=mnuHouseResume(F9),-,换台=mnuHouseChange,"
+                     "并台=mnuExpenseAmalgamate,-,补打后厨单据=mnuPrintHC,-,顾客预订=mnuReservation,"
+                     "查看预订=mnuReservationView,取消预订=mnuReservationCancel,-,包厢定位=mnuFindHouse(F5)",
+                     "营业统计=mnuBusFind:收银对帐=mnuCheckForm,收银对帐记录=mnuCheckInfo,-,"
+                     "储卡充值记录=mnuFindChongzhi,-,营业查询=mnuFind,营业利润统计=mnuBusFindIncome,"
+                     "销售排行=mnuBusReorder,统计图表=mnuFindChart,-,查看进货记录=mnuWareInList,"
+                     "查看报损记录=mnuShowWareLossList,查看库存情况=mnuWarehouseNum",
+                     "营业设置=mnuBusSetup:营业设置=mnuBusCommon,员工管理=mnuEmployee,-,会员设置=mnuSetupMember,"
+                     "会员管理=mnuMember,-,供应商管理=mnuSupplierList,商品进货=mnuWareIn,商品报溢/报损=mnuWareLoss",
+                     "系统设置=mnuSysSetup:修改登录密码=mnuChangePw,查看操作日志=mnuLog,数据管理...=mnuSetup,-,"
+                     "数据库操作=mnuDBSQL",
+                     "其它工具=mnuOtherTools:计算器=mnuOtherToolsCalc(F11),记事本=mnuOtherToolsNotepad",
+                     "系统首页=mnuReturnTop:",
+                     "帮助=mnuHelp:动态帮助=mnuZRHelp(F1),帮助主题=mnuHelpfile,使用向导=mnuHelpOne,关于=mnuAbout",
+                 }));
+        // Separators of the toolbar stand after these buttons.
+        QStringList beforeSeparator;
+        const QList<QAction *> buttons = m->tbrMain->actions();
+        for (int i = 1; i < buttons.size(); ++i)
+            if (buttons.at(i)->isSeparator())
+                beforeSeparator << buttons.at(i - 1)->objectName();
+        QCOMPARE(beforeSeparator,
+                 QStringList({"OpenHouse", "CloseHouse", "OutSale", "Chongzhi", "Option", "CheckForm"}));
+    }
+
+    void kitchenTicketReprintFromTheMenu()
+    {
+        frmMain *m = open();
+        // No right is needed.
+        ExecuteSQL("update Puissance set isHave=0");
+        TestSupport::MessageRecorder rec;
+        m->Action("mnuPrintHC")->trigger();
+        QVERIFY(rec.shown.isEmpty());
+        QPointer<frmPrintHC> w = frmPrintHC::Instance();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isModal());
+        // Shown again, the same window comes to the front.
+        m->Action("mnuPrintHC")->trigger();
+        QCOMPARE(frmPrintHC::Instance(), w.data());
+        // A re-login unloads it with every other window.
+        frmMain::SetLoginShower([] {});
+        m->ReLogin();
+        QTRY_VERIFY(!w);
+        frmMain::SetLoginShower({});
+    }
+
+    void lockKeyPanels()
+    {
+        frmMain *m = open();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QLabel *caps = m->findChild<QLabel *>("Caps");
+        QLabel *ins = m->findChild<QLabel *>("Ins");
+        QVERIFY(!caps->isEnabled());
+        QVERIFY(!ins->isEnabled());
+        m->ctbThis->setCurrentIndex(2);
+        m->txtMemo->setFocus();
+        // The memo ignores Insert, so the press travels up to the window: it still counts once.
+        QTest::keyClick(m->txtMemo, Qt::Key_Insert);
+        QVERIFY(ins->isEnabled());
+        QTest::keyClick(m->txtMemo, Qt::Key_Insert);
+        QVERIFY(!ins->isEnabled());
+        QTest::keyClick(m->txtMemo, Qt::Key_CapsLock);
+        QVERIFY(caps->isEnabled());
+        QTest::keyClick(m->txtMemo, Qt::Key_CapsLock);
+        QVERIFY(!caps->isEnabled());
     }
 
     void firstPage_data()
