@@ -84,6 +84,8 @@ private slots:
         // Batch K1: one ticket per station; its station-1 lines saved in two minutes.
         numbered(false, "K1a", "K1", "W1", "1", Now.addSecs(-30 * 60), "H1_20240301-00004");
         numbered(false, "K1b", "K1", "W1", "1", Now.addSecs(-29 * 60), "H1_20240301-00004");
+        // Saved in the same minute as K1a, seconds apart: one row with it.
+        numbered(false, "K1d", "K1", "W1", "1", Now.addSecs(-30 * 60 - 20), "H1_20240301-00004");
         numbered(false, "K1c", "K1", "W2", "2", Now.addSecs(-30 * 60), "H2_20240301-00002");
         // At the start of the two hours (cut to the minute: 12:00) and just before it.
         numbered(false, "K2a", "K2", "W1", "1", QDateTime(QDate(2024, 3, 1), QTime(12, 0)), "H1_20240301-00003");
