@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
@@ -129,6 +130,23 @@ private slots:
             QVERIFY2(login.findChild<QWidget *>(QLatin1String(name)), name);
         QVERIFY(!(login.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(login.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // Loading the window reads config.ini only; the database waits for OK.
+    void noDatabaseBeforeOK()
+    {
+        TestSupport::ProgramDir fresh(false);
+        QVERIFY(!QFile::exists(fresh.file("Data/dat.db")));
+        TestSupport::MessageRecorder rec;
+        {
+            frmLogin login;
+            login.show();
+            QVERIFY(!QFile::exists(fresh.file("Data/dat.db")));
+            press(&login, "admin", "");
+        }
+        QVERIFY(QFile::exists(fresh.file("Data/dat.db"))); // made from the schema at the first OK
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
     }
 
     void dbLinkButton_data()
@@ -397,6 +415,21 @@ private slots:
         QCOMPARE(frmMain::isLoaded(), ok);
         QVERIFY(m_ended.isEmpty()); // start-up itself returns without a main window
         QVERIFY(rec.shown.isEmpty());
+    }
+
+    // A failure while the login window is shown: the start-up box with its
+    // context, then start-up goes on and ends with no window left.
+    void showLoginFailure()
+    {
+        TestSupport::MessageRecorder rec;
+        Dialogs::setModalHandler([](QDialog *) -> int { throw std::runtime_error("login picture unreadable"); });
+        mdThis::ShowLogin();
+        QCOMPARE(rec.texts(), QStringList{"错误信息: login picture unreadable\n错误描述: 没有找到初始的数据！"});
+        QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+        QVERIFY(!frmMain::isLoaded());
+        QVERIFY(!visibleLogin());
+        QVERIFY(m_ended.isEmpty());
     }
 
     void mainWindowExit()
