@@ -170,6 +170,11 @@ bool DbLinkComponent::Open(const QString &programFolder)
         m_lastError = QStringLiteral("数据库文件 %1 不能写入").arg(QDir::toNativeSeparators(file));
         return false;
     }
+    // The journal files live beside the database, so its folder must take new files.
+    if (!QFileInfo(info.absolutePath()).isWritable()) {
+        m_lastError = QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
 
     const QString name = uniqueConnectionName();
     QString problem;

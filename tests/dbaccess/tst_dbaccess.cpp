@@ -711,6 +711,28 @@ void TestDbAccess::linkUnwritableFolder()
     QVERIFY(!opened);
     QVERIFY(link.lastError().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("Data")))));
     QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
+
+    // An existing database in a folder that takes no new files (the journal
+    // goes beside it): refused with the folder named, the file untouched.
+    QTemporaryDir other;
+    {
+        DbLinkComponent first;
+        QVERIFY(first.Open(other.path()));
+    }
+    const QString data = QDir(other.path()).filePath(QStringLiteral("Data"));
+    const QString file = QDir(data).filePath(QStringLiteral("dat.db"));
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    const QByteArray before = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner);
+    DbLinkComponent second;
+    const bool reopened = second.Open(other.path());
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!reopened);
+    QCOMPARE(second.lastError(), QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(data)));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 void TestDbAccess::setupWindowSavesChoice()
