@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 // The program's texts are Chinese; a default font without Chinese would show boxes.
@@ -19,11 +21,21 @@ void ensureChineseFont()
         QApplication::setFont(chinese);
     }
 }
+
+// Qt's own buttons and dialogs (OK, Cancel, file and print dialogs) in Chinese,
+// like the rest of the program.
+void installChineseQtTexts(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ensureChineseFont();
+    installChineseQtTexts(app);
     return ZRmdMain::Main(app);
 }

@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
     qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3
     libxlsxwriter-dev libfreexl-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei qt6-translations-l10n
     poppler-utils unzip xdg-utils
     cups printer-driver-cups-pdf
 )
