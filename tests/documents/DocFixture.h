@@ -3,11 +3,14 @@
 // Rows and PDF reading shared by the tests of the printed documents.
 
 #include "DbAccess.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -128,6 +131,30 @@ inline bool overPrinted(const PdfWord &a, const PdfWord &b)
     const QRectF i = a.box.intersected(b.box);
     return i.width() > 1.0 && i.height() > 0.4 * qMin(a.box.height(), b.box.height());
 }
+
+// A program folder whose print jobs become PDF files in a temporary folder,
+// every job and every box recorded, "Office" the start-up printer.
+struct PrintSession
+{
+    TestSupport::ProgramDir dir;
+    QTemporaryDir pdf;
+    TestSupport::MessageRecorder boxes;
+    QList<ReportJob> jobs;
+
+    PrintSession()
+    {
+        Report::SetJobObserver([this](const ReportJob &job) { jobs.append(job); });
+        qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8());
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        mdThis::RestorePrinter();
+    }
+    ~PrintSession()
+    {
+        Report::SetJobObserver({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+    }
+};
 
 using TestSupport::pdfText;
 using TestSupport::runTool;

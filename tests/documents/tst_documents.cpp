@@ -31,24 +31,21 @@ class TestDocuments : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_pdf;
-    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<DocFixture::PrintSession> m_session;
     QDate m_today;
 
     QStringList captions() const
     {
         QStringList out;
-        for (const auto &j : m_jobs)
+        for (const auto &j : m_session->jobs)
             out << j.caption;
         return out;
     }
-    QString textOf(int job) const { return squeezed(pdfText(m_jobs.at(job).pdfFile)); }
+    QString textOf(int job) const { return squeezed(pdfText(m_session->jobs.at(job).pdfFile)); }
     // Points the PDF output at a path below a plain file, so every job fails.
     void breakOutput()
     {
-        const QString blocker = m_pdf->filePath(QStringLiteral("blocker"));
+        const QString blocker = m_session->pdf.filePath(QStringLiteral("blocker"));
         QFile f(blocker);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
@@ -74,18 +71,10 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        m_pdf = std::make_unique<QTemporaryDir>();
-        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
-        m_jobs.clear();
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        m_session = std::make_unique<DocFixture::PrintSession>();
         mdThis::ThisCompanyName = Venue;
         mdThis::ThisCompanyAddress = QStringLiteral("湖滨路88号");
         mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
         mdThisPrint::SetToday([this] { return m_today; });
@@ -95,14 +84,11 @@ private slots:
         const QString keep = qEnvironmentVariable("DOCUMENTS_KEEP");
         if (!keep.isEmpty()) {
             QDir().mkpath(keep);
-            for (const auto &j : m_jobs)
+            for (const auto &j : m_session->jobs)
                 QFile::copy(j.pdfFile, keep + QLatin1Char('/') + QFileInfo(j.pdfFile).fileName());
         }
-        Report::SetJobObserver({});
         mdThisPrint::SetToday({});
-        qunsetenv("PRINT_TO_PDF_DIR");
-        m_boxes.reset();
-        m_dir.reset();
+        m_session.reset();
     }
 
     // ---- consumption ticket ------------------------------------------------
@@ -135,10 +121,10 @@ private slots:
 
         mdThisPrint::PrintExpenseThis(true, QStringLiteral("BATCH'1"), QStringLiteral("小王"));
 
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0BATCH'1")});
-        QCOMPARE(m_jobs[0].report, QStringLiteral("DRExpenseThis"));
-        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRExpenseThis"));
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         const QString text = textOf(0);
         QVERIFY2(text.contains(Venue), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("消费帐单")));
@@ -164,7 +150,7 @@ private slots:
 
         mdThisPrint::PrintExpenseThis(true, QStringLiteral("C1"), QString());
 
-        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_session->jobs.size(), 1);
         const QString text = textOf(0);
         QVERIFY2(text.contains(QStringLiteral("消费39.00")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("99")));
@@ -198,12 +184,12 @@ private slots:
 
         mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
 
-        QCOMPARE(m_jobs.size(), expected.size());
+        QCOMPARE(m_session->jobs.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(m_jobs[i].caption.startsWith(expected[i]), qPrintable(m_jobs[i].caption));
+            QVERIFY2(m_session->jobs[i].caption.startsWith(expected[i]), qPrintable(m_session->jobs[i].caption));
         QCOMPARE(ZRmdSelectPrinter::SelectCount() - before, selects);
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
     void consumptionTicketFailureIsReportedAfterRestore()
@@ -211,10 +197,10 @@ private slots:
         kitchenBatch();
         breakOutput();
         mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
-        QVERIFY(m_boxes->shown[0].text.startsWith(QStringLiteral("错误信息: ")));
-        QVERIFY(m_boxes->shown[0].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_session->boxes.shown[0].text.startsWith(QStringLiteral("错误信息: ")));
+        QVERIFY(m_session->boxes.shown[0].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -225,13 +211,13 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         // The consumption ticket prints; the kitchen ticket then fails.
         Report::SetJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
+            m_session->jobs.append(job);
             breakOutput();
         });
         mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("打印时发生错误！")));
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -246,10 +232,10 @@ private slots:
 
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
 
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
-        QCOMPARE(m_jobs[0].printer, QStringLiteral("Kitchen1"));
-        QCOMPARE(m_jobs[1].printer, QStringLiteral("Kitchen3"));
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Kitchen1"));
+        QCOMPARE(m_session->jobs[1].printer, QStringLiteral("Kitchen3"));
         const QString t1 = textOf(0);
         QVERIFY2(t1.contains(QStringLiteral("后厨单")) && t1.contains("H1_20240301-00001"), qPrintable(t1));
         QVERIFY(t1.contains(QStringLiteral("宫保鸡丁")) && t1.contains(QStringLiteral("少辣")));
@@ -300,8 +286,8 @@ private slots:
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"), copies);
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(m_jobs.size(), printed);
-        for (const auto &j : m_jobs)
+        QCOMPARE(m_session->jobs.size(), printed);
+        for (const auto &j : m_session->jobs)
             QCOMPARE(j.caption, QStringLiteral("H1_20240301-00001"));
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
@@ -312,9 +298,9 @@ private slots:
         station(1, true, QStringLiteral("  "));
         station(3, true, QStringLiteral("Kitchen3"));
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(m_boxes->texts(),
+        QCOMPARE(m_session->boxes.texts(),
                  QStringList{QStringLiteral("未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！")});
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(captions(), QStringList{QStringLiteral("H3_20240301-00001")});
     }
 
@@ -325,8 +311,8 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         const int before = ZRmdSelectPrinter::SelectCount();
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
-        QVERIFY(m_jobs.isEmpty());
+        QCOMPARE(m_session->boxes.texts(), QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
+        QVERIFY(m_session->jobs.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
     }
 
@@ -348,7 +334,7 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         mdThisPrint::PrintHC(isOutsale, code, false);
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
-        m_jobs.clear();
+        m_session->jobs.clear();
 
         mdThisPrint::PrintHC(isOutsale, code, true);
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
@@ -364,8 +350,8 @@ private slots:
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"));
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), true);
-        QCOMPARE(m_jobs.size(), 1);
-        QVERIFY(m_jobs[0].caption.isEmpty() || m_jobs[0].caption == QStringLiteral("后厨单"));
+        QCOMPARE(m_session->jobs.size(), 1);
+        QVERIFY(m_session->jobs[0].caption.isEmpty() || m_session->jobs[0].caption == QStringLiteral("后厨单"));
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
     }
 
@@ -382,7 +368,7 @@ private slots:
             raised = true;
         }
         QVERIFY(raised);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -402,7 +388,7 @@ private slots:
         }
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
         QVERIFY(raised);
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_session->jobs.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -506,10 +492,10 @@ private slots:
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
         QVERIFY(mdThisPrint::PrintExpense(b, false));
 
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), 1); // the interim list prints once
-        QCOMPARE(m_jobs[0].report, QStringLiteral("DREndExpense"));
-        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), 1); // the interim list prints once
+        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DREndExpense"));
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         const QString text = textOf(0);
         const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM-ddHH:mm"));
         for (const QString &s : {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
@@ -539,9 +525,9 @@ private slots:
 
         QVERIFY(mdThisPrint::PrintExpense(
             ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B5'")), false));
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs[0].report, QStringLiteral("DREndExpenseNoHouse_c"));
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), 1);
+        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DREndExpenseNoHouse_c"));
         const QString text = textOf(0);
         for (const QString &s : {QStringLiteral("消费明细"), QStringLiteral("包厢小包-B02"), QStringLiteral("收银无"),
                                  QStringLiteral("12.00无无"), QStringLiteral("绿茶212")})
@@ -587,9 +573,9 @@ private slots:
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B7'"));
         QVERIFY(mdThisPrint::PrintExpense(b, true));
 
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), copies);
-        QCOMPARE(m_jobs[0].report, layout);
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), copies);
+        QCOMPARE(m_session->jobs[0].report, layout);
         const QString text = textOf(0);
         const bool withRoom = theMoney != 0;
         const bool concise = layout.endsWith(QStringLiteral("_c"));
@@ -629,7 +615,7 @@ private slots:
         };
         QVERIFY(print(QStringLiteral("FIRST")));
         QVERIFY(print(QStringLiteral("EMPTY")));
-        QCOMPARE(m_jobs.size(), 2);
+        QCOMPARE(m_session->jobs.size(), 2);
         const QString text = textOf(1);
         QVERIFY(!text.contains(QStringLiteral("FIRST")));
         QVERIFY(!text.contains(QStringLiteral("A01")));
@@ -644,10 +630,10 @@ private slots:
         breakOutput();
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
         QVERIFY(!mdThisPrint::PrintExpense(b, true));
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::NoIcon);
-        QVERIFY(!m_boxes->shown[0].text.contains(QStringLiteral("错误信息")));
-        QVERIFY(!m_boxes->shown[0].text.isEmpty());
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::NoIcon);
+        QVERIFY(!m_session->boxes.shown[0].text.contains(QStringLiteral("错误信息")));
+        QVERIFY(!m_session->boxes.shown[0].text.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -699,14 +685,14 @@ private slots:
             QVERIFY(mdThisPrint::PrintExpense(
                 ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true));
         }
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), 1);
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), 1);
 
         // Every word inside the layout's width, none printed over another,
         // the numbers and names whole, the long texts complete.
-        const ReportLayout &layout = Report::Get(m_jobs[0].report).layout();
+        const ReportLayout &layout = Report::Get(m_session->jobs[0].report).layout();
         const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
-        const QList<PdfWord> words = pdfWords(m_jobs[0].pdfFile);
+        const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
         QVERIFY(!words.isEmpty());
         QString all;
         for (int i = 0; i < words.size(); ++i) {
@@ -763,10 +749,10 @@ private slots:
         const RecordSet sale = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"));
         QVERIFY(mdThisPrint::PrintOutSale(sale));
 
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), copies);
-        QCOMPARE(m_jobs[0].report, QStringLiteral("DROutSale"));
-        QCOMPARE(m_jobs[0].caption, QStringLiteral("外卖结帐单"));
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), copies);
+        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DROutSale"));
+        QCOMPARE(m_session->jobs[0].caption, QStringLiteral("外卖结帐单"));
         const QString text = textOf(0);
         for (const QString &s : {Venue, QStringLiteral("单号20240301-00003"), QStringLiteral("收银李收银03-0121:07"),
                                  QStringLiteral("消费合计：40.00"), QStringLiteral("红牛5"), QStringLiteral("840"),
@@ -781,9 +767,9 @@ private slots:
         ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
         QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
-        QVERIFY(m_boxes->shown[0].text.endsWith(QStringLiteral("错误描述: 外卖结帐打印时出错！")));
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_session->boxes.shown[0].text.endsWith(QStringLiteral("错误描述: 外卖结帐打印时出错！")));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -795,9 +781,9 @@ private slots:
              QString());
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
         QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs[0].report, QStringLiteral("DRStartExpense"));
-        QCOMPARE(m_jobs[0].printer, QStringLiteral("Receipt"));
+        QCOMPARE(m_session->jobs.size(), 1);
+        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         QCOMPARE(Report::Get(QStringLiteral("DRStartExpense")).LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
                  QStringLiteral("03-01  14:05"));
         const QString text = textOf(0);
@@ -806,11 +792,11 @@ private slots:
                                  QStringLiteral("接待张三"), QStringLiteral("包厢号A01"), QStringLiteral("签字：")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
 
-        m_jobs.clear();
+        m_session->jobs.clear();
         breakOutput();
         QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::NoIcon);
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 };

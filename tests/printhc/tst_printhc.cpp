@@ -42,10 +42,7 @@ class TestPrintHC : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_pdf;
-    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<DocFixture::PrintSession> m_session;
 
     static QStringList column(ListView *list, int col)
     {
@@ -65,15 +62,7 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        m_pdf = std::make_unique<QTemporaryDir>();
-        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
-        m_jobs.clear();
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
+        m_session = std::make_unique<DocFixture::PrintSession>();
         frmPrintHC::SetClock([] { return Now; });
 
         wareType(QStringLiteral("T1"), 1);
@@ -98,11 +87,8 @@ private slots:
     void cleanup()
     {
         closeWindow();
-        Report::SetJobObserver({});
         frmPrintHC::SetClock({});
-        qunsetenv("PRINT_TO_PDF_DIR");
-        m_boxes.reset();
-        m_dir.reset();
+        m_session.reset();
     }
 
     void windowAndControls()
@@ -172,9 +158,9 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         w->lvwThis->selectRow(-1);
         w->OKButton->click();
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请选择要补打的票据！")});
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Warning);
-        QVERIFY(m_jobs.isEmpty());
+        QCOMPARE(m_session->boxes.texts(), QStringList{QStringLiteral("请选择要补打的票据！")});
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Warning);
+        QVERIFY(m_session->jobs.isEmpty());
     }
 
     void reprint_data()
@@ -202,12 +188,12 @@ private slots:
         w->lvwThis->selectRow(row);
         w->OKButton->click();
 
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QStringList got;
-        for (const auto &j : m_jobs)
+        for (const auto &j : m_session->jobs)
             got << j.caption;
         QCOMPARE(got, captions);
-        const QString text = squeezed(pdfText(m_jobs.last().pdfFile));
+        const QString text = squeezed(pdfText(m_session->jobs.last().pdfFile));
         QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
         // Nothing changed: no new number, no line touched; the window stays.
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
@@ -228,9 +214,9 @@ private slots:
         qputenv("PRINT_TO_PDF_DIR", "/dev/null/cannot");
         w->lvwThis->selectRow(0);
         w->OKButton->click();
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].icon, QMessageBox::Critical);
-        QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("打印时发生错误！")));
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
+        QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
