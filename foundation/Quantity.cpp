@@ -1,0 +1,52 @@
+#include "Quantity.h"
+
+// Money and Quantity share the scale of four decimals, so the number reading
+// of Money serves both.
+static_assert(Quantity::Scale == Money::Scale, "Quantity reads numbers through Money");
+
+Quantity Quantity::fromDouble(double value)
+{
+    return fromRaw(Money::fromDouble(value).raw());
+}
+
+Quantity Quantity::fromText(const QString &text)
+{
+    return fromRaw(Money::fromText(text).raw());
+}
+
+Quantity Quantity::fromVariant(const QVariant &value)
+{
+    if (value.isValid() && value.userType() == qMetaTypeId<Quantity>())
+        return value.value<Quantity>();
+    return fromRaw(Money::fromVariant(value).raw());
+}
+
+Money Quantity::times(Money price) const
+{
+    const __int128 product = (__int128)price.raw() * (__int128)m_raw;
+    const __int128 den = Scale;
+    __int128 q = product / den;
+    const __int128 r = product % den;
+    if (r != 0) {
+        const __int128 twice = 2 * (r < 0 ? -r : r);
+        if (twice > den || (twice == den && (q % 2 != 0)))
+            q += product < 0 ? -1 : 1;
+    }
+    return Money::fromRaw((qint64)q);
+}
+
+QString Quantity::toString() const
+{
+    const qint64 a = m_raw < 0 ? -m_raw : m_raw;
+    QString s = QString::number(a / Scale);
+    qint64 frac = a % Scale;
+    if (frac != 0) {
+        QString digits = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        s += QLatin1Char('.') + digits;
+    }
+    if (m_raw < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}

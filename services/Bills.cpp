@@ -1,0 +1,261 @@
+#include "Bills.h"
+
+#include "DbAccess.h"
+#include "RoomStates.h"
+#include "StockCost.h"
+#include "SystemInfo.h"
+#include "mdThisPrint.h"
+
+#include <QStringList>
+#include <optional>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::Params;
+
+namespace Bills {
+
+namespace {
+
+QString minuteText(const QDateTime &dt)
+{
+    const QTime t = dt.time();
+    return toDbText(QDateTime(dt.date(), QTime(t.hour(), t.minute())));
+}
+
+// The caller's transaction, or one of our own for a write of several statements.
+class JoinedTransaction
+{
+public:
+    JoinedTransaction()
+    {
+        if (!ZRmdDbAccess::InTransaction())
+            m_own.emplace();
+    }
+    void commit()
+    {
+        if (m_own)
+            m_own->commit();
+    }
+
+private:
+    std::optional<ZRmdDbAccess::Transaction> m_own;
+};
+
+// "INSERT INTO table (columns) SELECT values WHERE condition": one statement
+// that writes the row only while the condition holds.
+qint64 insertWhere(const QString &table, const QVariantMap &values, const QString &condition,
+                   const Params &conditionParams)
+{
+    QStringList columns;
+    QStringList marks;
+    Params params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    params += conditionParams;
+    return ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4")
+                          .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), condition),
+                      params);
+}
+
+const QString BillIsOpen = QStringLiteral("EXISTS (SELECT 1 FROM Expense WHERE ExpenseID = ? AND State = 1)");
+
+void putClosing(const Closing &c, QStringList &sets, Params &params)
+{
+    const auto set = [&](const char *column, const QVariant &value) {
+        sets << QLatin1String(column) + QStringLiteral(" = ?");
+        params << value;
+    };
+    set("CloseTime", minuteText(c.closeTime));
+    set("CustomerCode", c.customerCode);
+    set("CloseOperator", c.closeOperator);
+    set("jzr", c.jzr);
+    set("State", int(BillClosed));
+    set("CloseDesc", c.closeDesc);
+    set("theMoney", c.theMoney.toVariant());
+    set("ExpenseMoney", c.expenseMoney.toVariant());
+    set("oughtMoney", c.expenseMoney.toVariant());
+    set("NoMoney", c.noMoney.toVariant());
+    set("freepay", c.freePay.toVariant());
+    set("factpay", c.factPay.toVariant());
+    set("CashPay", c.cashPay.toVariant());
+    set("VoucherState", int(c.settlement));
+    set("Income", c.income.toVariant());
+    if (!c.cardPay.isZero()) {
+        set("chongzhipay", c.cardPay.toVariant());
+        set("chongzhiIDCare", c.cardCode);
+    }
+}
+
+bool writeClosing(const QString &expenseID, const Closing &closing, const QString &expected)
+{
+    QStringList sets;
+    Params params;
+    putClosing(closing, sets, params);
+    params << expenseID;
+    return ExecuteSQL(QStringLiteral("UPDATE Expense SET ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(" WHERE ExpenseID = ? AND ") + expected,
+                      params)
+           == 1;
+}
+
+} // namespace
+
+QString Open(const Opening &o)
+{
+    const QString id = ZRmdDbAccess::GetNewID();
+    QVariantMap row{
+        {QStringLiteral("ExpenseID"), id},
+        {QStringLiteral("theid"), o.theID},
+        {QStringLiteral("OpenTime"), minuteText(o.openTime)},
+        {QStringLiteral("State"), int(BillOpen)},
+        {QStringLiteral("Description"), o.description},
+        {QStringLiteral("openOperator"), o.openOperator},
+        {QStringLiteral("CustomerNum"), o.customerNum},
+        {QStringLiteral("markerCode"), o.markerCode},
+        {QStringLiteral("StartMoney"), o.startMoney.toVariant()},
+        {QStringLiteral("IsUseMinMoney"), o.useMinMoney ? 1 : 0},
+        {QStringLiteral("employeename"), o.employeeName},
+        {QStringLiteral("PayLevelID"), o.payLevelID},
+        {QStringLiteral("payLevelType"), o.payLevelType},
+    };
+    if (!o.employeeID.isEmpty())
+        row.insert(QStringLiteral("employeeID"), o.employeeID);
+    ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
+    return id;
+}
+
+AddedLine AddLine(const NewLine &line)
+{
+    AddedLine out;
+    out.detailID = ZRmdDbAccess::GetNewID();
+    out.batchCode = line.batchCode.isEmpty() ? out.detailID : line.batchCode;
+
+    const Money expenseMoney = line.num.times(line.price);
+    QVariantMap row{
+        {QStringLiteral("DetailID"), out.detailID},
+        {QStringLiteral("ExpenseID"), line.expenseID},
+        {QStringLiteral("wareID"), line.wareID},
+        {QStringLiteral("num"), line.num.toVariant()},
+        {QStringLiteral("Price"), line.price.toVariant()},
+        {QStringLiteral("theCode"), line.theCode},
+        {QStringLiteral("isFree"), line.isFree ? 1 : 0},
+        {QStringLiteral("oughtMoney"), line.isFree ? Money().toVariant() : expenseMoney.toVariant()},
+        {QStringLiteral("ExpenseMoney"), expenseMoney.toVariant()},
+        {QStringLiteral("operatorname"), line.operatorName},
+        {QStringLiteral("ExpenseTime"), minuteText(line.time)},
+        {QStringLiteral("thisCode"), out.batchCode},
+    };
+    if (line.stewardName.isEmpty()) {
+        row.insert(QStringLiteral("TiChengMoney"), Money().toVariant());
+    } else {
+        row.insert(QStringLiteral("Other1"), line.stewardName);
+        row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
+    }
+    if (mdThis::SetupValue.IsUseHC == 1)
+        mdThisPrint::SetPrintFlags(line.wareID, row);
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{line.wareID});
+    if (!ware.isValid())
+        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+    if (!ware.isEmpty()) {
+        row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
+        row.insert(QStringLiteral("Income"),
+                   line.num.times(line.price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
+    }
+
+    JoinedTransaction transaction;
+    if (insertWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
+        return out;
+    StockCost::Sale(line.wareID, line.num);
+    transaction.commit();
+    out.added = true;
+    return out;
+}
+
+DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
+{
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT wareID, num FROM ExpenseDetail WHERE DetailID = ?"), Params{detailID});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The bill line could not be read"));
+    const QString wareID = rs.isEmpty() ? QString() : rs.value(QStringLiteral("wareID")).toString();
+    if (wareID.isEmpty())
+        return DeleteResult::Missing;
+    const Quantity num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
+
+    JoinedTransaction transaction;
+    QString sql = QStringLiteral(
+        "DELETE FROM ExpenseDetail WHERE DetailID = ? AND EXISTS (SELECT 1 FROM Expense e "
+        "WHERE e.ExpenseID = ExpenseDetail.ExpenseID AND e.State = 1)");
+    Params params{detailID};
+    if (!batchCode.isEmpty()) {
+        sql += QStringLiteral(" AND thisCode = ?");
+        params << batchCode;
+    }
+    if (ExecuteSQL(sql, params) != 1)
+        return DeleteResult::NotOpen;
+    StockCost::Return(wareID, num);
+    transaction.commit();
+    return DeleteResult::Deleted;
+}
+
+bool Close(const QString &expenseID, const Closing &closing)
+{
+    return writeClosing(expenseID, closing, QStringLiteral("State = 1"));
+}
+
+bool SettleOnAccount(const QString &expenseID, const Closing &closing)
+{
+    return writeClosing(expenseID, closing, QStringLiteral("State = 0 AND VoucherState = 2"));
+}
+
+bool MoveTo(const Move &m)
+{
+    JoinedTransaction transaction;
+    // The new room first: with the old one freed first, a bill "moved" into
+    // its own room would find that room idle.
+    if (!RoomStates::SetInUseFromIdle(m.newTheID, m.expenseID))
+        return false;
+    if (!RoomStates::Free(m.oldTheID, m.expenseID))
+        return false;
+    if (ExecuteSQL(QStringLiteral("UPDATE Expense SET Description = ?, theid = ?, PayLevelID = ?, "
+                                  "openOperator = ? WHERE ExpenseID = ? AND State = 1 AND theid = ?"),
+                   Params{m.description, m.newTheID, m.newPayLevelID, m.operatorName, m.expenseID, m.oldTheID})
+        != 1)
+        return false;
+    transaction.commit();
+    return true;
+}
+
+MergeResult Merge(const QString &mergedCode, const QString &receivingCode)
+{
+    JoinedTransaction transaction;
+    const auto roomInUse = [](const QString &code) {
+        const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?"), Params{code});
+        if (!rs.isValid())
+            throw DbError(-1, QStringLiteral("The room could not be read"));
+        return rs;
+    };
+    const RecordSet merged = roomInUse(mergedCode);
+    if (merged.isEmpty())
+        return MergeResult::MergedRoomNotInUse;
+    const QString mergedBill = merged.value(QStringLiteral("ExpenseID")).toString();
+    // Freed first, so the same number typed twice finds no receiving room.
+    if (!RoomStates::Free(merged.value(QStringLiteral("theid")).toString(), mergedBill))
+        return MergeResult::MergedRoomNotInUse;
+    const RecordSet receiving = roomInUse(receivingCode);
+    if (receiving.isEmpty())
+        return MergeResult::ReceivingRoomNotInUse;
+    const QString receivingBill = receiving.value(QStringLiteral("ExpenseID")).toString();
+    ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
+               Params{receivingBill, mergedBill});
+    ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill});
+    transaction.commit();
+    return MergeResult::Merged;
+}
+
+} // namespace Bills

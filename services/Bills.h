@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Money.h"
+#include "Quantity.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The one writer of room bills (table Expense) and their lines (table
+// ExpenseDetail): open, add a line, delete a line, close, settle a bill put
+// on account, move to another room, merge.
+//
+// Every write names the state it expects (a line goes only onto a bill still
+// open, a checkout closes only an open bill) and answers whether it changed
+// what it meant to. The operations join the caller's transaction; called
+// outside one, an operation of several statements runs in its own. A false
+// answer inside the caller's transaction means the caller rolls back.
+// Database errors raise DbError.
+namespace Bills {
+
+// Bill states.
+enum BillState : int { BillClosed = 0, BillOpen = 1 };
+// How a closed bill was settled (VoucherState).
+enum Settlement : int { Paid = 0, Free = 1, OnAccount = 2 };
+
+// The opening columns of a new bill.
+struct Opening
+{
+    QString theID;
+    QDateTime openTime;      // stored to the minute
+    QString description;
+    QString openOperator;
+    qint64 customerNum = 0;
+    QString markerCode;
+    Money startMoney;
+    bool useMinMoney = true;
+    QString employeeName;
+    QString employeeID;      // empty: no waiter, the column stays unset
+    QString payLevelID;
+    int payLevelType = 0;    // 1 by time, 0 fixed rate
+};
+// Inserts a new open bill under a new key and answers the key. The room is
+// set in use separately (RoomStates::SetInUse), after the opening ticket.
+QString Open(const Opening &opening);
+
+// One line as consumption entry saves it.
+struct NewLine
+{
+    QString expenseID;
+    QString wareID;
+    Quantity num;            // negative for a return, never 0
+    Money price;             // sale price per unit
+    bool isFree = false;     // a gift: nothing due
+    QString stewardName;     // commission employee; empty for none
+    Money commissionPerUnit;
+    QString operatorName;
+    QDateTime time;          // stored to the minute
+    QString theCode;         // the bill's room code
+    QString batchCode;       // empty: this line starts the batch
+};
+struct AddedLine
+{
+    bool added = false;      // false: the bill is not open (closed, merged away or gone)
+    QString detailID;
+    QString batchCode;       // the batch code the line carries
+};
+// Inserts the line while the bill is open (State 1), with the list price and
+// profit from the goods row when it exists and the kitchen stations when
+// kitchen printing is on; with stock keeping on the goods' stock goes down by
+// the quantity (up for a return).
+AddedLine AddLine(const NewLine &line);
+
+enum class DeleteResult {
+    Deleted,
+    Missing,   // no such line: "未找到您要删除的数据，可能已被删除！"
+    NotOpen,   // the bill is no longer open, or the line left the batch
+};
+// Deletes a line of an open bill; a non-empty batchCode also requires the line
+// to belong to that batch. With stock keeping on the quantity goes back into stock.
+DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QString());
+
+// The checkout columns of a bill.
+struct Closing
+{
+    QDateTime closeTime;     // stored to the minute
+    QString customerCode;
+    QString closeOperator;
+    QString jzr;
+    QString closeDesc;
+    Money theMoney;          // room charge
+    Money expenseMoney;      // amount due (ExpenseMoney and oughtMoney)
+    Money noMoney;           // discount
+    Money freePay;           // coupons
+    Money factPay;           // settled
+    Money cashPay;           // cash less change
+    Settlement settlement = Paid;
+    Money income;
+    Money cardPay;           // card part; written with the card code only when not 0
+    QString cardCode;
+};
+// Checkout: closes the bill only while it is open (State 1).
+bool Close(const QString &expenseID, const Closing &closing);
+// Settles a bill put on account: writes the checkout columns again, only
+// while the bill is still on account (closed with VoucherState 2).
+bool SettleOnAccount(const QString &expenseID, const Closing &closing);
+
+// A move to another room: the old room freed, the new (idle) room in use with
+// the bill, the bill's room, plan, remark and operator replaced. Answers false
+// when the bill is not open in the old room or the new room is not idle.
+struct Move
+{
+    QString expenseID;
+    QString oldTheID;
+    QString newTheID;
+    QString newPayLevelID;
+    QString description;
+    QString operatorName;
+};
+bool MoveTo(const Move &move);
+
+enum class MergeResult {
+    Merged,
+    MergedRoomNotInUse,    // no room in use under the first number
+    ReceivingRoomNotInUse, // no room in use under the second number
+};
+// Merges the bill of the room in use numbered mergedCode into the bill of the
+// room in use numbered receivingCode: the lines move over, the merged room is
+// freed and its bill deleted. The numbers are used exactly as typed.
+MergeResult Merge(const QString &mergedCode, const QString &receivingCode);
+
+} // namespace Bills

@@ -1,0 +1,139 @@
+#include "RoomStates.h"
+
+#include "DbAccess.h"
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::Params;
+
+namespace RoomStates {
+
+namespace {
+
+QDateTime toMinute(const QDateTime &dt)
+{
+    const QTime t = dt.time();
+    return QDateTime(dt.date(), QTime(t.hour(), t.minute()));
+}
+
+bool exactlyOne(qint64 changed)
+{
+    return changed == 1;
+}
+
+} // namespace
+
+State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now)
+{
+    bool ok = false;
+    const int s = state.isNull() ? -1 : state.toString().trimmed().toInt(&ok);
+    if (!ok)
+        return Idle;
+    switch (s) {
+    case InUse:
+    case Stopped:
+    case Held:
+        return State(s);
+    case Locked: {
+        const QDateTime until = fromDbText(lockUntil);
+        if (until.isValid() && toMinute(now) <= toMinute(until))
+            return Locked;
+        return Idle;
+    }
+    default:
+        return Idle;
+    }
+}
+
+QString LockUntilText(const QDateTime &now, int minutes)
+{
+    return toMinute(now).addSecs(qint64(minutes) * 60).toString(LockTimeFormat);
+}
+
+Room Read(const QString &theID)
+{
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"), Params{theID});
+    Room room;
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The room could not be read"));
+    if (rs.isEmpty())
+        return room;
+    room.found = true;
+    room.state = rs.value(QStringLiteral("State"));
+    room.expenseID = rs.value(QStringLiteral("ExpenseID")).toString();
+    room.lockUntil = rs.value(QStringLiteral("Other1")).toString();
+    return room;
+}
+
+bool SetInUse(const QString &theID, const QString &expenseID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? "
+                       "WHERE theid = ? AND (State IS NULL OR State NOT IN (1, 2))"),
+        Params{expenseID, theID}));
+}
+
+bool SetInUseFromIdle(const QString &theID, const QString &expenseID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? WHERE theid = ? AND State = 0"),
+        Params{expenseID, theID}));
+}
+
+bool Free(const QString &theID, const QString &expenseID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 0, ExpenseID = '', Other1 = '' "
+                       "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
+        Params{theID, expenseID}));
+}
+
+bool LockUntil(const QString &theID, const QString &expenseID, const QDateTime &until)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 4, ExpenseID = '', Other1 = ? "
+                       "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
+        Params{toMinute(until).toString(LockTimeFormat), theID, expenseID}));
+}
+
+bool FreeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now)
+{
+    if (lockMinutes >= 1)
+        return LockUntil(theID, expenseID, toMinute(now).addSecs(qint64(lockMinutes) * 60));
+    return Free(theID, expenseID);
+}
+
+bool Stop(const QString &theID, const QDateTime &now)
+{
+    // Whether a lock has run out is decided here, by the same rule the board
+    // shows; the update then expects the row exactly as it was read.
+    const Room room = Read(theID);
+    if (!room.found || CountsAs(room.state, room.lockUntil, now) != Idle)
+        return false;
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 2 WHERE theid = ? AND State IS ? "
+                       "AND COALESCE(Other1, '') = ?"),
+        Params{theID, room.state, room.lockUntil}));
+}
+
+bool Resume(const QString &theID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 0, Other1 = '' WHERE theid = ? AND State IN (2, 4)"),
+        Params{theID}));
+}
+
+bool Hold(const QString &theID, const QString &reservationID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? AND State = 0"),
+        Params{reservationID, theID}));
+}
+
+bool ReleaseHold(const QString &theID)
+{
+    return exactlyOne(
+        ExecuteSQL(QStringLiteral("UPDATE The SET State = 0 WHERE theid = ? AND State = 3"), Params{theID}));
+}
+
+} // namespace RoomStates

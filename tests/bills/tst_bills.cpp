@@ -1,0 +1,507 @@
+#include "Bills.h"
+#include "DbAccess.h"
+#include "RoomStates.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::InsertRow;
+
+namespace {
+
+const QDateTime At(QDate(2024, 5, 1), QTime(18, 20, 45));
+
+// Two goods (W1 with a type sending it to kitchen station 1), three rooms:
+// R1 in use with bill E1, R2 in use with bill E2, R3 idle; bill C closed.
+void fixture()
+{
+    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isHC", 1}, {"isBT", 0}});
+    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"Price", 12}, {"ProcurePrice", 4.5},
+                       {"nownum", 10}, {"WareTypeID", "T1"}});
+    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"Price", 30}, {"ProcurePrice", 10}, {"nownum", 5}});
+    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "E1"}});
+    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"State", 1}, {"ExpenseID", "E2"}});
+    InsertRow("The", {{"theid", "R3"}, {"theCode", "103"}, {"State", 0}, {"ExpenseID", ""}});
+    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"State", 1}, {"PayLevelID", "P1"},
+                          {"Description", "旧备注"}, {"openOperator", "甲"}});
+    InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R2"}, {"State", 1}, {"PayLevelID", "P1"}});
+    InsertRow("Expense", {{"ExpenseID", "C"}, {"theid", "R3"}, {"State", 0}, {"VoucherState", 0}});
+}
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+QString stock(const QString &wareID)
+{
+    return value("SELECT nownum FROM Ware WHERE WareID = ?", {wareID});
+}
+
+int count(const QString &table)
+{
+    return value("SELECT COUNT(*) FROM " + table).toInt();
+}
+
+Bills::NewLine line(const QString &bill, const QString &ware, const QString &num)
+{
+    Bills::NewLine l;
+    l.expenseID = bill;
+    l.wareID = ware;
+    l.num = Quantity::fromText(num);
+    l.price = Money::fromText("12");
+    l.operatorName = "收银甲";
+    l.time = At;
+    l.theCode = "101";
+    return l;
+}
+
+Bills::Closing closing(Bills::Settlement kind)
+{
+    Bills::Closing c;
+    c.closeTime = At;
+    c.customerCode = "M1";
+    c.closeOperator = "收银乙";
+    c.jzr = "张三";
+    c.closeDesc = "备注";
+    c.theMoney = Money::fromText("80");
+    c.expenseMoney = Money::fromText("124.5");
+    c.noMoney = Money::fromText("4.5");
+    c.freePay = Money::fromText("20");
+    c.factPay = Money::fromText("120");
+    c.cashPay = Money::fromText("70");
+    c.settlement = kind;
+    c.income = Money::fromText("66.25");
+    return c;
+}
+
+} // namespace
+
+class tst_Bills : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void openWritesTheOpeningColumns();
+    void openWithoutWaiterLeavesItUnset();
+    void addLine_data();
+    void addLine();
+    void addLineStartsOrJoinsABatch();
+    void addLineOntoABillNotOpen_data();
+    void addLineOntoABillNotOpen();
+    void addLineWithVanishedGoods();
+    void addLineKitchenStations();
+    void addLineRolledBackWithTheCaller();
+    void deleteLine_data();
+    void deleteLine();
+    void close_data();
+    void close();
+    void closeWritesCardColumnsOnlyForACardPart();
+    void move_data();
+    void move();
+    void merge_data();
+    void merge();
+};
+
+void tst_Bills::init()
+{
+    mdThis::SetupValue = mdThis::SetupValueRecord();
+}
+
+void tst_Bills::openWritesTheOpeningColumns()
+{
+    TestSupport::ProgramDir dir;
+    Bills::Opening o;
+    o.theID = "R3";
+    o.openTime = QDateTime(QDate(2024, 5, 1), QTime(14, 5, 59));
+    o.description = "生日";
+    o.openOperator = "收银甲";
+    o.customerNum = 4;
+    o.markerCode = "A-17";
+    o.startMoney = Money::fromText("25.5");
+    o.useMinMoney = false;
+    o.employeeName = "小王";
+    o.employeeID = "EMP1";
+    o.payLevelID = "P2";
+    o.payLevelType = 1;
+    const QString id = Bills::Open(o);
+    QVERIFY(!id.isEmpty());
+    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
+    QCOMPARE(rs.text("OpenTime"), QStringLiteral("2024-05-01 14:05:00"));
+    QCOMPARE(rs.integer("State"), qint64(1));
+    QCOMPARE(rs.text("Description"), QStringLiteral("生日"));
+    QCOMPARE(rs.text("openOperator"), QStringLiteral("收银甲"));
+    QCOMPARE(rs.integer("CustomerNum"), qint64(4));
+    QCOMPARE(rs.text("markerCode"), QStringLiteral("A-17"));
+    QCOMPARE(rs.money("StartMoney"), Money::fromText("25.5"));
+    QCOMPARE(rs.integer("IsUseMinMoney"), qint64(0));
+    QCOMPARE(rs.text("employeename"), QStringLiteral("小王"));
+    QCOMPARE(rs.text("employeeID"), QStringLiteral("EMP1"));
+    QCOMPARE(rs.text("PayLevelID"), QStringLiteral("P2"));
+    QCOMPARE(rs.integer("payLevelType"), qint64(1));
+    QVERIFY(rs.isNull("CloseTime"));
+    QVERIFY(rs.isNull("VoucherState"));
+}
+
+void tst_Bills::openWithoutWaiterLeavesItUnset()
+{
+    TestSupport::ProgramDir dir;
+    Bills::Opening o;
+    o.theID = "R3";
+    o.openTime = At;
+    o.customerNum = 1;
+    const QString id = Bills::Open(o);
+    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    QVERIFY(rs.isNull("employeeID"));
+    QCOMPARE(rs.text("employeename"), QString());
+    QCOMPARE(rs.integer("IsUseMinMoney"), qint64(1));
+    QCOMPARE(rs.integer("payLevelType"), qint64(0));
+}
+
+void tst_Bills::addLine_data()
+{
+    QTest::addColumn<QString>("num");
+    QTest::addColumn<bool>("isFree");
+    QTest::addColumn<QString>("steward");
+    QTest::addColumn<bool>("keepStock");
+    QTest::addColumn<QString>("expenseMoney");
+    QTest::addColumn<QString>("oughtMoney");
+    QTest::addColumn<QString>("commission");
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("stockAfter");
+
+    // Price 12, cost 4.5, commission 1.5 per unit, stock 10.
+    QTest::newRow("plain sale") << "2" << false << "" << false << "24" << "24" << "0" << "15" << "10";
+    QTest::newRow("sale with stock keeping") << "2" << false << "" << true << "24" << "24" << "0" << "15" << "8";
+    QTest::newRow("half unit") << "0.5" << false << "小李" << true << "6" << "6" << "0.75" << "3.75" << "9.5";
+    QTest::newRow("gift") << "1" << true << "" << true << "12" << "0" << "0" << "7.5" << "9";
+    QTest::newRow("return raises stock") << "-1" << false << "小李" << true << "-12" << "-12" << "-1.5" << "-7.5" << "11";
+    QTest::newRow("gift return") << "-2" << true << "" << false << "-24" << "0" << "0" << "-15" << "10";
+}
+
+void tst_Bills::addLine()
+{
+    QFETCH(QString, num);
+    QFETCH(bool, isFree);
+    QFETCH(QString, steward);
+    QFETCH(bool, keepStock);
+    QFETCH(QString, expenseMoney);
+    QFETCH(QString, oughtMoney);
+    QFETCH(QString, commission);
+    QFETCH(QString, income);
+    QFETCH(QString, stockAfter);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = keepStock ? 1 : 0;
+    Bills::NewLine l = line("E1", "W1", num);
+    l.isFree = isFree;
+    l.stewardName = steward;
+    l.commissionPerUnit = Money::fromText("1.5");
+    const Bills::AddedLine added = Bills::AddLine(l);
+    QVERIFY(added.added);
+
+    const RecordSet rs = GetRecordSet("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("ExpenseID"), QStringLiteral("E1"));
+    QCOMPARE(rs.text("wareID"), QStringLiteral("W1"));
+    QCOMPARE(Quantity::fromVariant(rs.value("num")), Quantity::fromText(num));
+    QCOMPARE(rs.money("Price"), Money::fromText("12"));
+    QCOMPARE(rs.money("thePrice"), Money::fromText("12"));
+    QCOMPARE(rs.money("ExpenseMoney"), Money::fromText(expenseMoney));
+    QCOMPARE(rs.money("oughtMoney"), Money::fromText(oughtMoney));
+    QCOMPARE(rs.integer("isFree"), qint64(isFree ? 1 : 0));
+    QCOMPARE(rs.money("TiChengMoney"), Money::fromText(commission));
+    QCOMPARE(rs.isNull("Other1"), steward.isEmpty());
+    QCOMPARE(rs.text("Other1"), steward);
+    QCOMPARE(rs.money("Income"), Money::fromText(income));
+    QCOMPARE(rs.text("operatorname"), QStringLiteral("收银甲"));
+    QCOMPARE(rs.text("ExpenseTime"), QStringLiteral("2024-05-01 18:20:00"));
+    QCOMPARE(rs.text("theCode"), QStringLiteral("101"));
+    QCOMPARE(Quantity::fromText(stock("W1")), Quantity::fromText(stockAfter));
+    QCOMPARE(stock("W2"), QStringLiteral("5"));
+}
+
+void tst_Bills::addLineStartsOrJoinsABatch()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    const Bills::AddedLine first = Bills::AddLine(line("E1", "W1", "1"));
+    QCOMPARE(first.batchCode, first.detailID);
+    Bills::NewLine next = line("E1", "W2", "1");
+    next.batchCode = first.batchCode;
+    const Bills::AddedLine second = Bills::AddLine(next);
+    QVERIFY(second.detailID != first.detailID);
+    QCOMPARE(second.batchCode, first.detailID);
+    QCOMPARE(value("SELECT COUNT(*) FROM ExpenseDetail WHERE thisCode = ?", {first.detailID}), QStringLiteral("2"));
+}
+
+void tst_Bills::addLineOntoABillNotOpen_data()
+{
+    QTest::addColumn<QString>("bill");
+    QTest::newRow("closed by another station") << "C";
+    QTest::newRow("merged away or deleted") << "GONE";
+}
+
+void tst_Bills::addLineOntoABillNotOpen()
+{
+    QFETCH(QString, bill);
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+    QVERIFY(!Bills::AddLine(line(bill, "W1", "3")).added);
+    QCOMPARE(count("ExpenseDetail"), 0);
+    QCOMPARE(stock("W1"), QStringLiteral("10"));
+}
+
+void tst_Bills::addLineWithVanishedGoods()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+    const Bills::AddedLine added = Bills::AddLine(line("E1", "NOPE", "2"));
+    QVERIFY(added.added);
+    const RecordSet rs = GetRecordSet("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    QVERIFY(rs.isNull("thePrice"));
+    QVERIFY(rs.isNull("Income"));
+    QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
+}
+
+void tst_Bills::addLineKitchenStations()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    const QString off = Bills::AddLine(line("E1", "W1", "1")).detailID;
+    mdThis::SetupValue.IsUseHC = 1;
+    const QString on = Bills::AddLine(line("E1", "W1", "1")).detailID;
+    QVERIFY(GetRecordSet("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
+    const RecordSet rs = GetRecordSet("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
+    QCOMPARE(rs.integer("isPrint1"), qint64(1));
+    QCOMPARE(rs.integer("isPrint2"), qint64(0));
+}
+
+void tst_Bills::addLineRolledBackWithTheCaller()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+    {
+        ZRmdDbAccess::Transaction transaction;
+        QVERIFY(Bills::AddLine(line("E1", "W1", "3")).added);
+        QVERIFY(ZRmdDbAccess::InTransaction());
+    }
+    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QCOMPARE(count("ExpenseDetail"), 0);
+    QCOMPARE(stock("W1"), QStringLiteral("10"));
+}
+
+void tst_Bills::deleteLine_data()
+{
+    QTest::addColumn<QString>("closeBill");  // "1": the bill is closed before the delete
+    QTest::addColumn<QString>("batch");      // batch code passed ("*" the line's own)
+    QTest::addColumn<QString>("key");        // line key ("*" the line's own)
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("stockAfter");
+
+    // The line sold 3 of stock 10 with stock keeping on.
+    QTest::newRow("own batch") << "" << "*" << "*" << int(Bills::DeleteResult::Deleted) << "10";
+    QTest::newRow("no batch asked") << "" << "" << "*" << int(Bills::DeleteResult::Deleted) << "10";
+    QTest::newRow("line of another batch") << "" << "OTHER" << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+    QTest::newRow("bill closed meanwhile") << "1" << "*" << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+    QTest::newRow("line already gone") << "" << "*" << "NOPE" << int(Bills::DeleteResult::Missing) << "7";
+}
+
+void tst_Bills::deleteLine()
+{
+    QFETCH(QString, closeBill);
+    QFETCH(QString, batch);
+    QFETCH(QString, key);
+    QFETCH(int, result);
+    QFETCH(QString, stockAfter);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "3"));
+    QCOMPARE(stock("W1"), QStringLiteral("7"));
+    if (!closeBill.isEmpty())
+        ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
+    const QString detailID = key == "*" ? added.detailID : key;
+    const QString batchCode = batch == "*" ? added.batchCode : batch;
+    QCOMPARE(int(Bills::DeleteLine(detailID, batchCode)), result);
+    QCOMPARE(count("ExpenseDetail"), result == int(Bills::DeleteResult::Deleted) ? 0 : 1);
+    QCOMPARE(stock("W1"), stockAfter);
+}
+
+void tst_Bills::close_data()
+{
+    QTest::addColumn<bool>("settlement");   // settle a bill on account instead of a checkout
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QVariant>("voucherState");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("checkout of an open bill") << false << 1 << QVariant() << true;
+    QTest::newRow("checkout of a bill closed meanwhile") << false << 0 << QVariant(0) << false;
+    QTest::newRow("checkout of a bill put on account") << false << 0 << QVariant(2) << false;
+    QTest::newRow("settling a bill on account") << true << 0 << QVariant(2) << true;
+    QTest::newRow("settling a bill already settled") << true << 0 << QVariant(0) << false;
+    QTest::newRow("settling a bill settled free") << true << 0 << QVariant(1) << false;
+    QTest::newRow("settling an open bill") << true << 1 << QVariant() << false;
+}
+
+void tst_Bills::close()
+{
+    QFETCH(bool, settlement);
+    QFETCH(int, state);
+    QFETCH(QVariant, voucherState);
+    QFETCH(bool, changed);
+
+    TestSupport::ProgramDir dir;
+    InsertRow("Expense", {{"ExpenseID", "E1"}, {"State", state}, {"VoucherState", voucherState},
+                          {"CloseOperator", "早"}});
+    const Bills::Closing c = closing(Bills::Paid);
+    QCOMPARE(settlement ? Bills::SettleOnAccount("E1", c) : Bills::Close("E1", c), changed);
+    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    if (!changed) {
+        QCOMPARE(rs.integer("State"), qint64(state));
+        QCOMPARE(rs.text("CloseOperator"), QStringLiteral("早"));
+        return;
+    }
+    QCOMPARE(rs.text("CloseTime"), QStringLiteral("2024-05-01 18:20:00"));
+    QCOMPARE(rs.text("CustomerCode"), QStringLiteral("M1"));
+    QCOMPARE(rs.text("CloseOperator"), QStringLiteral("收银乙"));
+    QCOMPARE(rs.text("jzr"), QStringLiteral("张三"));
+    QCOMPARE(rs.integer("State"), qint64(0));
+    QCOMPARE(rs.text("CloseDesc"), QStringLiteral("备注"));
+    QCOMPARE(rs.money("theMoney"), Money::fromText("80"));
+    QCOMPARE(rs.money("ExpenseMoney"), Money::fromText("124.5"));
+    QCOMPARE(rs.money("oughtMoney"), Money::fromText("124.5"));
+    QCOMPARE(rs.money("NoMoney"), Money::fromText("4.5"));
+    QCOMPARE(rs.money("freepay"), Money::fromText("20"));
+    QCOMPARE(rs.money("factpay"), Money::fromText("120"));
+    QCOMPARE(rs.money("CashPay"), Money::fromText("70"));
+    QCOMPARE(rs.integer("VoucherState"), qint64(0));
+    QCOMPARE(rs.money("Income"), Money::fromText("66.25"));
+}
+
+void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
+{
+    TestSupport::ProgramDir dir;
+    InsertRow("Expense", {{"ExpenseID", "E1"}, {"State", 1}});
+    InsertRow("Expense", {{"ExpenseID", "E2"}, {"State", 1}});
+    Bills::Closing withCard = closing(Bills::Paid);
+    withCard.cardPay = Money::fromText("30");
+    withCard.cardCode = "M1";
+    QVERIFY(Bills::Close("E1", withCard));
+    QVERIFY(Bills::Close("E2", closing(Bills::OnAccount)));
+    const RecordSet e1 = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(e1.money("chongzhipay"), Money::fromText("30"));
+    QCOMPARE(e1.text("chongzhiIDCare"), QStringLiteral("M1"));
+    const RecordSet e2 = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
+    QVERIFY(e2.isNull("chongzhipay"));
+    QVERIFY(e2.isNull("chongzhiIDCare"));
+    QCOMPARE(e2.integer("VoucherState"), qint64(2));
+}
+
+void tst_Bills::move_data()
+{
+    QTest::addColumn<QString>("bill");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("moved");
+
+    QTest::newRow("to an idle room") << "E1" << "R1" << "R3" << true;
+    QTest::newRow("to a room in use") << "E1" << "R1" << "R2" << false;
+    QTest::newRow("to its own room") << "E1" << "R1" << "R1" << false;
+    QTest::newRow("bill no longer in the old room") << "E1" << "R2" << "R3" << false;
+    QTest::newRow("closed bill") << "C" << "R3" << "R3" << false;
+}
+
+void tst_Bills::move()
+{
+    QFETCH(QString, bill);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, moved);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    ExecuteSQL("INSERT INTO TheAssort (AssortID, PayLevelID) VALUES ('A2', 'P2')");
+    const auto snapshot = [] {
+        QStringList rows;
+        for (const QString &sql : {QString("SELECT theid, State, ExpenseID FROM The ORDER BY theid"),
+                                   QString("SELECT ExpenseID, theid, PayLevelID, Description, openOperator, State "
+                                           "FROM Expense ORDER BY ExpenseID")}) {
+            RecordSet rs = GetRecordSet(sql);
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                QStringList cells;
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    cells << rs.text(c);
+                rows << cells.join('|');
+            }
+        }
+        return rows;
+    };
+    const QStringList before = snapshot();
+    Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙"};
+    QCOMPARE(Bills::MoveTo(m), moved);
+    if (!moved) {
+        QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(RoomStates::Read("R1").state.toInt(), 0);
+    QCOMPARE(RoomStates::Read("R1").expenseID, QString());
+    QCOMPARE(RoomStates::Read("R3").state.toInt(), 1);
+    QCOMPARE(RoomStates::Read("R3").expenseID, QStringLiteral("E1"));
+    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
+    QCOMPARE(rs.text("PayLevelID"), QStringLiteral("P2"));
+    QCOMPARE(rs.text("Description"), QStringLiteral("新备注\r\n"));
+    QCOMPARE(rs.text("openOperator"), QStringLiteral("收银乙"));
+    QCOMPARE(rs.integer("State"), qint64(1));
+}
+
+void tst_Bills::merge_data()
+{
+    QTest::addColumn<QString>("merged");
+    QTest::addColumn<QString>("receiving");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("two rooms in use") << "101" << "102" << int(Bills::MergeResult::Merged);
+    QTest::newRow("same room twice") << "101" << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+    QTest::newRow("receiving room idle") << "101" << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+    QTest::newRow("merged room idle") << "103" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+    QTest::newRow("number with a blank") << " 101" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+    QTest::newRow("empty number") << "" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+}
+
+void tst_Bills::merge()
+{
+    QFETCH(QString, merged);
+    QFETCH(QString, receiving);
+    QFETCH(int, result);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    const QString l1 = Bills::AddLine(line("E1", "W1", "2")).detailID;
+    const QString l2 = Bills::AddLine(line("E2", "W2", "1")).detailID;
+    QCOMPARE(int(Bills::Merge(merged, receiving)), result);
+    const bool done = result == int(Bills::MergeResult::Merged);
+    QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l1}),
+             done ? QStringLiteral("E2") : QStringLiteral("E1"));
+    QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l2}), QStringLiteral("E2"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Expense WHERE ExpenseID = 'E1'"), done ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(RoomStates::Read("R1").state.toInt(), done ? 0 : 1);
+    QCOMPARE(RoomStates::Read("R1").expenseID, done ? QString() : QStringLiteral("E1"));
+    QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
+    QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("E2"));
+}
+
+QTEST_MAIN(tst_Bills)
+#include "tst_bills.moc"
