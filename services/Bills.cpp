@@ -1,13 +1,13 @@
 #include "Bills.h"
 
 #include "DbAccess.h"
+#include "JoinedTransaction.h"
 #include "RoomStates.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
 #include "mdThisPrint.h"
 
 #include <QStringList>
-#include <optional>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
@@ -21,25 +21,6 @@ QString minuteText(const QDateTime &dt)
     const QTime t = dt.time();
     return toDbText(QDateTime(dt.date(), QTime(t.hour(), t.minute())));
 }
-
-// The caller's transaction, or one of our own for a write of several statements.
-class JoinedTransaction
-{
-public:
-    JoinedTransaction()
-    {
-        if (!ZRmdDbAccess::InTransaction())
-            m_own.emplace();
-    }
-    void commit()
-    {
-        if (m_own)
-            m_own->commit();
-    }
-
-private:
-    std::optional<ZRmdDbAccess::Transaction> m_own;
-};
 
 // "INSERT INTO table (columns) SELECT values WHERE condition": one statement
 // that writes the row only while the condition holds.

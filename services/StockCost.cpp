@@ -1,6 +1,7 @@
 #include "StockCost.h"
 
 #include "DbAccess.h"
+#include "JoinedTransaction.h"
 #include "SystemInfo.h"
 
 using ZRmdDbAccess::ExecuteSQL;
@@ -15,6 +16,7 @@ bool IsKeepingStock()
 
 namespace {
 
+// Stock is kept to four decimals; a row without a stock counts from 0.
 bool raiseStock(const QString &wareID, Quantity by)
 {
     return ExecuteSQL(QStringLiteral("UPDATE Ware SET nownum = ROUND(COALESCE(nownum, 0) + ?, 4) WHERE wareID = ?"),
@@ -36,6 +38,95 @@ bool Return(const QString &wareID, Quantity num)
     if (!IsKeepingStock())
         return false;
     return raiseStock(wareID, num);
+}
+
+StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
+{
+    Money oldValue;
+    if (q0.isZero())
+        oldValue = p0;
+    else if (p0.isZero())
+        oldValue = Money::fromRaw(q0.raw()); // the quantity itself, as yuan
+    else
+        oldValue = q0.times(p0);
+
+    StockAndCost out;
+    out.stock = q0 + q;
+    if (out.stock.isZero())
+        return out;
+    // (amount + old value) / stock, in hundredths of a yuan.
+    const Money total = amount + oldValue;
+    const qint64 cents = divideRounded(total.raw() * 100, out.stock.raw(), Money::Rounding::HalfAwayFromZero);
+    out.cost = Money::fromRaw(cents * 100);
+    return out;
+}
+
+StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
+{
+    if (!IsKeepingStock())
+        return StockInResult::NotKeeping;
+    JoinedTransaction transaction;
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
+    if (!ware.isValid())
+        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+    if (ware.isEmpty())
+        return StockInResult::GoodsMissing;
+    const QVariant storedStock = ware.value(QStringLiteral("nownum"));
+    const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
+    const StockAndCost after =
+        AfterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q, amount);
+    // Written over the values just read: the row must still hold them.
+    const qint64 changed = ExecuteSQL(
+        QStringLiteral("UPDATE Ware SET nownum = ?, ProcurePrice = ? "
+                       "WHERE wareID = ? AND nownum IS ? AND ProcurePrice IS ?"),
+        Params{after.stock.toVariant(), after.cost.toVariant(), wareID, storedStock, storedCost});
+    if (changed != 1)
+        throw DbError(-1, QStringLiteral("The goods row changed while its stock was being updated"));
+    transaction.commit();
+    return StockInResult::Updated;
+}
+
+bool OverflowOrLoss(const QString &wareID, Quantity num)
+{
+    if (!IsKeepingStock())
+        return false;
+    return raiseStock(wareID, num);
+}
+
+QHash<QString, Quantity> MovementStock()
+{
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
+        "SELECT wareID, ROUND(SUM(n), 4) AS stock FROM ("
+        " SELECT wareID, num AS n FROM WareInList"
+        " UNION ALL SELECT wareID, num FROM WareLossList"
+        " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
+        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
+        ") GROUP BY wareID"));
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The stock movements could not be summed"));
+    QHash<QString, Quantity> out;
+    RecordSet sums = rs;
+    for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {
+        // Keys compare without regard to case, as the database does.
+        out.insert(sums.value(0).toString().toLower(), Quantity::fromVariant(sums.value(1)));
+    }
+    return out;
+}
+
+int Recount(const QStringList &wareIDs)
+{
+    const QHash<QString, Quantity> sums = MovementStock();
+    JoinedTransaction transaction;
+    int written = 0;
+    for (const QString &wareID : wareIDs) {
+        const Quantity stock = sums.value(wareID.toLower());
+        written += int(ExecuteSQL(QStringLiteral("UPDATE Ware SET nownum = ? WHERE wareID = ? "
+                                                 "AND (nownum IS NULL OR ROUND(nownum, 4) <> ?)"),
+                                  Params{stock.toVariant(), wareID, stock.toVariant()}));
+    }
+    transaction.commit();
+    return written;
 }
 
 } // namespace StockCost

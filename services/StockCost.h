@@ -1,23 +1,64 @@
 #pragma once
 
+#include "Money.h"
 #include "Quantity.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The one writer of goods' stock on hand (Ware.nownum) and unit cost
-// (Ware.ProcurePrice). Every change of stock is a relative update on the
-// goods key, so two stations selling at once both count. The operations join
-// the caller's transaction. Database errors raise DbError.
+// (Ware.ProcurePrice). Sales, returns and overflow or loss change stock by a
+// relative update on the goods key, so two stations selling at once both
+// count. Everything here changes stock only while stock keeping is on. The
+// operations join the caller's transaction (a stock-in reads and writes the
+// goods row, so it runs in one of its own when the caller has none).
+// Database errors raise DbError.
 namespace StockCost {
 
-// Whether sales change stock (the stock-keeping setting).
+// Whether stock is kept (the stock-keeping setting).
 bool IsKeepingStock();
 
-// A sale of num units (a return when num is negative) lowers the stock by num;
-// nothing happens with stock keeping off. True when a goods row changed.
+// A sale of num units (a return when num is negative) lowers the stock by num.
+// True when a goods row changed.
 bool Sale(const QString &wareID, Quantity num);
-// Takes back a sale of num units: the stock rises by num; nothing happens
-// with stock keeping off.
+// Takes back a sale of num units (a deleted bill line): the stock rises by num.
 bool Return(const QString &wareID, Quantity num);
+
+// Stock and unit cost after a stock-in line.
+struct StockAndCost
+{
+    Quantity stock;
+    Money cost;
+};
+// The weighted unit cost of a stock-in line of quantity q (negative for goods
+// sent back) paid `amount` for the whole line, on a stock of q0 at unit cost p0:
+// the old stock value is q0 x p0, except that with no cost it counts as the
+// quantity q0 and with no stock as the cost p0; the new cost is (amount + old
+// value) / (q0 + q) to two decimals (halves away from zero), 0 when no stock is
+// left.
+StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
+
+enum class StockInResult {
+    Updated,
+    NotKeeping,   // stock keeping is off: nothing changed
+    GoodsMissing, // the goods row is gone: the caller rolls the document back
+};
+// A stock-in line: stock and unit cost of the goods by AfterStockIn.
+StockInResult StockIn(const QString &wareID, Quantity q, Money amount);
+
+// An overflow (positive) or loss (negative) line: the stock changes by num, the
+// cost stays. A goods row that is gone changes nothing.
+bool OverflowOrLoss(const QString &wareID, Quantity num);
+
+// Every goods item's stock by its movements, from one grouped query: stock-in
+// lines plus overflow and loss lines, less room-bill and counter-sale lines
+// not marked deleted. Goods without movements are absent (their stock is 0).
+QHash<QString, Quantity> MovementStock();
+
+// Sets the stock of the given goods to their movement stock (0 without
+// movements) where the stored stock differs, all or none. Answers how many
+// goods rows were written. Runs whatever the stock-keeping setting.
+int Recount(const QStringList &wareIDs);
 
 } // namespace StockCost

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <optional>
+
+// The caller's transaction, or one of our own for a write of several
+// statements: commit() commits only our own; leaving the scope without it
+// rolls our own back and leaves the caller's to the caller.
+class JoinedTransaction
+{
+public:
+    JoinedTransaction()
+    {
+        if (!ZRmdDbAccess::InTransaction())
+            m_own.emplace();
+    }
+    void commit()
+    {
+        if (m_own)
+            m_own->commit();
+    }
+
+private:
+    std::optional<ZRmdDbAccess::Transaction> m_own;
+};

@@ -1,0 +1,278 @@
+#include "DbAccess.h"
+#include "StockCost.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::InsertRow;
+
+// Readable failures.
+char *toString(const Quantity &value)
+{
+    return qstrdup(value.toString().toUtf8().constData());
+}
+char *toString(const Money &value)
+{
+    return qstrdup(value.toString(4).toUtf8().constData());
+}
+
+namespace {
+
+Quantity q(const char *text)
+{
+    return Quantity::fromText(QString::fromLatin1(text));
+}
+
+Money m(const char *text)
+{
+    return Money::fromText(QString::fromLatin1(text));
+}
+
+void addWare(const QString &id, const QVariant &stock, const QVariant &cost)
+{
+    InsertRow("Ware", {{"WareID", id}, {"WareName", id}, {"nownum", stock}, {"ProcurePrice", cost}});
+}
+
+QString stock(const QString &id)
+{
+    return GetFirstValue("SELECT nownum FROM Ware WHERE WareID = ?", {id});
+}
+
+QString cost(const QString &id)
+{
+    return GetFirstValue("SELECT ProcurePrice FROM Ware WHERE WareID = ?", {id});
+}
+
+} // namespace
+
+class tst_StockCost : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void weightedCost_data();
+    void weightedCost();
+    void stockInWritesStockAndCost();
+    void secondLineStartsFromTheFirst();
+    void stockInOfVanishedGoods();
+    void nothingMovesWithoutStockKeeping_data();
+    void nothingMovesWithoutStockKeeping();
+    void relativeChanges_data();
+    void relativeChanges();
+    void relativeChangeOfVanishedGoods();
+    void stockInRolledBackWithTheCaller();
+    void recount();
+    void recountWritesOnlyWhatDiffers();
+    void recountOfNoGoods();
+};
+
+void tst_StockCost::init()
+{
+    mdThis::SetupValue = mdThis::SetupValueRecord();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+}
+
+void tst_StockCost::weightedCost_data()
+{
+    QTest::addColumn<Quantity>("q0");
+    QTest::addColumn<Money>("p0");
+    QTest::addColumn<Quantity>("qty");
+    QTest::addColumn<Money>("amount");
+    QTest::addColumn<Quantity>("q1");
+    QTest::addColumn<Money>("p1");
+
+    QTest::newRow("purchase at the same cost") << q("4") << m("5") << q("6") << m("30") << q("10") << m("5");
+    QTest::newRow("no stock: old value is the cost") << q("0") << m("5") << q("10") << m("60") << q("10") << m("6.5");
+    QTest::newRow("no cost: old value is the quantity") << q("4") << m("0") << q("6") << m("30") << q("10") << m("3.4");
+    QTest::newRow("rounded to cents") << q("3") << m("1") << q("3") << m("10") << q("6") << m("2.17");
+    QTest::newRow("everything sent back") << q("4") << m("5") << q("-4") << m("-18") << q("0") << m("0");
+    QTest::newRow("part sent back") << q("3") << m("2") << q("-1") << m("-2.5") << q("2") << m("1.75");
+    QTest::newRow("amount without quantity") << q("5") << m("2") << q("0") << m("10") << q("5") << m("4");
+    QTest::newRow("fractions exact") << q("0.1") << m("3") << q("0.2") << m("0.6") << q("0.3") << m("3");
+    // (1 + 0.005) / 1 = 1.005: a half cent, away from zero.
+    QTest::newRow("half cent up") << q("0") << m("0.005") << q("1") << m("1") << q("1") << m("1.01");
+}
+
+void tst_StockCost::weightedCost()
+{
+    QFETCH(Quantity, q0);
+    QFETCH(Money, p0);
+    QFETCH(Quantity, qty);
+    QFETCH(Money, amount);
+    QFETCH(Quantity, q1);
+    QFETCH(Money, p1);
+    const StockCost::StockAndCost after = StockCost::AfterStockIn(q0, p0, qty, amount);
+    QCOMPARE(after.stock, q1);
+    QCOMPARE(after.cost, p1);
+}
+
+void tst_StockCost::stockInWritesStockAndCost()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 3, 1);
+    addWare("W2", 3, 1);
+    QCOMPARE(StockCost::StockIn("W1", q("3"), m("10")), StockCost::StockInResult::Updated);
+    QCOMPARE(stock("W1"), QStringLiteral("6"));
+    QCOMPARE(cost("W1"), QStringLiteral("2.17"));
+    QCOMPARE(stock("W2"), QStringLiteral("3"));
+    QCOMPARE(cost("W2"), QStringLiteral("1"));
+}
+
+void tst_StockCost::secondLineStartsFromTheFirst()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 4, 5);
+    ZRmdDbAccess::Transaction transaction;
+    StockCost::StockIn("W1", q("6"), m("30"));  // 10 at 5
+    StockCost::StockIn("W1", q("10"), m("70")); // 20 at (70 + 50) / 20
+    transaction.commit();
+    QCOMPARE(stock("W1"), QStringLiteral("20"));
+    QCOMPARE(cost("W1"), QStringLiteral("6"));
+}
+
+void tst_StockCost::stockInOfVanishedGoods()
+{
+    TestSupport::ProgramDir dir;
+    QCOMPARE(StockCost::StockIn("GONE", q("1"), m("5")), StockCost::StockInResult::GoodsMissing);
+}
+
+void tst_StockCost::nothingMovesWithoutStockKeeping_data()
+{
+    QTest::addColumn<QString>("op");
+    for (const char *op : {"sale", "return", "stockIn", "overflow"})
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+void tst_StockCost::nothingMovesWithoutStockKeeping()
+{
+    QFETCH(QString, op);
+    TestSupport::ProgramDir dir;
+    addWare("W1", 4, 5);
+    mdThis::SetupValue.IsUseWareHouse = 0;
+    if (op == "sale")
+        QVERIFY(!StockCost::Sale("W1", q("1")));
+    else if (op == "return")
+        QVERIFY(!StockCost::Return("W1", q("1")));
+    else if (op == "stockIn")
+        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::NotKeeping);
+    else
+        QVERIFY(!StockCost::OverflowOrLoss("W1", q("2")));
+    QCOMPARE(stock("W1"), QStringLiteral("4"));
+    QCOMPARE(cost("W1"), QStringLiteral("5"));
+}
+
+void tst_StockCost::relativeChanges_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<Quantity>("num");
+    QTest::addColumn<Quantity>("after");
+
+    QTest::newRow("sale") << "sale" << QVariant(10) << q("3") << q("7");
+    QTest::newRow("sale of a return") << "sale" << QVariant(10) << q("-1") << q("11");
+    QTest::newRow("sale below zero") << "sale" << QVariant(1) << q("2") << q("-1");
+    QTest::newRow("tenths add up exactly") << "sale" << QVariant(0.3) << q("0.1") << q("0.2");
+    QTest::newRow("deleted line back") << "return" << QVariant(7) << q("3") << q("10");
+    QTest::newRow("overflow") << "overflow" << QVariant(10) << q("3") << q("13");
+    QTest::newRow("loss") << "overflow" << QVariant(10) << q("-2") << q("8");
+    QTest::newRow("zero") << "overflow" << QVariant(10) << q("0") << q("10");
+    QTest::newRow("no stock counts as 0") << "overflow" << QVariant() << q("5") << q("5");
+}
+
+void tst_StockCost::relativeChanges()
+{
+    QFETCH(QString, op);
+    QFETCH(QVariant, before);
+    QFETCH(Quantity, num);
+    QFETCH(Quantity, after);
+    TestSupport::ProgramDir dir;
+    addWare("W1", before, 5);
+    addWare("W2", 10, 5);
+    bool changed = false;
+    if (op == "sale")
+        changed = StockCost::Sale("W1", num);
+    else if (op == "return")
+        changed = StockCost::Return("W1", num);
+    else
+        changed = StockCost::OverflowOrLoss("W1", num);
+    QVERIFY(changed);
+    QCOMPARE(Quantity::fromText(stock("W1")), after);
+    QCOMPARE(stock("W2"), QStringLiteral("10"));
+    QCOMPARE(cost("W1"), QStringLiteral("5"));
+}
+
+void tst_StockCost::relativeChangeOfVanishedGoods()
+{
+    TestSupport::ProgramDir dir;
+    QVERIFY(!StockCost::Sale("GONE", q("1")));
+    QVERIFY(!StockCost::OverflowOrLoss("GONE", q("1")));
+}
+
+void tst_StockCost::stockInRolledBackWithTheCaller()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 4, 5);
+    {
+        ZRmdDbAccess::Transaction transaction;
+        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::Updated);
+        QVERIFY(ZRmdDbAccess::InTransaction());
+    }
+    QCOMPARE(stock("W1"), QStringLiteral("4"));
+    QCOMPARE(cost("W1"), QStringLiteral("5"));
+}
+
+void tst_StockCost::recount()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 99, 5);  // movements give 1
+    addWare("W2", 7, 5);   // no movements: 0
+    addWare("W3", 50, 5);  // movements, but not asked for
+    for (const auto &[id, num] : {std::pair{"I1", 10}, {"I2", -2}})
+        InsertRow("WareInList", {{"WareInListID", id}, {"wareID", "W1"}, {"num", num}});
+    for (const auto &[id, num] : {std::pair{"L1", 1}, {"L2", -3}})
+        InsertRow("WareLossList", {{"WareLossListID", id}, {"wareID", "W1"}, {"num", num}});
+    InsertRow("ExpenseDetail", {{"DetailID", "D1"}, {"wareID", "W1"}, {"num", 4}});
+    InsertRow("ExpenseDetail", {{"DetailID", "D2"}, {"wareID", "W1"}, {"num", 2}, {"isDel", 1}});
+    InsertRow("OutsaleDetail", {{"DetailID", "O1"}, {"wareID", "w1"}, {"num", 1}});
+    InsertRow("WareInList", {{"WareInListID", "I3"}, {"wareID", "W3"}, {"num", 2}});
+
+    const QHash<QString, Quantity> sums = StockCost::MovementStock();
+    QCOMPARE(sums.value("w1"), q("1"));
+    QCOMPARE(sums.value("w3"), q("2"));
+    QVERIFY(!sums.contains("w2"));
+
+    // Off or on, a recount sets the stock asked for.
+    mdThis::SetupValue.IsUseWareHouse = 0;
+    QCOMPARE(StockCost::Recount({"W1", "W2"}), 2);
+    QCOMPARE(stock("W1"), QStringLiteral("1"));
+    QCOMPARE(stock("W2"), QStringLiteral("0"));
+    QCOMPARE(stock("W3"), QStringLiteral("50"));
+}
+
+void tst_StockCost::recountWritesOnlyWhatDiffers()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 2, 5);   // already right
+    addWare("W2", 2.5, 5); // shows 2 on the list, yet holds 2.5
+    addWare("W3", QVariant(), 5);
+    for (const char *w : {"W1", "W2", "W3"})
+        InsertRow("WareInList", {{"WareInListID", QString("I") + w}, {"wareID", w}, {"num", 2}});
+    QCOMPARE(StockCost::Recount({"W1", "W2", "W3"}), 2);
+    QCOMPARE(stock("W2"), QStringLiteral("2"));
+    QCOMPARE(stock("W3"), QStringLiteral("2"));
+}
+
+void tst_StockCost::recountOfNoGoods()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 9, 5);
+    QCOMPARE(StockCost::Recount({}), 0);
+    QCOMPARE(stock("W1"), QStringLiteral("9"));
+}
+
+QTEST_MAIN(tst_StockCost)
+#include "tst_stockcost.moc"
