@@ -445,6 +445,16 @@ bool isSchemaChange(const QString &sql)
     return re.match(sql).hasMatch();
 }
 
+int g_failWriteAt = 0;
+int g_writeCount = 0;
+
+bool isWrite(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(insert|update|delete|replace)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
 void execRaw(const QString &sql)
 {
     QSqlDatabase db = DbConnection();
@@ -611,6 +621,8 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     if (isSchemaChange(sql))
         g_kindCache.clear();
+    if (isWrite(sql) && ++g_writeCount == g_failWriteAt)
+        throw DbError(FaultErrorNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
     QSqlQuery query(db);
     if (!prepareAndExec(query, sql, params))
         throw DbError(errorNumber(query.lastError()), errorDescription(query.lastError()));
@@ -819,6 +831,17 @@ bool ReadDataDB(const QString &table, const QString &column, const QString &keyF
         showUnexpectedError(QStringLiteral("ReadDataDB"), e.number(), e.description());
         return false;
     }
+}
+
+void FailWriteAt(int n)
+{
+    g_failWriteAt = n;
+    g_writeCount = 0;
+}
+
+int WriteCount()
+{
+    return g_writeCount;
 }
 
 bool InTransaction()

@@ -167,6 +167,14 @@ bool WriteDataToDB(const QString &table, const QString &column, const QString &k
 bool ReadDataDB(const QString &table, const QString &column, const QString &keyField,
                 const QString &keyValue, const QString &fileName);
 
+// Test hook: the nth write statement from now on (INSERT, UPDATE, DELETE or
+// REPLACE through ExecuteSQL and everything built on it; 1 the next one)
+// raises DbError(FaultErrorNumber) instead of running. 0 turns it off.
+constexpr int FaultErrorNumber = 9999;
+void FailWriteAt(int n);
+// Write statements run (or failed) since the last FailWriteAt.
+int WriteCount();
+
 // Transactions on the one connection, never nested. BeginTrans raises DbError
 // when one is already open.
 void BeginTrans();

@@ -2,11 +2,13 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "CommandWiring.h"
 #include "DataClear.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "MainCommands.h"
@@ -15,7 +17,6 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmMainRules.h"
-#include "frmPrintHC.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -57,13 +57,6 @@ std::function<void()> g_loginShower;
 std::function<QDateTime()> g_clock;
 
 const QString FormName = QStringLiteral("frmMain");
-
-// An error of the start-up sequence, shown as the window's unexpected error.
-struct InitFailure
-{
-    int number;
-    QString description;
-};
 
 // Room-state pictures: list key and file key (the file of the reserved state
 // is named "Reserve").
@@ -170,6 +163,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     BuildWindow();
     RegisterOwnCommands();
+    CommandWiring::RegisterAll(this);
 }
 
 frmMain::~frmMain()
@@ -694,43 +688,22 @@ void frmMain::RegisterOwnCommands()
     SetHandler(this, QStringLiteral("SetWebTop"), [this](const QVariant &arg) { SetWebTop(arg.toString()); });
     SetHandler(this, QStringLiteral("ReLogin"), [this](const QVariant &) { ReLogin(); });
     SetHandler(this, QStringLiteral("AppExit"), [this](const QVariant &) { close(); });
-    SetHandler(this, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
-    SetHandler(this, QStringLiteral("OpenNotepad"), [](const QVariant &) {
-        // A plain text editor; nothing is said when none can be started.
-        for (const char *editor : {"notepad", "gedit", "mousepad", "xed", "kate", "leafpad"})
-            if (QProcess::startDetached(QLatin1String(editor), {}))
-                return;
-    });
-    SetHandler(this, QStringLiteral("ClearBusinessData"),
-               [](const QVariant &) { mdThisSql::ClearSystemData(false); });
-    // The kitchen-ticket reprint window, modeless, one instance.
-    SetHandler(this, QStringLiteral("ShowPrintHC"), [this](const QVariant &) { frmPrintHC::ShowMe(this); });
 }
 
 // ---------------------------------------------------------------- start-up
 
 void frmMain::Init()
 {
-    try {
+    const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         mdThis::LoadSystemInfo();
         ReadRefreshInterval();
         SetupForm();
         if (!RefreshBoard(0))
-            throw InitFailure{91, QStringLiteral("包厢数据读取失败")};
+            throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
         RefreshInfo();
         tmrHelp->start();
-    } catch (const InitFailure &e) {
-        ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("Init"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
-        g_main = nullptr;
-        deleteLater();
-    } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("Init"), FormName, ZRmdCommon::ErrorPlace::Form);
-        g_main = nullptr;
-        deleteLater();
-    } catch (const std::exception &e) {
-        ZRmdCommon::ShowUnexpectedError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("Init"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
+    });
+    if (!ok) {
         g_main = nullptr;
         deleteLater();
     }

@@ -3,10 +3,12 @@
 #include "BillLines.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
+#include "SingleInstance.h"
 #include "Utils.h"
 #include "mdThisPrint.h"
 
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -22,7 +23,6 @@ using mdThisSql::TwipsToPixels;
 
 namespace {
 
-QPointer<frmPrintHC> g_instance;
 std::function<QDateTime()> g_clock;
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -34,19 +34,16 @@ QRect twipsRect(int left, int top, int width, int height)
 
 frmPrintHC *frmPrintHC::ShowMe(QWidget *parent)
 {
-    if (!g_instance) {
-        g_instance = new frmPrintHC(parent);
-        g_instance->LoadList();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    return SingleInstance::show<frmPrintHC>([parent] {
+        auto *window = new frmPrintHC(parent);
+        window->LoadList();
+        return window;
+    });
 }
 
 frmPrintHC *frmPrintHC::Instance()
 {
-    return g_instance;
+    return SingleInstance::instance<frmPrintHC>();
 }
 
 void frmPrintHC::SetClock(std::function<QDateTime()> clock)
@@ -181,10 +178,6 @@ void frmPrintHC::Reprint()
     }
     const bool isOutsale = ZRmdCommon::Val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
-    try {
-        mdThisPrint::PrintHC(isOutsale, thisCode, true);
-    } catch (...) {
-        ZRmdCommon::ShowError(mdThis::ErrorDescription(std::current_exception()),
-                              QStringLiteral("打印时发生错误！"));
-    }
+    ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"),
+                              [&] { mdThisPrint::PrintHC(isOutsale, thisCode, true); });
 }

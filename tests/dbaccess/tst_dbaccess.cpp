@@ -119,6 +119,8 @@ private slots:
     void blobToAndFromFile();
 
     void transactions();
+    void failWriteAtCountsOnlyWrites_data();
+    void failWriteAtCountsOnlyWrites();
 
     void linkCreatesMissingDatabase();
     void linkRemovesHalfMadeDatabase();
@@ -495,6 +497,59 @@ void TestDbAccess::blobToAndFromFile()
     QVERIFY(!ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"), out));
     QCOMPARE(rec.shown.size(), 2);
     QVERIFY(rec.shown.at(1).text.endsWith(QStringLiteral(") in procedure ReadDataDB of Module ZRmdDbAccess")));
+}
+
+void TestDbAccess::failWriteAtCountsOnlyWrites_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QStringList>("left"); // names left in TstWare after the run
+    QTest::newRow("off") << 0 << QStringList{"W1", "W3", "W5"};
+    QTest::newRow("first write: the insert") << 1 << QStringList{"W1", "W5"};
+    QTest::newRow("second write: the update") << 2 << QStringList{"W1", "W3", "W5"};
+    QTest::newRow("third write: the delete") << 3 << QStringList{"W1", "W2", "W3", "W5"};
+    QTest::newRow("fourth write: the replace") << 4 << QStringList{"W1", "W3"};
+    QTest::newRow("beyond the last write") << 9 << QStringList{"W1", "W3", "W5"};
+}
+
+void TestDbAccess::failWriteAtCountsOnlyWrites()
+{
+    QFETCH(int, failAt);
+    QFETCH(QStringList, left);
+    ExecuteSQL(QStringLiteral("create table TstWare (WareID TEXT primary key, n INTEGER)"));
+    ExecuteSQL(QStringLiteral("insert into TstWare values ('W1', 1), ('W2', 2)"));
+    FailWriteAt(failAt);
+    QStringList failedAt;
+    // Each statement runs on its own, so a failure stops only itself;
+    // reads and schema statements are not counted.
+    const auto step = [&](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), FaultErrorNumber);
+            failedAt << QString::number(WriteCount());
+        }
+    };
+    step([] { GetRecordSet(QStringLiteral("select * from TstWare")); });
+    step([] { InsertRow(QStringLiteral("TstWare"), {{QStringLiteral("WareID"), QStringLiteral("W3")}}); });
+    step([] { GetFirstValue(QStringLiteral("select count(*) from TstWare")); });
+    step([] { UpdateTable(QStringLiteral("TstWare"), QStringLiteral("n=n+1"), QStringLiteral("1=1")); });
+    step([] {
+        if (!DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W2")))
+            throw DbError(FaultErrorNumber, QString());
+    });
+    step([] { ExecuteSQL(QStringLiteral("  REPLACE into TstWare values ('W5', 5)")); });
+    const int writes = WriteCount();
+    FailWriteAt(0);
+    QCOMPARE(writes, 4);
+    QCOMPARE(failedAt, failAt >= 1 && failAt <= 4 ? QStringList{QString::number(failAt)} : QStringList());
+    RecordSet rs = GetRecordSet(QStringLiteral("select WareID from TstWare order by WareID"));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text(0);
+    QCOMPARE(names, left);
+    // Off again: writes run.
+    ExecuteSQL(QStringLiteral("delete from TstWare"));
+    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
 }
 
 void TestDbAccess::transactions()

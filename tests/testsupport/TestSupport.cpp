@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +37,101 @@ QStringList MessageRecorder::texts() const
     for (const auto &s : shown)
         out << s.text;
     return out;
+}
+
+ModalDriver::ModalDriver()
+{
+    Dialogs::setModalHandler([this](QDialog *dialog) {
+        const QString name = dialog->objectName();
+        shown << name;
+        QList<Action> &queue = m_actions[name];
+        if (queue.isEmpty()) {
+            unanswered << name;
+            dialog->reject();
+            return int(QDialog::Rejected);
+        }
+        const Action action = queue.takeFirst();
+        dialog->setResult(QDialog::Rejected);
+        action(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result();
+    });
+}
+
+ModalDriver::~ModalDriver()
+{
+    Dialogs::setModalHandler({});
+}
+
+void ModalDriver::on(const QString &objectName, Action action)
+{
+    m_actions[objectName].append(std::move(action));
+}
+
+TableSnapshot::TableSnapshot(const QStringList &tables)
+{
+    for (const QString &table : tables) {
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from ") + table);
+        QStringList rows;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                const QVariant v = rs.valueAt(r, c);
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        m_rows.insert(table, rows);
+    }
+}
+
+QString TableSnapshot::differences(const TableSnapshot &other) const
+{
+    QStringList out;
+    for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+        const QStringList theirs = other.m_rows.value(it.key());
+        if (theirs == it.value())
+            continue;
+        QStringList onlyHere, onlyThere;
+        for (const QString &row : it.value())
+            if (!theirs.contains(row))
+                onlyHere << row;
+        for (const QString &row : theirs)
+            if (!it.value().contains(row))
+                onlyThere << row;
+        out << QStringLiteral("%1: -[%2] +[%3]").arg(it.key(), onlyHere.join(QStringLiteral("; ")),
+                                                    onlyThere.join(QStringLiteral("; ")));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save)
+{
+    FaultSweep sweep;
+    const TableSnapshot before(tables);
+    for (int n = 1;; ++n) {
+        ZRmdDbAccess::FailWriteAt(n);
+        try {
+            save();
+        } catch (...) {
+            // A save that lets the error out still must leave nothing behind.
+        }
+        const int writes = ZRmdDbAccess::WriteCount();
+        ZRmdDbAccess::FailWriteAt(0);
+        if (writes < n)
+            break;
+        ++sweep.faults;
+        if (ZRmdDbAccess::InTransaction()) {
+            sweep.problems << QStringLiteral("write %1 failed: a transaction was left open").arg(n);
+            ZRmdDbAccess::RollbackTrans();
+        }
+        const TableSnapshot after(tables);
+        if (after != before)
+            sweep.problems << QStringLiteral("write %1 failed: %2").arg(n).arg(before.differences(after));
+    }
+    return sweep;
 }
 
 ProgramDir::ProgramDir(bool openDatabase)

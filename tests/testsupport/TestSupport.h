@@ -2,10 +2,16 @@
 
 #include "Dialogs.h"
 
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 namespace TestSupport {
 
@@ -20,6 +26,52 @@ public:
     QStringList texts() const;
     void clear() { shown.clear(); }
 };
+
+// Answers modal dialogs by their objectName. Each dialog shown runs the
+// next action queued under its name (nested dialogs opened by an action are
+// answered the same way); the dialog's result is its answer. A dialog left
+// open by its action, or with no action queued, is rejected and listed in
+// unanswered.
+class ModalDriver
+{
+public:
+    using Action = std::function<void(QDialog *)>;
+    ModalDriver();
+    ~ModalDriver();
+    void on(const QString &objectName, Action action);
+    QStringList shown;      // object names in the order shown
+    QStringList unanswered; // shown with no action queued
+
+private:
+    QHash<QString, QList<Action>> m_actions;
+};
+
+// Every row of the named tables as text, to compare a database before and
+// after something that must change nothing.
+class TableSnapshot
+{
+public:
+    explicit TableSnapshot(const QStringList &tables);
+    bool operator==(const TableSnapshot &other) const { return m_rows == other.m_rows; }
+    bool operator!=(const TableSnapshot &other) const { return !(*this == other); }
+    // The tables that differ, with a row present on one side only, for messages.
+    QString differences(const TableSnapshot &other) const;
+
+private:
+    QMap<QString, QStringList> m_rows;
+};
+
+// Runs save once with each of its write statements failing in turn (the
+// first, then the second, ...) and checks after every failed run that the
+// tables hold what they held before and no transaction is left open; stops
+// at the first run whose save writes fewer statements than the fault's place
+// (the save then went through whole).
+struct FaultSweep
+{
+    int faults = 0;       // failed runs checked
+    QStringList problems; // one line per run that left something behind
+};
+FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save);
 
 // A temporary program folder (AppPath set to it) holding a fresh database
 // created from the schema and opened as the current connection.

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <exception>
+
+class QPushButton;
+
+// The record editors' frame: Add() and Edit(key) show the editor modally
+// through the dialog layer; the editor supplies InitEditor (fill its combos),
+// LoadData (show one record), CheckData (with failCheck) and StoreData (write
+// the record). The base keeps the mode, the key and the result, runs the
+// store in one transaction and reports what goes wrong:
+// - a record that vanished before Edit could load it, or before OK could
+//   store it: a box (VanishedText), the editor closes and answers false;
+// - an error raised by the store: rolled back and the unexpected-error box
+//   for procedure "SaveData" of the editor's object name (ReportStoreError
+//   may be overridden for a message of the editor's own); the editor stays
+//   open with the input.
+// With the add loop on, a save in add mode keeps the editor open for the
+// next record (ClearForNext prepares it) and Add() answers true when any
+// record was saved while it was shown.
+class EditorBase : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Mode { Add, Edit };
+
+    bool Add();
+    bool Edit(const QString &key);
+
+    Mode mode() const { return m_mode; }
+    bool isAdding() const { return m_mode == Mode::Add; }
+    // The key being edited; after a store in add mode, the key just stored.
+    QString key() const { return m_key; }
+    // True when a record was saved in this showing.
+    bool result() const { return m_result; }
+
+    // What OK runs: check, store in one transaction, then close (or, in the
+    // add loop, prepare the next record). True when the record was stored.
+    bool SaveData();
+
+    // The text shown for a record that no longer exists.
+    static QString DefaultVanishedText();
+
+protected:
+    explicit EditorBase(QWidget *parent = nullptr);
+
+    // Fills lists and combos; runs before LoadData on every showing. An error
+    // raised here shows the unexpected-error box for "Init" and the editor
+    // still opens with what was filled.
+    virtual void InitEditor() {}
+    // Shows the record of key; false when it does not exist.
+    virtual bool LoadData(const QString &key) = 0;
+    // Checks the input; a failed check calls failCheck and answers false.
+    virtual bool CheckData() = 0;
+    // Writes the record (add: a new one under a new key, which it answers;
+    // edit: the record of key()). Runs inside a transaction; answers an
+    // empty key when the edited record is gone. Raises on failure.
+    virtual QString StoreData() = 0;
+    // Prepares the next record in the add loop (focus, cleared boxes).
+    virtual void ClearForNext() {}
+    // Reports an error raised by StoreData (after the rollback).
+    virtual void ReportStoreError(std::exception_ptr error);
+    // Text for a vanished record; the default is DefaultVanishedText().
+    virtual QString VanishedText() const;
+    // Runs after a successful store and commit (a message, a refresh).
+    virtual void AfterStore() {}
+
+    // Shows the check's box and puts the focus on field with its text
+    // selected, first bringing forward the tab page that holds it. Answers
+    // false so a check can "return failCheck(...)".
+    bool failCheck(QWidget *field, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
+
+    // OK runs SaveData, Cancel closes with the result as it stands.
+    void connectButtons(QPushButton *ok, QPushButton *cancel);
+    // In add mode the editor stays open after each save.
+    void setAddLoop(bool on) { m_addLoop = on; }
+    bool addLoop() const { return m_addLoop; }
+    // Some stores must not run inside a transaction of the base (they open
+    // their own); off by default.
+    void setOwnTransaction(bool on) { m_ownTransaction = on; }
+
+private:
+    bool run(Mode mode, const QString &key);
+    void vanished();
+
+    Mode m_mode = Mode::Add;
+    QString m_key;
+    bool m_result = false;
+    bool m_addLoop = false;
+    bool m_ownTransaction = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Utils.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+// The one error trap of the windows and modules: runs a body and turns any
+// error it raises into the unexpected-error box naming the procedure and the
+// window (or module) that holds it.
+namespace ErrorTrap {
+
+// An error carrying the number the unexpected-error box shows.
+class Failure : public std::runtime_error
+{
+public:
+    Failure(int number, const QString &description);
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Number shown for an error that carries none of its own.
+constexpr int GeneralErrorNumber = 5;
+
+// The number and description of a caught error, as the box shows them:
+// database errors and Failure carry their own, the overflow error its
+// number 6; anything else is number 5 with its message.
+int errorNumber(const std::exception &error);
+QString errorDescription(const std::exception &error);
+int errorNumber(std::exception_ptr error);
+QString errorDescription(std::exception_ptr error);
+
+// Runs body; an error it raises shows the unexpected-error box for
+// procedure of holder and answers false. True when body finished.
+bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
+         ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
+
+// The unexpected-error box for an error already caught.
+void report(std::exception_ptr error, const QString &procedure, const QString &holder,
+            ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
+
+// Runs body; an error it raises shows the error box with a context
+// ("错误信息: ..." and "错误描述: " context) and answers false.
+bool runWithContext(const QString &context, const std::function<void()> &body);
+
+} // namespace ErrorTrap

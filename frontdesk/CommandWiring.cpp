@@ -1,0 +1,65 @@
+#include "CommandWiring.h"
+
+#include "BillLines.h"
+#include "DataClear.h"
+#include "MainCommands.h"
+#include "frmMain.h"
+#include "frmPrintHC.h"
+
+#include <QProcess>
+
+namespace CommandWiring {
+
+namespace {
+
+using MainCommands::SetHandler;
+
+// ---- Front desk: rooms, bills and counter sales -------------------------
+void registerFrontDesk(frmMain *main)
+{
+    // The kitchen-ticket reprint window, modeless, one instance.
+    SetHandler(main, QStringLiteral("ShowPrintHC"), [main](const QVariant &) { frmPrintHC::ShowMe(main); });
+}
+
+// ---- Settings: options, price plans, rooms and room types -----------------
+void registerSettings(frmMain *)
+{}
+
+// ---- Administration: operators, rights, log, data clearing, tools --------
+void registerAdministration(frmMain *main)
+{
+    SetHandler(main, QStringLiteral("ClearBusinessData"), [](const QVariant &) { mdThisSql::ClearSystemData(false); });
+    SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
+    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) {
+        // A plain text editor; nothing is said when none can be started.
+        for (const char *editor : {"notepad", "gedit", "mousepad", "xed", "kate", "leafpad"})
+            if (QProcess::startDetached(QLatin1String(editor), {}))
+                return;
+    });
+}
+
+// ---- Goods and stock ------------------------------------------------------
+void registerGoodsAndStock(frmMain *)
+{}
+
+// ---- Members --------------------------------------------------------------
+void registerMembers(frmMain *)
+{}
+
+// ---- Reports ----------------------------------------------------------------
+void registerReports(frmMain *)
+{}
+
+} // namespace
+
+void RegisterAll(frmMain *main)
+{
+    registerFrontDesk(main);
+    registerSettings(main);
+    registerAdministration(main);
+    registerGoodsAndStock(main);
+    registerMembers(main);
+    registerReports(main);
+}
+
+} // namespace CommandWiring
