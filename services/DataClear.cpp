@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "MemberCards.h"
 #include "Utils.h"
 
 #include <exception>
@@ -96,8 +97,7 @@ bool ClearPassword(const QString &memberCode)
     if (!Dialogs::confirm(QStringLiteral("您真打算消除此会员的密码吗？"), QMessageBox::Cancel))
         return false;
     try {
-        return ExecuteSQL(QStringLiteral("UPDATE Member SET pw = '' WHERE membercode = ?"),
-                          Params{memberCode}) > 0;
+        return MemberCards::SetPassword(memberCode, QString());
     } catch (const DbError &error) {
         ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"),
                                         QStringLiteral("mdThisSql"), ZRmdCommon::ErrorPlace::Module);

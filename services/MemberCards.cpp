@@ -1,0 +1,125 @@
+#include "MemberCards.h"
+
+#include "DbAccess.h"
+#include "JoinedTransaction.h"
+#include "Password.h"
+#include "Utils.h"
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::Params;
+
+namespace MemberCards {
+
+Member Read(const QString &code)
+{
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
+                       "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
+                       "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
+                       "WHERE m.MemberCode = ?"),
+        Params{code});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The member could not be read"));
+    Member m;
+    if (rs.isEmpty())
+        return m;
+    m.found = true;
+    m.code = rs.value(QStringLiteral("MemberCode")).toString();
+    m.name = rs.value(QStringLiteral("MemberName")).toString();
+    m.state = int(rs.integer(QStringLiteral("State")));
+    m.setupID = rs.value(QStringLiteral("SetupID")).toString();
+    m.levelFound = !rs.isNull(QStringLiteral("levelKey"));
+    m.levelName = rs.value(QStringLiteral("SetupName")).toString();
+    const double factor = rs.number(QStringLiteral("discount"));
+    // A missing level or an empty factor means no discount, never a free bill.
+    m.discount = factor == 0 ? 1 : factor;
+    m.stepValue = rs.number(QStringLiteral("StepValue"));
+    m.balance = rs.money(QStringLiteral("chongzhi"));
+    m.points = rs.number(QStringLiteral("MemberValue"));
+    m.total = rs.money(QStringLiteral("sumValue"));
+    m.password = rs.value(QStringLiteral("pw")).toString();
+    return m;
+}
+
+qint64 PointsFor(Money settled, double stepValue)
+{
+    if (stepValue == 0)
+        return 0;
+    return ZRmdCommon::RoundInt(settled.toDouble() / stepValue);
+}
+
+ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
+{
+    if (cardPart < Money())
+        return ChargeResult::NegativeCardPart;
+    JoinedTransaction transaction;
+    const Member m = Read(code);
+    if (!m.found)
+        return ChargeResult::MemberMissing;
+    if (m.state == Stopped)
+        return ChargeResult::CardStopped;
+    if (m.balance < cardPart)
+        return ChargeResult::BalanceTooLow;
+    const qint64 changed = ExecuteSQL(
+        QStringLiteral("UPDATE Member SET MemberValue = COALESCE(MemberValue, 0) + ?, "
+                       "sumValue = ROUND(COALESCE(sumValue, 0) + ?, 4), "
+                       "chongzhi = ROUND(COALESCE(chongzhi, 0) - ?, 4) "
+                       "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1 AND COALESCE(chongzhi, 0) >= ?"),
+        Params{PointsFor(settled, m.stepValue), settled.toVariant(), cardPart.toVariant(), m.code,
+               cardPart.toVariant()});
+    if (changed != 1)
+        return ChargeResult::BalanceTooLow;
+    transaction.commit();
+    return ChargeResult::Booked;
+}
+
+TopUpDone AddTopUp(const TopUp &t)
+{
+    TopUpDone done;
+    JoinedTransaction transaction;
+    const Member m = Read(t.code);
+    if (!m.found)
+        return done;
+    if (m.state == Stopped) {
+        done.result = TopUpResult::CardStopped;
+        return done;
+    }
+    const QString id = ZRmdDbAccess::GetNewID();
+    ZRmdDbAccess::InsertRow(QStringLiteral("chongzhi"),
+                            {{QStringLiteral("chongzhiid"), id},
+                             {QStringLiteral("MemberCode"), m.code},
+                             {QStringLiteral("thismemoney"), t.credited.toVariant()},
+                             {QStringLiteral("factpay"), t.received.toVariant()},
+                             {QStringLiteral("Description"), t.description},
+                             {QStringLiteral("operatorname"), t.operatorName},
+                             {QStringLiteral("OperatorTime"), toDbText(t.time)}});
+    const qint64 changed = ExecuteSQL(
+        QStringLiteral("UPDATE Member SET chongzhi = ROUND(COALESCE(chongzhi, 0) + ?, 4) "
+                       "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1"),
+        Params{t.credited.toVariant(), m.code});
+    if (changed != 1)
+        return done;
+    transaction.commit();
+    done.result = TopUpResult::ToppedUp;
+    done.topUpID = id;
+    return done;
+}
+
+bool SetPassword(const QString &code, const QString &plain)
+{
+    const QString stored = plain.isEmpty() ? QString() : Password::MakeHash(plain);
+    return ExecuteSQL(QStringLiteral("UPDATE Member SET pw = ? WHERE MemberCode = ?"),
+                      Params{stored.isNull() ? QStringLiteral("") : stored, code})
+           == 1;
+}
+
+bool CheckPassword(const QString &code, const QString &typed)
+{
+    const RecordSet rs =
+        ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"), Params{code});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());
+}
+
+} // namespace MemberCards

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The one writer of a member card's balance (Member.chongzhi), points
+// (MemberValue), total spending (sumValue) and password (pw), and of the
+// top-up rows (table chongzhi).
+//
+// Balances, points and totals change only by relative statements, after the
+// row was read again in the same transaction and only while it still
+// qualifies: a top-up made at another station meanwhile is never lost and a
+// card is never charged below zero. The operations join the caller's
+// transaction (a write of several statements runs in one of its own when the
+// caller has none); anything but a success inside the caller's transaction
+// means the caller rolls back. Database errors raise DbError.
+namespace MemberCards {
+
+enum CardState : int { Usable = 0, Stopped = 1 };
+
+// A member row with its level.
+struct Member
+{
+    bool found = false;
+    QString code;        // as stored
+    QString name;
+    int state = Usable;
+    QString setupID;
+    bool levelFound = false;
+    QString levelName;
+    double discount = 1; // the level's factor; 1 (none) without a level or with an empty or 0 factor
+    double stepValue = 0; // money per point; 0: no points
+    Money balance;       // an empty balance reads 0
+    double points = 0;
+    Money total;
+    QString password;    // stored form; empty: none
+};
+Member Read(const QString &code);
+
+// Points earned by settling `settled` at `stepValue` per point: settled /
+// stepValue rounded to a whole number, halves away from zero; none at 0.
+qint64 PointsFor(Money settled, double stepValue);
+
+enum class ChargeResult {
+    Booked,
+    MemberMissing, // "没找到这个会员！请检查您输入的编号是否正确！"
+    CardStopped,   // "您不能使用此会员的服务，因为此会员的状态为停用！"
+    BalanceTooLow, // "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
+    NegativeCardPart,
+};
+// A paid bill booked on the card: points raised by PointsFor(settled) at the
+// member's level, total spending raised by `settled`, balance lowered by
+// cardPart.
+ChargeResult BookPayment(const QString &code, Money settled, Money cardPart);
+
+enum class TopUpResult {
+    ToppedUp,
+    MemberMissing, // "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！"
+    CardStopped,   // "不能操作此会员的数据，因为此会员已暂停服务！"
+};
+struct TopUp
+{
+    QString code;
+    Money credited;      // raises the balance (a negative amount lowers it)
+    Money received;      // money taken at the desk
+    QString description;
+    QString operatorName;
+    QDateTime time;      // stored with its seconds
+};
+struct TopUpDone
+{
+    TopUpResult result = TopUpResult::MemberMissing;
+    QString topUpID;     // the new row's key when topped up
+};
+// Writes the top-up row and raises the balance (an empty balance counts 0).
+TopUpDone AddTopUp(const TopUp &topUp);
+
+// Stores a new card password in the program's password form; an empty
+// password is stored empty (no password). False when the member is gone.
+bool SetPassword(const QString &code, const QString &plain);
+// True when the member exists and `typed` is its password (an empty stored
+// password matches only an empty entry; a value an older database holds in
+// the clear is compared exactly).
+bool CheckPassword(const QString &code, const QString &typed);
+
+} // namespace MemberCards

@@ -1,0 +1,305 @@
+#include "DbAccess.h"
+#include "MemberCards.h"
+#include "Password.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::InsertRow;
+
+namespace {
+
+Money m(const char *text)
+{
+    return Money::fromText(QString::fromLatin1(text));
+}
+
+// Levels: GOLD (0.8, a point per 10), PLAIN (empty factor, no points),
+// ZERO (factor 0). Members: M1 gold with 100 on the card, 50 points and 500
+// spent; M2 stopped; M3 without a level and with empty running totals; M4 of
+// a deleted level; M5 of level ZERO.
+void fixture()
+{
+    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
+    InsertRow("MemberSetup", {{"SetupID", "PLAIN"}, {"SetupName", "普通"}, {"discount", QVariant()}, {"StepValue", 0}});
+    InsertRow("MemberSetup", {{"SetupID", "ZERO"}, {"SetupName", "零"}, {"discount", 0}, {"StepValue", 0}});
+    InsertRow("Member", {{"MemberCode", "M1"}, {"MemberName", "张三"}, {"SetupID", "GOLD"}, {"State", 0},
+                         {"chongzhi", 100}, {"MemberValue", 50}, {"sumValue", 500}});
+    InsertRow("Member", {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1},
+                         {"chongzhi", 100}});
+    InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"chongzhi", QVariant()},
+                         {"MemberValue", QVariant()}, {"sumValue", QVariant()}});
+    InsertRow("Member", {{"MemberCode", "M4"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
+    InsertRow("Member", {{"MemberCode", "M5"}, {"SetupID", "ZERO"}, {"chongzhi", 10}});
+    InsertRow("Member", {{"MemberCode", "M6"}, {"SetupID", "PLAIN"}});
+}
+
+struct Card
+{
+    QString balance;
+    QString points;
+    QString total;
+};
+
+Card card(const QString &code)
+{
+    const RecordSet rs = GetRecordSet("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?", {code});
+    if (rs.isEmpty())
+        return {};
+    return {rs.text(0), rs.text(1), rs.text(2)};
+}
+
+} // namespace
+
+class tst_MemberCards : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void points_data();
+    void points();
+    void bookPayment_data();
+    void bookPayment();
+    void bookingKeepsATopUpMadeMeanwhile();
+    void bookingRolledBackWithTheCaller();
+    void topUp_data();
+    void topUp();
+    void password_data();
+    void password();
+    void passwordOfAMissingMember();
+};
+
+void tst_MemberCards::read_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("levelFound");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("stepValue");
+    QTest::addColumn<QString>("balance");
+
+    QTest::newRow("gold") << "M1" << true << true << 0.8 << 10.0 << "100";
+    QTest::newRow("code in other case") << "m1" << true << true << 0.8 << 10.0 << "100";
+    QTest::newRow("no level") << "M3" << true << false << 1.0 << 0.0 << "0";
+    QTest::newRow("deleted level") << "M4" << true << false << 1.0 << 0.0 << "10";
+    QTest::newRow("level with factor 0") << "M5" << true << true << 1.0 << 0.0 << "10";
+    QTest::newRow("level with empty factor") << "M6" << true << true << 1.0 << 0.0 << "0";
+    QTest::newRow("missing") << "NOPE" << false << false << 1.0 << 0.0 << "0";
+}
+
+void tst_MemberCards::read()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, found);
+    QFETCH(bool, levelFound);
+    QFETCH(double, discount);
+    QFETCH(double, stepValue);
+    QFETCH(QString, balance);
+    TestSupport::ProgramDir dir;
+    fixture();
+    const MemberCards::Member member = MemberCards::Read(code);
+    QCOMPARE(member.found, found);
+    QCOMPARE(member.levelFound, levelFound);
+    QCOMPARE(member.discount, discount);
+    QCOMPARE(member.stepValue, stepValue);
+    QCOMPARE(member.balance, Money::fromText(balance));
+    if (found)
+        QCOMPARE(member.code, code.toUpper());
+}
+
+void tst_MemberCards::points_data()
+{
+    QTest::addColumn<QString>("settled");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<qint64>("points");
+    QTest::newRow("half away from zero") << "95" << 10.0 << qint64(10);
+    QTest::newRow("below half a point") << "4" << 10.0 << qint64(0);
+    QTest::newRow("no points at step 0") << "95" << 0.0 << qint64(0);
+    QTest::newRow("exact") << "120" << 10.0 << qint64(12);
+    QTest::newRow("cents") << "14.99" << 10.0 << qint64(1);
+    QTest::newRow("nothing settled") << "0" << 10.0 << qint64(0);
+}
+
+void tst_MemberCards::points()
+{
+    QFETCH(QString, settled);
+    QFETCH(double, step);
+    QFETCH(qint64, points);
+    QCOMPARE(MemberCards::PointsFor(Money::fromText(settled), step), points);
+}
+
+void tst_MemberCards::bookPayment_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("settled");
+    QTest::addColumn<QString>("cardPart");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("total");
+
+    using R = MemberCards::ChargeResult;
+    QTest::newRow("card and points") << "M1" << "95" << "30" << int(R::Booked) << "70" << "60" << "595";
+    QTest::newRow("whole balance") << "M1" << "100" << "100" << int(R::Booked) << "0" << "60" << "600";
+    QTest::newRow("no card part") << "M1" << "4" << "0" << int(R::Booked) << "100" << "50" << "504";
+    QTest::newRow("cents") << "M1" << "10.55" << "0.05" << int(R::Booked) << "99.95" << "51" << "510.55";
+    QTest::newRow("balance too low") << "M1" << "120" << "100.01" << int(R::BalanceTooLow) << "100" << "50" << "500";
+    QTest::newRow("negative card part") << "M1" << "50" << "-20" << int(R::NegativeCardPart) << "100" << "50" << "500";
+    QTest::newRow("stopped card") << "M2" << "50" << "0" << int(R::CardStopped) << "100" << "0" << "0";
+    QTest::newRow("empty totals count 0") << "M3" << "50" << "0" << int(R::Booked) << "0" << "0" << "50";
+    QTest::newRow("empty balance") << "M3" << "50" << "1" << int(R::BalanceTooLow) << "0" << "0" << "0";
+}
+
+void tst_MemberCards::bookPayment()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, settled);
+    QFETCH(QString, cardPart);
+    QFETCH(int, result);
+    QFETCH(QString, balance);
+    QFETCH(QString, points);
+    QFETCH(QString, total);
+    TestSupport::ProgramDir dir;
+    fixture();
+    QCOMPARE(int(MemberCards::BookPayment(code, Money::fromText(settled), Money::fromText(cardPart))), result);
+    const Card after = card(code);
+    QCOMPARE(after.balance, balance);
+    QCOMPARE(after.points, points);
+    QCOMPARE(after.total, total);
+}
+
+void tst_MemberCards::bookingKeepsATopUpMadeMeanwhile()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    // The window looked the member up with 100 on the card; another station
+    // then tops up 50 before the save.
+    const MemberCards::Member seen = MemberCards::Read("M1");
+    QCOMPARE(seen.balance, m("100"));
+    ExecuteSQL("UPDATE Member SET chongzhi = chongzhi + 50 WHERE MemberCode = 'M1'");
+    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::Booked);
+    QCOMPARE(card("M1").balance, QStringLiteral("120"));
+    // A balance spent elsewhere meanwhile refuses the card part.
+    ExecuteSQL("UPDATE Member SET chongzhi = 10 WHERE MemberCode = 'M1'");
+    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::BalanceTooLow);
+    QCOMPARE(card("M1").balance, QStringLiteral("10"));
+    // And a member deleted meanwhile is missing.
+    ExecuteSQL("DELETE FROM Member WHERE MemberCode = 'M1'");
+    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("0")), MemberCards::ChargeResult::MemberMissing);
+}
+
+void tst_MemberCards::bookingRolledBackWithTheCaller()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    {
+        ZRmdDbAccess::Transaction transaction;
+        QCOMPARE(MemberCards::BookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
+    }
+    QCOMPARE(card("M1").balance, QStringLiteral("100"));
+    QCOMPARE(card("M1").points, QStringLiteral("50"));
+}
+
+void tst_MemberCards::topUp_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("credited");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("balance");
+
+    using R = MemberCards::TopUpResult;
+    QTest::newRow("credit more than received") << "M1" << "120" << int(R::ToppedUp) << "220";
+    QTest::newRow("cents") << "M1" << "0.6" << int(R::ToppedUp) << "100.6";
+    QTest::newRow("negative credit lowers") << "M1" << "-30" << int(R::ToppedUp) << "70";
+    QTest::newRow("empty balance counts 0") << "M3" << "50" << int(R::ToppedUp) << "50";
+    QTest::newRow("stopped card") << "M2" << "50" << int(R::CardStopped) << "100";
+    QTest::newRow("missing member") << "NOPE" << "50" << int(R::MemberMissing) << "";
+}
+
+void tst_MemberCards::topUp()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, credited);
+    QFETCH(int, result);
+    QFETCH(QString, balance);
+    TestSupport::ProgramDir dir;
+    fixture();
+    MemberCards::TopUp t;
+    t.code = code.toLower(); // the stored spelling goes on the row
+    t.credited = Money::fromText(credited);
+    t.received = m("100");
+    t.description = "活动";
+    t.operatorName = "收银甲";
+    t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
+    const MemberCards::TopUpDone done = MemberCards::AddTopUp(t);
+    QCOMPARE(int(done.result), result);
+    QCOMPARE(card(code).balance, balance);
+    const RecordSet rows = GetRecordSet("SELECT * FROM chongzhi");
+    if (done.result != MemberCards::TopUpResult::ToppedUp) {
+        QCOMPARE(rows.recordCount(), 0);
+        QVERIFY(done.topUpID.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.recordCount(), 1);
+    QCOMPARE(rows.text("chongzhiid"), done.topUpID);
+    QCOMPARE(rows.text("MemberCode"), code);
+    QCOMPARE(rows.money("thismemoney"), Money::fromText(credited));
+    QCOMPARE(rows.money("factpay"), m("100"));
+    QCOMPARE(rows.text("Description"), QStringLiteral("活动"));
+    QCOMPARE(rows.text("operatorname"), QStringLiteral("收银甲"));
+    QCOMPARE(rows.text("OperatorTime"), QStringLiteral("2024-05-01 10:11:12"));
+}
+
+void tst_MemberCards::password_data()
+{
+    QTest::addColumn<QVariant>("stored"); // set directly; "*" means set through SetPassword("秘密1")
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("set password") << QVariant("*") << "秘密1" << true;
+    QTest::newRow("set password, wrong entry") << QVariant("*") << "秘密2" << false;
+    QTest::newRow("set password, empty entry") << QVariant("*") << "" << false;
+    QTest::newRow("no password, empty entry") << QVariant("") << "" << true;
+    QTest::newRow("no password, blank entry") << QVariant("") << " " << false;
+    QTest::newRow("null password, empty entry") << QVariant() << "" << true;
+    QTest::newRow("clear legacy password") << QVariant("abc") << "abc" << true;
+    QTest::newRow("clear legacy, other case") << QVariant("abc") << "ABC" << false;
+}
+
+void tst_MemberCards::password()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    TestSupport::ProgramDir dir;
+    fixture();
+    if (stored.toString() == "*") {
+        QVERIFY(MemberCards::SetPassword("M1", "秘密1"));
+        const QString pw = GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'M1'");
+        QVERIFY(Password::IsHashed(pw));
+        QVERIFY(!pw.contains("秘密1"));
+    } else {
+        ExecuteSQL("UPDATE Member SET pw = ? WHERE MemberCode = 'M1'", {stored});
+    }
+    QCOMPARE(MemberCards::CheckPassword("M1", typed), matches);
+}
+
+void tst_MemberCards::passwordOfAMissingMember()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    QVERIFY(!MemberCards::SetPassword("NOPE", "x"));
+    QVERIFY(!MemberCards::CheckPassword("NOPE", ""));
+    // An empty new password leaves the card without one.
+    QVERIFY(MemberCards::SetPassword("M1", "x"));
+    QVERIFY(MemberCards::SetPassword("M1", ""));
+    QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
+    QVERIFY(MemberCards::CheckPassword("M1", ""));
+}
+
+QTEST_MAIN(tst_MemberCards)
+#include "tst_membercards.moc"
