@@ -15,7 +15,12 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Quantity() = default;
-    static constexpr Quantity fromRaw(qint64 raw) { Quantity q; q.m_raw = raw; return q; }
+    static constexpr Quantity fromRaw(qint64 raw)
+    {
+        Quantity q;
+        q.m_raw = raw;
+        return q;
+    }
     static constexpr Quantity fromWhole(qint64 units) { return fromRaw(units * Scale); }
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Quantity fromDouble(double value);
@@ -41,8 +46,16 @@ public:
     constexpr Quantity operator-() const { return fromRaw(-m_raw); }
     constexpr Quantity operator+(Quantity o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Quantity operator-(Quantity o) const { return fromRaw(m_raw - o.m_raw); }
-    Quantity &operator+=(Quantity o) { m_raw += o.m_raw; return *this; }
-    Quantity &operator-=(Quantity o) { m_raw -= o.m_raw; return *this; }
+    Quantity &operator+=(Quantity o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Quantity &operator-=(Quantity o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     constexpr bool operator==(Quantity o) const { return m_raw == o.m_raw; }
     constexpr bool operator!=(Quantity o) const { return m_raw != o.m_raw; }
     constexpr bool operator<(Quantity o) const { return m_raw < o.m_raw; }
@@ -54,7 +67,13 @@ private:
     qint64 m_raw = 0;
 };
 
-inline Money operator*(Money price, Quantity q) { return q.times(price); }
-inline Money operator*(Quantity q, Money price) { return q.times(price); }
+inline Money operator*(Money price, Quantity q)
+{
+    return q.times(price);
+}
+inline Money operator*(Quantity q, Money price)
+{
+    return q.times(price);
+}
 
 Q_DECLARE_METATYPE(Quantity)

@@ -79,7 +79,7 @@ bool writeClosing(const QString &expenseID, const Closing &closing, const QStrin
     return ExecuteSQL(QStringLiteral("UPDATE Expense SET ") + sets.join(QStringLiteral(", "))
                           + QStringLiteral(" WHERE ExpenseID = ? AND ") + expected,
                       params)
-           == 1;
+        == 1;
 }
 
 } // namespace
@@ -168,9 +168,8 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
     const Quantity num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
 
     JoinedTransaction transaction;
-    QString sql = QStringLiteral(
-        "DELETE FROM ExpenseDetail WHERE DetailID = ? AND EXISTS (SELECT 1 FROM Expense e "
-        "WHERE e.ExpenseID = ExpenseDetail.ExpenseID AND e.State = 1)");
+    QString sql = QStringLiteral("DELETE FROM ExpenseDetail WHERE DetailID = ? AND EXISTS (SELECT 1 FROM Expense e "
+                                 "WHERE e.ExpenseID = ExpenseDetail.ExpenseID AND e.State = 1)");
     Params params{detailID};
     if (!batchCode.isEmpty()) {
         sql += QStringLiteral(" AND thisCode = ?");

@@ -27,7 +27,7 @@ enum Settlement : int { Paid = 0, Free = 1, OnAccount = 2 };
 struct Opening
 {
     QString theID;
-    QDateTime openTime;      // stored to the minute
+    QDateTime openTime; // stored to the minute
     QString description;
     QString openOperator;
     qint64 customerNum = 0;
@@ -35,9 +35,9 @@ struct Opening
     Money startMoney;
     bool useMinMoney = true;
     QString employeeName;
-    QString employeeID;      // empty: no waiter, the column stays unset
+    QString employeeID; // empty: no waiter, the column stays unset
     QString payLevelID;
-    int payLevelType = 0;    // 1 by time, 0 fixed rate
+    int payLevelType = 0; // 1 by time, 0 fixed rate
 };
 // Inserts a new open bill under a new key and answers the key. The room is
 // set in use separately (RoomStates::SetInUse), after the opening ticket.
@@ -48,21 +48,21 @@ struct NewLine
 {
     QString expenseID;
     QString wareID;
-    Quantity num;            // negative for a return, never 0
-    Money price;             // sale price per unit
-    bool isFree = false;     // a gift: nothing due
-    QString stewardName;     // commission employee; empty for none
+    Quantity num; // negative for a return, never 0
+    Money price; // sale price per unit
+    bool isFree = false; // a gift: nothing due
+    QString stewardName; // commission employee; empty for none
     Money commissionPerUnit;
     QString operatorName;
-    QDateTime time;          // stored to the minute
-    QString theCode;         // the bill's room code
-    QString batchCode;       // empty: this line starts the batch
+    QDateTime time; // stored to the minute
+    QString theCode; // the bill's room code
+    QString batchCode; // empty: this line starts the batch
 };
 struct AddedLine
 {
-    bool added = false;      // false: the bill is not open (closed, merged away or gone)
+    bool added = false; // false: the bill is not open (closed, merged away or gone)
     QString detailID;
-    QString batchCode;       // the batch code the line carries
+    QString batchCode; // the batch code the line carries
 };
 // Inserts the line while the bill is open (State 1), with the list price and
 // profit from the goods row when it exists and the kitchen stations when
@@ -72,8 +72,8 @@ AddedLine AddLine(const NewLine &line);
 
 enum class DeleteResult {
     Deleted,
-    Missing,   // no such line: "未找到您要删除的数据，可能已被删除！"
-    NotOpen,   // the bill is no longer open, or the line left the batch
+    Missing, // no such line: "未找到您要删除的数据，可能已被删除！"
+    NotOpen, // the bill is no longer open, or the line left the batch
 };
 // Deletes a line of an open bill; a non-empty batchCode also requires the line
 // to belong to that batch. With stock keeping on the quantity goes back into stock.
@@ -82,20 +82,20 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QStr
 // The checkout columns of a bill.
 struct Closing
 {
-    QDateTime closeTime;     // stored to the minute
+    QDateTime closeTime; // stored to the minute
     QString customerCode;
     QString closeOperator;
     QString jzr;
     QString closeDesc;
-    Money theMoney;          // room charge
-    Money expenseMoney;      // amount due (ExpenseMoney and oughtMoney)
-    Money noMoney;           // discount
-    Money freePay;           // coupons
-    Money factPay;           // settled
-    Money cashPay;           // cash less change
+    Money theMoney; // room charge
+    Money expenseMoney; // amount due (ExpenseMoney and oughtMoney)
+    Money noMoney; // discount
+    Money freePay; // coupons
+    Money factPay; // settled
+    Money cashPay; // cash less change
     Settlement settlement = Paid;
     Money income;
-    Money cardPay;           // card part; written with the card code only when not 0
+    Money cardPay; // card part; written with the card code only when not 0
     QString cardCode;
 };
 // Checkout: closes the bill only while it is open (State 1).
@@ -120,7 +120,7 @@ bool MoveTo(const Move &move);
 
 enum class MergeResult {
     Merged,
-    MergedRoomNotInUse,    // no room in use under the first number
+    MergedRoomNotInUse, // no room in use under the first number
     ReceivingRoomNotInUse, // no room in use under the second number
 };
 // Merges the bill of the room in use numbered mergedCode into the bill of the

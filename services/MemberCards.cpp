@@ -93,10 +93,9 @@ TopUpDone AddTopUp(const TopUp &t)
                              {QStringLiteral("Description"), t.description},
                              {QStringLiteral("operatorname"), t.operatorName},
                              {QStringLiteral("OperatorTime"), toDbText(t.time)}});
-    const qint64 changed = ExecuteSQL(
-        QStringLiteral("UPDATE Member SET chongzhi = ROUND(COALESCE(chongzhi, 0) + ?, 4) "
-                       "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1"),
-        Params{t.credited.toVariant(), m.code});
+    const qint64 changed = ExecuteSQL(QStringLiteral("UPDATE Member SET chongzhi = ROUND(COALESCE(chongzhi, 0) + ?, 4) "
+                                                     "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1"),
+                                      Params{t.credited.toVariant(), m.code});
     if (changed != 1)
         return done;
     transaction.commit();
@@ -110,13 +109,13 @@ bool SetPassword(const QString &code, const QString &plain)
     const QString stored = plain.isEmpty() ? QString() : Password::MakeHash(plain);
     return ExecuteSQL(QStringLiteral("UPDATE Member SET pw = ? WHERE MemberCode = ?"),
                       Params{stored.isNull() ? QStringLiteral("") : stored, code})
-           == 1;
+        == 1;
 }
 
 bool CheckPassword(const QString &code, const QString &typed)
 {
-    const RecordSet rs =
-        ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"), Params{code});
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"),
+                                                    Params{code});
     if (!rs.isValid() || rs.isEmpty())
         return false;
     return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());

@@ -24,7 +24,7 @@ enum CardState : int { Usable = 0, Stopped = 1 };
 struct Member
 {
     bool found = false;
-    QString code;        // as stored
+    QString code; // as stored
     QString name;
     int state = Usable;
     QString setupID;
@@ -32,10 +32,10 @@ struct Member
     QString levelName;
     double discount = 1; // the level's factor; 1 (none) without a level or with an empty or 0 factor
     double stepValue = 0; // money per point; 0: no points
-    Money balance;       // an empty balance reads 0
+    Money balance; // an empty balance reads 0
     double points = 0;
     Money total;
-    QString password;    // stored form; empty: none
+    QString password; // stored form; empty: none
 };
 Member Read(const QString &code);
 
@@ -46,7 +46,7 @@ qint64 PointsFor(Money settled, double stepValue);
 enum class ChargeResult {
     Booked,
     MemberMissing, // "没找到这个会员！请检查您输入的编号是否正确！"
-    CardStopped,   // "您不能使用此会员的服务，因为此会员的状态为停用！"
+    CardStopped, // "您不能使用此会员的服务，因为此会员的状态为停用！"
     BalanceTooLow, // "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
     NegativeCardPart,
 };
@@ -58,21 +58,21 @@ ChargeResult BookPayment(const QString &code, Money settled, Money cardPart);
 enum class TopUpResult {
     ToppedUp,
     MemberMissing, // "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！"
-    CardStopped,   // "不能操作此会员的数据，因为此会员已暂停服务！"
+    CardStopped, // "不能操作此会员的数据，因为此会员已暂停服务！"
 };
 struct TopUp
 {
     QString code;
-    Money credited;      // raises the balance (a negative amount lowers it)
-    Money received;      // money taken at the desk
+    Money credited; // raises the balance (a negative amount lowers it)
+    Money received; // money taken at the desk
     QString description;
     QString operatorName;
-    QDateTime time;      // stored with its seconds
+    QDateTime time; // stored with its seconds
 };
 struct TopUpDone
 {
     TopUpResult result = TopUpResult::MemberMissing;
-    QString topUpID;     // the new row's key when topped up
+    QString topUpID; // the new row's key when topped up
 };
 // Writes the top-up row and raises the balance (an empty balance counts 0).
 TopUpDone AddTopUp(const TopUp &topUp);

@@ -67,33 +67,30 @@ Room Read(const QString &theID)
 
 bool SetInUse(const QString &theID, const QString &expenseID)
 {
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? "
-                       "WHERE theid = ? AND (State IS NULL OR State NOT IN (1, 2))"),
-        Params{expenseID, theID}));
+    return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? "
+                                                "WHERE theid = ? AND (State IS NULL OR State NOT IN (1, 2))"),
+                                 Params{expenseID, theID}));
 }
 
 bool SetInUseFromIdle(const QString &theID, const QString &expenseID)
 {
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? WHERE theid = ? AND State = 0"),
-        Params{expenseID, theID}));
+    return exactlyOne(
+        ExecuteSQL(QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? WHERE theid = ? AND State = 0"),
+                   Params{expenseID, theID}));
 }
 
 bool Free(const QString &theID, const QString &expenseID)
 {
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 0, ExpenseID = '', Other1 = '' "
-                       "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
-        Params{theID, expenseID}));
+    return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 0, ExpenseID = '', Other1 = '' "
+                                                "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
+                                 Params{theID, expenseID}));
 }
 
 bool LockUntil(const QString &theID, const QString &expenseID, const QDateTime &until)
 {
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 4, ExpenseID = '', Other1 = ? "
-                       "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
-        Params{toMinute(until).toString(LockTimeFormat), theID, expenseID}));
+    return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 4, ExpenseID = '', Other1 = ? "
+                                                "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
+                                 Params{toMinute(until).toString(LockTimeFormat), theID, expenseID}));
 }
 
 bool FreeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now)
@@ -110,24 +107,22 @@ bool Stop(const QString &theID, const QDateTime &now)
     const Room room = Read(theID);
     if (!room.found || CountsAs(room.state, room.lockUntil, now) != Idle)
         return false;
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 2 WHERE theid = ? AND State IS ? "
-                       "AND COALESCE(Other1, '') = ?"),
-        Params{theID, room.state, room.lockUntil}));
+    return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 2 WHERE theid = ? AND State IS ? "
+                                                "AND COALESCE(Other1, '') = ?"),
+                                 Params{theID, room.state, room.lockUntil}));
 }
 
 bool Resume(const QString &theID)
 {
     return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 0, Other1 = '' WHERE theid = ? AND State IN (2, 4)"),
-        Params{theID}));
+        QStringLiteral("UPDATE The SET State = 0, Other1 = '' WHERE theid = ? AND State IN (2, 4)"), Params{theID}));
 }
 
 bool Hold(const QString &theID, const QString &reservationID)
 {
-    return exactlyOne(ExecuteSQL(
-        QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? AND State = 0"),
-        Params{reservationID, theID}));
+    return exactlyOne(
+        ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? AND State = 0"),
+                   Params{reservationID, theID}));
 }
 
 bool ReleaseHold(const QString &theID)

@@ -17,7 +17,7 @@ enum State : int {
     Idle = 0,
     InUse = 1,
     Stopped = 2,
-    Held = 3,   // reserved: ExpenseID holds the reservation's key
+    Held = 3, // reserved: ExpenseID holds the reservation's key
     Locked = 4, // after checkout, until the time in Other1 has passed
 };
 

@@ -21,7 +21,7 @@ bool raiseStock(const QString &wareID, Quantity by)
 {
     return ExecuteSQL(QStringLiteral("UPDATE Ware SET nownum = ROUND(COALESCE(nownum, 0) + ?, 4) WHERE wareID = ?"),
                       Params{by.toVariant(), wareID})
-           == 1;
+        == 1;
 }
 
 } // namespace
@@ -74,8 +74,8 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
         return StockInResult::GoodsMissing;
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
-    const StockAndCost after =
-        AfterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q, amount);
+    const StockAndCost after = AfterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q,
+                                            amount);
     // Written over the values just read: the row must still hold them.
     const qint64 changed = ExecuteSQL(
         QStringLiteral("UPDATE Ware SET nownum = ?, ProcurePrice = ? "
@@ -96,13 +96,13 @@ bool OverflowOrLoss(const QString &wareID, Quantity num)
 
 QHash<QString, Quantity> MovementStock()
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
-        "SELECT wareID, ROUND(SUM(n), 4) AS stock FROM ("
-        " SELECT wareID, num AS n FROM WareInList"
-        " UNION ALL SELECT wareID, num FROM WareLossList"
-        " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
-        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
-        ") GROUP BY wareID"));
+    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT wareID, ROUND(SUM(n), 4) AS stock FROM ("
+                       " SELECT wareID, num AS n FROM WareInList"
+                       " UNION ALL SELECT wareID, num FROM WareLossList"
+                       " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
+                       " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
+                       ") GROUP BY wareID"));
     if (!rs.isValid())
         throw DbError(-1, QStringLiteral("The stock movements could not be summed"));
     QHash<QString, Quantity> out;

@@ -41,7 +41,7 @@ StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
 
 enum class StockInResult {
     Updated,
-    NotKeeping,   // stock keeping is off: nothing changed
+    NotKeeping, // stock keeping is off: nothing changed
     GoodsMissing, // the goods row is gone: the caller rolls the document back
 };
 // A stock-in line: stock and unit cost of the goods by AfterStockIn.

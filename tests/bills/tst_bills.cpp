@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+#include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
@@ -20,14 +21,24 @@ const QDateTime At(QDate(2024, 5, 1), QTime(18, 20, 45));
 void fixture()
 {
     InsertRow("WareType", {{"WareTypeID", "T1"}, {"isHC", 1}, {"isBT", 0}});
-    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"Price", 12}, {"ProcurePrice", 4.5},
-                       {"nownum", 10}, {"WareTypeID", "T1"}});
+    InsertRow("Ware",
+              {{"WareID", "W1"},
+               {"WareName", "啤酒"},
+               {"Price", 12},
+               {"ProcurePrice", 4.5},
+               {"nownum", 10},
+               {"WareTypeID", "T1"}});
     InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"Price", 30}, {"ProcurePrice", 10}, {"nownum", 5}});
     InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "E1"}});
     InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"State", 1}, {"ExpenseID", "E2"}});
     InsertRow("The", {{"theid", "R3"}, {"theCode", "103"}, {"State", 0}, {"ExpenseID", ""}});
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"State", 1}, {"PayLevelID", "P1"},
-                          {"Description", "旧备注"}, {"openOperator", "甲"}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E1"},
+               {"theid", "R1"},
+               {"State", 1},
+               {"PayLevelID", "P1"},
+               {"Description", "旧备注"},
+               {"openOperator", "甲"}});
     InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R2"}, {"State", 1}, {"PayLevelID", "P1"}});
     InsertRow("Expense", {{"ExpenseID", "C"}, {"theid", "R3"}, {"State", 0}, {"VoucherState", 0}});
 }
@@ -105,6 +116,8 @@ private slots:
     void move();
     void merge_data();
     void merge();
+    void failureAtEachWriteLeavesNothing_data();
+    void failureAtEachWriteLeavesNothing();
 };
 
 void tst_Bills::init()
@@ -177,12 +190,36 @@ void tst_Bills::addLine_data()
     QTest::addColumn<QString>("stockAfter");
 
     // Price 12, cost 4.5, commission 1.5 per unit, stock 10.
-    QTest::newRow("plain sale") << "2" << false << "" << false << "24" << "24" << "0" << "15" << "10";
-    QTest::newRow("sale with stock keeping") << "2" << false << "" << true << "24" << "24" << "0" << "15" << "8";
-    QTest::newRow("half unit") << "0.5" << false << "小李" << true << "6" << "6" << "0.75" << "3.75" << "9.5";
-    QTest::newRow("gift") << "1" << true << "" << true << "12" << "0" << "0" << "7.5" << "9";
-    QTest::newRow("return raises stock") << "-1" << false << "小李" << true << "-12" << "-12" << "-1.5" << "-7.5" << "11";
-    QTest::newRow("gift return") << "-2" << true << "" << false << "-24" << "0" << "0" << "-15" << "10";
+    QTest::newRow("plain sale") << "2" << false << "" << false << "24"
+                                << "24"
+                                << "0"
+                                << "15"
+                                << "10";
+    QTest::newRow("sale with stock keeping") << "2" << false << "" << true << "24"
+                                             << "24"
+                                             << "0"
+                                             << "15"
+                                             << "8";
+    QTest::newRow("half unit") << "0.5" << false << "小李" << true << "6"
+                               << "6"
+                               << "0.75"
+                               << "3.75"
+                               << "9.5";
+    QTest::newRow("gift") << "1" << true << "" << true << "12"
+                          << "0"
+                          << "0"
+                          << "7.5"
+                          << "9";
+    QTest::newRow("return raises stock") << "-1" << false << "小李" << true << "-12"
+                                         << "-12"
+                                         << "-1.5"
+                                         << "-7.5"
+                                         << "11";
+    QTest::newRow("gift return") << "-2" << true << "" << false << "-24"
+                                 << "0"
+                                 << "0"
+                                 << "-15"
+                                 << "10";
 }
 
 void tst_Bills::addLine()
@@ -303,18 +340,28 @@ void tst_Bills::addLineRolledBackWithTheCaller()
 
 void tst_Bills::deleteLine_data()
 {
-    QTest::addColumn<QString>("closeBill");  // "1": the bill is closed before the delete
-    QTest::addColumn<QString>("batch");      // batch code passed ("*" the line's own)
-    QTest::addColumn<QString>("key");        // line key ("*" the line's own)
+    QTest::addColumn<QString>("closeBill"); // "1": the bill is closed before the delete
+    QTest::addColumn<QString>("batch"); // batch code passed ("*" the line's own)
+    QTest::addColumn<QString>("key"); // line key ("*" the line's own)
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("stockAfter");
 
     // The line sold 3 of stock 10 with stock keeping on.
-    QTest::newRow("own batch") << "" << "*" << "*" << int(Bills::DeleteResult::Deleted) << "10";
-    QTest::newRow("no batch asked") << "" << "" << "*" << int(Bills::DeleteResult::Deleted) << "10";
-    QTest::newRow("line of another batch") << "" << "OTHER" << "*" << int(Bills::DeleteResult::NotOpen) << "7";
-    QTest::newRow("bill closed meanwhile") << "1" << "*" << "*" << int(Bills::DeleteResult::NotOpen) << "7";
-    QTest::newRow("line already gone") << "" << "*" << "NOPE" << int(Bills::DeleteResult::Missing) << "7";
+    QTest::newRow("own batch") << ""
+                               << "*"
+                               << "*" << int(Bills::DeleteResult::Deleted) << "10";
+    QTest::newRow("no batch asked") << ""
+                                    << ""
+                                    << "*" << int(Bills::DeleteResult::Deleted) << "10";
+    QTest::newRow("line of another batch") << ""
+                                           << "OTHER"
+                                           << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+    QTest::newRow("bill closed meanwhile") << "1"
+                                           << "*"
+                                           << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+    QTest::newRow("line already gone") << ""
+                                       << "*"
+                                       << "NOPE" << int(Bills::DeleteResult::Missing) << "7";
 }
 
 void tst_Bills::deleteLine()
@@ -341,7 +388,7 @@ void tst_Bills::deleteLine()
 
 void tst_Bills::close_data()
 {
-    QTest::addColumn<bool>("settlement");   // settle a bill on account instead of a checkout
+    QTest::addColumn<bool>("settlement"); // settle a bill on account instead of a checkout
     QTest::addColumn<int>("state");
     QTest::addColumn<QVariant>("voucherState");
     QTest::addColumn<bool>("changed");
@@ -363,8 +410,8 @@ void tst_Bills::close()
     QFETCH(bool, changed);
 
     TestSupport::ProgramDir dir;
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"State", state}, {"VoucherState", voucherState},
-                          {"CloseOperator", "早"}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E1"}, {"State", state}, {"VoucherState", voucherState}, {"CloseOperator", "早"}});
     const Bills::Closing c = closing(Bills::Paid);
     QCOMPARE(settlement ? Bills::SettleOnAccount("E1", c) : Bills::Close("E1", c), changed);
     const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
@@ -416,11 +463,21 @@ void tst_Bills::move_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("moved");
 
-    QTest::newRow("to an idle room") << "E1" << "R1" << "R3" << true;
-    QTest::newRow("to a room in use") << "E1" << "R1" << "R2" << false;
-    QTest::newRow("to its own room") << "E1" << "R1" << "R1" << false;
-    QTest::newRow("bill no longer in the old room") << "E1" << "R2" << "R3" << false;
-    QTest::newRow("closed bill") << "C" << "R3" << "R3" << false;
+    QTest::newRow("to an idle room") << "E1"
+                                     << "R1"
+                                     << "R3" << true;
+    QTest::newRow("to a room in use") << "E1"
+                                      << "R1"
+                                      << "R2" << false;
+    QTest::newRow("to its own room") << "E1"
+                                     << "R1"
+                                     << "R1" << false;
+    QTest::newRow("bill no longer in the old room") << "E1"
+                                                    << "R2"
+                                                    << "R3" << false;
+    QTest::newRow("closed bill") << "C"
+                                 << "R3"
+                                 << "R3" << false;
 }
 
 void tst_Bills::move()
@@ -473,12 +530,18 @@ void tst_Bills::merge_data()
     QTest::addColumn<QString>("receiving");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("two rooms in use") << "101" << "102" << int(Bills::MergeResult::Merged);
-    QTest::newRow("same room twice") << "101" << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse);
-    QTest::newRow("receiving room idle") << "101" << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse);
-    QTest::newRow("merged room idle") << "103" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
-    QTest::newRow("number with a blank") << " 101" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
-    QTest::newRow("empty number") << "" << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+    QTest::newRow("two rooms in use") << "101"
+                                      << "102" << int(Bills::MergeResult::Merged);
+    QTest::newRow("same room twice") << "101"
+                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+    QTest::newRow("receiving room idle") << "101"
+                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+    QTest::newRow("merged room idle") << "103"
+                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+    QTest::newRow("number with a blank") << " 101"
+                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+    QTest::newRow("empty number") << ""
+                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
 }
 
 void tst_Bills::merge()
@@ -496,11 +559,45 @@ void tst_Bills::merge()
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l1}),
              done ? QStringLiteral("E2") : QStringLiteral("E1"));
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l2}), QStringLiteral("E2"));
-    QCOMPARE(value("SELECT COUNT(*) FROM Expense WHERE ExpenseID = 'E1'"), done ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM Expense WHERE ExpenseID = 'E1'"),
+             done ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(RoomStates::Read("R1").state.toInt(), done ? 0 : 1);
     QCOMPARE(RoomStates::Read("R1").expenseID, done ? QString() : QStringLiteral("E1"));
     QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("E2"));
+}
+
+void tst_Bills::failureAtEachWriteLeavesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("add a line with stock") << "addLine" << 2;
+    QTest::newRow("delete a line with stock") << "deleteLine" << 2;
+    QTest::newRow("move") << "move" << 3;
+    QTest::newRow("merge") << "merge" << 3;
+}
+
+void tst_Bills::failureAtEachWriteLeavesNothing()
+{
+    QFETCH(QString, op);
+    QFETCH(int, writes);
+    TestSupport::ProgramDir dir;
+    fixture();
+    mdThis::SetupValue.IsUseWareHouse = 1;
+    const Bills::AddedLine sold = Bills::AddLine(line("E1", "W1", "2"));
+    std::function<void()> save;
+    if (op == "addLine")
+        save = [] { Bills::AddLine(line("E1", "W1", "3")); };
+    else if (op == "deleteLine")
+        save = [&] { Bills::DeleteLine(sold.detailID, sold.batchCode); };
+    else if (op == "move")
+        save = [] { Bills::MoveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
+    else
+        save = [] { Bills::Merge("101", "102"); };
+    const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
+                                                                        save);
+    QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+    QCOMPARE(sweep.faults, writes);
 }
 
 QTEST_MAIN(tst_Bills)

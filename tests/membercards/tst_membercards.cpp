@@ -26,12 +26,22 @@ void fixture()
     InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
     InsertRow("MemberSetup", {{"SetupID", "PLAIN"}, {"SetupName", "普通"}, {"discount", QVariant()}, {"StepValue", 0}});
     InsertRow("MemberSetup", {{"SetupID", "ZERO"}, {"SetupName", "零"}, {"discount", 0}, {"StepValue", 0}});
-    InsertRow("Member", {{"MemberCode", "M1"}, {"MemberName", "张三"}, {"SetupID", "GOLD"}, {"State", 0},
-                         {"chongzhi", 100}, {"MemberValue", 50}, {"sumValue", 500}});
-    InsertRow("Member", {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1},
-                         {"chongzhi", 100}});
-    InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"chongzhi", QVariant()},
-                         {"MemberValue", QVariant()}, {"sumValue", QVariant()}});
+    InsertRow("Member",
+              {{"MemberCode", "M1"},
+               {"MemberName", "张三"},
+               {"SetupID", "GOLD"},
+               {"State", 0},
+               {"chongzhi", 100},
+               {"MemberValue", 50},
+               {"sumValue", 500}});
+    InsertRow("Member",
+              {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
+    InsertRow("Member",
+              {{"MemberCode", "M3"},
+               {"MemberName", "王五"},
+               {"chongzhi", QVariant()},
+               {"MemberValue", QVariant()},
+               {"sumValue", QVariant()}});
     InsertRow("Member", {{"MemberCode", "M4"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
     InsertRow("Member", {{"MemberCode", "M5"}, {"SetupID", "ZERO"}, {"chongzhi", 10}});
     InsertRow("Member", {{"MemberCode", "M6"}, {"SetupID", "PLAIN"}});
@@ -46,7 +56,8 @@ struct Card
 
 Card card(const QString &code)
 {
-    const RecordSet rs = GetRecordSet("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?", {code});
+    const RecordSet rs = GetRecordSet("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?",
+                                      {code});
     if (rs.isEmpty())
         return {};
     return {rs.text(0), rs.text(1), rs.text(2)};
@@ -71,6 +82,7 @@ private slots:
     void password_data();
     void password();
     void passwordOfAMissingMember();
+    void topUpFailingAtEachWriteLeavesNothing();
 };
 
 void tst_MemberCards::read_data()
@@ -143,15 +155,51 @@ void tst_MemberCards::bookPayment_data()
     QTest::addColumn<QString>("total");
 
     using R = MemberCards::ChargeResult;
-    QTest::newRow("card and points") << "M1" << "95" << "30" << int(R::Booked) << "70" << "60" << "595";
-    QTest::newRow("whole balance") << "M1" << "100" << "100" << int(R::Booked) << "0" << "60" << "600";
-    QTest::newRow("no card part") << "M1" << "4" << "0" << int(R::Booked) << "100" << "50" << "504";
-    QTest::newRow("cents") << "M1" << "10.55" << "0.05" << int(R::Booked) << "99.95" << "51" << "510.55";
-    QTest::newRow("balance too low") << "M1" << "120" << "100.01" << int(R::BalanceTooLow) << "100" << "50" << "500";
-    QTest::newRow("negative card part") << "M1" << "50" << "-20" << int(R::NegativeCardPart) << "100" << "50" << "500";
-    QTest::newRow("stopped card") << "M2" << "50" << "0" << int(R::CardStopped) << "100" << "0" << "0";
-    QTest::newRow("empty totals count 0") << "M3" << "50" << "0" << int(R::Booked) << "0" << "0" << "50";
-    QTest::newRow("empty balance") << "M3" << "50" << "1" << int(R::BalanceTooLow) << "0" << "0" << "0";
+    QTest::newRow("card and points") << "M1"
+                                     << "95"
+                                     << "30" << int(R::Booked) << "70"
+                                     << "60"
+                                     << "595";
+    QTest::newRow("whole balance") << "M1"
+                                   << "100"
+                                   << "100" << int(R::Booked) << "0"
+                                   << "60"
+                                   << "600";
+    QTest::newRow("no card part") << "M1"
+                                  << "4"
+                                  << "0" << int(R::Booked) << "100"
+                                  << "50"
+                                  << "504";
+    QTest::newRow("cents") << "M1"
+                           << "10.55"
+                           << "0.05" << int(R::Booked) << "99.95"
+                           << "51"
+                           << "510.55";
+    QTest::newRow("balance too low") << "M1"
+                                     << "120"
+                                     << "100.01" << int(R::BalanceTooLow) << "100"
+                                     << "50"
+                                     << "500";
+    QTest::newRow("negative card part") << "M1"
+                                        << "50"
+                                        << "-20" << int(R::NegativeCardPart) << "100"
+                                        << "50"
+                                        << "500";
+    QTest::newRow("stopped card") << "M2"
+                                  << "50"
+                                  << "0" << int(R::CardStopped) << "100"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("empty totals count 0") << "M3"
+                                          << "50"
+                                          << "0" << int(R::Booked) << "0"
+                                          << "0"
+                                          << "50";
+    QTest::newRow("empty balance") << "M3"
+                                   << "50"
+                                   << "1" << int(R::BalanceTooLow) << "0"
+                                   << "0"
+                                   << "0";
 }
 
 void tst_MemberCards::bookPayment()
@@ -212,12 +260,18 @@ void tst_MemberCards::topUp_data()
     QTest::addColumn<QString>("balance");
 
     using R = MemberCards::TopUpResult;
-    QTest::newRow("credit more than received") << "M1" << "120" << int(R::ToppedUp) << "220";
-    QTest::newRow("cents") << "M1" << "0.6" << int(R::ToppedUp) << "100.6";
-    QTest::newRow("negative credit lowers") << "M1" << "-30" << int(R::ToppedUp) << "70";
-    QTest::newRow("empty balance counts 0") << "M3" << "50" << int(R::ToppedUp) << "50";
-    QTest::newRow("stopped card") << "M2" << "50" << int(R::CardStopped) << "100";
-    QTest::newRow("missing member") << "NOPE" << "50" << int(R::MemberMissing) << "";
+    QTest::newRow("credit more than received") << "M1"
+                                               << "120" << int(R::ToppedUp) << "220";
+    QTest::newRow("cents") << "M1"
+                           << "0.6" << int(R::ToppedUp) << "100.6";
+    QTest::newRow("negative credit lowers") << "M1"
+                                            << "-30" << int(R::ToppedUp) << "70";
+    QTest::newRow("empty balance counts 0") << "M3"
+                                            << "50" << int(R::ToppedUp) << "50";
+    QTest::newRow("stopped card") << "M2"
+                                  << "50" << int(R::CardStopped) << "100";
+    QTest::newRow("missing member") << "NOPE"
+                                    << "50" << int(R::MemberMissing) << "";
 }
 
 void tst_MemberCards::topUp()
@@ -299,6 +353,22 @@ void tst_MemberCards::passwordOfAMissingMember()
     QVERIFY(MemberCards::SetPassword("M1", ""));
     QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
     QVERIFY(MemberCards::CheckPassword("M1", ""));
+}
+
+void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    MemberCards::TopUp t;
+    t.code = "M1";
+    t.credited = m("50");
+    t.received = m("50");
+    t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
+    const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Member", "chongzhi"},
+                                                                        [&] { MemberCards::AddTopUp(t); });
+    QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+    QCOMPARE(sweep.faults, 2);
+    QCOMPARE(card("M1").balance, QStringLiteral("150"));
 }
 
 QTEST_MAIN(tst_MemberCards)

@@ -61,15 +61,22 @@ void tst_Quantity::timesMoney_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<qint64>("raw");
-    QTest::newRow("whole units") << "3" << "12.5" << qint64(375000);
-    QTest::newRow("half unit") << "0.5" << "15" << qint64(75000);
-    QTest::newRow("return") << "-2" << "8.8" << qint64(-176000);
+    QTest::newRow("whole units") << "3"
+                                 << "12.5" << qint64(375000);
+    QTest::newRow("half unit") << "0.5"
+                               << "15" << qint64(75000);
+    QTest::newRow("return") << "-2"
+                            << "8.8" << qint64(-176000);
     // 0.3333 x 0.01 = 0.003333: beyond four decimals, rounded
-    QTest::newRow("rounded to a ten-thousandth") << "0.3333" << "0.01" << qint64(33);
+    QTest::newRow("rounded to a ten-thousandth") << "0.3333"
+                                                 << "0.01" << qint64(33);
     // 0.0005 x 0.1 = 0.00005: a half, to even (0)
-    QTest::newRow("half to even") << "0.0005" << "0.1" << qint64(0);
-    QTest::newRow("half to even up") << "0.0015" << "0.1" << qint64(2);
-    QTest::newRow("large") << "100000" << "99999.99" << qint64(99999990000000);
+    QTest::newRow("half to even") << "0.0005"
+                                  << "0.1" << qint64(0);
+    QTest::newRow("half to even up") << "0.0015"
+                                     << "0.1" << qint64(2);
+    QTest::newRow("large") << "100000"
+                           << "99999.99" << qint64(99999990000000);
 }
 
 void tst_Quantity::timesMoney()

@@ -103,44 +103,97 @@ void tst_RoomStates::updates_data()
     const QString later = "2024-05-01 22:05";
     const QString past = "2024-05-01 21:54";
     // Opening takes any room not in use and not stopped.
-    QTest::newRow("open idle") << "setInUse" << QVariant(0) << "" << "" << true << 1 << "B" << "";
-    QTest::newRow("open held") << "setInUse" << QVariant(3) << "V1" << "" << true << 1 << "B" << "";
+    QTest::newRow("open idle") << "setInUse" << QVariant(0) << ""
+                               << "" << true << 1 << "B"
+                               << "";
+    QTest::newRow("open held") << "setInUse" << QVariant(3) << "V1"
+                               << "" << true << 1 << "B"
+                               << "";
     QTest::newRow("open locked") << "setInUse" << QVariant(4) << "" << past << true << 1 << "B" << past;
-    QTest::newRow("open null state") << "setInUse" << QVariant() << "" << "" << true << 1 << "B" << "";
-    QTest::newRow("open in use elsewhere") << "setInUse" << QVariant(1) << "X" << "" << false << 1 << "X" << "";
-    QTest::newRow("open stopped") << "setInUse" << QVariant(2) << "" << "" << false << 2 << "" << "";
+    QTest::newRow("open null state") << "setInUse" << QVariant() << ""
+                                     << "" << true << 1 << "B"
+                                     << "";
+    QTest::newRow("open in use elsewhere") << "setInUse" << QVariant(1) << "X"
+                                           << "" << false << 1 << "X"
+                                           << "";
+    QTest::newRow("open stopped") << "setInUse" << QVariant(2) << ""
+                                  << "" << false << 2 << ""
+                                  << "";
     // A move only into a room stored idle.
-    QTest::newRow("move into idle") << "setInUseFromIdle" << QVariant(0) << "" << "" << true << 1 << "B" << "";
-    QTest::newRow("move into run-out lock") << "setInUseFromIdle" << QVariant(4) << "" << past << false << 4 << "" << past;
-    QTest::newRow("move into held") << "setInUseFromIdle" << QVariant(3) << "V1" << "" << false << 3 << "V1" << "";
+    QTest::newRow("move into idle") << "setInUseFromIdle" << QVariant(0) << ""
+                                    << "" << true << 1 << "B"
+                                    << "";
+    QTest::newRow("move into run-out lock")
+        << "setInUseFromIdle" << QVariant(4) << "" << past << false << 4 << "" << past;
+    QTest::newRow("move into held") << "setInUseFromIdle" << QVariant(3) << "V1"
+                                    << "" << false << 3 << "V1"
+                                    << "";
     // Freeing and locking only while in use with this bill.
-    QTest::newRow("free") << "free" << QVariant(1) << "B" << "" << true << 0 << "" << "";
-    QTest::newRow("free another bill") << "free" << QVariant(1) << "X" << "" << false << 1 << "X" << "";
-    QTest::newRow("free already idle") << "free" << QVariant(0) << "" << "" << false << 0 << "" << "";
-    QTest::newRow("lock 10 minutes") << "lock10" << QVariant(1) << "B" << "" << true << 4 << "" << later;
-    QTest::newRow("lock 0 frees") << "lock0" << QVariant(1) << "B" << "" << true << 0 << "" << "";
+    QTest::newRow("free") << "free" << QVariant(1) << "B"
+                          << "" << true << 0 << ""
+                          << "";
+    QTest::newRow("free another bill") << "free" << QVariant(1) << "X"
+                                       << "" << false << 1 << "X"
+                                       << "";
+    QTest::newRow("free already idle") << "free" << QVariant(0) << ""
+                                       << "" << false << 0 << ""
+                                       << "";
+    QTest::newRow("lock 10 minutes") << "lock10" << QVariant(1) << "B"
+                                     << "" << true << 4 << "" << later;
+    QTest::newRow("lock 0 frees") << "lock0" << QVariant(1) << "B"
+                                  << "" << true << 0 << ""
+                                  << "";
     QTest::newRow("lock already closed") << "lock10" << QVariant(4) << "" << past << false << 4 << "" << past;
-    QTest::newRow("lock another bill") << "lock10" << QVariant(1) << "X" << "" << false << 1 << "X" << "";
+    QTest::newRow("lock another bill") << "lock10" << QVariant(1) << "X"
+                                       << "" << false << 1 << "X"
+                                       << "";
     // Stopping a room that counts as idle.
-    QTest::newRow("stop idle") << "stop" << QVariant(0) << "" << "" << true << 2 << "" << "";
+    QTest::newRow("stop idle") << "stop" << QVariant(0) << ""
+                               << "" << true << 2 << ""
+                               << "";
     QTest::newRow("stop run-out lock") << "stop" << QVariant(4) << "" << past << true << 2 << "" << past;
-    QTest::newRow("stop unknown state") << "stop" << QVariant(7) << "" << "" << true << 2 << "" << "";
+    QTest::newRow("stop unknown state") << "stop" << QVariant(7) << ""
+                                        << "" << true << 2 << ""
+                                        << "";
     QTest::newRow("stop locked") << "stop" << QVariant(4) << "" << later << false << 4 << "" << later;
-    QTest::newRow("stop in use") << "stop" << QVariant(1) << "B" << "" << false << 1 << "B" << "";
-    QTest::newRow("stop held") << "stop" << QVariant(3) << "V1" << "" << false << 3 << "V1" << "";
+    QTest::newRow("stop in use") << "stop" << QVariant(1) << "B"
+                                 << "" << false << 1 << "B"
+                                 << "";
+    QTest::newRow("stop held") << "stop" << QVariant(3) << "V1"
+                               << "" << false << 3 << "V1"
+                               << "";
     // Resuming a stopped or locked room.
-    QTest::newRow("resume stopped") << "resume" << QVariant(2) << "" << "" << true << 0 << "" << "";
-    QTest::newRow("resume locked") << "resume" << QVariant(4) << "" << later << true << 0 << "" << "";
-    QTest::newRow("resume idle") << "resume" << QVariant(0) << "" << "" << false << 0 << "" << "";
-    QTest::newRow("resume in use") << "resume" << QVariant(1) << "B" << "" << false << 1 << "B" << "";
+    QTest::newRow("resume stopped") << "resume" << QVariant(2) << ""
+                                    << "" << true << 0 << ""
+                                    << "";
+    QTest::newRow("resume locked") << "resume" << QVariant(4) << "" << later << true << 0 << ""
+                                   << "";
+    QTest::newRow("resume idle") << "resume" << QVariant(0) << ""
+                                 << "" << false << 0 << ""
+                                 << "";
+    QTest::newRow("resume in use") << "resume" << QVariant(1) << "B"
+                                   << "" << false << 1 << "B"
+                                   << "";
     // Holding only a room stored idle; releasing keeps the reservation's key.
-    QTest::newRow("hold idle") << "hold" << QVariant(0) << "" << "" << true << 3 << "V" << "";
+    QTest::newRow("hold idle") << "hold" << QVariant(0) << ""
+                               << "" << true << 3 << "V"
+                               << "";
     QTest::newRow("hold run-out lock") << "hold" << QVariant(4) << "" << past << false << 4 << "" << past;
-    QTest::newRow("hold in use") << "hold" << QVariant(1) << "B" << "" << false << 1 << "B" << "";
-    QTest::newRow("hold held") << "hold" << QVariant(3) << "V1" << "" << false << 3 << "V1" << "";
-    QTest::newRow("release hold") << "releaseHold" << QVariant(3) << "V1" << "" << true << 0 << "V1" << "";
-    QTest::newRow("release idle") << "releaseHold" << QVariant(0) << "" << "" << false << 0 << "" << "";
-    QTest::newRow("release in use") << "releaseHold" << QVariant(1) << "B" << "" << false << 1 << "B" << "";
+    QTest::newRow("hold in use") << "hold" << QVariant(1) << "B"
+                                 << "" << false << 1 << "B"
+                                 << "";
+    QTest::newRow("hold held") << "hold" << QVariant(3) << "V1"
+                               << "" << false << 3 << "V1"
+                               << "";
+    QTest::newRow("release hold") << "releaseHold" << QVariant(3) << "V1"
+                                  << "" << true << 0 << "V1"
+                                  << "";
+    QTest::newRow("release idle") << "releaseHold" << QVariant(0) << ""
+                                  << "" << false << 0 << ""
+                                  << "";
+    QTest::newRow("release in use") << "releaseHold" << QVariant(1) << "B"
+                                    << "" << false << 1 << "B"
+                                    << "";
 }
 
 void tst_RoomStates::updates()
@@ -155,8 +208,8 @@ void tst_RoomStates::updates()
     QFETCH(QString, endLockUntil);
 
     TestSupport::ProgramDir dir;
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", state}, {"ExpenseID", expenseID},
-                      {"Other1", lockUntil}});
+    InsertRow("The",
+              {{"theid", "R1"}, {"theCode", "101"}, {"State", state}, {"ExpenseID", expenseID}, {"Other1", lockUntil}});
     QCOMPARE(run(op), changed);
     const RoomStates::Room room = RoomStates::Read("R1");
     QVERIFY(room.found);

@@ -68,6 +68,7 @@ private slots:
     void recount();
     void recountWritesOnlyWhatDiffers();
     void recountOfNoGoods();
+    void recountFailingAtEachWriteLeavesNothing();
 };
 
 void tst_StockCost::init()
@@ -127,7 +128,7 @@ void tst_StockCost::secondLineStartsFromTheFirst()
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
     ZRmdDbAccess::Transaction transaction;
-    StockCost::StockIn("W1", q("6"), m("30"));  // 10 at 5
+    StockCost::StockIn("W1", q("6"), m("30")); // 10 at 5
     StockCost::StockIn("W1", q("10"), m("70")); // 20 at (70 + 50) / 20
     transaction.commit();
     QCOMPARE(stock("W1"), QStringLiteral("20"));
@@ -228,9 +229,9 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
 void tst_StockCost::recount()
 {
     TestSupport::ProgramDir dir;
-    addWare("W1", 99, 5);  // movements give 1
-    addWare("W2", 7, 5);   // no movements: 0
-    addWare("W3", 50, 5);  // movements, but not asked for
+    addWare("W1", 99, 5); // movements give 1
+    addWare("W2", 7, 5); // no movements: 0
+    addWare("W3", 50, 5); // movements, but not asked for
     for (const auto &[id, num] : {std::pair{"I1", 10}, {"I2", -2}})
         InsertRow("WareInList", {{"WareInListID", id}, {"wareID", "W1"}, {"num", num}});
     for (const auto &[id, num] : {std::pair{"L1", 1}, {"L2", -3}})
@@ -256,7 +257,7 @@ void tst_StockCost::recount()
 void tst_StockCost::recountWritesOnlyWhatDiffers()
 {
     TestSupport::ProgramDir dir;
-    addWare("W1", 2, 5);   // already right
+    addWare("W1", 2, 5); // already right
     addWare("W2", 2.5, 5); // shows 2 on the list, yet holds 2.5
     addWare("W3", QVariant(), 5);
     for (const char *w : {"W1", "W2", "W3"})
@@ -272,6 +273,21 @@ void tst_StockCost::recountOfNoGoods()
     addWare("W1", 9, 5);
     QCOMPARE(StockCost::Recount({}), 0);
     QCOMPARE(stock("W1"), QStringLiteral("9"));
+}
+
+void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
+{
+    TestSupport::ProgramDir dir;
+    for (const char *w : {"W1", "W2", "W3"}) {
+        addWare(w, 9, 5);
+        InsertRow("WareInList", {{"WareInListID", QString("I") + w}, {"wareID", w}, {"num", 2}});
+    }
+    const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Ware"}, [] {
+        StockCost::Recount({"W1", "W2", "W3"});
+    });
+    QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+    QCOMPARE(sweep.faults, 3);
+    QCOMPARE(stock("W3"), QStringLiteral("2"));
 }
 
 QTEST_MAIN(tst_StockCost)
