@@ -7,8 +7,9 @@
 --    CURRENCY (money in yuan), DATETIME, BLOB (pictures).
 --  * Money columns are declared CURRENCY and hold REAL values with at most
 --    four decimals; the program reads them back into its exact Money type.
---  * Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (date-only stock
---    documents as "yyyy-MM-dd"); text of this shape sorts in time order.
+--  * Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (a stock document's
+--    date as its day at "00:00:00", so period bounds and the equality of a
+--    one-day period meet it); text of this shape sorts in time order.
 --  * Every text column compares without regard to letter case
 --    (COLLATE NOCASE), as login names, codes and keys always have.
 --  * Keys are texts: GetNewID keys (17 or 18 characters), dated serial

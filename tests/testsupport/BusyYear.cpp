@@ -692,7 +692,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                     sum += g.procure * num;
                     dl.row({keys.at(at), id, g.id, num, yuan(g.procure), yuan(g.procure * num), QString(), supplier});
                 }
-                doc.row({id, day.toString(QStringLiteral("yyyy-MM-dd")), cashiers[0], cashiers[0], QString(),
+                doc.row({id, day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), cashiers[0], cashiers[0], QString(),
                          numbers.next(QStringLiteral("In"), day), supplier, yuan(sum)});
             }
         }

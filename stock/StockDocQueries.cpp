@@ -1,0 +1,82 @@
+#include "StockDocQueries.h"
+
+#include "ErrorTrap.h"
+#include "StockCost.h"
+
+using namespace ZRmdDbAccess;
+
+namespace StockDocs {
+
+QString DocDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+namespace {
+
+QVariantMap headerValues(const QString &keyColumn, const QString &key, const Header &h)
+{
+    return {{keyColumn, key},
+            {QStringLiteral("InTime"), DocDateText(h.date)},
+            {QStringLiteral("thejb"), h.handler},
+            {QStringLiteral("createname"), h.createName},
+            {QStringLiteral("theDesc"), h.desc},
+            {QStringLiteral("theCode"), h.code}};
+}
+
+QVariantMap lineValues(const QString &table, const QString &docColumn, const QString &docKey, const Line &l)
+{
+    return {{table + QStringLiteral("ID"), l.id},          {docColumn, docKey},
+            {QStringLiteral("wareID"), l.wareID},          {QStringLiteral("num"), l.num.toVariant()},
+            {QStringLiteral("Price"), bindValue(l.price)}, {QStringLiteral("theMoney"), bindValue(l.money)},
+            {QStringLiteral("wareDesc"), l.desc.left(50)}};
+}
+
+} // namespace
+
+QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
+{
+    if (header.supplierID.isEmpty())
+        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
+    const QString id = GetNewID();
+    Transaction t;
+    QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
+    h.insert(QStringLiteral("SupplierID"), header.supplierID);
+    h.insert(QStringLiteral("sumMoney"), bindValue(header.sumMoney));
+    InsertRow(QStringLiteral("WareIn"), h);
+    for (const Line &l : lines) {
+        QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
+        v.insert(QStringLiteral("SupplierID"), l.supplierID);
+        InsertRow(QStringLiteral("WareInList"), v);
+        if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber,
+                                     QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
+    }
+    t.commit();
+    return id;
+}
+
+QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
+{
+    const QString id = GetNewID();
+    Transaction t;
+    InsertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
+    for (const Line &l : lines) {
+        InsertRow(QStringLiteral("WareLossList"),
+                  lineValues(QStringLiteral("WareLossList"), QStringLiteral("WareLossID"), id, l));
+        if (keepStock)
+            StockCost::OverflowOrLoss(l.wareID, l.num);
+    }
+    t.commit();
+    return id;
+}
+
+RecordSet WaresOfType(const QString &typeID)
+{
+    return GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
+                                       "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
+                                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName"),
+                        {typeID});
+}
+
+} // namespace StockDocs

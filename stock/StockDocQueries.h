@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "Money.h"
+#include "Quantity.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+// Stock documents: stock-in (WareIn, WareInList) and overflow and loss
+// (WareLoss, WareLossList). A document is saved whole in one transaction:
+// header, lines and, while stock keeping is on, each line's stock (and, for a
+// stock-in, the weighted unit cost) through the stock writer. A failure
+// leaves nothing; the error reaches the caller after the rollback.
+namespace StockDocs {
+
+struct Header
+{
+    QDate date; // stored as the day at 00:00:00
+    QString code; // 单据编号
+    QString handler; // 经办人
+    QString desc; // remarks
+    QString createName; // the operator who saves it
+    QString supplierID; // stock-in only; required there
+    Money sumMoney; // stock-in only
+};
+
+struct Line
+{
+    QString id; // made when the line was entered
+    QString wareID;
+    Quantity num; // negative: a return or a loss
+    Money price;
+    Money money;
+    QString desc; // cut to 50 characters when stored
+    QString supplierID; // stock-in only
+};
+
+// The stored text of a document date.
+QString DocDateText(const QDate &date);
+
+// Answer the new document's key; raise on failure (nothing stored then).
+QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
+QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
+
+// Goods of one type for the stock list, by name, with the type's name:
+// WareID, WareName, wareTypeName, minnum, nownum.
+RecordSet WaresOfType(const QString &typeID);
+
+} // namespace StockDocs

@@ -1,0 +1,211 @@
+#include "StockDocWindow.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "Utils.h"
+#include "WareQueries.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    dtpInTime = new QDateEdit(QDate::currentDate(), this);
+    dtpInTime->setObjectName(QStringLiteral("dtpInTime"));
+    dtpInTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpInTime->setCalendarPopup(true);
+    txtTheCode = makeEdit("txtTheCode", 10);
+    txtTheJB = makeEdit("txtTheJB", 10);
+    txttheDesc = makeEdit("txttheDesc", 50);
+    txtMnemonics = makeEdit("txtMnemonics", 0);
+    txtWareName = makeEdit("txtWareName", 0);
+    txtWareName->setEnabled(false);
+    txtWareUnit = makeEdit("txtWareUnit", 0);
+    txtWareUnit->setEnabled(false);
+    txtNum = makeEdit("txtNum", 10);
+    txtTheMoney = makeEdit("txtTheMoney", 10);
+    txtPrice = makeEdit("txtPrice", 0);
+    txtPrice->setEnabled(false);
+    txtWareDesc = makeEdit("txtWareDesc", 50);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    lvwThis->setClickSorts(false);
+    lvwThis->clearSortArrows();
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdAdd = button("cmdAdd", QStringLiteral("增加"));
+    cmdDel = button("cmdDel", QStringLiteral("删除"));
+    OKButton = button("OKButton", QStringLiteral("确定"));
+    CancelButton = button("CancelButton", QStringLiteral("取消"));
+
+    // A new text is a new search: the item found for the old one is forgotten.
+    connect(txtMnemonics, &QLineEdit::textEdited, this, [this] {
+        m_wareID.clear();
+        txtWareName->clear();
+        txtWareUnit->clear();
+    });
+    onEnter(txtMnemonics, [this] { FindWareByMnemonics(true); });
+    connect(cmdDel, &QPushButton::clicked, this, &StockDocWindow::DeleteLine);
+    connect(OKButton, &QPushButton::clicked, this, &StockDocWindow::SaveData);
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    ZRmdForm::SetFormIcon(this);
+}
+
+QLineEdit *StockDocWindow::makeEdit(const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QLabel *StockDocWindow::label(const QString &text)
+{
+    return new QLabel(text, this);
+}
+
+void StockDocWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves between the boxes (each window wires that); it never
+    // reaches a default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void StockDocWindow::onEnter(QWidget *field, std::function<void()> action)
+{
+    m_enter.insert(field, std::move(action));
+    field->installEventFilter(this);
+}
+
+void StockDocWindow::enterToNext(QWidget *field)
+{
+    onEnter(field, [this] { focusNextChild(); });
+}
+
+bool StockDocWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto it = m_enter.constFind(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && it != m_enter.constEnd()) {
+            const auto action = it.value();
+            action();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool StockDocWindow::FindWareByMnemonics(bool moveOn)
+{
+    if (m_lookingUp)
+        return false;
+    m_lookingUp = true;
+    WareData::WareLookup w;
+    const bool found = WareData::FindWareByMnemonics(txtMnemonics->text(), &w);
+    if (!found) {
+        m_wareID.clear();
+        Dialogs::information(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"));
+        txtWareName->clear();
+        txtWareUnit->clear();
+        ZRmdForm::SelectControl(txtMnemonics);
+    } else {
+        m_wareID = w.id;
+        txtWareName->setText(w.name);
+        txtWareUnit->setText(w.unit);
+        WareFound(w.price);
+        if (moveOn)
+            txtNum->setFocus();
+    }
+    m_lookingUp = false;
+    return found;
+}
+
+void StockDocWindow::clearLineBoxes()
+{
+    for (QLineEdit *e : {txtMnemonics, txtNum, txtTheMoney, txtPrice, txtWareDesc, txtWareName, txtWareUnit})
+        e->clear();
+    m_wareID.clear();
+}
+
+int StockDocWindow::appendLine(const QStringList &texts)
+{
+    const int row = lvwThis->addItem(texts, QStringLiteral("k") + ZRmdDbAccess::GetNewID());
+    lvwThis->setItemTag(row, m_wareID);
+    return row;
+}
+
+void StockDocWindow::DeleteLine()
+{
+    const int row = lvwThis->selectedRow();
+    if (row < 0)
+        return;
+    lvwThis->removeItem(row);
+    LinesChanged();
+}
+
+StockDocs::Header StockDocWindow::headerFromBoxes() const
+{
+    StockDocs::Header h;
+    h.date = dtpInTime->date();
+    h.code = txtTheCode->text();
+    h.handler = txtTheJB->text();
+    h.desc = txttheDesc->text();
+    h.createName = mdPuissance::ThisOperatorName;
+    return h;
+}
+
+QVector<StockDocs::Line> StockDocWindow::linesFromList() const
+{
+    QVector<StockDocs::Line> lines;
+    for (int row = 0; row < lvwThis->itemCount(); ++row) {
+        StockDocs::Line l;
+        l.id = ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+        l.wareID = lvwThis->itemTag(row).toString();
+        l.num = Quantity::fromText(lvwThis->text(row, ColNum));
+        l.price = Money::fromText(lvwThis->text(row, ColPrice));
+        l.money = Money::fromText(lvwThis->text(row, ColMoney));
+        l.desc = lvwThis->text(row, ColDesc);
+        lines << l;
+    }
+    return lines;
+}
+
+bool StockDocWindow::SaveData()
+{
+    m_result = false;
+    std::exception_ptr error;
+    try {
+        Store(headerFromBoxes(), linesFromList());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        // The transaction is over: the lines stay for another try.
+        ZRmdCommon::ShowError(ErrorTrap::errorDescription(error));
+        return false;
+    }
+    m_result = true;
+    close();
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Money.h"
+#include "Quantity.h"
+#include "StockDocQueries.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class ListView;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the stock-in and the overflow/loss windows share: the header boxes,
+// the goods lookup by mnemonic, the line boxes, the list of lines and the
+// save of the whole document with its error box. Each window lays the boxes
+// out and adds its own.
+class StockDocWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    QDateEdit *dtpInTime;
+    QLineEdit *txtTheCode;
+    QLineEdit *txtTheJB;
+    QLineEdit *txttheDesc;
+    QLineEdit *txtMnemonics;
+    QLineEdit *txtWareName;
+    QLineEdit *txtWareUnit;
+    QLineEdit *txtNum;
+    QLineEdit *txtTheMoney;
+    QLineEdit *txtPrice;
+    QLineEdit *txtWareDesc;
+    ListView *lvwThis;
+    QPushButton *cmdAdd;
+    QPushButton *cmdDel;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+    // True once a document was saved.
+    bool result() const { return m_result; }
+    // The goods item found last ("" when none is current).
+    QString currentWareID() const { return m_wareID; }
+
+    // Looks the goods item up by the mnemonic box; true when found. With
+    // moveOn the quantity box gets the focus.
+    bool FindWareByMnemonics(bool moveOn);
+    // Removes the selected line (none selected: nothing).
+    void DeleteLine();
+    // Saves the document; true when stored (the window then closes).
+    bool SaveData();
+
+    // Columns of lvwThis shared by both windows.
+    enum { ColName = 0, ColNum = 1, ColPrice = 2, ColMoney = 3, ColDesc = 4 };
+
+protected:
+    StockDocWindow(const QString &name, QWidget *parent);
+    QLineEdit *makeEdit(const char *name, int maxLength);
+    QLabel *label(const QString &text);
+
+    // The lines as the list holds them.
+    QVector<StockDocs::Line> linesFromList() const;
+    StockDocs::Header headerFromBoxes() const;
+    // Stores the document (raises on failure).
+    virtual void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) = 0;
+    // After a line was added or removed.
+    virtual void LinesChanged() {}
+    // The goods found: price for the windows that need it.
+    virtual void WareFound(Money price) { Q_UNUSED(price) }
+    // Forgets the current goods item and empties the line boxes.
+    void clearLineBoxes();
+    // Appends a line item; answers its row.
+    int appendLine(const QStringList &texts);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter (or Return) in field runs action.
+    void onEnter(QWidget *field, std::function<void()> action);
+    // Enter moves on to the next field, as Tab does.
+    void enterToNext(QWidget *field);
+
+    QString m_wareID;
+    bool m_result = false;
+    bool m_lookingUp = false;
+    QHash<QObject *, std::function<void()>> m_enter;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <QString>
+#include <QStringList>
+
+// Reads and writes of table Supplier. Writes raise DbError.
+namespace SupplierData {
+
+// The fourteen columns an editor shows, in the table's order after the key.
+const QStringList &EditableColumns();
+
+// Column -> text of one supplier; false when it is gone.
+bool ReadSupplier(const QString &id, QVariantMap *out);
+void InsertSupplier(const QString &id, const QVariantMap &values);
+// Rows changed (0: the supplier is gone).
+qint64 UpdateSupplier(const QString &id, const QVariantMap &values);
+
+// Every supplier by name, the key first (the list is keyed by it).
+RecordSet SupplierList();
+
+// True when a stock-in document or line names the supplier.
+bool SupplierInUse(const QString &id);
+// Deletes the supplier unless a stock-in names it; false when it was kept
+// (in use or the statement failed).
+bool DeleteSupplier(const QString &id);
+
+} // namespace SupplierData

@@ -1,0 +1,185 @@
+#include "WareQueries.h"
+
+#include "Utils.h"
+
+using namespace ZRmdDbAccess;
+
+namespace WareData {
+
+namespace {
+
+int flag(bool on)
+{
+    return on ? 1 : 0;
+}
+
+const char *const StationColumns[5] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+
+} // namespace
+
+bool ReadWareType(const QString &id, WareTypeRecord *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareType WHERE WareTypeID = ?"), {id});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    out->id = rs.text(QStringLiteral("WareTypeID"));
+    out->name = rs.text(QStringLiteral("wareTypeName"));
+    out->isDoDiscount = rs.integer(QStringLiteral("isDoDiscount")) == 1;
+    out->isNomember = rs.integer(QStringLiteral("isNomember")) == 1;
+    for (int i = 0; i < 5; ++i)
+        out->stations[i] = rs.integer(QString::fromLatin1(StationColumns[i])) == 1;
+    return true;
+}
+
+void InsertWareType(const WareTypeRecord &type)
+{
+    QVariantMap v{{QStringLiteral("WareTypeID"), type.id},
+                  {QStringLiteral("wareTypeName"), type.name},
+                  {QStringLiteral("isDoDiscount"), flag(type.isDoDiscount)},
+                  {QStringLiteral("isNomember"), flag(type.isNomember)}};
+    for (int i = 0; i < 5; ++i)
+        v.insert(QString::fromLatin1(StationColumns[i]), flag(type.stations[i]));
+    InsertRow(QStringLiteral("WareType"), v);
+}
+
+qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations)
+{
+    QString set = QStringLiteral("wareTypeName = ?, isDoDiscount = ?, isNomember = ?");
+    Params p{type.name, flag(type.isDoDiscount), flag(type.isNomember)};
+    if (!keepStations) {
+        for (int i = 0; i < 5; ++i) {
+            set += QStringLiteral(", %1 = ?").arg(QString::fromLatin1(StationColumns[i]));
+            p << flag(type.stations[i]);
+        }
+    }
+    p << type.id;
+    return UpdateTable(QStringLiteral("WareType"), set, QStringLiteral("WareTypeID = ?"), p);
+}
+
+RecordSet WareTypes()
+{
+    return GetRecordSet(QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType"));
+}
+
+bool ReadWare(const QString &id, WareRecord *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware WHERE WareID = ?"), {id});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    out->id = rs.text(QStringLiteral("WareID"));
+    out->name = rs.text(QStringLiteral("WareName"));
+    out->mnemonics = rs.text(QStringLiteral("Mnemonics"));
+    out->unit = rs.text(QStringLiteral("wareUnit"));
+    out->price = rs.money(QStringLiteral("Price"));
+    out->procurePrice = rs.money(QStringLiteral("ProcurePrice"));
+    out->minNum = Quantity::fromVariant(rs.value(QStringLiteral("minnum")));
+    out->nowNum = Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
+    out->tiCheng = rs.money(QStringLiteral("tiCheng"));
+    out->typeID = rs.text(QStringLiteral("WareTypeID"));
+    return true;
+}
+
+void InsertWare(const WareRecord &w)
+{
+    InsertRow(QStringLiteral("Ware"),
+              {{QStringLiteral("WareID"), w.id},
+               {QStringLiteral("WareName"), w.name},
+               {QStringLiteral("Mnemonics"), w.mnemonics},
+               {QStringLiteral("wareUnit"), w.unit},
+               {QStringLiteral("Price"), bindValue(w.price)},
+               {QStringLiteral("ProcurePrice"), bindValue(w.procurePrice)},
+               {QStringLiteral("minnum"), w.minNum.toVariant()},
+               {QStringLiteral("tiCheng"), bindValue(w.tiCheng)},
+               {QStringLiteral("WareTypeID"), w.typeID}});
+}
+
+qint64 UpdateWare(const WareRecord &w, bool keepCost)
+{
+    QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, minnum = ?, tiCheng = ?, "
+                                 "WareTypeID = ?");
+    Params p{w.name, w.mnemonics, w.unit, bindValue(w.price), w.minNum.toVariant(), bindValue(w.tiCheng), w.typeID};
+    if (!keepCost) {
+        set += QStringLiteral(", ProcurePrice = ?");
+        p << bindValue(w.procurePrice);
+    }
+    p << w.id;
+    return UpdateTable(QStringLiteral("Ware"), set, QStringLiteral("WareID = ?"), p);
+}
+
+bool WareTypeExists(const QString &typeID)
+{
+    return !GetFirstValue(QStringLiteral("SELECT 1 FROM WareType WHERE WareTypeID = ?"), {typeID}).isEmpty();
+}
+
+bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "
+                                               "WareType.wareTypeName FROM Ware LEFT JOIN WareType "
+                                               "ON Ware.WareTypeID = WareType.WareTypeID "
+                                               "WHERE Ware.Mnemonics = ? ORDER BY Ware.rowid"),
+                                {mnemonics});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    out->id = rs.text(QStringLiteral("WareID"));
+    out->name = rs.text(QStringLiteral("WareName"));
+    out->unit = rs.text(QStringLiteral("wareUnit"));
+    out->price = rs.money(QStringLiteral("Price"));
+    return true;
+}
+
+void InsertImportedWare(const ImportRow &r)
+{
+    using ZRmdCommon::Val;
+    InsertRow(QStringLiteral("Ware"),
+              {{QStringLiteral("WareID"), r.id},
+               {QStringLiteral("WareName"), r.name},
+               {QStringLiteral("wareUnit"), r.unit},
+               {QStringLiteral("Mnemonics"), r.mnemonics},
+               {QStringLiteral("Price"), bindValue(Money::fromText(r.price))},
+               {QStringLiteral("WareTypeID"), r.typeID},
+               // An opening stock comes in with the new row; afterwards only
+               // the stock writer moves it.
+               {QStringLiteral("nownum"), Quantity::fromText(r.nowNum).toVariant()},
+               {QStringLiteral("minnum"), Quantity::fromText(r.minNum).toVariant()},
+               {QStringLiteral("ProcurePrice"), bindValue(Money::fromText(r.procurePrice))}});
+}
+
+bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareLevel WHERE WareLevelID = ?"), {typeID});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    out->id = rs.text(QStringLiteral("WareLevelID"));
+    out->name = rs.text(QStringLiteral("WareLevelName"));
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        out->starts[i] = int(rs.integer(QStringLiteral("start") + n));
+        out->ends[i] = int(rs.integer(QStringLiteral("end") + n));
+        out->discounts[i] = rs.number(QStringLiteral("Discount") + n);
+    }
+    out->description = rs.text(QStringLiteral("Description"));
+    return true;
+}
+
+void SaveWareLevel(const WareLevelRecord &l)
+{
+    // One statement: the type's one plan row is added or replaced in place.
+    QStringList cols{QStringLiteral("WareLevelID"), QStringLiteral("WareLevelName"), QStringLiteral("Description")};
+    Params p{l.id, l.name, l.description};
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        cols << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Discount") + n;
+        p << l.starts[i] << l.ends[i] << l.discounts[i];
+    }
+    QStringList marks, updates;
+    for (const QString &c : cols) {
+        marks << QStringLiteral("?");
+        if (c != QLatin1String("WareLevelID"))
+            updates << QStringLiteral("%1 = excluded.%1").arg(c);
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO WareLevel (%1) VALUES (%2) ON CONFLICT(WareLevelID) DO UPDATE SET %3")
+                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), updates.join(QLatin1Char(','))),
+               p);
+}
+
+} // namespace WareData

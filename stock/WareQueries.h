@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "Money.h"
+#include "Quantity.h"
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+// Reads and writes of the goods catalogue: goods types, goods items and the
+// hour-slot discount plans. Writes raise DbError; reads answer an empty
+// result (after the query box) when the statement fails.
+namespace WareData {
+
+struct WareTypeRecord
+{
+    QString id;
+    QString name;
+    bool isDoDiscount = false;
+    bool isNomember = false;
+    // Stations 1 to 5: isHC, isBT, isHC3, isHC4, isHC5.
+    std::array<bool, 5> stations{};
+};
+
+// False when no type has that key (or the read failed).
+bool ReadWareType(const QString &id, WareTypeRecord *out);
+void InsertWareType(const WareTypeRecord &type);
+// Rows changed (0: the type is gone). With keepStations the stored station
+// flags stay as they are.
+qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations);
+// Every type as the database returns them: WareTypeID, wareTypeName.
+RecordSet WareTypes();
+
+struct WareRecord
+{
+    QString id;
+    QString name;
+    QString mnemonics;
+    QString unit;
+    Money price;
+    Money procurePrice;
+    Quantity minNum;
+    Quantity nowNum; // read only here; the editor never writes it
+    Money tiCheng;
+    QString typeID;
+};
+
+bool ReadWare(const QString &id, WareRecord *out);
+// A new item (nownum left to the column's default).
+void InsertWare(const WareRecord &ware);
+// Everything the editor owns; never WareID, nownum or WareCode, and the unit
+// cost only when keepCost is off. Rows changed.
+qint64 UpdateWare(const WareRecord &ware, bool keepCost);
+bool WareTypeExists(const QString &typeID);
+
+// The first goods item whose mnemonic is exactly the text, with its type's
+// name: WareID, WareName, wareUnit, Price, wareTypeName. False when none.
+struct WareLookup
+{
+    QString id;
+    QString name;
+    QString unit;
+    Money price;
+};
+bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out);
+
+// One row of an import: texts as the sheet shows them.
+struct ImportRow
+{
+    QString id, name, unit, mnemonics, price, typeName, typeID, nowNum, minNum, procurePrice;
+};
+// Appends the goods row; raises DbError (an existing key among others).
+void InsertImportedWare(const ImportRow &row);
+
+struct WareLevelRecord
+{
+    QString id; // the goods type's key
+    QString name;
+    std::array<int, 4> starts{};
+    std::array<int, 4> ends{};
+    std::array<double, 4> discounts{{1, 1, 1, 1}};
+    QString description;
+};
+bool ReadWareLevel(const QString &typeID, WareLevelRecord *out);
+// Writes the type's one plan row, adding it when missing.
+void SaveWareLevel(const WareLevelRecord &level);
+
+} // namespace WareData

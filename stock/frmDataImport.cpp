@@ -1,0 +1,211 @@
+#include "frmDataImport.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "OperationLog.h"
+#include "WareQueries.h"
+#include "XlsReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LogModule = QStringLiteral("营业设置");
+const QString LogAction = QStringLiteral("商品及服务");
+
+} // namespace
+
+const QStringList &frmDataImport::Headings()
+{
+    static const QStringList h{QStringLiteral("商品编号"),     QStringLiteral("商品名称"),
+                               QStringLiteral("计量单位"),     QStringLiteral("助记符"),
+                               QStringLiteral("单价"),         QStringLiteral("所属类别名称"),
+                               QStringLiteral("所属类别编号"), QStringLiteral("当前库存"),
+                               QStringLiteral("最低库存"),     QStringLiteral("成本价")};
+    return h;
+}
+
+frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDataImport"));
+    setWindowTitle(QStringLiteral("数据导入"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    auto *hint = new QLabel(
+        QStringLiteral(
+            "提示：在进行数据导入前建议先备份系统数据，您可通过系统菜单中的“系统设置”－>“数据管理”进行备份操作。"),
+        this);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: blue;"));
+
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    cmdOpenFile = new QPushButton(this);
+    cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
+    cmdOpenFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdOpenFile->setAutoDefault(false);
+    txtSheetName = new QLineEdit(QStringLiteral("Sheet1"), this);
+    txtSheetName->setObjectName(QStringLiteral("txtSheetName"));
+    cmdShowData = new QPushButton(QStringLiteral("显示数据"), this);
+    cmdShowData->setObjectName(QStringLiteral("cmdShowData"));
+    cmdShowData->setAutoDefault(false);
+    cmdDo = new QPushButton(QStringLiteral("导入数据"), this);
+    cmdDo->setObjectName(QStringLiteral("cmdDo"));
+    cmdDo->setAutoDefault(false);
+    cmdDo->setEnabled(false);
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    lvwThis->setClickSorts(false);
+    lvwThis->clearSortArrows();
+    for (const QString &h : Headings())
+        lvwThis->addColumn(h, h, 90);
+    lblRowCount = new QLabel(this);
+    lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+    txtDoInfo = new QPlainTextEdit(this);
+    txtDoInfo->setObjectName(QStringLiteral("txtDoInfo"));
+    txtDoInfo->setReadOnly(true);
+    txtDoInfo->setFixedHeight(110);
+
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("数据来源"), this), 0, 0);
+    g->addWidget(txtFileName, 0, 1);
+    g->addWidget(cmdOpenFile, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("支持Excel文件格式"), this), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("工作表名"), this), 1, 0);
+    g->addWidget(txtSheetName, 1, 1);
+    auto *cmds = new QHBoxLayout;
+    cmds->addWidget(cmdShowData);
+    cmds->addWidget(cmdDo);
+    g->addLayout(cmds, 1, 2, 1, 2);
+    g->setColumnStretch(1, 1);
+
+    auto *previewHead = new QHBoxLayout;
+    previewHead->addWidget(new QLabel(QStringLiteral("数据预览"), this));
+    previewHead->addStretch();
+    previewHead->addWidget(lblRowCount);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(hint);
+    main->addLayout(g);
+    main->addLayout(previewHead);
+    main->addWidget(lvwThis, 1);
+    main->addWidget(new QLabel(QStringLiteral("导入情况"), this));
+    main->addWidget(txtDoInfo);
+    resize(760, 540);
+
+    connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::OpenFile);
+    connect(cmdShowData, &QPushButton::clicked, this, &frmDataImport::ShowData);
+    connect(cmdDo, &QPushButton::clicked, this, &frmDataImport::DoImport);
+    ZRmdForm::SetFormIcon(this);
+}
+
+bool frmDataImport::Add()
+{
+    m_result = false;
+    Dialogs::execModal(this);
+    return m_result;
+}
+
+void frmDataImport::OpenFile()
+{
+    const QString start = txtFileName->text().trimmed().isEmpty()
+        ? ZRmdMain::AppFile(QStringLiteral("Other")) + QLatin1Char('/')
+        : txtFileName->text();
+    const QString chosen = ZRmdForm::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
+    if (chosen != start)
+        txtFileName->setText(QDir::toNativeSeparators(chosen));
+}
+
+bool frmDataImport::ShowData()
+{
+    const QString path = txtFileName->text();
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
+        Dialogs::warning(QStringLiteral("没找到") + path + QStringLiteral("文件，请检查此文件是否存在！"));
+        ZRmdForm::SelectControl(txtFileName);
+        return false;
+    }
+    lvwThis->clearItems();
+    cmdDo->setEnabled(false);
+    XlsSheet sheet;
+    QString error;
+    bool ok = ReadXlsSheet(path, txtSheetName->text(), &sheet, &error);
+    if (ok && sheet.headings.size() < Headings().size()) {
+        ok = false;
+        error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(Headings().size());
+    }
+    if (!ok) {
+        Dialogs::warning(
+            QStringLiteral(
+                "显示数据过程中出错！\n错误信息： %1 (%2) in procedure cmdShowData_Click of Form frmDataImport")
+                .arg(ErrorTrap::GeneralErrorNumber)
+                .arg(error));
+        return false;
+    }
+    lblRowCount->setText(QStringLiteral("共有 %1 行数据").arg(sheet.rows.size()));
+    lvwThis->beginUpdate();
+    for (const QStringList &row : std::as_const(sheet.rows))
+        lvwThis->addItem(row.mid(0, Headings().size()));
+    lvwThis->endUpdate();
+    cmdDo->setEnabled(lvwThis->itemCount() > 0);
+    return true;
+}
+
+void frmDataImport::DoImport()
+{
+    txtDoInfo->clear();
+    QString stored;
+    int count = 0;
+    std::exception_ptr error;
+    for (int row = 0; row < lvwThis->itemCount(); ++row) {
+        const QStringList t = lvwThis->texts(row);
+        WareData::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
+                              t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
+        try {
+            WareData::InsertImportedWare(r);
+        } catch (...) {
+            error = std::current_exception();
+            break;
+        }
+        stored += QStringLiteral("编号为 %1 的商品导入成功！\n").arg(r.id);
+        ++count;
+    }
+    const QString head = QStringLiteral("成功导入了 %1 行数据\n\n").arg(count);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString op = mdPuissance::ThisOperatorName;
+    if (!error) {
+        txtDoInfo->setPlainText(head + stored);
+        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
+                         QStringLiteral("成功导入商品数据共计 %1 条。").arg(count));
+        m_result = true;
+        return;
+    }
+    txtDoInfo->setPlainText(
+        head
+        + QStringLiteral("请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：%1\n错误描述：%2\n\n")
+              .arg(ErrorTrap::errorNumber(error))
+              .arg(ErrorTrap::errorDescription(error))
+        + stored);
+    const int total = lvwThis->itemCount();
+    if (count == 0) {
+        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, false,
+                         QStringLiteral("准备导入商品数据共计 %1 条，未成功！").arg(total));
+    } else {
+        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
+                         QStringLiteral("准备导入商品数据共计 %1 条，实际导入 %2 条。").arg(total).arg(count));
+        m_result = true;
+    }
+}

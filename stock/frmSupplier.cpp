@@ -1,0 +1,124 @@
+#include "frmSupplier.h"
+
+#include "DbAccess.h"
+#include "FormHelpers.h"
+#include "SupplierQueries.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FieldSpec
+{
+    const char *column;
+    const char *label;
+    int maxLength;
+};
+
+// Rows of the editor, each a list of fields; a row of one field spans the width.
+const QVector<QVector<FieldSpec>> &Rows()
+{
+    static const QVector<QVector<FieldSpec>> rows = {
+        {{"SupplierName", "名称", 30}},
+        {{"Address", "地址", 30}},
+        {{"WEb", "网址", 30}},
+        {{"phone", "电话", 15}, {"tax", "传真", 10}},
+        {{"email", "邮箱", 15}, {"QQ", "QQ", 15}, {"msn", "MSN", 15}},
+        {{"linkmanname", "联系人", 10}, {"movephone", "手机", 15}},
+        {{"PrincipalName", "负责人", 10}, {"Principalphone", "电话", 15}, {"Principalmovephone", "手机", 15}},
+        {{"thememo", "说明", 50}},
+    };
+    return rows;
+}
+
+} // namespace
+
+frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmSupplier"));
+    setWindowTitle(QStringLiteral("供应商管理"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    // Three label/box pairs make the widest row: six grid columns.
+    auto *g = new QGridLayout;
+    int r = 0;
+    for (const auto &row : Rows()) {
+        const int span = 6 / row.size();
+        int c = 0;
+        for (const FieldSpec &f : row) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(QStringLiteral("txt") + QString::fromLatin1(f.column));
+            edit->setMaxLength(f.maxLength);
+            edit->setMinimumWidth(row.size() == 1 ? 420 : 110);
+            m_fields.insert(QString::fromLatin1(f.column), edit);
+            auto *hl = new QHBoxLayout;
+            auto *label = new QLabel(QString::fromUtf8(f.label), this);
+            label->setMinimumWidth(45);
+            hl->addWidget(label);
+            hl->addWidget(edit, 1);
+            g->addLayout(hl, r, c, 1, span);
+            c += span;
+        }
+        ++r;
+    }
+
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(g);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    connectButtons(OKButton, CancelButton);
+    ZRmdForm::SetFormIcon(this);
+}
+
+void frmSupplier::InitEditor()
+{
+    for (QLineEdit *e : std::as_const(m_fields))
+        e->clear();
+    if (isAdding())
+        field(QStringLiteral("WEb"))->setText(QStringLiteral("http://"));
+}
+
+bool frmSupplier::LoadData(const QString &key)
+{
+    QVariantMap values;
+    if (!SupplierData::ReadSupplier(key, &values))
+        return false;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        it.value()->setText(values.value(it.key()).toString());
+    return true;
+}
+
+bool frmSupplier::CheckData()
+{
+    if (field(QStringLiteral("SupplierName"))->text().trimmed().isEmpty())
+        return failCheck(field(QStringLiteral("SupplierName")), QStringLiteral("请输入供应商名称！"));
+    return true;
+}
+
+QString frmSupplier::StoreData()
+{
+    QVariantMap values;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        values.insert(it.key(), it.value()->text());
+    if (isAdding()) {
+        const QString id = ZRmdDbAccess::GetNewID();
+        SupplierData::InsertSupplier(id, values);
+        return id;
+    }
+    return SupplierData::UpdateSupplier(key(), values) > 0 ? key() : QString();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "EditorBase.h"
+
+#include <QHash>
+
+class QLineEdit;
+class QPushButton;
+
+// Editor of one supplier: the name (required) and thirteen free texts.
+class frmSupplier : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmSupplier(QWidget *parent = nullptr);
+
+    // The text box of a Supplier column ("SupplierName", "WEb", ...).
+    QLineEdit *field(const QString &column) const { return m_fields.value(column); }
+
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+
+private:
+    QHash<QString, QLineEdit *> m_fields;
+};

@@ -1,0 +1,167 @@
+#include "frmSupplierList.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "SupplierQueries.h"
+#include "frmSupplier.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString EditRight = QStringLiteral("C012");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString frmSupplierList::InUseText()
+{
+    return QStringLiteral("不能删除此数据，因为已有此供应商的进货数据！");
+}
+
+frmSupplierList::frmSupplierList(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSupplierList"));
+    setWindowTitle(QStringLiteral("供应商资料管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+
+    fraManage = new QWidget(this);
+    fraManage->setObjectName(QStringLiteral("fraManage"));
+    cmdAdd = button(fraManage, "cmdAdd", QStringLiteral("新增"));
+    cmdEdit = button(fraManage, "cmdEdit", QStringLiteral("修改"));
+    cmdDel = button(fraManage, "cmdDel", QStringLiteral("删除"));
+    cmdOutExcel = button(fraManage, "cmdOutExcel", QStringLiteral("导出"));
+    cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
+    auto *ml = new QVBoxLayout(fraManage);
+    ml->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDel, cmdOutExcel})
+        ml->addWidget(b);
+    ml->addStretch();
+
+    fraSelect = new QWidget(this);
+    fraSelect->setObjectName(QStringLiteral("fraSelect"));
+    OKButton = button(fraSelect, "OKButton", QStringLiteral("确定"));
+    CancelButton = button(fraSelect, "CancelButton", QStringLiteral("关闭"));
+    auto *sl = new QVBoxLayout(fraSelect);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(OKButton);
+    sl->addWidget(CancelButton);
+    sl->addStretch();
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(fraManage);
+    side->addWidget(fraSelect);
+    auto *main = new QHBoxLayout(this);
+    main->addWidget(lvwThis, 1);
+    main->addLayout(side);
+    resize(720, 420);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSupplierList::AddSupplier);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSupplierList::EditSupplier);
+    connect(cmdDel, &QPushButton::clicked, this, &frmSupplierList::DeleteSupplier);
+    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (lvwThis->selectedRow() < 0)
+            return;
+        m_chosen = ZRmdDbAccess::GetKeyID(lvwThis->selectedKey());
+        accept();
+    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        m_chosen.clear();
+        reject();
+    });
+    ZRmdForm::SetFormIcon(this);
+}
+
+void frmSupplierList::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes only in selection mode, where 关闭 stands.
+    if (event->key() == Qt::Key_Escape && !m_selecting)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmSupplierList::run(bool selecting)
+{
+    m_selecting = selecting;
+    m_chosen.clear();
+    fraManage->setVisible(!selecting);
+    fraSelect->setVisible(selecting);
+    lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
+    LoadList();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Dialogs::execModal(this);
+}
+
+void frmSupplierList::ShowMe()
+{
+    run(false);
+}
+
+QString frmSupplierList::SelectSupplier()
+{
+    run(true);
+    return m_chosen;
+}
+
+void frmSupplierList::LoadList()
+{
+    RecordSet rs = SupplierData::SupplierList();
+    lvwThis->clearItems();
+    if (rs.isValid())
+        ZRmdDB::LoadListView(rs, lvwThis, this, true);
+    lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+void frmSupplierList::AddSupplier()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (frmSupplier(this).Add())
+        LoadList();
+}
+
+void frmSupplierList::EditSupplier()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (lvwThis->selectedRow() < 0)
+        return;
+    if (frmSupplier(this).Edit(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())))
+        LoadList();
+}
+
+void frmSupplierList::DeleteSupplier()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (lvwThis->selectedRow() < 0)
+        return;
+    if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
+        return;
+    if (SupplierData::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())))
+        LoadList();
+    else
+        Dialogs::information(InUseText());
+}

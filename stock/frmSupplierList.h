@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class ListView;
+class QPushButton;
+class QWidget;
+
+// The suppliers, by name: added, edited, deleted and exported in management
+// mode, or one chosen and handed back in selection mode. Modal.
+class frmSupplierList : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmSupplierList(QWidget *parent = nullptr);
+
+    // Management mode; returns when the list is closed.
+    void ShowMe();
+    // Selection mode: the chosen supplier's key, or "" when closed without one.
+    QString SelectSupplier();
+
+    void LoadList();
+    void AddSupplier();
+    void EditSupplier();
+    void DeleteSupplier();
+
+    static QString InUseText();
+
+    ListView *lvwThis;
+    QWidget *fraManage;
+    QPushButton *cmdAdd;
+    QPushButton *cmdEdit;
+    QPushButton *cmdDel;
+    QPushButton *cmdOutExcel;
+    QWidget *fraSelect;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void run(bool selecting);
+    bool m_selecting = false;
+    QString m_chosen;
+};

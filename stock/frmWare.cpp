@@ -1,0 +1,234 @@
+#include "frmWare.h"
+
+#include "DbAccess.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "WareQueries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ZRmdCommon::IsNumeric;
+
+namespace {
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QString itemKey(const QString &id)
+{
+    return QStringLiteral("K") + id;
+}
+
+} // namespace
+
+frmWare::frmWare(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmWare"));
+    setWindowTitle(QStringLiteral("商品及服务"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    txtWareName = makeEdit(this, "txtWareName", 10);
+    txtMnemonics = makeEdit(this, "txtMnemonics", 20);
+    txtWareUnit = makeEdit(this, "txtWareUnit", 10);
+    txtWareUnit->setToolTip(QStringLiteral("如：杯、箱、盘"));
+    imgcmbWareType = new QComboBox(this);
+    imgcmbWareType->setObjectName(QStringLiteral("imgcmbWareType"));
+    txtPrice = makeEdit(this, "txtPrice", 10);
+    txtProcurePrice = makeEdit(this, "txtProcurePrice", 10);
+    txtTicheng = makeEdit(this, "txtTicheng", 10);
+    txtNowNum = makeEdit(this, "txtNowNum", 0);
+    txtNowNum->setEnabled(false);
+    txtMinNum = makeEdit(this, "txtMinNum", 0);
+    lblNowNum = new QLabel(QStringLiteral("当前库存"), this);
+    lblNowNum->setObjectName(QStringLiteral("lblNowNum"));
+    lblMinNum = new QLabel(QStringLiteral("最低库存"), this);
+    lblMinNum->setObjectName(QStringLiteral("lblMinNum"));
+    chkClear = new QCheckBox(QStringLiteral("清空输入项"), this);
+    chkClear->setObjectName(QStringLiteral("chkClear"));
+    chkClear->setChecked(true);
+
+    auto *g = new QGridLayout;
+    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+    g->addWidget(label("品项名称"), 0, 0);
+    g->addWidget(txtWareName, 0, 1);
+    g->addWidget(label("助记符"), 0, 2);
+    g->addWidget(txtMnemonics, 0, 3);
+    g->addWidget(label("单位"), 1, 0);
+    g->addWidget(txtWareUnit, 1, 1);
+    g->addWidget(label("所属分类"), 1, 2);
+    g->addWidget(imgcmbWareType, 1, 3);
+    g->addWidget(label("单价"), 2, 0);
+    g->addWidget(txtPrice, 2, 1);
+    g->addWidget(label("单位成本"), 2, 2);
+    g->addWidget(txtProcurePrice, 2, 3);
+    g->addWidget(label("员工提成"), 3, 0);
+    g->addWidget(txtTicheng, 3, 1);
+    g->addWidget(lblNowNum, 4, 0);
+    g->addWidget(txtNowNum, 4, 1);
+    g->addWidget(lblMinNum, 4, 2);
+    g->addWidget(txtMinNum, 4, 3);
+    g->setColumnMinimumWidth(1, 140);
+    g->setColumnMinimumWidth(3, 140);
+
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkClear);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(g);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    setAddLoop(true);
+    connectButtons(OKButton, CancelButton);
+    txtMnemonics->installEventFilter(this);
+    ZRmdForm::SetFormIcon(this);
+}
+
+bool frmWare::Add(const QString &parentTypeID)
+{
+    m_parentType = parentTypeID;
+    return EditorBase::Add();
+}
+
+QString frmWare::MissingTypeText(const QString &typeID)
+{
+    return QStringLiteral("%1（分类已不存在）").arg(typeID);
+}
+
+bool frmWare::stockOn() const
+{
+    return mdThis::SetupValue.IsUseWareHouse == 1;
+}
+
+bool frmWare::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtMnemonics && event->type() == QEvent::FocusIn && txtMnemonics->text().trimmed().isEmpty()) {
+        txtMnemonics->setText(ZRmdString::GetPinyin(txtWareName->text()));
+        txtMnemonics->selectAll();
+    }
+    return EditorBase::eventFilter(watched, event);
+}
+
+void frmWare::InitEditor()
+{
+    imgcmbWareType->clear();
+    RecordSet types = WareData::WareTypes();
+    for (types.moveFirst(); !types.eof(); types.moveNext())
+        imgcmbWareType->addItem(types.text(QStringLiteral("wareTypeName")),
+                                itemKey(types.text(QStringLiteral("WareTypeID"))));
+    imgcmbWareType->setCurrentIndex(imgcmbWareType->count() > 0 ? 0 : -1);
+
+    const bool stock = stockOn();
+    txtProcurePrice->setEnabled(!stock);
+    for (QWidget *w : {static_cast<QWidget *>(lblNowNum), static_cast<QWidget *>(txtNowNum),
+                       static_cast<QWidget *>(lblMinNum), static_cast<QWidget *>(txtMinNum)})
+        w->setVisible(stock);
+    if (isAdding())
+        ClearData(false);
+}
+
+void frmWare::ClearData(bool all)
+{
+    txtPrice->setText(QStringLiteral("0"));
+    txtProcurePrice->setText(QStringLiteral("0"));
+    txtTicheng->setText(QStringLiteral("0"));
+    if (all) {
+        txtWareName->clear();
+        txtMnemonics->clear();
+        txtWareUnit->clear();
+        txtMinNum->setText(QStringLiteral("0"));
+    }
+    if (imgcmbWareType->count() > 0 && !m_parentType.trimmed().isEmpty()) {
+        const int i = imgcmbWareType->findData(itemKey(m_parentType));
+        if (i >= 0)
+            imgcmbWareType->setCurrentIndex(i);
+    }
+}
+
+bool frmWare::LoadData(const QString &key)
+{
+    WareData::WareRecord w;
+    if (!WareData::ReadWare(key, &w))
+        return false;
+    txtWareName->setText(w.name);
+    txtMnemonics->setText(w.mnemonics);
+    txtPrice->setText(ZRmdDB::PlainNumberText(w.price));
+    txtProcurePrice->setText(ZRmdDB::PlainNumberText(w.procurePrice));
+    txtWareUnit->setText(w.unit);
+    txtNowNum->setText(w.nowNum.toString());
+    txtMinNum->setText(w.minNum.toString());
+    txtTicheng->setText(ZRmdDB::PlainNumberText(w.tiCheng));
+    int i = imgcmbWareType->findData(itemKey(w.typeID));
+    if (i < 0) {
+        // The type is gone: say so and keep it unless another is chosen.
+        imgcmbWareType->addItem(MissingTypeText(w.typeID), itemKey(w.typeID));
+        i = imgcmbWareType->count() - 1;
+    }
+    imgcmbWareType->setCurrentIndex(i);
+    return true;
+}
+
+bool frmWare::CheckData()
+{
+    if (txtWareName->text().trimmed().isEmpty())
+        return failCheck(txtWareName, QStringLiteral("请输入品项名称！"));
+    if (ZRmdCommon::Val(txtPrice->text()) == 0)
+        return failCheck(txtPrice, QStringLiteral("请输入品项单价！"));
+    if (!IsNumeric(txtProcurePrice->text()))
+        return failCheck(txtProcurePrice, QStringLiteral("品项成本只能输入数字！"));
+    if (!IsNumeric(txtTicheng->text()))
+        return failCheck(txtTicheng, QStringLiteral("员工提成只能输入数字！"));
+    if (imgcmbWareType->currentIndex() < 0)
+        return failCheck(imgcmbWareType, QStringLiteral("请选择品项所属分类！"));
+    return true;
+}
+
+QString frmWare::StoreData()
+{
+    WareData::WareRecord w;
+    w.id = isAdding() ? ZRmdDbAccess::GetNewID() : key();
+    w.name = txtWareName->text();
+    w.mnemonics = txtMnemonics->text();
+    w.unit = txtWareUnit->text();
+    w.price = Money::fromText(txtPrice->text());
+    w.procurePrice = Money::fromText(txtProcurePrice->text());
+    w.minNum = Quantity::fromText(txtMinNum->text());
+    w.tiCheng = Money::fromText(txtTicheng->text());
+    w.typeID = ZRmdDbAccess::GetKeyID(imgcmbWareType->currentData().toString());
+    if (isAdding()) {
+        WareData::InsertWare(w);
+        return w.id;
+    }
+    // While stock keeping is on the cost belongs to the stock-in.
+    return WareData::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
+}
+
+void frmWare::ClearForNext()
+{
+    ClearData(chkClear->isChecked());
+    ZRmdForm::SelectControl(txtWareName);
+}

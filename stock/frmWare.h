@@ -1,0 +1,56 @@
+#pragma once
+
+#include "EditorBase.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Editor of goods items. In add mode it stays open for the next item after
+// each save (chkClear decides what is kept). The mnemonic is made from the
+// name's pinyin initials when its box gets the focus blank. While stock
+// keeping is on the unit cost is kept by the stock-in, not typed here, and
+// the stock is shown; the stock is never written here.
+class frmWare : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmWare(QWidget *parent = nullptr);
+
+    // Add mode with the goods type to preselect ("" for none).
+    bool Add(const QString &parentTypeID = QString());
+    using EditorBase::Edit;
+
+    // Shown in the type box for an item whose type no longer exists.
+    static QString MissingTypeText(const QString &typeID);
+
+    QLineEdit *txtWareName;
+    QLineEdit *txtMnemonics;
+    QLineEdit *txtWareUnit;
+    QComboBox *imgcmbWareType;
+    QLineEdit *txtPrice;
+    QLineEdit *txtProcurePrice;
+    QLineEdit *txtTicheng;
+    QLabel *lblNowNum;
+    QLineEdit *txtNowNum;
+    QLabel *lblMinNum;
+    QLineEdit *txtMinNum;
+    QCheckBox *chkClear;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ClearForNext() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ClearData(bool all);
+    bool stockOn() const;
+    QString m_parentType;
+};

@@ -1,0 +1,208 @@
+#include "frmWareIn.h"
+
+#include "BillLines.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "DynamicHelp.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "StockCost.h"
+#include "Utils.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ZRmdCommon::IsNumeric;
+
+frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn"), parent)
+{
+    setWindowTitle(QStringLiteral("进货管理"));
+    cmdAdd->setText(QStringLiteral("进货"));
+    cmdWareOut = new QPushButton(QStringLiteral("退货"), this);
+    cmdWareOut->setObjectName(QStringLiteral("cmdWareOut"));
+    cmdWareOut->setAutoDefault(false);
+    imgcmbSupplier = new QComboBox(this);
+    imgcmbSupplier->setObjectName(QStringLiteral("imgcmbSupplier"));
+    txtSumMoney = makeEdit("txtSumMoney", 10);
+
+    lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 150);
+    lvwThis->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 60, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("theMoney"), QStringLiteral("金额"), 80, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("wareDesc"), QStringLiteral("备注"), 130);
+    lvwThis->addColumn(QStringLiteral("SupplierID"), QStringLiteral("供应商ID"), 0);
+    lvwThis->addColumn(QStringLiteral("SupplierName"), QStringLiteral("供应商"), 130);
+    lvwThis->setColumnHidden(ColSupplierID, true);
+
+    auto *head = new QGridLayout;
+    head->addWidget(label(QStringLiteral("进货日期")), 0, 0);
+    head->addWidget(dtpInTime, 0, 1);
+    head->addWidget(label(QStringLiteral("单据编号")), 0, 2);
+    head->addWidget(txtTheCode, 0, 3);
+    head->addWidget(label(QStringLiteral("经办人")), 0, 4);
+    head->addWidget(txtTheJB, 0, 5);
+    head->addWidget(label(QStringLiteral("进货备注")), 1, 0);
+    head->addWidget(txttheDesc, 1, 1, 1, 5);
+    head->addWidget(label(QStringLiteral("助记符")), 2, 0);
+    head->addWidget(txtMnemonics, 2, 1);
+    head->addWidget(label(QStringLiteral("商品名称")), 2, 2);
+    head->addWidget(txtWareName, 2, 3);
+    head->addWidget(label(QStringLiteral("商品单位")), 2, 4);
+    head->addWidget(txtWareUnit, 2, 5);
+    head->addWidget(label(QStringLiteral("货物数量")), 3, 0);
+    head->addWidget(txtNum, 3, 1);
+    head->addWidget(label(QStringLiteral("金额")), 3, 2);
+    head->addWidget(txtTheMoney, 3, 3);
+    head->addWidget(label(QStringLiteral("单价")), 3, 4);
+    head->addWidget(txtPrice, 3, 5);
+    head->addWidget(label(QStringLiteral("供应商")), 4, 0);
+    head->addWidget(imgcmbSupplier, 4, 1);
+    head->addWidget(label(QStringLiteral("备注")), 4, 2);
+    head->addWidget(txtWareDesc, 4, 3);
+    auto *adds = new QHBoxLayout;
+    adds->addWidget(cmdAdd);
+    adds->addWidget(cmdWareOut);
+    head->addLayout(adds, 4, 4, 1, 2);
+    head->setColumnStretch(1, 1);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(label(QStringLiteral("合计金额:")));
+    foot->addWidget(txtSumMoney);
+    foot->addWidget(cmdDel);
+    foot->addStretch();
+    foot->addWidget(OKButton);
+    foot->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(head);
+    main->addWidget(label(QStringLiteral("商品进货记录")));
+    main->addWidget(lvwThis, 1);
+    main->addLayout(foot);
+    setFixedSize(720, 520);
+
+    setTabOrder(dtpInTime, txtTheCode);
+    setTabOrder(txtTheCode, txtTheJB);
+    setTabOrder(txtTheJB, txttheDesc);
+    setTabOrder(txttheDesc, txtMnemonics);
+    setTabOrder(txtMnemonics, txtNum);
+    setTabOrder(txtNum, txtTheMoney);
+    setTabOrder(txtTheMoney, imgcmbSupplier);
+    setTabOrder(imgcmbSupplier, txtWareDesc);
+    setTabOrder(txtWareDesc, cmdAdd);
+
+    for (QWidget *w :
+         {static_cast<QWidget *>(dtpInTime), static_cast<QWidget *>(txtTheCode), static_cast<QWidget *>(txtTheJB),
+          static_cast<QWidget *>(txttheDesc), static_cast<QWidget *>(txtNum), static_cast<QWidget *>(imgcmbSupplier),
+          static_cast<QWidget *>(txtWareDesc)})
+        enterToNext(w);
+    // The amount skips the supplier: it mostly stays as it is.
+    onEnter(txtTheMoney, [this] { ZRmdForm::SelectControl(txtWareDesc); });
+    txtMnemonics->installEventFilter(this);
+
+    connect(txtNum, &QLineEdit::textChanged, this, &frmWareIn::CalcPrice);
+    connect(txtTheMoney, &QLineEdit::textChanged, this, &frmWareIn::CalcPrice);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(false); });
+    connect(cmdWareOut, &QPushButton::clicked, this, [this] { AddLine(true); });
+
+    mdThisSql::LoadSupplierCombo(imgcmbSupplier, false);
+    ZRmdHelp::ShowHelp(objectName(), QString());
+}
+
+bool frmWareIn::Add()
+{
+    m_result = false;
+    Dialogs::execModal(this);
+    return m_result;
+}
+
+bool frmWareIn::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the mnemonic box looks the goods up, unless it is found already.
+    if (watched == txtMnemonics && event->type() == QEvent::FocusOut && m_wareID.isEmpty()
+        && !txtMnemonics->text().trimmed().isEmpty())
+        FindWareByMnemonics(false);
+    return StockDocWindow::eventFilter(watched, event);
+}
+
+QString frmWareIn::PriceText(const QString &num, const QString &money)
+{
+    const Quantity q = Quantity::fromText(num);
+    if (q.isZero())
+        return QStringLiteral("0");
+    // Amount / quantity to the cent, halves away from zero, exactly.
+    const qint64 cents = divideRounded(Money::fromText(money).raw() * 100, q.raw(), Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(cents * 100).toString(2);
+}
+
+void frmWareIn::CalcPrice()
+{
+    txtPrice->setText(PriceText(txtNum->text(), txtTheMoney->text()));
+}
+
+bool frmWareIn::CheckLine()
+{
+    auto fail = [](QWidget *field, const QString &text) {
+        Dialogs::information(text);
+        ZRmdForm::SelectControl(field);
+        return false;
+    };
+    if (imgcmbSupplier->currentIndex() < 0)
+        return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
+    if (m_wareID.isEmpty())
+        return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
+    if (!IsNumeric(txtNum->text()))
+        return fail(txtNum, QStringLiteral("请输入商品数量！"));
+    if (!IsNumeric(txtTheMoney->text()))
+        return fail(txtTheMoney, QStringLiteral("请输入商品金额！"));
+    return true;
+}
+
+bool frmWareIn::AddLine(bool isReturn)
+{
+    if (!CheckLine())
+        return false;
+    Quantity num = Quantity::fromText(txtNum->text());
+    Money money = Money::fromText(txtTheMoney->text());
+    if (isReturn) {
+        num = -num;
+        money = -money;
+    }
+    appendLine({txtWareName->text(), num.toString(), PriceText(txtNum->text(), txtTheMoney->text()), money.toString(2),
+                txtWareDesc->text(), ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString()),
+                imgcmbSupplier->currentText()});
+    SumMoney();
+    clearLineBoxes();
+    txtMnemonics->setFocus();
+    return true;
+}
+
+void frmWareIn::SumMoney()
+{
+    Money sum;
+    for (int row = 0; row < lvwThis->itemCount(); ++row)
+        sum += Money::fromText(lvwThis->text(row, ColMoney));
+    txtSumMoney->setText(ZRmdDB::PlainNumberText(sum));
+}
+
+void frmWareIn::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+{
+    StockDocs::Header h = header;
+    h.supplierID = imgcmbSupplier->currentIndex() >= 0
+        ? ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
+        : QString();
+    h.sumMoney = Money::fromText(txtSumMoney->text());
+    QVector<StockDocs::Line> withSuppliers = lines;
+    for (int row = 0; row < withSuppliers.size(); ++row)
+        withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
+    StockDocs::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
+}

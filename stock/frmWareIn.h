@@ -1,0 +1,43 @@
+#pragma once
+
+#include "StockDocWindow.h"
+
+class QComboBox;
+
+// Stock-in document: purchase and return lines, each with its own supplier,
+// saved with the header in one transaction; while stock keeping is on each
+// line moves its goods item's stock and weighted unit cost.
+class frmWareIn : public StockDocWindow
+{
+    Q_OBJECT
+public:
+    explicit frmWareIn(QWidget *parent = nullptr);
+
+    // Modal; true when a document was saved.
+    bool Add();
+    bool IsCanSetupList() const { return true; }
+
+    // The unit price the window shows for a quantity and an amount.
+    static QString PriceText(const QString &num, const QString &money);
+
+    // Adds the entered line (a return line with isReturn); false when a
+    // check failed.
+    bool AddLine(bool isReturn);
+    bool CheckLine();
+    // The sum of the lines' amounts into the total box.
+    void SumMoney();
+
+    QComboBox *imgcmbSupplier;
+    QLineEdit *txtSumMoney;
+    QPushButton *cmdWareOut;
+
+    enum { ColSupplierID = 5, ColSupplier = 6 };
+
+protected:
+    void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) override;
+    void LinesChanged() override { SumMoney(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CalcPrice();
+};

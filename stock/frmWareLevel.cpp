@@ -1,0 +1,251 @@
+#include "frmWareLevel.h"
+
+#include "AppState.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "OperationLog.h"
+#include "Utils.h"
+#include "WareQueries.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ZRmdCommon::Val;
+
+namespace {
+
+const QString LogModule = QStringLiteral("营业设置");
+const QString LogAction = QStringLiteral("商品折扣时段设置");
+
+// Keeps a plain-text box to a number of characters.
+void limitLength(QPlainTextEdit *edit, int max)
+{
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
+        const QString text = edit->toPlainText();
+        if (text.size() > max) {
+            edit->setPlainText(text.left(max));
+            edit->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+} // namespace
+
+frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmWareLevel"));
+    setWindowTitle(QStringLiteral("折扣时段"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    auto *banner = new QLabel(QStringLiteral("如果在商品中设置了“启用全场商品折扣”，则本设置不再生效。"), this);
+    banner->setObjectName(QStringLiteral("lblBanner"));
+    banner->setWordWrap(true);
+    banner->setStyleSheet(QStringLiteral("color: blue;"));
+
+    txtWareLevelName = new QLineEdit(this);
+    txtWareLevelName->setObjectName(QStringLiteral("txtWareLevelName"));
+    txtWareLevelName->setMaxLength(10);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setFixedHeight(60);
+    limitLength(txtDesc, 50);
+
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("设置名称"), this), 0, 0);
+    top->addWidget(txtWareLevelName, 0, 1);
+
+    auto *frame = new QGroupBox(QStringLiteral("时段设置"), this);
+    auto *fg = new QGridLayout(frame);
+    for (int k = 0; k < 4; ++k) {
+        const QString n = QString::number(k + 1);
+        txtStart[k] = new QLineEdit(QStringLiteral("0"), frame);
+        txtStart[k]->setObjectName(QStringLiteral("txtStart") + n);
+        txtStart[k]->setEnabled(false);
+        txtStart[k]->setFixedWidth(40);
+        cmbEnd[k] = new QComboBox(frame);
+        cmbEnd[k]->setObjectName(QStringLiteral("cmbEnd") + n);
+        cmbEnd[k]->setEditable(false);
+        cmbEnd[k]->setMinimumWidth(60);
+        txtDiscount[k] = new QLineEdit(QStringLiteral("1"), frame);
+        txtDiscount[k]->setObjectName(QStringLiteral("txtDiscount") + n);
+        txtDiscount[k]->setFixedWidth(60);
+        int c = 0;
+        fg->addWidget(new QLabel(QStringLiteral("时段") + n, frame), k, c++);
+        fg->addWidget(txtStart[k], k, c++);
+        fg->addWidget(new QLabel(QStringLiteral("点"), frame), k, c++);
+        fg->addWidget(new QLabel(QStringLiteral("到"), frame), k, c++);
+        fg->addWidget(cmbEnd[k], k, c++);
+        fg->addWidget(new QLabel(QStringLiteral("点"), frame), k, c++);
+        fg->addWidget(new QLabel(QStringLiteral("折扣"), frame), k, c++);
+        fg->addWidget(txtDiscount[k], k, c++);
+        connect(cmbEnd[k], &QComboBox::currentIndexChanged, this, [this, k] { endChosen(k); });
+    }
+
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(banner);
+    main->addLayout(top);
+    main->addWidget(frame);
+    main->addWidget(new QLabel(QStringLiteral("备注"), this));
+    main->addWidget(txtDesc);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connectButtons(OKButton, CancelButton);
+    ZRmdForm::SetFormIcon(this);
+}
+
+void frmWareLevel::endChosen(int k)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    chain(k);
+    m_busy = false;
+}
+
+void frmWareLevel::chain(int k)
+{
+    // Slot 4 opens nothing after it; nor does a list without a choice.
+    if (k >= 3 || cmbEnd[k]->currentIndex() < 0)
+        return;
+    const int hour = int(Val(cmbEnd[k]->currentText()));
+    txtStart[k + 1]->setText(QString::number(hour));
+    for (int j = k + 1; j < 4; ++j)
+        cmbEnd[j]->clear();
+    // Each hour is offered and chosen in turn, so the last one, 24, stays
+    // chosen and every later slot ends up as the chain leaves it.
+    for (int h = hour + 1; h <= 24; ++h) {
+        cmbEnd[k + 1]->addItem(QString::number(h));
+        cmbEnd[k + 1]->setCurrentIndex(cmbEnd[k + 1]->count() - 1);
+        chain(k + 1);
+    }
+}
+
+void frmWareLevel::selectHour(int k, int hour)
+{
+    const int i = cmbEnd[k]->findText(QString::number(hour));
+    if (i < 0)
+        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber,
+                                 QStringLiteral("时段%1的结束时间 %2 不在可选范围内").arg(k + 1).arg(hour));
+    m_busy = true;
+    cmbEnd[k]->setCurrentIndex(i);
+    m_busy = false;
+    chain(k);
+}
+
+void frmWareLevel::InitEditor()
+{
+    m_busy = true;
+    for (int k = 0; k < 4; ++k) {
+        cmbEnd[k]->clear();
+        txtStart[k]->setText(QStringLiteral("0"));
+        txtDiscount[k]->setText(QStringLiteral("1"));
+    }
+    for (int h = 1; h <= 24; ++h)
+        cmbEnd[0]->addItem(QString::number(h));
+    cmbEnd[0]->setCurrentIndex(-1);
+    m_busy = false;
+    txtWareLevelName->clear();
+    txtDesc->clear();
+}
+
+bool frmWareLevel::LoadData(const QString &key)
+{
+    WareData::WareLevelRecord l;
+    if (!WareData::ReadWareLevel(key, &l))
+        return true; // no plan yet: a new one
+    for (int k = 1; k < 4; ++k)
+        cmbEnd[k]->clear();
+    txtWareLevelName->setText(l.name);
+    selectHour(0, l.ends[0]);
+    txtStart[1]->setText(QString::number(l.starts[1]));
+    if (l.ends[1] != 0)
+        selectHour(1, l.ends[1]);
+    if (l.starts[2] != 0)
+        txtStart[2]->setText(QString::number(l.starts[2]));
+    if (l.ends[2] != 0)
+        selectHour(2, l.ends[2]);
+    if (l.starts[3] != 0)
+        txtStart[3]->setText(QString::number(l.starts[3]));
+    if (l.ends[3] != 0)
+        selectHour(3, l.ends[3]);
+    for (int k = 0; k < 4; ++k)
+        txtDiscount[k]->setText(QString::number(l.discounts[k], 'f', 2));
+    txtDesc->setPlainText(l.description);
+    return true;
+}
+
+bool frmWareLevel::CheckData()
+{
+    if (txtWareLevelName->text().trimmed().isEmpty())
+        return failCheck(txtWareLevelName, QStringLiteral("请时段名称！"));
+    if (Val(cmbEnd[0]->currentText()) == 0)
+        return failCheck(cmbEnd[0], QStringLiteral("请选择时段1结束时间！"));
+    bool ends24 = false;
+    for (QComboBox *c : cmbEnd)
+        ends24 = ends24 || (c->currentIndex() >= 0 && Val(c->currentText()) == 24);
+    if (!ends24)
+        return failCheck(cmbEnd[0], QStringLiteral("必须设置一个时段的结束时间为24点！"));
+    for (int k = 0; k < 4; ++k) {
+        if (cmbEnd[k]->currentIndex() < 0)
+            continue;
+        const QString f = txtDiscount[k]->text();
+        if (!ZRmdCommon::IsNumeric(f) || Val(f) <= 0)
+            return failCheck(txtDiscount[k], QStringLiteral("折扣只能输入大于0的数字！"));
+    }
+    return true;
+}
+
+QString frmWareLevel::SlotText() const
+{
+    QStringList parts;
+    for (int k = 0; k < 4; ++k)
+        parts << txtStart[k]->text() + QStringLiteral("-") + cmbEnd[k]->currentText() + QStringLiteral("折扣：")
+                + txtDiscount[k]->text();
+    return parts.join(QStringLiteral("，"));
+}
+
+QString frmWareLevel::StoreData()
+{
+    m_composed.clear();
+    WareData::WareLevelRecord l;
+    l.id = key();
+    l.name = txtWareLevelName->text();
+    for (int k = 0; k < 4; ++k) {
+        l.starts[k] = int(Val(txtStart[k]->text()));
+        l.ends[k] = cmbEnd[k]->currentIndex() >= 0 ? int(Val(cmbEnd[k]->currentText())) : 0;
+        l.discounts[k] = Val(txtDiscount[k]->text());
+    }
+    l.description = txtDesc->toPlainText().trimmed();
+    WareData::SaveWareLevel(l);
+    m_composed = SlotText();
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
+                     mdThis::LogChange, true, QStringLiteral("修改为：") + m_composed);
+    return l.id;
+}
+
+void frmWareLevel::ReportStoreError(std::exception_ptr error)
+{
+    // The failure is logged after the rollback, so the row stays.
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
+                     mdThis::LogChange, false, QStringLiteral("修改为：") + m_composed);
+    EditorBase::ReportStoreError(error);
+}

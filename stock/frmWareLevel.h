@@ -1,0 +1,48 @@
+#pragma once
+
+#include "EditorBase.h"
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The hour-slot discount plan of one goods type: up to four consecutive
+// slots from 0 to 24, each with a price factor. Choosing the end of a slot
+// opens the next one from there up to 24 (the cascade). Edit(typeID) opens
+// the type's plan, or an empty one; a save writes the type's one plan row
+// and an operation-log row.
+class frmWareLevel : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmWareLevel(QWidget *parent = nullptr);
+
+    QLineEdit *txtWareLevelName;
+    QPlainTextEdit *txtDesc;
+    std::array<QLineEdit *, 4> txtStart{};
+    std::array<QComboBox *, 4> cmbEnd{};
+    std::array<QLineEdit *, 4> txtDiscount{};
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+    // The log text of the slots as the window shows them.
+    QString SlotText() const;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+
+private:
+    // An hour was chosen in the list of slot k (0-based).
+    void endChosen(int k);
+    void chain(int k);
+    void selectHour(int k, int hour);
+    bool m_busy = false;
+    QString m_composed; // the slot text once the row is stored
+};

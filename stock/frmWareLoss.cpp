@@ -1,0 +1,137 @@
+#include "frmWareLoss.h"
+
+#include "Dialogs.h"
+#include "DynamicHelp.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "SingleInstance.h"
+#include "StockCost.h"
+#include "Utils.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+frmWareLoss *frmWareLoss::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmWareLoss>([parent] { return new frmWareLoss(parent); });
+}
+
+frmWareLoss::frmWareLoss(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareLoss"), parent)
+{
+    setWindowTitle(QStringLiteral("商品报溢/报损"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    txtPrice->hide();
+    txtTheMoney->hide();
+
+    lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 160);
+    lvwThis->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 70, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 80, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("theMoney"), QStringLiteral("金额"), 90, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("wareDesc"), QStringLiteral("备注"), 180);
+
+    auto *hint = label(QStringLiteral("商品数量输入正数为报溢 负数为报损"));
+    hint->setObjectName(QStringLiteral("lblHint"));
+    hint->setStyleSheet(QStringLiteral("color: blue;"));
+
+    auto *g = new QGridLayout;
+    g->addWidget(label(QStringLiteral("报溢日期")), 0, 0);
+    g->addWidget(dtpInTime, 0, 1);
+    g->addWidget(label(QStringLiteral("单据编号")), 0, 2);
+    g->addWidget(txtTheCode, 0, 3);
+    g->addWidget(label(QStringLiteral("经办人")), 0, 4);
+    g->addWidget(txtTheJB, 0, 5);
+    g->addWidget(label(QStringLiteral("报溢备注")), 1, 0);
+    g->addWidget(txttheDesc, 1, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("助记符")), 2, 0);
+    g->addWidget(txtMnemonics, 2, 1);
+    g->addWidget(label(QStringLiteral("商品名称")), 2, 2);
+    g->addWidget(txtWareName, 2, 3);
+    g->addWidget(label(QStringLiteral("商品单位")), 2, 4);
+    g->addWidget(txtWareUnit, 2, 5);
+    g->addWidget(label(QStringLiteral("报溢数量")), 3, 0);
+    g->addWidget(txtNum, 3, 1);
+    g->addWidget(hint, 3, 2, 1, 4);
+    g->addWidget(label(QStringLiteral("备注")), 4, 0);
+    g->addWidget(txtWareDesc, 4, 1, 1, 3);
+    g->addWidget(cmdAdd, 4, 4, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(cmdDel);
+    foot->addStretch();
+    foot->addWidget(OKButton);
+    foot->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(g);
+    main->addWidget(lvwThis, 1);
+    main->addLayout(foot);
+    setFixedSize(680, 460);
+
+    setTabOrder(dtpInTime, txtTheCode);
+    setTabOrder(txtTheCode, txtTheJB);
+    setTabOrder(txtTheJB, txttheDesc);
+    setTabOrder(txttheDesc, txtMnemonics);
+    setTabOrder(txtMnemonics, txtNum);
+    setTabOrder(txtNum, txtWareDesc);
+    setTabOrder(txtWareDesc, cmdAdd);
+    for (QWidget *w :
+         {static_cast<QWidget *>(dtpInTime), static_cast<QWidget *>(txtTheCode), static_cast<QWidget *>(txtTheJB),
+          static_cast<QWidget *>(txttheDesc), static_cast<QWidget *>(txtNum), static_cast<QWidget *>(txtWareDesc)})
+        enterToNext(w);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmWareLoss::AddLine);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ZRmdHelp::ShowHelp(objectName(), QString());
+}
+
+void frmWareLoss::WareFound(Money price)
+{
+    m_price = price;
+    txtPrice->setText(price.toString(2));
+}
+
+bool frmWareLoss::CheckLine()
+{
+    auto fail = [](QWidget *field, const QString &text) {
+        Dialogs::information(text);
+        ZRmdForm::SelectControl(field);
+        return false;
+    };
+    if (m_wareID.isEmpty())
+        return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
+    if (!ZRmdCommon::IsNumeric(txtNum->text()))
+        return fail(txtNum, QStringLiteral("请输入商品数量！"));
+    return true;
+}
+
+bool frmWareLoss::AddLine()
+{
+    if (!CheckLine())
+        return false;
+    const Quantity num = Quantity::fromText(txtNum->text());
+    // Valued when the line is added, from the quantity and the price found.
+    const Money price = m_price.rounded(2, Money::Rounding::HalfAwayFromZero);
+    const Money amount = num.times(m_price).rounded(2, Money::Rounding::HalfAwayFromZero);
+    appendLine({txtWareName->text(), num.toString(), price.toString(2), amount.toString(2), txtWareDesc->text()});
+    clearLineBoxes();
+    m_price = Money();
+    txtMnemonics->setFocus();
+    return true;
+}
+
+void frmWareLoss::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+{
+    StockDocs::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
+}

@@ -1,0 +1,156 @@
+#include "frmWareType.h"
+
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "SystemInfo.h"
+#include "WareQueries.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+} // namespace
+
+frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmWareType"));
+    setWindowTitle(QStringLiteral("商品分类"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    txtWareTypeID = new QLineEdit(this);
+    txtWareTypeID->setObjectName(QStringLiteral("txtWareTypeID"));
+    txtWareTypeID->setMaxLength(20);
+    txtWareTypeName = new QLineEdit(this);
+    txtWareTypeName->setObjectName(QStringLiteral("txtWareTypeName"));
+    txtWareTypeName->setMaxLength(10);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("分类编号"), this), 0, 0);
+    fields->addWidget(txtWareTypeID, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("分类名称"), this), 1, 0);
+    fields->addWidget(txtWareTypeName, 1, 1);
+
+    auto *discount = new QGroupBox(QStringLiteral("折扣设置"), this);
+    chkisDoDiscount = makeCheck(discount, "chkisDoDiscount", QStringLiteral("允许分时段折扣"));
+    chkIsNoMember = makeCheck(discount, "chkIsNoMember", QStringLiteral("不参与会员折扣"));
+    auto *dl = new QVBoxLayout(discount);
+    dl->addWidget(chkisDoDiscount);
+    dl->addWidget(chkIsNoMember);
+
+    auto *kitchen = new QGroupBox(QStringLiteral("后厨打印"), this);
+    chkhc = makeCheck(kitchen, "chkhc", QStringLiteral("使用后厨打印机1"));
+    chkbt = makeCheck(kitchen, "chkbt", QStringLiteral("使用后厨打印机2"));
+    chkhc3 = makeCheck(kitchen, "chkhc3", QStringLiteral("使用后厨打印机3"));
+    chkhc4 = makeCheck(kitchen, "chkhc4", QStringLiteral("使用后厨打印机4"));
+    chkhc5 = makeCheck(kitchen, "chkhc5", QStringLiteral("使用后厨打印机5"));
+    auto *kl = new QGridLayout(kitchen);
+    for (int i = 0; i < 5; ++i)
+        kl->addWidget(station(i), i / 2, i % 2);
+
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(fields);
+    main->addWidget(discount);
+    main->addWidget(kitchen);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connectButtons(OKButton, CancelButton);
+    ZRmdForm::SetFormIcon(this);
+}
+
+QCheckBox *frmWareType::station(int i) const
+{
+    QCheckBox *const boxes[5] = {chkhc, chkbt, chkhc3, chkhc4, chkhc5};
+    return boxes[i];
+}
+
+bool frmWareType::kitchenOn() const
+{
+    return mdThis::SetupValue.IsUseHC == 1;
+}
+
+void frmWareType::InitEditor()
+{
+    txtWareTypeID->setEnabled(isAdding());
+    for (int i = 0; i < 5; ++i) {
+        station(i)->setEnabled(kitchenOn());
+        station(i)->setChecked(false);
+    }
+}
+
+bool frmWareType::LoadData(const QString &key)
+{
+    WareData::WareTypeRecord t;
+    if (!WareData::ReadWareType(key, &t))
+        return false;
+    txtWareTypeID->setText(t.id);
+    txtWareTypeName->setText(t.name);
+    chkisDoDiscount->setChecked(t.isDoDiscount);
+    chkIsNoMember->setChecked(t.isNomember);
+    if (kitchenOn())
+        for (int i = 0; i < 5; ++i)
+            station(i)->setChecked(t.stations[i]);
+    return true;
+}
+
+bool frmWareType::CheckData()
+{
+    if (txtWareTypeID->text().trimmed().isEmpty())
+        return failCheck(txtWareTypeID, QStringLiteral("请输入分类编号！"));
+    if (txtWareTypeName->text().trimmed().isEmpty())
+        return failCheck(txtWareTypeName, QStringLiteral("请输入分类名称！"));
+    return true;
+}
+
+QString frmWareType::StoreData()
+{
+    WareData::WareTypeRecord t;
+    t.id = isAdding() ? txtWareTypeID->text() : key();
+    t.name = txtWareTypeName->text();
+    t.isDoDiscount = chkisDoDiscount->isChecked();
+    t.isNomember = chkIsNoMember->isChecked();
+    for (int i = 0; i < 5; ++i)
+        t.stations[i] = station(i)->isChecked();
+    if (isAdding()) {
+        WareData::InsertWareType(t);
+        return t.id;
+    }
+    // With kitchen printing off the boxes were never filled: the stored
+    // station flags stay as they are.
+    return WareData::UpdateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
+}
+
+void frmWareType::ReportStoreError(std::exception_ptr error)
+{
+    // Most often a key that exists already; the cause is named under it.
+    Dialogs::warning(
+        QStringLiteral(
+            "您输入的分类编号已存在，请重新输入！\n错误信息： %1 (%2) in procedure SaveData of Form frmWareType")
+            .arg(ErrorTrap::errorNumber(error))
+            .arg(ErrorTrap::errorDescription(error)));
+}

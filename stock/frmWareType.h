@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorBase.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// Editor of one goods type: key, name, the two discount flags and the five
+// kitchen-station flags, which are editable only while kitchen printing is
+// on. Add() / Edit(key) answer true when the type was saved.
+class frmWareType : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmWareType(QWidget *parent = nullptr);
+
+    QLineEdit *txtWareTypeID;
+    QLineEdit *txtWareTypeName;
+    QCheckBox *chkisDoDiscount;
+    QCheckBox *chkIsNoMember;
+    QCheckBox *chkhc;
+    QCheckBox *chkbt;
+    QCheckBox *chkhc3;
+    QCheckBox *chkhc4;
+    QCheckBox *chkhc5;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+
+private:
+    QCheckBox *station(int i) const;
+    bool kitchenOn() const;
+};

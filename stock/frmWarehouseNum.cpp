@@ -1,0 +1,166 @@
+#include "frmWarehouseNum.h"
+
+#include "DbAccess.h"
+#include "DynamicHelp.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "SingleInstance.h"
+#include "StockCost.h"
+#include "StockDocQueries.h"
+#include "Utils.h"
+#include "WareQueries.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *bandButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+qint64 wholeOf(const QVariant &stored)
+{
+    // Halves to the even neighbour, as the list has always shown them.
+    return ZRmdCommon::CLng(Quantity::fromVariant(stored).toDouble());
+}
+
+} // namespace
+
+frmWarehouseNum *frmWarehouseNum::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmWarehouseNum>([parent] { return new frmWarehouseNum(parent); });
+}
+
+bool frmWarehouseNum::Add(QWidget *parent)
+{
+    ShowMe(parent);
+    return false;
+}
+
+frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmWarehouseNum"));
+    setWindowTitle(QStringLiteral("库存情况"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("picTitle"));
+    band->setAutoFillBackground(true);
+    band->setStyleSheet(QStringLiteral("#picTitle { background: #dfe8f6; }"));
+    lblTitle = new QLabel(QStringLiteral("当前库存"), band);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setFont(QFont(QStringLiteral("宋体"), 12));
+    auto *picture = new QLabel(band);
+    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
+                           .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    cmdCalc = bandButton(band, "cmdCalc", QStringLiteral("重算本类商品库存"));
+    cmdOutExcel = bandButton(band, "cmdOutExcel", QStringLiteral("导出"));
+    CancelButton = bandButton(band, "CancelButton", QStringLiteral("关闭"));
+    auto *bl = new QHBoxLayout(band);
+    bl->addWidget(picture);
+    bl->addWidget(lblTitle);
+    bl->addStretch();
+    bl->addWidget(cmdCalc);
+    bl->addWidget(cmdOutExcel);
+    bl->addWidget(CancelButton);
+
+    lvwWareType = new ListView(this);
+    lvwWareType->setObjectName(QStringLiteral("lvwWareType"));
+    lvwWareType->addColumn(QStringLiteral("wareTypeName"), QStringLiteral("分类名称"), 150);
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 150);
+    lvwThis->addColumn(QStringLiteral("wareTypeName"), QStringLiteral("所属分类"), 100);
+    lvwThis->addColumn(QStringLiteral("minnum"), QStringLiteral("最低库存"), 80, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("nownum"), QStringLiteral("现存量"), 80, Qt::AlignRight);
+    lvwThis->addColumn(QStringLiteral("short"), QStringLiteral("应补充量"), 80, Qt::AlignRight);
+    for (ListView *l : {lvwWareType, lvwThis})
+        l->setHeaderArrow(0, QStringLiteral("Ascending"));
+
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(lvwWareType, 1);
+    lists->addWidget(lvwThis, 3);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 6);
+    main->addWidget(band);
+    main->addLayout(lists, 1);
+    setFixedSize(760, 480);
+
+    connect(lvwWareType, &ListView::selectedRowChanged, this, [this](int row) {
+        if (row >= 0)
+            LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row)));
+    });
+    connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::Recount);
+    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+
+    ZRmdForm::SetFormIcon(this);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ErrorTrap::runWithContext(QString(), [this] { LoadWareTypes(); });
+    ZRmdHelp::ShowHelp(objectName(), QString());
+}
+
+QString frmWarehouseNum::QuantityCell(qint64 whole)
+{
+    return QStringLiteral("%1").arg(QString::number(whole), 8);
+}
+
+void frmWarehouseNum::LoadWareTypes()
+{
+    lvwWareType->clearItems();
+    RecordSet rs = WareData::WareTypes();
+    lvwWareType->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        lvwWareType->addItem(rs.text(QStringLiteral("wareTypeName")),
+                             QStringLiteral("K") + rs.text(QStringLiteral("WareTypeID")));
+    lvwWareType->endUpdate();
+    if (lvwWareType->itemCount() > 0)
+        lvwWareType->selectRow(0);
+}
+
+void frmWarehouseNum::LoadWares(const QString &typeID)
+{
+    m_typeID = typeID;
+    lvwThis->clearItems();
+    RecordSet rs = StockDocs::WaresOfType(typeID);
+    lvwThis->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));
+        const qint64 c = wholeOf(rs.value(QStringLiteral("nownum")));
+        const qint64 shortage = c > m ? 0 : m - c;
+        const int row = lvwThis->addItem({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")),
+                                          QuantityCell(m), QuantityCell(c), QuantityCell(shortage)},
+                                         QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
+        if (shortage != 0)
+            lvwThis->setCellForeground(row, ColName, Qt::red);
+    }
+    lvwThis->endUpdate();
+}
+
+void frmWarehouseNum::Recount()
+{
+    QStringList ids;
+    for (int row = 0; row < lvwThis->itemCount(); ++row)
+        ids << ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+    if (!ids.isEmpty()
+        && !ErrorTrap::run(QStringLiteral("cmdCalc_Click"), objectName(), [&ids] { StockCost::Recount(ids); }))
+        return;
+    const int row = lvwWareType->selectedRow();
+    if (row >= 0)
+        LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row)));
+}

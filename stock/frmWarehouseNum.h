@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class ListView;
+class QLabel;
+class QPushButton;
+
+// The stock list: goods types on the left, the goods of the chosen type with
+// minimum, current stock and shortage on the right (a name in red below its
+// minimum). Recounts the shown goods' stock from every recorded movement.
+// Modeless and single.
+class frmWarehouseNum : public QDialog
+{
+    Q_OBJECT
+public:
+    static frmWarehouseNum *ShowMe(QWidget *parent = nullptr);
+    // Shows the window; answers false (the window has no result).
+    static bool Add(QWidget *parent = nullptr);
+    bool Edit(const QString &) { return false; }
+    bool IsCanSetupList() const { return true; }
+
+    void LoadWareTypes();
+    void LoadWares(const QString &typeID);
+    // Recounts the goods of the shown type and shows them again.
+    void Recount();
+
+    // A stored quantity as the list shows it: whole, halves to even, in a
+    // field of eight characters.
+    static QString QuantityCell(qint64 whole);
+
+    enum { ColName = 0, ColType = 1, ColMin = 2, ColNow = 3, ColShort = 4 };
+
+    QLabel *lblTitle;
+    QPushButton *cmdCalc;
+    QPushButton *cmdOutExcel;
+    QPushButton *CancelButton;
+    ListView *lvwWareType;
+    ListView *lvwThis;
+
+private:
+    explicit frmWarehouseNum(QWidget *parent = nullptr);
+    QString m_typeID;
+};

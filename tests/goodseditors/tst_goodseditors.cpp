@@ -1,0 +1,458 @@
+#include "DbAccess.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmWare.h"
+#include "frmWareLevel.h"
+#include "frmWareType.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+
+namespace {
+
+void addType(const QString &id, const QString &name, int stationFlag = 0)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName, isHC, isBT, isHC3, isHC4, isHC5) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {id, name, stationFlag, stationFlag, stationFlag, stationFlag, stationFlag});
+}
+
+void addWare(const QString &id, const QString &name, const QString &typeID, double nownum = 0, double cost = 0)
+{
+    ExecuteSQL(
+        QStringLiteral("INSERT INTO Ware (WareID, WareName, Mnemonics, wareUnit, Price, ProcurePrice, nownum, "
+                       "minnum, tiCheng, WareTypeID, WareCode) VALUES (?, ?, 'm', '瓶', 10, ?, ?, 1, 0, ?, 'C1')"),
+        {id, name, cost, nownum, typeID});
+}
+
+QString field(const QString &sql, const Params &p = {})
+{
+    return GetFirstValue(sql, p);
+}
+
+template<class T>
+T *child(QDialog *d, const char *name)
+{
+    T *w = d->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void click(QDialog *d, const char *name)
+{
+    child<QPushButton>(d, name)->click();
+}
+
+void setText(QDialog *d, const char *name, const QString &text)
+{
+    child<QLineEdit>(d, name)->setText(text);
+}
+
+void focusIn(QWidget *w)
+{
+    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestGoodsEditors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void wareTypeStationsFollowKitchenPrinting_data()
+    {
+        QTest::addColumn<int>("kitchen");
+        QTest::newRow("kitchen printing on") << 1;
+        QTest::newRow("kitchen printing off") << 0;
+    }
+    void wareTypeStationsFollowKitchenPrinting()
+    {
+        QFETCH(int, kitchen);
+        mdThis::SetupValue.IsUseHC = kitchen;
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"), 1);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        bool enabled = false, ticked = false, keyEnabled = true;
+        driver.on(QStringLiteral("frmWareType"), [&](QDialog *d) {
+            enabled = child<QCheckBox>(d, "chkhc3")->isEnabled();
+            ticked = child<QCheckBox>(d, "chkhc3")->isChecked();
+            keyEnabled = child<QLineEdit>(d, "txtWareTypeID")->isEnabled();
+            for (const char *n : {"chkhc", "chkbt", "chkhc3", "chkhc4", "chkhc5"})
+                if (child<QCheckBox>(d, n)->isEnabled())
+                    child<QCheckBox>(d, n)->setChecked(false);
+            setText(d, "txtWareTypeName", QStringLiteral("饮料"));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareType().Edit(QStringLiteral("T1")));
+        QVERIFY(!keyEnabled);
+        QCOMPARE(enabled, kitchen == 1);
+        QCOMPARE(ticked, kitchen == 1);
+        QCOMPARE(field(QStringLiteral("SELECT wareTypeName FROM WareType WHERE WareTypeID='T1'")),
+                 QStringLiteral("饮料"));
+        // Unticked on screen with printing on; kept as stored with it off.
+        const QString expected = kitchen == 1 ? QStringLiteral("0") : QStringLiteral("1");
+        for (const char *c : {"isHC", "isBT", "isHC3", "isHC4", "isHC5"})
+            QCOMPARE(field(QStringLiteral("SELECT %1 FROM WareType WHERE WareTypeID='T1'").arg(QLatin1String(c))),
+                     expected);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void wareTypeAddStoresAsTypedAndRefusesDuplicate()
+    {
+        mdThis::SetupValue.IsUseHC = 1;
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWareType"), [&](QDialog *d) {
+            setText(d, "txtWareTypeID", QStringLiteral("   "));
+            setText(d, "txtWareTypeName", QStringLiteral("小吃"));
+            click(d, "OKButton");
+            setText(d, "txtWareTypeID", QStringLiteral("T1"));
+            click(d, "OKButton"); // the key exists: the window stays open
+            QVERIFY(d->isVisible());
+            setText(d, "txtWareTypeID", QStringLiteral(" T2 "));
+            child<QCheckBox>(d, "chkbt")->setChecked(true);
+            child<QCheckBox>(d, "chkisDoDiscount")->setChecked(true);
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareType().Add());
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.texts().at(0), QStringLiteral("请输入分类编号！"));
+        QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("您输入的分类编号已存在，请重新输入！\n错误信息： ")));
+        QVERIFY(boxes.texts().at(1).endsWith(QStringLiteral(") in procedure SaveData of Form frmWareType")));
+        QCOMPARE(field(QStringLiteral(
+                     "SELECT wareTypeName || isBT || isHC || isDoDiscount FROM WareType WHERE WareTypeID=' T2 '")),
+                 QStringLiteral("小吃101"));
+        QCOMPARE(field(QStringLiteral("SELECT wareTypeName FROM WareType WHERE WareTypeID='T1'")),
+                 QStringLiteral("酒水"));
+    }
+
+    void wareTypeEditOfDeletedRowSaysSo()
+    {
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWareType"), [&](QDialog *d) {
+            ExecuteSQL(QStringLiteral("DELETE FROM WareType"));
+            click(d, "OKButton");
+        });
+        QVERIFY(!frmWareType().Edit(QStringLiteral("T1")));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(field(QStringLiteral("SELECT count(*) FROM WareType")) == QStringLiteral("0"));
+    }
+
+    void wareChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<bool>("withType");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("blank name") << "  "
+                                    << "5"
+                                    << "0"
+                                    << "0" << true << "请输入品项名称！"
+                                    << "txtWareName";
+        QTest::newRow("price 0") << "茶"
+                                 << "0"
+                                 << "0"
+                                 << "0" << true << "请输入品项单价！"
+                                 << "txtPrice";
+        QTest::newRow("price empty") << "茶"
+                                     << ""
+                                     << "0"
+                                     << "0" << true << "请输入品项单价！"
+                                     << "txtPrice";
+        QTest::newRow("price letters") << "茶"
+                                       << "abc"
+                                       << "0"
+                                       << "0" << true << "请输入品项单价！"
+                                       << "txtPrice";
+        QTest::newRow("cost letters") << "茶"
+                                      << "5"
+                                      << "x"
+                                      << "0" << true << "品项成本只能输入数字！"
+                                      << "txtProcurePrice";
+        QTest::newRow("cost empty") << "茶"
+                                    << "5"
+                                    << ""
+                                    << "0" << true << "品项成本只能输入数字！"
+                                    << "txtProcurePrice";
+        QTest::newRow("commission letters") << "茶"
+                                            << "5"
+                                            << "1"
+                                            << "y" << true << "员工提成只能输入数字！"
+                                            << "txtTicheng";
+        QTest::newRow("no type") << "茶"
+                                 << "5"
+                                 << "1"
+                                 << "1" << false << "请选择品项所属分类！"
+                                 << "imgcmbWareType";
+    }
+    void wareChecksInOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, cost);
+        QFETCH(QString, commission);
+        QFETCH(bool, withType);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        if (withType)
+            addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString focused;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            d->activateWindow();
+            setText(d, "txtWareName", name);
+            setText(d, "txtPrice", price);
+            setText(d, "txtProcurePrice", cost);
+            setText(d, "txtTicheng", commission);
+            click(d, "OKButton");
+            if (QWidget *f = d->focusWidget())
+                focused = f->objectName();
+            click(d, "CancelButton");
+        });
+        QVERIFY(!frmWare().Add());
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(focused, focus);
+        QCOMPARE(field(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+    }
+
+    void wareAddLoopKeepsOrClearsInputs()
+    {
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        addType(QStringLiteral("T2"), QStringLiteral("小吃"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList after;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            QCOMPARE(child<QComboBox>(d, "imgcmbWareType")->currentText(), QStringLiteral("小吃"));
+            setText(d, "txtWareName", QStringLiteral("青岛啤酒"));
+            focusIn(child<QLineEdit>(d, "txtMnemonics"));
+            QCOMPARE(child<QLineEdit>(d, "txtMnemonics")->text(), QStringLiteral("qdpj"));
+            setText(d, "txtWareUnit", QStringLiteral("瓶"));
+            setText(d, "txtPrice", QStringLiteral("12abc"));
+            setText(d, "txtTicheng", QStringLiteral("-1"));
+            child<QComboBox>(d, "imgcmbWareType")->setCurrentIndex(0);
+            click(d, "OKButton");
+            for (const char *n :
+                 {"txtWareName", "txtMnemonics", "txtPrice", "txtProcurePrice", "txtTicheng", "txtMinNum"})
+                after << child<QLineEdit>(d, n)->text();
+            after << child<QComboBox>(d, "imgcmbWareType")->currentText();
+            // Unticked: name, mnemonic and unit stay for the next item.
+            child<QCheckBox>(d, "chkClear")->setChecked(false);
+            setText(d, "txtWareName", QStringLiteral("百威"));
+            setText(d, "txtMnemonics", QString());
+            setText(d, "txtMinNum", QStringLiteral("3"));
+            setText(d, "txtPrice", QStringLiteral("-5"));
+            click(d, "OKButton");
+            after << child<QLineEdit>(d, "txtWareName")->text() << child<QLineEdit>(d, "txtPrice")->text();
+            click(d, "CancelButton");
+        });
+        QVERIFY(frmWare().Add(QStringLiteral("T2")));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(after, (QStringList{"", "", "0", "0", "0", "0", "小吃", "百威", "0"}));
+        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware ORDER BY WareName DESC"));
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("青岛啤酒"));
+        QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QStringLiteral("qdpj"));
+        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromYuan(12));
+        QCOMPARE(rs.money(QStringLiteral("tiCheng")), Money::fromYuan(-1));
+        QCOMPARE(rs.text(QStringLiteral("WareTypeID")), QStringLiteral("T1"));
+        rs.moveNext();
+        // Never given the focus, the blank mnemonic stays blank.
+        QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QString());
+        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromYuan(-5));
+        QCOMPARE(rs.number(QStringLiteral("minnum")), 3.0);
+        QCOMPARE(rs.text(QStringLiteral("WareTypeID")), QStringLiteral("T2"));
+    }
+
+    void wareStockControlsFollowStockKeeping_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::newRow("stock keeping on") << 1;
+        QTest::newRow("stock keeping off") << 0;
+    }
+    void wareStockControlsFollowStockKeeping()
+    {
+        QFETCH(int, stock);
+        mdThis::SetupValue.IsUseWareHouse = stock;
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("T1"), 7.5, 2.5);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        bool costEnabled = false, stockShown = false, labelShown = false;
+        QString shownStock;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            costEnabled = child<QLineEdit>(d, "txtProcurePrice")->isEnabled();
+            stockShown = !child<QLineEdit>(d, "txtNowNum")->isHidden();
+            labelShown = !child<QLabel>(d, "lblNowNum")->isHidden();
+            shownStock = child<QLineEdit>(d, "txtNowNum")->text();
+            QVERIFY(!child<QLineEdit>(d, "txtNowNum")->isEnabled());
+            setText(d, "txtProcurePrice", QStringLiteral("9"));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWare().Edit(QStringLiteral("W1")));
+        QCOMPARE(costEnabled, stock == 0);
+        QCOMPARE(stockShown, stock == 1);
+        QCOMPARE(labelShown, stock == 1);
+        QCOMPARE(shownStock, QStringLiteral("7.5"));
+        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware"));
+        QCOMPARE(rs.number(QStringLiteral("nownum")), 7.5);
+        QCOMPARE(rs.text(QStringLiteral("WareCode")), QStringLiteral("C1"));
+        // While stock keeping is on the cost belongs to the stock-in.
+        QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), stock ? Money::fromText("2.5") : Money::fromYuan(9));
+    }
+
+    void wareWhoseTypeIsGoneKeepsIt()
+    {
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("GONE"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString shown;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            shown = child<QComboBox>(d, "imgcmbWareType")->currentText();
+            setText(d, "txtWareName", QStringLiteral("百事"));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWare().Edit(QStringLiteral("W1")));
+        QCOMPARE(shown, frmWare::MissingTypeText(QStringLiteral("GONE")));
+        QCOMPARE(field(QStringLiteral("SELECT WareTypeID || WareName FROM Ware")), QStringLiteral("GONE百事"));
+    }
+
+    void wareLevelCascade()
+    {
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList steps;
+        auto state = [](frmWareLevel *w) {
+            QStringList s;
+            for (int k = 0; k < 4; ++k)
+                s << QStringLiteral("%1-%2[%3]")
+                         .arg(w->txtStart[k]->text(), w->cmbEnd[k]->currentText())
+                         .arg(w->cmbEnd[k]->count() ? w->cmbEnd[k]->itemText(0) + QLatin1Char('~')
+                                      + w->cmbEnd[k]->itemText(w->cmbEnd[k]->count() - 1)
+                                                    : QString());
+            return s.join(QLatin1Char(' '));
+        };
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            steps << state(w);
+            w->cmbEnd[0]->setCurrentText(QStringLiteral("18"));
+            steps << state(w);
+            w->cmbEnd[1]->setCurrentText(QStringLiteral("22"));
+            steps << state(w);
+            w->cmbEnd[0]->setCurrentText(QStringLiteral("20"));
+            steps << state(w);
+            w->txtWareLevelName->setText(QStringLiteral("夜场"));
+            w->txtDiscount[0]->setText(QStringLiteral("0.8"));
+            w->txtDiscount[1]->setText(QStringLiteral("1.2"));
+            w->txtDesc->setPlainText(QStringLiteral("  晚上  "));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareLevel().Edit(QStringLiteral("T1")));
+        QCOMPARE(steps.at(0), QStringLiteral("0-[1~24] 0-[] 0-[] 0-[]"));
+        QCOMPARE(steps.at(1), QStringLiteral("0-18[1~24] 18-24[19~24] 24-[] 24-[]"));
+        QCOMPARE(steps.at(2), QStringLiteral("0-18[1~24] 18-22[19~24] 22-24[23~24] 24-[]"));
+        QCOMPARE(steps.at(3), QStringLiteral("0-20[1~24] 20-24[21~24] 24-[] 24-[]"));
+        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareLevel"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(QStringLiteral("WareLevelID")), QStringLiteral("T1"));
+        QCOMPARE(rs.integer(QStringLiteral("end1")), 20);
+        QCOMPARE(rs.integer(QStringLiteral("start2")), 20);
+        QCOMPARE(rs.integer(QStringLiteral("end2")), 24);
+        QCOMPARE(rs.integer(QStringLiteral("end3")), 0);
+        QCOMPARE(rs.number(QStringLiteral("Discount2")), 1.2);
+        QCOMPARE(rs.text(QStringLiteral("Description")), QStringLiteral("晚上"));
+        QCOMPARE(
+            field(QStringLiteral("SELECT theModel || '|' || theDoName || '|' || theContent FROM s_log")),
+            QStringLiteral("营业设置|商品折扣时段设置|修改为：0-20折扣：0.8，20-24折扣：1.2，24-折扣：1，24-折扣：1"));
+
+        // Opened again: the stored plan with factors to two decimals; a
+        // second save updates the same row.
+        QString loaded;
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            loaded = state(w) + QLatin1Char(' ') + w->txtDiscount[0]->text() + QLatin1Char(' ')
+                + w->txtDiscount[2]->text() + QLatin1Char(' ') + w->txtWareLevelName->text();
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareLevel().Edit(QStringLiteral("T1")));
+        QCOMPARE(loaded, QStringLiteral("0-20[1~24] 20-24[21~24] 24-[] 24-[] 0.80 1.00 夜场"));
+        QCOMPARE(field(QStringLiteral("SELECT count(*) FROM WareLevel")), QStringLiteral("1"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void wareLevelChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name") << " " << QStringList{"24"} << "1"
+                                 << "请时段名称！";
+        QTest::newRow("no end for slot 1") << "A" << QStringList{} << "1"
+                                           << "请选择时段1结束时间！";
+        QTest::newRow("no slot ends at 24") << "A" << QStringList{"6", "12", "18", "20"} << "1"
+                                            << "必须设置一个时段的结束时间为24点！";
+        QTest::newRow("factor letters") << "A" << QStringList{"24"} << "abc"
+                                        << "折扣只能输入大于0的数字！";
+        QTest::newRow("factor 0") << "A" << QStringList{"24"} << "0"
+                                  << "折扣只能输入大于0的数字！";
+        QTest::newRow("factor above 1 passes") << "A" << QStringList{"24"} << "1.5"
+                                               << "";
+    }
+    void wareLevelChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, ends);
+        QFETCH(QString, factor);
+        QFETCH(QString, message);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            w->txtWareLevelName->setText(name);
+            for (int k = 0; k < ends.size(); ++k)
+                w->cmbEnd[k]->setCurrentText(ends.at(k));
+            w->txtDiscount[0]->setText(factor);
+            click(d, "OKButton");
+        });
+        QCOMPARE(frmWareLevel().Edit(QStringLiteral("T1")), message.isEmpty());
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(field(QStringLiteral("SELECT count(*) FROM WareLevel")), message.isEmpty() ? "1" : "0");
+    }
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestGoodsEditors)
+#include "tst_goodseditors.moc"

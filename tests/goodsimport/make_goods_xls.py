@@ -1,0 +1,30 @@
+#!/usr/bin/python3
+# Writes goods.xls, the workbook the goods-import test reads: a heading row
+# and three goods rows on "Sheet1"; the third row's key (W003) is one the test
+# stores beforehand, a price cell holds letters and a stock cell is empty.
+# Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
+import xlwt
+
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Sheet1")
+headings = ["商品编号", "商品名称", "计量单位", "助记符", "单价",
+            "所属类别名称", "所属类别编号", "当前库存", "最低库存", "成本价"]
+rows = [
+    ["W001", "青岛啤酒", "瓶", "qdpj", 12.5, "酒水", "T01", 24, 6, 4.2],
+    ["W002", "爆米花", "份", "bmh", "abc", "小吃", "T02", None, 2, 3],
+    ["W003", "矿泉水", "瓶", "kqs", 5, "酒水", "T01", 10, 3, 1],
+]
+for c, h in enumerate(headings):
+    sheet.write(0, c, h)
+for r, row in enumerate(rows, start=1):
+    for c, v in enumerate(row):
+        if v is not None:
+            sheet.write(r, c, v)
+book.save("goods.xls")
+
+# A sheet with the headings only.
+empty = xlwt.Workbook(encoding="utf-8")
+s = empty.add_sheet("Sheet1")
+for c, h in enumerate(headings):
+    s.write(0, c, h)
+empty.save("headings_only.xls")

@@ -1,0 +1,186 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "XlsReader.h"
+#include "frmDataImport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return TestSupport::sourceDir() + QStringLiteral("/tests/goodsimport/") + name;
+}
+
+QStringList logRows()
+{
+    QStringList rows;
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM s_log ORDER BY rowid"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.text(QStringLiteral("theDoName")) + QLatin1Char('|') + rs.text(QStringLiteral("Dotype"))
+                + QLatin1Char('|') + rs.text(QStringLiteral("dook")) + QLatin1Char('|')
+                + rs.text(QStringLiteral("theContent"));
+    return rows;
+}
+
+} // namespace
+
+class TestGoodsImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void readsSheetCellsAsFieldTexts()
+    {
+        XlsSheet sheet;
+        QString error;
+        QVERIFY2(ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"), &sheet, &error),
+                 qPrintable(error));
+        QCOMPARE(sheet.headings, frmDataImport::Headings());
+        QCOMPARE(sheet.rows.size(), 3);
+        QCOMPARE(sheet.rows.at(0),
+                 (QStringList{"W001", "青岛啤酒", "瓶", "qdpj", "12.5", "酒水", "T01", "24", "6", "4.2"}));
+        // A price column holding letters is a text column; an empty cell of
+        // a numeric column reads "0".
+        QCOMPARE(sheet.rows.at(1).at(4), QStringLiteral("abc"));
+        QCOMPARE(sheet.rows.at(2).at(4), QStringLiteral("5"));
+        QCOMPARE(sheet.rows.at(1).at(7), QStringLiteral("0"));
+
+        QVERIFY(!ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("Sheet9"), &sheet, &error));
+        QVERIFY(!ReadXlsSheet(fixture(QStringLiteral("make_goods_xls.py")), QStringLiteral("Sheet1"), &sheet, &error));
+    }
+
+    void importStopsAtDuplicateThirdRow()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName) VALUES ('W003', '旧矿泉水')"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString count, report, secondReport;
+        bool doEnabled = false;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            QVERIFY(!w->cmdDo->isEnabled());
+            QCOMPARE(w->txtSheetName->text(), QStringLiteral("Sheet1"));
+            w->txtFileName->setText(fixture(QStringLiteral("goods.xls")));
+            w->cmdShowData->click();
+            count = w->lblRowCount->text();
+            doEnabled = w->cmdDo->isEnabled();
+            QCOMPARE(w->lvwThis->itemCount(), 3);
+            w->cmdDo->click();
+            report = w->txtDoInfo->toPlainText();
+            w->cmdDo->click(); // the same preview again: its first key exists now
+            secondReport = w->txtDoInfo->toPlainText();
+            d->reject();
+        });
+        QVERIFY(frmDataImport().Add());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(count, QStringLiteral("共有 3 行数据"));
+        QVERIFY(doEnabled);
+        QVERIFY(report.startsWith(
+            QStringLiteral("成功导入了 2 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：")));
+        QVERIFY(report.contains(QStringLiteral("\n错误描述：")));
+        QVERIFY(report.endsWith(QStringLiteral("\n\n编号为 W001 的商品导入成功！\n编号为 W002 的商品导入成功！\n")));
+        QVERIFY(secondReport.startsWith(QStringLiteral("成功导入了 0 行数据\n\n")));
+
+        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware ORDER BY WareID"));
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.text(QStringLiteral("WareName")) + rs.text(QStringLiteral("wareUnit"))
+                     + rs.text(QStringLiteral("Mnemonics")) + rs.text(QStringLiteral("WareTypeID")),
+                 QStringLiteral("青岛啤酒瓶qdpjT01"));
+        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("12.5")));
+        QCOMPARE(rs.number(QStringLiteral("nownum")), 24.0);
+        QCOMPARE(rs.number(QStringLiteral("minnum")), 6.0);
+        QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), Money::fromText(QStringLiteral("4.2")));
+        rs.moveNext();
+        QCOMPARE(rs.money(QStringLiteral("Price")), Money()); // letters read 0
+        QCOMPARE(rs.number(QStringLiteral("nownum")), 0.0); // empty stock cell
+        rs.moveNext();
+        QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("旧矿泉水")); // never updated
+
+        QCOMPARE(logRows(),
+                 (QStringList{"商品及服务|新增|成功|准备导入商品数据共计 3 条，实际导入 2 条。",
+                              "商品及服务|新增|失败|准备导入商品数据共计 3 条，未成功！"}));
+    }
+
+    void wholeImportLogsSuccess()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString report;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("goods.xls")));
+            w->cmdShowData->click();
+            w->cmdDo->click();
+            report = w->txtDoInfo->toPlainText();
+            d->reject();
+        });
+        QVERIFY(frmDataImport().Add());
+        QVERIFY(report.startsWith(QStringLiteral("成功导入了 3 行数据\n\n编号为 W001 的商品导入成功！\n")));
+        QCOMPARE(logRows(), QStringList{QStringLiteral("商品及服务|新增|成功|成功导入商品数据共计 3 条。")});
+    }
+
+    void previewFailuresLeaveNoImport()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList states;
+        auto state = [](frmDataImport *w) {
+            return QStringLiteral("%1 rows, import %2")
+                .arg(w->lvwThis->itemCount())
+                .arg(w->cmdDo->isEnabled() ? "on" : "off");
+        };
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("headings_only.xls")));
+            w->cmdShowData->click();
+            states << state(w) + QLatin1Char(' ') + w->lblRowCount->text();
+            w->txtFileName->setText(fixture(QStringLiteral("goods.xls")));
+            w->cmdShowData->click();
+            states << state(w);
+            // A missing file leaves the preview as it is.
+            w->txtFileName->setText(QStringLiteral("/nowhere/goods.xls"));
+            w->cmdShowData->click();
+            states << state(w);
+            // A sheet that cannot be read clears the preview and its import.
+            w->txtFileName->setText(fixture(QStringLiteral("goods.xls")));
+            w->txtSheetName->setText(QStringLiteral("Sheet2"));
+            w->cmdShowData->click();
+            states << state(w);
+            d->reject();
+        });
+        QVERIFY(!frmDataImport().Add());
+        QCOMPARE(states,
+                 (QStringList{"0 rows, import off 共有 0 行数据", "3 rows, import on", "3 rows, import on",
+                              "0 rows, import off"}));
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.texts().at(0), QStringLiteral("没找到/nowhere/goods.xls文件，请检查此文件是否存在！"));
+        QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("显示数据过程中出错！\n错误信息： ")));
+        QVERIFY(boxes.texts().at(1).endsWith(QStringLiteral(") in procedure cmdShowData_Click of Form frmDataImport")));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+    }
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestGoodsImport)
+#include "tst_goodsimport.moc"

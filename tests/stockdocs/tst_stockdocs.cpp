@@ -1,0 +1,458 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "StockDocQueries.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmWareIn.h"
+#include "frmWareLoss.h"
+#include "frmWarehouseNum.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+
+namespace {
+
+void addWare(const QString &id, const QString &mnemonic, double nownum, double cost, double price = 10,
+             double minnum = 0, const QString &type = QStringLiteral("T1"))
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, Mnemonics, wareUnit, Price, ProcurePrice, nownum, "
+                              "minnum, WareTypeID) VALUES (?, ?, ?, '瓶', ?, ?, ?, ?, ?)"),
+               {id, QStringLiteral("商品") + id, mnemonic, price, cost, nownum, minnum, type});
+}
+
+void addSupplier(const QString &id, const QString &name)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO Supplier (SupplierID, SupplierName) VALUES (?, ?)"), {id, name});
+}
+
+QString stockAndCost(const QString &id)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
+    return Quantity::fromVariant(rs.value(QStringLiteral("nownum"))).toString() + QLatin1Char('@')
+        + rs.money(QStringLiteral("ProcurePrice")).toString(2);
+}
+
+QString count(const QString &table)
+{
+    return GetFirstValue(QStringLiteral("SELECT count(*) FROM ") + table);
+}
+
+// Enters one line of a stock document as the user does.
+void enterLine(StockDocWindow *w, const QString &mnemonic, const QString &num, const QString &money = QString())
+{
+    w->txtMnemonics->setText(mnemonic);
+    QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+    w->txtNum->setText(num);
+    if (!money.isNull())
+        w->txtTheMoney->setText(money);
+}
+
+QStringList rowTexts(ListView *list)
+{
+    QStringList rows;
+    for (int r = 0; r < list->itemCount(); ++r)
+        rows << list->texts(r).join(QLatin1Char('|'));
+    return rows;
+}
+
+} // namespace
+
+class TestStockDocs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T1', '酒水')"));
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void unitPriceShown_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("3 for 10") << "3"
+                                  << "10"
+                                  << "3.33";
+        QTest::newRow("6 for 30") << "6"
+                                  << "30"
+                                  << "5.00";
+        QTest::newRow("quantity 0") << "0"
+                                    << "10"
+                                    << "0";
+        QTest::newRow("no quantity") << ""
+                                     << "10"
+                                     << "0";
+        QTest::newRow("half cent up") << "8"
+                                      << "0.1"
+                                      << "0.01";
+        QTest::newRow("leading number") << "4abc"
+                                        << "10"
+                                        << "2.50";
+    }
+    void unitPriceShown()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, money);
+        QFETCH(QString, price);
+        QCOMPARE(frmWareIn::PriceText(num, money), price);
+    }
+
+    void stockInOfSeveralLinesWithReturn()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("青岛供应站"));
+        addSupplier(QStringLiteral("S2"), QStringLiteral("百货批发"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 3, 2);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList lines;
+        QString total;
+        driver.on(QStringLiteral("frmWareIn"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareIn *>(d);
+            w->dtpInTime->setDate(QDate(2026, 3, 9));
+            w->txtTheCode->setText(QStringLiteral("NO-1"));
+            w->txtTheJB->setText(QStringLiteral("小王"));
+            w->imgcmbSupplier->setCurrentIndex(w->imgcmbSupplier->findText(QStringLiteral("青岛供应站")));
+            enterLine(w, QStringLiteral("aa"), QStringLiteral("6"), QStringLiteral("30"));
+            QCOMPARE(w->txtPrice->text(), QStringLiteral("5.00"));
+            QCOMPARE(w->txtWareName->text(), QStringLiteral("商品A"));
+            w->cmdAdd->click();
+            enterLine(w, QStringLiteral("aa"), QStringLiteral("2"), QStringLiteral("16"));
+            w->cmdAdd->click();
+            w->imgcmbSupplier->setCurrentIndex(w->imgcmbSupplier->findText(QStringLiteral("百货批发")));
+            enterLine(w, QStringLiteral("bb"), QStringLiteral("1"), QStringLiteral("2.5"));
+            w->txtWareDesc->setText(QStringLiteral("破损退回"));
+            w->cmdWareOut->click();
+            lines = rowTexts(w->lvwThis);
+            total = w->txtSumMoney->text();
+            QVERIFY(w->txtMnemonics->text().isEmpty());
+            QVERIFY(w->currentWareID().isEmpty());
+            w->OKButton->click();
+        });
+        QVERIFY(frmWareIn().Add());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(lines,
+                 (QStringList{"商品A|6|5.00|30.00||S1|青岛供应站", "商品A|2|8.00|16.00||S1|青岛供应站",
+                              "商品B|-1|2.50|-2.50|破损退回|S2|百货批发"}));
+        QCOMPARE(total, QStringLiteral("43.5"));
+        // 4 at 5 plus 6 for 30: 10 at 5; plus 2 for 16: 12 at 5.5.
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
+        // 3 at 2 less 1 for 2.5: 2 at 1.75.
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("2@1.75"));
+        RecordSet doc = GetRecordSet(QStringLiteral("SELECT * FROM WareIn"));
+        QCOMPARE(doc.recordCount(), 1);
+        QCOMPARE(doc.text(QStringLiteral("InTime")), QStringLiteral("2026-03-09 00:00:00"));
+        QCOMPARE(doc.text(QStringLiteral("SupplierID")), QStringLiteral("S2")); // the box at the save
+        QCOMPARE(doc.money(QStringLiteral("sumMoney")), Money::fromText(QStringLiteral("43.5")));
+        QCOMPARE(doc.text(QStringLiteral("theCode")) + doc.text(QStringLiteral("thejb"))
+                     + doc.text(QStringLiteral("createname")),
+                 QStringLiteral("NO-1小王管理员"));
+        RecordSet rows = GetRecordSet(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
+        QCOMPARE(rows.number(QStringLiteral("num")), -1.0);
+        QCOMPARE(rows.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("2.5")));
+        QCOMPARE(rows.money(QStringLiteral("theMoney")), Money::fromText(QStringLiteral("-2.5")));
+        QCOMPARE(rows.text(QStringLiteral("SupplierID")), QStringLiteral("S2"));
+        QCOMPARE(rows.text(QStringLiteral("WareInID")), doc.text(QStringLiteral("WareInID")));
+    }
+
+    void stockInLineChecksInOrder_data()
+    {
+        QTest::addColumn<bool>("supplier");
+        QTest::addColumn<QString>("mnemonic");
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no supplier") << false << "aa"
+                                     << "1"
+                                     << "1"
+                                     << "请选择供应商！"
+                                     << "imgcmbSupplier";
+        QTest::newRow("no goods") << true << ""
+                                  << "1"
+                                  << "1"
+                                  << "请输入商品助记符！"
+                                  << "txtMnemonics";
+        QTest::newRow("quantity letters") << true << "aa"
+                                          << "x"
+                                          << "1"
+                                          << "请输入商品数量！"
+                                          << "txtNum";
+        QTest::newRow("quantity empty") << true << "aa"
+                                        << ""
+                                        << "1"
+                                        << "请输入商品数量！"
+                                        << "txtNum";
+        QTest::newRow("amount letters") << true << "aa"
+                                        << "1"
+                                        << "1y"
+                                        << "请输入商品金额！"
+                                        << "txtTheMoney";
+        QTest::newRow("zero passes") << true << "aa"
+                                     << "0"
+                                     << "0"
+                                     << ""
+                                     << "txtMnemonics";
+    }
+    void stockInLineChecksInOrder()
+    {
+        QFETCH(bool, supplier);
+        QFETCH(QString, mnemonic);
+        QFETCH(QString, num);
+        QFETCH(QString, money);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        if (supplier)
+            addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        MessageRecorder boxes;
+        frmWareIn w;
+        w.show();
+        w.activateWindow();
+        if (!mnemonic.isEmpty())
+            enterLine(&w, mnemonic, num, money);
+        else
+            w.txtNum->setText(num), w.txtTheMoney->setText(money);
+        QCOMPARE(w.AddLine(false), message.isEmpty());
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w.focusWidget() ? w.focusWidget()->objectName() : QString(), focus);
+        QCOMPARE(w.lvwThis->itemCount(), message.isEmpty() ? 1 : 0);
+    }
+
+    void unknownMnemonicForgetsTheGoods()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        MessageRecorder boxes;
+        frmWareIn w;
+        enterLine(&w, QStringLiteral("aa"), QStringLiteral("1"));
+        QCOMPARE(w.currentWareID(), QStringLiteral("A"));
+        w.txtMnemonics->setText(QStringLiteral("zz"));
+        QVERIFY(!w.FindWareByMnemonics(true));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！")});
+        QVERIFY(w.currentWareID().isEmpty());
+        QVERIFY(w.txtWareName->text().isEmpty());
+    }
+
+    void stockInFailingAtAnyWriteLeavesEverything()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 3, 2);
+        StockDocs::Header h;
+        h.date = QDate(2026, 3, 9);
+        h.supplierID = QStringLiteral("S1");
+        QVector<StockDocs::Line> lines;
+        int n = 0;
+        for (const auto &[ware, num, money] :
+             {std::tuple{"A", "6", "30"}, std::tuple{"B", "-1", "-2.5"}, std::tuple{"A", "2", "16"}}) {
+            StockDocs::Line l;
+            l.id = QStringLiteral("L%1").arg(++n);
+            l.wareID = QString::fromLatin1(ware);
+            l.num = Quantity::fromText(QString::fromLatin1(num));
+            l.money = Money::fromText(QString::fromLatin1(money));
+            l.supplierID = QStringLiteral("S1");
+            lines << l;
+        }
+        const auto sweep = TestSupport::sweepWriteFaults(
+            {QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("Ware")},
+            [&] { StockDocs::SaveWareIn(h, lines, true); });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
+        QVERIFY(sweep.faults >= 7); // the header, three lines and three goods updates
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
+    }
+
+    void stockInOfVanishedGoodsIsRolledBackAndKept()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 3, 2);
+        MessageRecorder boxes;
+        frmWareIn w;
+        enterLine(&w, QStringLiteral("aa"), QStringLiteral("6"), QStringLiteral("30"));
+        QVERIFY(w.AddLine(false));
+        enterLine(&w, QStringLiteral("bb"), QStringLiteral("1"), QStringLiteral("1"));
+        QVERIFY(w.AddLine(false));
+        ExecuteSQL(QStringLiteral("DELETE FROM Ware WHERE WareID = 'B'"));
+        QVERIFY(!w.SaveData());
+        QVERIFY(!w.result());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().at(0).startsWith(QStringLiteral("错误信息: ")));
+        QCOMPARE(w.lvwThis->itemCount(), 2);
+        QCOMPARE(count(QStringLiteral("WareIn")) + count(QStringLiteral("WareInList")), QStringLiteral("00"));
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("4@5.00"));
+        QVERIFY(!InTransaction());
+    }
+
+    void stockInWithStockKeepingOffOrWithoutLines()
+    {
+        mdThis::SetupValue.IsUseWareHouse = 0;
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
+        MessageRecorder boxes;
+        {
+            frmWareIn w;
+            enterLine(&w, QStringLiteral("aa"), QStringLiteral("6"), QStringLiteral("30"));
+            QVERIFY(w.AddLine(false));
+            QVERIFY(w.SaveData());
+        }
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("4@5.00"));
+        QCOMPARE(count(QStringLiteral("WareInList")), QStringLiteral("1"));
+        {
+            frmWareIn w;
+            w.txtSumMoney->setText(QStringLiteral("12.5"));
+            QVERIFY(w.SaveData());
+        }
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT sum(sumMoney) FROM WareIn")), QStringLiteral("42.5"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void stockInWithoutSupplierIsNotSaved()
+    {
+        MessageRecorder boxes;
+        frmWareIn w;
+        QVERIFY(!w.SaveData());
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(count(QStringLiteral("WareIn")), QStringLiteral("0"));
+    }
+
+    void overflowAndLoss_data()
+    {
+        QTest::addColumn<int>("keeping");
+        QTest::newRow("stock keeping on") << 1;
+        QTest::newRow("stock keeping off") << 0;
+    }
+    void overflowAndLoss()
+    {
+        QFETCH(int, keeping);
+        mdThis::SetupValue.IsUseWareHouse = keeping;
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 5, 1, 2.345);
+        MessageRecorder boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        QVERIFY(!w->isModal());
+        QCOMPARE(frmWareLoss::ShowMe(), w); // one window
+        w->dtpInTime->setDate(QDate(2026, 3, 9));
+        enterLine(w, QStringLiteral("aa"), QStringLiteral("3"));
+        QVERIFY(w->AddLine());
+        enterLine(w, QStringLiteral("aa"), QStringLiteral("-2"));
+        QVERIFY(w->AddLine());
+        enterLine(w, QStringLiteral("bb"), QStringLiteral("0"));
+        QVERIFY(w->AddLine());
+        QCOMPARE(rowTexts(w->lvwThis),
+                 (QStringList{"商品A|3|8.00|24.00|", "商品A|-2|8.00|-16.00|", "商品B|0|2.35|0.00|"}));
+        QPointer<frmWareLoss> open(w);
+        QVERIFY(w->SaveData());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(open.isNull()); // closed on save
+        QCOMPARE(stockAndCost(QStringLiteral("A")), keeping ? QStringLiteral("11@3.00") : QStringLiteral("10@3.00"));
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("5@1.00"));
+        QCOMPARE(count(QStringLiteral("WareLoss")), QStringLiteral("1"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT group_concat(theMoney, ',') FROM WareLossList")),
+                 QStringLiteral("24,-16,0"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void lossLineNeedsTheGoodsOfTheTextShown()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 10, 3, 8);
+        MessageRecorder boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        enterLine(w, QStringLiteral("aa"), QStringLiteral("1"));
+        // A new mnemonic typed without Enter: the goods found before are forgotten.
+        QTest::keyClicks(w->txtMnemonics, QStringLiteral("b"));
+        QVERIFY(!w->AddLine());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请输入商品助记符！")});
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        w->close();
+    }
+
+    void lossSaveFailingAtAnyWriteLeavesEverything()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
+        StockDocs::Header h;
+        h.date = QDate(2026, 3, 9);
+        QVector<StockDocs::Line> lines(2);
+        lines[0].id = QStringLiteral("L1");
+        lines[0].wareID = QStringLiteral("A");
+        lines[0].num = Quantity::fromWhole(5);
+        lines[1].id = QStringLiteral("L2");
+        lines[1].wareID = QStringLiteral("A");
+        lines[1].num = Quantity::fromWhole(-5);
+        const auto sweep = TestSupport::sweepWriteFaults(
+            {QStringLiteral("WareLoss"), QStringLiteral("WareLossList"), QStringLiteral("Ware")},
+            [&] { StockDocs::SaveWareLoss(h, lines, true); });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
+        QVERIFY(sweep.faults >= 5);
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("10@3.00"));
+    }
+
+    void stockListShortageAndColours()
+    {
+        const QList<std::tuple<const char *, double, double>> goods = {
+            {"A", 3, 5}, {"B", 5, 5}, {"C", 7, 5}, {"D", 2.5, 3}, {"E", 3.5, 3}};
+        for (const auto &[id, now, min] : goods)
+            addWare(QString::fromLatin1(id), QString(), now, 0, 1, min);
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        QCOMPARE(w->lvwWareType->itemCount(), 1);
+        QCOMPARE(w->lvwThis->itemCount(), 5);
+        QStringList cells;
+        for (int r = 0; r < w->lvwThis->itemCount(); ++r)
+            cells << QStringLiteral("%1:%2/%3/%4/%5")
+                         .arg(w->lvwThis->text(r, 0), w->lvwThis->text(r, 2), w->lvwThis->text(r, 3),
+                              w->lvwThis->text(r, 4),
+                              w->lvwThis->cellForeground(r, 0) == QColor(Qt::red) ? "red" : "normal");
+        QCOMPARE(cells,
+                 (QStringList{"商品A:       5/       3/       2/red", "商品B:       5/       5/       0/normal",
+                              "商品C:       5/       7/       0/normal", "商品D:       3/       2/       1/red",
+                              "商品E:       3/       4/       0/normal"}));
+        w->close();
+    }
+
+    void recountFromEveryMovement()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 50, 0);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 7, 0); // an opening stock never moved
+        addWare(QStringLiteral("C"), QStringLiteral("cc"), 0.4, 0); // shows 0 but is not 0
+        addWare(QStringLiteral("X"), QStringLiteral("xx"), 9, 0, 1, 0, QStringLiteral("T2"));
+        for (const auto &[table, num] :
+             {std::pair{"WareInList", 10.0}, {"WareInList", -2.0}, {"WareLossList", 1.0}, {"WareLossList", -3.0}}) {
+            ExecuteSQL(
+                QStringLiteral("INSERT INTO %1 (%1ID, wareID, num) VALUES (?, 'A', ?)").arg(QLatin1String(table)),
+                {GetNewID(), num});
+        }
+        ExecuteSQL(QStringLiteral("INSERT INTO ExpenseDetail (DetailID, wareID, num, isDel) VALUES ('D1', 'A', 4, 0), "
+                                  "('D2', 'A', 2, 1)"));
+        ExecuteSQL(QStringLiteral("INSERT INTO OutsaleDetail (DetailID, wareID, num, isDel) VALUES ('O1', 'A', 1, 0)"));
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        w->cmdCalc->click();
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("1@0.00"));
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("0@0.00"));
+        QCOMPARE(stockAndCost(QStringLiteral("C")), QStringLiteral("0@0.00"));
+        QCOMPARE(stockAndCost(QStringLiteral("X")), QStringLiteral("9@0.00")); // another type
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("       1"));
+        w->close();
+    }
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestStockDocs)
+#include "tst_stockdocs.moc"

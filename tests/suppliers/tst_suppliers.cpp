@@ -1,0 +1,190 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmSupplier.h"
+#include "frmSupplierList.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+
+namespace {
+
+void addSupplier(const QString &id, const QString &name)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO Supplier (SupplierID, SupplierName) VALUES (?, ?)"), {id, name});
+}
+
+void grant(const QString &right)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO Puissance (OperatorID, sysPuissanceID, isHave) VALUES ('OP1', ?, 1)"),
+               {right});
+}
+
+QStringList names(ListView *list)
+{
+    QStringList out;
+    const int col = list->columnIndex(QStringLiteral("SupplierName"));
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->text(r, col);
+    return out;
+}
+
+int rowOf(ListView *list, const QString &id)
+{
+    return list->findKey(QStringLiteral("k") + id);
+}
+
+} // namespace
+
+class TestSuppliers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdPuissance::ThisOperatorID = QStringLiteral("OP1");
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void editorAddsAndEdits()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString web;
+        driver.on(QStringLiteral("frmSupplier"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplier *>(d);
+            web = w->field(QStringLiteral("WEb"))->text();
+            w->field(QStringLiteral("SupplierName"))->setText(QStringLiteral("   "));
+            w->OKButton->click();
+            w->field(QStringLiteral("SupplierName"))->setText(QStringLiteral(" O'Brien 批发 "));
+            w->field(QStringLiteral("tax"))->setText(QStringLiteral("0532-8888"));
+            w->OKButton->click();
+        });
+        QVERIFY(frmSupplier().Add());
+        QCOMPARE(web, QStringLiteral("http://"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请输入供应商名称！")});
+        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Supplier"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(QStringLiteral("SupplierName")), QStringLiteral(" O'Brien 批发 "));
+        QCOMPARE(rs.text(QStringLiteral("WEb")), QStringLiteral("http://"));
+        QCOMPARE(rs.text(QStringLiteral("tax")), QStringLiteral("0532-8888"));
+        const QString id = rs.text(QStringLiteral("SupplierID"));
+
+        driver.on(QStringLiteral("frmSupplier"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplier *>(d);
+            QCOMPARE(w->field(QStringLiteral("tax"))->text(), QStringLiteral("0532-8888"));
+            w->field(QStringLiteral("thememo"))->setText(QStringLiteral("周三送货"));
+            w->OKButton->click();
+        });
+        QVERIFY(frmSupplier().Edit(id));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT thememo FROM Supplier")), QStringLiteral("周三送货"));
+
+        // Deleted by another station while open: said, nothing written.
+        boxes.clear();
+        driver.on(QStringLiteral("frmSupplier"), [&](QDialog *d) {
+            ExecuteSQL(QStringLiteral("DELETE FROM Supplier"));
+            static_cast<frmSupplier *>(d)->OKButton->click();
+        });
+        QVERIFY(!frmSupplier().Edit(id));
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
+    }
+
+    void listDeletesOnlySuppliersWithoutStockIns()
+    {
+        grant(QStringLiteral("C012"));
+        addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
+        addSupplier(QStringLiteral("S2"), QStringLiteral("甲"));
+        addSupplier(QStringLiteral("S3"), QStringLiteral("甲"));
+        addSupplier(QStringLiteral("S4"), QStringLiteral("丙"));
+        ExecuteSQL(QStringLiteral("INSERT INTO WareIn (WareInID, SupplierID) VALUES ('D1', 'S1')"));
+        ExecuteSQL(
+            QStringLiteral("INSERT INTO WareInList (WareInListID, WareInID, SupplierID) VALUES ('L1', 'D9', 'S2')"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList before, after;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            QVERIFY(w->fraManage->isVisibleTo(w));
+            QVERIFY(!w->fraSelect->isVisibleTo(w));
+            before = names(w->lvwThis);
+            for (const char *id : {"S1", "S2", "S3"}) {
+                w->lvwThis->selectRow(rowOf(w->lvwThis, QString::fromLatin1(id)));
+                w->cmdDel->click();
+            }
+            boxes.answers << QMessageBox::Cancel;
+            w->lvwThis->selectRow(rowOf(w->lvwThis, QStringLiteral("S4")));
+            w->cmdDel->click();
+            after = names(w->lvwThis);
+            d->reject();
+        });
+        frmSupplierList().ShowMe();
+        QCOMPARE(before.size(), 4);
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(boxes.texts(),
+                 (QStringList{"您真要删除这个数据吗？", frmSupplierList::InUseText(), "您真要删除这个数据吗？",
+                              frmSupplierList::InUseText(), "您真要删除这个数据吗？", "您真要删除这个数据吗？"}));
+        QCOMPARE(boxes.shown.at(0).defaultButton, QMessageBox::Cancel);
+        QCOMPARE(GetFirstValue(QStringLiteral(
+                     "SELECT group_concat(SupplierID) FROM (SELECT SupplierID FROM Supplier ORDER BY 1)")),
+                 QStringLiteral("S1,S2,S4"));
+    }
+
+    void listCommandsNeedTheRight()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->lvwThis->selectRow(0);
+            w->cmdAdd->click();
+            w->cmdEdit->click();
+            w->cmdDel->click();
+            d->reject();
+        });
+        frmSupplierList().ShowMe();
+        QCOMPARE(boxes.texts(), QStringList(3, QStringLiteral("您没有操作此项业务的权限！")));
+        QVERIFY(driver.shown == QStringList{QStringLiteral("frmSupplierList")});
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+    }
+
+    void selectionHandsBackTheChosenKey()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
+        addSupplier(QStringLiteral("S2"), QStringLiteral("甲"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            QVERIFY(!w->fraManage->isVisibleTo(w));
+            w->OKButton->click(); // nothing selected: stays open
+            QVERIFY(w->isVisible());
+            w->lvwThis->selectRow(rowOf(w->lvwThis, QStringLiteral("S2")));
+            w->OKButton->click();
+        });
+        QCOMPARE(frmSupplierList().SelectSupplier(), QStringLiteral("S2"));
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->lvwThis->selectRow(0);
+            w->CancelButton->click();
+        });
+        QCOMPARE(frmSupplierList().SelectSupplier(), QString());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestSuppliers)
+#include "tst_suppliers.moc"
