@@ -1,0 +1,133 @@
+#include "SalePrice.h"
+
+#include "DbAccess.h"
+#include "SystemInfo.h"
+
+#include <QSet>
+
+namespace SalePrice {
+
+WholeVenue CurrentWholeVenue()
+{
+    WholeVenue v;
+    v.on = mdThis::SetupValue.IsAllDiscount == 1;
+    v.factor = mdThis::SetupValue.AllDiscount;
+    return v;
+}
+
+int SlotOfHour(const SlotPlan &plan, int hour)
+{
+    for (int k = 0; k < 4; ++k)
+        if (plan.start[k] <= hour && hour < plan.end[k])
+            return k + 1;
+    return 0;
+}
+
+Money RoundPrice(Money exact)
+{
+    return exact.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> &plan, int hour,
+             const WholeVenue &venue)
+{
+    Priced p;
+    if (venue.on) {
+        p.price = RoundPrice(listPrice.times(venue.factor));
+        return p;
+    }
+    if (typeDiscounts) {
+        if (!plan) {
+            // Sold at the list price rather than at no price at all.
+            p.missingPlan = true;
+            p.price = RoundPrice(listPrice);
+            return p;
+        }
+        p.slot = SlotOfHour(*plan, hour);
+        if (p.slot > 0) {
+            p.price = RoundPrice(listPrice.times(plan->factor[p.slot - 1]));
+            return p;
+        }
+    }
+    p.price = RoundPrice(listPrice);
+    return p;
+}
+
+QString MissingPlanWarning(const QString &typeName)
+{
+    return QStringLiteral("对不起，您设置 ") + typeName
+        + QStringLiteral(" 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，请在“营业设置”的“商品分类”中设置此类商品的“折扣时段”！");
+}
+
+QString WholeVenueBanner(double factor)
+{
+    return QStringLiteral("当前全场商品折扣: ") + Money::fromDouble(factor).toString(2);
+}
+
+GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
+{
+    GoodsList out;
+    RecordSet types = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName"));
+    if (!types.isValid())
+        return out;
+    out.types.reserve(types.recordCount());
+    for (types.moveFirst(); !types.eof(); types.moveNext())
+        out.types.append({types.text(QStringLiteral("WareTypeID")), types.text(QStringLiteral("wareTypeName"))});
+
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
+        "SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
+        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
+        "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
+        "WareLevel.start2, WareLevel.end2, WareLevel.Discount2, WareLevel.start3, WareLevel.end3, "
+        "WareLevel.Discount3, WareLevel.start4, WareLevel.end4, WareLevel.Discount4 "
+        "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+        "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
+        "ORDER BY Ware.WareCode, Ware.WareID"));
+    if (!rs.isValid())
+        return out;
+
+    const int hour = at.time().hour();
+    const int cWareID = rs.fieldIndex(QStringLiteral("WareID"));
+    const int cName = rs.fieldIndex(QStringLiteral("WareName"));
+    const int cMnemonic = rs.fieldIndex(QStringLiteral("Mnemonics"));
+    const int cTypeID = rs.fieldIndex(QStringLiteral("WareTypeID"));
+    const int cTypeName = rs.fieldIndex(QStringLiteral("wareTypeName"));
+    QSet<QString> warned;
+    out.goods.reserve(rs.recordCount());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Goods g;
+        g.wareID = rs.text(cWareID);
+        g.name = rs.text(cName);
+        g.mnemonic = rs.text(cMnemonic);
+        g.typeID = rs.text(cTypeID);
+        g.typeExists = !rs.isNull(QStringLiteral("TypeKey"));
+        g.typeName = rs.text(cTypeName);
+        g.listPrice = rs.money(QStringLiteral("Price"));
+        g.commission = rs.money(QStringLiteral("tiCheng"));
+        const bool typeDiscounts = g.typeExists && rs.integer(QStringLiteral("isDoDiscount")) == 1;
+        std::optional<SlotPlan> plan;
+        if (typeDiscounts && !rs.isNull(QStringLiteral("WareLevelID"))) {
+            SlotPlan sp;
+            for (int k = 0; k < 4; ++k) {
+                const QString n = QString::number(k + 1);
+                sp.start[k] = int(rs.integer(QStringLiteral("start") + n));
+                sp.end[k] = int(rs.integer(QStringLiteral("end") + n));
+                sp.factor[k] = rs.number(QStringLiteral("Discount") + n);
+            }
+            plan = sp;
+        }
+        const Priced p = Price(g.listPrice, typeDiscounts, plan, hour, venue);
+        g.salePrice = p.price;
+        g.missingPlan = p.missingPlan;
+        if (p.missingPlan && !warned.contains(g.typeID.toLower())) {
+            warned.insert(g.typeID.toLower());
+            out.missingPlanTypes.append(g.typeName);
+        }
+        out.goods.append(g);
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace SalePrice

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// The price a goods item sells at, in a room bill or over the counter: the
+// whole-venue discount when it is on, else the hour-slot plan of the goods
+// type when the type asks for one, else the list price; two decimals.
+namespace SalePrice {
+
+// The hour-slot plan of a goods type: slot k holds the hours start[k] up to
+// but not including end[k]; a slot ending at 0 holds none.
+struct SlotPlan
+{
+    int start[4] = {0, 0, 0, 0};
+    int end[4] = {0, 0, 0, 0};
+    double factor[4] = {1, 1, 1, 1};
+};
+
+// The whole-venue discount of the settings (IsAllDiscount, AllDiscount).
+struct WholeVenue
+{
+    bool on = false;
+    double factor = 1;
+};
+// As the settings mirror holds it now.
+WholeVenue CurrentWholeVenue();
+
+struct Priced
+{
+    Money price;
+    // The type asks for its hour-slot plan but has none; the list price is
+    // taken then (the caller warns once per type).
+    bool missingPlan = false;
+    // The slot whose factor was taken (1..4), 0 for none.
+    int slot = 0;
+};
+
+// The sale price at hour (0..23). typeDiscounts: the goods type's
+// isDoDiscount is 1 (false as well for goods without an existing type).
+Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> &plan, int hour,
+             const WholeVenue &venue);
+
+// The slot of a plan holding the hour: the first, 1 to 4; 0 when none does.
+int SlotOfHour(const SlotPlan &plan, int hour);
+
+// A price rounded to two decimals as "0.00" shows it (halves away from zero).
+Money RoundPrice(Money exact);
+
+// The warning for a type that asks for its plan but has none.
+QString MissingPlanWarning(const QString &typeName);
+// The banner of the whole-venue discount: "当前全场商品折扣: " and the factor.
+QString WholeVenueBanner(double factor);
+
+// One goods item as the sale windows list it.
+struct Goods
+{
+    QString wareID;
+    QString name;
+    QString mnemonic;
+    QString typeID;      // as the goods row holds it
+    bool typeExists = false;
+    QString typeName;
+    Money listPrice;
+    Money salePrice;
+    Money commission;    // per unit (tiCheng)
+    bool missingPlan = false;
+};
+
+struct GoodsType
+{
+    QString typeID;
+    QString name;
+};
+
+// Every goods item (also those whose type does not exist) by goods code, each
+// with its sale price at the moment `at`, and every goods type by name.
+struct GoodsList
+{
+    bool ok = false;                  // false: a query failed (its box was shown)
+    QVector<Goods> goods;
+    QVector<GoodsType> types;
+    QStringList missingPlanTypes;     // names, each once, in the order met
+};
+GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue);
+
+} // namespace SalePrice

@@ -1,0 +1,153 @@
+#include "DbAccess.h"
+#include "SalePrice.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using SalePrice::SlotPlan;
+using SalePrice::WholeVenue;
+using ZRmdDbAccess::ExecuteSQL;
+
+Q_DECLARE_METATYPE(std::optional<SlotPlan>)
+
+namespace {
+
+// Three slots over the day: 0-14 at 0.9, 14-20 at 0.8, 20-24 at 0.5.
+SlotPlan dayPlan()
+{
+    SlotPlan p;
+    p.start[0] = 0;  p.end[0] = 14; p.factor[0] = 0.9;
+    p.start[1] = 14; p.end[1] = 20; p.factor[1] = 0.8;
+    p.start[2] = 20; p.end[2] = 24; p.factor[2] = 0.5;
+    return p;
+}
+
+Money yuan(const char *text)
+{
+    return Money::fromText(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TestSalePrice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void price_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("typeDiscounts");
+        QTest::addColumn<std::optional<SlotPlan>>("plan");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<bool>("venueOn");
+        QTest::addColumn<double>("venueFactor");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("missingPlan");
+        QTest::addColumn<int>("slot");
+
+        const std::optional<SlotPlan> plan = dayPlan();
+        const std::optional<SlotPlan> none;
+        QTest::newRow("whole venue beats the plan") << "12.50" << true << plan << 15 << true << 0.8 << "10.00" << false << 0;
+        QTest::newRow("whole venue, flagged type without plan: no warning")
+            << "12.50" << true << none << 15 << true << 0.8 << "10.00" << false << 0;
+        QTest::newRow("whole venue on a type without flag") << "38" << false << none << 3 << true << 0.75 << "28.50" << false << 0;
+        QTest::newRow("23:30 is in the slot ending at 24") << "20" << true << plan << 23 << false << 1.0 << "10.00" << false << 3;
+        QTest::newRow("0:10 is in the first slot") << "20" << true << plan << 0 << false << 1.0 << "18.00" << false << 1;
+        QTest::newRow("13:59 still slot 1") << "20" << true << plan << 13 << false << 1.0 << "18.00" << false << 1;
+        QTest::newRow("14:00 is slot 2") << "20" << true << plan << 14 << false << 1.0 << "16.00" << false << 2;
+        QTest::newRow("flag without plan: list price, warned") << "20" << true << none << 14 << false << 1.0 << "20.00" << true << 0;
+        QTest::newRow("plan without flag: list price") << "20" << false << plan << 23 << false << 1.0 << "20.00" << false << 0;
+        QTest::newRow("rounded half away from zero") << "1.25" << true << plan << 21 << false << 1.0 << "0.63" << false << 3;
+        QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.49" << false << 0;
+        QTest::newRow("negative list price rounds away from zero")
+            << "-1.25" << true << plan << 22 << false << 1.0 << "-0.63" << false << 3;
+    }
+
+    void price()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, typeDiscounts);
+        QFETCH(std::optional<SlotPlan>, plan);
+        QFETCH(int, hour);
+        QFETCH(bool, venueOn);
+        QFETCH(double, venueFactor);
+        QFETCH(QString, expected);
+        QFETCH(bool, missingPlan);
+        QFETCH(int, slot);
+        const SalePrice::Priced p = SalePrice::Price(Money::fromText(list), typeDiscounts, plan, hour,
+                                                     WholeVenue{venueOn, venueFactor});
+        QCOMPARE(p.price.toString(4), Money::fromText(expected).toString(4));
+        QCOMPARE(p.missingPlan, missingPlan);
+        QCOMPARE(p.slot, slot);
+    }
+
+    void slotOfHour_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("before the first slot's start") << 5 << 0;
+        QTest::newRow("first slot") << 8 << 1;
+        QTest::newRow("overlap: lower slot wins") << 10 << 1;
+        QTest::newRow("second slot alone") << 12 << 2;
+        QTest::newRow("gap") << 16 << 0;
+        QTest::newRow("slot ending at 0 holds nothing") << 23 << 0;
+    }
+
+    void slotOfHour()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, slot);
+        SlotPlan p;
+        p.start[0] = 6;  p.end[0] = 11;
+        p.start[1] = 9;  p.end[1] = 15;
+        p.start[2] = 20; p.end[2] = 0; // out of use
+        QCOMPARE(SalePrice::SlotOfHour(p, hour), slot);
+    }
+
+    void texts()
+    {
+        QCOMPARE(SalePrice::WholeVenueBanner(0.8), QStringLiteral("当前全场商品折扣: 0.80"));
+        QCOMPARE(SalePrice::MissingPlanWarning(QStringLiteral("酒水")),
+                 QStringLiteral("对不起，您设置 酒水 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，"
+                                "请在“营业设置”的“商品分类”中设置此类商品的“折扣时段”！"));
+    }
+
+    // The goods of a database priced at one moment: a warning per type, not
+    // per item; goods of a missing type listed at their list price.
+    void loadGoods()
+    {
+        TestSupport::ProgramDir dir;
+        ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values "
+                   "('T1', '酒水', 1), ('T2', '小吃', 1), ('T3', '果盘', 0)");
+        ExecuteSQL("insert into WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, end2, "
+                   "Discount2) values ('T1', '夜场', 0, 20, 1, 20, 24, 0.5)");
+        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, tiCheng, WareTypeID, WareCode) values "
+                   "('W1', '啤酒', 'pj', 10, 1, 'T1', '003'), ('W2', '花生', 'hs', 8, 0, 'T2', '001'), "
+                   "('W3', '瓜子', 'gz', 6, 0, 'T2', '002'), ('W4', '拼盘', 'pp', 30, 2, 'T3', '004'), "
+                   "('W5', '旧货', 'jh', NULL, 0, 'GONE', '005')");
+
+        SalePrice::GoodsList late = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
+        QVERIFY(late.ok);
+        QStringList ids;
+        for (const auto &g : late.goods)
+            ids << g.wareID + '=' + g.salePrice.toString(2);
+        QCOMPARE(ids, QStringList({"W2=8.00", "W3=6.00", "W1=5.00", "W4=30.00", "W5=0.00"}));
+        QCOMPARE(late.missingPlanTypes, QStringList{QStringLiteral("小吃")});
+        QVERIFY(!late.goods.last().typeExists);
+        QCOMPARE(late.types.size(), 3);
+        QCOMPARE(late.types.first().name, QStringLiteral("小吃")); // by name, in the database's order
+
+        SalePrice::GoodsList early = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 2), QTime(0, 10)), WholeVenue{});
+        QCOMPARE(early.goods.at(2).salePrice, yuan("10"));
+
+        SalePrice::GoodsList venue = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)),
+                                                          WholeVenue{true, 0.9});
+        QVERIFY(venue.missingPlanTypes.isEmpty());
+        QCOMPARE(venue.goods.at(2).salePrice, yuan("9"));
+        QCOMPARE(venue.goods.at(3).salePrice, yuan("27"));
+    }
+};
+
+QTEST_MAIN(TestSalePrice)
+#include "tst_saleprice.moc"
