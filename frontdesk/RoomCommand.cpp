@@ -1,0 +1,133 @@
+#include "RoomCommand.h"
+
+#include "DbAccess.h"
+#include "MainCommands.h"
+#include "frmMain.h"
+#include "frmMainRules.h"
+
+namespace RoomCommand {
+
+BoardUpdate BoardUpdate::Item(const QString &iconKey, const QString &stateText, const QString &idText)
+{
+    BoardUpdate u;
+    u.kind = Kind::Item;
+    u.iconKey = iconKey;
+    u.stateText = stateText;
+    u.idText = idText;
+    return u;
+}
+
+BoardUpdate BoardUpdate::ReloadList()
+{
+    BoardUpdate u;
+    u.kind = Kind::ReloadList;
+    return u;
+}
+
+BoardUpdate BoardUpdate::RebuildBoard(int tab)
+{
+    BoardUpdate u;
+    u.kind = Kind::RebuildBoard;
+    u.tab = tab;
+    return u;
+}
+
+BoardUpdate BoardUpdate::InUse(const QString &expenseID)
+{
+    return Item(MainRules::KeyUse, QStringLiteral("使用"), expenseID);
+}
+
+BoardUpdate BoardUpdate::Idle(const QString &idText)
+{
+    return Item(MainRules::KeyCommon, QStringLiteral("空闲"), idText);
+}
+
+BoardUpdate BoardUpdate::Locked()
+{
+    return Item(MainRules::KeyLock, QStringLiteral("锁定"), QString());
+}
+
+BoardUpdate BoardUpdate::Stopped(const QString &idText)
+{
+    return Item(MainRules::KeyStop, QStringLiteral("停用"), idText);
+}
+
+BoardUpdate BoardUpdate::Held(const QString &reservationID)
+{
+    return Item(MainRules::KeyReservation, QStringLiteral("预定"), reservationID);
+}
+
+std::optional<FixedRoom> FixSelectedRoom()
+{
+    frmMain *main = frmMain::instance();
+    if (!main)
+        return std::nullopt;
+    const BoardItem *item = main->SelectedHouse();
+    if (!item)
+        return std::nullopt;
+    FixedRoom room;
+    room.key = item->key;
+    room.theID = ZRmdDbAccess::GetKeyID(item->key);
+    room.tag = item->tag;
+    room.iconKey = item->iconKey;
+    room.code = item->text;
+    return room;
+}
+
+bool Apply(const FixedRoom &room, const BoardUpdate &update)
+{
+    frmMain *main = frmMain::instance();
+    if (!main)
+        return false;
+    switch (update.kind) {
+    case BoardUpdate::Kind::None:
+        return false;
+    case BoardUpdate::Kind::Item:
+        return main->UpdateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
+    case BoardUpdate::Kind::ReloadList:
+    case BoardUpdate::Kind::RebuildBoard:
+        return Apply(update);
+    }
+    return false;
+}
+
+bool Apply(const BoardUpdate &update)
+{
+    frmMain *main = frmMain::instance();
+    if (!main)
+        return false;
+    switch (update.kind) {
+    case BoardUpdate::Kind::ReloadList:
+        return main->LoadHouseList();
+    case BoardUpdate::Kind::RebuildBoard:
+        return main->RefreshBoard(update.tab);
+    case BoardUpdate::Kind::None:
+    case BoardUpdate::Kind::Item:
+        break;
+    }
+    return false;
+}
+
+bool RunOnSelectedRoom(const RoomBody &body)
+{
+    const std::optional<FixedRoom> room = FixSelectedRoom();
+    if (!room)
+        return false;
+    // The body may show windows during which the board is rebuilt: the
+    // update goes by the fixed key, never by the current selection.
+    const BoardUpdate update = body(*room);
+    Apply(*room, update);
+    return true;
+}
+
+void RegisterRoomCommand(const void *owner, const QString &procedure, RoomBody body)
+{
+    MainCommands::SetHandler(owner, procedure, [body](const QVariant &) { RunOnSelectedRoom(body); });
+}
+
+void RegisterBoardCommand(const void *owner, const QString &procedure, BoardBody body)
+{
+    MainCommands::SetHandler(owner, procedure, [body](const QVariant &arg) { Apply(body(arg)); });
+}
+
+} // namespace RoomCommand

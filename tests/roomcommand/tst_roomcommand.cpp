@@ -1,0 +1,231 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "MainCommands.h"
+#include "RoomCommand.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QtTest>
+
+using RoomCommand::BoardUpdate;
+using RoomCommand::FixedRoom;
+using ZRmdDbAccess::ExecuteSQL;
+
+Q_DECLARE_METATYPE(BoardUpdate)
+
+namespace {
+
+const QString Probe = QStringLiteral("DoCloseHouse"); // a room command with right D003
+
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
+               "values ('P1', '标准计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
+               "('A2', '小包厢', 'P1')");
+    for (const char *bill : {"E2", "E4", "E9"})
+        ExecuteSQL("insert into Expense (ExpenseID, OpenTime, State, PayLevelID, payLevelType) "
+                   "values (?, '2024-05-31 18:00:00', 1, 'P1', 1)", {QString::fromLatin1(bill)});
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
+               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E2'), ('t3', 'A103', 'A1', 3, 'R3'), "
+               "('t4', 'B201', 'A2', 0, '')");
+}
+
+int rowOf(frmMain *m, const QString &code)
+{
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        if (m->lvwThis->item(i).text == code)
+            return i;
+    return -1;
+}
+
+BoardItem itemOf(frmMain *m, const QString &code)
+{
+    const int row = rowOf(m, code);
+    return row < 0 ? BoardItem() : m->lvwThis->item(row);
+}
+
+QString selectedCode(frmMain *m)
+{
+    const BoardItem *i = m->SelectedHouse();
+    return i ? i->text : QString();
+}
+
+} // namespace
+
+class TestRoomCommand : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    frmMain *m = nullptr;
+    QList<FixedRoom> m_ran;
+
+    void selectRoom(const QString &code)
+    {
+        const int row = rowOf(m, code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        m->lvwThis->selectRow(row);
+        m->SetOperateState();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+        m_ran.clear();
+    }
+
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        Dialogs::setMessageHandler({});
+        m = nullptr;
+        m_dir.reset();
+    }
+
+    // The right comes first: refused, the body never runs, even with no room
+    // selected; with the right and no room, nothing runs and nothing is said.
+    void rightThenSelection()
+    {
+        RoomCommand::RegisterRoomCommand(this, Probe, [this](const FixedRoom &r) {
+            m_ran << r;
+            return BoardUpdate::None();
+        });
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D003'");
+        m->lvwThis->selectRow(-1);
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run(Probe));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
+        QVERIFY(m_ran.isEmpty());
+
+        ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='D003'");
+        rec.clear();
+        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(m_ran.isEmpty());
+
+        selectRoom("A102");
+        QVERIFY(MainCommands::Run(Probe));
+        QCOMPARE(m_ran.size(), 1);
+        QCOMPARE(m_ran.first().key, QStringLiteral("Kt2"));
+        QCOMPARE(m_ran.first().theID, QStringLiteral("t2"));
+        QCOMPARE(m_ran.first().tag, QStringLiteral("E2"));
+        QCOMPARE(m_ran.first().iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_ran.first().code, QStringLiteral("A102"));
+    }
+
+    // The board rebuilt while the window is open selects the first room; the
+    // update still goes to the room the command started on.
+    void itemFoundAgainByKey_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<BoardUpdate>("update");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("opened") << "A103" << BoardUpdate::InUse("E9") << "Use" << "使用" << "E9";
+        QTest::newRow("checked out, locked") << "A102" << BoardUpdate::Locked() << "Lock" << "锁定" << "";
+        QTest::newRow("checked out, idle") << "A102" << BoardUpdate::Idle() << "Common" << "空闲" << "";
+        QTest::newRow("stopped keeps its id") << "A103" << BoardUpdate::Stopped("R3") << "Stop" << "停用" << "R3";
+        QTest::newRow("held") << "A103" << BoardUpdate::Held("R7") << "Reservation" << "预定" << "R7";
+    }
+
+    void itemFoundAgainByKey()
+    {
+        QFETCH(QString, code);
+        QFETCH(BoardUpdate, update);
+        QFETCH(QString, icon);
+        QFETCH(QString, state);
+        QFETCH(QString, id);
+        TestSupport::MessageRecorder rec;
+        RoomCommand::RegisterRoomCommand(this, Probe, [this, update](const FixedRoom &r) {
+            m_ran << r;
+            m->RefreshBoard(0); // as the refresh timer does meanwhile
+            return update;
+        });
+        selectRoom(code);
+        const BoardItem firstBefore = m->lvwThis->item(0);
+        QVERIFY(MainCommands::Run(Probe));
+        QCOMPARE(m_ran.size(), 1);
+        const BoardItem after = itemOf(m, code);
+        QCOMPARE(after.iconKey, icon);
+        QCOMPARE(after.stateText, state);
+        QCOMPARE(after.idText, id);
+        QCOMPARE(after.tag, id);
+        QCOMPARE(selectedCode(m), code);
+        if (firstBefore.text != code)
+            QCOMPARE(m->lvwThis->item(0).iconKey, firstBefore.iconKey);
+        // The menu follows the updated room.
+        QCOMPARE(m->Action("mnuOpEnd")->isEnabled(), icon == QStringLiteral("Use"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+    }
+
+    // A room deleted while the window was open: the board stays as rebuilt.
+    void itemGoneLeavesTheBoard()
+    {
+        bool applied = true;
+        RoomCommand::RegisterRoomCommand(this, Probe, [this, &applied](const FixedRoom &r) {
+            ExecuteSQL("delete from The where theid=?", {r.theID});
+            m->RefreshBoard(0);
+            return BoardUpdate::InUse("E9");
+        });
+        selectRoom("A103");
+        QVERIFY(MainCommands::Run(Probe));
+        QCOMPARE(rowOf(m, "A103"), -1);
+        QCOMPARE(selectedCode(m), QStringLiteral("A101"));
+        QCOMPARE(itemOf(m, "A101").iconKey, QStringLiteral("Common"));
+        applied = RoomCommand::Apply(FixedRoom{"Kt3", "t3", "", "Reservation", "A103"}, BoardUpdate::InUse("E9"));
+        QVERIFY(!applied);
+    }
+
+    // Commands that change several rooms reload the tab or rebuild the board.
+    void reloadAndRebuild()
+    {
+        m->CTabThis->setCurrentIndex(1);
+        QCOMPARE(selectedCode(m), QStringLiteral("B201"));
+        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='t4'");
+        RoomCommand::RegisterRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
+        QVERIFY(MainCommands::Run(Probe));
+        QCOMPARE(m->CTabThis->currentIndex(), 1);
+        QCOMPARE(itemOf(m, "B201").iconKey, QStringLiteral("Use"));
+
+        // A board command runs without a selected room and rebuilds on the first tab.
+        int runs = 0;
+        RoomCommand::RegisterBoardCommand(this, QStringLiteral("ShowReservationList"), [&runs](const QVariant &) {
+            ++runs;
+            return BoardUpdate::RebuildBoard(0);
+        });
+        m->lvwThis->selectRow(-1);
+        QVERIFY(MainCommands::Run(QStringLiteral("ShowReservationList")));
+        QCOMPARE(runs, 1);
+        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(selectedCode(m), QStringLiteral("A101"));
+    }
+
+    // Without the main window nothing is fixed and nothing runs.
+    void noMainWindow()
+    {
+        frmMain::Unload();
+        m = nullptr;
+        bool ran = false;
+        QVERIFY(!RoomCommand::RunOnSelectedRoom([&ran](const FixedRoom &) {
+            ran = true;
+            return BoardUpdate::None();
+        }));
+        QVERIFY(!ran);
+        QVERIFY(!RoomCommand::FixSelectedRoom());
+    }
+};
+
+QTEST_MAIN(TestRoomCommand)
+#include "tst_roomcommand.moc"
