@@ -1,0 +1,250 @@
+#include "MemberQueries.h"
+
+#include "AppState.h"
+#include "OperationLog.h"
+
+using namespace ZRmdDbAccess;
+
+namespace MemberQueries {
+
+namespace {
+
+QVariant dateValue(const QDate &date)
+{
+    if (!date.isValid())
+        return QVariant(QMetaType(QMetaType::QString)); // Null
+    return toDbText(QDateTime(date, QTime(0, 0)));
+}
+
+QString likeContains(const QString &text)
+{
+    return QStringLiteral("%") + text + QStringLiteral("%");
+}
+
+} // namespace
+
+// ---- Levels ----------------------------------------------------------------
+
+RecordSet LevelRows()
+{
+    return GetRecordSet(QStringLiteral("select * from MemberSetup order by rowid"));
+}
+
+bool ReadLevel(const QString &setupID, MemberLevel *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("select * from MemberSetup where SetupID=?"), Params{setupID});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    out->setupID = rs.text(QStringLiteral("SetupID"));
+    out->name = rs.text(QStringLiteral("SetupName"));
+    out->discount = rs.number(QStringLiteral("discount"));
+    out->initValue = rs.number(QStringLiteral("InitValue"));
+    out->stepValue = rs.number(QStringLiteral("StepValue"));
+    out->description = rs.text(QStringLiteral("Description"));
+    return true;
+}
+
+bool SaveLevel(MemberLevel &level)
+{
+    if (level.setupID.isEmpty()) {
+        const QString id = GetNewID();
+        InsertRow(QStringLiteral("MemberSetup"),
+                  {{QStringLiteral("SetupID"), id},
+                   {QStringLiteral("SetupName"), level.name},
+                   {QStringLiteral("discount"), level.discount},
+                   {QStringLiteral("InitValue"), level.initValue},
+                   {QStringLiteral("StepValue"), level.stepValue},
+                   {QStringLiteral("Description"), level.description}});
+        level.setupID = id;
+        return true;
+    }
+    return ExecuteSQL(QStringLiteral("update MemberSetup set SetupName=?, discount=?, InitValue=?, "
+                                     "StepValue=?, Description=? where SetupID=?"),
+                      Params{level.name, level.discount, level.initValue, level.stepValue,
+                             level.description, level.setupID})
+        > 0;
+}
+
+qint64 LevelUseCount(const QString &setupID)
+{
+    return GetFirstValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID})
+        .toLongLong();
+}
+
+DeleteResult DeleteLevel(const QString &setupID)
+{
+    // One statement, so a member naming the level meanwhile still blocks it.
+    try {
+        if (ExecuteSQL(QStringLiteral("delete from MemberSetup where SetupID=? and not exists "
+                                      "(select 1 from Member where Member.SetupID=MemberSetup.SetupID)"),
+                       Params{setupID})
+            > 0)
+            return DeleteResult::Deleted;
+        return LevelUseCount(setupID) > 0 ? DeleteResult::InUse : DeleteResult::Deleted;
+    } catch (const DbError &) {
+        return DeleteResult::Failed;
+    }
+}
+
+// ---- Member cards ----------------------------------------------------------
+
+bool ReadMember(const QString &code, MemberRecord *out)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("select * from Member where MemberCode=?"), Params{code});
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    MemberRecord &m = *out;
+    m.code = rs.text(QStringLiteral("MemberCode"));
+    m.name = rs.text(QStringLiteral("MemberName"));
+    m.sex = rs.text(QStringLiteral("Sex"));
+    m.birthday = rs.dateTime(QStringLiteral("birthday")).date();
+    m.nationality = rs.text(QStringLiteral("Nationality"));
+    m.idCard = rs.text(QStringLiteral("IDCard"));
+    m.phone = rs.text(QStringLiteral("phone"));
+    m.movephone = rs.text(QStringLiteral("movephone"));
+    m.fax = rs.text(QStringLiteral("Fax"));
+    m.postcode = rs.text(QStringLiteral("Postcode"));
+    m.email = rs.text(QStringLiteral("email"));
+    m.comName = rs.text(QStringLiteral("ComName"));
+    m.comAddress = rs.text(QStringLiteral("ComAddress"));
+    m.comPostcode = rs.text(QStringLiteral("ComPostcode"));
+    m.theFunction = rs.text(QStringLiteral("TheFunction"));
+    m.address = rs.text(QStringLiteral("Address"));
+    m.sms = rs.text(QStringLiteral("sms"));
+    m.setupID = rs.text(QStringLiteral("SetupID"));
+    m.state = int(rs.integer(QStringLiteral("State")));
+    m.memberValue = rs.number(QStringLiteral("MemberValue"));
+    m.description = rs.text(QStringLiteral("Description"));
+    m.addDate = rs.dateTime(QStringLiteral("AddDate")).date();
+    m.balance = rs.money(QStringLiteral("chongzhi"));
+    m.sumValue = rs.money(QStringLiteral("sumValue"));
+    m.photo = rs.isNull(QStringLiteral("ThisPhoto")) ? QByteArray()
+                                                      : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
+    m.photoChange = PhotoChange::Keep;
+    return true;
+}
+
+SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
+{
+    const bool adding = editedCode.isEmpty();
+    QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"), QStringLiteral("Sex"),
+                        QStringLiteral("birthday"), QStringLiteral("Nationality"), QStringLiteral("IDCard"),
+                        QStringLiteral("phone"), QStringLiteral("movephone"), QStringLiteral("Fax"),
+                        QStringLiteral("Postcode"), QStringLiteral("email"), QStringLiteral("ComName"),
+                        QStringLiteral("ComAddress"), QStringLiteral("ComPostcode"), QStringLiteral("TheFunction"),
+                        QStringLiteral("Address"), QStringLiteral("sms"), QStringLiteral("SetupID"),
+                        QStringLiteral("State"), QStringLiteral("MemberValue"), QStringLiteral("Description"),
+                        QStringLiteral("AddDate")};
+    Params values{m.code, m.name, m.sex, dateValue(m.birthday), m.nationality, m.idCard, m.phone,
+                  m.movephone, m.fax, m.postcode, m.email, m.comName, m.comAddress, m.comPostcode,
+                  m.theFunction, m.address, m.sms.trimmed(), m.setupID, m.state, m.memberValue,
+                  m.description, dateValue(m.addDate)};
+    if (m.photoChange != PhotoChange::Keep) {
+        columns << QStringLiteral("ThisPhoto");
+        values << (m.photoChange == PhotoChange::Store && !m.photo.isEmpty()
+                       ? QVariant(m.photo)
+                       : QVariant(QMetaType(QMetaType::QByteArray)));
+    }
+
+    Transaction trans;
+    if (adding) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        ExecuteSQL(QStringLiteral("insert into Member (") + columns.join(QLatin1Char(','))
+                       + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                   values);
+    } else {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral("=?");
+        values << editedCode;
+        if (ExecuteSQL(QStringLiteral("update Member set ") + sets.join(QLatin1Char(','))
+                           + QStringLiteral(" where MemberCode=?"),
+                       values)
+            == 0)
+            return SaveMemberResult::Missing; // rolled back by the guard
+        if (m.code != editedCode) {
+            const Params rename{m.code, editedCode};
+            ExecuteSQL(QStringLiteral("update chongzhi set MemberCode=? where MemberCode=?"), rename);
+            ExecuteSQL(QStringLiteral("update Expense set CustomerCode=? where CustomerCode=?"), rename);
+            ExecuteSQL(QStringLiteral("update Expense set chongzhiIDCare=? where chongzhiIDCare=?"), rename);
+        }
+    }
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
+                     QStringLiteral("会员资料"), adding ? mdThis::LogAdd : mdThis::LogChange, true,
+                     QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
+    trans.commit();
+    return SaveMemberResult::Saved;
+}
+
+QString SearchStatement(const QString &name, const QString &code, Params *params)
+{
+    QStringList conditions;
+    params->clear();
+    if (!name.trimmed().isEmpty()) {
+        conditions << QStringLiteral(" member.MemberName like ?");
+        *params << likeContains(name);
+    }
+    if (!code.trimmed().isEmpty()) {
+        conditions << QStringLiteral(" member.Membercode like ?");
+        *params << likeContains(code);
+    }
+    QString sql = QStringLiteral("select member.*,memberSetup.SetupName,memberSetup.Discount from Member "
+                                 "left join memberSetup on Member.SetupID=MemberSetup.Setupid ");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral("where ") + conditions.join(QStringLiteral(" and "));
+    return sql + QStringLiteral(" order by member.MemberCode");
+}
+
+RecordSet SearchMembers(const QString &name, const QString &code)
+{
+    Params params;
+    const QString sql = SearchStatement(name, code, &params);
+    return GetRecordSet(sql, params);
+}
+
+qint64 MemberBillCount(const QString &code)
+{
+    return GetFirstValue(QStringLiteral("select count(*) as num from expense where CustomerCode=?"), Params{code})
+        .toLongLong();
+}
+
+bool DeleteMember(const QString &code, bool withTopUps)
+{
+    Transaction trans;
+    if (withTopUps)
+        ExecuteSQL(QStringLiteral("delete from chongzhi where membercode=?"), Params{code});
+    if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
+        return false; // rolled back by the guard
+    trans.commit();
+    return true;
+}
+
+RecordSet MemberTopUps(const QString &code)
+{
+    return GetRecordSet(QStringLiteral("select * from chongzhi where membercode=? order by chongzhi.OperatorTime desc"),
+                        Params{code});
+}
+
+RecordSet CardSpending(const QString &code)
+{
+    return GetRecordSet(QStringLiteral("select * from Expense where chongzhiIDCare=?"), Params{code});
+}
+
+// ---- Top-up history --------------------------------------------------------
+
+RecordSet TopUpHistory(const QDateTime &start, const QDateTime &end)
+{
+    const QString s = start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");
+    const QString e = end.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");
+    const QString base = QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
+                                        "on chongzhi.membercode=member.membercode where ");
+    const QString order = QStringLiteral(" order by chongzhi.OperatorTime desc");
+    if (s == e)
+        return GetRecordSet(base + QStringLiteral("(chongzhi.OperatorTime=?)") + order, Params{s});
+    return GetRecordSet(base + QStringLiteral("(chongzhi.OperatorTime>=? and chongzhi.OperatorTime<?)") + order,
+                        Params{s, e});
+}
+
+} // namespace MemberQueries

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// What the member windows read and write of levels, member cards and their
+// top-ups. Balances, points bookings, passwords and top-ups themselves are
+// written by the member-card writer in services; this file only keeps the
+// rows the member windows own (levels, the member's own data, deletes).
+// Every value from the user reaches SQL as a bound value. Writers raise
+// DbError on failure; readers show the database box and answer an invalid
+// RecordSet.
+namespace MemberQueries {
+
+// ---- Levels ----------------------------------------------------------------
+
+struct MemberLevel
+{
+    QString setupID;
+    QString name;
+    double discount = 1;
+    double initValue = 0;
+    double stepValue = 0;
+    QString description;
+};
+
+// Every level, in the order the database keeps them.
+RecordSet LevelRows();
+// One level; false when it does not exist (or the query failed).
+bool ReadLevel(const QString &setupID, MemberLevel *out);
+// Adds (empty setupID: a new key is made and written back) or updates a
+// level. False when an update finds the level gone. Raises DbError.
+bool SaveLevel(MemberLevel &level);
+// Number of member cards naming the level.
+qint64 LevelUseCount(const QString &setupID);
+
+enum class DeleteResult { Deleted, InUse, Failed };
+// Deletes a level no member names (checked in the same transaction).
+DeleteResult DeleteLevel(const QString &setupID);
+
+// ---- Member cards ----------------------------------------------------------
+
+enum class PhotoChange { Keep, Clear, Store };
+
+struct MemberRecord
+{
+    QString code;
+    QString name;
+    QString sex = QStringLiteral("男");
+    QDate birthday; // null: none
+    QString nationality;
+    QString idCard;
+    QString phone;
+    QString movephone;
+    QString fax;
+    QString postcode;
+    QString email;
+    QString comName;
+    QString comAddress;
+    QString comPostcode;
+    QString theFunction;
+    QString address;
+    QString sms;
+    QString setupID;
+    int state = 0;
+    double memberValue = 0;
+    QString description;
+    QDate addDate;
+    // Read only here; the card writer keeps these.
+    Money balance;
+    Money sumValue;
+    // Reading: the stored photo (empty when none). Saving: what to do with it.
+    QByteArray photo;
+    PhotoChange photoChange = PhotoChange::Keep;
+};
+
+// One member by code (compared as the database compares codes); false when
+// there is none or the query failed.
+bool ReadMember(const QString &code, MemberRecord *out);
+
+enum class SaveMemberResult { Saved, Missing };
+// Adds a member (editedCode empty) or updates the member stored under
+// editedCode. A code changed in edit mode is carried, in the same
+// transaction, to the member's top-ups and to the bills that name it, so no
+// record is left pointing at the old code. The log row of the save is
+// written in the transaction too. Raises DbError (a code already taken among
+// them); nothing is stored then.
+SaveMemberResult SaveMember(const MemberRecord &member, const QString &editedCode);
+
+// The search of the member list: name and code each narrow by "contains"
+// when not blank after trimming (the text as typed; % and _ keep their LIKE
+// meaning). Rows carry the level's SetupName and Discount, ordered by code.
+RecordSet SearchMembers(const QString &name, const QString &code);
+// Builds the same statement and its values (for the benchmark's bare query).
+QString SearchStatement(const QString &name, const QString &code, ZRmdDbAccess::Params *params);
+
+// Bills that name the member as their customer.
+qint64 MemberBillCount(const QString &code);
+// Deletes the member, and with withTopUps its top-ups first, in one
+// transaction. Bills are never touched. Raises DbError; false when the
+// member row was already gone (nothing is deleted then).
+bool DeleteMember(const QString &code, bool withTopUps);
+
+// The card's top-ups, newest first; the bills the card paid for.
+RecordSet MemberTopUps(const QString &code);
+RecordSet CardSpending(const QString &code);
+
+// ---- Top-up history --------------------------------------------------------
+
+// Top-ups of a period with the member's name, newest first: start and end
+// are taken to the minute; equal minutes match exactly that minute (zero
+// seconds), otherwise start included and end excluded.
+RecordSet TopUpHistory(const QDateTime &start, const QDateTime &end);
+
+} // namespace MemberQueries

@@ -1,0 +1,317 @@
+#include "frmMemberList.h"
+
+#include "DataClear.h"
+#include "Dialogs.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "MemberQueries.h"
+#include "Puissance.h"
+#include "ReportFormat.h"
+#include "frmChongzhi.h"
+#include "frmMember.h"
+#include "frmSetupMember.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using mdPuissance::CheckPuissance;
+
+namespace {
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(80);
+    return b;
+}
+
+} // namespace
+
+void frmMemberList::ShowMe(QWidget *parent)
+{
+    frmMemberList w(Manage, parent);
+    Dialogs::execModal(&w);
+}
+
+QString frmMemberList::SelectMember(QWidget *parent)
+{
+    frmMemberList w(Pick, parent);
+    Dialogs::execModal(&w);
+    return w.result();
+}
+
+frmMemberList::frmMemberList(Mode mode, QWidget *parent)
+    : QDialog(parent), m_mode(mode)
+{
+    setObjectName(QStringLiteral("frmMemberList"));
+    setWindowTitle(QStringLiteral("会员管理"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(true);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("会员姓名"), this));
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    search->addWidget(txtName);
+    search->addSpacing(12);
+    search->addWidget(new QLabel(QStringLiteral("会员编号"), this));
+    txtCode = new QLineEdit(this);
+    txtCode->setObjectName(QStringLiteral("txtCode"));
+    search->addWidget(txtCode);
+    cmdFind = makeButton(QStringLiteral("cmdFind"), QStringLiteral("查询"), this);
+    search->addWidget(cmdFind);
+    search->addStretch(1);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    struct Col { const char *key; const char *caption; double twips; };
+    static const Col cols[] = {
+        {"MemberCode", "会员编号", 1440}, {"MemberName", "会员姓名", 1440}, {"State", "状态", 1000},
+        {"birthday", "生日", 1440},       {"Sex", "性别", 800},             {"chongzhi", "储值卡", 1440},
+        {"AddDate", "登记时间", 2000},    {"SetupName", "会员等级", 1440},   {"MemberValue", "积分", 1440},
+        {"sumValue", "累计消费", 1440},   {"Discount", "折扣比率", 1440}};
+    for (const Col &c : cols)
+        lvwThis->addColumnTwips(QString::fromLatin1(c.key), QString::fromUtf8(c.caption), c.twips);
+
+    ctbRecord = new QTabWidget(this);
+    ctbRecord->setObjectName(QStringLiteral("ctbRecord"));
+    lvwChongzhi = new ListView(ctbRecord);
+    lvwChongzhi->setObjectName(QStringLiteral("lvwChongzhi"));
+    lvwExpense = new ListView(ctbRecord);
+    lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
+    ctbRecord->addTab(lvwChongzhi, QStringLiteral("储卡充值记录"));
+    ctbRecord->addTab(lvwExpense, QStringLiteral("储卡消费记录"));
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(lvwThis);
+    split->addWidget(ctbRecord);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+
+    auto *buttons = new QVBoxLayout;
+    cmdAdd = makeButton(QStringLiteral("cmdAdd"), QStringLiteral("登记"), this);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("修改"), this);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("删除"), this);
+    cmdExport = makeButton(QStringLiteral("cmdExport"), QStringLiteral("导出"), this);
+    cmdClearPw = makeButton(QStringLiteral("cmdClearPw"), QStringLiteral("清密"), this);
+    cmdChangePw = makeButton(QStringLiteral("cmdChangePw"), QStringLiteral("改密"), this);
+    cmdChongzhi = makeButton(QStringLiteral("cmdChongzhi"), QStringLiteral("充值"), this);
+    cmdSetup = makeButton(QStringLiteral("cmdSetup"), QStringLiteral("设置"), this);
+    cmdSetup->setToolTip(QStringLiteral("会员等级设置"));
+    cmdOK = makeButton(QStringLiteral("cmdOK"), QStringLiteral("确定"), this);
+    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("关闭"), this);
+    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDelete, cmdExport, cmdClearPw, cmdChangePw, cmdChongzhi, cmdSetup,
+                           cmdOK, cmdClose})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(split, 1);
+    body->addLayout(buttons);
+    auto *top = new QVBoxLayout(this);
+    top->addLayout(search);
+    top->addLayout(body, 1);
+
+    // Init: the mode decides the buttons; nothing is loaded until the search.
+    const bool manage = m_mode == Manage;
+    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDelete, cmdExport, cmdClearPw, cmdChangePw, cmdChongzhi, cmdSetup})
+        b->setVisible(manage);
+    cmdOK->setVisible(!manage);
+    cmdClose->setVisible(!manage);
+    ZRmdForm::SetFormIcon(this);
+    ZRmdForm::InstallEnterToNext(this);
+
+    connect(cmdFind, &QPushButton::clicked, this, &frmMemberList::LoadData);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmMemberList::AddMember);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMemberList::EditMember);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMemberList::DeleteData);
+    connect(cmdExport, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(cmdClearPw, &QPushButton::clicked, this, &frmMemberList::ClearPw);
+    connect(cmdChangePw, &QPushButton::clicked, this, &frmMemberList::ChangePw);
+    connect(cmdChongzhi, &QPushButton::clicked, this, &frmMemberList::TopUp);
+    connect(cmdSetup, &QPushButton::clicked, this, &frmMemberList::SetupLevels);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMemberList::Choose);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        m_result.clear();
+        reject();
+    });
+    connect(lvwThis, &ListView::clicked, this, [this] { LoadChongzhi(); });
+    connect(ctbRecord, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1 && lvwExpense->itemCount() == 0)
+            LoadChongzhiExpense();
+    });
+
+    resize(1060, 640);
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+QString frmMemberList::SelectedCode() const
+{
+    const int row = lvwThis->selectedRow();
+    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+}
+
+void frmMemberList::LoadData()
+{
+    lvwThis->clearItems();
+    lvwChongzhi->clearItems();
+    RecordSet rs = MemberQueries::SearchMembers(txtName->text(), txtCode->text());
+    if (!rs.isValid())
+        return;
+    const int code = rs.fieldIndex(QStringLiteral("MemberCode"));
+    const int name = rs.fieldIndex(QStringLiteral("MemberName"));
+    const int state = rs.fieldIndex(QStringLiteral("State"));
+    const int birthday = rs.fieldIndex(QStringLiteral("birthday"));
+    const int sex = rs.fieldIndex(QStringLiteral("Sex"));
+    const int balance = rs.fieldIndex(QStringLiteral("chongzhi"));
+    const int addDate = rs.fieldIndex(QStringLiteral("AddDate"));
+    const int level = rs.fieldIndex(QStringLiteral("SetupName"));
+    const int points = rs.fieldIndex(QStringLiteral("MemberValue"));
+    const int sum = rs.fieldIndex(QStringLiteral("sumValue"));
+    const int discount = rs.fieldIndex(QStringLiteral("Discount"));
+    const QString yuan = QStringLiteral("￥#,##0");
+    const QString whole = QStringLiteral("0");
+    const QString cents = QStringLiteral("0.00");
+    auto number = [&rs](int column) { return QVariant(rs.text(column).toDouble()); };
+    lvwThis->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString memberCode = rs.text(code);
+        const QDateTime born = fromDbText(rs.value(birthday).toString());
+        lvwThis->addItem(
+            {memberCode, rs.text(name),
+             rs.text(state).toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"),
+             born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString(), rs.text(sex),
+             ReportFormat::apply(number(balance), yuan),
+             ReportFormat::apply(rs.value(addDate), QStringLiteral("yyyy年MM月dd日")), rs.text(level),
+             ReportFormat::apply(number(points), whole), ReportFormat::apply(number(sum), cents),
+             ReportFormat::apply(number(discount), cents)},
+            QStringLiteral("K") + memberCode);
+    }
+    lvwThis->endUpdate();
+}
+
+void frmMemberList::LoadChongzhi()
+{
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    lvwExpense->clearItems();
+    ctbRecord->setCurrentIndex(0);
+    RecordSet rs = MemberQueries::MemberTopUps(code);
+    if (rs.isValid())
+        ZRmdDB::LoadListView(rs, lvwChongzhi, this, true);
+    lvwExpense->clearItems();
+}
+
+void frmMemberList::LoadChongzhiExpense()
+{
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    RecordSet rs = MemberQueries::CardSpending(code);
+    if (rs.isValid())
+        ZRmdDB::LoadListView(rs, lvwExpense, this, true);
+}
+
+void frmMemberList::AddMember()
+{
+    if (!CheckPuissance(QStringLiteral("C008")))
+        return;
+    if (frmMember::Add(this))
+        LoadData();
+}
+
+void frmMemberList::EditMember()
+{
+    if (!CheckPuissance(QStringLiteral("C008")))
+        return;
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    if (frmMember::Edit(code, this))
+        LoadData();
+}
+
+void frmMemberList::DeleteData()
+{
+    if (!CheckPuissance(QStringLiteral("C008")))
+        return;
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    const bool hasBills = MemberQueries::MemberBillCount(code) > 0;
+    QString question = hasBills
+        ? QStringLiteral("如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
+                         "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。")
+        : QStringLiteral("您真要删除这个数据吗？");
+    MemberQueries::MemberRecord member;
+    if (MemberQueries::ReadMember(code, &member) && !member.balance.isZero())
+        question += QStringLiteral("\n此会员储值卡余额：")
+            + ReportFormat::apply(QVariant(member.balance.toDouble()), QStringLiteral("￥#,##0.00"));
+    if (!Dialogs::confirm(question, QMessageBox::Cancel))
+        return;
+    try {
+        // With bills the card's top-ups go too; bills themselves always stay.
+        MemberQueries::DeleteMember(code, hasBills);
+    } catch (const DbError &) {
+        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+        return;
+    }
+    LoadData();
+}
+
+void frmMemberList::ClearPw()
+{
+    const QString code = SelectedCode();
+    if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
+        return;
+    mdThisSql::ClearPassword(code);
+}
+
+void frmMemberList::ChangePw()
+{
+    const QString code = SelectedCode();
+    if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
+        return;
+    // The card-password window of the administration area opens here.
+}
+
+void frmMemberList::TopUp()
+{
+    if (!CheckPuissance(QStringLiteral("C015")))
+        return;
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    if (frmChongzhi::Add(code, this))
+        LoadChongzhi();
+}
+
+void frmMemberList::SetupLevels()
+{
+    if (!CheckPuissance(QStringLiteral("C007")))
+        return;
+    frmSetupMember::ShowMe(this);
+}
+
+void frmMemberList::Choose()
+{
+    const QString code = SelectedCode();
+    if (code.isEmpty())
+        return;
+    m_result = code;
+    accept();
+}

@@ -1,0 +1,279 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "MemberQueries.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using namespace MemberQueries;
+
+namespace {
+
+int count(const QString &table, const QString &where = QString())
+{
+    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+}
+
+void addMember(const QString &code, const QString &name, const QString &setupID = "L1")
+{
+    InsertRow("Member", {{"MemberCode", code}, {"MemberName", name}, {"SetupID", setupID}});
+}
+
+void addTopUp(const QString &id, const QString &code, const QString &time, double amount = 100)
+{
+    InsertRow("chongzhi", {{"chongzhiid", id}, {"MemberCode", code}, {"OperatorTime", time},
+                           {"thismemoney", amount}, {"factpay", amount}});
+}
+
+QStringList codes(RecordSet rs)
+{
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.text("MemberCode");
+    return out;
+}
+
+} // namespace
+
+class TestMemberQueries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new TestSupport::ProgramDir);
+        InsertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}});
+    }
+    void cleanup()
+    {
+        m_dir.reset();
+        const QStringList boxes = m_boxes.texts();
+        m_boxes.clear();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" | ")));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("both empty: all by code") << "" << "" << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
+        QTest::newRow("blanks only are ignored") << "   " << "  " << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
+        QTest::newRow("name contains") << "三" << "" << QStringList{"A01", "B1"};
+        QTest::newRow("code contains") << "" << "0" << QStringList{"A01", "A02"};
+        QTest::newRow("both must match") << "三" << "A" << QStringList{"A01"};
+        QTest::newRow("quote is literal") << "" << "'" << QStringList{"O'1"};
+        QTest::newRow("underscore is a wildcard") << "" << "X_" << QStringList{"X%1", "X_1"};
+        QTest::newRow("percent is a wildcard") << "" << "%1" << QStringList{"A01", "B1", "O'1", "X%1", "X_1"};
+    }
+    void search()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        addMember("B1", "李三");
+        addMember("A02", "王五");
+        addMember("A01", "张三");
+        addMember("O'1", "欧阳");
+        addMember("X_1", "甲");
+        addMember("X%1", "乙", "gone");
+        RecordSet rs = SearchMembers(name, code);
+        QVERIFY(rs.isValid());
+        QCOMPARE(codes(rs), expected);
+    }
+
+    void searchCarriesLevel()
+    {
+        addMember("A01", "张三");
+        addMember("A02", "王五", "gone");
+        RecordSet rs = SearchMembers("", "");
+        QCOMPARE(rs.text("SetupName"), QString("金卡"));
+        QCOMPARE(rs.number("Discount"), 0.8);
+        rs.moveNext();
+        QCOMPARE(rs.text("SetupName"), QString());
+        QCOMPARE(rs.text("Discount"), QString("0")); // a missing level reads 0
+    }
+
+    void saveNewAndRead()
+    {
+        mdPuissance::ThisOperatorName = "小李";
+        MemberRecord m;
+        m.code = "M1";
+        m.name = "张三";
+        m.sex = "女";
+        m.birthday = QDate(1990, 2, 3);
+        m.setupID = "L1";
+        m.memberValue = 12.5;
+        m.sms = "  139  ";
+        m.addDate = QDate(2026, 12, 1);
+        m.photoChange = PhotoChange::Store;
+        m.photo = QByteArray("\x89PNG\r\n", 6);
+        QCOMPARE(SaveMember(m, QString()), SaveMemberResult::Saved);
+        MemberRecord r;
+        QVERIFY(ReadMember("m1", &r)); // codes compare without case
+        QCOMPARE(r.code, QString("M1"));
+        QCOMPARE(r.sex, QString("女"));
+        QCOMPARE(r.birthday, QDate(1990, 2, 3));
+        QCOMPARE(r.addDate, QDate(2026, 12, 1));
+        QCOMPARE(r.memberValue, 12.5);
+        QCOMPARE(r.sms, QString("139"));
+        QCOMPARE(r.photo, m.photo);
+        QVERIFY(r.balance.isZero());
+        QCOMPARE(count("s_log", "theOperator='小李' AND theModel='会员管理' AND theDoName='会员资料' AND Dotype='新增' "
+                               "AND theContent='会员资料：M1 张三'"), 1);
+    }
+
+    void saveDuplicateCodeRaisesAndStoresNothing()
+    {
+        addMember("M1", "张三");
+        MemberRecord m;
+        m.code = "m1";
+        m.name = "另一人";
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveMember(m, QString()));
+        QCOMPARE(count("Member"), 1);
+        QCOMPARE(count("s_log"), 0);
+    }
+
+    void editKeepsPhotoAndCarriesCode()
+    {
+        addMember("OLD", "张三");
+        addMember("OTHER", "李四");
+        ExecuteSQL("UPDATE Member SET ThisPhoto=?, chongzhi=50, pw='h' WHERE MemberCode='OLD'", {QByteArray("img")});
+        addTopUp("T1", "OLD", "2026-12-01 10:00:00");
+        addTopUp("T2", "OTHER", "2026-12-01 10:00:00");
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "OLD"}, {"chongzhiIDCare", "OLD"}});
+        InsertRow("Expense", {{"ExpenseID", "E2"}, {"CustomerCode", "OTHER"}});
+        MemberRecord m;
+        QVERIFY(ReadMember("OLD", &m));
+        m.code = "NEW";
+        QCOMPARE(SaveMember(m, "OLD"), SaveMemberResult::Saved);
+        MemberRecord r;
+        QVERIFY(ReadMember("NEW", &r));
+        QCOMPARE(r.photo, QByteArray("img"));
+        QCOMPARE(r.balance, Money::fromYuan(50));
+        QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode='NEW'"), QString("h"));
+        QCOMPARE(count("chongzhi", "MemberCode='NEW'"), 1);
+        QCOMPARE(count("chongzhi", "MemberCode='OTHER'"), 1);
+        QCOMPARE(count("Expense", "CustomerCode='NEW' AND chongzhiIDCare='NEW'"), 1);
+        QCOMPARE(count("Expense", "CustomerCode='OTHER'"), 1);
+    }
+
+    void editToTakenCodeChangesNothing()
+    {
+        addMember("OLD", "张三");
+        addMember("TAKEN", "李四");
+        addTopUp("T1", "OLD", "2026-12-01 10:00:00");
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "OLD"}});
+        MemberRecord m;
+        QVERIFY(ReadMember("OLD", &m));
+        m.code = "TAKEN";
+        m.name = "改名";
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveMember(m, "OLD"));
+        QCOMPARE(GetFirstValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
+        QCOMPARE(count("chongzhi", "MemberCode='OLD'"), 1);
+        QCOMPARE(count("Expense", "CustomerCode='OLD'"), 1);
+        QVERIFY(!InTransaction());
+    }
+
+    void photoClearAndEditOfVanishedMember()
+    {
+        addMember("M1", "张三");
+        ExecuteSQL("UPDATE Member SET ThisPhoto=? WHERE MemberCode='M1'", {QByteArray("img")});
+        MemberRecord m;
+        QVERIFY(ReadMember("M1", &m));
+        m.photoChange = PhotoChange::Clear;
+        QCOMPARE(SaveMember(m, "M1"), SaveMemberResult::Saved);
+        QCOMPARE(count("Member", "ThisPhoto IS NULL"), 1);
+        QCOMPARE(SaveMember(m, "GONE"), SaveMemberResult::Missing);
+        QCOMPARE(count("s_log"), 1); // only the first save logged
+        QVERIFY(!InTransaction());
+    }
+
+    void deleteMember()
+    {
+        addMember("M1", "张三");
+        addMember("M2", "李四");
+        addTopUp("T1", "M1", "2026-12-01 10:00:00");
+        addTopUp("T2", "M2", "2026-12-01 10:00:00");
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "M1"}});
+        QCOMPARE(MemberBillCount("M1"), 1);
+        QCOMPARE(MemberBillCount("M2"), 0);
+        QVERIFY(DeleteMember("M2", false)); // without bills the top-ups stay
+        QCOMPARE(count("chongzhi", "MemberCode='M2'"), 1);
+        QVERIFY(DeleteMember("M1", true));
+        QCOMPARE(count("chongzhi", "MemberCode='M1'"), 0);
+        QCOMPARE(count("Expense"), 1); // bills are never deleted
+        QCOMPARE(count("Member"), 0);
+        QVERIFY(!DeleteMember("M1", true));
+    }
+
+    void levels()
+    {
+        MemberLevel l;
+        l.name = " 银卡 ";
+        l.discount = 0.9;
+        l.initValue = 100;
+        l.stepValue = 3;
+        QVERIFY(SaveLevel(l));
+        QVERIFY(!l.setupID.isEmpty());
+        MemberLevel r;
+        QVERIFY(ReadLevel(l.setupID, &r));
+        QCOMPARE(r.name, QString(" 银卡 "));
+        QCOMPARE(r.discount, 0.9);
+        l.stepValue = 5;
+        QVERIFY(SaveLevel(l));
+        QVERIFY(ReadLevel(l.setupID, &r));
+        QCOMPARE(r.stepValue, 5.0);
+        MemberLevel gone = l;
+        gone.setupID = "nope";
+        QVERIFY(!SaveLevel(gone));
+
+        addMember("M1", "张三", l.setupID);
+        QCOMPARE(DeleteLevel(l.setupID), DeleteResult::InUse);
+        QCOMPARE(count("MemberSetup"), 2);
+        ExecuteSQL("DELETE FROM Member");
+        QCOMPARE(DeleteLevel(l.setupID), DeleteResult::Deleted);
+        QCOMPARE(count("MemberSetup"), 1);
+    }
+
+    void history_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("half-open day") << "2026-12-01 00:00" << "2026-12-02 00:00" << QStringList{"T4", "T3", "T2", "T1"};
+        QTest::newRow("same minute: zero seconds only") << "2026-12-01 20:09" << "2026-12-01 20:09" << QStringList{"T2"};
+        QTest::newRow("end before start") << "2026-12-02 00:00" << "2026-12-01 00:00" << QStringList{};
+    }
+    void history()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, expected);
+        addMember("M1", "张三");
+        addTopUp("T1", "M1", "2026-12-01 00:00:00");
+        addTopUp("T2", "M1", "2026-12-01 20:09:00");
+        addTopUp("T3", "M1", "2026-12-01 20:09:37");
+        addTopUp("T4", "GONE", "2026-12-01 23:59:59");
+        addTopUp("T5", "M1", "2026-12-02 00:00:00");
+        const QString f = "yyyy-MM-dd HH:mm";
+        RecordSet rs = TopUpHistory(QDateTime::fromString(start, f), QDateTime::fromString(end, f));
+        QStringList ids;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            ids << rs.text("chongzhiid");
+        QCOMPARE(ids, expected);
+        if (!expected.isEmpty()) {
+            rs.moveFirst();
+            QCOMPARE(rs.text("membername"), expected.first() == "T4" ? QString() : QString("张三"));
+        }
+    }
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    TestSupport::MessageRecorder m_boxes;
+};
+
+QTEST_MAIN(TestMemberQueries)
+#include "tst_memberqueries.moc"
