@@ -1,6 +1,8 @@
 #include "MemberQueries.h"
 
 #include "AppState.h"
+#include "Bills.h"
+#include "JoinedTransaction.h"
 #include "OperationLog.h"
 
 using namespace ZRmdDbAccess;
@@ -146,7 +148,7 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
                        : QVariant(QMetaType(QMetaType::QByteArray)));
     }
 
-    Transaction trans;
+    JoinedTransaction trans;
     if (adding) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
@@ -163,12 +165,11 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
                            + QStringLiteral(" where MemberCode=?"),
                        values)
             == 0)
-            return SaveMemberResult::Missing; // rolled back by the guard
+            return SaveMemberResult::Missing; // nothing written
         if (m.code != editedCode) {
             const Params rename{m.code, editedCode};
             ExecuteSQL(QStringLiteral("update chongzhi set MemberCode=? where MemberCode=?"), rename);
-            ExecuteSQL(QStringLiteral("update Expense set CustomerCode=? where CustomerCode=?"), rename);
-            ExecuteSQL(QStringLiteral("update Expense set chongzhiIDCare=? where chongzhiIDCare=?"), rename);
+            Bills::RenameMember(editedCode, m.code);
         }
     }
     mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
@@ -212,11 +213,11 @@ qint64 MemberBillCount(const QString &code)
 
 bool DeleteMember(const QString &code, bool withTopUps)
 {
-    Transaction trans;
+    JoinedTransaction trans;
     if (withTopUps)
         ExecuteSQL(QStringLiteral("delete from chongzhi where membercode=?"), Params{code});
     if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
-        return false; // rolled back by the guard
+        return false; // the top-ups go back with our own transaction
     trans.commit();
     return true;
 }

@@ -238,4 +238,13 @@ MergeResult Merge(const QString &mergedCode, const QString &receivingCode)
     return MergeResult::Merged;
 }
 
+void RenameMember(const QString &oldCode, const QString &newCode)
+{
+    JoinedTransaction trans;
+    const Params codes{newCode, oldCode};
+    ExecuteSQL(QStringLiteral("UPDATE Expense SET CustomerCode = ? WHERE CustomerCode = ?"), codes);
+    ExecuteSQL(QStringLiteral("UPDATE Expense SET chongzhiIDCare = ? WHERE chongzhiIDCare = ?"), codes);
+    trans.commit();
+}
+
 } // namespace Bills

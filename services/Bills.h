@@ -128,4 +128,8 @@ enum class MergeResult {
 // freed and its bill deleted. The numbers are used exactly as typed.
 MergeResult Merge(const QString &mergedCode, const QString &receivingCode);
 
+// A member's code changed: every bill naming the old code as its customer or
+// as the card that paid it names the new one.
+void RenameMember(const QString &oldCode, const QString &newCode);
+
 } // namespace Bills

@@ -118,6 +118,7 @@ private slots:
     void merge();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
+    void renameMember();
 };
 
 void tst_Bills::init()
@@ -598,6 +599,20 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, writes);
+}
+
+void tst_Bills::renameMember()
+{
+    TestSupport::ProgramDir dir;
+    InsertRow("Expense", {{"ExpenseID", "B1"}, {"CustomerCode", "OLD"}, {"chongzhiIDCare", "OLD"}});
+    InsertRow("Expense", {{"ExpenseID", "B2"}, {"CustomerCode", "OLD"}});
+    InsertRow("Expense", {{"ExpenseID", "B3"}, {"CustomerCode", "OTHER"}, {"chongzhiIDCare", "OLD"}});
+    Bills::RenameMember("OLD", "NEW");
+    RecordSet rs = GetRecordSet("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.text(0) + "|" + rs.text(1) + "|" + rs.text(2);
+    QCOMPARE(rows, QStringList({"B1|NEW|NEW", "B2|NEW|", "B3|OTHER|NEW"}));
 }
 
 QTEST_MAIN(tst_Bills)

@@ -1,0 +1,444 @@
+#include "frmMember.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "MemberQueries.h"
+#include "ReportFormat.h"
+#include "Utils.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace MemberQueries;
+
+namespace {
+
+const QString PhotoFilter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
+const QString TooLargeText = QStringLiteral("图片不能大于5MB，请选择较小的图片！");
+const QString NotPictureText = QStringLiteral("此文件不是可以显示的图片，请重新选择！");
+
+} // namespace
+
+frmMember::frmMember(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmMember"));
+    setWindowTitle(QStringLiteral("会员管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAddLoop(true);
+
+    auto line = [this](const char *name, int length) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(length);
+        return e;
+    };
+    auto date = [this](const char *name) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setDate(QDate::currentDate());
+        return d;
+    };
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    txtMemberName = line("txtMemberName", 10);
+    optMale = new QRadioButton(QStringLiteral("男"), this);
+    optMale->setObjectName(QStringLiteral("optMale"));
+    optFemale = new QRadioButton(QStringLiteral("女"), this);
+    optFemale->setObjectName(QStringLiteral("optFemale"));
+    optMale->setChecked(true);
+    txtNationality = line("txtNationality", 10);
+    chkBirthday = new QCheckBox(this);
+    chkBirthday->setObjectName(QStringLiteral("chkBirthday"));
+    dtpBirthday = date("dtpBirthday");
+    dtpBirthday->setDate(QDate(1980, 1, 1));
+    dtpBirthday->setEnabled(false);
+    connect(chkBirthday, &QCheckBox::toggled, dtpBirthday, &QWidget::setEnabled);
+    txtIDCard = line("txtIDCard", 20);
+    txtFax = line("txtFax", 10);
+    txtPhone = line("txtPhone", 20);
+    txtMovePhone = line("txtMovePhone", 15);
+    txtPostcode = line("txtPostcode", 10);
+    txtEmail = line("txtEmail", 30);
+    txtComName = line("txtComName", 25);
+    txtComAddress = line("txtComAddress", 25);
+    txtTheFunction = line("txtTheFunction", 10);
+    txtAddress = line("txtAddress", 25);
+    txtComPostcode = line("txtComPostcode", 10);
+    picPhoto = new QLabel(this);
+    picPhoto->setObjectName(QStringLiteral("picPhoto"));
+    picPhoto->setFrameShape(QFrame::StyledPanel);
+    picPhoto->setScaledContents(true);
+    picPhoto->setFixedSize(120, 150);
+    cmdSelectPhoto = button("cmdSelectPhoto", QStringLiteral("选择"));
+    cmdPastePhoto = button("cmdPastePhoto", QStringLiteral("粘贴"));
+    cmdDeletePhoto = button("cmdDeletePhoto", QStringLiteral("删除"));
+
+    txtMemberCode = line("txtMemberCode", 10);
+    cboSetup = new QComboBox(this);
+    cboSetup->setObjectName(QStringLiteral("cboSetup"));
+    dtpAddDate = date("dtpAddDate");
+    txtMemberValue = line("txtMemberValue", 10);
+    cboState = new QComboBox(this);
+    cboState->setObjectName(QStringLiteral("cboState"));
+    cboState->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
+    txtSms = line("txtSms", 10);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setFixedHeight(54);
+    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = txtDesc->toPlainText();
+        if (text.size() > 100) {
+            txtDesc->setPlainText(text.left(100));
+            txtDesc->moveCursor(QTextCursor::End);
+        }
+    });
+    cmdOK = button("cmdOK", QStringLiteral("确定"));
+    cmdCancel = button("cmdCancel", QStringLiteral("取消"));
+
+    // 个人资料: two columns of fields beside the photo.
+    auto *personal = new QGroupBox(QStringLiteral("个人资料"), this);
+    auto *pg = new QGridLayout;
+    auto add = [this, pg](int row, int col, const QString &label, QWidget *field) {
+        pg->addWidget(new QLabel(label, this), row, col * 2);
+        pg->addWidget(field, row, col * 2 + 1);
+    };
+    auto *sex = new QHBoxLayout;
+    sex->addWidget(optMale);
+    sex->addWidget(optFemale);
+    sex->addStretch(1);
+    auto *sexBox = new QWidget(this);
+    sexBox->setLayout(sex);
+    sex->setContentsMargins(0, 0, 0, 0);
+    auto *born = new QHBoxLayout;
+    born->addWidget(chkBirthday);
+    born->addWidget(dtpBirthday, 1);
+    born->setContentsMargins(0, 0, 0, 0);
+    auto *bornBox = new QWidget(this);
+    bornBox->setLayout(born);
+    add(0, 0, QStringLiteral("会员姓名"), txtMemberName);
+    add(0, 1, QStringLiteral("性别"), sexBox);
+    add(1, 0, QStringLiteral("国籍"), txtNationality);
+    add(1, 1, QStringLiteral("生日"), bornBox);
+    add(2, 0, QStringLiteral("身份证号"), txtIDCard);
+    add(2, 1, QStringLiteral("传真"), txtFax);
+    add(3, 0, QStringLiteral("电话"), txtPhone);
+    add(3, 1, QStringLiteral("手机"), txtMovePhone);
+    add(4, 0, QStringLiteral("邮政编码"), txtPostcode);
+    add(4, 1, QStringLiteral("电子邮箱"), txtEmail);
+    add(5, 0, QStringLiteral("公司名称"), txtComName);
+    add(5, 1, QStringLiteral("公司地址"), txtComAddress);
+    add(6, 0, QStringLiteral("职位"), txtTheFunction);
+    add(6, 1, QStringLiteral("邮编"), txtComPostcode);
+    pg->addWidget(new QLabel(QStringLiteral("通讯地址"), this), 7, 0);
+    pg->addWidget(txtAddress, 7, 1, 1, 3);
+    auto *photoButtons = new QHBoxLayout;
+    photoButtons->addWidget(cmdSelectPhoto);
+    photoButtons->addWidget(cmdPastePhoto);
+    photoButtons->addWidget(cmdDeletePhoto);
+    auto *photo = new QVBoxLayout;
+    photo->addWidget(picPhoto, 0, Qt::AlignHCenter);
+    photo->addLayout(photoButtons);
+    photo->addStretch(1);
+    for (QPushButton *b : {cmdSelectPhoto, cmdPastePhoto, cmdDeletePhoto})
+        b->setFixedWidth(44);
+    auto *pl = new QHBoxLayout(personal);
+    pl->addLayout(pg, 1);
+    pl->addLayout(photo);
+
+    // 会员资料.
+    auto *membership = new QGroupBox(QStringLiteral("会员资料"), this);
+    auto *mg = new QGridLayout(membership);
+    auto addM = [this, mg](int row, int col, const QString &label, QWidget *field) {
+        mg->addWidget(new QLabel(label, this), row, col * 2);
+        mg->addWidget(field, row, col * 2 + 1);
+    };
+    addM(0, 0, QStringLiteral("会员编号"), txtMemberCode);
+    addM(0, 1, QStringLiteral("会员类型"), cboSetup);
+    addM(0, 2, QStringLiteral("登记时间"), dtpAddDate);
+    addM(1, 0, QStringLiteral("会员积分"), txtMemberValue);
+    addM(1, 1, QStringLiteral("会员状态"), cboState);
+    addM(1, 2, QStringLiteral("短信号码"), txtSms);
+    mg->addWidget(new QLabel(QStringLiteral("备注说明"), this), 2, 0);
+    mg->addWidget(txtDesc, 2, 1, 1, 5);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(personal);
+    top->addWidget(membership);
+    top->addLayout(buttons);
+
+    connectButtons(cmdOK, cmdCancel);
+    connect(cmdSelectPhoto, &QPushButton::clicked, this, &frmMember::ChoosePhoto);
+    connect(cmdPastePhoto, &QPushButton::clicked, this, &frmMember::PastePhoto);
+    connect(cmdDeletePhoto, &QPushButton::clicked, this, &frmMember::DeletePhoto);
+    connect(cboSetup, QOverload<int>::of(&QComboBox::activated), this, [this] { ApplySetupInitValue(); });
+    setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
+}
+
+QString frmMember::photoMarker() const
+{
+    switch (m_photo) {
+    case Photo::None: return QString();
+    case Photo::Stored: return QStringLiteral("Y");
+    case Photo::File: return m_photoFile;
+    case Photo::Pasted: return QStringLiteral("Clipboard");
+    }
+    return QString();
+}
+
+void frmMember::InitEditor()
+{
+    LoadSetupCombo();
+    ZRmdForm::SetFormIcon(this);
+    if (isAdding())
+        SetDefaults();
+}
+
+void frmMember::LoadSetupCombo()
+{
+    cboSetup->clear();
+    RecordSet rs = LevelRows();
+    if (!rs.isValid())
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        cboSetup->addItem(rs.text(QStringLiteral("SetupName")), QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
+    cboSetup->setCurrentIndex(cboSetup->count() > 0 ? 0 : -1);
+}
+
+void frmMember::SetDefaults()
+{
+    dtpAddDate->setDate(QDate::currentDate());
+    cboState->setCurrentIndex(0);
+    ApplySetupInitValue();
+}
+
+void frmMember::ApplySetupInitValue()
+{
+    if (cboSetup->currentIndex() < 0)
+        return;
+    MemberLevel level;
+    if (ReadLevel(ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString()), &level))
+        txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
+}
+
+bool frmMember::LoadData(const QString &key)
+{
+    MemberRecord m;
+    if (!ReadMember(key, &m))
+        return false;
+    txtMemberCode->setText(m.code);
+    (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
+    dtpAddDate->setDate(m.addDate.isValid() ? m.addDate : QDate::currentDate());
+    txtPhone->setText(m.phone);
+    txtDesc->setPlainText(m.description);
+    int level = cboSetup->findData(QStringLiteral("K") + m.setupID);
+    if (level < 0 && !m.setupID.isEmpty()) {
+        // The level was deleted: keep the card's key so saving leaves it as stored.
+        cboSetup->addItem(QString(), QStringLiteral("K") + m.setupID);
+        level = cboSetup->count() - 1;
+    }
+    cboSetup->setCurrentIndex(level);
+    cboState->setCurrentIndex(m.state == 1 ? 1 : 0);
+    txtAddress->setText(m.address);
+    txtNationality->setText(m.nationality);
+    txtMemberName->setText(m.name);
+    txtIDCard->setText(m.idCard);
+    txtMemberValue->setText(ReportFormat::plainText(QVariant(m.memberValue)));
+    txtMovePhone->setText(m.movephone);
+    txtFax->setText(m.fax);
+    txtPostcode->setText(m.postcode);
+    txtEmail->setText(m.email);
+    txtComName->setText(m.comName);
+    txtComAddress->setText(m.comAddress);
+    txtComPostcode->setText(m.comPostcode);
+    txtTheFunction->setText(m.theFunction);
+    txtSms->setText(m.sms);
+    chkBirthday->setChecked(m.birthday.isValid());
+    if (m.birthday.isValid())
+        dtpBirthday->setDate(m.birthday);
+    clearPhoto();
+    if (!m.photo.isEmpty()) {
+        m_photo = Photo::Stored;
+        showPicture(m.photo); // an unreadable stored photo is kept, only not shown
+    }
+    return true;
+}
+
+bool frmMember::CheckData()
+{
+    if (txtMemberCode->text().trimmed().isEmpty())
+        return failCheck(txtMemberCode, QStringLiteral("请输入会员编号！"));
+    if (txtMemberName->text().trimmed().isEmpty())
+        return failCheck(txtMemberName, QStringLiteral("请输入会员姓名！"));
+    if (cboSetup->currentIndex() < 0)
+        return failCheck(cboSetup, QStringLiteral("请选择会员等级！"));
+    return true;
+}
+
+QString frmMember::StoreData()
+{
+    MemberRecord m;
+    m.code = txtMemberCode->text();
+    m.name = txtMemberName->text();
+    m.sex = optMale->isChecked() ? QStringLiteral("男") : QStringLiteral("女");
+    m.birthday = chkBirthday->isChecked() ? dtpBirthday->date() : QDate();
+    m.nationality = txtNationality->text();
+    m.idCard = txtIDCard->text();
+    m.phone = txtPhone->text();
+    m.movephone = txtMovePhone->text();
+    m.fax = txtFax->text();
+    m.postcode = txtPostcode->text();
+    m.email = txtEmail->text();
+    m.comName = txtComName->text();
+    m.comAddress = txtComAddress->text();
+    m.comPostcode = txtComPostcode->text();
+    m.theFunction = txtTheFunction->text();
+    m.address = txtAddress->text();
+    m.sms = txtSms->text().trimmed();
+    m.setupID = ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString());
+    m.state = cboState->currentIndex();
+    m.memberValue = ZRmdCommon::Val(txtMemberValue->text());
+    m.description = txtDesc->toPlainText();
+    m.addDate = dtpAddDate->date();
+    switch (m_photo) {
+    case Photo::None: m.photoChange = PhotoChange::Clear; break;
+    case Photo::Stored: m.photoChange = PhotoChange::Keep; break;
+    case Photo::File:
+    case Photo::Pasted:
+        m.photoChange = PhotoChange::Store;
+        m.photo = m_photoBytes;
+        break;
+    }
+    if (SaveMember(m, isAdding() ? QString() : key()) == SaveMemberResult::Missing)
+        return QString();
+    return m.code;
+}
+
+void frmMember::ReportStoreError(std::exception_ptr error)
+{
+    Dialogs::warning(QStringLiteral("会员编号为： ") + txtMemberCode->text()
+                     + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： ")
+                     + QString::number(ErrorTrap::errorNumber(error)) + QStringLiteral(" (")
+                     + ErrorTrap::errorDescription(error)
+                     + QStringLiteral(") in procedure SaveData of Form frmMember"));
+}
+
+void frmMember::ClearForNext()
+{
+    for (QLineEdit *e : {txtMemberCode, txtMemberName, txtNationality, txtIDCard, txtFax, txtPhone, txtMovePhone,
+                         txtPostcode, txtEmail, txtComName, txtComAddress, txtTheFunction, txtAddress,
+                         txtComPostcode, txtMemberValue, txtSms})
+        e->clear();
+    txtDesc->clear();
+    optMale->setChecked(true);
+    dtpAddDate->setDate(QDate::currentDate());
+    cboState->setCurrentIndex(0);
+    clearPhoto();
+    txtMemberCode->setFocus();
+}
+
+// ---- Photo -----------------------------------------------------------------
+
+bool frmMember::showPicture(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes)) {
+        picPhoto->clear();
+        return false;
+    }
+    picPhoto->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void frmMember::clearPhoto()
+{
+    picPhoto->clear();
+    m_photo = Photo::None;
+    m_photoFile.clear();
+    m_photoBytes.clear();
+}
+
+void frmMember::ChoosePhoto()
+{
+    const QString current = m_photo == Photo::File ? m_photoFile : QString();
+    const QString chosen = ZRmdForm::SelectFile(nullptr, PhotoFilter, current);
+    if (!chosen.isEmpty() && chosen != current)
+        SetPhotoFile(chosen);
+}
+
+bool frmMember::SetPhotoFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Dialogs::information(NotPictureText);
+        return false;
+    }
+    if (file.size() > MaxPhotoBytes) {
+        Dialogs::information(TooLargeText);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (!image.loadFromData(bytes)) {
+        Dialogs::information(NotPictureText);
+        return false;
+    }
+    m_photo = Photo::File;
+    m_photoFile = fileName;
+    m_photoBytes = bytes;
+    picPhoto->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void frmMember::PastePhoto()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return;
+    if (bytes.size() > MaxPhotoBytes) {
+        Dialogs::information(TooLargeText);
+        return;
+    }
+    m_photo = Photo::Pasted;
+    m_photoFile.clear();
+    m_photoBytes = bytes;
+    picPhoto->setPixmap(QPixmap::fromImage(image));
+}
+
+void frmMember::DeletePhoto()
+{
+    clearPhoto();
+}

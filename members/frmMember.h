@@ -1,0 +1,96 @@
+#pragma once
+
+#include "EditorBase.h"
+
+#include <QByteArray>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The member editor ("会员管理"): personal and membership data of one card,
+// with its photo. Add mode loops: each save clears the form for the next
+// member. The balance, spending and password are never written here.
+class frmMember : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmMember(QWidget *parent = nullptr);
+
+    // Largest photo stored, file or pasted.
+    static constexpr qint64 MaxPhotoBytes = 5 * 1024 * 1024;
+
+    // What the photo box holds: nothing, the stored photo, a chosen file, or
+    // a pasted picture.
+    enum class Photo { None, Stored, File, Pasted };
+    Photo photoState() const { return m_photo; }
+    // The chosen file's path while a file is chosen, "Y" for the stored photo,
+    // "" for none; a pasted picture answers "Clipboard".
+    QString photoMarker() const;
+
+    // Photo buttons.
+    void ChoosePhoto();
+    // Takes this file as the photo (what "选择" does once a file is chosen);
+    // refuses a file above the limit or one that is not a picture.
+    bool SetPhotoFile(const QString &fileName);
+    void PastePhoto();
+    void DeletePhoto();
+    // The level combo was clicked: its initial points go into the points box.
+    void ApplySetupInitValue();
+
+    // Personal data.
+    QLineEdit *txtMemberName;
+    QRadioButton *optMale;
+    QRadioButton *optFemale;
+    QLineEdit *txtNationality;
+    QCheckBox *chkBirthday;
+    QDateEdit *dtpBirthday;
+    QLineEdit *txtIDCard;
+    QLineEdit *txtFax;
+    QLineEdit *txtPhone;
+    QLineEdit *txtMovePhone;
+    QLineEdit *txtPostcode;
+    QLineEdit *txtEmail;
+    QLineEdit *txtComName;
+    QLineEdit *txtComAddress;
+    QLineEdit *txtTheFunction;
+    QLineEdit *txtAddress;
+    QLineEdit *txtComPostcode;
+    QLabel *picPhoto;
+    QPushButton *cmdSelectPhoto;
+    QPushButton *cmdPastePhoto;
+    QPushButton *cmdDeletePhoto;
+    // Membership data.
+    QLineEdit *txtMemberCode;
+    QComboBox *cboSetup;
+    QDateEdit *dtpAddDate;
+    QLineEdit *txtMemberValue;
+    QComboBox *cboState;
+    QLineEdit *txtSms;
+    QPlainTextEdit *txtDesc;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ClearForNext() override;
+    void ReportStoreError(std::exception_ptr error) override;
+
+private:
+    void LoadSetupCombo();
+    void SetDefaults();
+    bool showPicture(const QByteArray &bytes);
+    void clearPhoto();
+
+    Photo m_photo = Photo::None;
+    QString m_photoFile;
+    QByteArray m_photoBytes; // the chosen file's or the pasted picture's bytes
+};

@@ -1,0 +1,236 @@
+#include "frmSetupMember.h"
+
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "MemberQueries.h"
+#include "Puissance.h"
+#include "ReportFormat.h"
+#include "Utils.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using mdPuissance::CheckPuissance;
+using namespace MemberQueries;
+
+namespace {
+
+const QString Right = QStringLiteral("C007");
+
+QString numberText(double value, const QString &format)
+{
+    return ReportFormat::apply(QVariant(value), format);
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+// ---- Level list ------------------------------------------------------------
+
+frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSetupMember"));
+    setWindowTitle(QStringLiteral("会员设置"));
+    setSizeGripEnabled(true);
+    lvwMemberSetup = new ListView(this);
+    lvwMemberSetup->setObjectName(QStringLiteral("lvwMemberSetup"));
+    lvwMemberSetup->setClickSorts(false);
+    lvwMemberSetup->addColumnTwips(QStringLiteral("SetupName"), QStringLiteral("等级名称"), 2000);
+    lvwMemberSetup->addColumnTwips(QStringLiteral("discount"), QStringLiteral("折扣比率"), 1400);
+    lvwMemberSetup->addColumnTwips(QStringLiteral("InitValue"), QStringLiteral("初始积分"), 1440);
+    lvwMemberSetup->addColumnTwips(QStringLiteral("StepValue"), QStringLiteral("积分方法"), 1440);
+    cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("新增"), this);
+    cmdEdit = button(QStringLiteral("cmdEdit"), QStringLiteral("修改"), this);
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除"), this);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdEdit);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch(1);
+    auto *top = new QHBoxLayout(this);
+    top->addWidget(lvwMemberSetup, 1);
+    top->addLayout(buttons);
+    ZRmdForm::SetFormIcon(this);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSetupMember::AddLevel);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSetupMember::EditLevel);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSetupMember::DeleteLevel);
+    resize(620, 360);
+    LoadData();
+}
+
+void frmSetupMember::ShowMe(QWidget *parent)
+{
+    frmSetupMember w(parent);
+    Dialogs::execModal(&w);
+}
+
+void frmSetupMember::LoadData()
+{
+    lvwMemberSetup->clearItems();
+    RecordSet rs = LevelRows();
+    if (!rs.isValid())
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        lvwMemberSetup->addItem({rs.text(QStringLiteral("SetupName")),
+                                 numberText(rs.number(QStringLiteral("discount")), QStringLiteral("0.00")),
+                                 rs.text(QStringLiteral("InitValue")), rs.text(QStringLiteral("StepValue"))},
+                                QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
+}
+
+void frmSetupMember::AddLevel()
+{
+    if (!CheckPuissance(Right))
+        return;
+    frmMemberSetup editor(this);
+    if (editor.Add())
+        LoadData();
+}
+
+void frmSetupMember::EditLevel()
+{
+    if (!CheckPuissance(Right))
+        return;
+    const QString key = lvwMemberSetup->selectedKey();
+    if (key.isEmpty())
+        return;
+    frmMemberSetup editor(this);
+    if (editor.Edit(ZRmdDbAccess::GetKeyID(key)))
+        LoadData();
+}
+
+void frmSetupMember::DeleteLevel()
+{
+    if (!CheckPuissance(Right))
+        return;
+    const QString key = lvwMemberSetup->selectedKey();
+    if (key.isEmpty())
+        return;
+    if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
+        return;
+    // A level members still name stays, so no card loses its discount.
+    if (MemberQueries::DeleteLevel(ZRmdDbAccess::GetKeyID(key)) != DeleteResult::Deleted) {
+        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+        return;
+    }
+    LoadData();
+}
+
+// ---- Level editor ----------------------------------------------------------
+
+frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmMemberSetup"));
+    setWindowTitle(QStringLiteral("会员设置"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto box = [this](const char *name, int length) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(length);
+        return e;
+    };
+    txtSetupName = box("txtSetupName", 20);
+    txtDiscount = box("txtDiscount", 10);
+    txtInitValue = box("txtInitValue", 10);
+    txtStepValue = box("txtStepValue", 10);
+    txtDesc = box("txtDesc", 50);
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("确定"), this);
+    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), this);
+
+    auto *picture = new QLabel(this);
+    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1")));
+    picture->setAlignment(Qt::AlignTop);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("等级名称"), this), 0, 0);
+    grid->addWidget(txtSetupName, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("折扣比率"), this), 1, 0);
+    grid->addWidget(txtDiscount, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("初始积分"), this), 2, 0);
+    grid->addWidget(txtInitValue, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("积分方法"), this), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("每消费"), this), 3, 1);
+    grid->addWidget(txtStepValue, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("元积一分"), this), 3, 3);
+    grid->addWidget(new QLabel(QStringLiteral("备注"), this), 4, 0);
+    grid->addWidget(txtDesc, 4, 1, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *right = new QVBoxLayout;
+    right->addLayout(grid);
+    right->addStretch(1);
+    right->addLayout(buttons);
+    auto *top = new QHBoxLayout(this);
+    top->addWidget(picture);
+    top->addLayout(right, 1);
+    connectButtons(cmdOK, cmdCancel);
+    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+}
+
+void frmMemberSetup::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    txtSetupName->clear();
+    txtDiscount->setText(QStringLiteral("1"));
+    txtInitValue->setText(QStringLiteral("0"));
+    txtStepValue->setText(QStringLiteral("0"));
+    txtDesc->clear();
+}
+
+bool frmMemberSetup::LoadData(const QString &key)
+{
+    MemberLevel level;
+    if (!ReadLevel(key, &level))
+        return false;
+    txtSetupName->setText(level.name);
+    txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
+    txtDiscount->setText(numberText(level.discount, QStringLiteral("0.00")));
+    txtStepValue->setText(numberText(level.stepValue, QStringLiteral("0")));
+    txtDesc->setText(level.description);
+    return true;
+}
+
+bool frmMemberSetup::CheckData()
+{
+    using ZRmdCommon::IsNumeric;
+    if (txtSetupName->text().trimmed().isEmpty())
+        return failCheck(txtSetupName, QStringLiteral("请输入分类名称！"));
+    if (!IsNumeric(txtInitValue->text()))
+        return failCheck(txtInitValue, QStringLiteral("请输入初始积分！"));
+    if (!IsNumeric(txtStepValue->text()))
+        return failCheck(txtStepValue, QStringLiteral("请输入积分方法！"));
+    if (!IsNumeric(txtDiscount->text()))
+        return failCheck(txtDiscount, QStringLiteral("请输入折扣！"));
+    // A factor of 0 or below would make every bill of the level free or negative.
+    if (ZRmdCommon::Val(txtDiscount->text()) <= 0)
+        return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));
+    return true;
+}
+
+QString frmMemberSetup::StoreData()
+{
+    using ZRmdCommon::Val;
+    MemberLevel level;
+    level.setupID = isAdding() ? QString() : key();
+    level.name = txtSetupName->text();
+    level.initValue = Val(txtInitValue->text());
+    level.discount = Val(txtDiscount->text());
+    level.stepValue = Val(txtStepValue->text());
+    level.description = txtDesc->text();
+    if (!SaveLevel(level))
+        return QString();
+    return level.setupID;
+}
