@@ -1,0 +1,269 @@
+#include "frmChongzhi.h"
+
+#include "AppState.h"
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "MemberCards.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "ReportFormat.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString StoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");
+
+// Raised inside the save when the card was stopped after it was looked up.
+struct CardStoppedAtSave : std::runtime_error
+{
+    CardStoppedAtSave() : std::runtime_error("card stopped") {}
+};
+
+QString wholeYuan(Money value, const QString &format)
+{
+    return ReportFormat::apply(QVariant(value.toDouble()), format);
+}
+
+} // namespace
+
+frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmChongzhi"));
+    setWindowTitle(QStringLiteral("储值卡充值"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto line = [this](const char *name, int length) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (length > 0)
+            e->setMaxLength(length);
+        return e;
+    };
+    txtMemberCode = line("txtMemberCode", 10);
+    txtMemberName = line("txtMemberName", 0);
+    txtchongzhi = line("txtchongzhi", 0);
+    for (QLineEdit *shown : {txtMemberName, txtchongzhi}) {
+        shown->setReadOnly(true);
+        shown->setEnabled(false);
+    }
+    txtFactPay = line("txtFactPay", 10);
+    txtThisMemoney = line("txtThisMemoney", 10);
+    txtDesc = line("txtDesc", 10);
+    chkPrint = new QCheckBox(QStringLiteral("打印单据"), this);
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    cmdSave = new QPushButton(QStringLiteral("保存"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : {cmdSave, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setIcon(ZRmdForm::GetControlIcon(objectName(), b->objectName(), QStringLiteral("1")));
+    }
+
+    auto *band = new QHBoxLayout;
+    auto *picture = new QLabel(this);
+    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
+                           .scaledToHeight(40, Qt::SmoothTransformation));
+    auto *title = new QLabel(QStringLiteral("会员储值卡充值"), this);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    title->setFont(big);
+    band->addWidget(picture);
+    band->addWidget(title, 1);
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (auto [label, field] : std::initializer_list<std::pair<const char *, QWidget *>>{
+             {"会员编号", txtMemberCode}, {"会员姓名", txtMemberName}, {"储卡余额", txtchongzhi},
+             {"实收金额", txtFactPay}, {"充值金额", txtThisMemoney}, {"备注说明", txtDesc}}) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        grid->addWidget(field, row++, 1);
+    }
+    grid->addWidget(chkPrint, row, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto *top = new QVBoxLayout(this);
+    top->addLayout(band);
+    top->addLayout(grid);
+    top->addLayout(buttons);
+
+    setTabOrder(txtMemberCode, txtFactPay);
+    setTabOrder(txtFactPay, txtThisMemoney);
+    setTabOrder(txtThisMemoney, chkPrint);
+    setTabOrder(chkPrint, txtDesc);
+    setTabOrder(txtDesc, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+
+    connectButtons(cmdSave, cmdCancel);
+    connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::LookupMember);
+    for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    chkPrint->installEventFilter(this);
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+}
+
+bool frmChongzhi::Add(const QString &memberCode)
+{
+    m_passedCode = memberCode;
+    return EditorBase::Add();
+}
+
+void frmChongzhi::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    m_code.clear();
+    m_stoppedAtSave = false;
+    txtMemberCode->setText(m_passedCode);
+    txtMemberCode->setReadOnly(!m_passedCode.isEmpty());
+    chkPrint->setChecked(mdThis::SetupValue.PrintChongzhi == 1);
+    for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
+        e->clear();
+    if (!m_passedCode.isEmpty())
+        lookup();
+    if (m_code.isEmpty()) {
+        txtMemberCode->setFocus();
+    } else {
+        txtFactPay->setFocus();
+        txtFactPay->selectAll();
+    }
+}
+
+void frmChongzhi::LookupMember()
+{
+    m_code.clear();
+    lookup();
+}
+
+void frmChongzhi::lookup()
+{
+    for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
+        e->clear();
+    const QString code = m_code.isEmpty() ? txtMemberCode->text() : m_code;
+    m_code.clear();
+    const MemberCards::Member member = MemberCards::Read(code);
+    if (!member.found) {
+        Dialogs::warning(QStringLiteral("没找到这个会员！请检查您输入的会员编号是否正确！"));
+        ZRmdForm::SelectControl(txtMemberCode);
+        return;
+    }
+    if (member.state == MemberCards::Stopped) {
+        Dialogs::warning(StoppedText);
+        ZRmdForm::SelectControl(txtMemberCode);
+        return;
+    }
+    m_code = member.code;
+    txtMemberCode->setText(member.code);
+    txtMemberName->setText(member.name);
+    txtchongzhi->setText(wholeYuan(member.balance, QStringLiteral("0")));
+}
+
+bool frmChongzhi::CheckData()
+{
+    if (m_code.isEmpty())
+        return failCheck(txtMemberCode, QStringLiteral("请输入正确的会员编号！"));
+    if (!ZRmdCommon::IsNumeric(txtFactPay->text())) {
+        Dialogs::information(QStringLiteral("请输入实收金额！"));
+        txtFactPay->setFocus();
+        return false;
+    }
+    if (!ZRmdCommon::IsNumeric(txtThisMemoney->text())) {
+        Dialogs::information(QStringLiteral("请输入充值金额！"));
+        txtThisMemoney->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString frmChongzhi::StoreData()
+{
+    m_stoppedAtSave = false;
+    MemberCards::TopUp topUp;
+    topUp.code = m_code;
+    topUp.credited = Money::fromText(txtThisMemoney->text());
+    topUp.received = Money::fromText(txtFactPay->text());
+    topUp.description = txtDesc->text();
+    topUp.operatorName = mdPuissance::ThisOperatorName;
+    topUp.time = QDateTime::currentDateTime();
+    const MemberCards::TopUpDone done = MemberCards::AddTopUp(topUp);
+    switch (done.result) {
+    case MemberCards::TopUpResult::ToppedUp: break;
+    case MemberCards::TopUpResult::MemberMissing: return QString();
+    case MemberCards::TopUpResult::CardStopped: throw CardStoppedAtSave();
+    }
+    // The receipt prints the balance as stored, read inside the same save.
+    m_newBalance = MemberCards::Read(m_code).balance;
+    m_savedTime = topUp.time;
+    return done.topUpID;
+}
+
+void frmChongzhi::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CardStoppedAtSave &) {
+        Dialogs::warning(StoppedText);
+    } catch (...) {
+        EditorBase::ReportStoreError(error);
+    }
+}
+
+QString frmChongzhi::VanishedText() const
+{
+    return QStringLiteral("充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！");
+}
+
+void frmChongzhi::AfterStore()
+{
+    if (chkPrint->isChecked())
+        PrintReceipt();
+}
+
+void frmChongzhi::PrintReceipt()
+{
+    mdThis::RunPrintJobMessageBox(QString(), [this] {
+        const QString s4 = QStringLiteral("Section4");
+        const QString s2 = QStringLiteral("Section2");
+        const QString yuan = QStringLiteral("#,##0");
+        Report &report = Report::Get(QStringLiteral("DRChongzhi"));
+        report.setDataSource(ReportData());
+        report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+        report.SetLabelCaption(s4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
+        report.SetLabelCaption(s4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+        report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
+                               m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
+        report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
+        report.SetLabelCaption(s2, QStringLiteral("lblFactPay"), wholeYuan(Money::fromText(txtFactPay->text()), yuan));
+        report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
+                               wholeYuan(Money::fromText(txtThisMemoney->text()), yuan));
+        report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), wholeYuan(m_newBalance, yuan));
+        report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), txtMemberName->text());
+        report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), txtMemberCode->text());
+        report.PrintReport(1);
+    });
+}
+
+bool frmChongzhi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == chkPrint && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return EditorBase::eventFilter(watched, event);
+}

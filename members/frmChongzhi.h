@@ -1,0 +1,60 @@
+#pragma once
+
+#include "EditorBase.h"
+#include "Money.h"
+
+#include <QDateTime>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The card top-up ("储值卡充值"): finds the member by code, refuses a stopped
+// card, stores the top-up and raises the balance in one transaction, then
+// prints the receipt when its box is ticked.
+class frmChongzhi : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmChongzhi(QWidget *parent = nullptr);
+
+    // Shows the dialog modally for this member (locked) or, with an empty
+    // code, for a member still to be typed. True when a top-up was saved.
+    bool Add(const QString &memberCode);
+
+    // Enter in 会员编号: forgets the chosen member and looks the typed code up.
+    void LookupMember();
+    // The chosen member's code, "" while none is chosen.
+    QString chosenCode() const { return m_code; }
+
+    QLineEdit *txtMemberCode;
+    QLineEdit *txtMemberName;
+    QLineEdit *txtchongzhi;
+    QLineEdit *txtFactPay;
+    QLineEdit *txtThisMemoney;
+    QLineEdit *txtDesc;
+    QCheckBox *chkPrint;
+    QPushButton *cmdSave;
+    QPushButton *cmdCancel;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &) override { return true; }
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+    QString VanishedText() const override;
+    void AfterStore() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void lookup();
+    void PrintReceipt();
+
+    QString m_passedCode;
+    QString m_code;
+    bool m_stoppedAtSave = false;
+    // What the receipt prints of the saved top-up.
+    QDateTime m_savedTime;
+    Money m_newBalance;
+};
