@@ -4,7 +4,9 @@
 #include "DataClear.h"
 #include "MainCommands.h"
 #include "frmMain.h"
+#include "frmMemberList.h"
 #include "frmPrintHC.h"
+#include "frmSetupMember.h"
 
 #include <QProcess>
 
@@ -43,8 +45,12 @@ void registerGoodsAndStock(frmMain *)
 {}
 
 // ---- Members --------------------------------------------------------------
-void registerMembers(frmMain *)
-{}
+void registerMembers(frmMain *main)
+{
+    // Member levels and the member list, both modal.
+    SetHandler(main, QStringLiteral("ShowSetupMember"), [main](const QVariant &) { frmSetupMember::ShowMe(main); });
+    SetHandler(main, QStringLiteral("ShowMemberList"), [main](const QVariant &) { frmMemberList::ShowMe(main); });
+}
 
 // ---- Reports ----------------------------------------------------------------
 void registerReports(frmMain *)

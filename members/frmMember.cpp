@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -389,7 +390,10 @@ void frmMember::clearPhoto()
 void frmMember::ChoosePhoto()
 {
     const QString current = m_photo == Photo::File ? m_photoFile : QString();
-    const QString chosen = ZRmdForm::SelectFile(nullptr, PhotoFilter, current);
+    QFileDialog dialog(this, QStringLiteral("打开"));
+    dialog.setObjectName(QStringLiteral("dlgThis"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QString chosen = ZRmdForm::SelectFile(&dialog, PhotoFilter, current);
     if (!chosen.isEmpty() && chosen != current)
         SetPhotoFile(chosen);
 }

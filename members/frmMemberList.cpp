@@ -230,7 +230,8 @@ void frmMemberList::AddMember()
 {
     if (!CheckPuissance(QStringLiteral("C008")))
         return;
-    if (frmMember::Add(this))
+    frmMember editor(this);
+    if (editor.Add())
         LoadData();
 }
 
@@ -241,7 +242,8 @@ void frmMemberList::EditMember()
     const QString code = SelectedCode();
     if (code.isEmpty())
         return;
-    if (frmMember::Edit(code, this))
+    frmMember editor(this);
+    if (editor.Edit(code))
         LoadData();
 }
 
@@ -296,7 +298,8 @@ void frmMemberList::TopUp()
     const QString code = SelectedCode();
     if (code.isEmpty())
         return;
-    if (frmChongzhi::Add(code, this))
+    frmChongzhi topUp(this);
+    if (topUp.Add(code))
         LoadChongzhi();
 }
 

@@ -1,0 +1,620 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MemberQueries.h"
+#include "TestSupport.h"
+#include "frmMember.h"
+#include "frmMemberList.h"
+#include "frmSetupMember.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+namespace {
+
+int count(const QString &table, const QString &where = QString())
+{
+    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+}
+
+QString value(const QString &sql)
+{
+    return GetFirstValue(sql);
+}
+
+template <class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no child %s", qPrintable(name));
+    return c;
+}
+
+void click(QWidget *w, const QString &button)
+{
+    child<QPushButton>(w, button)->click();
+}
+
+void type(QWidget *w, const QString &box, const QString &text)
+{
+    child<QLineEdit>(w, box)->setText(text);
+}
+
+QString photoFixture()
+{
+    return TestSupport::sourceDir() + "/tests/members/photo.jpg";
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Levels L1 (金卡, 100 initial points) and L2 (银卡, 20); members A01 and B02.
+void fixture()
+{
+    InsertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"InitValue", 100},
+                              {"StepValue", 10}});
+    InsertRow("MemberSetup", {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"InitValue", 20},
+                              {"StepValue", 2.6}});
+    InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"SetupID", "L1"}, {"State", 0},
+                         {"MemberValue", 55}, {"chongzhi", 1234.5}, {"sumValue", 88.456},
+                         {"AddDate", "2026-01-02 00:00:00"}, {"birthday", "1990-03-04 00:00:00"}, {"Sex", "女"}});
+    InsertRow("Member", {{"MemberCode", "B02"}, {"MemberName", "李四"}, {"SetupID", "gone"}, {"State", 1},
+                         {"AddDate", "2026-02-03 00:00:00"}});
+}
+
+} // namespace
+
+class TestMembers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        fixture();
+        mdPuissance::ThisOperatorID = "ph158";
+        mdPuissance::ThisOperatorName = "管理员";
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+        m_modal = std::make_unique<TestSupport::ModalDriver>();
+    }
+    void cleanup()
+    {
+        m_modal.reset();
+        m_boxes.reset();
+        m_dir.reset();
+    }
+
+    // ---- Level editor ------------------------------------------------------
+
+    void levelChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("init");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("blank name") << "  " << "x" << "x" << "x" << "请输入分类名称！" << "txtSetupName";
+        QTest::newRow("points before the rest") << "a" << "abc" << "x" << "x" << "请输入初始积分！" << "txtInitValue";
+        QTest::newRow("empty points rule") << "a" << "0" << "" << "x" << "请输入积分方法！" << "txtStepValue";
+        QTest::newRow("discount not a number") << "a" << "0" << "0" << "9折" << "请输入折扣！" << "txtDiscount";
+        QTest::newRow("discount of 0") << "a" << "0" << "0" << "0" << "折扣比率必须大于0！" << "txtDiscount";
+        QTest::newRow("negative discount") << "a" << "0" << "0" << "-0.5" << "折扣比率必须大于0！" << "txtDiscount";
+        QTest::newRow("above 1 is allowed") << " 贵宾 " << "-5" << "0" << "1.2" << "" << "";
+    }
+    void levelChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, init);
+        QFETCH(QString, step);
+        QFETCH(QString, discount);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QString focused;
+        m_modal->on("frmMemberSetup", [&](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "txtDiscount")->text(), QString("1"));
+            QCOMPARE(child<QLineEdit>(d, "txtInitValue")->text(), QString("0"));
+            type(d, "txtSetupName", name);
+            type(d, "txtInitValue", init);
+            type(d, "txtStepValue", step);
+            type(d, "txtDiscount", discount);
+            click(d, "cmdOK");
+            if (QWidget *f = d->focusWidget())
+                focused = f->objectName();
+        });
+        frmMemberSetup editor;
+        const bool saved = editor.Add();
+        QCOMPARE(saved, message.isEmpty());
+        if (saved) {
+            QCOMPARE(m_boxes->texts(), QStringList());
+            QCOMPARE(count("MemberSetup", "SetupName=' 贵宾 ' AND discount=1.2 AND InitValue=-5"), 1);
+        } else {
+            QCOMPARE(m_boxes->texts(), QStringList{message});
+            QCOMPARE(focused, focus);
+            QCOMPARE(count("MemberSetup"), 2);
+        }
+    }
+
+    void levelFormatsRewriteOnSave()
+    {
+        ExecuteSQL("UPDATE MemberSetup SET discount=0.876, InitValue=12.5 WHERE SetupID='L2'");
+        m_modal->on("frmMemberSetup", [&](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "txtStepValue")->text(), QString("3"));
+            QCOMPARE(child<QLineEdit>(d, "txtDiscount")->text(), QString("0.88"));
+            QCOMPARE(child<QLineEdit>(d, "txtInitValue")->text(), QString("12.5"));
+            click(d, "cmdOK");
+        });
+        frmMemberSetup editor;
+        QVERIFY(editor.Edit("L2"));
+        QCOMPARE(value("SELECT StepValue FROM MemberSetup WHERE SetupID='L2'").toDouble(), 3.0);
+        QCOMPARE(value("SELECT discount FROM MemberSetup WHERE SetupID='L2'").toDouble(), 0.88);
+    }
+
+    void levelListDelete()
+    {
+        InsertRow("MemberSetup", {{"SetupID", "L3"}, {"SetupName", "铜卡"}});
+        m_modal->on("frmSetupMember", [&](QDialog *d) {
+            auto *list = child<ListView>(d, "lvwMemberSetup");
+            QCOMPARE(list->itemCount(), 3);
+            QCOMPARE(list->texts(1), QStringList({"银卡", "0.90", "20", "2.6"}));
+            // Named by a member: asked, then refused.
+            list->selectRow(0);
+            click(d, "cmdDelete");
+            QCOMPARE(m_boxes->texts(), QStringList({"您真要删除这个数据吗？", "不能删除此数据，因为它已经使用！"}));
+            QCOMPARE(m_boxes->shown.first().defaultButton, QMessageBox::Cancel);
+            // Cancel keeps it.
+            m_boxes->clear();
+            list->selectRow(2);
+            m_boxes->answers << QMessageBox::Cancel;
+            click(d, "cmdDelete");
+            QCOMPARE(list->itemCount(), 3);
+            // OK deletes an unused level.
+            click(d, "cmdDelete");
+            QCOMPARE(list->itemCount(), 2);
+        });
+        frmSetupMember::ShowMe();
+        QCOMPARE(count("MemberSetup"), 2);
+        QCOMPARE(count("MemberSetup", "SetupID='L1'"), 1);
+    }
+
+    // ---- Member editor -----------------------------------------------------
+
+    void addLoopClearsForNextMember()
+    {
+        QStringList states;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *level = child<QComboBox>(d, "cboSetup");
+            QCOMPARE(level->currentText(), QString("金卡"));
+            QCOMPARE(child<QLineEdit>(d, "txtMemberValue")->text(), QString("100"));
+            QCOMPARE(child<QComboBox>(d, "cboState")->currentText(), QString("可用"));
+            // Empty code first, even with an empty name.
+            click(d, "cmdOK");
+            type(d, "txtMemberCode", "M1");
+            type(d, "txtMemberName", "   ");
+            click(d, "cmdOK");
+            type(d, "txtMemberName", "王五");
+            // Another level puts its initial points into the box.
+            level->setCurrentIndex(1);
+            emit level->activated(1);
+            QCOMPARE(child<QLineEdit>(d, "txtMemberValue")->text(), QString("20"));
+            child<QRadioButton>(d, "optFemale")->setChecked(true);
+            child<QCheckBox>(d, "chkBirthday")->setChecked(true);
+            child<QDateEdit>(d, "dtpBirthday")->setDate(QDate(1985, 6, 7));
+            type(d, "txtSms", " 1390 ");
+            click(d, "cmdOK");
+            // Cleared for the next one: level and birthday kept, points empty.
+            states << child<QLineEdit>(d, "txtMemberCode")->text() << child<QLineEdit>(d, "txtMemberName")->text()
+                   << child<QLineEdit>(d, "txtMemberValue")->text() << level->currentText()
+                   << (child<QRadioButton>(d, "optMale")->isChecked() ? "男" : "女")
+                   << child<QDateEdit>(d, "dtpBirthday")->date().toString("yyyy-MM-dd");
+            type(d, "txtMemberCode", "M2");
+            type(d, "txtMemberName", "赵六");
+            click(d, "cmdOK");
+            click(d, "cmdCancel");
+        });
+        frmMember editor;
+        QVERIFY(editor.Add());
+        QCOMPARE(m_boxes->texts(), QStringList({"请输入会员编号！", "请输入会员姓名！"}));
+        QCOMPARE(states, QStringList({"", "", "", "银卡", "男", "1985-06-07"}));
+        QCOMPARE(count("Member", "MemberCode='M1' AND MemberName='王五' AND SetupID='L2' AND MemberValue=20 "
+                                 "AND Sex='女' AND birthday='1985-06-07 00:00:00' AND sms='1390' AND State=0"),
+                 1);
+        QCOMPARE(count("Member", "MemberCode='M2' AND SetupID='L2' AND MemberValue=0 AND Sex='男'"), 1);
+        QCOMPARE(count("s_log", "Dotype='新增' AND theContent LIKE '会员资料：M%'"), 2);
+    }
+
+    void noLevelStopsEverySave()
+    {
+        ExecuteSQL("DELETE FROM MemberSetup");
+        m_modal->on("frmMember", [&](QDialog *d) {
+            type(d, "txtMemberCode", "M1");
+            type(d, "txtMemberName", "王五");
+            click(d, "cmdOK");
+        });
+        frmMember editor;
+        QVERIFY(!editor.Add());
+        QCOMPARE(m_boxes->texts(), QStringList{"请选择会员等级！"});
+        QCOMPARE(count("Member"), 2);
+    }
+
+    void editShowsStoredValuesAndLevelChangeReplacesPoints()
+    {
+        m_modal->on("frmMember", [&](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "txtMemberValue")->text(), QString("55"));
+            QVERIFY(child<QCheckBox>(d, "chkBirthday")->isChecked());
+            QCOMPARE(child<QDateEdit>(d, "dtpBirthday")->date(), QDate(1990, 3, 4));
+            QVERIFY(child<QRadioButton>(d, "optFemale")->isChecked());
+            auto *level = child<QComboBox>(d, "cboSetup");
+            level->setCurrentIndex(1);
+            emit level->activated(1);
+            QCOMPARE(child<QLineEdit>(d, "txtMemberValue")->text(), QString("20"));
+            QCOMPARE(value("SELECT MemberValue FROM Member WHERE MemberCode='A01'").toDouble(), 55.0);
+            click(d, "cmdOK");
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QCOMPARE(count("Member", "MemberCode='A01' AND SetupID='L2' AND MemberValue=20 AND chongzhi=1234.5 "
+                                 "AND birthday='1990-03-04 00:00:00'"),
+                 1);
+        QCOMPARE(count("s_log", "Dotype='修改' AND theContent='会员资料：A01 张三'"), 1);
+    }
+
+    void editKeepsAMissingLevel()
+    {
+        m_modal->on("frmMember", [&](QDialog *d) {
+            QCOMPARE(child<QComboBox>(d, "cboSetup")->currentText(), QString());
+            QCOMPARE(child<QComboBox>(d, "cboState")->currentText(), QString("停用"));
+            QVERIFY(!child<QCheckBox>(d, "chkBirthday")->isChecked());
+            click(d, "cmdOK");
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("B02"));
+        QCOMPARE(count("Member", "MemberCode='B02' AND SetupID='gone' AND State=1 AND birthday IS NULL"), 1);
+    }
+
+    void codeChangeCarriesTopUpsAndBills()
+    {
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
+        m_modal->on("frmMember", [&](QDialog *d) {
+            type(d, "txtMemberCode", "B02"); // taken
+            click(d, "cmdOK");
+            type(d, "txtMemberCode", "A99");
+            click(d, "cmdOK");
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY(m_boxes->texts().first().startsWith("会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： "));
+        QVERIFY(m_boxes->texts().first().endsWith(") in procedure SaveData of Form frmMember"));
+        QCOMPARE(count("Member", "MemberCode='A99' AND chongzhi=1234.5"), 1);
+        QCOMPARE(count("Member", "MemberCode='A01'"), 0);
+        QCOMPARE(count("chongzhi", "MemberCode='A99'"), 1);
+        QCOMPARE(count("Expense", "CustomerCode='A99' AND chongzhiIDCare='A99'"), 1);
+    }
+
+    void memberSaveFaults()
+    {
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
+        const QStringList tables{"Member", "chongzhi", "Expense", "s_log"};
+        const TestSupport::TableSnapshot before(tables);
+        const auto save = [&] {
+            m_modal->on("frmMember", [&](QDialog *d) {
+                type(d, "txtMemberCode", "A99");
+                click(d, "cmdOK");
+            });
+            frmMember editor;
+            return editor.Edit("A01");
+        };
+        // Member row, top-ups, the bills' two columns: each failing leaves all as it was.
+        for (int n = 1; n <= 4; ++n) {
+            m_boxes->clear();
+            FailWriteAt(n);
+            QVERIFY(!save());
+            FailWriteAt(0);
+            QVERIFY(!InTransaction());
+            const TestSupport::TableSnapshot after(tables);
+            QVERIFY2(after == before, qPrintable(QString::number(n) + ": " + before.differences(after)));
+            QCOMPARE(m_boxes->shown.size(), 1);
+        }
+        // The log row is the last write and never stops a save.
+        FailWriteAt(5);
+        QVERIFY(save());
+        FailWriteAt(0);
+        QCOMPARE(count("Member", "MemberCode='A99'"), 1);
+        QCOMPARE(count("s_log"), 0);
+    }
+
+    // ---- Photo -------------------------------------------------------------
+
+    void photoStates()
+    {
+        const QByteArray jpeg = fileBytes(photoFixture());
+        QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        QImage pasted(8, 6, QImage::Format_RGB32);
+        pasted.fill(Qt::green);
+        QStringList markers;
+        QStringList filters;
+        // A new member with the JPEG chosen through the file dialog.
+        m_modal->on("dlgThis", [&](QDialog *d) {
+            auto *dialog = static_cast<QFileDialog *>(d);
+            filters = dialog->nameFilters();
+            dialog->selectFile(photoFixture());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *editor = static_cast<frmMember *>(d);
+            markers << editor->photoMarker();
+            type(d, "txtMemberCode", "P1");
+            type(d, "txtMemberName", "照片");
+            click(d, "cmdSelectPhoto");
+            markers << editor->photoMarker();
+            QVERIFY(!child<QLabel>(d, "picPhoto")->pixmap().isNull());
+            click(d, "cmdOK");
+            click(d, "cmdCancel");
+        });
+        {
+            frmMember editor;
+            QVERIFY(editor.Add());
+        }
+        QCOMPARE(filters, QStringList{"bmp,jpg,gif图象文件 (*.jpg *.gif *.bmp)"});
+        QCOMPARE(markers, QStringList({"", photoFixture()}));
+        QCOMPARE(value("SELECT hex(ThisPhoto) FROM Member WHERE MemberCode='P1'"), QString(jpeg.toHex().toUpper()));
+
+        // Edited untouched: kept; then a pasted picture replaces it as PNG.
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *editor = static_cast<frmMember *>(d);
+            QCOMPARE(editor->photoMarker(), QString("Y"));
+            QVERIFY(!child<QLabel>(d, "picPhoto")->pixmap().isNull());
+            click(d, "cmdOK");
+        });
+        {
+            frmMember editor;
+            QVERIFY(editor.Edit("P1"));
+        }
+        QCOMPARE(value("SELECT hex(ThisPhoto) FROM Member WHERE MemberCode='P1'"), QString(jpeg.toHex().toUpper()));
+        QGuiApplication::clipboard()->setImage(pasted);
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *editor = static_cast<frmMember *>(d);
+            click(d, "cmdPastePhoto");
+            QCOMPARE(editor->photoState(), frmMember::Photo::Pasted);
+            click(d, "cmdOK");
+        });
+        {
+            frmMember editor;
+            QVERIFY(editor.Edit("P1"));
+        }
+        RecordSet rs = GetRecordSet("SELECT ThisPhoto FROM Member WHERE MemberCode='P1'");
+        const QByteArray stored = rs.value("ThisPhoto").toByteArray();
+        QVERIFY(stored.startsWith("\x89PNG"));
+        QImage back;
+        QVERIFY(back.loadFromData(stored));
+        QCOMPARE(back.size(), QSize(8, 6));
+
+        // Deleted: stored as Null.
+        m_modal->on("frmMember", [&](QDialog *d) {
+            click(d, "cmdDeletePhoto");
+            QCOMPARE(static_cast<frmMember *>(d)->photoMarker(), QString());
+            click(d, "cmdOK");
+        });
+        {
+            frmMember editor;
+            QVERIFY(editor.Edit("P1"));
+        }
+        QCOMPARE(count("Member", "MemberCode='P1' AND ThisPhoto IS NULL"), 1);
+        QCOMPARE(m_boxes->texts(), QStringList());
+    }
+
+    void photoRefusals()
+    {
+        QTemporaryDir tmp;
+        const QString text = tmp.filePath("note.jpg");
+        QFile t(text);
+        t.open(QIODevice::WriteOnly);
+        t.write("not a picture");
+        t.close();
+        const QString big = tmp.filePath("big.jpg");
+        QFile b(big);
+        b.open(QIODevice::WriteOnly);
+        QByteArray head = fileBytes(photoFixture());
+        b.write(head);
+        b.write(QByteArray(frmMember::MaxPhotoBytes, '\0'));
+        b.close();
+        frmMember editor;
+        QVERIFY(editor.SetPhotoFile(photoFixture()));
+        QVERIFY(!editor.SetPhotoFile(text));
+        QVERIFY(!editor.SetPhotoFile(big));
+        QCOMPARE(editor.photoMarker(), photoFixture()); // the earlier choice stays
+        QCOMPARE(m_boxes->shown.size(), 2);
+        QVERIFY(m_boxes->texts().at(0) != m_boxes->texts().at(1));
+    }
+
+    // ---- Member list -------------------------------------------------------
+
+    void listSearchAndColumns()
+    {
+        frmMemberList w(frmMemberList::Manage);
+        QCOMPARE(w.lvwThis->itemCount(), 0); // nothing until the search
+        w.cmdFind->click();
+        QCOMPARE(w.lvwThis->itemCount(), 2);
+        QCOMPARE(w.lvwThis->texts(0), QStringList({"A01", "张三", "可用", "1990-03-04", "女", "￥1,235",
+                                                   "2026年01月02日", "金卡", "55", "88.46", "0.80"}));
+        QCOMPARE(w.lvwThis->texts(1), QStringList({"B02", "李四", "停用", "", "", "￥0", "2026年02月03日", "", "0",
+                                                   "0.00", "0.00"}));
+        QCOMPARE(w.lvwThis->itemKey(1), QString("KB02"));
+        w.txtName->setText("四");
+        w.cmdFind->click();
+        QCOMPARE(w.lvwThis->itemCount(), 1);
+        w.txtCode->setText("A");
+        w.cmdFind->click();
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+        QVERIFY(w.cmdAdd->isVisibleTo(&w));
+        QVERIFY(!w.cmdOK->isVisibleTo(&w));
+    }
+
+    void pickMode()
+    {
+        QStringList boxesWhileOpen;
+        m_modal->on("frmMemberList", [&](QDialog *d) {
+            auto *w = static_cast<frmMemberList *>(d);
+            QVERIFY(!w->cmdAdd->isVisibleTo(w));
+            QVERIFY(!w->cmdChongzhi->isVisibleTo(w));
+            QVERIFY(w->cmdOK->isVisibleTo(w));
+            w->cmdFind->click();
+            w->cmdOK->click(); // nothing selected: stays open
+            QVERIFY(w->isVisible());
+            w->lvwThis->selectRow(1);
+            w->cmdOK->click();
+        });
+        QCOMPARE(frmMemberList::SelectMember(), QString("B02"));
+        m_modal->on("frmMemberList", [&](QDialog *d) {
+            auto *w = static_cast<frmMemberList *>(d);
+            w->cmdFind->click();
+            w->lvwThis->selectRow(0);
+            w->cmdClose->click();
+        });
+        QCOMPARE(frmMemberList::SelectMember(), QString());
+        m_modal->on("frmMemberList", [&](QDialog *) {}); // closed by its close box
+        QCOMPARE(frmMemberList::SelectMember(), QString());
+        QCOMPARE(m_boxes->texts(), QStringList());
+    }
+
+    void recordPages()
+    {
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-01 10:00:00"}});
+        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-02 10:00:00"}});
+        InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "B02"}, {"OperatorTime", "2026-12-03 10:00:00"}});
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
+        InsertRow("Expense", {{"ExpenseID", "E2"}, {"CustomerCode", "A01"}});
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        w.lvwThis->selectRow(0);
+        w.LoadChongzhi();
+        QCOMPARE(w.lvwChongzhi->itemCount(), 2);
+        QCOMPARE(w.lvwChongzhi->itemKey(0), QString("kT2")); // newest first
+        QCOMPARE(w.lvwExpense->itemCount(), 0);
+        w.ctbRecord->setCurrentIndex(1);
+        QCOMPARE(w.lvwExpense->itemCount(), 1);
+        QCOMPARE(w.lvwExpense->itemKey(0), QString("kE1"));
+        // Back and forth does not read the bills again.
+        InsertRow("Expense", {{"ExpenseID", "E3"}, {"chongzhiIDCare", "A01"}});
+        w.ctbRecord->setCurrentIndex(0);
+        w.ctbRecord->setCurrentIndex(1);
+        QCOMPARE(w.lvwExpense->itemCount(), 1);
+        // A new search empties the top-ups.
+        w.cmdFind->click();
+        QCOMPARE(w.lvwChongzhi->itemCount(), 0);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withBill");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("topUpsLeft");
+        const QString billQuestion =
+            "如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
+            "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。";
+        const QString balance = "\n此会员储值卡余额：￥1,234.50";
+        QTest::newRow("no bills, balance, OK") << "A01" << false << true << "您真要删除这个数据吗？" + balance << 2;
+        QTest::newRow("no bills, no balance, OK") << "B02" << false << true << "您真要删除这个数据吗？" << 2;
+        QTest::newRow("no bills, Cancel") << "B02" << false << false << "您真要删除这个数据吗？" << 2;
+        QTest::newRow("bills, OK") << "A01" << true << true << billQuestion + balance << 1;
+        QTest::newRow("bills, Cancel") << "A01" << true << false << billQuestion + balance << 2;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, withBill);
+        QFETCH(bool, ok);
+        QFETCH(QString, question);
+        QFETCH(int, topUpsLeft);
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", code}});
+        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", code == "A01" ? "B02" : "A01"}});
+        if (withBill)
+            InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", code}, {"chongzhiIDCare", code}});
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        w.lvwThis->selectRow(w.lvwThis->findKey("K" + code));
+        m_boxes->answers << (ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        w.cmdDelete->click();
+        QCOMPARE(m_boxes->texts(), QStringList{question});
+        QCOMPARE(m_boxes->shown.first().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(count("Member", "MemberCode='" + code + "'"), ok ? 0 : 1);
+        QCOMPARE(w.lvwThis->itemCount(), ok ? 1 : 2);
+        QCOMPARE(count("chongzhi"), topUpsLeft);
+        QCOMPARE(count("Member"), ok ? 1 : 2);
+        QCOMPARE(count("Expense"), withBill ? 1 : 0);
+    }
+
+    void deleteFaults()
+    {
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}});
+        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}});
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        int failures = 0;
+        const auto sweep = TestSupport::sweepWriteFaults({"Member", "chongzhi", "Expense"}, [&] {
+            m_boxes->clear();
+            w.lvwThis->selectRow(0);
+            w.cmdDelete->click();
+            if (m_boxes->texts().contains("不能删除此数据，因为它已经使用！"))
+                ++failures;
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join("\n")));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(failures, 2);
+        QCOMPARE(count("Member", "MemberCode='A01'"), 0); // the last run went through
+        QCOMPARE(count("chongzhi"), 0);
+    }
+
+    void buttonsWithoutRights()
+    {
+        mdPuissance::ThisOperatorID = "nobody";
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        for (QPushButton *b : {w.cmdEdit, w.cmdDelete, w.cmdChongzhi, w.cmdSetup, w.cmdAdd}) {
+            m_boxes->clear();
+            b->click();
+            QCOMPARE(m_boxes->texts(), QStringList{"您没有操作此项业务的权限！"});
+        }
+        // Password buttons look at the selection first.
+        m_boxes->clear();
+        w.cmdClearPw->click();
+        w.cmdChangePw->click();
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QVERIFY(m_modal->shown.isEmpty());
+        QCOMPARE(count("Member"), 2);
+    }
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+    std::unique_ptr<TestSupport::ModalDriver> m_modal;
+};
+
+QTEST_MAIN(TestMembers)
+#include "tst_members.moc"
