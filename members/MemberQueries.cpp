@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "JoinedTransaction.h"
+#include "MemberCards.h"
 #include "OperationLog.h"
 
 using namespace ZRmdDbAccess;
@@ -60,17 +61,16 @@ bool SaveLevel(MemberLevel &level)
         level.setupID = id;
         return true;
     }
-    return ExecuteSQL(QStringLiteral("update MemberSetup set SetupName=?, discount=?, InitValue=?, "
-                                     "StepValue=?, Description=? where SetupID=?"),
-                      Params{level.name, level.discount, level.initValue, level.stepValue,
-                             level.description, level.setupID})
+    return ExecuteSQL(
+               QStringLiteral("update MemberSetup set SetupName=?, discount=?, InitValue=?, "
+                              "StepValue=?, Description=? where SetupID=?"),
+               Params{level.name, level.discount, level.initValue, level.stepValue, level.description, level.setupID})
         > 0;
 }
 
 qint64 LevelUseCount(const QString &setupID)
 {
-    return GetFirstValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID})
-        .toLongLong();
+    return GetFirstValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
 }
 
 DeleteResult DeleteLevel(const QString &setupID)
@@ -121,7 +121,7 @@ bool ReadMember(const QString &code, MemberRecord *out)
     m.balance = rs.money(QStringLiteral("chongzhi"));
     m.sumValue = rs.money(QStringLiteral("sumValue"));
     m.photo = rs.isNull(QStringLiteral("ThisPhoto")) ? QByteArray()
-                                                      : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
+                                                     : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     m.photoChange = PhotoChange::Keep;
     return true;
 }
@@ -129,18 +129,25 @@ bool ReadMember(const QString &code, MemberRecord *out)
 SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
 {
     const bool adding = editedCode.isEmpty();
-    QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"), QStringLiteral("Sex"),
-                        QStringLiteral("birthday"), QStringLiteral("Nationality"), QStringLiteral("IDCard"),
-                        QStringLiteral("phone"), QStringLiteral("movephone"), QStringLiteral("Fax"),
-                        QStringLiteral("Postcode"), QStringLiteral("email"), QStringLiteral("ComName"),
+    QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"),  QStringLiteral("Sex"),
+                        QStringLiteral("birthday"),   QStringLiteral("Nationality"), QStringLiteral("IDCard"),
+                        QStringLiteral("phone"),      QStringLiteral("movephone"),   QStringLiteral("Fax"),
+                        QStringLiteral("Postcode"),   QStringLiteral("email"),       QStringLiteral("ComName"),
                         QStringLiteral("ComAddress"), QStringLiteral("ComPostcode"), QStringLiteral("TheFunction"),
-                        QStringLiteral("Address"), QStringLiteral("sms"), QStringLiteral("SetupID"),
-                        QStringLiteral("State"), QStringLiteral("MemberValue"), QStringLiteral("Description"),
+                        QStringLiteral("Address"),    QStringLiteral("sms"),         QStringLiteral("SetupID"),
+                        QStringLiteral("State"),      QStringLiteral("MemberValue"), QStringLiteral("Description"),
                         QStringLiteral("AddDate")};
-    Params values{m.code, m.name, m.sex, dateValue(m.birthday), m.nationality, m.idCard, m.phone,
-                  m.movephone, m.fax, m.postcode, m.email, m.comName, m.comAddress, m.comPostcode,
-                  m.theFunction, m.address, m.sms.trimmed(), m.setupID, m.state, m.memberValue,
-                  m.description, dateValue(m.addDate)};
+    Params values{m.code,          m.name,
+                  m.sex,           dateValue(m.birthday),
+                  m.nationality,   m.idCard,
+                  m.phone,         m.movephone,
+                  m.fax,           m.postcode,
+                  m.email,         m.comName,
+                  m.comAddress,    m.comPostcode,
+                  m.theFunction,   m.address,
+                  m.sms.trimmed(), m.setupID,
+                  m.state,         m.memberValue,
+                  m.description,   dateValue(m.addDate)};
     if (m.photoChange != PhotoChange::Keep) {
         columns << QStringLiteral("ThisPhoto");
         values << (m.photoChange == PhotoChange::Store && !m.photo.isEmpty()
@@ -167,8 +174,7 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
             == 0)
             return SaveMemberResult::Missing; // nothing written
         if (m.code != editedCode) {
-            const Params rename{m.code, editedCode};
-            ExecuteSQL(QStringLiteral("update chongzhi set MemberCode=? where MemberCode=?"), rename);
+            MemberCards::RenameTopUps(editedCode, m.code);
             Bills::RenameMember(editedCode, m.code);
         }
     }
@@ -215,7 +221,7 @@ bool DeleteMember(const QString &code, bool withTopUps)
 {
     JoinedTransaction trans;
     if (withTopUps)
-        ExecuteSQL(QStringLiteral("delete from chongzhi where membercode=?"), Params{code});
+        MemberCards::DeleteTopUps(code);
     if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
         return false; // the top-ups go back with our own transaction
     trans.commit();

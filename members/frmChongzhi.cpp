@@ -85,9 +85,12 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
 
     auto *grid = new QGridLayout;
     int row = 0;
-    for (auto [label, field] : std::initializer_list<std::pair<const char *, QWidget *>>{
-             {"会员编号", txtMemberCode}, {"会员姓名", txtMemberName}, {"储卡余额", txtchongzhi},
-             {"实收金额", txtFactPay}, {"充值金额", txtThisMemoney}, {"备注说明", txtDesc}}) {
+    for (auto [label, field] : std::initializer_list<std::pair<const char *, QWidget *>>{{"会员编号", txtMemberCode},
+                                                                                         {"会员姓名", txtMemberName},
+                                                                                         {"储卡余额", txtchongzhi},
+                                                                                         {"实收金额", txtFactPay},
+                                                                                         {"充值金额", txtThisMemoney},
+                                                                                         {"备注说明", txtDesc}}) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
         grid->addWidget(field, row++, 1);
     }
@@ -200,9 +203,12 @@ QString frmChongzhi::StoreData()
     topUp.time = QDateTime::currentDateTime();
     const MemberCards::TopUpDone done = MemberCards::AddTopUp(topUp);
     switch (done.result) {
-    case MemberCards::TopUpResult::ToppedUp: break;
-    case MemberCards::TopUpResult::MemberMissing: return QString();
-    case MemberCards::TopUpResult::CardStopped: throw CardStoppedAtSave();
+    case MemberCards::TopUpResult::ToppedUp:
+        break;
+    case MemberCards::TopUpResult::MemberMissing:
+        return QString();
+    case MemberCards::TopUpResult::CardStopped:
+        throw CardStoppedAtSave();
     }
     // The receipt prints the balance as stored, read inside the same save.
     m_newBalance = MemberCards::Read(m_code).balance;

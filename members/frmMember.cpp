@@ -207,10 +207,14 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
 QString frmMember::photoMarker() const
 {
     switch (m_photo) {
-    case Photo::None: return QString();
-    case Photo::Stored: return QStringLiteral("Y");
-    case Photo::File: return m_photoFile;
-    case Photo::Pasted: return QStringLiteral("Clipboard");
+    case Photo::None:
+        return QString();
+    case Photo::Stored:
+        return QStringLiteral("Y");
+    case Photo::File:
+        return m_photoFile;
+    case Photo::Pasted:
+        return QStringLiteral("Clipboard");
     }
     return QString();
 }
@@ -230,7 +234,8 @@ void frmMember::LoadSetupCombo()
     if (!rs.isValid())
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        cboSetup->addItem(rs.text(QStringLiteral("SetupName")), QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
+        cboSetup->addItem(rs.text(QStringLiteral("SetupName")),
+                          QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
     cboSetup->setCurrentIndex(cboSetup->count() > 0 ? 0 : -1);
 }
 
@@ -330,8 +335,12 @@ QString frmMember::StoreData()
     m.description = txtDesc->toPlainText();
     m.addDate = dtpAddDate->date();
     switch (m_photo) {
-    case Photo::None: m.photoChange = PhotoChange::Clear; break;
-    case Photo::Stored: m.photoChange = PhotoChange::Keep; break;
+    case Photo::None:
+        m.photoChange = PhotoChange::Clear;
+        break;
+    case Photo::Stored:
+        m.photoChange = PhotoChange::Keep;
+        break;
     case Photo::File:
     case Photo::Pasted:
         m.photoChange = PhotoChange::Store;
@@ -354,9 +363,9 @@ void frmMember::ReportStoreError(std::exception_ptr error)
 
 void frmMember::ClearForNext()
 {
-    for (QLineEdit *e : {txtMemberCode, txtMemberName, txtNationality, txtIDCard, txtFax, txtPhone, txtMovePhone,
-                         txtPostcode, txtEmail, txtComName, txtComAddress, txtTheFunction, txtAddress,
-                         txtComPostcode, txtMemberValue, txtSms})
+    for (QLineEdit *e :
+         {txtMemberCode, txtMemberName, txtNationality, txtIDCard, txtFax, txtPhone, txtMovePhone, txtPostcode,
+          txtEmail, txtComName, txtComAddress, txtTheFunction, txtAddress, txtComPostcode, txtMemberValue, txtSms})
         e->clear();
     txtDesc->clear();
     optMale->setChecked(true);

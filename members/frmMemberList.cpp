@@ -51,8 +51,7 @@ QString frmMemberList::SelectMember(QWidget *parent)
     return w.result();
 }
 
-frmMemberList::frmMemberList(Mode mode, QWidget *parent)
-    : QDialog(parent), m_mode(mode)
+frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("frmMemberList"));
     setWindowTitle(QStringLiteral("会员管理"));
@@ -75,12 +74,23 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent)
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
-    struct Col { const char *key; const char *caption; double twips; };
-    static const Col cols[] = {
-        {"MemberCode", "会员编号", 1440}, {"MemberName", "会员姓名", 1440}, {"State", "状态", 1000},
-        {"birthday", "生日", 1440},       {"Sex", "性别", 800},             {"chongzhi", "储值卡", 1440},
-        {"AddDate", "登记时间", 2000},    {"SetupName", "会员等级", 1440},   {"MemberValue", "积分", 1440},
-        {"sumValue", "累计消费", 1440},   {"Discount", "折扣比率", 1440}};
+    struct Col
+    {
+        const char *key;
+        const char *caption;
+        double twips;
+    };
+    static const Col cols[] = {{"MemberCode", "会员编号", 1440},
+                               {"MemberName", "会员姓名", 1440},
+                               {"State", "状态", 1000},
+                               {"birthday", "生日", 1440},
+                               {"Sex", "性别", 800},
+                               {"chongzhi", "储值卡", 1440},
+                               {"AddDate", "登记时间", 2000},
+                               {"SetupName", "会员等级", 1440},
+                               {"MemberValue", "积分", 1440},
+                               {"sumValue", "累计消费", 1440},
+                               {"Discount", "折扣比率", 1440}};
     for (const Col &c : cols)
         lvwThis->addColumnTwips(QString::fromLatin1(c.key), QString::fromUtf8(c.caption), c.twips);
 
@@ -112,8 +122,8 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent)
     cmdSetup->setToolTip(QStringLiteral("会员等级设置"));
     cmdOK = makeButton(QStringLiteral("cmdOK"), QStringLiteral("确定"), this);
     cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("关闭"), this);
-    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDelete, cmdExport, cmdClearPw, cmdChangePw, cmdChongzhi, cmdSetup,
-                           cmdOK, cmdClose})
+    for (QPushButton *b :
+         {cmdAdd, cmdEdit, cmdDelete, cmdExport, cmdClearPw, cmdChangePw, cmdChongzhi, cmdSetup, cmdOK, cmdClose})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -190,15 +200,14 @@ void frmMemberList::LoadData()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString memberCode = rs.text(code);
         const QDateTime born = fromDbText(rs.value(birthday).toString());
-        lvwThis->addItem(
-            {memberCode, rs.text(name),
-             rs.text(state).toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"),
-             born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString(), rs.text(sex),
-             ReportFormat::apply(number(balance), yuan),
-             ReportFormat::apply(rs.value(addDate), QStringLiteral("yyyy年MM月dd日")), rs.text(level),
-             ReportFormat::apply(number(points), whole), ReportFormat::apply(number(sum), cents),
-             ReportFormat::apply(number(discount), cents)},
-            QStringLiteral("K") + memberCode);
+        lvwThis->addItem({memberCode, rs.text(name),
+                          rs.text(state).toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"),
+                          born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString(), rs.text(sex),
+                          ReportFormat::apply(number(balance), yuan),
+                          ReportFormat::apply(rs.value(addDate), QStringLiteral("yyyy年MM月dd日")), rs.text(level),
+                          ReportFormat::apply(number(points), whole), ReportFormat::apply(number(sum), cents),
+                          ReportFormat::apply(number(discount), cents)},
+                         QStringLiteral("K") + memberCode);
     }
     lvwThis->endUpdate();
 }

@@ -38,8 +38,17 @@ public:
 
     // Columns of lvwThis.
     enum {
-        ColCode, ColName, ColState, ColBirthday, ColSex, ColBalance, ColAddDate, ColLevel, ColPoints,
-        ColSum, ColDiscount
+        ColCode,
+        ColName,
+        ColState,
+        ColBirthday,
+        ColSex,
+        ColBalance,
+        ColAddDate,
+        ColLevel,
+        ColPoints,
+        ColSum,
+        ColDiscount
     };
 
     QLineEdit *txtName;

@@ -121,4 +121,14 @@ bool CheckPassword(const QString &code, const QString &typed)
     return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());
 }
 
+void RenameTopUps(const QString &oldCode, const QString &newCode)
+{
+    ExecuteSQL(QStringLiteral("UPDATE chongzhi SET MemberCode = ? WHERE MemberCode = ?"), Params{newCode, oldCode});
+}
+
+void DeleteTopUps(const QString &code)
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM chongzhi WHERE MemberCode = ?"), Params{code});
+}
+
 } // namespace MemberCards

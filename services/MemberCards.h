@@ -85,4 +85,9 @@ bool SetPassword(const QString &code, const QString &plain);
 // the clear is compared exactly).
 bool CheckPassword(const QString &code, const QString &typed);
 
+// A member's code changed: its top-ups follow to the new code.
+void RenameTopUps(const QString &oldCode, const QString &newCode);
+// Removes every top-up of the member (the member is being deleted).
+void DeleteTopUps(const QString &code);
+
 } // namespace MemberCards

@@ -83,6 +83,7 @@ private slots:
     void password();
     void passwordOfAMissingMember();
     void topUpFailingAtEachWriteLeavesNothing();
+    void topUpsFollowARenameAndGoWithADelete();
 };
 
 void tst_MemberCards::read_data()
@@ -369,6 +370,25 @@ void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, 2);
     QCOMPARE(card("M1").balance, QStringLiteral("150"));
+}
+
+void tst_MemberCards::topUpsFollowARenameAndGoWithADelete()
+{
+    TestSupport::ProgramDir dir;
+    InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "OLD"}});
+    InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "old"}});
+    InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "OTHER"}});
+    const auto codes = [] {
+        RecordSet rs = GetRecordSet("SELECT chongzhiid, MemberCode FROM chongzhi ORDER BY chongzhiid");
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text(0) + "|" + rs.text(1);
+        return out;
+    };
+    MemberCards::RenameTopUps("OLD", "NEW"); // codes compare without case, as the member's own
+    QCOMPARE(codes(), QStringList({"T1|NEW", "T2|NEW", "T3|OTHER"}));
+    MemberCards::DeleteTopUps("new");
+    QCOMPARE(codes(), QStringList({"T3|OTHER"}));
 }
 
 QTEST_MAIN(tst_MemberCards)

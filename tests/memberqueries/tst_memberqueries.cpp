@@ -22,8 +22,12 @@ void addMember(const QString &code, const QString &name, const QString &setupID 
 
 void addTopUp(const QString &id, const QString &code, const QString &time, double amount = 100)
 {
-    InsertRow("chongzhi", {{"chongzhiid", id}, {"MemberCode", code}, {"OperatorTime", time},
-                           {"thismemoney", amount}, {"factpay", amount}});
+    InsertRow("chongzhi",
+              {{"chongzhiid", id},
+               {"MemberCode", code},
+               {"OperatorTime", time},
+               {"thismemoney", amount},
+               {"factpay", amount}});
 }
 
 QStringList codes(RecordSet rs)
@@ -59,14 +63,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("both empty: all by code") << "" << "" << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
-        QTest::newRow("blanks only are ignored") << "   " << "  " << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
-        QTest::newRow("name contains") << "三" << "" << QStringList{"A01", "B1"};
-        QTest::newRow("code contains") << "" << "0" << QStringList{"A01", "A02"};
-        QTest::newRow("both must match") << "三" << "A" << QStringList{"A01"};
-        QTest::newRow("quote is literal") << "" << "'" << QStringList{"O'1"};
-        QTest::newRow("underscore is a wildcard") << "" << "X_" << QStringList{"X%1", "X_1"};
-        QTest::newRow("percent is a wildcard") << "" << "%1" << QStringList{"A01", "B1", "O'1", "X%1", "X_1"};
+        QTest::newRow("both empty: all by code") << ""
+                                                 << "" << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
+        QTest::newRow("blanks only are ignored") << "   "
+                                                 << "  " << QStringList{"A01", "A02", "B1", "O'1", "X%1", "X_1"};
+        QTest::newRow("name contains") << "三"
+                                       << "" << QStringList{"A01", "B1"};
+        QTest::newRow("code contains") << ""
+                                       << "0" << QStringList{"A01", "A02"};
+        QTest::newRow("both must match") << "三"
+                                         << "A" << QStringList{"A01"};
+        QTest::newRow("quote is literal") << ""
+                                          << "'" << QStringList{"O'1"};
+        QTest::newRow("underscore is a wildcard") << ""
+                                                  << "X_" << QStringList{"X%1", "X_1"};
+        QTest::newRow("percent is a wildcard") << ""
+                                               << "%1" << QStringList{"A01", "B1", "O'1", "X%1", "X_1"};
     }
     void search()
     {
@@ -121,8 +133,10 @@ private slots:
         QCOMPARE(r.sms, QString("139"));
         QCOMPARE(r.photo, m.photo);
         QVERIFY(r.balance.isZero());
-        QCOMPARE(count("s_log", "theOperator='小李' AND theModel='会员管理' AND theDoName='会员资料' AND Dotype='新增' "
-                               "AND theContent='会员资料：M1 张三'"), 1);
+        QCOMPARE(count("s_log",
+                       "theOperator='小李' AND theModel='会员管理' AND theDoName='会员资料' AND Dotype='新增' "
+                       "AND theContent='会员资料：M1 张三'"),
+                 1);
     }
 
     void saveDuplicateCodeRaisesAndStoresNothing()
@@ -243,9 +257,12 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("half-open day") << "2026-12-01 00:00" << "2026-12-02 00:00" << QStringList{"T4", "T3", "T2", "T1"};
-        QTest::newRow("same minute: zero seconds only") << "2026-12-01 20:09" << "2026-12-01 20:09" << QStringList{"T2"};
-        QTest::newRow("end before start") << "2026-12-02 00:00" << "2026-12-01 00:00" << QStringList{};
+        QTest::newRow("half-open day") << "2026-12-01 00:00"
+                                       << "2026-12-02 00:00" << QStringList{"T4", "T3", "T2", "T1"};
+        QTest::newRow("same minute: zero seconds only") << "2026-12-01 20:09"
+                                                        << "2026-12-01 20:09" << QStringList{"T2"};
+        QTest::newRow("end before start") << "2026-12-02 00:00"
+                                          << "2026-12-01 00:00" << QStringList{};
     }
     void history()
     {

@@ -36,7 +36,7 @@ QString value(const QString &sql)
     return GetFirstValue(sql);
 }
 
-template <class T>
+template<class T>
 T *child(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
@@ -70,15 +70,27 @@ QByteArray fileBytes(const QString &path)
 // Levels L1 (金卡, 100 initial points) and L2 (银卡, 20); members A01 and B02.
 void fixture()
 {
-    InsertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"InitValue", 100},
-                              {"StepValue", 10}});
-    InsertRow("MemberSetup", {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"InitValue", 20},
-                              {"StepValue", 2.6}});
-    InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"SetupID", "L1"}, {"State", 0},
-                         {"MemberValue", 55}, {"chongzhi", 1234.5}, {"sumValue", 88.456},
-                         {"AddDate", "2026-01-02 00:00:00"}, {"birthday", "1990-03-04 00:00:00"}, {"Sex", "女"}});
-    InsertRow("Member", {{"MemberCode", "B02"}, {"MemberName", "李四"}, {"SetupID", "gone"}, {"State", 1},
-                         {"AddDate", "2026-02-03 00:00:00"}});
+    InsertRow("MemberSetup",
+              {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"InitValue", 100}, {"StepValue", 10}});
+    InsertRow("MemberSetup",
+              {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"InitValue", 20}, {"StepValue", 2.6}});
+    InsertRow("Member",
+              {{"MemberCode", "A01"},
+               {"MemberName", "张三"},
+               {"SetupID", "L1"},
+               {"State", 0},
+               {"MemberValue", 55},
+               {"chongzhi", 1234.5},
+               {"sumValue", 88.456},
+               {"AddDate", "2026-01-02 00:00:00"},
+               {"birthday", "1990-03-04 00:00:00"},
+               {"Sex", "女"}});
+    InsertRow("Member",
+              {{"MemberCode", "B02"},
+               {"MemberName", "李四"},
+               {"SetupID", "gone"},
+               {"State", 1},
+               {"AddDate", "2026-02-03 00:00:00"}});
 }
 
 } // namespace
@@ -114,13 +126,48 @@ private slots:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("blank name") << "  " << "x" << "x" << "x" << "请输入分类名称！" << "txtSetupName";
-        QTest::newRow("points before the rest") << "a" << "abc" << "x" << "x" << "请输入初始积分！" << "txtInitValue";
-        QTest::newRow("empty points rule") << "a" << "0" << "" << "x" << "请输入积分方法！" << "txtStepValue";
-        QTest::newRow("discount not a number") << "a" << "0" << "0" << "9折" << "请输入折扣！" << "txtDiscount";
-        QTest::newRow("discount of 0") << "a" << "0" << "0" << "0" << "折扣比率必须大于0！" << "txtDiscount";
-        QTest::newRow("negative discount") << "a" << "0" << "0" << "-0.5" << "折扣比率必须大于0！" << "txtDiscount";
-        QTest::newRow("above 1 is allowed") << " 贵宾 " << "-5" << "0" << "1.2" << "" << "";
+        QTest::newRow("blank name") << "  "
+                                    << "x"
+                                    << "x"
+                                    << "x"
+                                    << "请输入分类名称！"
+                                    << "txtSetupName";
+        QTest::newRow("points before the rest") << "a"
+                                                << "abc"
+                                                << "x"
+                                                << "x"
+                                                << "请输入初始积分！"
+                                                << "txtInitValue";
+        QTest::newRow("empty points rule") << "a"
+                                           << "0"
+                                           << ""
+                                           << "x"
+                                           << "请输入积分方法！"
+                                           << "txtStepValue";
+        QTest::newRow("discount not a number") << "a"
+                                               << "0"
+                                               << "0"
+                                               << "9折"
+                                               << "请输入折扣！"
+                                               << "txtDiscount";
+        QTest::newRow("discount of 0") << "a"
+                                       << "0"
+                                       << "0"
+                                       << "0"
+                                       << "折扣比率必须大于0！"
+                                       << "txtDiscount";
+        QTest::newRow("negative discount") << "a"
+                                           << "0"
+                                           << "0"
+                                           << "-0.5"
+                                           << "折扣比率必须大于0！"
+                                           << "txtDiscount";
+        QTest::newRow("above 1 is allowed") << " 贵宾 "
+                                            << "-5"
+                                            << "0"
+                                            << "1.2"
+                                            << ""
+                                            << "";
     }
     void levelChecks()
     {
@@ -236,8 +283,9 @@ private slots:
         QVERIFY(editor.Add());
         QCOMPARE(m_boxes->texts(), QStringList({"请输入会员编号！", "请输入会员姓名！"}));
         QCOMPARE(states, QStringList({"", "", "", "银卡", "男", "1985-06-07"}));
-        QCOMPARE(count("Member", "MemberCode='M1' AND MemberName='王五' AND SetupID='L2' AND MemberValue=20 "
-                                 "AND Sex='女' AND birthday='1985-06-07 00:00:00' AND sms='1390' AND State=0"),
+        QCOMPARE(count("Member",
+                       "MemberCode='M1' AND MemberName='王五' AND SetupID='L2' AND MemberValue=20 "
+                       "AND Sex='女' AND birthday='1985-06-07 00:00:00' AND sms='1390' AND State=0"),
                  1);
         QCOMPARE(count("Member", "MemberCode='M2' AND SetupID='L2' AND MemberValue=0 AND Sex='男'"), 1);
         QCOMPARE(count("s_log", "Dotype='新增' AND theContent LIKE '会员资料：M%'"), 2);
@@ -273,8 +321,9 @@ private slots:
         });
         frmMember editor;
         QVERIFY(editor.Edit("A01"));
-        QCOMPARE(count("Member", "MemberCode='A01' AND SetupID='L2' AND MemberValue=20 AND chongzhi=1234.5 "
-                                 "AND birthday='1990-03-04 00:00:00'"),
+        QCOMPARE(count("Member",
+                       "MemberCode='A01' AND SetupID='L2' AND MemberValue=20 AND chongzhi=1234.5 "
+                       "AND birthday='1990-03-04 00:00:00'"),
                  1);
         QCOMPARE(count("s_log", "Dotype='修改' AND theContent='会员资料：A01 张三'"), 1);
     }
@@ -305,7 +354,8 @@ private slots:
         frmMember editor;
         QVERIFY(editor.Edit("A01"));
         QCOMPARE(m_boxes->shown.size(), 1);
-        QVERIFY(m_boxes->texts().first().startsWith("会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： "));
+        QVERIFY(
+            m_boxes->texts().first().startsWith("会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： "));
         QVERIFY(m_boxes->texts().first().endsWith(") in procedure SaveData of Form frmMember"));
         QCOMPARE(count("Member", "MemberCode='A99' AND chongzhi=1234.5"), 1);
         QCOMPARE(count("Member", "MemberCode='A01'"), 0);
@@ -458,10 +508,11 @@ private slots:
         QCOMPARE(w.lvwThis->itemCount(), 0); // nothing until the search
         w.cmdFind->click();
         QCOMPARE(w.lvwThis->itemCount(), 2);
-        QCOMPARE(w.lvwThis->texts(0), QStringList({"A01", "张三", "可用", "1990-03-04", "女", "￥1,235",
-                                                   "2026年01月02日", "金卡", "55", "88.46", "0.80"}));
-        QCOMPARE(w.lvwThis->texts(1), QStringList({"B02", "李四", "停用", "", "", "￥0", "2026年02月03日", "", "0",
-                                                   "0.00", "0.00"}));
+        QCOMPARE(w.lvwThis->texts(0),
+                 QStringList({"A01", "张三", "可用", "1990-03-04", "女", "￥1,235", "2026年01月02日", "金卡", "55",
+                              "88.46", "0.80"}));
+        QCOMPARE(w.lvwThis->texts(1),
+                 QStringList({"B02", "李四", "停用", "", "", "￥0", "2026年02月03日", "", "0", "0.00", "0.00"}));
         QCOMPARE(w.lvwThis->itemKey(1), QString("KB02"));
         w.txtName->setText("四");
         w.cmdFind->click();
@@ -534,9 +585,9 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("topUpsLeft");
-        const QString billQuestion =
-            "如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
-            "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。";
+        const QString billQuestion
+            = "如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
+              "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。";
         const QString balance = "\n此会员储值卡余额：￥1,234.50";
         QTest::newRow("no bills, balance, OK") << "A01" << false << true << "您真要删除这个数据吗？" + balance << 2;
         QTest::newRow("no bills, no balance, OK") << "B02" << false << true << "您真要删除这个数据吗？" << 2;
