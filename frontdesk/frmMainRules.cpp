@@ -1,6 +1,7 @@
 #include "frmMainRules.h"
 
 #include "DbAccess.h"
+#include "RoomStates.h"
 #include "Utils.h"
 
 #include <QDir>
@@ -45,23 +46,15 @@ qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to)
 
 ShownState RoomShownState(const QVariant &state, const QString &other1, const QDateTime &now)
 {
-    bool ok = false;
-    const int s = state.isNull() ? -1 : state.toString().trimmed().toInt(&ok);
-    if (!ok)
-        return {KeyCommon, QStringLiteral("空闲")};
-    switch (s) {
-    case 1:
+    switch (RoomStates::CountsAs(state, other1, now)) {
+    case RoomStates::InUse:
         return {KeyUse, QStringLiteral("使用")};
-    case 2:
+    case RoomStates::Stopped:
         return {KeyStop, QStringLiteral("停用")};
-    case 3:
+    case RoomStates::Held:
         return {KeyReservation, QStringLiteral("预定")};
-    case 4: {
-        const QDateTime until = fromDbText(other1);
-        if (until.isValid() && MinuteBoundaries(until, now) <= 0)
-            return {KeyLock, QStringLiteral("锁定")};
-        return {KeyCommon, QStringLiteral("空闲")};
-    }
+    case RoomStates::Locked:
+        return {KeyLock, QStringLiteral("锁定")};
     default:
         return {KeyCommon, QStringLiteral("空闲")};
     }

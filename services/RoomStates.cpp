@@ -15,6 +15,13 @@ QDateTime toMinute(const QDateTime &dt)
     return QDateTime(dt.date(), QTime(t.hour(), t.minute()));
 }
 
+// Local wall-clock minutes, so a change of daylight-saving time does not
+// shift a lock by an hour.
+qint64 wallMinute(const QDateTime &t)
+{
+    return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+}
+
 bool exactlyOne(qint64 changed)
 {
     return changed == 1;
@@ -35,7 +42,7 @@ State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime 
         return State(s);
     case Locked: {
         const QDateTime until = fromDbText(lockUntil);
-        if (until.isValid() && toMinute(now) <= toMinute(until))
+        if (until.isValid() && wallMinute(now) <= wallMinute(until))
             return Locked;
         return Idle;
     }
