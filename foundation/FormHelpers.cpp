@@ -137,6 +137,20 @@ void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures)
     }
 }
 
+ImageList SortPictures()
+{
+    ImageList pictures;
+    const ImageList arrows = ImageList::sortArrows();
+    for (const QString &key : {QStringLiteral("Ascending"), QStringLiteral("Descending"), QStringLiteral("lt")}) {
+        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
+        QIcon icon = QFileInfo::exists(file) ? QIcon(file) : QIcon();
+        if (icon.isNull())
+            icon = arrows.icon(key == QLatin1String("lt") ? QStringLiteral("Ascending") : key);
+        pictures.add(key, icon);
+    }
+    return pictures;
+}
+
 void SelectControl(QWidget *control)
 {
     if (!control)

@@ -29,6 +29,11 @@ QIcon GetControlIcon(const QString &windowName, const QString &controlName, cons
 // toolbar with separators counted as places.
 void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures);
 
+// The sort arrows of the lists, keyed "Ascending", "Descending" and "lt":
+// Image/Main-lstSort-<key>.ico where present, else the built-in arrows
+// ("lt" takes the ascending one).
+ImageList SortPictures();
+
 // Focus on the control; a text box gets its whole text selected.
 void SelectControl(QWidget *control);
 

@@ -744,15 +744,7 @@ void frmMain::SetupForm()
         imglstLvw.add(p.first, icon);
         imglstLvwSmall.add(p.first, icon);
     }
-    imglstSort.clear();
-    const ImageList arrows = ImageList::sortArrows();
-    for (const QString &key : {QStringLiteral("Ascending"), QStringLiteral("Descending"), QStringLiteral("lt")}) {
-        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
-        QIcon icon = QFileInfo::exists(file) ? QIcon(file) : QIcon();
-        if (icon.isNull())
-            icon = arrows.icon(key == QLatin1String("lt") ? QStringLiteral("Ascending") : key);
-        imglstSort.add(key, icon);
-    }
+    imglstSort = ZRmdForm::SortPictures();
     lvwThis->setIcons(&imglstLvw, &imglstLvwSmall);
     lvwThis->setSortArrows(&imglstSort);
     lvwThis->setSort(0, Qt::AscendingOrder);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Periods of the report and history windows.
+namespace Period {
+
+// The period codes a window's ShowMe takes; any other code counts as Today.
+enum Preset { Today = 0, ThisWeek = 1, ThisMonth = 2 };
+
+// A half-open interval: start included, end excluded.
+struct Interval
+{
+    QDateTime start;
+    QDateTime end;
+    bool operator==(const Interval &o) const { return start == o.start && end == o.end; }
+};
+
+// The preset of code at now: today from 00:00 to tomorrow 00:00; the week
+// from its Sunday 00:00 to the next Sunday 00:00; the month from its first
+// day 00:00 to the first of the next month 00:00.
+Interval preset(int code, const QDateTime &now);
+
+// Start and end as the pickers give them, cut to the minute (seconds never
+// reach a query).
+QDateTime toMinute(const QDateTime &dt);
+
+// The interval a query covers for the pickers' start and end: equal
+// start and end (to the minute) cover that one minute, since the stored
+// times carry seconds; otherwise from start to end. With halfOpenOnly the
+// equal case covers nothing, as a window that never uses the minute rule.
+Interval queryInterval(const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
+
+// The condition on a time column stored as "yyyy-MM-dd HH:mm:ss" text:
+// "(<column> >= ? and <column> < ?)" with the queryInterval bounds as its
+// two parameters.
+struct Condition
+{
+    QString sql;
+    ZRmdDbAccess::Params params;
+};
+Condition condition(const QString &column, const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
+
+} // namespace Period
