@@ -7,6 +7,10 @@
 #include "frmMemberList.h"
 #include "frmPrintHC.h"
 #include "frmSetupMember.h"
+#include "frmSupplierList.h"
+#include "frmWareIn.h"
+#include "frmWareLoss.h"
+#include "frmWarehouseNum.h"
 
 #include <QProcess>
 
@@ -41,8 +45,14 @@ void registerAdministration(frmMain *main)
 }
 
 // ---- Goods and stock ------------------------------------------------------
-void registerGoodsAndStock(frmMain *)
-{}
+void registerGoodsAndStock(frmMain *main)
+{
+    // Rights and the stock-keeping gate are checked by the dispatcher.
+    SetHandler(main, QStringLiteral("ShowSupplierList"), [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
+    SetHandler(main, QStringLiteral("ShowWareIn"), [main](const QVariant &) { frmWareIn(main).Add(); });
+    SetHandler(main, QStringLiteral("ShowWareLoss"), [main](const QVariant &) { frmWareLoss::ShowMe(main); });
+    SetHandler(main, QStringLiteral("ShowWarehouseNum"), [main](const QVariant &) { frmWarehouseNum::Add(main); });
+}
 
 // ---- Members --------------------------------------------------------------
 void registerMembers(frmMain *main)

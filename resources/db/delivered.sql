@@ -81,4 +81,22 @@ INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrd
     ('frmOption-lvwHouseAssort', 'PayLevelName', '计费标准', 1800, 3, 'Y', '', 0),
     ('frmOption-lvwHouseAssort', 'PayLevelID', '计费标准编号', 1000, 4, 'N', '', 0);
 
+-- Suppliers: the key first (hidden, item key), then the names people read.
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmSupplierList-lvwThis', 'SupplierID', '编号', 1000, 1, 'N', '', 0),
+    ('frmSupplierList-lvwThis', 'SupplierName', '名称', 2200, 2, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'linkmanname', '联系人', 1000, 3, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'phone', '电话', 1400, 4, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'movephone', '手机', 1400, 5, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'tax', '传真', 1200, 6, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'Address', '地址', 2400, 7, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'email', '邮箱', 1500, 8, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'QQ', 'QQ', 1200, 9, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'msn', 'MSN', 1500, 10, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'WEb', '网址', 2000, 11, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'PrincipalName', '负责人', 1000, 12, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'Principalphone', '负责人电话', 1400, 13, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'Principalmovephone', '负责人手机', 1400, 14, 'Y', '', 0),
+    ('frmSupplierList-lvwThis', 'thememo', '说明', 2400, 15, 'Y', '', 0);
+
 INSERT INTO pSetup (setupname, setupvalue) VALUES ('dbver', '1.0');

@@ -1,0 +1,176 @@
+#include "AppState.h"
+#include "Bills.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+#include "frmSupplier.h"
+#include "frmSupplierList.h"
+#include "frmWare.h"
+#include "frmWareIn.h"
+#include "frmWareLoss.h"
+#include "frmWareType.h"
+#include "frmWarehouseNum.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+
+namespace {
+
+// With QEL_SHOT_DIR set, each window met on the way is saved there as a
+// picture, to be looked at by a person.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QEL_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// A manager's afternoon with stock keeping on: a goods type and an item, a
+// supplier, a stock-in, two sold on a room's bill, and the stock list.
+class TestGoodsWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+    }
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        m_dir.reset();
+    }
+
+    void managerTakesStockInAndSeesItAfterASale()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
+        MessageRecorder boxes;
+        frmMain *main = frmMain::ShowMain();
+        QVERIFY(main);
+        QCOMPARE(mdThis::SetupValue.IsUseWareHouse, 1);
+
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWareType"), [](QDialog *d) {
+            auto *w = static_cast<frmWareType *>(d);
+            w->txtWareTypeID->setText(QStringLiteral("JS"));
+            w->txtWareTypeName->setText(QStringLiteral("酒水"));
+            shot(w, QStringLiteral("frmWareType"));
+            w->OKButton->click();
+        });
+        QVERIFY(frmWareType(main).Add());
+        driver.on(QStringLiteral("frmWare"), [](QDialog *d) {
+            auto *w = static_cast<frmWare *>(d);
+            w->txtWareName->setText(QStringLiteral("青岛啤酒"));
+            w->txtMnemonics->setText(QStringLiteral("qdpj"));
+            w->txtWareUnit->setText(QStringLiteral("瓶"));
+            w->txtPrice->setText(QStringLiteral("12"));
+            w->txtMinNum->setText(QStringLiteral("30"));
+            shot(w, QStringLiteral("frmWare"));
+            w->OKButton->click();
+            w->CancelButton->click();
+        });
+        QVERIFY(frmWare(main).Add(QStringLiteral("JS")));
+
+        // The supplier, from the main window's command.
+        driver.on(QStringLiteral("frmSupplierList"), [](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->cmdAdd->click();
+            shot(w, QStringLiteral("frmSupplierList"));
+            d->reject();
+        });
+        driver.on(QStringLiteral("frmSupplier"), [](QDialog *d) {
+            auto *w = static_cast<frmSupplier *>(d);
+            w->field(QStringLiteral("SupplierName"))->setText(QStringLiteral("青岛啤酒经销部"));
+            shot(w, QStringLiteral("frmSupplier"));
+            w->OKButton->click();
+        });
+        QVERIFY(MainCommands::RunWord(QStringLiteral("supplier")));
+
+        // Stock-in of two cases, 24 bottles for 96 yuan.
+        driver.on(QStringLiteral("frmWareIn"), [](QDialog *d) {
+            auto *w = static_cast<frmWareIn *>(d);
+            QCOMPARE(w->imgcmbSupplier->currentText(), QStringLiteral("青岛啤酒经销部"));
+            w->txtTheJB->setText(QStringLiteral("老张"));
+            w->txtMnemonics->setText(QStringLiteral("qdpj"));
+            QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+            w->txtNum->setText(QStringLiteral("24"));
+            w->txtTheMoney->setText(QStringLiteral("96"));
+            w->cmdAdd->click();
+            shot(w, QStringLiteral("frmWareIn"));
+            w->OKButton->click();
+        });
+        QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
+        QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
+
+        // Two sold on a room's bill.
+        const QString wareID = GetFirstValue(QStringLiteral("SELECT WareID FROM Ware"));
+        Bills::Opening o;
+        o.theID = QStringLiteral("R1");
+        o.openTime = QDateTime::currentDateTime();
+        o.openOperator = mdPuissance::ThisOperatorName;
+        const QString bill = Bills::Open(o);
+        Bills::NewLine line;
+        line.expenseID = bill;
+        line.wareID = wareID;
+        line.num = Quantity::fromWhole(2);
+        line.price = Money::fromYuan(12);
+        line.operatorName = o.openOperator;
+        line.time = o.openTime;
+        QVERIFY(Bills::AddLine(line).added);
+
+        QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
+        frmWarehouseNum *stock = SingleInstance::instance<frmWarehouseNum>();
+        QVERIFY(stock);
+        QCOMPARE(stock->lvwThis->itemCount(), 1);
+        QCOMPARE(stock->lvwThis->texts(0), (QStringList{"青岛啤酒", "酒水", "      30", "      22", "       8"}));
+        QCOMPARE(stock->lvwThis->cellForeground(0, 0), QColor(Qt::red));
+        // The recount finds the same from the movements.
+        stock->cmdCalc->click();
+        QCOMPARE(stock->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      22"));
+        shot(stock, QStringLiteral("frmWarehouseNum"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware")), QStringLiteral("4"));
+
+        QVERIFY(MainCommands::RunWord(QStringLiteral("wareloss")));
+        frmWareLoss *loss = SingleInstance::instance<frmWareLoss>();
+        QVERIFY(loss && loss->isVisible() && !loss->isModal());
+        shot(loss, QStringLiteral("frmWareLoss"));
+        loss->close();
+        stock->close();
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+
+        // With stock keeping off the stock-in and the stock list say so.
+        mdThis::SetupValue.IsUseWareHouse = 0;
+        QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
+        QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
+        QCOMPARE(boxes.texts(), QStringList(2, MainCommands::StockOffMessage));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM WareIn")), QStringLiteral("1"));
+    }
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestGoodsWalk)
+#include "tst_goodswalk.moc"
