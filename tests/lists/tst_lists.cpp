@@ -16,13 +16,14 @@
 
 using namespace ZRmdDB;
 
-// A window holding two configured lists, as the list windows do.
+// A window holding two configured lists, as the list windows do (a name with
+// no delivered configuration).
 class TestWindow : public QWidget
 {
 public:
     TestWindow()
     {
-        setObjectName(QStringLiteral("frmSupplierList"));
+        setObjectName(QStringLiteral("frmTstList"));
         lvwThis = new ListView(this);
         lvwThis->setObjectName(QStringLiteral("lvwThis"));
         lvwList = new ListView(this);
@@ -312,10 +313,10 @@ private slots:
     {
         TestWindow w;
         RecordSet rs = suppliers();
-        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwThis")), 0);
+        QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 0);
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
 
-        const QVector<FormControlRow> rows = ReadFormControl(QStringLiteral("frmSupplierList-lvwThis"));
+        const QVector<FormControlRow> rows = ReadFormControl(QStringLiteral("frmTstList-lvwThis"));
         QCOMPARE(rows.size(), 4);
         const QStringList names{"SupplierID", "SupplierName", "Amount", "Since"};
         for (int i = 0; i < rows.size(); ++i) {
@@ -337,10 +338,10 @@ private slots:
         // A second fill finds the rows and makes no more; the other list has its own.
         rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
-        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwThis")), 4);
+        QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 4);
         rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(rs, w.lvwList, &w, false));
-        QCOMPARE(configRows(QStringLiteral("frmSupplierList-lvwList")), 2);
+        QCOMPARE(configRows(QStringLiteral("frmTstList-lvwList")), 2);
         QCOMPARE(w.lvwList->itemKey(0), QString());
         QCOMPARE(SumColumn(QStringLiteral("amount"), w.lvwList), QStringLiteral("119"));
     }
