@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <QSqlQuery>
+#include <functional>
+
+namespace ZRmdDbAccess {
+
+// Runs a query forward-only and hands each row to `row` as it is stepped,
+// holding no rows in memory: the reader of lists filled from many rows, which
+// take the values by column number. On failure shows the same box as
+// GetRecordSet and answers false; rows already handed on stay handed on.
+bool ForEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row);
+
+} // namespace ZRmdDbAccess

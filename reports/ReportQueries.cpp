@@ -1,0 +1,217 @@
+#include "ReportQueries.h"
+
+#include "DbAccess.h"
+#include "QueryRows.h"
+
+using ZRmdDbAccess::ForEachRow;
+using ZRmdDbAccess::Params;
+
+namespace ReportQueries {
+
+namespace {
+
+// A money or quantity sum added up exactly: each value as a whole number of
+// ten-thousandths before it is summed.
+QString exactSum(const QString &column)
+{
+    return QStringLiteral("sum(CAST(round(%1*10000) AS INTEGER))").arg(column);
+}
+
+Money rawMoney(const QVariant &v)
+{
+    return v.isNull() ? Money() : Money::fromRaw(v.toLongLong());
+}
+
+Params paramsOf(const SqlCondition &c, const Params &more = {})
+{
+    Params p = c.params;
+    p += more;
+    return p;
+}
+
+} // namespace
+
+bool FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+{
+    return ForEachRow(
+        QStringLiteral("SELECT Expense.ExpenseID, Expense.markerCode, The.TheCode, Expense.employeename, "
+                       "Expense.OpenTime, Expense.openOperator, Expense.CloseTime, Expense.CloseOperator, "
+                       "Expense.CustomerNum, Expense.StartMoney, Expense.VoucherState, Expense.theMoney, "
+                       "Expense.oughtMoney, Expense.factpay, Expense.CashPay, Expense.chongzhipay, "
+                       "Expense.freepay, Expense.Description, Expense.CloseDesc "
+                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID WHERE ")
+            + period.text + stateCondition,
+        period.params, row);
+}
+
+bool FindSales(const SqlCondition &period, const RowFn &row)
+{
+    return ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, openOperator, oughtMoney, factpay, Description "
+                                     "FROM Outsale WHERE ")
+                          + period.text,
+                      period.params, row);
+}
+
+bool IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+{
+    return ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, CloseTime, CloseOperator, CustomerNum, "
+                                     "VoucherState, StartMoney, theMoney, oughtMoney, factpay, Income, CloseDesc "
+                                     "FROM Expense WHERE ")
+                          + period.text + stateCondition + QStringLiteral(" ORDER BY Expense.OpenTime"),
+                      period.params, row);
+}
+
+bool IncomeSales(const SqlCondition &period, const RowFn &row)
+{
+    return ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, CloseOperator, oughtMoney, factpay, Income, "
+                                     "Description FROM Outsale WHERE ")
+                          + period.text,
+                      period.params, row);
+}
+
+bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period,
+                 const QString &stateCondition, QVector<ChartGroup> &out)
+{
+    out.clear();
+    QString key;
+    switch (grouping) {
+    case ChartGrouping::Day:
+        key = QStringLiteral("date(CloseTime)");
+        break;
+    case ChartGrouping::Week:
+        // Week 1 holds 1 January; each week begins on a Sunday.
+        key = QStringLiteral("((CAST(strftime('%j', CloseTime) AS INTEGER) - 1 "
+                             "+ CAST(strftime('%w', CloseTime, 'start of year') AS INTEGER)) / 7 + 1)");
+        break;
+    case ChartGrouping::Month:
+        key = QStringLiteral("CAST(strftime('%m', CloseTime) AS INTEGER)");
+        break;
+    }
+    const QString table = counterSales ? QStringLiteral("Outsale") : QStringLiteral("Expense");
+    const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income "
+                                       "FROM %5 WHERE %6%7 GROUP BY %1 ORDER BY %1")
+                            .arg(key, exactSum(QStringLiteral("expenseMoney")), exactSum(QStringLiteral("factpay")),
+                                 exactSum(QStringLiteral("Income")), table, period.text,
+                                 counterSales ? QString() : stateCondition);
+    return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+        out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)),
+                              rawMoney(q.value(3))});
+    });
+}
+
+bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end,
+               QVector<RankRow> &out)
+{
+    out.clear();
+    const QString d = counterSales ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
+    const QString num = exactSum(d + QStringLiteral(".Num"));
+    const QString money = exactSum(d + QStringLiteral(".OughtMoney"));
+    QString sql;
+    if (byType) {
+        sql = QStringLiteral("SELECT WareType.WareTypeID, %2, WareType.WareTypeName, %3 "
+                             "FROM (%1 LEFT JOIN Ware ON %1.WareID = Ware.WareID) "
+                             "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID ");
+    } else {
+        sql = QStringLiteral("SELECT %1.WareID, %2, Ware.WareName, %3 "
+                             "FROM %1 LEFT JOIN Ware ON %1.WareID = Ware.WareID ");
+    }
+    sql += QStringLiteral("WHERE (%1.ExpenseTime>=? AND %1.ExpenseTime<?) AND %1.isDel<>1 ");
+    sql += byType ? QStringLiteral("GROUP BY WareType.WareTypeID, WareType.WareTypeName ")
+                  : QStringLiteral("GROUP BY %1.WareID, Ware.WareName ");
+    sql += QStringLiteral("ORDER BY %2 DESC, %3 DESC");
+    sql = sql.arg(d, num, money);
+    return ForEachRow(sql, {PeriodRules::MinuteText(start), PeriodRules::MinuteText(end)},
+                      [&out](const QSqlQuery &q) {
+                          RankRow r;
+                          r.key = q.value(0).toString();
+                          r.num = rawMoney(q.value(1));
+                          r.name = q.value(2).toString();
+                          r.oughtMoney = rawMoney(q.value(3));
+                          out.append(r);
+                      });
+}
+
+bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee,
+                    QVector<RankRow> &out)
+{
+    out.clear();
+    const QString num = exactSum(QStringLiteral("ExpenseDetail.Num"));
+    const QString money = exactSum(QStringLiteral("ExpenseDetail.OughtMoney"));
+    QString sql = QStringLiteral("SELECT ExpenseDetail.WareID, %1, Ware.WareName, %2, %3, ExpenseDetail.Other1 "
+                                 "FROM (ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.WareID = Ware.WareID) "
+                                 "LEFT JOIN Expense ON ExpenseDetail.ExpenseID = Expense.ExpenseID "
+                                 "WHERE (Expense.CloseTime>=? AND Expense.CloseTime<?) AND ExpenseDetail.isDel<>1 ")
+                      .arg(num, money, exactSum(QStringLiteral("ExpenseDetail.TiChengMoney")));
+    Params params{PeriodRules::MinuteText(start), PeriodRules::MinuteText(end)};
+    if (!employee.isEmpty()) {
+        sql += QStringLiteral("AND ExpenseDetail.Other1=? ");
+        params << employee;
+    }
+    sql += QStringLiteral("GROUP BY ExpenseDetail.WareID, Ware.WareName, ExpenseDetail.Other1 "
+                          "ORDER BY %1 DESC, %2 DESC")
+               .arg(num, money);
+    return ForEachRow(sql, params, [&out](const QSqlQuery &q) {
+        RankRow r;
+        r.key = q.value(0).toString();
+        r.num = rawMoney(q.value(1));
+        r.name = q.value(2).toString();
+        r.oughtMoney = rawMoney(q.value(3));
+        r.tiCheng = rawMoney(q.value(4));
+        r.employee = q.value(5).toString();
+        out.append(r);
+    });
+}
+
+namespace {
+
+const QString UncheckedCondition = QStringLiteral(
+    "(CheckForm='' OR CheckForm IS NULL) AND VoucherState<>2 AND CloseOperator=?");
+
+} // namespace
+
+bool UncheckedBills(const QString &cashier, const RowFn &row)
+{
+    return ForEachRow(QStringLiteral("SELECT ExpenseID, markerCode, CloseTime, factpay, CashPay, freepay "
+                                     "FROM Expense WHERE ")
+                          + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
+                      {cashier}, row);
+}
+
+bool UncheckedSales(const QString &cashier, const RowFn &row)
+{
+    return ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, factpay, CashPay FROM Outsale WHERE ")
+                          + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
+                      {cashier}, row);
+}
+
+bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cashier)
+{
+    return ZRmdDbAccess::UpdateTable(counterSale ? QStringLiteral("Outsale") : QStringLiteral("Expense"),
+                                     QStringLiteral("CheckForm='Y'"),
+                                     QStringLiteral("ExpenseID=? AND ") + UncheckedCondition,
+                                     {expenseID, cashier})
+        == 1;
+}
+
+void AddReconciliation(const QString &cashier, Money money, const QDateTime &when)
+{
+    ZRmdDbAccess::InsertRow(QStringLiteral("Shouyininfo"),
+                            {{QStringLiteral("theid"), ZRmdDbAccess::GetNewID()},
+                             {QStringLiteral("theDate"), toDbText(when)},
+                             {QStringLiteral("ShouyinName"), cashier},
+                             {QStringLiteral("theMoney"), money.toDouble()}});
+}
+
+bool Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
+{
+    QString sql = QStringLiteral("SELECT theid, theDate, ShouyinName, theMoney FROM Shouyininfo WHERE ")
+        + period.text;
+    Params params = period.params;
+    if (!cashierPart.isEmpty()) {
+        sql += QStringLiteral(" AND shouyinName LIKE ?");
+        params << QStringLiteral("%") + cashierPart + QStringLiteral("%");
+    }
+    return ForEachRow(sql, params, row);
+}
+
+} // namespace ReportQueries

@@ -1,0 +1,164 @@
+#include "ReportCells.h"
+
+#include "DbAccess.h"
+#include "Utils.h"
+
+namespace ReportCells {
+
+namespace {
+
+bool looksStored(const QString &t)
+{
+    // "yyyy-MM-dd HH:mm" and anything after it.
+    return t.size() >= 16 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')
+        && t.at(10) == QLatin1Char(' ') && t.at(13) == QLatin1Char(':');
+}
+
+QString formatted(const QVariant &stored, int from, int length, const QString &format)
+{
+    if (!stored.isValid() || stored.isNull())
+        return QString();
+    if (stored.typeId() == QMetaType::QString) {
+        const QString t = stored.toString();
+        if (looksStored(t))
+            return t.mid(from, length);
+        if (t.isEmpty())
+            return QString();
+        const QDateTime dt = fromDbText(t);
+        return dt.isValid() ? dt.toString(format) : t;
+    }
+    const QDateTime dt = stored.toDateTime();
+    return dt.isValid() ? dt.toString(format) : stored.toString();
+}
+
+// Digits of a non-negative whole number followed by `decimals` digits of the
+// fraction in `frac`.
+QString fixedText(qint64 units, int decimals, bool grouping, const QString &prefix)
+{
+    const bool negative = units < 0;
+    quint64 a = negative ? quint64(-(units + 1)) + 1 : quint64(units);
+    quint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    quint64 whole = a / scale;
+    quint64 frac = a % scale;
+    QChar buf[48];
+    int pos = 48;
+    for (int i = 0; i < decimals; ++i) {
+        buf[--pos] = QChar(u'0' + int(frac % 10));
+        frac /= 10;
+    }
+    if (decimals > 0)
+        buf[--pos] = QLatin1Char('.');
+    int digits = 0;
+    do {
+        if (grouping && digits > 0 && digits % 3 == 0)
+            buf[--pos] = QLatin1Char(',');
+        buf[--pos] = QChar(u'0' + int(whole % 10));
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    QString out;
+    out.reserve(prefix.size() + 1 + 48 - pos);
+    if (negative && a != 0)
+        out += QLatin1Char('-');
+    out += prefix;
+    out.append(buf + pos, 48 - pos);
+    return out;
+}
+
+qint64 cents(Money m)
+{
+    return divideRounded(m.raw(), Money::Scale / 100, Money::Rounding::HalfAwayFromZero);
+}
+
+} // namespace
+
+QString MinuteCell(const QVariant &stored)
+{
+    return formatted(stored, 5, 11, QStringLiteral("MM-dd HH:mm"));
+}
+
+QString ClockCell(const QVariant &stored)
+{
+    return formatted(stored, 11, 5, QStringLiteral("HH:mm"));
+}
+
+QString NumberCell(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("0");
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return ZRmdDbAccess::GetFieldValue(value, FieldKind::Double);
+    default: {
+        const QString t = value.toString();
+        return t.isEmpty() ? QStringLiteral("0") : t;
+    }
+    }
+}
+
+QString Fixed2(Money m)
+{
+    return fixedText(cents(m), 2, false, QString());
+}
+
+QString Grouped2(Money m)
+{
+    return fixedText(cents(m), 2, true, QString());
+}
+
+QString Currency2(Money m)
+{
+    return fixedText(cents(m), 2, false, QStringLiteral("￥"));
+}
+
+QString GroupedCurrency2(Money m)
+{
+    return fixedText(cents(m), 2, true, QStringLiteral("￥"));
+}
+
+QString Whole(Money m)
+{
+    return fixedText(divideRounded(m.raw(), Money::Scale, Money::Rounding::HalfAwayFromZero), 0, false,
+                     QString());
+}
+
+QString HashDecimals(Money m)
+{
+    QString s = Fixed2(m);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s == QLatin1String("-0.") || s == QLatin1String("-."))
+        s = QStringLiteral("0.");
+    return s;
+}
+
+QString Padded(const QString &text, int width)
+{
+    return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+QString VoucherStateText(const QVariant &value)
+{
+    qint64 state = 0;
+    if (value.isValid() && !value.isNull()) {
+        try {
+            state = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                ? value.toLongLong()
+                : ZRmdCommon::CLng(ZRmdCommon::Val(value.toString()));
+        } catch (const ZRmdCommon::OverflowError &) {
+            state = 0;
+        }
+    }
+    if (state == 1)
+        return QStringLiteral("免单");
+    if (state == 2)
+        return QStringLiteral("挂帐");
+    return QStringLiteral("现结");
+}
+
+} // namespace ReportCells
