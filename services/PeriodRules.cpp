@@ -4,6 +4,21 @@
 
 namespace PeriodRules {
 
+Period PeriodPreset(int index, const QDateTime &now)
+{
+    const QDate today = now.date();
+    QDate start = today;
+    QDate end = today.addDays(1);
+    if (index == 1) {
+        start = ZRmdCommon::GetWeekStart(now, 1).date();
+        end = start.addDays(7);
+    } else if (index == 2) {
+        start = QDate(today.year(), today.month(), 1);
+        end = start.addMonths(1);
+    }
+    return {QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0))};
+}
+
 QString MinuteText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");

@@ -9,6 +9,16 @@
 // condition of the state list and the running guest count.
 namespace PeriodRules {
 
+// The period presets: 0 today, 1 this week (Sunday 00:00 to the next Sunday
+// 00:00), 2 this month (the 1st 00:00 to the 1st of the next month); any
+// other index today. The end is excluded.
+struct Period
+{
+    QDateTime start;
+    QDateTime end;
+};
+Period PeriodPreset(int index, const QDateTime &now);
+
 // A where-clause piece with its bound values.
 struct SqlCondition
 {

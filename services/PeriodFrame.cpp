@@ -1,0 +1,285 @@
+#include "PeriodFrame.h"
+
+#include "AppState.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<QDateTime()> g_clock;
+
+} // namespace
+
+void PeriodFrame::SetClock(std::function<QDateTime()> clock)
+{
+    g_clock = std::move(clock);
+}
+
+QDateTime PeriodFrame::Now()
+{
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : QWidget(parent, Qt::Window), m_spec(spec)
+{
+    setObjectName(spec.name);
+    setWindowTitle(spec.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ZRmdForm::SetFormIcon(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    picTitle = new QFrame(this);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    outer->addWidget(picTitle);
+    auto *band = new QVBoxLayout(picTitle);
+    band->setContentsMargins(8, 6, 8, 6);
+    band->setSpacing(4);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    band->addLayout(row);
+    lblPeriod = new QLabel(spec.periodLabel, picTitle);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    row->addWidget(lblPeriod);
+
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton *b;
+        if (spec.pushButtonDays) {
+            auto *push = new QPushButton(spec.dayCaptions.value(i), picTitle);
+            push->setCheckable(true);
+            push->setAutoDefault(false);
+            b = push;
+        } else {
+            b = new QRadioButton(spec.dayCaptions.value(i), picTitle);
+        }
+        b->setObjectName(QStringLiteral("optDay_%1").arg(i));
+        group->addButton(b, i);
+        optDay[i] = b;
+        row->addWidget(b);
+        // Only a change of selection sets the pickers, as a click does.
+        connect(b, &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optDay_Click(i);
+        });
+    }
+
+    auto makePicker = [&](const char *name) {
+        auto *p = new QDateTimeEdit(picTitle);
+        p->setObjectName(QLatin1String(name));
+        p->setDisplayFormat(spec.pickerFormat);
+        p->setCalendarPopup(true);
+        return p;
+    };
+    dtpStart = makePicker("dtpStart");
+    row->addSpacing(8);
+    row->addWidget(dtpStart);
+    row->addWidget(new QLabel(QStringLiteral("－"), picTitle));
+    dtpEnd = makePicker("dtpEnd");
+    row->addWidget(dtpEnd);
+    row->addSpacing(12);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(4);
+    row->addLayout(m_buttons);
+    cmdFind = new QPushButton(QStringLiteral("查询"), picTitle);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdFind->setAutoDefault(false);
+    m_buttons->addWidget(cmdFind);
+    connect(cmdFind, &QPushButton::clicked, this, [this] { FindData(); });
+
+    cmdOutExcel = new QPushButton(QStringLiteral("导出"), picTitle);
+    cmdOutExcel->setObjectName(QStringLiteral("cmdOutExcel"));
+    cmdOutExcel->setAutoDefault(false);
+    m_buttons->addWidget(cmdOutExcel);
+    mnuExport = new QMenu(this);
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuExportTxt = new QAction(spec.exportTextCaption, mnuExport);
+    mnuExportTxt->setObjectName(QStringLiteral("mnuExportTxt"));
+    mnuExportExcel = new QAction(spec.exportExcelCaption, mnuExport);
+    mnuExportExcel->setObjectName(QStringLiteral("mnuExportExcel"));
+    if (spec.exportKind == Export::ExcelThenText)
+        mnuExport->addActions({mnuExportExcel, mnuExportTxt});
+    else
+        mnuExport->addActions({mnuExportTxt, mnuExportExcel});
+    connect(mnuExportTxt, &QAction::triggered, this, [this] { mnuExportTxt_Click(); });
+    connect(mnuExportExcel, &QAction::triggered, this, [this] { mnuExportExcel_Click(); });
+    switch (spec.exportKind) {
+    case Export::ExcelDirect:
+        connect(cmdOutExcel, &QPushButton::clicked, this, [this] { mnuExportExcel_Click(); });
+        break;
+    case Export::None:
+        cmdOutExcel->hide();
+        break;
+    default:
+        // The pop-up opens where the mouse is, as the button is pressed.
+        connect(cmdOutExcel, &QPushButton::pressed, this, [this] {
+            mnuExport->popup(QCursor::pos());
+            cmdOutExcel->setDown(false);
+        });
+        break;
+    }
+    row->addStretch(1);
+
+    m_extras = new QHBoxLayout;
+    m_extras->setSpacing(6);
+    band->addLayout(m_extras);
+    if (spec.states != StateList::None) {
+        auto *label = new QLabel(QStringLiteral("统计项目:"), picTitle);
+        m_extras->addWidget(label);
+        lstState = new QListWidget(picTitle);
+        lstState->setObjectName(QStringLiteral("lstState"));
+        lstState->setFlow(QListView::LeftToRight);
+        lstState->setWrapping(false);
+        lstState->setSpacing(2);
+        lstState->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lstState->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QStringList items{QStringLiteral("现结帐单"), QStringLiteral("免费帐单 ")};
+        if (spec.states == StateList::Bills)
+            items << QStringLiteral("挂帐帐单");
+        for (const QString &text : items) {
+            auto *item = new QListWidgetItem(text, lstState);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        const int h = lstState->sizeHintForRow(0) + 2 * lstState->frameWidth() + 6;
+        lstState->setFixedHeight(h);
+        int w = 2 * lstState->frameWidth() + 8;
+        for (int i = 0; i < lstState->count(); ++i)
+            w += lstState->sizeHintForColumn(0) + 8;
+        lstState->setFixedWidth(qMax(w, 100 * lstState->count()));
+        m_extras->addWidget(lstState);
+    }
+    m_extras->addStretch(1);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(4, 4, 4, 4);
+    outer->addLayout(m_body, 1);
+
+    // Preparation: title band, the pickers at today, every state ticked.
+    if (spec.titleBand)
+        loadTitleBand();
+    optDay[0]->setChecked(true);
+    const PeriodRules::Period today = PeriodRules::PeriodPreset(0, Now());
+    dtpStart->setDateTime(today.start);
+    dtpEnd->setDateTime(today.end);
+}
+
+void PeriodFrame::loadTitleBand()
+{
+    // A picture that is missing or unreadable leaves the band plain.
+    const QString file = ZRmdMain::AppFile(QStringLiteral("Image/TitleBg.gif"));
+    if (!QFile::exists(file) || !QImageReader(file).canRead())
+        return;
+    picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }")
+                                .arg(file));
+}
+
+void PeriodFrame::addBandButton(QPushButton *button)
+{
+    button->setParent(picTitle);
+    button->setAutoDefault(false);
+    m_buttons->addWidget(button);
+}
+
+void PeriodFrame::PrepareList(ListView *list, bool sorts)
+{
+    list->setClickSorts(sorts);
+    list->setSortColumn(0, Qt::AscendingOrder);
+    list->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+void PeriodFrame::SelectPeriodAndFind(int period)
+{
+    if (period < 0 || period > 2)
+        period = 0;
+    // A preset already selected does not fire again: the pickers stay.
+    if (!optDay[period]->isChecked())
+        optDay[period]->setChecked(true);
+    FindData();
+}
+
+void PeriodFrame::optDay_Click(int index)
+{
+    const PeriodRules::Period p = PeriodRules::PeriodPreset(index, Now());
+    dtpStart->setDateTime(p.start);
+    dtpEnd->setDateTime(p.end);
+}
+
+int PeriodFrame::selectedPeriod() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (optDay[i]->isChecked())
+            return i;
+    return -1;
+}
+
+QDateTime PeriodFrame::periodStart() const
+{
+    return dtpStart->dateTime();
+}
+
+QDateTime PeriodFrame::periodEnd() const
+{
+    return dtpEnd->dateTime();
+}
+
+PeriodRules::SqlCondition PeriodFrame::PeriodCondition(const QString &column) const
+{
+    return PeriodRules::PeriodCondition(column, periodStart(), periodEnd(), m_spec.equalityRule);
+}
+
+bool PeriodFrame::stateTicked(int item) const
+{
+    return lstState && item >= 0 && item < lstState->count()
+        && lstState->item(item)->checkState() == Qt::Checked;
+}
+
+void PeriodFrame::setStateTicked(int item, bool ticked)
+{
+    if (lstState && item >= 0 && item < lstState->count())
+        lstState->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QString PeriodFrame::StateCondition() const
+{
+    switch (m_spec.states) {
+    case StateList::Bills:
+        return PeriodRules::BillStateCondition(stateTicked(0), stateTicked(1), stateTicked(2));
+    case StateList::Chart:
+        return PeriodRules::ChartStateCondition(stateTicked(0), stateTicked(1));
+    default:
+        return QString();
+    }
+}
+
+void PeriodFrame::mnuExportTxt_Click()
+{
+    if (ListView *list = ExportList())
+        ZRmdForm::ExportText(list);
+}
+
+void PeriodFrame::mnuExportExcel_Click()
+{
+    if (ListView *list = ExportList())
+        ZRmdForm::ExportExcel(list);
+}

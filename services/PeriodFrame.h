@@ -1,0 +1,125 @@
+#pragma once
+
+#include "PeriodRules.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class ListView;
+class QAbstractButton;
+class QAction;
+class QDateTimeEdit;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+// The frame of the period report windows (business query, profit, chart,
+// sales ranking, reconciliation history, top-up history, stock document
+// browsers): the period presets and pickers, 查询, the export pop-up, the
+// bill-state list, the title band and the lists' header sorting. A window
+// derives from it, builds its lists under the band and supplies its query
+// and the list to export; the Spec says where it departs from the frame.
+class PeriodFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class StateList {
+        None,
+        Bills, // 现结帐单, 免费帐单 , 挂帐帐单
+        Chart  // the first two only, with the chart's conditions
+    };
+    enum class Export {
+        TextThenExcel, // pop-up: text entry first
+        ExcelThenText, // pop-up: spreadsheet entry first
+        ExcelDirect,   // a click exports the list straight to a spreadsheet
+        None           // the button is hidden
+    };
+    struct Spec
+    {
+        QString name;  // objectName, e.g. "frmFind"
+        QString title; // window caption
+        QString periodLabel = QStringLiteral("统计时间:");
+        QStringList dayCaptions{QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月")};
+        bool pushButtonDays = true; // presets drawn as push buttons
+        QString pickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
+        StateList states = StateList::None;
+        Export exportKind = Export::TextThenExcel;
+        QString exportTextCaption = QStringLiteral("导出为文本文件");
+        QString exportExcelCaption = QStringLiteral("导出为Excel文件");
+        bool titleBand = false;    // Image/TitleBg.gif behind the band
+        bool equalityRule = true;  // equal start and end match that minute
+        bool maximised = true;
+    };
+
+    // Selects the preset of `period` (0 today, 1 this week, 2 this month; any
+    // other value today) and runs the query. Selecting the preset already
+    // selected leaves the pickers as they stand. The window shows itself
+    // through its own ShowMe.
+    void SelectPeriodAndFind(int period);
+    // Sets the pickers to a preset; never runs the query.
+    void optDay_Click(int index);
+    // The query the window runs on 查询 and at the end of ShowMe.
+    virtual void FindData() = 0;
+
+    // The pickers as a condition on a column of stored date-times.
+    PeriodRules::SqlCondition PeriodCondition(const QString &column) const;
+    // The state list's ticks as the condition appended to a bill query.
+    QString StateCondition() const;
+    QDateTime periodStart() const;
+    QDateTime periodEnd() const;
+    bool stateTicked(int item) const;
+    void setStateTicked(int item, bool ticked);
+    int selectedPeriod() const; // -1 when none
+
+    // Exports the list of ExportList() as text or as a spreadsheet.
+    void mnuExportTxt_Click();
+    void mnuExportExcel_Click();
+
+    // The clock of the presets (tests); empty: the real one.
+    static void SetClock(std::function<QDateTime()> clock);
+    static QDateTime Now();
+
+    // Controls of the band, with the names every member window gives them.
+    QFrame *picTitle = nullptr;
+    QLabel *lblPeriod = nullptr;
+    QAbstractButton *optDay[3] = {nullptr, nullptr, nullptr};
+    QDateTimeEdit *dtpStart = nullptr;
+    QDateTimeEdit *dtpEnd = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdOutExcel = nullptr;
+    QMenu *mnuExport = nullptr;
+    QAction *mnuExportTxt = nullptr;
+    QAction *mnuExportExcel = nullptr;
+    QListWidget *lstState = nullptr; // null without a state list
+
+protected:
+    PeriodFrame(const Spec &spec, QWidget *parent = nullptr);
+
+    // The list the export hands on: the one on the current tab.
+    virtual ListView *ExportList() = 0;
+
+    const Spec &spec() const { return m_spec; }
+    // The band's second row, for the window's own controls (state list and
+    // the like are already there); and the area under the band.
+    QHBoxLayout *bandExtras() const { return m_extras; }
+    QVBoxLayout *body() const { return m_body; }
+    // Adds a button after 导出.
+    void addBandButton(QPushButton *button);
+    // A main list of the window: the "Ascending" arrow on its first column,
+    // sorted by a header click only when `sorts`.
+    static void PrepareList(ListView *list, bool sorts);
+
+private:
+    void loadTitleBand();
+
+    Spec m_spec;
+    QHBoxLayout *m_buttons = nullptr;
+    QHBoxLayout *m_extras = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
