@@ -283,3 +283,19 @@ void PeriodFrame::mnuExportExcel_Click()
     if (ListView *list = ExportList())
         ZRmdForm::ExportExcel(list);
 }
+
+QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName, int boxWidthTwips)
+{
+    auto *label = new QLabel(caption);
+    bar->addWidget(label);
+    auto *box = new QLabel;
+    box->setObjectName(boxName);
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setMinimumWidth(ZRmdDB::TwipsToPixels(boxWidthTwips));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(box);
+    bar->addSpacing(8);
+    return box;
+}

@@ -115,6 +115,10 @@ protected:
     // sorted by a header click only when `sorts`.
     static void PrepareList(ListView *list, bool sorts);
 
+    // A caption and its bordered, right-aligned total box, added to a bar.
+    static QLabel *AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName,
+                               int boxWidthTwips = 1400);
+
 private:
     void loadTitleBand();
 

@@ -1,0 +1,333 @@
+#include "frmFind.h"
+
+#include "AppState.h"
+#include "BillLines.h"
+#include "DbAccess.h"
+#include "ErrorTrap.h"
+#include "FormControl.h"
+#include "ListView.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace ReportCells;
+using ZRmdDB::TwipsToPixels;
+
+namespace {
+
+QPointer<frmFind> g_instance;
+
+PeriodFrame::Spec findSpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmFind");
+    s.title = QStringLiteral("营业查询");
+    s.dayCaptions = QStringList{QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
+    s.states = PeriodFrame::StateList::Bills;
+    s.titleBand = true;
+    return s;
+}
+
+struct Col
+{
+    const char *key;
+    const char *title;
+    int twips;
+};
+
+void addColumns(ListView *list, std::initializer_list<Col> cols)
+{
+    for (const Col &c : cols)
+        list->addColumnTwips(QLatin1String(c.key), QString::fromUtf8(c.title), c.twips);
+}
+
+// A failed statement has shown its own box; the procedure's box follows.
+void reportFailedQuery(const QString &procedure)
+{
+    ZRmdCommon::ShowUnexpectedError(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
+                                    QStringLiteral("frmFind"), ZRmdCommon::ErrorPlace::Form);
+}
+
+} // namespace
+
+frmFind *frmFind::ShowMe(int period, QWidget *parent)
+{
+    if (!g_instance)
+        g_instance = new frmFind(parent);
+    frmFind *w = g_instance;
+    if (w->spec().maximised)
+        w->showMaximized();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+    w->SelectPeriodAndFind(period);
+    return w;
+}
+
+frmFind *frmFind::Instance()
+{
+    return g_instance;
+}
+
+frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
+{
+    chkShowAll = new QCheckBox(QStringLiteral("显示删除项目"));
+    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    bandExtras()->insertWidget(0, chkShowAll);
+    bandExtras()->insertSpacing(1, 12);
+
+    cmdPrint = new QPushButton(QStringLiteral("报表"));
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    addBandButton(cmdPrint);
+    cmdFindPrintOK = new QPushButton(QStringLiteral("对帐"));
+    cmdFindPrintOK->setObjectName(QStringLiteral("cmdFindPrintOK"));
+    addBandButton(cmdFindPrintOK);
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    body()->addWidget(ctbThis, 1);
+
+    // Page 0: bills, their lines and the bill totals.
+    auto *page0 = new QWidget;
+    auto *v0 = new QVBoxLayout(page0);
+    auto *split0 = new QSplitter(Qt::Vertical, page0);
+    lvwExpense = new ListView(split0);
+    lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
+    addColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},   {"markerCode", "手工单号", 1440},
+                            {"TheCode", "包厢号", 1100},       {"employeename", "服务员", 1440},
+                            {"OpenTime", "开单时间", 1500},    {"openOperator", "开单人", 1000},
+                            {"CloseTime", "结帐时间", 1500},   {"CloseOperator", "结帐人", 1000},
+                            {"CustomerNum", "顾客数", 1000},   {"StartMoney", "门票", 1000},
+                            {"VoucherState", "支付状态", 1200}, {"theMoney", "包厢费", 1440},
+                            {"oughtMoney", "应收金额", 1200},  {"factpay", "实收合计", 1200},
+                            {"CashPay", "实收现金", 1200},     {"chongzhipay", "储卡支付", 1200},
+                            {"freepay", "赠券支付", 1200},     {"Description", "开单备注", 1440},
+                            {"CloseDesc", "结帐备注", 1440}});
+    PrepareList(lvwExpense, false);
+    lvwDetail = new ListView(split0);
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    setDesignLineColumns(lvwDetail);
+    split0->setStretchFactor(0, 3);
+    split0->setStretchFactor(1, 1);
+    v0->addWidget(split0, 1);
+    auto *bar0 = new QHBoxLayout;
+    lblSumNum = AddTotalBox(bar0, QStringLiteral("顾客数"), QStringLiteral("lblSumNum"), 900);
+    lblSumStartMoney = AddTotalBox(bar0, QStringLiteral("门票"), QStringLiteral("lblSumStartMoney"));
+    lblSumMoney = AddTotalBox(bar0, QStringLiteral("实收合计"), QStringLiteral("lblSumMoney"));
+    lblCashPay = AddTotalBox(bar0, QStringLiteral("实收现金"), QStringLiteral("lblCashPay"));
+    lblSumChongzhi = AddTotalBox(bar0, QStringLiteral("储卡支付"), QStringLiteral("lblSumChongzhi"));
+    lblSumFreePay = AddTotalBox(bar0, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
+    lblSumExpenseMoney = AddTotalBox(bar0, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
+    bar0->addStretch(1);
+    v0->addLayout(bar0);
+    ctbThis->addTab(page0, QStringLiteral("包厢情况"));
+
+    // Page 1: counter sales, their lines and totals.
+    auto *page1 = new QWidget;
+    auto *v1 = new QVBoxLayout(page1);
+    auto *split1 = new QSplitter(Qt::Vertical, page1);
+    lvwOutSale = new ListView(split1);
+    lvwOutSale->setObjectName(QStringLiteral("lvwOutSale"));
+    addColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
+                            {"OpenTime", "销售时间", 1500},
+                            {"openOperator", "开单人", 1000},
+                            {"oughtMoney", "应收金额", 1200},
+                            {"factpay", "实收金额", 1200},
+                            {"Description", "备注", 3000}});
+    PrepareList(lvwOutSale, false);
+    lvwOutSaleDetail = new ListView(split1);
+    lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
+    setDesignLineColumns(lvwOutSaleDetail);
+    split1->setStretchFactor(0, 3);
+    split1->setStretchFactor(1, 1);
+    v1->addWidget(split1, 1);
+    auto *bar1 = new QHBoxLayout;
+    lblSumMoneyOutsale = AddTotalBox(bar1, QStringLiteral("实收金额"), QStringLiteral("lblSumMoneyOutsale"));
+    lblSumExpenseMoneyOutsale =
+        AddTotalBox(bar1, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoneyOutsale"));
+    bar1->addStretch(1);
+    v1->addLayout(bar1);
+    ctbThis->addTab(page1, QStringLiteral("外卖情况"));
+
+    for (ListView *list : {lvwDetail, lvwOutSaleDetail}) {
+        list->setClickSorts(false);
+        list->clearSortArrows();
+    }
+    connect(lvwExpense, &QAbstractItemView::clicked, this, [this] { lvwExpense_ItemClick(); });
+    connect(lvwOutSale, &QAbstractItemView::clicked, this, [this] { lvwOutsale_ItemClick(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdFindPrintOK, &QPushButton::clicked, this, [this] { cmdFindPrintOK_Click(); });
+    resize(1200, 700);
+}
+
+void frmFind::setDesignLineColumns(ListView *list)
+{
+    addColumns(list, {{"WareName", "消费项目", 1750}, {"num", "数量", 600}, {"Price", "单价", 800},
+                      {"operatorname", "记帐人", 1440}});
+}
+
+ListView *frmFind::ExportList()
+{
+    return ctbThis->currentIndex() == 1 ? lvwOutSale : lvwExpense;
+}
+
+void frmFind::FindData()
+{
+    LoadExpense();
+    LoadOutsale();
+}
+
+void frmFind::LoadExpense()
+{
+    for (QLabel *l : {lblSumNum, lblSumStartMoney, lblSumMoney, lblCashPay, lblSumChongzhi, lblSumFreePay,
+                      lblSumExpenseMoney})
+        l->clear();
+    lvwExpense->clearItems();
+    lvwDetail->clearItems();
+    m_havePrintData = false;
+    m_bills = ReportData(FindPrints::BillColumns());
+
+    PeriodRules::GuestTotal guests;
+    Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
+    const QString state = StateCondition();
+    const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
+    lvwExpense->beginUpdate();
+    const bool ok = ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
+        using namespace ReportQueries;
+        const QVariant open = q.value(FbOpenTime);
+        const QVariant close = q.value(FbCloseTime);
+        const QVariant num = q.value(FbCustomerNum);
+        const Money start = Money::fromVariant(q.value(FbStartMoney));
+        const Money theMoney = Money::fromVariant(q.value(FbTheMoney));
+        const Money o = Money::fromVariant(q.value(FbOughtMoney));
+        const Money f = Money::fromVariant(q.value(FbFactPay));
+        const Money c = Money::fromVariant(q.value(FbCashPay));
+        const Money card = Money::fromVariant(q.value(FbChongzhiPay));
+        const Money coupon = Money::fromVariant(q.value(FbFreePay));
+        const QString id = q.value(FbExpenseID).toString();
+        const QString numText = NumberCell(num);
+        lvwExpense->addItem(QStringList{id, q.value(FbMarkerCode).toString(), q.value(FbTheCode).toString(),
+                                        q.value(FbEmployeeName).toString(), MinuteCell(open),
+                                        q.value(FbOpenOperator).toString(), MinuteCell(close),
+                                        q.value(FbCloseOperator).toString(), numText,
+                                        NumberCell(q.value(FbStartMoney)), VoucherStateText(q.value(FbVoucherState)),
+                                        Fixed2(theMoney), Fixed2(o), Fixed2(f), Fixed2(c), Fixed2(card),
+                                        Fixed2(coupon), q.value(FbDescription).toString(),
+                                        q.value(FbCloseDesc).toString()},
+                            QStringLiteral("K") + id);
+        guests.add(ZRmdCommon::Val(numText));
+        startMoney += start;
+        factPay += f;
+        cashPay += c;
+        chongzhi += card;
+        freePay += coupon;
+        ought += o;
+        m_bills.addRow({id, q.value(FbTheCode), open, num, q.value(FbOpenOperator), close, f.toDouble(),
+                        q.value(FbCloseOperator)});
+    });
+    lvwExpense->endUpdate();
+    if (!ok) {
+        reportFailedQuery(QStringLiteral("LoadExpense"));
+        return;
+    }
+    lblSumNum->setText(QString::number(guests.value()));
+    lblSumStartMoney->setText(Grouped2(startMoney));
+    lblSumMoney->setText(Grouped2(factPay));
+    lblCashPay->setText(Grouped2(cashPay));
+    lblSumChongzhi->setText(Grouped2(chongzhi));
+    lblSumFreePay->setText(Grouped2(freePay));
+    lblSumExpenseMoney->setText(Grouped2(ought));
+    m_billStart = periodStart();
+    m_billEnd = periodEnd();
+    m_havePrintData = true;
+}
+
+void frmFind::LoadOutsale()
+{
+    lblSumMoneyOutsale->clear();
+    lblSumExpenseMoneyOutsale->clear();
+    lvwOutSale->clearItems();
+    lvwOutSaleDetail->clearItems();
+    Money factPay, ought;
+    lvwOutSale->beginUpdate();
+    const bool ok = ReportQueries::FindSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")),
+                                             [&](const QSqlQuery &q) {
+                                                 using namespace ReportQueries;
+                                                 const Money o = Money::fromVariant(q.value(FsOughtMoney));
+                                                 const Money f = Money::fromVariant(q.value(FsFactPay));
+                                                 const QString id = q.value(FsExpenseID).toString();
+                                                 lvwOutSale->addItem(
+                                                     QStringList{id, MinuteCell(q.value(FsOpenTime)),
+                                                                 q.value(FsOpenOperator).toString(), Fixed2(o),
+                                                                 Fixed2(f), q.value(FsDescription).toString()},
+                                                     QStringLiteral("K") + id);
+                                                 factPay += f;
+                                                 ought += o;
+                                             });
+    lvwOutSale->endUpdate();
+    if (!ok) {
+        reportFailedQuery(QStringLiteral("LoadOutsale"));
+        return;
+    }
+    lblSumMoneyOutsale->setText(Grouped2(factPay));
+    lblSumExpenseMoneyOutsale->setText(Grouped2(ought));
+}
+
+void frmFind::lvwExpense_ItemClick()
+{
+    const int row = lvwExpense->selectedRow();
+    if (row < 0)
+        return;
+    mdThisSql::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
+                                     chkShowAll->isChecked());
+}
+
+void frmFind::lvwOutsale_ItemClick()
+{
+    const int row = lvwOutSale->selectedRow();
+    if (row < 0)
+        return;
+    mdThisSql::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail);
+}
+
+FindPrints::Source frmFind::printSource() const
+{
+    FindPrints::Source s;
+    s.bills = m_bills;
+    s.start = m_billStart;
+    s.end = m_billEnd;
+    s.sumNum = lblSumNum->text();
+    s.sumMoney = lblSumMoney->text();
+    s.cashPay = lblCashPay->text();
+    s.sumChongzhi = lblSumChongzhi->text();
+    s.sumFreePay = lblSumFreePay->text();
+    s.sumMoneyOutSale = lblSumMoneyOutsale->text();
+    return s;
+}
+
+void frmFind::cmdPrint_Click()
+{
+    ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
+        if (!m_havePrintData)
+            throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
+        FindPrints::PreviewBillList(printSource(), this);
+    });
+}
+
+void frmFind::cmdFindPrintOK_Click()
+{
+    ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
+        if (!m_havePrintData)
+            throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
+        FindPrints::PrintStatement(printSource(), mdPuissance::ThisOperatorName, PeriodFrame::Now());
+    });
+}

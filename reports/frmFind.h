@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FindPrints.h"
+#include "PeriodFrame.h"
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+
+// The business query "营业查询": the room bills closed and the counter sales
+// made in a period with their totals, the lines of a bill or sale on a
+// click, and the two printouts of the last bill query.
+class frmFind : public PeriodFrame
+{
+    Q_OBJECT
+public:
+    // Shows the one window (loading it when needed), selects the period and
+    // runs the query.
+    static frmFind *ShowMe(int period, QWidget *parent = nullptr);
+    static frmFind *Instance();
+
+    void FindData() override;
+    void LoadExpense();
+    void LoadOutsale();
+    void lvwExpense_ItemClick();
+    void lvwOutsale_ItemClick();
+    void cmdPrint_Click();
+    void cmdFindPrintOK_Click();
+
+    // What the printouts take: the last bill query with its period and totals.
+    // Invalid (no rows kept) until a bill query ran through.
+    bool hasPrintData() const { return m_havePrintData; }
+    FindPrints::Source printSource() const;
+
+    enum ExpenseColumn {
+        ColExpenseID, ColMarkerCode, ColTheCode, ColEmployee, ColOpenTime, ColOpenOperator, ColCloseTime,
+        ColCloseOperator, ColCustomerNum, ColStartMoney, ColVoucherState, ColTheMoney, ColOughtMoney,
+        ColFactPay, ColCashPay, ColChongzhiPay, ColFreePay, ColDescription, ColCloseDesc
+    };
+
+    QCheckBox *chkShowAll;
+    QPushButton *cmdPrint;
+    QPushButton *cmdFindPrintOK;
+    QTabWidget *ctbThis;
+    ListView *lvwExpense;
+    ListView *lvwDetail;
+    ListView *lvwOutSale;
+    ListView *lvwOutSaleDetail;
+    QLabel *lblSumNum;
+    QLabel *lblSumStartMoney;
+    QLabel *lblSumMoney;
+    QLabel *lblCashPay;
+    QLabel *lblSumChongzhi;
+    QLabel *lblSumFreePay;
+    QLabel *lblSumExpenseMoney;
+    QLabel *lblSumMoneyOutsale;
+    QLabel *lblSumExpenseMoneyOutsale;
+
+protected:
+    ListView *ExportList() override;
+
+private:
+    explicit frmFind(QWidget *parent = nullptr);
+    static void setDesignLineColumns(ListView *list);
+
+    ReportData m_bills;
+    QDateTime m_billStart;
+    QDateTime m_billEnd;
+    bool m_havePrintData = false;
+};
