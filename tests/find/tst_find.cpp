@@ -1,0 +1,382 @@
+#include "ReportFixture.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmFind.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+class TestFind : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+    QTemporaryDir m_pdf;
+    QList<ReportJob> m_jobs;
+    QStringList m_opened;
+
+    static QStringList keys(ListView *list)
+    {
+        QStringList out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->itemKey(r);
+        out.sort();
+        return out;
+    }
+    static int rowOf(ListView *list, const QString &key)
+    {
+        return list->findKey(key);
+    }
+    static frmFind *open(int period = 0)
+    {
+        return frmFind::ShowMe(period);
+    }
+    static void closeWindow()
+    {
+        if (frmFind *w = frmFind::Instance()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    static void setPeriod(frmFind *w, const QDateTime &start, const QDateTime &end)
+    {
+        w->dtpStart->setDateTime(start);
+        w->dtpEnd->setDateTime(end);
+    }
+    QString onlyPdf()
+    {
+        return m_jobs.isEmpty() ? QString() : m_jobs.last().pdfFile;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        fill();
+        PeriodFrame::SetClock([] { return Now; });
+        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
+        mdPuissance::ThisOperatorName = QStringLiteral("李收银");
+        ZRmdForm::SetFileOpener([this](const QString &path) {
+            m_opened << path;
+            return true;
+        });
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        mdThis::RestorePrinter();
+    }
+    void cleanupTestCase()
+    {
+        closeWindow();
+        PeriodFrame::SetClock({});
+        ZRmdForm::SetFileOpener({});
+        Report::SetJobObserver({});
+        mdThis::SetReceiptPrinterReader({});
+        m_dir.reset();
+    }
+    void init()
+    {
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+        m_jobs.clear();
+        m_opened.clear();
+    }
+    void cleanup()
+    {
+        closeWindow();
+        m_boxes.reset();
+        Dialogs::setModalHandler({});
+    }
+
+    void todayListsAndTotals()
+    {
+        frmFind *w = open(0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("营业查询"));
+        QCOMPARE(w->optDay[0]->text(), QStringLiteral("当日"));
+        QCOMPARE(keys(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3"}));
+        QCOMPARE(w->lvwExpense->columnCount(), 19);
+        const int r = rowOf(w->lvwExpense, "KE1");
+        QCOMPARE(w->lvwExpense->texts(r),
+                 (QStringList{"E1", "M001", "A01", "小王", "12-15 10:00", "张三", "12-15 12:30", "李收银", "1.5",
+                              "20", "现结", "37.50", "137.50", "130.00", "100.00", "20.00", "10.00", "生日",
+                              "老客"}));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColStartMoney), QStringLiteral("12.5"));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColVoucherState), QStringLiteral("免单"));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE3"), frmFind::ColVoucherState), QStringLiteral("挂帐"));
+        // Guests 1.5 -> 2, + 2 -> 4, + 3 -> 7.
+        QCOMPARE(w->lblSumNum->text(), QStringLiteral("7"));
+        QCOMPARE(w->lblSumStartMoney->text(), QStringLiteral("32.50"));
+        QCOMPARE(w->lblSumMoney->text(), QStringLiteral("130.00"));
+        QCOMPARE(w->lblCashPay->text(), QStringLiteral("100.00"));
+        QCOMPARE(w->lblSumChongzhi->text(), QStringLiteral("20.00"));
+        QCOMPARE(w->lblSumFreePay->text(), QStringLiteral("10.00"));
+        QCOMPARE(w->lblSumExpenseMoney->text(), QStringLiteral("417.75"));
+
+        // Counter sales by their sale time, whatever their state.
+        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+        QCOMPARE(w->lvwOutSale->texts(rowOf(w->lvwOutSale, "KS1")),
+                 (QStringList{"S1", "12-15 11:00", "李收银", "45.50", "45.00", "外卖S1"}));
+        QCOMPARE(w->lblSumMoneyOutsale->text(), QStringLiteral("55.00"));
+        QCOMPARE(w->lblSumExpenseMoneyOutsale->text(), QStringLiteral("55.50"));
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void stateTicks_data()
+    {
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QStringList>("bills");
+        QTest::addColumn<QString>("guests");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("paid only") << QList<bool>{true, false, false} << QStringList{"KE1"} << "2" << "130.00";
+        // The Part's example: 1.5 and 2 guests give 4.
+        QTest::newRow("paid and free") << QList<bool>{true, true, false} << QStringList{"KE1", "KE2"} << "4"
+                                       << "130.00";
+        QTest::newRow("on account only") << QList<bool>{false, false, true} << QStringList{"KE3"} << "3" << "0.00";
+        QTest::newRow("none is all") << QList<bool>{false, false, false} << QStringList{"KE1", "KE2", "KE3"}
+                                     << "7" << "130.00";
+    }
+    void stateTicks()
+    {
+        QFETCH(QList<bool>, ticks);
+        QFETCH(QStringList, bills);
+        frmFind *w = open(0);
+        for (int i = 0; i < 3; ++i)
+            w->lstState->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
+        w->cmdFind->click();
+        QCOMPARE(keys(w->lvwExpense), bills);
+        QTEST(w->lblSumNum->text(), "guests");
+        QTEST(w->lblSumMoney->text(), "received");
+        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+    }
+
+    void equalStartAndEnd_data()
+    {
+        QTest::addColumn<QDateTime>("minute");
+        QTest::addColumn<QStringList>("bills");
+        QTest::addColumn<QStringList>("sales");
+        QTest::newRow("12:30") << at(15, 12, 30) << QStringList{"KE1"} << QStringList{};
+        // E2 was closed at 15:00:20: not stamped at the minute itself.
+        QTest::newRow("15:00") << at(15, 15) << QStringList{} << QStringList{};
+        QTest::newRow("11:00") << at(15, 11) << QStringList{} << QStringList{"KS1"};
+    }
+    void equalStartAndEnd()
+    {
+        QFETCH(QDateTime, minute);
+        frmFind *w = open(0);
+        setPeriod(w, minute, minute);
+        w->cmdFind->click();
+        QTEST(keys(w->lvwExpense), "bills");
+        QTEST(keys(w->lvwOutSale), "sales");
+    }
+
+    void weekAndEmptyPeriod()
+    {
+        frmFind *w = open(1);
+        QCOMPARE(keys(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3", "KE4", "KE6"}));
+        QCOMPARE(w->lblSumNum->text(), QStringLiteral("12"));
+        QCOMPARE(w->lblSumMoney->text(), QStringLiteral("295.00"));
+        setPeriod(w, at(1, 0), at(2, 0));
+        w->cmdFind->click();
+        QCOMPARE(w->lvwExpense->itemCount(), 0);
+        QCOMPARE(w->lblSumNum->text(), QStringLiteral("0"));
+        for (QLabel *l : {w->lblSumStartMoney, w->lblSumMoney, w->lblCashPay, w->lblSumChongzhi, w->lblSumFreePay,
+                          w->lblSumExpenseMoney, w->lblSumMoneyOutsale, w->lblSumExpenseMoneyOutsale})
+            QCOMPARE(l->text(), QStringLiteral("0.00"));
+    }
+
+    void drillDownToLines()
+    {
+        frmFind *w = open(0);
+        QCOMPARE(w->lvwDetail->columnCaption(0), QStringLiteral("消费项目"));
+        QCOMPARE(w->lvwDetail->columnCount(), 4);
+        w->lvwExpense->selectRow(rowOf(w->lvwExpense, "KE1"));
+        w->lvwExpense_ItemClick();
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+        QVERIFY(w->lvwDetail->findKey("KD2") < 0);
+        w->chkShowAll->setChecked(true);
+        QCOMPARE(w->lvwDetail->itemCount(), 2); // nothing until the next click
+        w->lvwExpense_ItemClick();
+        QCOMPARE(w->lvwDetail->itemCount(), 3);
+        QCOMPARE(w->lvwDetail->cellForeground(w->lvwDetail->findKey("KD2"), 0), QColor(Qt::red));
+
+        w->lvwOutSale->selectRow(rowOf(w->lvwOutSale, "KS1"));
+        w->lvwOutsale_ItemClick();
+        QCOMPARE(w->lvwOutSaleDetail->itemCount(), 2);
+        QCOMPARE(w->lvwOutSaleDetail->text(0, 0), QStringLiteral("啤酒")); // by goods name
+    }
+
+    void exportTakesTheCurrentPage()
+    {
+        frmFind *w = open(0);
+        w->lvwExpense->selectRow(0);
+        w->ctbThis->setCurrentIndex(1);
+        w->mnuExportTxt->trigger();
+        QCOMPARE(m_opened.size(), 1);
+        QFile f(m_opened.last());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral("S1\t12-15 11:00")));
+        QVERIFY(!text.contains(QStringLiteral("E1\t")));
+        w->ctbThis->setCurrentIndex(0);
+        w->mnuExportExcel->trigger();
+        QCOMPARE(m_opened.size(), 2);
+        QVERIFY(m_opened.last().endsWith(QStringLiteral(".xlsx")));
+    }
+
+    // The bill list previews the last query's rows with that query's period,
+    // even after the pickers moved; read back from a PDF of the preview.
+    void billListPrintout()
+    {
+        frmFind *w = open(0);
+        setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
+        QString pdfFile = m_pdf.filePath(QStringLiteral("billlist.pdf"));
+        int previews = 0;
+        Dialogs::setModalHandler([&](QDialog *) {
+            ++previews;
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdfFile);
+            const Report &report = Report::Get(QStringLiteral("DRCloseHouse"));
+            report.setupPage(&printer);
+            report.render(&printer);
+            return int(QDialog::Accepted);
+        });
+        w->cmdPrint->click();
+        QCOMPARE(previews, 1);
+        QVERIFY(m_boxes->shown.isEmpty());
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(pdfFile));
+        for (const char *expected : {"青禾KTV", "营业帐单", "起止时间：26-12-1500:00至26-12-1600:00", "单据号",
+                                     "结算金额", "E1A0112-1510:001.5张三12-1512:30￥130.00李收银",
+                                     "E3A0112-1516:003张三12-1518:00￥0.00王经理", "合计：7130.00"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
+        QVERIFY(!text.contains(QStringLiteral("26-12-01")));
+    }
+
+    void billListWithoutBillsDoesNothing()
+    {
+        frmFind *w = open(0);
+        setPeriod(w, at(1, 0), at(2, 0));
+        w->cmdFind->click();
+        int previews = 0;
+        Dialogs::setModalHandler([&](QDialog *) {
+            ++previews;
+            return int(QDialog::Accepted);
+        });
+        w->cmdPrint->click();
+        QCOMPARE(previews, 0);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // The sheet goes to the receipt printer without a dialog, and the
+    // start-up default is the printer again afterwards.
+    void statementPrintout()
+    {
+        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        frmFind *w = open(0);
+        setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
+        w->cmdFindPrintOK->click();
+        qunsetenv("PRINT_TO_PDF_DIR");
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs.last().report, QStringLiteral("DRFindPrint"));
+        QCOMPARE(m_jobs.last().printer, QStringLiteral("Receipt58"));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
+        for (const char *expected : {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00",
+                                     "现金100.00", "储卡20.00", "赠券10.00", "外卖合计55.00", "打印：李收银",
+                                     "2026-12-1520:00"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
+    }
+
+    void statementWithoutBillsStillPrints()
+    {
+        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        mdThis::SetReceiptPrinterReader([] { return QString(); });
+        frmFind *w = open(0);
+        // 14 December: one bill by day... but only S3 among counter sales that
+        // day; take a day with counter sales and no bills closed.
+        setPeriod(w, at(14, 8), at(14, 10));
+        w->cmdFind->click();
+        QCOMPARE(w->lvwExpense->itemCount(), 0);
+        w->cmdFindPrintOK->click();
+        qunsetenv("PRINT_TO_PDF_DIR");
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs.last().printer, QStringLiteral("Office")); // no receipt printer set
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
+        QVERIFY2(text.contains(QStringLiteral("实收合计0.00")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("外卖合计8.00")), qPrintable(text));
+    }
+
+    // A failed print reports itself and leaves the start-up printer chosen.
+    void failedStatementRestoresThePrinter()
+    {
+        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        frmFind *w = open(0);
+        const QString layout = m_dir->file(QStringLiteral("layouts/DRFindPrint.json"));
+        QVERIFY(QFile::rename(layout, layout + ".away"));
+        Report::ClearCache();
+        w->cmdFindPrintOK->click();
+        QVERIFY(QFile::rename(layout + ".away", layout));
+        qunsetenv("PRINT_TO_PDF_DIR");
+        QCOMPARE(m_jobs.size(), 0);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),
+                 qPrintable(m_boxes->texts().first()));
+    }
+
+    // A bill query that fails shows its boxes; the counter sales still load,
+    // and the printouts have nothing to print and say so.
+    void failedBillQuery()
+    {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE The RENAME TO TheAway"));
+        frmFind *w = open(0);
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
+        QCOMPARE(w->lvwExpense->itemCount(), 0);
+        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+        QCOMPARE(m_boxes->shown.size(), 2);
+        QVERIFY(m_boxes->texts().at(0).contains(QStringLiteral("GetRecordSet")));
+        QVERIFY(m_boxes->texts().at(1).contains(QStringLiteral("LoadExpense of Form frmFind")));
+        QVERIFY(!w->hasPrintData());
+        m_boxes->clear();
+        w->cmdPrint->click();
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY(m_boxes->texts().at(0).contains(QStringLiteral("cmdPrint_Click of Form frmFind")));
+    }
+
+    // The window is one instance: a second ShowMe brings it back and queries again.
+    void oneInstance()
+    {
+        frmFind *a = open(0);
+        a->lstState->item(0)->setCheckState(Qt::Unchecked);
+        frmFind *b = open(0);
+        QCOMPARE(a, b);
+        QVERIFY(!b->stateTicked(0));
+        QCOMPARE(keys(b->lvwExpense), (QStringList{"KE2", "KE3"}));
+    }
+};
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"
