@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -22,8 +21,6 @@ using namespace ReportCells;
 using ZRmdDB::TwipsToPixels;
 
 namespace {
-
-QPointer<frmFind> g_instance;
 
 PeriodFrame::Spec findSpec()
 {
@@ -60,22 +57,12 @@ void reportFailedQuery(const QString &procedure)
 
 frmFind *frmFind::ShowMe(int period, QWidget *parent)
 {
-    if (!g_instance)
-        g_instance = new frmFind(parent);
-    frmFind *w = g_instance;
-    if (w->spec().maximised)
-        w->showMaximized();
-    else
-        w->show();
-    w->raise();
-    w->activateWindow();
-    w->SelectPeriodAndFind(period);
-    return w;
+    return Show<frmFind>(period, parent);
 }
 
 frmFind *frmFind::Instance()
 {
-    return g_instance;
+    return SingleInstance::instance<frmFind>();
 }
 
 frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)

@@ -14,6 +14,8 @@ class frmFind : public PeriodFrame
 {
     Q_OBJECT
 public:
+    explicit frmFind(QWidget *parent = nullptr);
+
     // Shows the one window (loading it when needed), selects the period and
     // runs the query.
     static frmFind *ShowMe(int period, QWidget *parent = nullptr);
@@ -60,7 +62,6 @@ protected:
     ListView *ExportList() override;
 
 private:
-    explicit frmFind(QWidget *parent = nullptr);
     static void setDesignLineColumns(ListView *list);
 
     ReportData m_bills;

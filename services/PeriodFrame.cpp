@@ -40,6 +40,8 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : QWidget(parent, Qt
     setObjectName(spec.name);
     setWindowTitle(spec.title);
     setAttribute(Qt::WA_DeleteOnClose);
+    if (spec.maximised)
+        setWindowState(Qt::WindowMaximized);
     ZRmdForm::SetFormIcon(this);
 
     auto *outer = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PeriodRules.h"
+#include "SingleInstance.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -56,6 +57,18 @@ public:
         bool equalityRule = true;  // equal start and end match that minute
         bool maximised = true;
     };
+
+    // ShowMe of a member window W: shows its one instance (loading and
+    // preparing it when none is open; an open one keeps its state and comes
+    // to the front), then selects the period and runs the query.
+    template<class W>
+    static W *Show(int period, QWidget *parent = nullptr)
+    {
+        W *w = SingleInstance::show<W>([parent] { return new W(parent); });
+        if (w)
+            w->SelectPeriodAndFind(period);
+        return w;
+    }
 
     // Selects the preset of `period` (0 today, 1 this week, 2 this month; any
     // other value today) and runs the query. Selecting the preset already
