@@ -3,6 +3,7 @@
 #include "BillLines.h"
 #include "DataClear.h"
 #include "MainCommands.h"
+#include "frmFind.h"
 #include "frmMain.h"
 #include "frmMemberList.h"
 #include "frmPrintHC.h"
@@ -63,8 +64,11 @@ void registerMembers(frmMain *main)
 }
 
 // ---- Reports ----------------------------------------------------------------
-void registerReports(frmMain *)
-{}
+void registerReports(frmMain *main)
+{
+    // Period report windows, modeless, one instance each; the argument is the period.
+    SetHandler(main, QStringLiteral("ShowFind"), [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
+}
 
 } // namespace
 

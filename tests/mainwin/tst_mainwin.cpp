@@ -617,6 +617,7 @@ private slots:
         QVERIFY(m_calls.isEmpty());
         // A procedure nobody has built yet does nothing at all.
         rec.clear();
+        MainCommands::SetHandler(QStringLiteral("ShowFind"), {});
         QVERIFY(!MainCommands::Run("ShowFind", 0));
         QVERIFY(rec.shown.isEmpty());
         // The stock windows need stock keeping after the right.
@@ -937,8 +938,6 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, link);
         QFETCH(QString, calls);
-        for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
-            record(QLatin1String(p));
         QDir().mkpath(QFileInfo(m_dir->file(page)).path());
         if (!QFile::exists(m_dir->file(page))) {
             QFile f(m_dir->file(page));
@@ -947,6 +946,9 @@ private slots:
         }
         QVERIFY(ZRmdIniFile::WriteIni("WebTop", m_dir->file(page)));
         frmMain *m = open();
+        // After the main window registered its own handlers.
+        for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
+            record(QLatin1String(p));
         m->ShowHomePage(false);
         QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file(page));
         emit m->wbr->anchorClicked(QUrl(link));
