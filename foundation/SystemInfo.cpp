@@ -25,11 +25,19 @@ QString read(const QString &key)
     return text;
 }
 
+// Values that did not fit their field; the field keeps its old value and
+// loading goes on, so one bad value cannot leave later stations unloaded.
+QStringList *g_badValues = nullptr;
+
 void loadShort(const QString &key, int &field)
 {
     int v = 0;
-    if (!SetupShort(read(key), &v))
-        throw LoadError{ZRmdCommon::OverflowErrorNumber, QStringLiteral("Overflow")};
+    const QString text = read(key);
+    if (!SetupShort(text, &v)) {
+        if (g_badValues)
+            g_badValues->append(key + QStringLiteral(" = ") + text);
+        return;
+    }
     field = v;
 }
 
@@ -59,6 +67,12 @@ bool SetupShort(const QString &text, int *result)
 bool LoadSetupValue()
 {
     SetupValueRecord &s = SetupValue;
+    QStringList bad;
+    g_badValues = &bad;
+    struct Reset
+    {
+        ~Reset() { g_badValues = nullptr; }
+    } reset;
     try {
         s.AllDiscount = ZRmdCommon::Val(read(QStringLiteral("AllDiscount")));
         loadShort(QStringLiteral("LockTime"), s.LockTime);
@@ -84,6 +98,13 @@ bool LoadSetupValue()
         loadShort(QStringLiteral("IsHC5"), s.IsHC5);
         loadShort(QStringLiteral("HCNum5"), s.HCNum5);
         s.PrinterHC5 = read(QStringLiteral("PrinterHC5"));
+        if (!bad.isEmpty()) {
+            ZRmdCommon::ShowUnexpectedError(ZRmdCommon::OverflowErrorNumber,
+                                            QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+                                            QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
+                                            ZRmdCommon::ErrorPlace::Module);
+            return false;
+        }
         return true;
     } catch (const LoadError &e) {
         ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("LoadSetupValue"),

@@ -48,8 +48,10 @@ inline QString ThisCompanyPhone;
 // First-start load: default printer, settings store, mirror, venue details;
 // a failing step is skipped and the next one runs.
 void LoadSystemInfo();
-// Fills SetupValue field by field; stops at the first error with the
-// unexpected-error box (earlier fields keep their new values). True when all loaded.
+// Fills SetupValue field by field. A whole number outside 16 bits keeps the
+// field's old value and loading goes on; those values are named in one
+// unexpected-error box at the end. A store that does not answer stops the
+// load with that box (earlier fields keep their new values). True when all loaded.
 bool LoadSetupValue();
 // Fills the venue's details from the first CompanyInfo row; none: unchanged.
 void LoadCompanyInfo();

@@ -267,21 +267,32 @@ private slots:
             QCOMPARE(v, value);
     }
 
-    void mirrorStopsAtOverflow()
+    // A value beyond 16 bits is reported, its field keeps its old value, and
+    // the fields after it (printers and stations) still load.
+    void mirrorGoesOnPastOverflow()
     {
         mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.IsAllDiscount = 1; // loaded after LockTime: must keep this
+        mdThis::SetupValue.LockTime = 7;
+        mdThis::SetupValue.HCNum4 = 9;
         QVERIFY(SaveSetupValue("AllDiscount", "0.9"));
         QVERIFY(SaveSetupValue("LockTime", "40000"));
-        QVERIFY(SaveSetupValue("IsAllDiscount", "0"));
+        QVERIFY(SaveSetupValue("IsAllDiscount", "1"));
+        QVERIFY(SaveSetupValue("HCNum4", "-99999"));
+        QVERIFY(SaveSetupValue("IsHC5", "1"));
+        QVERIFY(SaveSetupValue("PrinterHC5", "厨房五"));
         TestSupport::MessageRecorder rec;
         QVERIFY(!mdThis::LoadSetupValue());
         QCOMPARE(rec.shown.size(), 1);
         QVERIFY(rec.shown[0].text.startsWith("Error 6 ("));
+        QVERIFY2(rec.shown[0].text.contains("LockTime = 40000"), qPrintable(rec.shown[0].text));
+        QVERIFY2(rec.shown[0].text.contains("HCNum4 = -99999"), qPrintable(rec.shown[0].text));
         QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
         QCOMPARE(mdThis::SetupValue.AllDiscount, 0.9);
-        QCOMPARE(mdThis::SetupValue.LockTime, 0);
+        QCOMPARE(mdThis::SetupValue.LockTime, 7);
+        QCOMPARE(mdThis::SetupValue.HCNum4, 9);
         QCOMPARE(mdThis::SetupValue.IsAllDiscount, 1);
+        QCOMPARE(mdThis::SetupValue.IsHC5, 1);
+        QCOMPARE(mdThis::SetupValue.PrinterHC5, QStringLiteral("厨房五"));
     }
 
     void mirrorStoreNotAnswering()
