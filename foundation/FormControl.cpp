@@ -154,12 +154,22 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
     // Field places looked up once; a configured field the query lacks shows empty.
     QVector<int> fields;
     QVector<QString> formats;
+    // Hidden columns keep their values too: a column sum must not change
+    // because the user hid the column.
+    QVector<int> hiddenFields;
+    QVector<QString> hiddenFormats;
+    QStringList hiddenKeys;
     for (const FormControlRow &row : rows) {
-        if (!row.shown())
+        if (!row.shown()) {
+            hiddenFields.append(records.fieldIndex(row.colName));
+            hiddenFormats.append(row.showValue);
+            hiddenKeys.append(row.colName);
             continue;
+        }
         fields.append(records.fieldIndex(row.colName));
         formats.append(row.showValue);
     }
+    list->setHiddenColumns(hiddenKeys);
     // The record's key is the query's first field (every keyed list's query
     // starts with its table's key). Not the first configured column: the
     // column editor may move any column to the top, and the items would then
@@ -169,16 +179,25 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
     list->beginUpdate();
     list->clearItems();
     QStringList texts;
+    QStringList hidden;
+    auto cell = [&records](int field, const QString &format) {
+        const QString raw = field >= 0 ? records.text(field) : QString();
+        return format.isEmpty() ? raw : GetShowValue(raw, format);
+    };
     for (records.moveFirst(); !records.eof(); records.moveNext()) {
         texts.clear();
-        for (int i = 0; i < fields.size(); ++i) {
-            const QString raw = fields.at(i) >= 0 ? records.text(fields.at(i)) : QString();
-            texts.append(formats.at(i).isEmpty() ? raw : GetShowValue(raw, formats.at(i)));
-        }
+        for (int i = 0; i < fields.size(); ++i)
+            texts.append(cell(fields.at(i), formats.at(i)));
         QString key;
         if (withKeys)
             key = QStringLiteral("k") + (keyField >= 0 ? records.value(keyField).toString() : QString());
-        list->insertItem(list->itemCount(), texts, key);
+        const int row = list->insertItem(list->itemCount(), texts, key);
+        if (!hiddenFields.isEmpty()) {
+            hidden.clear();
+            for (int i = 0; i < hiddenFields.size(); ++i)
+                hidden.append(cell(hiddenFields.at(i), hiddenFormats.at(i)));
+            list->setHiddenTexts(row, hidden);
+        }
     }
     list->endUpdate();
 }
@@ -230,10 +249,16 @@ Money SumColumnMoney(const QString &columnKey, const ListView *list)
     if (!list)
         return total;
     const int column = list->columnIndex(columnKey);
-    if (column < 0)
+    if (column >= 0) {
+        for (int r = 0; r < list->itemCount(); ++r)
+            total += Money::fromText(list->text(r, column));
         return total;
-    for (int r = 0; r < list->itemCount(); ++r)
-        total += Money::fromText(list->text(r, column));
+    }
+    const int hidden = list->hiddenColumnIndex(columnKey);
+    if (hidden >= 0) {
+        for (int r = 0; r < list->itemCount(); ++r)
+            total += Money::fromText(list->hiddenText(r, hidden));
+    }
     return total;
 }
 

@@ -49,7 +49,8 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
 
 // Sum of a filled list's column found by its header key (without case):
 // exact to four decimals, as plain text without trailing zeros ("12.5",
-// "300", "0"). A key no shown column carries gives "0".
+// "300", "0"). A column the user hid counts as if shown; a key the list
+// does not carry at all gives "0".
 QString SumColumn(const QString &columnKey, const ListView *list);
 Money SumColumnMoney(const QString &columnKey, const ListView *list);
 

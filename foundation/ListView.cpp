@@ -368,8 +368,36 @@ double ListView::columnWidthTwips(int column) const
     return ZRmdDB::PixelsToTwips(px);
 }
 
+void ListView::setHiddenColumns(const QStringList &keys)
+{
+    m_hiddenKeys = keys;
+}
+
+int ListView::hiddenColumnIndex(const QString &key) const
+{
+    for (int i = 0; i < m_hiddenKeys.size(); ++i) {
+        if (m_hiddenKeys.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void ListView::setHiddenTexts(int row, const QStringList &texts)
+{
+    if (row >= 0 && row < itemCount())
+        itemRef(row).hiddenTexts = texts;
+}
+
+QString ListView::hiddenText(int row, int hiddenColumn) const
+{
+    if (row < 0 || row >= itemCount())
+        return QString();
+    return item(row).hiddenTexts.value(hiddenColumn);
+}
+
 void ListView::clearColumns()
 {
+    m_hiddenKeys.clear();
     if (m_model->m_columns.empty())
         return;
     m_model->beginRemoveColumns(QModelIndex(), 0, int(m_model->m_columns.size()) - 1);

@@ -58,6 +58,7 @@ struct ListItem
     QIcon icon;                      // shown before the first column's text
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag;                    // free for the caller
+    QStringList hiddenTexts;         // values of the list's hidden columns
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -120,6 +121,14 @@ public:
     void setColumnCaption(int column, const QString &caption);
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    // Columns the list holds values of without showing them (a configured
+    // column the user hid): sums still count them. Cleared with the columns.
+    void setHiddenColumns(const QStringList &keys);
+    QStringList hiddenColumns() const { return m_hiddenKeys; }
+    int hiddenColumnIndex(const QString &key) const; // without case; -1 when absent
+    void setHiddenTexts(int row, const QStringList &texts);
+    QString hiddenText(int row, int hiddenColumn) const;
 
     // Items. Rows count from 0 in the order shown.
     // While sorting is on, an item added outside a batch goes to its sorted place.
@@ -209,6 +218,7 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_clickSorts = true;
+    QStringList m_hiddenKeys;
 
     ListItem &itemRef(int row);
     void emitRowChanged(int row);

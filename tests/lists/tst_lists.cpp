@@ -374,6 +374,36 @@ private slots:
         QVERIFY(rs.eof());
     }
 
+    // A total over a column the user hid still adds up the list's rows.
+    void sumOfHiddenColumn()
+    {
+        const QString key = QStringLiteral("frmStockInTotals-lvwThis");
+        const QList<QVariantList> rows = {
+            {key, "SupplierID", "编号", 1000, 1, "Y", ""},
+            {key, "Amount", "金额", 800, 2, "N", ""},
+            {key, "SupplierName", "名称", 1500, 3, "Y", ""},
+        };
+        for (const QVariantList &r : rows)
+            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                    "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
+                                     r);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmStockInTotals"));
+        ListView list(&window);
+        list.setObjectName(QStringLiteral("lvwThis"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, &list, &window, true));
+        QCOMPARE(list.columnIndex(QStringLiteral("Amount")), -1);
+        QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
+        QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
+        // Fewer rows, smaller total; new columns forget the hidden ones.
+        rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
+        QVERIFY(LoadListView(rs, &list, &window, true));
+        QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("100"));
+        list.clearColumns();
+        QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("0"));
+    }
+
     void fillResetsSortToFirstColumn()
     {
         TestWindow w;
