@@ -958,8 +958,15 @@ QStringList frmMain::SaveInfo()
     writeIni(QStringLiteral("IsOpenHelp"), help && help->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     writeIni(QStringLiteral("Remind"), MainRules::MemoToIni(txtMemo->toPlainText()));
     try {
-        MainRules::PruneLog(mdZRDll::GetSetupValue(QStringLiteral("LogType")),
-                            mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber")), Now());
+        // Settings that cannot be read must not read as "keep nothing".
+        bool typeRead = false;
+        bool numberRead = false;
+        const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
+        const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
+        if (typeRead && numberRead)
+            MainRules::PruneLog(logType, logSaveNumber, Now());
+        else
+            fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {
         fail(e.number(), e.description());
     } catch (const std::exception &e) {

@@ -100,3 +100,6 @@ INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrd
     ('frmSupplierList-lvwThis', 'thememo', '说明', 2400, 15, 'Y', '', 0);
 
 INSERT INTO pSetup (setupname, setupvalue) VALUES ('dbver', '1.0');
+
+-- Operation-log retention as the retention window offers it first: by days, 30.
+INSERT INTO pSetup (setupname, setupvalue) VALUES ('LogType', '0'), ('LogSaveNumber', '30');

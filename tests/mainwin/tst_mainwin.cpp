@@ -1123,6 +1123,7 @@ private slots:
         QTest::newRow("by count, junk keeps none") << "1" << "x" << 20 << 0 << "";
         QTest::newRow("by days") << "0" << "3" << 200 << 90 << "2024-05-28 00:00:00";
         QTest::newRow("nothing stored: today only") << "" << "" << 40 << 18 << "2024-05-31 00:00:00";
+        QTest::newRow("as delivered: 30 days") << "delivered" << "delivered" << 800 << 738 << "2024-05-01 00:00:00";
     }
     void logPruning()
     {
@@ -1140,10 +1141,13 @@ private slots:
                            {QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')), dt(last.addSecs(-3600LL * i))});
             t.commit();
         }
-        if (!logType.isEmpty())
-            QVERIFY(mdZRDll::SaveSetupValue("LogType", logType));
-        if (!keep.isEmpty())
-            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
+        if (logType != "delivered") {
+            ExecuteSQL("delete from pSetup where setupname in ('LogType', 'LogSaveNumber')");
+            if (!logType.isEmpty())
+                QVERIFY(mdZRDll::SaveSetupValue("LogType", logType));
+            if (!keep.isEmpty())
+                QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
+        }
         frmMain *m = open();
         TestSupport::MessageRecorder rec;
         m->close();
@@ -1151,6 +1155,24 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(GetFirstValue("select count(*) from s_log").toInt(), left);
         QCOMPARE(GetFirstValue("select min(Logdate) from s_log"), oldestLeft);
+    }
+
+    // Retention settings that cannot be read leave the log alone and say so.
+    void unreadableRetentionKeepsTheLog()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("LogType", "1"));
+        QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", "0"));
+        for (int i = 0; i < 5; ++i)
+            ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values (?, '2020-01-01 10:00:00', 'x')",
+                       {QStringLiteral("OLD%1").arg(i)});
+        frmMain *m = open();
+        ExecuteSQL("alter table pSetup rename to pSetupAway");
+        TestSupport::MessageRecorder rec;
+        m->close();
+        QCOMPARE(m_ended, QList<int>{0});
+        ExecuteSQL("alter table pSetupAway rename to pSetup");
+        QCOMPARE(GetFirstValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
+        QVERIFY2(rec.texts().join('|').contains(QStringLiteral("日志保留设置读取失败")), qPrintable(rec.texts().join('|')));
     }
 
     void failedPruningStillBacksUp()
