@@ -2,13 +2,21 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbLinkComponent.h"
+#include "DbSchemaCheck.h"
 #include "Dialogs.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDriver>
+#include <QTextStream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace ZRmdDBBackup {
@@ -17,9 +25,6 @@ namespace {
 
 // How long a backup waits for a lock another program holds.
 constexpr int BusyWaitMs = 10000;
-
-// Tables whose presence marks a database of this program.
-const char *const kProgramTables[] = {"The", "Expense", "ExpenseDetail", "Operator", "SysPuissance", "pSetup"};
 
 sqlite3 *liveHandle()
 {
@@ -42,6 +47,33 @@ QString sqliteMessage(sqlite3 *db, int rc)
 // Copies the database behind src page by page into a new file at target.
 // SQLite reads one consistent state (its WAL included), whatever other
 // connections write meanwhile.
+// Copies every page of src into the open dst in one write transaction of
+// dst: other connections to dst see the old content or the new, never a mix.
+QString copyPages(sqlite3 *src, sqlite3 *dst)
+{
+    int rc = SQLITE_OK;
+    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup)
+        return sqliteMessage(dst, rc);
+    const int waitStepMs = 50;
+    int waited = 0;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= BusyWaitMs)
+                break;
+            sqlite3_sleep(waitStepMs);
+            waited += waitStepMs;
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return QStringLiteral("数据库正被其他程序锁定，请稍候再试");
+    if (rc != SQLITE_DONE)
+        return sqliteMessage(dst, rc);
+    return QString();
+}
+
 QString copyDatabase(sqlite3 *src, const QString &target)
 {
     if (!src)
@@ -119,20 +151,21 @@ QString backupTo(const QString &target, bool makeFolder)
     }
     if (info.isDir())
         return QStringLiteral("%1 是一个文件夹").arg(QDir::toNativeSeparators(target));
-    const QString temp = info.absoluteFilePath() + QStringLiteral(".part");
+    // Copies left by earlier backups that were killed midway.
+    DbLinkComponent::RemoveStaleFiles(folder, QStringLiteral("part"));
+    const QString temp = info.absoluteFilePath() + QStringLiteral(".part-%1").arg(qint64(::getpid()));
     QFile::remove(temp);
     const QString error = copyLiveDatabase(temp);
     if (!error.isEmpty()) {
         QFile::remove(temp);
         return error;
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    // One rename replaces the old file: at every moment the name holds the
+    // old copy or the new one, whole.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(temp);
-        return QStringLiteral("无法替换文件 %1").arg(QDir::toNativeSeparators(target));
-    }
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        return QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target));
+        return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(target), why);
     }
     return QString();
 }
@@ -173,6 +206,43 @@ QString AutoBackupFileName()
                              + QStringLiteral(".db"));
 }
 
+QString AutoBackupListFile()
+{
+    return ZRmdMain::AppFile(QStringLiteral("DBBackup/autobackup.lst"));
+}
+
+void PruneAutoBackups(const QString &newest)
+{
+    // The list names the files automatic backups wrote, so a copy the user
+    // made by hand into the same folder is never taken for one.
+    QStringList names;
+    {
+        QFile f(AutoBackupListFile());
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine().trimmed();
+                if (!line.isEmpty() && !line.contains(QLatin1Char('/')) && !names.contains(line))
+                    names << line;
+            }
+        }
+    }
+    const QString name = QFileInfo(newest).fileName();
+    if (!names.contains(name))
+        names << name;
+    names.sort(); // "yyyyMMddHHmm.db" sorts by time
+    const QDir folder(QFileInfo(AutoBackupListFile()).absolutePath());
+    while (names.size() > KeepAutoBackups) {
+        const QString oldest = names.takeFirst();
+        QFile::remove(folder.filePath(oldest));
+    }
+    QSaveFile out(AutoBackupListFile());
+    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        out.write(names.join(QLatin1Char('\n')).toUtf8() + '\n');
+        out.commit();
+    }
+}
+
 bool BackupDB(const QString &target)
 {
     const QString file = target.isEmpty() ? AutoBackupFileName() : target;
@@ -183,46 +253,14 @@ bool BackupDB(const QString &target)
         Dialogs::critical(QStringLiteral("数据备份时出错！\n错误描述：") + error);
         return false;
     }
+    if (target.isEmpty())
+        PruneAutoBackups(file);
     return true;
 }
 
 QString CheckProgramDatabase(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile())
-        return QStringLiteral("文件不存在：%1").arg(QDir::toNativeSeparators(fileName));
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QString why;
-    if (rc != SQLITE_OK) {
-        why = sqliteMessage(db, rc);
-    } else {
-        sqlite3_stmt *stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            why = sqliteMessage(db, rc);
-        } else {
-            rc = sqlite3_step(stmt);
-            const char *result = rc == SQLITE_ROW ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)) : nullptr;
-            if (!result || qstrcmp(result, "ok") != 0)
-                why = result ? QString::fromUtf8(result) : sqliteMessage(db, rc);
-        }
-        sqlite3_finalize(stmt);
-        for (const char *table : kProgramTables) {
-            if (!why.isEmpty())
-                break;
-            sqlite3_stmt *q = nullptr;
-            sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
-                               -1, &q, nullptr);
-            sqlite3_bind_text(q, 1, table, -1, SQLITE_STATIC);
-            if (sqlite3_step(q) != SQLITE_ROW)
-                why = QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(QString::fromLatin1(table));
-            sqlite3_finalize(q);
-        }
-    }
-    sqlite3_close(db);
-    if (!why.isEmpty() && !why.startsWith(QStringLiteral("不是")))
-        why = QStringLiteral("不是有效的数据库文件：") + why;
-    return why;
+    return ZRmdDbSchema::FileProblem(fileName, ZRmdDbSchema::Depth::Columns, true);
 }
 
 bool RestoreDB(const QString &source)
@@ -235,56 +273,45 @@ bool RestoreDB(const QString &source)
     if (!check.isEmpty())
         return fail(check);
     const QString live = databaseFile();
-    if (live.isEmpty())
+    if (live.isEmpty() || !liveHandle())
         return fail(QStringLiteral("数据库没有打开"));
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
+    if (ZRmdDbAccess::InTransaction())
+        return fail(QStringLiteral("数据库正在写入，请稍候再试"));
 
-    // Keep what is replaced, then stage the new copy beside the live file.
+    // Keep what is replaced.
     const QString keep = ZRmdMain::AppFile(QStringLiteral("DBBackup/restore-")
                                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                                            + QStringLiteral(".db"));
     QString error = backupTo(keep, true);
     if (!error.isEmpty())
         return fail(error);
-    const QString staged = live + QStringLiteral(".restore");
-    QFile::remove(staged);
-    error = copyDatabaseFile(source, staged);
-    if (!error.isEmpty()) {
-        QFile::remove(staged);
-        return fail(error);
-    }
 
-    // Fold the WAL in and close, so no handle or WAL page belongs to the old
-    // file; the connection keeps its settings and opens the new file after.
-    if (sqlite3 *h = liveHandle())
-        sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    ZRmdDbAccess::DisconnectDB();
-    QFile::remove(live + QStringLiteral("-wal"));
-    QFile::remove(live + QStringLiteral("-shm"));
-    const QString old = live + QStringLiteral(".old");
-    QFile::remove(old);
-    auto putOldBack = [&] {
-        if (QFile::exists(old)) {
-            QFile::remove(live);
-            QFile::rename(old, live);
-        }
-    };
-    if (!QFile::rename(live, old)) {
-        error = QStringLiteral("无法替换数据库文件");
-    } else if (!QFile::rename(staged, live)) {
-        putOldBack();
-        error = QStringLiteral("无法替换数据库文件");
-    } else if (!ZRmdDbAccess::ReopenDB()) {
-        putOldBack();
-        error = QStringLiteral("恢复后无法打开数据库");
+    // The source's pages go into the live file in one write transaction, the
+    // way any other write goes in: the file is never renamed or removed, a
+    // complete database stands under its name at every moment, and every
+    // connection to it, this program's and any other program's, reads the
+    // restored data from the next statement on.
+    sqlite3 *src = nullptr;
+    sqlite3 *dst = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        error = sqliteMessage(src, rc);
+    if (error.isEmpty()) {
+        rc = sqlite3_open_v2(QFile::encodeName(live).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            error = sqliteMessage(dst, rc);
     }
-    QFile::remove(staged);
-    if (!error.isEmpty()) {
-        ZRmdDbAccess::ReopenDB();
+    if (error.isEmpty())
+        error = copyPages(src, dst);
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    if (!error.isEmpty())
         return fail(error);
-    }
-    QFile::remove(old);
+    // The connection's cached column kinds belong to the old content.
+    if (!ZRmdDbAccess::ReopenDB())
+        return fail(QStringLiteral("恢复后无法打开数据库"));
     return true;
 }
 

@@ -12,14 +12,25 @@ namespace ZRmdDBBackup {
 // half-written copy. Shows "数据备份时出错！" and answers false on failure.
 bool BackupDB(const QString &target = QString());
 
-// Replaces the database with source after checking that source is a sound
-// database of this program; the replaced file is kept under DBBackup/ and the
-// same connection opens the new file. The caller ends the program after.
+// Replaces the database's content with source after checking that source is
+// a sound database of this program (integrity, every table and column of the
+// schema, the "dbver" row). The replaced content is kept under DBBackup/;
+// the content goes into the live file in one transaction, so every program
+// connected to it sees the restored data. The caller ends the program after.
 // Shows "数据恢复时出错！" and answers false on failure, leaving the database as it was.
 bool RestoreDB(const QString &source);
 
 // The automatic backup file for the current minute.
 QString AutoBackupFileName();
+
+// Automatic backups kept: after each one the oldest beyond this many go.
+// Only files an automatic backup wrote (named in AutoBackupListFile) are
+// ever removed; copies made by hand stay.
+constexpr int KeepAutoBackups = 30;
+QString AutoBackupListFile();
+// Adds newest to the list of automatic backups and removes the oldest ones
+// beyond KeepAutoBackups.
+void PruneAutoBackups(const QString &newest);
 
 // Answers an empty text when fileName is a database of this program, or why not.
 QString CheckProgramDatabase(const QString &fileName);

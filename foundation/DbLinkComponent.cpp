@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "DbSchemaCheck.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -14,11 +15,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <sqlite3.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +101,16 @@ QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
     const QString configured = ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
     if (configured.isEmpty())
         return folder.filePath(QStringLiteral("Data/dat.db"));
-    return QDir::cleanPath(folder.absoluteFilePath(QDir::fromNativeSeparators(configured)));
+    // A setting written on Windows reads "Data\dat.db": a backslash is a
+    // folder separator here too, never part of a file name.
+    QString path = configured;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(folder.absoluteFilePath(path));
+}
+
+QString DbLinkComponent::DefaultDatabaseFile(const QString &programFolder)
+{
+    return QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral("Data/dat.db")));
 }
 
 QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
@@ -113,12 +128,14 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     QString error = run(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout), nullptr);
     if (!error.isEmpty())
         return error;
-    // A damaged or foreign file fails here, before anything is written to it.
-    error = run(QStringLiteral("PRAGMA quick_check"), &value);
-    if (!error.isEmpty())
-        return error;
-    if (value.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("数据库文件已损坏: ") + value;
+    // A foreign or damaged file fails here, before anything is written to
+    // it. No full integrity check: a login must not cost more as the years
+    // of data grow (a restore source gets the full check).
+    if (sqlite3 *h = rawHandle(db)) {
+        error = ZRmdDbSchema::Problem(h, ZRmdDbSchema::Depth::Tables);
+        if (!error.isEmpty())
+            return error;
+    }
     error = run(QStringLiteral("PRAGMA journal_mode = WAL"), &value);
     if (!error.isEmpty())
         return error;
@@ -141,14 +158,26 @@ bool DbLinkComponent::Open(const QString &programFolder)
     const QString file = m_databaseFile;
     const QFileInfo info(file);
 
-    if (!info.exists() || (info.isFile() && info.size() == 0)) {
+    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"));
+    if (!info.exists())
+        RecoverLeftover(file);
+    QFileInfo now(file);
+    if (!now.exists() || (now.isFile() && now.size() == 0)) {
+        // Only the program's own default file is made on first start; a
+        // configured file that is missing is a wrong setting or a lost disk,
+        // and an empty database there would hide it.
+        if (QDir::cleanPath(QFileInfo(file).absoluteFilePath()) != DefaultDatabaseFile(programFolder)) {
+            m_lastError = QStringLiteral("数据库文件 %1 不存在").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
         // A file of no bytes holds nothing to lose: build it like a new one.
-        if (info.exists() && !QFile::remove(file)) {
+        if (now.exists() && !QFile::remove(file)) {
             m_lastError = QStringLiteral("无法替换空的数据库文件 %1").arg(QDir::toNativeSeparators(file));
             return false;
         }
         m_lastError = create(file);
-        return m_lastError.isEmpty();
+        if (!m_lastError.isEmpty())
+            return false;
     }
 
     if (!info.isFile()) {
@@ -218,42 +247,79 @@ QString DbLinkComponent::create(const QString &file)
             return problem;
         scripts.append(script);
     }
-    QString problem;
 
-    const QString name = uniqueConnectionName();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
-        if (!db.open()) {
-            problem = db.lastError().text();
-        } else {
-            sqlite3 *h = rawHandle(db);
-            if (!h) {
-                problem = QStringLiteral("no SQLite handle");
-            } else {
-                // WAL first: the journal mode cannot change inside a transaction.
-                problem = execScript(h, QByteArrayLiteral("PRAGMA journal_mode = WAL; BEGIN IMMEDIATE;"));
-                for (const QByteArray &script : scripts) {
-                    if (problem.isEmpty())
-                        problem = execScript(h, script);
-                }
-                if (problem.isEmpty())
-                    problem = execScript(h, QByteArrayLiteral("COMMIT;"));
-                if (!problem.isEmpty() && !sqlite3_get_autocommit(h))
-                    execScript(h, QByteArrayLiteral("ROLLBACK;"));
-            }
+    // Built under a name of its own and put in place only when complete: a
+    // creation cut off midway leaves no half-made file under the real name.
+    const QString temp = file + QStringLiteral(".creating-%1").arg(qint64(::getpid()));
+    removeDatabaseFiles(temp);
+    QString problem;
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        problem = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    } else {
+        problem = execScript(h, QByteArrayLiteral("BEGIN IMMEDIATE;"));
+        for (const QByteArray &script : scripts) {
             if (problem.isEmpty())
-                problem = PrepareConnection(db, m_busyTimeout);
+                problem = execScript(h, script);
+        }
+        if (problem.isEmpty())
+            problem = execScript(h, QByteArrayLiteral("COMMIT;"));
+        if (!problem.isEmpty() && !sqlite3_get_autocommit(h))
+            execScript(h, QByteArrayLiteral("ROLLBACK;"));
+    }
+    sqlite3_close(h);
+    // A hard link fails when the name is taken: a second program that made
+    // the file first wins, and neither replaces a file the other has open.
+    if (problem.isEmpty() && ::link(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0
+        && errno != EEXIST)
+        problem = QString::fromLocal8Bit(strerror(errno));
+    removeDatabaseFiles(temp);
+    if (!problem.isEmpty())
+        return QStringLiteral("无法创建数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
+    return QString();
+}
+
+void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag)
+{
+    // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
+    const QRegularExpression pattern(QStringLiteral("^.+\\.%1-(\\d+)(-journal|-wal|-shm)?$")
+                                         .arg(QRegularExpression::escape(tag)));
+    QDir folder(folderPath);
+    for (const QString &name : folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
+                                                QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        // Only a file whose maker no longer runs is stale.
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid <= 0 || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        folder.remove(name);
+    }
+}
+
+bool DbLinkComponent::RecoverLeftover(const QString &file)
+{
+    // Names an older restore staged the new copy under and moved the old one
+    // to; killed between its two renames it left one of them and no file.
+    for (const char *suffix : {".old", ".restore"}) {
+        const QString candidate = file + QLatin1String(suffix);
+        if (!QFileInfo(candidate).isFile())
+            continue;
+        if (!ZRmdDbSchema::FileProblem(candidate, ZRmdDbSchema::Depth::Tables, true).isEmpty())
+            continue;
+        for (const char *companion : {"-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(companion));
+        if (QFile::rename(candidate, file)) {
+            qWarning("database recovered from %s", qPrintable(candidate));
+            return true;
         }
     }
-    if (!problem.isEmpty()) {
-        ZRmdDbAccess::DropConnection(name);
-        removeDatabaseFiles(file);
-        return QStringLiteral("无法创建数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
-    }
-    m_connectionName = name;
-    return QString();
+    return false;
 }
 
 void DbLinkComponent::SetCreationScripts(const QStringList &files)
@@ -275,7 +341,9 @@ frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent)
     setObjectName(QStringLiteral("frmDbLink"));
     setWindowTitle(QStringLiteral("数据连接"));
 
-    auto *label = new QLabel(QStringLiteral("数据库文件(空为默认 Data\\dat.db):"), this);
+    auto *label = new QLabel(QStringLiteral("数据库文件(空为默认 %1):")
+                                 .arg(QDir::toNativeSeparators(QStringLiteral("Data/dat.db"))),
+                             this);
     label->setObjectName(QStringLiteral("lblFile"));
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));

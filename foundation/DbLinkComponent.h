@@ -13,8 +13,10 @@ class QPushButton;
 //
 // The file is Data/dat.db under the program folder unless config.ini names
 // another one (section "JMVR", key "DbFile"; a relative path is taken from the
-// program folder). A missing file is created from the schema; a file that is
-// not a sound SQLite database is refused and left untouched.
+// program folder, and "\" separates folders as "/" does). Only the default
+// file is created when missing (from the schema, under a temporary name put in
+// place when complete); a configured file that is missing is refused. A file
+// that is not this program's database is refused before anything is written.
 class DbLinkComponent
 {
 public:
@@ -40,6 +42,15 @@ public:
 
     // The database file configured for a program folder.
     static QString DatabaseFileFor(const QString &programFolder);
+    // The default file, Data/dat.db under the program folder.
+    static QString DefaultDatabaseFile(const QString &programFolder);
+
+    // Removes the files of folder named "<name>.<tag>-<process id>" whose
+    // process no longer runs: temporary files of a program that was killed.
+    static void RemoveStaleFiles(const QString &folder, const QString &tag);
+    // Puts back a complete database left beside a missing file by a restore
+    // that was killed midway; true when one was put back.
+    static bool RecoverLeftover(const QString &file);
 
     // Per-connection settings and a soundness check on an opened connection;
     // used again when the connection is reopened. Empty answer: all well.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
 #include <QProcess>
@@ -127,6 +128,8 @@ private slots:
     void linkRefusesGarbage();
     void linkRefusesDamagedDatabase();
     void linkUsesConfiguredFile();
+    void linkRefusesMissingConfiguredFile();
+    void linkRefusesForeignDatabase();
     void linkUnwritableFolder();
     void setupWindowSavesChoice();
     void reopenKeepsData();
@@ -721,13 +724,96 @@ void TestDbAccess::linkUsesConfiguredFile()
 {
     QTemporaryDir folder;
     const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
-    QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("other/shop.db"),
-                                      config));
-    DbLinkComponent link;
-    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
-    QCOMPARE(link.databaseFile(), QDir(folder.path()).filePath(QStringLiteral("other/shop.db")));
-    QVERIFY(QFile::exists(link.databaseFile()));
+    // A database made elsewhere (as the program's own default), then named.
+    {
+        QTemporaryDir maker;
+        {
+            DbLinkComponent link;
+            QVERIFY2(link.Open(maker.path()), qPrintable(link.lastError()));
+        }
+        QDir(folder.path()).mkpath(QStringLiteral("other"));
+        QVERIFY(QFile::copy(QDir(maker.path()).filePath(QStringLiteral("Data/dat.db")),
+                            QDir(folder.path()).filePath(QStringLiteral("other/shop.db"))));
+    }
+    const QString shop = QDir(folder.path()).filePath(QStringLiteral("other/shop.db"));
+    // Backslashes as a Windows set-up wrote them separate folders here too.
+    for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("other\\shop.db"),
+                                   QStringLiteral(".\\other\\shop.db")}) {
+        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
+        QCOMPARE(DbLinkComponent::DatabaseFileFor(folder.path()), shop);
+        DbLinkComponent link;
+        QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+        QCOMPARE(link.databaseFile(), shop);
+    }
     QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"config.ini"}));
+}
+
+// A configured file that is missing is refused with the open-failure box
+// naming it; nothing is created, neither there nor in the program folder.
+void TestDbAccess::linkRefusesMissingConfiguredFile()
+{
+    QTemporaryDir folder;
+    const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
+    for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("D:\\venue\\dat.db")}) {
+        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
+        const QString expected = DbLinkComponent::DatabaseFileFor(folder.path());
+        MessageRecorder rec;
+        const QString before = ConnectionName();
+        const QString appPath = ZRmdMain::AppPath;
+        ZRmdMain::AppPath = folder.path();
+        const bool opened = OpenDB();
+        ZRmdMain::AppPath = appPath;
+        QVERIFY(!opened);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
+        QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(expected)),
+                 qPrintable(rec.shown.at(0).details));
+        QVERIFY(!QFile::exists(expected));
+        QCOMPARE(ConnectionName(), before);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"config.ini"}));
+    // The set-up window shows this system's separators.
+    frmDbLink window(folder.path());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFile"))->text(),
+             QStringLiteral("数据库文件(空为默认 Data/dat.db):"));
+}
+
+// Another program's SQLite file named as the database: refused with the
+// open-failure box before anything is written to it (its journal mode too).
+void TestDbAccess::linkRefusesForeignDatabase()
+{
+    QTemporaryDir folder;
+    const QString foreign = QDir(folder.path()).filePath(QStringLiteral("crm.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(foreign);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table customers (id INTEGER PRIMARY KEY, name TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("insert into customers (name) values ('王')")));
+        // Tables of the same names as some of ours do not make it ours.
+        QVERIFY(q.exec(QStringLiteral("create table Operator (x TEXT)")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    const QByteArray before = [&] { QFile f(foreign); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("crm.sqlite"),
+                                      QDir(folder.path()).filePath(QStringLiteral("config.ini"))));
+    MessageRecorder rec;
+    const QString connection = ConnectionName();
+    const QString appPath = ZRmdMain::AppPath;
+    ZRmdMain::AppPath = folder.path();
+    const bool opened = OpenDB();
+    ZRmdMain::AppPath = appPath;
+    QVERIFY(!opened);
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
+    QVERIFY2(rec.shown.at(0).details.contains(QStringLiteral("不是本系统的数据库")), qPrintable(rec.shown.at(0).details));
+    QCOMPARE(ConnectionName(), connection);
+    QFile f(foreign);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!QFile::exists(foreign + QStringLiteral("-wal")));
 }
 
 void TestDbAccess::linkUnwritableFolder()

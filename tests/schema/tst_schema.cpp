@@ -490,7 +490,10 @@ void tst_Schema::payAfterListConfiguration()
 void tst_Schema::databaseVersion()
 {
     QCOMPARE(scalar("select setupvalue from pSetup where setupname='dbver'").toString(), QString("1.0"));
-    QCOMPARE(scalar("select count(*) from pSetup").toInt(), 1);
+    // The log is kept by days, 30, until the retention window says otherwise.
+    QCOMPARE(scalar("select setupvalue from pSetup where setupname='LogType'").toString(), QString("0"));
+    QCOMPARE(scalar("select setupvalue from pSetup where setupname='LogSaveNumber'").toString(), QString("30"));
+    QCOMPARE(scalar("select count(*) from pSetup").toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)
