@@ -26,6 +26,7 @@ private slots:
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
     void restoreTakesTheSourcesWal();
+    void autoBackupsKeepTheNewest30();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -92,7 +93,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
         QVERIFY(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty());
-        QVERIFY(!QFile::exists(target + ".part"));
+        QCOMPARE(QDir(dir.path()).entryList({"*.part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
     QVERIFY(boxes.shown.isEmpty());
@@ -159,6 +160,8 @@ void tst_Backup::restoreRefusesNonDatabase_data()
     QTest::newRow("text file") << QByteArray("not a database at all\n") << false;
     QTest::newRow("empty file") << QByteArray() << false;
     QTest::newRow("sqlite of another program") << QByteArray() << true;
+    QTest::newRow("our table names, not their columns") << QByteArray("columns") << true;
+    QTest::newRow("our tables, no version row") << QByteArray("dbver") << true;
 }
 
 void tst_Backup::restoreRefusesNonDatabase()
@@ -169,12 +172,29 @@ void tst_Backup::restoreRefusesNonDatabase()
     TestSupport::MessageRecorder boxes;
     setValue("probe", "live");
     const QString source = dir.file("bad.db");
-    if (foreignDatabase) {
+    if (foreignDatabase && content == "dbver") {
+        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(source);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("DELETE FROM pSetup WHERE setupname = 'dbver'"));
+        }
+        QSqlDatabase::removeDatabase("foreign");
+    } else if (foreignDatabase) {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(source);
             QVERIFY(db.open());
             QSqlQuery(db).exec("CREATE TABLE notes (t TEXT)");
+            if (content == "columns") {
+                // Every table of ours by name, each with a column of its own.
+                const RecordSet tables = GetRecordSet("SELECT name FROM sqlite_master WHERE type = 'table'");
+                for (int i = 0; i < tables.recordCount(); ++i)
+                    QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE \"%1\" (x TEXT)")
+                                                   .arg(tables.valueAt(i, 0).toString())));
+                QVERIFY(QSqlQuery(db).exec("INSERT INTO pSetup (x) VALUES ('dbver')"));
+            }
         }
         QSqlDatabase::removeDatabase("foreign");
     } else {
@@ -235,6 +255,35 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QCOMPARE(ConnectionName(), connection);
     }
     QSqlDatabase::removeDatabase("walsource");
+}
+
+// Automatic backups at exit keep the newest 30; copies made by hand, in the
+// same folder or named like an automatic one, are never removed.
+void tst_Backup::autoBackupsKeepTheNewest30()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QDir backups(dir.file("DBBackup"));
+    QStringList automatic;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("2024%1.db").arg(101000 + i * 100, 8, 10, QLatin1Char('0'));
+        QVERIFY(ZRmdDBBackup::BackupDB(backups.filePath(name)));
+        automatic << name;
+    }
+    // Those were made by hand; the last 34 of them the exit backups listed as theirs.
+    QFile list(backups.filePath("autobackup.lst"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(automatic.mid(6).join('\n').toUtf8() + '\n');
+    list.close();
+    QVERIFY(ZRmdDBBackup::BackupDB(backups.filePath("hand.db")));
+
+    QVERIFY(ZRmdDBBackup::BackupDB()); // at exit
+    const QString newest = QFileInfo(ZRmdDBBackup::AutoBackupFileName()).fileName();
+    const QStringList left = backups.entryList({"*.db"}, QDir::Files, QDir::Name);
+    QStringList expected = automatic.mid(0, 6) + automatic.mid(11) + QStringList{newest, "hand.db"};
+    expected.sort();
+    QCOMPARE(left, expected);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_Backup)
