@@ -1,0 +1,267 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DbBackup.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+// The database file survives a second program and a kill at any step: after
+// each, the program opens a complete database and no earlier backup is lost.
+class TestDbSafety : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        bool killed = false;
+        int exitCode = -1;
+        QString errors;
+    };
+
+    static Run runChild(const QStringList &args, const QString &killKind = QString(), long at = 0,
+                        const QString &countsFile = QString())
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QEL_KILLPOINT_LIB));
+        if (!killKind.isEmpty())
+            env.insert(killKind, QString::number(at));
+        if (!countsFile.isEmpty())
+            env.insert(QStringLiteral("QEL_KILL_COUNTS"), countsFile);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QEL_DBSAFETY_CHILD), args);
+        Run r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            r.errors = QStringLiteral("hung");
+            return r;
+        }
+        r.killed = p.exitStatus() == QProcess::CrashExit;
+        r.exitCode = p.exitCode();
+        r.errors = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // Every commit-or-move step, and writes spread over the operation.
+    static QList<QPair<QString, long>> killPoints(const QStringList &args, const std::function<void()> &reset)
+    {
+        reset();
+        QTemporaryDir tmp;
+        const QString counts = tmp.filePath(QStringLiteral("counts"));
+        const Run dry = runChild(args, QString(), 0, counts);
+        QList<QPair<QString, long>> points;
+        if (dry.killed || dry.exitCode != 0) {
+            qWarning("dry run failed: %s", qPrintable(dry.errors));
+            return points;
+        }
+        QFile f(counts);
+        if (!f.open(QIODevice::ReadOnly))
+            return points;
+        const QStringList n = QString::fromLatin1(f.readAll()).split(QLatin1Char(' '));
+        const long meta = n.value(0).toLong();
+        const long writes = n.value(1).trimmed().toLong();
+        for (long i = 1; i <= meta; ++i)
+            points.append({QStringLiteral("QEL_KILL_META"), i});
+        const long stride = std::max(1L, writes / 40);
+        for (long i = 1; i <= writes; i += stride)
+            points.append({QStringLiteral("QEL_KILL_WRITE"), i});
+        if (writes > 0)
+            points.append({QStringLiteral("QEL_KILL_WRITE"), writes});
+        return points;
+    }
+
+    static void copyTree(const QString &from, const QString &to)
+    {
+        QDir(to).removeRecursively();
+        QDir().mkpath(to);
+        for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden))
+            QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+    }
+
+    static QString valueIn(const QString &file, const QString &name)
+    {
+        QString out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT setupvalue FROM pSetup WHERE setupname=?"));
+                q.addBindValue(name);
+                if (q.exec() && q.next())
+                    out = q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return out;
+    }
+
+    static void setProbe(const QString &value)
+    {
+        ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname='probe'"));
+        ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES ('probe', ?)"), {value});
+    }
+
+    // Opens the folder's database as a start-up would and answers the probe;
+    // fails the test when no complete database opens.
+    static QString openedProbe(QString *why)
+    {
+        TestSupport::MessageRecorder boxes;
+        if (!OpenDB()) {
+            *why = QStringLiteral("no database opens: ") + boxes.texts().join('|');
+            return QString();
+        }
+        const QString admins = GetFirstValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
+        const QString probe = GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
+        CloseDB();
+        if (admins != QLatin1String("1") || !boxes.shown.isEmpty())
+            *why = QStringLiteral("incomplete database: ") + boxes.texts().join('|');
+        return probe;
+    }
+
+private slots:
+    // A second program keeps writing after a restore: its rows land in the
+    // restored database, which this program reads.
+    void secondProgramWritesAfterRestore()
+    {
+        TestSupport::ProgramDir dir;
+        TestSupport::MessageRecorder boxes;
+        setProbe(QStringLiteral("saved"));
+        const QString source = dir.file(QStringLiteral("saved.db"));
+        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        setProbe(QStringLiteral("changed later"));
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(QEL_DBSAFETY_CHILD), {QStringLiteral("writer"), dir.path()});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(second.waitForReadyRead(30000));
+        QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
+
+        QVERIFY(ZRmdDBBackup::RestoreDB(source));
+        QCOMPARE(GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+                 QStringLiteral("saved"));
+
+        second.write("go\n");
+        QVERIFY(second.waitForFinished(30000));
+        const QByteArray out = second.readAllStandardOutput().trimmed();
+        QCOMPARE(out, QByteArray("done"));
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from s_log where logid='second-program'")),
+                 QStringLiteral("1"));
+        QCOMPARE(GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+                 QStringLiteral("saved"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void restoreKilledAtEveryStep()
+    {
+        TestSupport::ProgramDir dir;
+        const QString early = dir.file(QStringLiteral("DBBackup/202401010000.db"));
+        setProbe(QStringLiteral("early"));
+        QVERIFY(ZRmdDBBackup::BackupDB(early));
+        setProbe(QStringLiteral("restored"));
+        const QString source = dir.file(QStringLiteral("source.db"));
+        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        setProbe(QStringLiteral("live"));
+        CloseDB();
+        QTemporaryDir pristine;
+        copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
+        copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
+        auto reset = [&] {
+            copyTree(pristine.filePath(QStringLiteral("Data")), dir.file(QStringLiteral("Data")));
+            copyTree(pristine.filePath(QStringLiteral("DBBackup")), dir.file(QStringLiteral("DBBackup")));
+        };
+        const QStringList args{QStringLiteral("restore"), dir.path(), source};
+        const auto points = killPoints(args, reset);
+        QVERIFY(points.size() > 5);
+        int killed = 0;
+        qInfo("%lld kill points", static_cast<long long>(points.size()));
+        for (const auto &point : points) {
+            reset();
+            const Run run = runChild(args, point.first, point.second);
+            killed += run.killed ? 1 : 0;
+            QString why;
+            const QString probe = openedProbe(&why);
+            const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
+            QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+            QVERIFY2(probe == QLatin1String("live") || probe == QLatin1String("restored"),
+                     qPrintable(at + QStringLiteral(": probe ") + probe));
+            QCOMPARE(valueIn(early, QStringLiteral("probe")), QStringLiteral("early"));
+        }
+        QVERIFY(killed > 0);
+    }
+
+    void backupKilledAtEveryStep()
+    {
+        TestSupport::ProgramDir dir;
+        const QString target = dir.file(QStringLiteral("DBBackup/202401010000.db"));
+        setProbe(QStringLiteral("early"));
+        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        setProbe(QStringLiteral("live"));
+        CloseDB();
+        QTemporaryDir pristine;
+        copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
+        copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
+        auto reset = [&] {
+            copyTree(pristine.filePath(QStringLiteral("Data")), dir.file(QStringLiteral("Data")));
+            copyTree(pristine.filePath(QStringLiteral("DBBackup")), dir.file(QStringLiteral("DBBackup")));
+        };
+        const QStringList args{QStringLiteral("backup"), dir.path(), target};
+        const auto points = killPoints(args, reset);
+        QVERIFY(points.size() > 5);
+        for (const auto &point : points) {
+            reset();
+            runChild(args, point.first, point.second);
+            const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
+            // The old copy or the new one, whole; never none.
+            const QString inTarget = valueIn(target, QStringLiteral("probe"));
+            QVERIFY2(inTarget == QLatin1String("early") || inTarget == QLatin1String("live"),
+                     qPrintable(at + QStringLiteral(": backup holds ") + inTarget));
+            QVERIFY2(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty(), qPrintable(at));
+            QString why;
+            QCOMPARE(openedProbe(&why), QStringLiteral("live"));
+            QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+        }
+        // The next backup clears what the killed ones left behind.
+        QVERIFY(OpenDB());
+        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        CloseDB();
+        QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("202401010000.db")});
+        QCOMPARE(valueIn(target, QStringLiteral("probe")), QStringLiteral("live"));
+    }
+
+    void firstCreationKilledAtEveryStep()
+    {
+        TestSupport::ProgramDir dir(false);
+        auto reset = [&] { QDir(dir.file(QStringLiteral("Data"))).removeRecursively(); };
+        const QStringList args{QStringLiteral("create"), dir.path()};
+        const auto points = killPoints(args, reset);
+        QVERIFY(points.size() > 3);
+        for (const auto &point : points) {
+            reset();
+            runChild(args, point.first, point.second);
+            const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
+            // Whatever was left, the next start ends with a complete database.
+            QString why;
+            openedProbe(&why);
+            QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+            QVERIFY2(QDir(dir.file(QStringLiteral("Data"))).entryList({QStringLiteral("*.creating-*")}, QDir::Files)
+                         .isEmpty(),
+                     qPrintable(at + QStringLiteral(": leftover ")
+                                + QDir(dir.file(QStringLiteral("Data"))).entryList(QDir::Files).join(' ')));
+        }
+    }
+};
+
+QTEST_MAIN(TestDbSafety)
+#include "tst_dbsafety.moc"
