@@ -235,9 +235,11 @@ QString BillLayoutName(bool withRoomCharge, bool concise)
     return name;
 }
 
-bool PrintExpense(const RecordSet &billIn, bool isFinal)
+namespace {
+
+void printExpenseJob(const RecordSet &billIn, bool isFinal)
 {
-    return mdThis::RunPrintJobMessageBox(QString(), [&] {
+    mdThis::RunPrintJob(QString(), [&] {
         RecordSet bill = billIn;
         if (!bill.isValid() || bill.eof() || bill.bof())
             throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
@@ -318,6 +320,29 @@ bool PrintExpense(const RecordSet &billIn, bool isFinal)
         const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum"))) : 1;
         report.PrintReport(copies);
     });
+}
+
+} // namespace
+
+bool PrintExpense(const RecordSet &bill, bool isFinal)
+{
+    QString error;
+    if (PrintExpense(bill, isFinal, &error))
+        return true;
+    Dialogs::message(QMessageBox::NoIcon, error);
+    return false;
+}
+
+bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText)
+{
+    try {
+        printExpenseJob(bill, isFinal);
+        return true;
+    } catch (...) {
+        if (errorText)
+            *errorText = mdThis::ErrorDescription(std::current_exception());
+        return false;
+    }
 }
 
 // ---- Counter-sale receipt ----------------------------------------------------

@@ -46,6 +46,9 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line);
 // Expense row with all its columns. Errors are shown in a plain box and never
 // reach the caller. True when it printed.
 bool PrintExpense(const RecordSet &bill, bool isFinal);
+// The same without a box: a failure's text goes to errorText (for a save that
+// shows it only once its transaction is over).
+bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText);
 
 // The layout of a room bill: with or without the room charge, detailed or
 // concise (setting IndustryCategory not 0).

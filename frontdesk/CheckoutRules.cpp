@@ -1,0 +1,144 @@
+#include "CheckoutRules.h"
+
+#include <cmath>
+
+namespace CheckoutRules {
+
+Money BoxAmount(const QString &text)
+{
+    return Money::fromText(text);
+}
+
+QString PlainText(Money amount)
+{
+    QString s = amount.toString(4);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
+{
+    const Money cents = total.rounded(2, Money::Rounding::HalfAwayFromZero);
+    const QString format = payMoneyFormat.trimmed();
+    if (format == QLatin1String("1")) {
+        qint64 whole = cents.raw() / Money::Scale;
+        if (cents.raw() < 0 && cents.raw() % Money::Scale != 0)
+            --whole; // the next whole number down
+        return Money::fromYuan(whole);
+    }
+    if (format == QLatin1String("2"))
+        return cents.rounded(0, Money::Rounding::HalfAwayFromZero);
+    return cents;
+}
+
+Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
+{
+    return ByPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
+}
+
+Money DiscountAmount(Money due, Money settle)
+{
+    return due - settle;
+}
+
+QString DiscountTenths(Money due, Money settle)
+{
+    if (due.isZero())
+        return QStringLiteral("10");
+    // settle / due x 10 in hundredths, halves away from zero.
+    const qint64 hundredths = divideRounded(settle.raw() * 1000, due.raw(), Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(hundredths * 100).toString(2);
+}
+
+Money Change(Money card, Money cash, Money coupon, Money settle)
+{
+    return card + cash + coupon - settle;
+}
+
+QString ChangeText(Money change)
+{
+    return change.toString(2);
+}
+
+QColor ChangeColor(Money change)
+{
+    return change >= Money() ? ChangeOkColor : ChangeShortColor;
+}
+
+double AllowanceFactor(const QString &panelFactorText)
+{
+    const double factor = BoxAmount(panelFactorText).toDouble();
+    return factor == 0 ? 1 : factor;
+}
+
+bool ExceedsAllowance(Money due, double memberFactor, Money settle, double allowance)
+{
+    const Money takenOff = due.times(memberFactor) - settle;
+    return takenOff > Money::fromDouble(allowance);
+}
+
+qint64 MinutesEarlier(const QDateTime &value, const QDateTime &start)
+{
+    const auto minute = [](const QDateTime &t) {
+        return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+    };
+    return minute(start) - minute(value);
+}
+
+bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes)
+{
+    return double(MinutesEarlier(value, start)) <= allowanceMinutes;
+}
+
+Money MemberOught(Money amount, double factor, Money excluded)
+{
+    return (amount - excluded).times(factor) + excluded;
+}
+
+Money ProposedCardPart(Money settle, Money balance)
+{
+    return settle >= balance ? balance : settle;
+}
+
+Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)
+{
+    Bills::Closing c;
+    c.closeTime = e.closeTime;
+    c.customerCode = e.customerCode;
+    c.closeOperator = e.closeOperator;
+    c.jzr = e.jzr;
+    c.closeDesc = e.closeDesc;
+    c.theMoney = e.roomCharge;
+    c.expenseMoney = e.due;
+    c.noMoney = e.discount;
+    c.settlement = kind;
+    switch (kind) {
+    case Bills::Paid:
+        c.freePay = e.coupon;
+        c.factPay = e.settle;
+        c.cashPay = e.cash - e.change;
+        c.income = e.settle - e.goodsCost - e.coupon;
+        c.cardPay = e.card;
+        c.cardCode = e.customerCode;
+        break;
+    case Bills::Free:
+        c.income = -e.goodsCost;
+        break;
+    case Bills::OnAccount:
+        c.income = e.settle - e.goodsCost;
+        break;
+    }
+    return c;
+}
+
+Money SettledForMember(Bills::Settlement kind, Money settle)
+{
+    return kind == Bills::Paid ? settle : Money();
+}
+
+} // namespace CheckoutRules

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Bills.h"
+#include "Money.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+// The money rules of checkout, kept apart from the window so they can be
+// checked without one: the amount due and its rounding setting, discount and
+// change, the operator's allowance, the close-time allowance, the member
+// discount and card part, and the bill columns a save writes for each kind.
+namespace CheckoutRules {
+
+// The amount in a box: the number its text begins with; anything else is 0.
+Money BoxAmount(const QString &text);
+// An amount as the boxes show it: a plain number without trailing zeros
+// ("12.5", "12", "10.4975").
+QString PlainText(Money amount);
+
+// Rounds a total by the setting "PayMoneyFormat": first to two decimals
+// (halves away from zero); then "1" drops the decimals (the next whole number
+// down), "2" rounds to a whole number (halves away from zero), anything else
+// keeps the two decimals.
+Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat);
+// The amount due of a bill: goods money plus room charge, by the setting.
+Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
+
+// The discount amount: amount due less the amount to settle.
+Money DiscountAmount(Money due, Money settle);
+// The discount in tenths, "10.00" meaning none: settle / due x 10 as "0.00";
+// "10" when nothing is due.
+QString DiscountTenths(Money due, Money settle);
+
+// Change: card + cash + coupon less the amount to settle.
+Money Change(Money card, Money cash, Money coupon, Money settle);
+QString ChangeText(Money change);            // "0.00"
+QColor ChangeColor(Money change);            // blue at 0 or more, red below
+inline const QColor ChangeOkColor = QColor(Qt::blue);
+inline const QColor ChangeShortColor = QColor(Qt::red);
+
+// The member factor the allowance uses: the panel's factor, 1 when it is 0
+// or the panel shows none.
+double AllowanceFactor(const QString &panelFactorText);
+// True when the money taken off (due x factor - settle) is more than the
+// operator may take off.
+bool ExceedsAllowance(Money due, double memberFactor, Money settle, double allowance);
+
+// Whole minutes from `value` to `start` by minute marks (positive when the
+// close time was moved earlier).
+qint64 MinutesEarlier(const QDateTime &value, const QDateTime &start);
+// A close time passes when it lies at most allowanceMinutes before the start
+// value; a later one passes however far.
+bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes);
+
+// The amount after the member discount: factor x (amount - excluded) +
+// excluded, where `excluded` is the part in goods that members pay in full.
+Money MemberOught(Money amount, double factor, Money excluded);
+// The card part the password step proposes: the balance when the amount to
+// settle is at least the balance, else the amount to settle.
+Money ProposedCardPart(Money settle, Money balance);
+
+// What the boxes hold at a save.
+struct Entry
+{
+    QDateTime closeTime;
+    QString customerCode;
+    QString closeOperator;
+    QString jzr;       // trimmed by the caller
+    QString closeDesc; // trimmed by the caller
+    Money roomCharge;
+    Money due;
+    Money discount;    // the discount-amount box
+    Money settle;
+    Money card;
+    Money coupon;
+    Money cash;
+    Money change;
+    Money goodsCost;
+};
+// The checkout columns of the bill for a settlement kind: paid writes the
+// payments, free and on account write none; Income is settle - cost - coupon
+// (paid), -cost (free) or settle - cost (on account).
+Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &entry);
+// The amount a paid save books on the member's card: settle for kind 0, else 0.
+Money SettledForMember(Bills::Settlement kind, Money settle);
+
+} // namespace CheckoutRules

@@ -1,0 +1,286 @@
+#include "CheckoutRules.h"
+
+#include <QtTest>
+
+using namespace CheckoutRules;
+
+namespace {
+
+Money m(const QString &text)
+{
+    return Money::fromText(text);
+}
+
+const QDateTime Start(QDate(2024, 5, 1), QTime(21, 55));
+
+} // namespace
+
+class tst_CheckoutRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void amountDue_data();
+    void amountDue();
+    void plainText_data();
+    void plainText();
+    void discount_data();
+    void discount();
+    void change_data();
+    void change();
+    void allowance_data();
+    void allowance();
+    void closeTime_data();
+    void closeTime();
+    void memberOught_data();
+    void memberOught();
+    void proposedCardPart_data();
+    void proposedCardPart();
+    void columnsByKind_data();
+    void columnsByKind();
+};
+
+void tst_CheckoutRules::amountDue_data()
+{
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("due");
+
+    QTest::newRow("12.35 format 1") << "12.35" << "0" << "1" << "12";
+    QTest::newRow("12.35 format 2") << "12.35" << "0" << "2" << "12";
+    QTest::newRow("12.35 other format") << "12.35" << "0" << "0" << "12.35";
+    QTest::newRow("12.35 empty format") << "12.35" << "0" << "" << "12.35";
+    QTest::newRow("12.5 format 2 rounds up") << "2.5" << "10" << "2" << "13";
+    QTest::newRow("12.99 format 1 drops") << "2.99" << "10" << "1" << "12";
+    QTest::newRow("cents first: 12.345") << "12.345" << "0" << "0" << "12.35";
+    QTest::newRow("cents first, then whole") << "12.495" << "0" << "2" << "13";
+    QTest::newRow("nothing due") << "0" << "0" << "2" << "0";
+    QTest::newRow("negative format 1 goes down") << "-2.5" << "0" << "1" << "-3";
+    QTest::newRow("negative format 2 away from zero") << "-2.5" << "0" << "2" << "-3";
+}
+
+void tst_CheckoutRules::amountDue()
+{
+    QFETCH(QString, goods);
+    QFETCH(QString, room);
+    QFETCH(QString, format);
+    QFETCH(QString, due);
+    QCOMPARE(PlainText(AmountDue(m(goods), m(room), format)), due);
+}
+
+void tst_CheckoutRules::plainText_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << "12" << "12";
+    QTest::newRow("one decimal") << "12.50" << "12.5";
+    QTest::newRow("four decimals") << "10.4975" << "10.4975";
+    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("negative") << "-4.5" << "-4.5";
+}
+
+void tst_CheckoutRules::plainText()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, text);
+    QCOMPARE(PlainText(m(amount)), text);
+    QCOMPARE(BoxAmount(text), m(amount));
+}
+
+void tst_CheckoutRules::discount_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("tenths");
+    QTest::newRow("none") << "200" << "200" << "0" << "10.00";
+    QTest::newRow("eight tenths") << "200" << "160" << "40" << "8.00";
+    QTest::newRow("rounded") << "300" << "200" << "100" << "6.67";
+    QTest::newRow("nothing due") << "0" << "0" << "0" << "10";
+    QTest::newRow("settled above due") << "100" << "110" << "-10" << "11.00";
+}
+
+void tst_CheckoutRules::discount()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, settle);
+    QFETCH(QString, amount);
+    QFETCH(QString, tenths);
+    QCOMPARE(PlainText(DiscountAmount(m(due), m(settle))), amount);
+    QCOMPARE(DiscountTenths(m(due), m(settle)), tenths);
+}
+
+void tst_CheckoutRules::change_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("coupon");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("card and cash over") << "30" << "100" << "0" << "100" << "30.00" << ChangeOkColor;
+    QTest::newRow("cash short") << "0" << "90" << "0" << "100" << "-10.00" << ChangeShortColor;
+    QTest::newRow("exact with coupon") << "0" << "80" << "20" << "100" << "0.00" << ChangeOkColor;
+    QTest::newRow("cents") << "0" << "100" << "0" << "99.995" << "0.01" << ChangeOkColor;
+}
+
+void tst_CheckoutRules::change()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, cash);
+    QFETCH(QString, coupon);
+    QFETCH(QString, settle);
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    const Money c = Change(m(card), m(cash), m(coupon), m(settle));
+    QCOMPARE(ChangeText(c), text);
+    QCOMPARE(ChangeColor(c), color);
+}
+
+void tst_CheckoutRules::allowance_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("factorText");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<double>("allowance");
+    QTest::addColumn<bool>("exceeds");
+    QTest::newRow("within") << "100" << "" << "90" << 10.0 << false;
+    QTest::newRow("one cent over") << "100" << "" << "89.99" << 10.0 << true;
+    QTest::newRow("member factor counts") << "100" << "0.80" << "75" << 10.0 << false;
+    QTest::newRow("member factor, over") << "100" << "0.80" << "69" << 10.0 << true;
+    QTest::newRow("factor 0 reads as none") << "100" << "0" << "89" << 10.0 << true;
+    QTest::newRow("no allowance, raised price") << "100" << "" << "120" << 0.0 << false;
+}
+
+void tst_CheckoutRules::allowance()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, factorText);
+    QFETCH(QString, settle);
+    QFETCH(double, allowance);
+    QFETCH(bool, exceeds);
+    QCOMPARE(ExceedsAllowance(m(due), AllowanceFactor(factorText), m(settle), allowance), exceeds);
+}
+
+void tst_CheckoutRules::closeTime_data()
+{
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<double>("allowance");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("unchanged") << Start << 0.0 << true;
+    QTest::newRow("exactly the allowance earlier") << Start.addSecs(-15 * 60) << 15.0 << true;
+    QTest::newRow("one minute more") << Start.addSecs(-16 * 60) << 15.0 << false;
+    QTest::newRow("no allowance, one minute earlier") << Start.addSecs(-60) << 0.0 << false;
+    QTest::newRow("later, however far") << Start.addDays(3) << 0.0 << true;
+    QTest::newRow("across midnight") << QDateTime(QDate(2024, 4, 30), QTime(23, 50)) << 1325.0 << true;
+}
+
+void tst_CheckoutRules::closeTime()
+{
+    QFETCH(QDateTime, value);
+    QFETCH(double, allowance);
+    QFETCH(bool, allowed);
+    QCOMPARE(CloseTimeAllowed(value, Start, allowance), allowed);
+}
+
+void tst_CheckoutRules::memberOught_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("excluded");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("excluded goods at full price") << "200" << 0.8 << "50" << "170";
+    QTest::newRow("factor 1") << "200" << 1.0 << "50" << "200";
+    QTest::newRow("nothing excluded") << "12.35" << 0.85 << "0" << "10.4975";
+    QTest::newRow("all excluded") << "50" << 0.5 << "50" << "50";
+}
+
+void tst_CheckoutRules::memberOught()
+{
+    QFETCH(QString, amount);
+    QFETCH(double, factor);
+    QFETCH(QString, excluded);
+    QFETCH(QString, result);
+    QCOMPARE(PlainText(MemberOught(m(amount), factor, m(excluded))), result);
+}
+
+void tst_CheckoutRules::proposedCardPart_data()
+{
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("balance below") << "170" << "80" << "80";
+    QTest::newRow("balance above") << "170" << "300" << "170";
+    QTest::newRow("equal") << "170" << "170" << "170";
+    QTest::newRow("empty card") << "170" << "0" << "0";
+}
+
+void tst_CheckoutRules::proposedCardPart()
+{
+    QFETCH(QString, settle);
+    QFETCH(QString, balance);
+    QFETCH(QString, part);
+    QCOMPARE(PlainText(ProposedCardPart(m(settle), m(balance))), part);
+}
+
+void tst_CheckoutRules::columnsByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("factpay");
+    QTest::addColumn<QString>("cashpay");
+    QTest::addColumn<QString>("freepay");
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("cardpay");
+    QTest::addColumn<QString>("booked");
+
+    // Due 110, discount 10, settle 100 with card 30, cash 100 (change 30),
+    // coupon 0; goods cost 25. Free and on-account entries arrive with the
+    // payments zeroed by the checks.
+    QTest::newRow("paid") << int(Bills::Paid) << "100" << "70" << "0" << "75" << "30" << "100";
+    QTest::newRow("free") << int(Bills::Free) << "0" << "0" << "0" << "-25" << "0" << "0";
+    QTest::newRow("on account") << int(Bills::OnAccount) << "0" << "0" << "0" << "75" << "0" << "0";
+}
+
+void tst_CheckoutRules::columnsByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, factpay);
+    QFETCH(QString, cashpay);
+    QFETCH(QString, freepay);
+    QFETCH(QString, income);
+    QFETCH(QString, cardpay);
+    QFETCH(QString, booked);
+
+    Entry e;
+    e.closeTime = Start;
+    e.customerCode = "M1";
+    e.closeOperator = "收银甲";
+    e.jzr = "张三";
+    e.closeDesc = "备注";
+    e.roomCharge = m("80");
+    e.due = m("110");
+    e.discount = m("10");
+    e.settle = m("100");
+    const bool paid = kind == int(Bills::Paid);
+    e.card = paid ? m("30") : Money();
+    e.cash = paid ? m("100") : Money();
+    e.change = paid ? m("30") : Money();
+    e.goodsCost = m("25");
+    const Bills::Closing c = ClosingFor(Bills::Settlement(kind), e);
+    QCOMPARE(int(c.settlement), kind);
+    QCOMPARE(c.theMoney, m("80"));
+    QCOMPARE(c.expenseMoney, m("110"));
+    QCOMPARE(c.noMoney, m("10"));
+    QCOMPARE(c.factPay, m(factpay));
+    QCOMPARE(c.cashPay, m(cashpay));
+    QCOMPARE(c.freePay, m(freepay));
+    QCOMPARE(c.income, m(income));
+    QCOMPARE(c.cardPay, m(cardpay));
+    QCOMPARE(c.cardCode, paid ? QStringLiteral("M1") : QString());
+    QCOMPARE(c.customerCode, QStringLiteral("M1"));
+    QCOMPARE(c.jzr, QStringLiteral("张三"));
+    QCOMPARE(SettledForMember(Bills::Settlement(kind), e.settle), m(booked));
+}
+
+QTEST_APPLESS_MAIN(tst_CheckoutRules)
+#include "tst_checkoutrules.moc"
