@@ -35,8 +35,8 @@ QString DiscountTenths(Money due, Money settle);
 
 // Change: card + cash + coupon less the amount to settle.
 Money Change(Money card, Money cash, Money coupon, Money settle);
-QString ChangeText(Money change);            // "0.00"
-QColor ChangeColor(Money change);            // blue at 0 or more, red below
+QString ChangeText(Money change); // "0.00"
+QColor ChangeColor(Money change); // blue at 0 or more, red below
 inline const QColor ChangeOkColor = QColor(Qt::blue);
 inline const QColor ChangeShortColor = QColor(Qt::red);
 
@@ -67,11 +67,11 @@ struct Entry
     QDateTime closeTime;
     QString customerCode;
     QString closeOperator;
-    QString jzr;       // trimmed by the caller
+    QString jzr; // trimmed by the caller
     QString closeDesc; // trimmed by the caller
     Money roomCharge;
     Money due;
-    Money discount;    // the discount-amount box
+    Money discount; // the discount-amount box
     Money settle;
     Money card;
     Money coupon;

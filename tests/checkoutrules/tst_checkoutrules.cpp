@@ -46,17 +46,50 @@ void tst_CheckoutRules::amountDue_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("due");
 
-    QTest::newRow("12.35 format 1") << "12.35" << "0" << "1" << "12";
-    QTest::newRow("12.35 format 2") << "12.35" << "0" << "2" << "12";
-    QTest::newRow("12.35 other format") << "12.35" << "0" << "0" << "12.35";
-    QTest::newRow("12.35 empty format") << "12.35" << "0" << "" << "12.35";
-    QTest::newRow("12.5 format 2 rounds up") << "2.5" << "10" << "2" << "13";
-    QTest::newRow("12.99 format 1 drops") << "2.99" << "10" << "1" << "12";
-    QTest::newRow("cents first: 12.345") << "12.345" << "0" << "0" << "12.35";
-    QTest::newRow("cents first, then whole") << "12.495" << "0" << "2" << "13";
-    QTest::newRow("nothing due") << "0" << "0" << "2" << "0";
-    QTest::newRow("negative format 1 goes down") << "-2.5" << "0" << "1" << "-3";
-    QTest::newRow("negative format 2 away from zero") << "-2.5" << "0" << "2" << "-3";
+    QTest::newRow("12.35 format 1") << "12.35"
+                                    << "0"
+                                    << "1"
+                                    << "12";
+    QTest::newRow("12.35 format 2") << "12.35"
+                                    << "0"
+                                    << "2"
+                                    << "12";
+    QTest::newRow("12.35 other format") << "12.35"
+                                        << "0"
+                                        << "0"
+                                        << "12.35";
+    QTest::newRow("12.35 empty format") << "12.35"
+                                        << "0"
+                                        << ""
+                                        << "12.35";
+    QTest::newRow("12.5 format 2 rounds up") << "2.5"
+                                             << "10"
+                                             << "2"
+                                             << "13";
+    QTest::newRow("12.99 format 1 drops") << "2.99"
+                                          << "10"
+                                          << "1"
+                                          << "12";
+    QTest::newRow("cents first: 12.345") << "12.345"
+                                         << "0"
+                                         << "0"
+                                         << "12.35";
+    QTest::newRow("cents first, then whole") << "12.495"
+                                             << "0"
+                                             << "2"
+                                             << "13";
+    QTest::newRow("nothing due") << "0"
+                                 << "0"
+                                 << "2"
+                                 << "0";
+    QTest::newRow("negative format 1 goes down") << "-2.5"
+                                                 << "0"
+                                                 << "1"
+                                                 << "-3";
+    QTest::newRow("negative format 2 away from zero") << "-2.5"
+                                                      << "0"
+                                                      << "2"
+                                                      << "-3";
 }
 
 void tst_CheckoutRules::amountDue()
@@ -72,11 +105,16 @@ void tst_CheckoutRules::plainText_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("whole") << "12" << "12";
-    QTest::newRow("one decimal") << "12.50" << "12.5";
-    QTest::newRow("four decimals") << "10.4975" << "10.4975";
-    QTest::newRow("zero") << "0" << "0";
-    QTest::newRow("negative") << "-4.5" << "-4.5";
+    QTest::newRow("whole") << "12"
+                           << "12";
+    QTest::newRow("one decimal") << "12.50"
+                                 << "12.5";
+    QTest::newRow("four decimals") << "10.4975"
+                                   << "10.4975";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("negative") << "-4.5"
+                              << "-4.5";
 }
 
 void tst_CheckoutRules::plainText()
@@ -93,11 +131,26 @@ void tst_CheckoutRules::discount_data()
     QTest::addColumn<QString>("settle");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("tenths");
-    QTest::newRow("none") << "200" << "200" << "0" << "10.00";
-    QTest::newRow("eight tenths") << "200" << "160" << "40" << "8.00";
-    QTest::newRow("rounded") << "300" << "200" << "100" << "6.67";
-    QTest::newRow("nothing due") << "0" << "0" << "0" << "10";
-    QTest::newRow("settled above due") << "100" << "110" << "-10" << "11.00";
+    QTest::newRow("none") << "200"
+                          << "200"
+                          << "0"
+                          << "10.00";
+    QTest::newRow("eight tenths") << "200"
+                                  << "160"
+                                  << "40"
+                                  << "8.00";
+    QTest::newRow("rounded") << "300"
+                             << "200"
+                             << "100"
+                             << "6.67";
+    QTest::newRow("nothing due") << "0"
+                                 << "0"
+                                 << "0"
+                                 << "10";
+    QTest::newRow("settled above due") << "100"
+                                       << "110"
+                                       << "-10"
+                                       << "11.00";
 }
 
 void tst_CheckoutRules::discount()
@@ -118,10 +171,26 @@ void tst_CheckoutRules::change_data()
     QTest::addColumn<QString>("settle");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("color");
-    QTest::newRow("card and cash over") << "30" << "100" << "0" << "100" << "30.00" << ChangeOkColor;
-    QTest::newRow("cash short") << "0" << "90" << "0" << "100" << "-10.00" << ChangeShortColor;
-    QTest::newRow("exact with coupon") << "0" << "80" << "20" << "100" << "0.00" << ChangeOkColor;
-    QTest::newRow("cents") << "0" << "100" << "0" << "99.995" << "0.01" << ChangeOkColor;
+    QTest::newRow("card and cash over") << "30"
+                                        << "100"
+                                        << "0"
+                                        << "100"
+                                        << "30.00" << ChangeOkColor;
+    QTest::newRow("cash short") << "0"
+                                << "90"
+                                << "0"
+                                << "100"
+                                << "-10.00" << ChangeShortColor;
+    QTest::newRow("exact with coupon") << "0"
+                                       << "80"
+                                       << "20"
+                                       << "100"
+                                       << "0.00" << ChangeOkColor;
+    QTest::newRow("cents") << "0"
+                           << "100"
+                           << "0"
+                           << "99.995"
+                           << "0.01" << ChangeOkColor;
 }
 
 void tst_CheckoutRules::change()
@@ -144,12 +213,24 @@ void tst_CheckoutRules::allowance_data()
     QTest::addColumn<QString>("settle");
     QTest::addColumn<double>("allowance");
     QTest::addColumn<bool>("exceeds");
-    QTest::newRow("within") << "100" << "" << "90" << 10.0 << false;
-    QTest::newRow("one cent over") << "100" << "" << "89.99" << 10.0 << true;
-    QTest::newRow("member factor counts") << "100" << "0.80" << "75" << 10.0 << false;
-    QTest::newRow("member factor, over") << "100" << "0.80" << "69" << 10.0 << true;
-    QTest::newRow("factor 0 reads as none") << "100" << "0" << "89" << 10.0 << true;
-    QTest::newRow("no allowance, raised price") << "100" << "" << "120" << 0.0 << false;
+    QTest::newRow("within") << "100"
+                            << ""
+                            << "90" << 10.0 << false;
+    QTest::newRow("one cent over") << "100"
+                                   << ""
+                                   << "89.99" << 10.0 << true;
+    QTest::newRow("member factor counts") << "100"
+                                          << "0.80"
+                                          << "75" << 10.0 << false;
+    QTest::newRow("member factor, over") << "100"
+                                         << "0.80"
+                                         << "69" << 10.0 << true;
+    QTest::newRow("factor 0 reads as none") << "100"
+                                            << "0"
+                                            << "89" << 10.0 << true;
+    QTest::newRow("no allowance, raised price") << "100"
+                                                << ""
+                                                << "120" << 0.0 << false;
 }
 
 void tst_CheckoutRules::allowance()
@@ -189,10 +270,14 @@ void tst_CheckoutRules::memberOught_data()
     QTest::addColumn<double>("factor");
     QTest::addColumn<QString>("excluded");
     QTest::addColumn<QString>("result");
-    QTest::newRow("excluded goods at full price") << "200" << 0.8 << "50" << "170";
-    QTest::newRow("factor 1") << "200" << 1.0 << "50" << "200";
-    QTest::newRow("nothing excluded") << "12.35" << 0.85 << "0" << "10.4975";
-    QTest::newRow("all excluded") << "50" << 0.5 << "50" << "50";
+    QTest::newRow("excluded goods at full price") << "200" << 0.8 << "50"
+                                                  << "170";
+    QTest::newRow("factor 1") << "200" << 1.0 << "50"
+                              << "200";
+    QTest::newRow("nothing excluded") << "12.35" << 0.85 << "0"
+                                      << "10.4975";
+    QTest::newRow("all excluded") << "50" << 0.5 << "50"
+                                  << "50";
 }
 
 void tst_CheckoutRules::memberOught()
@@ -209,10 +294,18 @@ void tst_CheckoutRules::proposedCardPart_data()
     QTest::addColumn<QString>("settle");
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("part");
-    QTest::newRow("balance below") << "170" << "80" << "80";
-    QTest::newRow("balance above") << "170" << "300" << "170";
-    QTest::newRow("equal") << "170" << "170" << "170";
-    QTest::newRow("empty card") << "170" << "0" << "0";
+    QTest::newRow("balance below") << "170"
+                                   << "80"
+                                   << "80";
+    QTest::newRow("balance above") << "170"
+                                   << "300"
+                                   << "170";
+    QTest::newRow("equal") << "170"
+                           << "170"
+                           << "170";
+    QTest::newRow("empty card") << "170"
+                                << "0"
+                                << "0";
 }
 
 void tst_CheckoutRules::proposedCardPart()
@@ -236,9 +329,24 @@ void tst_CheckoutRules::columnsByKind_data()
     // Due 110, discount 10, settle 100 with card 30, cash 100 (change 30),
     // coupon 0; goods cost 25. Free and on-account entries arrive with the
     // payments zeroed by the checks.
-    QTest::newRow("paid") << int(Bills::Paid) << "100" << "70" << "0" << "75" << "30" << "100";
-    QTest::newRow("free") << int(Bills::Free) << "0" << "0" << "0" << "-25" << "0" << "0";
-    QTest::newRow("on account") << int(Bills::OnAccount) << "0" << "0" << "0" << "75" << "0" << "0";
+    QTest::newRow("paid") << int(Bills::Paid) << "100"
+                          << "70"
+                          << "0"
+                          << "75"
+                          << "30"
+                          << "100";
+    QTest::newRow("free") << int(Bills::Free) << "0"
+                          << "0"
+                          << "0"
+                          << "-25"
+                          << "0"
+                          << "0";
+    QTest::newRow("on account") << int(Bills::OnAccount) << "0"
+                                << "0"
+                                << "0"
+                                << "75"
+                                << "0"
+                                << "0";
 }
 
 void tst_CheckoutRules::columnsByKind()

@@ -1,0 +1,115 @@
+#include "CheckoutData.h"
+
+#include "MemberCards.h"
+#include "PrinterSwitch.h"
+#include "RoomStates.h"
+#include "fExpense.h"
+#include "mdThisPrint.h"
+
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+namespace CheckoutData {
+
+Money ExcludedFromMemberDiscount(const QString &expenseID)
+{
+    const RecordSet rs = GetRecordSet(
+        QStringLiteral("SELECT SUM(d.oughtMoney) FROM ExpenseDetail d "
+                       "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
+                       "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1"),
+        Params{expenseID});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
+    return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
+}
+
+RecordSet OnAccountBills(const QString &signerText)
+{
+    const QString signer = signerText.trimmed();
+    if (signer.isEmpty())
+        return fExpense().GetAll(QStringLiteral("VoucherState = 2"));
+    return fExpense().GetAll(QStringLiteral("jzr LIKE ? AND VoucherState = 2"),
+                             Params{QStringLiteral("%") + signer + QStringLiteral("%")});
+}
+
+Money SumOf(const RecordSet &billsIn, const QString &column)
+{
+    RecordSet bills = billsIn;
+    Money total;
+    if (!bills.isValid() || !bills.hasField(column))
+        return total;
+    for (bills.moveFirst(); !bills.eof(); bills.moveNext())
+        total += CheckoutRules::BoxAmount(bills.text(column));
+    return total;
+}
+
+RecordSet BillRow(const QString &expenseID)
+{
+    return GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
+}
+
+namespace {
+
+Outcome memberOutcome(MemberCards::ChargeResult r)
+{
+    switch (r) {
+    case MemberCards::ChargeResult::Booked:
+        return Outcome::Saved;
+    case MemberCards::ChargeResult::MemberMissing:
+        return Outcome::MemberMissing;
+    case MemberCards::ChargeResult::CardStopped:
+        return Outcome::CardStopped;
+    case MemberCards::ChargeResult::BalanceTooLow:
+    case MemberCards::ChargeResult::NegativeCardPart:
+        return Outcome::BalanceTooLow;
+    }
+    return Outcome::Failed;
+}
+
+Outcome writeAll(const SaveRequest &r, QString &printError)
+{
+    Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
+    if (r.mode == Mode::Settlement) {
+        closing.closeTime = r.now;
+        if (!Bills::SettleOnAccount(r.expenseID, closing))
+            return Outcome::BillGone;
+    } else {
+        if (!Bills::Close(r.expenseID, closing))
+            return Outcome::BillGone;
+        if (!RoomStates::FreeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now))
+            return RoomStates::Read(r.theID).found ? Outcome::BillGone : Outcome::RoomMissing;
+    }
+    if (r.kind == Bills::Paid && !r.memberCode.isEmpty()) {
+        const Outcome booked = memberOutcome(MemberCards::BookPayment(
+            r.memberCode, CheckoutRules::SettledForMember(r.kind, r.entry.settle), r.entry.card));
+        if (booked != Outcome::Saved)
+            return booked;
+    }
+    if (r.print) {
+        RecordSet bill = BillRow(r.expenseID);
+        if (bill.isValid() && !bill.isEmpty())
+            bill.moveFirst();
+        mdThisPrint::PrintExpense(bill, true, &printError);
+    }
+    return Outcome::Saved;
+}
+
+} // namespace
+
+SaveResult Save(const SaveRequest &request)
+{
+    SaveResult result;
+    try {
+        ZRmdDbAccess::Transaction transaction;
+        result.outcome = writeAll(request, result.printError);
+        if (result.outcome == Outcome::Saved)
+            transaction.commit();
+    } catch (const std::exception &e) {
+        result.outcome = Outcome::Failed;
+        result.errorText = mdThis::ErrorDescription(e);
+        result.printError.clear();
+    }
+    return result;
+}
+
+} // namespace CheckoutData

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Bills.h"
+#include "CheckoutRules.h"
+#include "DbAccess.h"
+#include "Money.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The data side of checkout and of settling bills put on account: the
+// queries the window shows and the save, which writes the bill, the room and
+// the member's card in one transaction and prints the final bill before the
+// commit. Nothing here shows a box: the save answers what happened and the
+// window speaks once the transaction is over.
+namespace CheckoutData {
+
+// Goods of a bill that members pay in full (goods types marked IsNoMember):
+// the sum of their amounts due over lines not deleted; 0 without any.
+Money ExcludedFromMemberDiscount(const QString &expenseID);
+
+// Bills put on account, oldest opening first; a non-blank signer text keeps
+// those whose signer contains it (its % and _ act as wildcards, as typed).
+RecordSet OnAccountBills(const QString &signerText);
+// The sum of the amounts in the given column of a list of bills.
+Money SumOf(const RecordSet &bills, const QString &column);
+
+// The bill row with all its columns (for the final bill print).
+RecordSet BillRow(const QString &expenseID);
+
+enum class Mode { Checkout, Settlement };
+
+struct SaveRequest
+{
+    Mode mode = Mode::Checkout;
+    QString expenseID;
+    QString theID; // checkout: the bill's room
+    Bills::Settlement kind = Bills::Paid;
+    CheckoutRules::Entry entry;
+    QString memberCode; // the looked-up member; empty books nobody
+    bool print = false; // the final bill, before the commit
+    int lockMinutes = 0; // checkout: the room stays locked this long
+    QDateTime now; // the moment of the save (lock time, settlement close time)
+};
+
+enum class Outcome {
+    Saved,
+    BillGone, // the bill is no longer open (or on account): closed elsewhere or deleted
+    RoomMissing, // checkout: the room row is gone
+    MemberMissing, // the member's card is gone
+    CardStopped, // the member's card is stopped
+    BalanceTooLow, // the card holds less than the card part now
+    Failed, // a database error: errorText says which
+};
+
+struct SaveResult
+{
+    Outcome outcome = Outcome::Failed;
+    QString errorText; // Failed: the error's description
+    QString printError; // Saved with a print that failed: its text
+};
+
+// The save in its order: bill row, room freed or locked (checkout only),
+// member booked (a paid save with a looked-up member), final bill printed
+// when asked, commit. Anything but Saved leaves the database as it was.
+SaveResult Save(const SaveRequest &request);
+
+} // namespace CheckoutData

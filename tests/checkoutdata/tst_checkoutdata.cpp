@@ -1,0 +1,350 @@
+#include "CheckoutData.h"
+#include "DbAccess.h"
+#include "RoomStates.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::InsertRow;
+
+namespace {
+
+Money m(const QString &text)
+{
+    return Money::fromText(text);
+}
+
+const QDateTime Now(QDate(2024, 5, 1), QTime(21, 55, 20));
+const QStringList Tables{"Expense", "The", "Member"};
+
+// Room R1 (101) in use with bill E1: a beer 2 x 12 (cost 4.5) and a fruit
+// plate 30 of a type members pay in full. Member M1 (gold 0.8, a point per
+// 10) holds 100 on the card; M2 is stopped. Bill P is on account.
+void fixture()
+{
+    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isNomember", 0}});
+    InsertRow("WareType", {{"WareTypeID", "T2"}, {"isNomember", 1}});
+    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"ProcurePrice", 4.5}});
+    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"ProcurePrice", 10}});
+    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "E1"}});
+    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"State", 1}, {"OpenTime", "2024-05-01 20:00:00"}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "D1"},
+               {"ExpenseID", "E1"},
+               {"wareID", "W1"},
+               {"num", 2},
+               {"Price", 12},
+               {"oughtMoney", 24},
+               {"Income", 15}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "D2"},
+               {"ExpenseID", "E1"},
+               {"wareID", "W2"},
+               {"num", 1},
+               {"Price", 30},
+               {"oughtMoney", 30},
+               {"Income", 20}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "D3"},
+               {"ExpenseID", "E1"},
+               {"wareID", "W2"},
+               {"num", 1},
+               {"Price", 30},
+               {"oughtMoney", 30},
+               {"isDel", 1}});
+    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"discount", 0.8}, {"StepValue", 10}});
+    InsertRow("Member",
+              {{"MemberCode", "M1"}, {"SetupID", "GOLD"}, {"chongzhi", 100}, {"MemberValue", 0}, {"sumValue", 0}});
+    InsertRow("Member", {{"MemberCode", "M2"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
+    InsertRow("Expense",
+              {{"ExpenseID", "P"},
+               {"theid", "R9"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "张三"},
+               {"OpenTime", "2024-04-01 20:00:00"},
+               {"ExpenseMoney", 50},
+               {"theMoney", 80}});
+}
+
+CheckoutData::SaveRequest request(Bills::Settlement kind)
+{
+    CheckoutData::SaveRequest r;
+    r.mode = CheckoutData::Mode::Checkout;
+    r.expenseID = "E1";
+    r.theID = "R1";
+    r.kind = kind;
+    r.now = Now;
+    r.lockMinutes = 10;
+    CheckoutRules::Entry &e = r.entry;
+    e.closeTime = Now;
+    e.closeOperator = "收银甲";
+    e.roomCharge = m("46");
+    e.due = m("100");
+    e.settle = m("100");
+    e.goodsCost = m("19");
+    if (kind == Bills::Paid) {
+        e.customerCode = "M1";
+        e.card = m("30");
+        e.cash = m("100");
+        e.change = m("30");
+        r.memberCode = "M1";
+    }
+    return r;
+}
+
+QString member(const QString &column)
+{
+    return GetFirstValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
+}
+
+} // namespace
+
+class tst_CheckoutData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void excludedGoods();
+    void onAccountBills_data();
+    void onAccountBills();
+    void paidCheckout();
+    void lockTime_data();
+    void lockTime();
+    void refusals_data();
+    void refusals();
+    void settlementLeavesTheRoomAlone();
+    void failureAtEachWriteLeavesNothing_data();
+    void failureAtEachWriteLeavesNothing();
+    void printFailureStillCommits();
+    void topUpFromAnotherStationIsKept();
+};
+
+void tst_CheckoutData::excludedGoods()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30"));
+    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("NONE"), Money());
+}
+
+void tst_CheckoutData::onAccountBills_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("bills");
+    QTest::newRow("empty lists all, oldest first") << "" << QStringList{"P0", "P", "P2"};
+    QTest::newRow("blanks list all") << "  " << QStringList{"P0", "P", "P2"};
+    QTest::newRow("part of a signer") << "三" << QStringList{"P"};
+    QTest::newRow("no match") << "赵" << QStringList{};
+    QTest::newRow("quote is plain text") << "o'b" << QStringList{"P2"};
+    QTest::newRow("wildcard as typed") << "o_b" << QStringList{"P2"};
+}
+
+void tst_CheckoutData::onAccountBills()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, bills);
+    TestSupport::ProgramDir dir;
+    fixture();
+    InsertRow("Expense",
+              {{"ExpenseID", "P2"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "o'bar"},
+               {"OpenTime", "2024-04-03 20:00:00"},
+               {"ExpenseMoney", 20.5}});
+    InsertRow("Expense",
+              {{"ExpenseID", "P0"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "李四"},
+               {"OpenTime", "2024-03-03 20:00:00"},
+               {"ExpenseMoney", 10}});
+    InsertRow("Expense", {{"ExpenseID", "PAID"}, {"State", 0}, {"VoucherState", 0}, {"jzr", "张三"}});
+    RecordSet rs = CheckoutData::OnAccountBills(search);
+    QStringList got;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        got << rs.text("ExpenseID");
+    QCOMPARE(got, bills);
+    if (search.isEmpty())
+        QCOMPARE(CheckoutData::SumOf(rs, "ExpenseMoney"), m("80.5"));
+}
+
+void tst_CheckoutData::paidCheckout()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    const CheckoutData::SaveResult r = CheckoutData::Save(request(Bills::Paid));
+    QCOMPARE(int(r.outcome), int(CheckoutData::Outcome::Saved));
+    const RecordSet bill = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(bill.integer("State"), qint64(0));
+    QCOMPARE(bill.money("factpay"), m("100"));
+    QCOMPARE(bill.money("CashPay"), m("70"));
+    QCOMPARE(bill.money("chongzhipay"), m("30"));
+    QCOMPARE(bill.text("chongzhiIDCare"), QStringLiteral("M1"));
+    QCOMPARE(bill.money("Income"), m("81"));
+    QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
+    QCOMPARE(member("chongzhi"), QStringLiteral("70"));
+    QCOMPARE(member("MemberValue"), QStringLiteral("10"));
+    QCOMPARE(member("sumValue"), QStringLiteral("100"));
+}
+
+void tst_CheckoutData::lockTime_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("until");
+    QTest::newRow("no lock time") << 0 << 0 << "";
+    QTest::newRow("ten minutes") << 10 << 4 << "2024-05-01 22:05";
+}
+
+void tst_CheckoutData::lockTime()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, state);
+    QFETCH(QString, until);
+    TestSupport::ProgramDir dir;
+    fixture();
+    CheckoutData::SaveRequest r = request(Bills::Free);
+    r.lockMinutes = minutes;
+    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::Saved));
+    const RoomStates::Room room = RoomStates::Read("R1");
+    QCOMPARE(room.state.toInt(), state);
+    QCOMPARE(room.lockUntil, until);
+    QCOMPARE(room.expenseID, QString());
+}
+
+void tst_CheckoutData::refusals_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // SQL run before the save
+    QTest::addColumn<QString>("code"); // the looked-up member
+    QTest::addColumn<int>("outcome");
+    using O = CheckoutData::Outcome;
+    QTest::newRow("bill closed elsewhere") << "UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'"
+                                           << "M1" << int(O::BillGone);
+    QTest::newRow("bill merged away") << "DELETE FROM Expense WHERE ExpenseID = 'E1'"
+                                      << "M1" << int(O::BillGone);
+    QTest::newRow("room holds another bill") << "UPDATE The SET ExpenseID = 'E9' WHERE theid = 'R1'"
+                                             << "M1" << int(O::BillGone);
+    QTest::newRow("room deleted") << "DELETE FROM The WHERE theid = 'R1'"
+                                  << "M1" << int(O::RoomMissing);
+    QTest::newRow("member deleted") << "DELETE FROM Member WHERE MemberCode = 'M1'"
+                                    << "M1" << int(O::MemberMissing);
+    QTest::newRow("card stopped") << "UPDATE Member SET State = 1 WHERE MemberCode = 'M1'"
+                                  << "M1" << int(O::CardStopped);
+    QTest::newRow("balance spent elsewhere") << "UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M1'"
+                                             << "M1" << int(O::BalanceTooLow);
+}
+
+void tst_CheckoutData::refusals()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, code);
+    QFETCH(int, outcome);
+    TestSupport::ProgramDir dir;
+    fixture();
+    ExecuteSQL(meanwhile);
+    const TestSupport::TableSnapshot before(Tables);
+    CheckoutData::SaveRequest r = request(Bills::Paid);
+    r.memberCode = code;
+    QCOMPARE(int(CheckoutData::Save(r).outcome), outcome);
+    QVERIFY(!ZRmdDbAccess::InTransaction());
+    const TestSupport::TableSnapshot after(Tables);
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+void tst_CheckoutData::settlementLeavesTheRoomAlone()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    InsertRow("The", {{"theid", "R9"}, {"theCode", "109"}, {"State", 1}, {"ExpenseID", "OTHER"}});
+    CheckoutData::SaveRequest r = request(Bills::Paid);
+    r.mode = CheckoutData::Mode::Settlement;
+    r.expenseID = "P";
+    r.theID = "R9";
+    r.entry.roomCharge = m("80");
+    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::Saved));
+    const RecordSet bill = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'P'");
+    QCOMPARE(bill.integer("VoucherState"), qint64(0));
+    QCOMPARE(bill.money("theMoney"), m("80"));
+    QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
+    QCOMPARE(RoomStates::Read("R9").state.toInt(), 1);
+    QCOMPARE(RoomStates::Read("R9").expenseID, QStringLiteral("OTHER"));
+    // Settled once: a second settlement of the same bill is refused.
+    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::BillGone));
+    QCOMPARE(member("chongzhi"), QStringLiteral("70"));
+}
+
+void tst_CheckoutData::failureAtEachWriteLeavesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("paid with a member: bill, room, member") << int(Bills::Paid) << 3;
+    QTest::newRow("free: bill, room") << int(Bills::Free) << 2;
+}
+
+void tst_CheckoutData::failureAtEachWriteLeavesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, writes);
+    TestSupport::ProgramDir dir;
+    fixture();
+    const CheckoutData::SaveRequest r = request(Bills::Settlement(kind));
+    QList<int> outcomes;
+    const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
+        Tables, [&] { outcomes << int(CheckoutData::Save(r).outcome); });
+    // Each failed write is reported as a failure, never as a save; the last
+    // run, with no fault left to hit, saves.
+    QCOMPARE(outcomes.size(), writes + 1);
+    for (int i = 0; i < writes; ++i)
+        QCOMPARE(outcomes.at(i), int(CheckoutData::Outcome::Failed));
+    QCOMPARE(outcomes.last(), int(CheckoutData::Outcome::Saved));
+    QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+    QCOMPARE(sweep.faults, writes);
+}
+
+void tst_CheckoutData::printFailureStillCommits()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    QTemporaryDir pdf;
+    QFile blocker(pdf.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+    CheckoutData::SaveRequest r = request(Bills::Paid);
+    r.print = true;
+    const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    qunsetenv("PRINT_TO_PDF_DIR");
+    QCOMPARE(int(result.outcome), int(CheckoutData::Outcome::Saved));
+    QVERIFY(!result.printError.isEmpty());
+    QCOMPARE(GetFirstValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
+}
+
+void tst_CheckoutData::topUpFromAnotherStationIsKept()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    // The window looked the card up at 100; another station, on a connection
+    // of its own, tops up 50 before the save.
+    const QString file = ZRmdDbAccess::DbConnection().databaseName();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherStation");
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("UPDATE Member SET chongzhi = chongzhi + 50 WHERE MemberCode = 'M1'"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherStation");
+    QCOMPARE(int(CheckoutData::Save(request(Bills::Paid)).outcome), int(CheckoutData::Outcome::Saved));
+    QCOMPARE(member("chongzhi"), QStringLiteral("120"));
+}
+
+QTEST_MAIN(tst_CheckoutData)
+#include "tst_checkoutdata.moc"
