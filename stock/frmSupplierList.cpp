@@ -2,9 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
-#include "FormControl.h"
 #include "FormHelpers.h"
-#include "ListExport.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "SupplierQueries.h"
@@ -36,7 +34,7 @@ QString frmSupplierList::InUseText()
     return QStringLiteral("不能删除此数据，因为已有此供应商的进货数据！");
 }
 
-frmSupplierList::frmSupplierList(QWidget *parent) : QDialog(parent)
+frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmSupplierList"));
     setWindowTitle(QStringLiteral("供应商资料管理"));
@@ -44,6 +42,7 @@ frmSupplierList::frmSupplierList(QWidget *parent) : QDialog(parent)
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    addList(lvwThis);
 
     fraManage = new QWidget(this);
     fraManage->setObjectName(QStringLiteral("fraManage"));
@@ -79,7 +78,7 @@ frmSupplierList::frmSupplierList(QWidget *parent) : QDialog(parent)
     connect(cmdAdd, &QPushButton::clicked, this, &frmSupplierList::AddSupplier);
     connect(cmdEdit, &QPushButton::clicked, this, &frmSupplierList::EditSupplier);
     connect(cmdDel, &QPushButton::clicked, this, &frmSupplierList::DeleteSupplier);
-    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (lvwThis->selectedRow() < 0)
             return;
@@ -98,7 +97,7 @@ void frmSupplierList::keyPressEvent(QKeyEvent *event)
     // Esc closes only in selection mode, where 关闭 stands.
     if (event->key() == Qt::Key_Escape && !m_selecting)
         return;
-    QDialog::keyPressEvent(event);
+    ListWindowBase::keyPressEvent(event);
 }
 
 void frmSupplierList::run(bool selecting)
@@ -130,7 +129,7 @@ void frmSupplierList::LoadList()
     RecordSet rs = SupplierData::SupplierList();
     lvwThis->clearItems();
     if (rs.isValid())
-        ZRmdDB::LoadListView(rs, lvwThis, this, true);
+        fillList(lvwThis, rs, true);
     lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
 

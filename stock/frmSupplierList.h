@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ListWindowBase.h"
 
 class ListView;
 class QPushButton;
@@ -8,7 +8,7 @@ class QWidget;
 
 // The suppliers, by name: added, edited, deleted and exported in management
 // mode, or one chosen and handed back in selection mode. Modal.
-class frmSupplierList : public QDialog
+class frmSupplierList : public ListWindowBase
 {
     Q_OBJECT
 public:

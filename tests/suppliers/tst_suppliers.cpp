@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "ListExport.h"
 #include "ListView.h"
 #include "TestSupport.h"
 #include "frmSupplier.h"
@@ -156,6 +157,28 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList(3, QStringLiteral("您没有操作此项业务的权限！")));
         QVERIFY(driver.shown == QStringList{QStringLiteral("frmSupplierList")});
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+    }
+
+    void exportWritesTheListAsShown()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
+        QStringList opened;
+        ZRmdForm::SetFileOpener([&](const QString &path) {
+            opened << path;
+            return true;
+        });
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            static_cast<frmSupplierList *>(d)->cmdOutExcel->click();
+            d->reject();
+        });
+        frmSupplierList().ShowMe();
+        ZRmdForm::SetFileOpener({});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.at(0).endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(QFileInfo(opened.at(0)).size() > 0);
+        QVERIFY(boxes.shown.isEmpty());
     }
 
     void selectionHandsBackTheChosenKey()
