@@ -71,6 +71,81 @@ QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keep
     return id;
 }
 
+namespace {
+
+struct Tables
+{
+    QString doc, line, key;
+};
+
+Tables tablesOf(DocKind kind)
+{
+    if (kind == DocKind::StockIn)
+        return {QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("WareInID")};
+    return {QStringLiteral("WareLoss"), QStringLiteral("WareLossList"), QStringLiteral("WareLossID")};
+}
+
+// The lines joined to their documents and goods, narrowed to the period and
+// to a line supplier.
+QString linesFrom(const Tables &t, const PeriodCondition &period, const QString &supplierID, Params *params)
+{
+    QString sql = QStringLiteral("FROM (%1 LEFT JOIN %2 ON %1.%3 = %2.%3) LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                                 "WHERE %4")
+                      .arg(t.line, t.doc, t.key, period.sql);
+    *params = period.params;
+    if (!supplierID.isEmpty()) {
+        sql += QStringLiteral(" AND %1.SupplierID = ?").arg(t.line);
+        *params << supplierID;
+    }
+    return sql;
+}
+
+} // namespace
+
+RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+{
+    const Tables t = tablesOf(kind);
+    QString sql = QStringLiteral("SELECT %1.* FROM %1 WHERE %2").arg(t.doc, period.sql);
+    Params p = period.params;
+    if (kind == DocKind::StockIn && !supplierID.isEmpty()) {
+        sql += QStringLiteral(" AND WareIn.SupplierID = ?");
+        p << supplierID;
+    }
+    return GetRecordSet(sql + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc), p);
+}
+
+RecordSet DocumentLines(DocKind kind, const QString &docID)
+{
+    const Tables t = tablesOf(kind);
+    return GetRecordSet(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
+                                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName")
+                            .arg(t.line, t.key),
+                        {docID});
+}
+
+RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+{
+    const Tables t = tablesOf(kind);
+    Params p;
+    const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
+    return GetRecordSet(QStringLiteral("SELECT %1.*, %2.InTime, %2.theCode, %2.thejb, Ware.WareName, Ware.wareUnit ")
+                                .arg(t.line, t.doc)
+                            + from + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc),
+                        p);
+}
+
+RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+{
+    const Tables t = tablesOf(kind);
+    Params p;
+    const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
+    return GetRecordSet(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, SUM(%1.num) AS Num, "
+                                       "SUM(%1.theMoney) AS TheMoney ")
+                                .arg(t.line)
+                            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName"),
+                        p);
+}
+
 RecordSet WaresOfType(const QString &typeID)
 {
     return GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "

@@ -48,4 +48,25 @@ QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keep
 // WareID, WareName, wareTypeName, minnum, nownum.
 RecordSet WaresOfType(const QString &typeID);
 
+// The browsers' views of one kind of document over a period condition
+// (its text on the document's InTime and its bound values). A supplier key
+// narrows stock-in documents by the header's supplier and lines and sums by
+// each line's own supplier; "" means every supplier.
+enum class DocKind { StockIn, OverflowLoss };
+struct PeriodCondition
+{
+    QString sql;
+    QVariantList params;
+};
+// Documents of the period, by date: every column, the key first.
+RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+// The lines of one document by goods name, with the goods' name and unit.
+RecordSet DocumentLines(DocKind kind, const QString &docID);
+// Every line of the period by date, with its document's date, number and
+// handler and the goods' name and unit.
+RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+// Quantity and amount per goods name and unit, by name: WareName, wareUnit,
+// Num, TheMoney.
+RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+
 } // namespace StockDocs

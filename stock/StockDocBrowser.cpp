@@ -1,0 +1,263 @@
+#include "StockDocBrowser.h"
+
+#include "BillLines.h"
+#include "DbAccess.h"
+#include "FormControl.h"
+#include "ListView.h"
+#include "SingleInstance.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using StockDocs::DocKind;
+
+namespace {
+
+PeriodFrame::Spec browserSpec(DocKind kind)
+{
+    PeriodFrame::Spec s;
+    s.dayCaptions = {QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
+    s.pickerFormat = QStringLiteral("yyyy年MM月dd日");
+    s.maximised = false;
+    if (kind == DocKind::StockIn) {
+        s.name = QStringLiteral("frmWareInList");
+        s.title = QStringLiteral("进货记录");
+        s.periodLabel = QStringLiteral("进货时间");
+        s.exportKind = PeriodFrame::Export::TextThenExcel;
+        s.exportTextCaption = QStringLiteral("导出到文本文件");
+        s.exportExcelCaption = QStringLiteral("导出到Excel文件");
+    } else {
+        s.name = QStringLiteral("frmWareLossList");
+        s.title = QStringLiteral("报溢/报损记录");
+        s.periodLabel = QString();
+        s.exportKind = PeriodFrame::Export::ExcelThenText;
+        s.exportTextCaption = QStringLiteral("导出文本文件");
+        s.exportExcelCaption = QStringLiteral("导出Excel文件");
+    }
+    return s;
+}
+
+ListView *makeList(QWidget *parent, const char *name)
+{
+    auto *l = new ListView(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+Money sumOf(RecordSet &rs, const QString &field)
+{
+    Money sum;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        sum += rs.money(field);
+    rs.moveFirst();
+    return sum;
+}
+
+} // namespace
+
+StockDocBrowser::StockDocBrowser(const Spec &spec, DocKind kind, QWidget *parent)
+    : PeriodFrame(spec, parent), m_kind(kind)
+{
+    const bool stockIn = kind == DocKind::StockIn;
+    if (stockIn) {
+        imgcmbSupplier = new QComboBox(picTitle);
+        imgcmbSupplier->setObjectName(QStringLiteral("imgcmbSupplier"));
+        imgcmbSupplier->setMinimumWidth(200);
+        bandExtras()->addWidget(new QLabel(QStringLiteral("供应商"), picTitle));
+        bandExtras()->addWidget(imgcmbSupplier);
+        bandExtras()->addStretch();
+    }
+
+    tabThis = new QTabWidget(this);
+    tabThis->setObjectName(QStringLiteral("tabThis"));
+    const QString noun = stockIn ? QStringLiteral("进货") : QStringLiteral("报溢/报损");
+    const QStringList tags{QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("WareInSum")};
+    const QStringList titles{noun + QStringLiteral("单据"), noun + QStringLiteral("明细"), noun + QStringLiteral("汇总")};
+
+    auto *page1 = new QWidget;
+    lvwThis = makeList(page1, "lvwThis");
+    lvwList = makeList(page1, "lvwList");
+    auto *v1 = new QVBoxLayout(page1);
+    v1->addWidget(lvwThis, 1);
+    v1->addWidget(lvwList, 1);
+
+    auto *page2 = new QWidget;
+    lvwWareinList = makeList(page2, "lvwWareinList");
+    auto *v2 = new QVBoxLayout(page2);
+    auto *page3 = new QWidget;
+    lvwWareInSum = makeList(page3, "lvwWareInSum");
+    lvwWareInSum->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 200);
+    lvwWareInSum->addColumn(QStringLiteral("wareUnit"), QStringLiteral("单位"), 80);
+    lvwWareInSum->addColumn(QStringLiteral("Num"), QStringLiteral("数量"), 110, Qt::AlignRight);
+    lvwWareInSum->addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"), 130, Qt::AlignRight);
+    auto *v3 = new QVBoxLayout(page3);
+    if (stockIn) {
+        auto *bar2 = new QHBoxLayout;
+        bar2->addStretch();
+        txtListMoney = AddTotalBox(bar2, QStringLiteral("金额合计:"), QStringLiteral("txtListMoney"));
+        v2->addLayout(bar2);
+        auto *bar3 = new QHBoxLayout;
+        bar3->addStretch();
+        txtSumMoney = AddTotalBox(bar3, QStringLiteral("金额合计:"), QStringLiteral("txtSumMoney"));
+        v3->addLayout(bar3);
+    }
+    v2->addWidget(lvwWareinList, 1);
+    v3->addWidget(lvwWareInSum, 1);
+
+    for (QWidget *page : {page1, page2, page3})
+        tabThis->addTab(page, titles.at(tabThis->count()));
+    for (int i = 0; i < 3; ++i)
+        tabThis->tabBar()->setTabData(i, tags.at(i));
+    body()->addWidget(tabThis, 1);
+
+    for (ListView *l : {lvwThis, lvwList, lvwWareinList, lvwWareInSum})
+        PrepareList(l, true);
+    connect(lvwThis, &ListView::selectedRowChanged, this, [this] { ShowDocumentLines(); });
+
+    if (stockIn)
+        mdThisSql::LoadSupplierCombo(imgcmbSupplier, true);
+    resize(900, 600);
+}
+
+QString StockDocBrowser::currentTag() const
+{
+    return tabThis->tabBar()->tabData(tabThis->currentIndex()).toString();
+}
+
+ListView *StockDocBrowser::ExportList()
+{
+    switch (tabThis->currentIndex()) {
+    case 1:
+        return lvwWareinList;
+    case 2:
+        return lvwWareInSum;
+    default:
+        return lvwThis;
+    }
+}
+
+QString StockDocBrowser::GroupedText(Money value)
+{
+    QString plain = value.toString(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    const int point = plain.indexOf(QLatin1Char('.'));
+    for (int i = point - 3; i > 0; i -= 3)
+        plain.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + plain : plain;
+}
+
+StockDocs::PeriodCondition StockDocBrowser::period() const
+{
+    const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime") : QStringLiteral("WareLoss.InTime");
+    const PeriodRules::SqlCondition c = PeriodCondition(column);
+    return {c.text, c.params};
+}
+
+QString StockDocBrowser::supplierKey() const
+{
+    // A text typed into the box that names no entry means every supplier.
+    if (!imgcmbSupplier || imgcmbSupplier->currentIndex() < 0)
+        return QString();
+    return ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
+}
+
+void StockDocBrowser::FindData()
+{
+    const QString tag = currentTag().toLower();
+    if (tag == QLatin1String("warein"))
+        findDocuments();
+    else if (tag == QLatin1String("wareinlist"))
+        findLines();
+    else if (tag == QLatin1String("wareinsum"))
+        findSums();
+}
+
+void StockDocBrowser::findDocuments()
+{
+    lvwThis->clearItems();
+    lvwList->clearItems();
+    RecordSet rs = StockDocs::Documents(m_kind, period(), supplierKey());
+    if (rs.isValid())
+        ZRmdDB::LoadListView(rs, lvwThis, this, true);
+}
+
+void StockDocBrowser::ShowDocumentLines()
+{
+    lvwList->clearItems();
+    const int row = lvwThis->selectedRow();
+    if (row < 0)
+        return;
+    RecordSet rs = StockDocs::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row)));
+    if (rs.isValid())
+        ZRmdDB::LoadListView(rs, lvwList, this, true);
+}
+
+void StockDocBrowser::findLines()
+{
+    if (txtListMoney)
+        txtListMoney->clear();
+    lvwWareinList->clearItems();
+    RecordSet rs = StockDocs::PeriodLines(m_kind, period(), supplierKey());
+    if (!rs.isValid())
+        return;
+    ZRmdDB::LoadListView(rs, lvwWareinList, this, true);
+    // Summed from the rows themselves, whichever columns the list shows.
+    if (txtListMoney)
+        txtListMoney->setText(ZRmdDB::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
+}
+
+void StockDocBrowser::findSums()
+{
+    if (txtSumMoney)
+        txtSumMoney->clear();
+    lvwWareInSum->clearItems();
+    RecordSet rs = StockDocs::PeriodSums(m_kind, period(), supplierKey());
+    if (!rs.isValid())
+        return;
+    Money total;
+    lvwWareInSum->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const Money money = rs.money(QStringLiteral("TheMoney")).rounded(4);
+        total += money;
+        lvwWareInSum->addItem({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
+                               GroupedText(Money::fromVariant(rs.value(QStringLiteral("Num")))), GroupedText(money)});
+    }
+    lvwWareInSum->endUpdate();
+    if (txtSumMoney)
+        txtSumMoney->setText(ZRmdDB::PlainNumberText(total));
+}
+
+frmWareInList::frmWareInList(QWidget *parent) : StockDocBrowser(browserSpec(DocKind::StockIn), DocKind::StockIn, parent)
+{
+}
+
+frmWareInList *frmWareInList::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmWareInList>([parent] { return new frmWareInList(parent); });
+}
+
+frmWareInList *frmWareInList::ShowMe(int period, QWidget *parent)
+{
+    return PeriodFrame::Show<frmWareInList>(period, parent);
+}
+
+frmWareLossList::frmWareLossList(QWidget *parent)
+    : StockDocBrowser(browserSpec(DocKind::OverflowLoss), DocKind::OverflowLoss, parent)
+{
+}
+
+frmWareLossList *frmWareLossList::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmWareLossList>([parent] { return new frmWareLossList(parent); });
+}
+
+frmWareLossList *frmWareLossList::ShowMe(int period, QWidget *parent)
+{
+    return PeriodFrame::Show<frmWareLossList>(period, parent);
+}

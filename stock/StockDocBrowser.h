@@ -1,0 +1,68 @@
+#pragma once
+
+#include "PeriodFrame.h"
+#include "StockDocQueries.h"
+
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+
+// The browsers of stock documents over a period, on the period frame: three
+// tabs chosen by their tags ("WareIn" the documents with the lines of a
+// clicked one, "WareInList" every line, "WareInSum" the lines summed per
+// goods). The stock-in browser adds a supplier filter and money totals.
+class StockDocBrowser : public PeriodFrame
+{
+    Q_OBJECT
+public:
+    void FindData() override;
+    // The lines of the document clicked in the upper list of tab 1.
+    void ShowDocumentLines();
+    // The tag of the tab showing.
+    QString currentTag() const;
+
+    QTabWidget *tabThis;
+    ListView *lvwThis;       // documents
+    ListView *lvwList;       // lines of the clicked document
+    ListView *lvwWareinList; // every line of the period
+    ListView *lvwWareInSum;  // sums per goods
+    QComboBox *imgcmbSupplier = nullptr; // stock-in only
+    QLabel *txtListMoney = nullptr;      // stock-in only: totals of tabs 2 and 3
+    QLabel *txtSumMoney = nullptr;
+
+    // "#,##0.00"
+    static QString GroupedText(Money value);
+
+protected:
+    StockDocBrowser(const Spec &spec, StockDocs::DocKind kind, QWidget *parent);
+    ListView *ExportList() override;
+
+private:
+    void findDocuments();
+    void findLines();
+    void findSums();
+    StockDocs::PeriodCondition period() const;
+    QString supplierKey() const;
+    StockDocs::DocKind m_kind;
+};
+
+// "进货记录": stock-in documents, with the supplier filter and totals.
+class frmWareInList : public StockDocBrowser
+{
+    Q_OBJECT
+public:
+    explicit frmWareInList(QWidget *parent = nullptr);
+    // From the main window: shown without a query.
+    static frmWareInList *ShowMe(QWidget *parent = nullptr);
+    static frmWareInList *ShowMe(int period, QWidget *parent = nullptr);
+};
+
+// "报溢/报损记录": overflow and loss documents.
+class frmWareLossList : public StockDocBrowser
+{
+    Q_OBJECT
+public:
+    explicit frmWareLossList(QWidget *parent = nullptr);
+    static frmWareLossList *ShowMe(QWidget *parent = nullptr);
+    static frmWareLossList *ShowMe(int period, QWidget *parent = nullptr);
+};
