@@ -3,6 +3,7 @@
 #include "BillLines.h"
 #include "DataClear.h"
 #include "MainCommands.h"
+#include "StockDocBrowser.h"
 #include "frmFind.h"
 #include "frmMain.h"
 #include "frmMemberList.h"
@@ -53,6 +54,9 @@ void registerGoodsAndStock(frmMain *main)
     SetHandler(main, QStringLiteral("ShowWareIn"), [main](const QVariant &) { frmWareIn(main).Add(); });
     SetHandler(main, QStringLiteral("ShowWareLoss"), [main](const QVariant &) { frmWareLoss::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowWarehouseNum"), [main](const QVariant &) { frmWarehouseNum::Add(main); });
+    // The browsers open on today's range and query nothing until 查询.
+    SetHandler(main, QStringLiteral("ShowWareInList"), [main](const QVariant &) { frmWareInList::ShowMe(main); });
+    SetHandler(main, QStringLiteral("ShowWareLossList"), [main](const QVariant &) { frmWareLossList::ShowMe(main); });
 }
 
 // ---- Members --------------------------------------------------------------

@@ -76,7 +76,8 @@ StockDocBrowser::StockDocBrowser(const Spec &spec, DocKind kind, QWidget *parent
     tabThis->setObjectName(QStringLiteral("tabThis"));
     const QString noun = stockIn ? QStringLiteral("进货") : QStringLiteral("报溢/报损");
     const QStringList tags{QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("WareInSum")};
-    const QStringList titles{noun + QStringLiteral("单据"), noun + QStringLiteral("明细"), noun + QStringLiteral("汇总")};
+    const QStringList titles{noun + QStringLiteral("单据"), noun + QStringLiteral("明细"),
+                             noun + QStringLiteral("汇总")};
 
     auto *page1 = new QWidget;
     lvwThis = makeList(page1, "lvwThis");
@@ -154,7 +155,8 @@ QString StockDocBrowser::GroupedText(Money value)
 
 StockDocs::PeriodCondition StockDocBrowser::period() const
 {
-    const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime") : QStringLiteral("WareLoss.InTime");
+    const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime")
+                                                      : QStringLiteral("WareLoss.InTime");
     const PeriodRules::SqlCondition c = PeriodCondition(column);
     return {c.text, c.params};
 }
@@ -234,8 +236,7 @@ void StockDocBrowser::findSums()
 }
 
 frmWareInList::frmWareInList(QWidget *parent) : StockDocBrowser(browserSpec(DocKind::StockIn), DocKind::StockIn, parent)
-{
-}
+{}
 
 frmWareInList *frmWareInList::ShowMe(QWidget *parent)
 {
@@ -249,8 +250,7 @@ frmWareInList *frmWareInList::ShowMe(int period, QWidget *parent)
 
 frmWareLossList::frmWareLossList(QWidget *parent)
     : StockDocBrowser(browserSpec(DocKind::OverflowLoss), DocKind::OverflowLoss, parent)
-{
-}
+{}
 
 frmWareLossList *frmWareLossList::ShowMe(QWidget *parent)
 {

@@ -22,12 +22,12 @@ public:
     QString currentTag() const;
 
     QTabWidget *tabThis;
-    ListView *lvwThis;       // documents
-    ListView *lvwList;       // lines of the clicked document
+    ListView *lvwThis; // documents
+    ListView *lvwList; // lines of the clicked document
     ListView *lvwWareinList; // every line of the period
-    ListView *lvwWareInSum;  // sums per goods
+    ListView *lvwWareInSum; // sums per goods
     QComboBox *imgcmbSupplier = nullptr; // stock-in only
-    QLabel *txtListMoney = nullptr;      // stock-in only: totals of tabs 2 and 3
+    QLabel *txtListMoney = nullptr; // stock-in only: totals of tabs 2 and 3
     QLabel *txtSumMoney = nullptr;
 
     // "#,##0.00"

@@ -128,10 +128,10 @@ RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return GetRecordSet(QStringLiteral("SELECT %1.*, %2.InTime, %2.theCode, %2.thejb, Ware.WareName, Ware.wareUnit ")
-                                .arg(t.line, t.doc)
-                            + from + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc),
-                        p);
+    return GetRecordSet(
+        QStringLiteral("SELECT %1.*, %2.InTime, %2.theCode, %2.thejb, Ware.WareName, Ware.wareUnit ").arg(t.line, t.doc)
+            + from + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc),
+        p);
 }
 
 RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID)

@@ -5,6 +5,7 @@
 #include "MainCommands.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "StockDocBrowser.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -151,6 +152,21 @@ private slots:
         QCOMPARE(stock->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware")), QStringLiteral("4"));
+
+        // The day's stock-in in its browser, found by 查询 on today's range.
+        QVERIFY(MainCommands::RunWord(QStringLiteral("wareinlist")));
+        frmWareInList *inList = SingleInstance::instance<frmWareInList>();
+        QVERIFY(inList);
+        QCOMPARE(inList->lvwThis->itemCount(), 0);
+        inList->cmdFind->click();
+        QCOMPARE(inList->lvwThis->itemCount(), 1);
+        inList->lvwThis->selectRow(0);
+        QCOMPARE(inList->lvwList->itemCount(), 1);
+        shot(inList, QStringLiteral("frmWareInList"));
+        inList->close();
+        QVERIFY(MainCommands::RunWord(QStringLiteral("warelosslist")));
+        QVERIFY(SingleInstance::instance<frmWareLossList>());
+        SingleInstance::instance<frmWareLossList>()->close();
 
         QVERIFY(MainCommands::RunWord(QStringLiteral("wareloss")));
         frmWareLoss *loss = SingleInstance::instance<frmWareLoss>();

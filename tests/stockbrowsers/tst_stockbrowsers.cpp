@@ -1,0 +1,255 @@
+#include "DbAccess.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "StockDocBrowser.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+using TestSupport::MessageRecorder;
+using TestSupport::ProgramDir;
+
+namespace {
+
+void doc(const QString &table, const QString &id, const QString &day, const QString &supplier = QString())
+{
+    if (table == QLatin1String("WareIn"))
+        ExecuteSQL(QStringLiteral(
+                       "INSERT INTO WareIn (WareInID, InTime, theCode, SupplierID, sumMoney) VALUES (?, ?, ?, ?, 0)"),
+                   {id, day + QStringLiteral(" 00:00:00"), QStringLiteral("NO-") + id, supplier});
+    else
+        ExecuteSQL(QStringLiteral("INSERT INTO WareLoss (WareLossID, InTime, theCode) VALUES (?, ?, ?)"),
+                   {id, day + QStringLiteral(" 00:00:00"), QStringLiteral("NO-") + id});
+}
+
+void line(const QString &table, const QString &docID, const QString &ware, double num, double money,
+          const QString &supplier = QString())
+{
+    static int n = 0;
+    const QString key = QStringLiteral("L%1").arg(++n, 3, 10, QLatin1Char('0'));
+    if (table == QLatin1String("WareInList"))
+        ExecuteSQL(QStringLiteral("INSERT INTO WareInList (WareInListID, WareInID, wareID, num, theMoney, SupplierID) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {key, docID, ware, num, money, supplier});
+    else
+        ExecuteSQL(QStringLiteral("INSERT INTO WareLossList (WareLossListID, WareLossID, wareID, num, theMoney) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {key, docID, ware, num, money});
+}
+
+QStringList column(ListView *list, const QString &key)
+{
+    QStringList out;
+    const int c = list->columnIndex(key);
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << (c < 0 ? list->text(r, 0) : list->text(r, c));
+    return out;
+}
+
+QStringList rows(ListView *list)
+{
+    QStringList out;
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->texts(r).join(QLatin1Char('|'));
+    return out;
+}
+
+void setPeriod(PeriodFrame *w, const QString &start, const QString &end)
+{
+    w->dtpStart->setDateTime(QDateTime(QDate::fromString(start, Qt::ISODate), QTime(0, 0)));
+    w->dtpEnd->setDateTime(QDateTime(QDate::fromString(end, Qt::ISODate), QTime(0, 0)));
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+} // namespace
+
+class TestStockBrowsers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        PeriodFrame::SetClock([] { return QDateTime(QDate(2026, 1, 15), QTime(9, 30)); });
+        ExecuteSQL(
+            QStringLiteral("INSERT INTO Supplier (SupplierID, SupplierName) VALUES ('S1', '青岛'), ('S2', '百货')"));
+        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('A', '啤酒', '瓶'), "
+                                  "('B', '可乐', '听'), ('C', '啤酒', '瓶')"));
+        // D1 on 5 January from S1 with a line from S2; D2 on 31 January from S2
+        // with a return; D3 on 15 January; D4 in February.
+        doc(QStringLiteral("WareIn"), QStringLiteral("D1"), QStringLiteral("2026-01-05"), QStringLiteral("S1"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D1"), QStringLiteral("A"), 10, 100, QStringLiteral("S1"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D1"), QStringLiteral("B"), 5, 20, QStringLiteral("S2"));
+        doc(QStringLiteral("WareIn"), QStringLiteral("D2"), QStringLiteral("2026-01-31"), QStringLiteral("S2"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D2"), QStringLiteral("A"), -2, -15, QStringLiteral("S2"));
+        doc(QStringLiteral("WareIn"), QStringLiteral("D3"), QStringLiteral("2026-01-15"), QStringLiteral("S1"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D3"), QStringLiteral("C"), 1000, 1234.5,
+             QStringLiteral("S1"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D3"), QStringLiteral("GONE"), 1, 1, QStringLiteral("S1"));
+        doc(QStringLiteral("WareIn"), QStringLiteral("D4"), QStringLiteral("2026-02-01"), QStringLiteral("S1"));
+        line(QStringLiteral("WareInList"), QStringLiteral("D4"), QStringLiteral("A"), 1, 1, QStringLiteral("S1"));
+    }
+    void cleanup()
+    {
+        PeriodFrame::SetClock({});
+        m_dir.reset();
+    }
+
+    void opensOnTodayWithoutQuery()
+    {
+        frmWareInList *w = frmWareInList::ShowMe();
+        QCOMPARE(frmWareInList::ShowMe(), w);
+        QVERIFY(w->optDay[0]->isChecked());
+        QCOMPARE(w->dtpStart->dateTime(), QDateTime(QDate(2026, 1, 15), QTime(0, 0)));
+        QCOMPARE(w->dtpEnd->dateTime(), QDateTime(QDate(2026, 1, 16), QTime(0, 0)));
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        QCOMPARE(w->imgcmbSupplier->itemText(0), QString());
+        QCOMPARE(w->imgcmbSupplier->currentIndex(), 0);
+        QStringList tabs;
+        for (int i = 0; i < 3; ++i)
+            tabs << w->tabThis->tabText(i);
+        QCOMPARE(tabs, (QStringList{"进货单据", "进货明细", "进货汇总"}));
+        w->cmdFind->click(); // today: D3 only
+        QCOMPARE(column(w->lvwThis, QStringLiteral("theCode")), QStringList{QStringLiteral("NO-D3")});
+        w->close();
+    }
+
+    void documentsTabBySupplierAndPeriod_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("1 to 31 January: the end day left out") << "2026-01-01"
+                                                               << "2026-01-31"
+                                                               << "" << QStringList{"NO-D1", "NO-D3"};
+        QTest::newRow("one day: equal pickers") << "2026-01-31"
+                                                << "2026-01-31"
+                                                << "" << QStringList{"NO-D2"};
+        QTest::newRow("header supplier") << "2026-01-01"
+                                         << "2026-02-01"
+                                         << "百货" << QStringList{"NO-D2"};
+        QTest::newRow("nothing in the period") << "2025-01-01"
+                                               << "2025-02-01"
+                                               << "" << QStringList{};
+    }
+    void documentsTabBySupplierAndPeriod()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, supplier);
+        QFETCH(QStringList, codes);
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, start, end);
+        choose(w->imgcmbSupplier, supplier);
+        w->cmdFind->click();
+        QCOMPARE(column(w->lvwThis, QStringLiteral("theCode")), codes);
+        w->close();
+    }
+
+    void clickedDocumentShowsItsLines()
+    {
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
+        w->cmdFind->click();
+        w->lvwThis->selectRow(w->lvwThis->findKey(QStringLiteral("kD1")));
+        QCOMPARE(column(w->lvwList, QStringLiteral("WareName")), (QStringList{"可乐", "啤酒"}));
+        QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"20", "100"}));
+        // A new query empties the lines until a document is clicked again.
+        w->cmdFind->click();
+        QCOMPARE(w->lvwList->itemCount(), 0);
+        w->close();
+    }
+
+    void linesAndSumsWithLineSupplierAndTotals()
+    {
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
+        w->tabThis->setCurrentIndex(1);
+        QCOMPARE(w->currentTag(), QStringLiteral("WareInList"));
+        choose(w->imgcmbSupplier, QStringLiteral("百货"));
+        w->cmdFind->click();
+        // By each line's own supplier: D1's line from S2 and D2's return.
+        QCOMPARE(column(w->lvwWareinList, QStringLiteral("theCode")), (QStringList{"NO-D1", "NO-D2"}));
+        QCOMPARE(w->txtListMoney->text(), QStringLiteral("5"));
+
+        w->tabThis->setCurrentIndex(2);
+        choose(w->imgcmbSupplier, QString());
+        w->cmdFind->click();
+        // Same name and unit make one row; a vanished item one row of blanks.
+        QCOMPARE(rows(w->lvwWareInSum),
+                 (QStringList{"||1.00|1.00", "可乐|听|5.00|20.00", "啤酒|瓶|1,008.00|1,319.50"}));
+        QCOMPARE(w->txtSumMoney->text(), QStringLiteral("1340.5"));
+        // Switching tabs runs no query: tab 2 keeps its result.
+        w->tabThis->setCurrentIndex(1);
+        QCOMPARE(w->lvwWareinList->itemCount(), 2);
+
+        setPeriod(w, QStringLiteral("2025-01-01"), QStringLiteral("2025-02-01"));
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        QCOMPARE(w->txtSumMoney->text(), QStringLiteral("0"));
+        w->close();
+    }
+
+    void exportTakesTheCurrentTab()
+    {
+        ZRmdForm::SetFileOpener([](const QString &) { return true; });
+        frmWareInList *w = frmWareInList::ShowMe();
+        QCOMPARE(w->mnuExportTxt->text(), QStringLiteral("导出到文本文件"));
+        setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        w->mnuExportTxt->trigger();
+        QFile f(ZRmdForm::TextExportFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.startsWith(QStringLiteral("商品名称\t单位\t数量\t金额")), qPrintable(text.left(40)));
+        QVERIFY(text.contains(QStringLiteral("1,319.50")));
+        w->close();
+        ZRmdForm::SetFileOpener({});
+    }
+
+    void overflowAndLossBrowser()
+    {
+        doc(QStringLiteral("WareLoss"), QStringLiteral("X1"), QStringLiteral("2026-01-10"));
+        line(QStringLiteral("WareLossList"), QStringLiteral("X1"), QStringLiteral("A"), 3, 24);
+        line(QStringLiteral("WareLossList"), QStringLiteral("X1"), QStringLiteral("A"), -5, -40);
+        doc(QStringLiteral("WareLoss"), QStringLiteral("X2"), QStringLiteral("2026-03-10"));
+        line(QStringLiteral("WareLossList"), QStringLiteral("X2"), QStringLiteral("A"), 9, 72);
+        frmWareLossList *w = frmWareLossList::ShowMe();
+        QCOMPARE(w->windowTitle(), QStringLiteral("报溢/报损记录"));
+        QVERIFY(!w->imgcmbSupplier && !w->txtListMoney);
+        QCOMPARE(w->tabThis->tabText(2), QStringLiteral("报溢/报损汇总"));
+        QCOMPARE(w->mnuExport->actions().first()->text(), QStringLiteral("导出Excel文件"));
+        setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
+        w->cmdFind->click();
+        QCOMPARE(column(w->lvwThis, QStringLiteral("theCode")), QStringList{QStringLiteral("NO-X1")});
+        w->tabThis->setCurrentIndex(1);
+        w->cmdFind->click();
+        QCOMPARE(column(w->lvwWareinList, QStringLiteral("num")), (QStringList{"3", "-5"}));
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        QCOMPARE(rows(w->lvwWareInSum), QStringList{QStringLiteral("啤酒|瓶|-2.00|-16.00")});
+        w->close();
+    }
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+QTEST_MAIN(TestStockBrowsers)
+#include "tst_stockbrowsers.moc"
