@@ -458,13 +458,13 @@ private slots:
     void windowWithTwoListsEndToEnd()
     {
         TestWindow w;
-        w.setObjectName(QStringLiteral("frmWareInList"));
+        w.setObjectName(QStringLiteral("frmTstTwoLists"));
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         RecordSet lines = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(lines, w.lvwList, &w, false));
-        QCOMPARE(configRows(QStringLiteral("frmWareInList-lvwThis")), 4);
-        QCOMPARE(configRows(QStringLiteral("frmWareInList-lvwList")), 2);
+        QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwThis")), 4);
+        QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwList")), 2);
 
         // Hide the key column, put Amount first, widen it.
         Dialogs::setModalHandler([](QDialog *d) {
