@@ -410,6 +410,29 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    void wareLevelFailedSaveIsLoggedAndKeepsTheWindow()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        bool open = false;
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            w->txtWareLevelName->setText(QStringLiteral("全天"));
+            w->cmbEnd[0]->setCurrentText(QStringLiteral("24"));
+            FailWriteAt(1);
+            click(d, "OKButton");
+            FailWriteAt(0);
+            open = d->isVisible();
+            click(d, "CancelButton");
+        });
+        QVERIFY(!frmWareLevel().Edit(QStringLiteral("T1")));
+        QVERIFY(open);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().at(0).contains(QStringLiteral("SaveData")));
+        QCOMPARE(field(QStringLiteral("SELECT count(*) FROM WareLevel")), QStringLiteral("0"));
+        QCOMPARE(field(QStringLiteral("SELECT dook || '|' || theContent FROM s_log")), QStringLiteral("失败|修改为："));
+    }
+
     void wareLevelChecks_data()
     {
         QTest::addColumn<QString>("name");

@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(w.lvwThis->itemCount(), message.isEmpty() ? 1 : 0);
     }
 
+    void enterMovesThroughTheStockInBoxes()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        MessageRecorder boxes;
+        frmWareIn w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto enterIn = [&w](QWidget *box) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            return w.focusWidget() ? w.focusWidget()->objectName() : QString();
+        };
+        QCOMPARE(enterIn(w.txtTheCode), QStringLiteral("txtTheJB"));
+        QCOMPARE(enterIn(w.txttheDesc), QStringLiteral("txtMnemonics"));
+        w.txtMnemonics->setText(QStringLiteral("aa"));
+        QCOMPARE(enterIn(w.txtMnemonics), QStringLiteral("txtNum")); // found, on to the quantity
+        QCOMPARE(enterIn(w.txtNum), QStringLiteral("txtTheMoney"));
+        // The amount skips the supplier, which mostly stays as it is.
+        QCOMPARE(enterIn(w.txtTheMoney), QStringLiteral("txtWareDesc"));
+        QCOMPARE(enterIn(w.imgcmbSupplier), QStringLiteral("txtWareDesc"));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(!w.result()); // Enter never saved the document
+
+        // Leaving the mnemonic box looks the goods up as Enter does.
+        w.txtMnemonics->setFocus();
+        QTest::keyClicks(w.txtMnemonics, QStringLiteral("zz"));
+        QVERIFY(w.currentWareID().isEmpty());
+        w.txtNum->setFocus();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！")});
+        QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.txtMnemonics));
+        w.txtMnemonics->setText(QStringLiteral("aa"));
+        w.txtNum->setFocus();
+        QCOMPARE(w.currentWareID(), QStringLiteral("A"));
+        QCOMPARE(w.txtWareUnit->text(), QStringLiteral("瓶"));
+    }
+
     void unknownMnemonicForgetsTheGoods()
     {
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
