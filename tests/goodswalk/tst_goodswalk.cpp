@@ -8,11 +8,13 @@
 #include "StockDocBrowser.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
+#include "frmDataImport.h"
 #include "frmMain.h"
 #include "frmSupplier.h"
 #include "frmSupplierList.h"
 #include "frmWare.h"
 #include "frmWareIn.h"
+#include "frmWareLevel.h"
 #include "frmWareLoss.h"
 #include "frmWareType.h"
 #include "frmWarehouseNum.h"
@@ -94,6 +96,27 @@ private slots:
         });
         QVERIFY(frmWare(main).Add(QStringLiteral("JS")));
 
+        // An evening discount for the type, and two more goods from a workbook.
+        driver.on(QStringLiteral("frmWareLevel"), [](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            w->txtWareLevelName->setText(QStringLiteral("夜场八折"));
+            w->cmbEnd[0]->setCurrentText(QStringLiteral("18"));
+            w->txtDiscount[1]->setText(QStringLiteral("0.8"));
+            shot(w, QStringLiteral("frmWareLevel"));
+            w->OKButton->click();
+        });
+        QVERIFY(frmWareLevel(main).Edit(QStringLiteral("JS")));
+        driver.on(QStringLiteral("frmDataImport"), [](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(TestSupport::sourceDir() + QStringLiteral("/tests/goodsimport/goods.xls"));
+            w->cmdShowData->click();
+            w->cmdDo->click();
+            shot(w, QStringLiteral("frmDataImport"));
+            d->reject();
+        });
+        QVERIFY(frmDataImport(main).Add());
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
+
         // The supplier, from the main window's command.
         driver.on(QStringLiteral("frmSupplierList"), [](QDialog *d) {
             auto *w = static_cast<frmSupplierList *>(d);
@@ -126,7 +149,8 @@ private slots:
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
         // Two sold on a room's bill.
-        const QString wareID = GetFirstValue(QStringLiteral("SELECT WareID FROM Ware"));
+        const QString wareID = GetFirstValue(
+            QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qdpj' AND WareTypeID = 'JS'"));
         Bills::Opening o;
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
@@ -151,7 +175,8 @@ private slots:
         stock->cmdCalc->click();
         QCOMPARE(stock->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware")), QStringLiteral("4"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
+                 QStringLiteral("4"));
 
         // The day's stock-in in its browser, found by 查询 on today's range.
         QVERIFY(MainCommands::RunWord(QStringLiteral("wareinlist")));
