@@ -25,20 +25,28 @@ QString LogResultText(bool succeeded)
     return succeeded ? QStringLiteral("成功") : QStringLiteral("失败");
 }
 
+void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module,
+               const QString &action, int kind, bool succeeded, const QString &content)
+{
+    if (!ZRmdDbAccess::IsOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    // The log keeps minutes only.
+    QDateTime minute = time;
+    minute.setTime(QTime(time.time().hour(), time.time().minute()));
+    ZRmdDbAccess::ExecuteSQL(
+        QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
+                       "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {ZRmdDbAccess::GetNewID(), toDbText(minute), operatorName, module, action, LogKindText(kind),
+         LogResultText(succeeded), content});
+}
+
 void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
               const QString &action, int kind, bool succeeded, const QString &content)
 {
     try {
         if (!ZRmdDbAccess::IsOpen())
             return;
-        // The log keeps minutes only.
-        QDateTime minute = time;
-        minute.setTime(QTime(time.time().hour(), time.time().minute()));
-        ZRmdDbAccess::ExecuteSQL(
-            QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
-                           "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {ZRmdDbAccess::GetNewID(), toDbText(minute), operatorName, module, action, LogKindText(kind),
-             LogResultText(succeeded), content});
+        AddLogRow(time, operatorName, module, action, kind, succeeded, content);
     } catch (...) {
         // A log row never stops the action that wrote it.
     }

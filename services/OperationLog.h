@@ -14,6 +14,11 @@ enum LogKind { LogAdd = 1, LogChange = 2, LogDelete = 3, LogOther = 4 };
 void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
               const QString &action, int kind, bool succeeded, const QString &content);
 
+// The same row for a save that must not commit without it: raises DbError
+// when the row cannot be written, so the caller's transaction rolls back.
+void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module,
+               const QString &action, int kind, bool succeeded, const QString &content);
+
 // The stored texts of a kind code and of a result.
 QString LogKindText(int kind);
 QString LogResultText(bool succeeded);

@@ -104,6 +104,15 @@ private slots:
         mdThis::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }
+
+    void strictRowRaisesSoTheCallerRollsBack()
+    {
+        mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
+        QCOMPARE(logRows(), 1);
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a",
+                                                            4, true, "x"));
+    }
 };
 
 QTEST_MAIN(TestOpLog)

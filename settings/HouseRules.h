@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Rules of the room editors without their widgets: the checks of a room and
+// of a range of rooms, and the codes a range gives.
+namespace HouseRules {
+
+// A failed check: message, control to focus (objectName), text selected.
+struct Failure
+{
+    int check = 0;
+    QString message;
+    QString control;
+    bool select = false;
+};
+
+// The room editor's checks: a code that is not blank, a room type.
+std::optional<Failure> checkRoom(const QString &code, bool typeChosen);
+
+// The batch window's five checks, in their order.
+std::optional<Failure> checkBatch(const QString &first, const QString &last, bool typeChosen);
+
+// The whole numbers of a range (halves to even); false when either lies
+// outside -32768..32767.
+bool batchRange(const QString &first, const QString &last, int *from, int *to);
+
+// One room code of a range: the prefix as typed, then the number with a "0"
+// before numbers below 10 (1 -> "01", 10 -> "10").
+QString batchCode(const QString &prefix, int number);
+
+// Every code of a range, ascending.
+QStringList batchCodes(const QString &prefix, int from, int to);
+
+// The message of a room that could not be written (duplicate code above all).
+inline const QString DuplicateMessage = QStringLiteral("请检查您输入的手牌编号是否已存在，或输入其它编号。");
+
+} // namespace HouseRules

@@ -1,0 +1,113 @@
+#include "OptionRules.h"
+
+#include "Utils.h"
+
+#include <cmath>
+
+namespace OptionRules {
+
+using ZRmdCommon::Val;
+
+qint64 wholeNumber(const QString &text)
+{
+    const double v = std::nearbyint(Val(text));
+    if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
+        return 0;
+    return qint64(v);
+}
+
+QString numberText(const QString &text)
+{
+    return QString::number(Val(text), 'g', 15);
+}
+
+int payMoneyFormatIndex(const QString &stored)
+{
+    const qint64 v = wholeNumber(stored);
+    return v == 1 || v == 2 ? int(v) : 0;
+}
+
+int closeHouseIndex(const QString &stored)
+{
+    return wholeNumber(stored) == 1 ? 1 : 0;
+}
+
+int topWebIndex(const QString &stored)
+{
+    return wholeNumber(stored) == 1 ? 1 : 0;
+}
+
+QString lockTimeText(const QString &stored)
+{
+    return Val(stored) < 0 ? QStringLiteral("0") : numberText(stored);
+}
+
+QString lockTimeStored(const QString &box)
+{
+    return QString::number(qint64(std::trunc(Val(box))));
+}
+
+int lockTimeMirror(const QString &box)
+{
+    return int(wholeNumber(box));
+}
+
+QString endBillNumText(const QString &stored)
+{
+    const qint64 n = wholeNumber(stored);
+    return n > 1 ? QString::number(n) : QStringLiteral("1");
+}
+
+bool discountFactorValid(const QString &text)
+{
+    return ZRmdCommon::IsNumeric(text) && float(Val(text)) > 0;
+}
+
+QString discountFactorText(const QString &text)
+{
+    return QString::number(float(Val(text)), 'g', 7);
+}
+
+int checkPrintInput(PrintInput &in)
+{
+    if (Val(in.endBillNum) < 1)
+        in.endBillNum = QStringLiteral("1");
+    if (Val(in.outSaleNum) < 1)
+        in.outSaleNum = QStringLiteral("1");
+    if (!in.useKitchen)
+        return 0;
+    for (int i = 0; i < 5; ++i) {
+        Station &s = in.stations[i];
+        if (!s.enabled)
+            continue;
+        if (Val(s.copies) <= 0)
+            s.copies = QStringLiteral("1");
+        if (!s.printerChosen)
+            return i + 1;
+    }
+    return 0;
+}
+
+QString stationMessage(int station)
+{
+    return station == 1 ? QStringLiteral("请选择后厨打印机！")
+                         : QStringLiteral("请选择后厨打印机%1！").arg(station);
+}
+
+const StationKeys StationsInWriteOrder[5] = {
+    {1, "IsHC", "PrinterHC", "HCNum", "chkhc", "cmbHC", "txthcNum"},
+    {3, "IsHC3", "PrinterHC3", "HCNum3", "chkhc3", "cmbHC3", "txthcNum3"},
+    {4, "IsHC4", "PrinterHC4", "HCNum4", "chkhc4", "cmbHC4", "txthcNum4"},
+    {5, "IsHC5", "PrinterHC5", "HCNum5", "chkhc5", "cmbHC5", "txthcNum5"},
+    {2, "IsBT", "PrinterBT", "btNum", "chkbt", "cmbBT", "txtbtNum"},
+};
+
+const StationKeys &stationKeys(int station)
+{
+    for (const StationKeys &k : StationsInWriteOrder)
+        if (k.station == station)
+            return k;
+    return StationsInWriteOrder[0];
+}
+
+} // namespace OptionRules

@@ -1,0 +1,381 @@
+#include "SettingsData.h"
+
+#include "AppState.h"
+#include "OperationLog.h"
+#include "OptionRules.h"
+#include "SettingsStore.h"
+#include "fThe.h"
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+namespace SettingsData {
+
+namespace {
+
+// A refused key is a failure of the whole save.
+struct Refused
+{
+    QString key;
+};
+
+void save(const QString &key, const QString &value)
+{
+    if (!mdZRDll::SaveSetupValue(key, value))
+        throw Refused{key};
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool rowExists(const QString &table, const QString &keyField, const QString &id)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("select 1 from ") + table + QStringLiteral(" where ")
+                                    + keyField + QStringLiteral("=?"),
+                                Params{id});
+    return rs.isValid() && !rs.isEmpty();
+}
+
+// Deletes the row unless the guard (an SQL condition on the same row) holds.
+// A row already missing counts as deleted.
+DeleteResult guardedDelete(const QString &table, const QString &keyField, const QString &id,
+                           const QString &inUse, int guardParams = 0)
+{
+    try {
+        Params params{id};
+        for (int i = 0; i < guardParams; ++i)
+            params << id;
+        const qint64 n = ExecuteSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField
+                                        + QStringLiteral("=? and not (") + inUse + QStringLiteral(")"),
+                                    params);
+        if (n > 0)
+            return DeleteResult::Deleted;
+        return rowExists(table, keyField, id) ? DeleteResult::InUse : DeleteResult::Deleted;
+    } catch (const DbError &) {
+        return DeleteResult::Failed;
+    }
+}
+
+void rollbackQuietly()
+{
+    try {
+        if (ZRmdDbAccess::InTransaction())
+            ZRmdDbAccess::RollbackTrans();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---- Lists ----------------------------------------------------------------
+
+RecordSet payLevels()
+{
+    return GetRecordSet(QStringLiteral("select PayLevel.* from PayLevel"));
+}
+
+RecordSet houseAssorts()
+{
+    return GetRecordSet(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort left join "
+                                       "PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
+}
+
+RecordSet houses(const QString &assortID)
+{
+    if (assortID.isEmpty())
+        return fThe().GetEmployee(QString());
+    return fThe().GetEmployee(QStringLiteral("The.AssortID = ?"), Params{assortID});
+}
+
+RecordSet wareTypes()
+{
+    return GetRecordSet(QStringLiteral("select WareType.* from WareType"));
+}
+
+RecordSet wares(const QString &wareTypeID)
+{
+    const QString sql = QStringLiteral("select Ware.*,waretype.waretypename from Ware Left join WareType on "
+                                       "ware.waretypeID=waretype.WareTypeid");
+    if (wareTypeID.isEmpty())
+        return GetRecordSet(sql);
+    return GetRecordSet(sql + QStringLiteral(" where ware.waretypeid=?"), Params{wareTypeID});
+}
+
+RecordSet operators()
+{
+    return GetRecordSet(QStringLiteral("select Operator.* from Operator"));
+}
+
+// ---- Deletes --------------------------------------------------------------
+
+DeleteResult deletePayLevel(const QString &id)
+{
+    return guardedDelete(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), id,
+                         QStringLiteral("exists (select 1 from TheAssort where PayLevelID=?) or exists "
+                                        "(select 1 from Expense where State=1 and PayLevelID=?)"),
+                         2);
+}
+
+DeleteResult deleteHouseAssort(const QString &id)
+{
+    return guardedDelete(QStringLiteral("TheAssort"), QStringLiteral("AssortID"), id,
+                         QStringLiteral("exists (select 1 from The where AssortID=?)"), 1);
+}
+
+DeleteResult deleteHouse(const QString &id)
+{
+    return guardedDelete(QStringLiteral("The"), QStringLiteral("TheID"), id,
+                         QStringLiteral("coalesce(State,0) in (1,3)"));
+}
+
+DeleteResult deleteWareType(const QString &id)
+{
+    return guardedDelete(QStringLiteral("WareType"), QStringLiteral("WareTypeID"), id,
+                         QStringLiteral("exists (select 1 from Ware where WareTypeID=?)"), 1);
+}
+
+DeleteResult deleteWare(const QString &id)
+{
+    return guardedDelete(QStringLiteral("Ware"), QStringLiteral("WareID"), id,
+                         QStringLiteral("exists (select 1 from ExpenseDetail where wareID=?) or exists "
+                                        "(select 1 from OutsaleDetail where wareID=?) or exists "
+                                        "(select 1 from WareInList where wareID=?) or exists "
+                                        "(select 1 from WareLossList where wareID=?)"),
+                         4);
+}
+
+DeleteResult deleteOperator(const QString &id)
+{
+    try {
+        ZRmdDbAccess::Transaction tr;
+        ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});
+        ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
+        tr.commit();
+        return DeleteResult::Deleted;
+    } catch (const DbError &) {
+        rollbackQuietly();
+        return DeleteResult::Failed;
+    }
+}
+
+// ---- Settings -------------------------------------------------------------
+
+bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
+                  const QString &logContent, QString *error)
+{
+    try {
+        ZRmdDbAccess::Transaction tr;
+        save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
+        save(QStringLiteral("IsAllDiscount"), flag(discountOn));
+        save(QStringLiteral("AllDiscount"), factorText);
+        mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                          QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
+        tr.commit();
+        return true;
+    } catch (const DbError &e) {
+        rollbackQuietly();
+        if (error)
+            *error = e.description();
+    } catch (const Refused &) {
+        rollbackQuietly();
+        if (error)
+            error->clear();
+    }
+    return false;
+}
+
+bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QString *error)
+{
+    try {
+        ZRmdDbAccess::Transaction tr;
+        save(QStringLiteral("HClose"), hClose);
+        save(QStringLiteral("LockTime"), lockTime);
+        tr.commit();
+        return true;
+    } catch (const DbError &e) {
+        rollbackQuietly();
+        if (error)
+            *error = e.description();
+    } catch (const Refused &r) {
+        rollbackQuietly();
+        if (error)
+            *error = QStringLiteral("设置没有保存：") + r.key;
+    }
+    return false;
+}
+
+SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
+{
+    bool wareHouseRefused = false;
+    try {
+        ZRmdDbAccess::Transaction tr;
+        // The venue: the first row when there is one, else a new row.
+        RecordSet rs = GetRecordSet(QStringLiteral("select rowid from CompanyInfo limit 1"));
+        if (!rs.isValid())
+            throw DbError(-1, QStringLiteral("单位信息不能读取"));
+        if (rs.isEmpty()) {
+            ExecuteSQL(QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
+                       Params{v.companyName, v.companyAddress, v.companyPhone});
+        } else {
+            ExecuteSQL(QStringLiteral("update CompanyInfo set CompanyName=?, companyaddress=?, phone=? where rowid=?"),
+                       Params{v.companyName, v.companyAddress, v.companyPhone, rs.value(0)});
+        }
+        save(QStringLiteral("PrintStartBill"), flag(v.printStartBill));
+        save(QStringLiteral("PrintEndBill"), flag(v.printEndBill));
+        save(QStringLiteral("PrintChongzhi"), flag(v.printChongzhi));
+        save(QStringLiteral("PrintOutSale"), flag(v.printOutSale));
+        save(QStringLiteral("PrintExpenseEndBill"), flag(v.printExpenseEndBill));
+        save(QStringLiteral("Printer"), v.printer);
+        save(QStringLiteral("PrinterYM"), v.printerYM);
+        save(QStringLiteral("IsUseHC"), flag(v.useKitchen));
+        if (v.useKitchen) {
+            // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
+            for (const StationValues &s : v.stations)
+                save(QString::fromLatin1(OptionRules::stationKeys(s.station).flagKey), flag(s.enabled));
+            for (const StationValues &s : v.stations)
+                save(QString::fromLatin1(OptionRules::stationKeys(s.station).printerKey), s.printer);
+            for (const StationValues &s : v.stations)
+                save(QString::fromLatin1(OptionRules::stationKeys(s.station).copiesKey), s.copies);
+        }
+        save(QStringLiteral("EndBillNum"), v.endBillNum);
+        save(QStringLiteral("OutSaleNum"), v.outSaleNum);
+        save(QStringLiteral("IndustryCategory"), QString::number(v.industryCategory));
+        if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse))) {
+            wareHouseRefused = true;
+            throw Refused{QStringLiteral("IsUseWareHouse")};
+        }
+        mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                          QStringLiteral("库存设置"), mdThis::LogChange, true,
+                          v.useWareHouse ? QStringLiteral(" 选择使用库存管理等") : QStringLiteral(" 选择不使用库存管理等"));
+        save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
+        tr.commit();
+        return SaveResult::Saved;
+    } catch (const DbError &e) {
+        rollbackQuietly();
+        if (error)
+            *error = e.description();
+    } catch (const Refused &r) {
+        rollbackQuietly();
+        if (error)
+            *error = QStringLiteral("设置没有保存：") + r.key;
+    }
+    return wareHouseRefused ? SaveResult::WareHouseRefused : SaveResult::Failed;
+}
+
+// ---- Price plans ----------------------------------------------------------
+
+RecordSet payLevel(const QString &id)
+{
+    return GetRecordSet(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
+}
+
+bool savePayLevel(const QString &id, const PayLevelRules::Row &r)
+{
+    QString key = id;
+    if (!key.isEmpty() && !rowExists(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), key))
+        return false;
+    QStringList columns{QStringLiteral("PayLevelName"), QStringLiteral("Description"), QStringLiteral("payType")};
+    Params values{r.name, r.description, r.payType};
+    for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
+        const QString n = QString::number(i + 1);
+        columns << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Price") + n
+                << QStringLiteral("MinMoney") + n << QStringLiteral("Pricea") + n << QStringLiteral("MinMoneyA") + n;
+        values << r.start[i] << r.end[i] << r.price[i] << r.minMoney[i] << r.priceA[i] << r.minMoneyA[i];
+    }
+    columns << QStringLiteral("Unit") << QStringLiteral("NotOne") << QStringLiteral("PrivilegeTime")
+            << QStringLiteral("AfterTime");
+    values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
+    if (key.isEmpty()) {
+        key = ZRmdDbAccess::GetNewID();
+        columns.prepend(QStringLiteral("PayLevelID"));
+        values.prepend(key);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                       + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                   values);
+        return true;
+    }
+    values << key;
+    return ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
+                          + QStringLiteral("=? where PayLevelID=?"),
+                      values)
+           > 0;
+}
+
+// ---- Room types -----------------------------------------------------------
+
+RecordSet houseAssort(const QString &id)
+{
+    return GetRecordSet(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
+}
+
+bool saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
+{
+    if (id.isEmpty()) {
+        ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
+                   Params{ZRmdDbAccess::GetNewID(), name, payLevelID});
+        return true;
+    }
+    return ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
+                      Params{name, payLevelID, id})
+           > 0;
+}
+
+// ---- Rooms ----------------------------------------------------------------
+
+RecordSet assortChoices()
+{
+    return GetRecordSet(QStringLiteral("select AssortID, AssortName from TheAssort"));
+}
+
+RecordSet activeEmployees()
+{
+    return GetRecordSet(QStringLiteral(
+        "select employeeID,employeeCode,employeeName from employee where state=0 order by employeeName"));
+}
+
+RecordSet house(const QString &id)
+{
+    return fThe().GetLinkByID(id);
+}
+
+bool saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
+               const QString &description)
+{
+    if (id.isEmpty()) {
+        ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
+                   Params{ZRmdDbAccess::GetNewID(), code, assortID, employeeID, description});
+        return true;
+    }
+    return ExecuteSQL(QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
+                      Params{code, assortID, employeeID, description, id})
+           > 0;
+}
+
+void addHouses(const QStringList &codes, const QString &assortID, const QString &description)
+{
+    try {
+        ZRmdDbAccess::Transaction tr;
+        for (const QString &code : codes)
+            ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
+                       Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
+        tr.commit();
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+}
+
+bool houseCodeTaken(const QString &code, const QString &exceptID)
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("select 1 from The where theCode=? and theid<>?"),
+                                Params{code, exceptID});
+    return rs.isValid() && !rs.isEmpty();
+}
+
+} // namespace SettingsData

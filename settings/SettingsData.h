@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DbAccess.h"
+#include "PayLevelRules.h"
+
+#include <QString>
+#include <QStringList>
+
+// Queries and writes of the options window and the price-plan, room-type
+// and room editors. The windows hold no SQL; every write that touches more
+// than one row runs in one transaction here.
+namespace SettingsData {
+
+// ---- Lists --------------------------------------------------------------
+
+RecordSet payLevels();
+RecordSet houseAssorts(); // theAssort.* with PayLevelName, key first
+RecordSet houses(const QString &assortID); // "" for every room
+RecordSet wareTypes();
+RecordSet wares(const QString &wareTypeID); // "" for every goods item
+RecordSet operators();
+
+// ---- Deletes ------------------------------------------------------------
+
+// What a delete did. Gone: the row was already missing (nothing to refuse).
+enum class DeleteResult { Deleted, InUse, Failed };
+
+// The row is deleted only when nothing refers to it: a price plan named by a
+// room type or an open bill; a room type that has rooms; a room in use or
+// held (State 1 or 3); a goods type that has goods; goods named by a bill
+// line, a counter-sale line or a stock document line.
+DeleteResult deletePayLevel(const QString &id);
+DeleteResult deleteHouseAssort(const QString &id);
+DeleteResult deleteHouse(const QString &id);
+DeleteResult deleteWareType(const QString &id);
+DeleteResult deleteWare(const QString &id);
+// The operator's grants and row together.
+DeleteResult deleteOperator(const QString &id);
+
+// ---- Settings -----------------------------------------------------------
+
+// The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
+// transaction with the 成功 log row. False (nothing stored) on any failure;
+// error then holds the description ("" for a plain refusal).
+bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
+                  const QString &logContent, QString *error);
+
+// The checkout defaults: HClose and LockTime together.
+bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QString *error);
+
+// Everything the "其它设置" tab stores.
+struct StationValues
+{
+    int station = 1;
+    bool enabled = false;
+    QString printer;
+    QString copies; // the leading number as text
+};
+struct OtherSettings
+{
+    QString companyName, companyAddress, companyPhone;
+    bool printStartBill = false, printEndBill = false, printChongzhi = false;
+    bool printOutSale = false, printExpenseEndBill = false;
+    QString printer, printerYM;
+    bool useKitchen = false;
+    StationValues stations[5]; // in the write order 1, 3, 4, 5, 2
+    QString endBillNum, outSaleNum;
+    int industryCategory = 0;
+    bool useWareHouse = false;
+    bool dbBackup = false;
+};
+
+enum class SaveResult { Saved, WareHouseRefused, Failed };
+
+// Writes the venue row, every key and the 库存设置 log row in one
+// transaction; on any failure nothing stays written.
+SaveResult saveOtherSettings(const OtherSettings &values, QString *error);
+
+// ---- Price plans --------------------------------------------------------
+
+RecordSet payLevel(const QString &id);
+// Adds (id empty: a new key) or updates the plan. False when the plan to
+// update no longer exists. Raises DbError.
+bool savePayLevel(const QString &id, const PayLevelRules::Row &row);
+
+// ---- Room types ---------------------------------------------------------
+
+RecordSet houseAssort(const QString &id);
+bool saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
+
+// ---- Rooms --------------------------------------------------------------
+
+RecordSet assortChoices();
+RecordSet activeEmployees(); // state 0, by name
+RecordSet house(const QString &id);
+// Adds (id empty) or updates a room; false when the room to update is gone.
+// Raises DbError.
+bool saveHouse(const QString &id, const QString &code, const QString &assortID,
+               const QString &employeeID, const QString &description);
+// One room per code, all in one transaction. Raises DbError (nothing stays).
+void addHouses(const QStringList &codes, const QString &assortID, const QString &description);
+// True when a room other than exceptID holds the code.
+bool houseCodeTaken(const QString &code, const QString &exceptID = QString());
+
+} // namespace SettingsData
