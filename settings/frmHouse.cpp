@@ -1,0 +1,212 @@
+#include "frmHouse.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "EditorCheck.h"
+#include "FormHelpers.h"
+#include "HouseRules.h"
+#include "OperationLog.h"
+#include "SettingsData.h"
+#include "Utils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString FormName = QStringLiteral("frmHouse");
+
+// Every room type, key "K" + AssortID, in the database's order.
+void fillAssorts(QComboBox *combo)
+{
+    combo->clear();
+    RecordSet rs = SettingsData::assortChoices();
+    for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
+        combo->addItem(rs.text(QStringLiteral("AssortName")), QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+}
+
+// Remarks keep at most 50 characters.
+void limitText(QPlainTextEdit *edit, int max)
+{
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
+        const QString t = edit->toPlainText();
+        if (t.size() > max) {
+            QSignalBlocker b(edit);
+            edit->setPlainText(t.left(max));
+            edit->moveCursor(QTextCursor::End);
+        }
+    });
+}
+} // namespace
+
+bool frmHouse::Add(QWidget *parent)
+{
+    frmHouse w(QString(), parent);
+    Dialogs::execModal(&w);
+    return w.m_anySaved;
+}
+
+bool frmHouse::Edit(const QString &theID, QWidget *parent)
+{
+    frmHouse w(theID, parent);
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+frmHouse::frmHouse(const QString &key, QWidget *parent) : QDialog(parent), m_key(key)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("包厢手牌"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *root = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    txtHouseCode = new QLineEdit(this);
+    txtHouseCode->setObjectName(QStringLiteral("txtHouseCode"));
+    txtHouseCode->setMaxLength(10);
+    imgcmbAssort = new QComboBox(this);
+    imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
+    imgcmbEmployee = new QComboBox(this);
+    imgcmbEmployee->setObjectName(QStringLiteral("imgcmbEmployee"));
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setFixedHeight(60);
+    limitText(txtDesc, 50);
+    g->addWidget(new QLabel(QStringLiteral("包厢编号"), this), 0, 0);
+    g->addWidget(txtHouseCode, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("包厢类型"), this), 1, 0);
+    g->addWidget(imgcmbAssort, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("服务员"), this), 2, 0);
+    g->addWidget(imgcmbEmployee, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("备注"), this), 3, 0, Qt::AlignTop);
+    g->addWidget(txtDesc, 3, 1);
+    root->addLayout(g);
+    auto *buttons = new QHBoxLayout;
+    chkClear = new QCheckBox(QStringLiteral("清空输入项"), this);
+    chkClear->setObjectName(QStringLiteral("chkClear"));
+    chkClear->setChecked(true);
+    chkClear->setVisible(key.isEmpty());
+    buttons->addWidget(chkClear);
+    buttons->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    connect(ok, &QPushButton::clicked, this, &frmHouse::SaveData);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_result = false;
+        reject();
+    });
+    for (QWidget *w : {static_cast<QWidget *>(txtHouseCode), static_cast<QWidget *>(imgcmbAssort),
+                       static_cast<QWidget *>(imgcmbEmployee), static_cast<QWidget *>(txtDesc)})
+        w->installEventFilter(this);
+    Init();
+}
+
+bool frmHouse::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmHouse::Init()
+{
+    m_result = false;
+    try {
+        fillAssorts(imgcmbAssort);
+        imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
+        ZRmdForm::SetFormIcon(this);
+        imgcmbEmployee->clear();
+        imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
+        RecordSet emp = SettingsData::activeEmployees();
+        for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
+            imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
+                                    QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
+        imgcmbEmployee->setCurrentIndex(0);
+        if (m_key.isEmpty())
+            return;
+        RecordSet rs = SettingsData::house(m_key);
+        if (!rs.isValid())
+            return;
+        if (rs.isEmpty())
+            throw DbError(3021, QStringLiteral("没有当前记录。"));
+        rs.moveFirst();
+        txtHouseCode->setText(rs.text(QStringLiteral("theCode")));
+        txtDesc->setPlainText(rs.text(QStringLiteral("theDesc")));
+        const int type = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+        if (type < 0)
+            throw DbError(35601, QStringLiteral("找不到元素"));
+        imgcmbAssort->setCurrentIndex(type);
+        const QString employee = rs.text(QStringLiteral("employeeID"));
+        if (!employee.isEmpty()) {
+            const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
+            if (e < 0)
+                throw DbError(35601, QStringLiteral("找不到元素"));
+            imgcmbEmployee->setCurrentIndex(e);
+        }
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("Init"), FormName, ZRmdCommon::ErrorPlace::Form);
+    }
+}
+
+void frmHouse::SaveData()
+{
+    m_result = false;
+    if (const auto f = HouseRules::checkRoom(txtHouseCode->text(), imgcmbAssort->currentIndex() >= 0)) {
+        EditorCheck::showFailure(this, f->message, f->control, f->select);
+        return;
+    }
+    const QString code = txtHouseCode->text();
+    const QString content = QStringLiteral("编辑包厢数据，包厢号：") + code;
+    auto log = [&](bool ok) {
+        mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                         QStringLiteral("设置包厢"), mdThis::LogChange, ok, content);
+    };
+    try {
+        if (!SettingsData::saveHouse(m_key, code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+                                     ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()),
+                                     txtDesc->toPlainText())) {
+            reject(); // the room was deleted meanwhile
+            return;
+        }
+    } catch (const DbError &e) {
+        log(false);
+        if (SettingsData::houseCodeTaken(code, m_key))
+            Dialogs::information(HouseRules::DuplicateMessage);
+        else
+            ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
+        return;
+    }
+    log(true);
+    m_result = true;
+    m_anySaved = true;
+    if (!m_key.isEmpty()) {
+        accept();
+        return;
+    }
+    if (chkClear->isChecked()) {
+        txtHouseCode->clear();
+        txtDesc->clear();
+        imgcmbEmployee->setCurrentIndex(0);
+    }
+    ZRmdForm::SelectControl(txtHouseCode);
+}

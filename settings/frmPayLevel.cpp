@@ -1,0 +1,358 @@
+#include "frmPayLevel.h"
+
+#include "AppState.h"
+#include "Dialogs.h"
+#include "EditorCheck.h"
+#include "FormHelpers.h"
+#include "OperationLog.h"
+#include "OptionRules.h"
+#include "SettingsData.h"
+#include "Utils.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace PayLevelRules;
+
+namespace {
+const QString FormName = QStringLiteral("frmPayLevel");
+
+struct InitError
+{
+    qint64 number;
+    QString description;
+};
+
+QLineEdit *amountBox(const QString &name, QWidget *parent, int maxLength = 0)
+{
+    auto *e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(70);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+} // namespace
+
+bool frmPayLevel::Add(QWidget *parent)
+{
+    frmPayLevel w(QString(), parent);
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+bool frmPayLevel::Edit(const QString &payLevelID, QWidget *parent)
+{
+    frmPayLevel w(payLevelID, parent);
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+frmPayLevel::frmPayLevel(const QString &key, QWidget *parent) : QDialog(parent), m_key(key)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("计费标准"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto *root = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    txtPayLevelName = new QLineEdit(this);
+    txtPayLevelName->setObjectName(QStringLiteral("txtPayLevelName"));
+    txtPayLevelName->setMaxLength(10);
+    txtDesc = new QLineEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setMaxLength(50);
+    txtAfterTime = new QLineEdit(QStringLiteral("5"), this);
+    txtAfterTime->setObjectName(QStringLiteral("txtAfterTime"));
+    txtAfterTime->setMaxLength(10);
+    txtAfterTime->setFixedWidth(60);
+    head->addWidget(new QLabel(QStringLiteral("计费名称"), this), 0, 0);
+    head->addWidget(txtPayLevelName, 0, 1);
+    auto *after = new QHBoxLayout;
+    after->addWidget(new QLabel(QStringLiteral("开单"), this));
+    after->addWidget(txtAfterTime);
+    after->addWidget(new QLabel(QStringLiteral("分钟后开始计费"), this));
+    after->addStretch(1);
+    head->addLayout(after, 0, 2);
+    head->addWidget(new QLabel(QStringLiteral("计费说明"), this), 1, 0);
+    head->addWidget(txtDesc, 1, 1, 1, 2);
+    root->addLayout(head);
+
+    root->addWidget(new QLabel(QStringLiteral("请选择包厢或手牌的计费方式："), this));
+    auto *a = new QLabel(QStringLiteral("A 固定费率：包厢不按时间计费，只收取固定费用。当超过买断时间后，系统将按时间进行计费。"), this);
+    a->setWordWrap(true);
+    root->addWidget(a);
+    root->addWidget(new QLabel(QStringLiteral("B 按时间收费：按包厢的使用时间长短计算费用。"), this));
+
+    auto *body = new QHBoxLayout;
+    // The slot rows, beside both pages.
+    auto *fraTime = new QGroupBox(QStringLiteral("时段"), this);
+    fraTime->setObjectName(QStringLiteral("fraTime"));
+    auto *gt = new QGridLayout(fraTime);
+    for (int i = 0; i < SlotCount; ++i) {
+        txtStart[i] = new QLineEdit(QStringLiteral("0"), fraTime);
+        txtStart[i]->setObjectName(QStringLiteral("txtStart%1").arg(i + 1));
+        txtStart[i]->setReadOnly(true);
+        txtStart[i]->setFixedWidth(40);
+        txtStart[i]->setStyleSheet(QStringLiteral("background: palette(window);"));
+        cmbEnd[i] = new QComboBox(fraTime);
+        cmbEnd[i]->setObjectName(QStringLiteral("cmbEnd%1").arg(i + 1));
+        cmbEnd[i]->setFixedWidth(60);
+        gt->addWidget(new QLabel(QStringLiteral("时段%1").arg(i + 1), fraTime), i, 0);
+        gt->addWidget(txtStart[i], i, 1);
+        gt->addWidget(new QLabel(QStringLiteral("---"), fraTime), i, 2);
+        gt->addWidget(cmbEnd[i], i, 3);
+        gt->addWidget(new QLabel(QStringLiteral("点"), fraTime), i, 4);
+        const int slot = i + 1;
+        connect(cmbEnd[i], qOverload<int>(&QComboBox::activated), this,
+                [this, slot](int index) { endChosen(slot, index); });
+    }
+    gt->setRowStretch(SlotCount, 1);
+    body->addWidget(fraTime);
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    auto *pageA = new QWidget(ctbThis);
+    auto *pageB = new QWidget(ctbThis);
+    ctbThis->addTab(pageA, QStringLiteral("&A 固定费率"));
+    ctbThis->addTab(pageB, QStringLiteral("&B 按时间收费"));
+    {
+        auto *v = new QVBoxLayout(pageA);
+        auto *frame = new QGroupBox(QStringLiteral("时段设置"), pageA);
+        auto *g = new QGridLayout(frame);
+        for (int i = 0; i < SlotCount; ++i) {
+            txtPriceA[i] = amountBox(QStringLiteral("txtPriceA%1").arg(i + 1), frame);
+            txtMinMoneyA[i] = amountBox(QStringLiteral("txtMinMoneyA%1").arg(i + 1), frame, 5);
+            g->addWidget(new QLabel(QStringLiteral("买断"), frame), i, 0);
+            g->addWidget(txtPriceA[i], i, 1);
+            g->addWidget(new QLabel(QStringLiteral("小时"), frame), i, 2);
+            g->addWidget(new QLabel(QStringLiteral("买断价格"), frame), i, 3);
+            g->addWidget(txtMinMoneyA[i], i, 4);
+            g->addWidget(new QLabel(QStringLiteral("元"), frame), i, 5);
+        }
+        g->setColumnStretch(6, 1);
+        v->addWidget(frame);
+        v->addStretch(1);
+    }
+    {
+        auto *v = new QVBoxLayout(pageB);
+        auto *frame = new QGroupBox(QStringLiteral("时段设置"), pageB);
+        auto *g = new QGridLayout(frame);
+        for (int i = 0; i < SlotCount; ++i) {
+            txtPrice[i] = amountBox(QStringLiteral("txtPrice%1").arg(i + 1), frame);
+            txtMinMoney[i] = amountBox(QStringLiteral("txtMinMoney%1").arg(i + 1), frame, 5);
+            g->addWidget(txtPrice[i], i, 0);
+            g->addWidget(new QLabel(QStringLiteral("元/小时"), frame), i, 1);
+            g->addWidget(new QLabel(QStringLiteral("最低消费"), frame), i, 2);
+            g->addWidget(txtMinMoney[i], i, 3);
+            g->addWidget(new QLabel(QStringLiteral("元"), frame), i, 4);
+        }
+        g->setColumnStretch(5, 1);
+        v->addWidget(frame);
+        auto *unit = new QHBoxLayout;
+        unit->addWidget(new QLabel(QStringLiteral("计费单位"), pageB));
+        txtUnit = new QLineEdit(QStringLiteral("10"), pageB);
+        txtUnit->setObjectName(QStringLiteral("txtUnit"));
+        txtUnit->setMaxLength(10);
+        txtUnit->setFixedWidth(60);
+        unit->addWidget(txtUnit);
+        unit->addWidget(new QLabel(QStringLiteral("分钟"), pageB));
+        unit->addStretch(1);
+        v->addLayout(unit);
+        auto *rule = new QGroupBox(QStringLiteral("不足一个计费单位时"), pageB);
+        auto *h = new QHBoxLayout(rule);
+        const QString captions[] = {QStringLiteral("不计费"), QStringLiteral("算一个计费单位"),
+                                    QStringLiteral("按实际时间计费")};
+        auto *group = new QButtonGroup(rule);
+        for (int i = 0; i < 3; ++i) {
+            optNotOne[i] = new QRadioButton(captions[i], rule);
+            optNotOne[i]->setObjectName(QStringLiteral("optNotOne_%1").arg(i));
+            group->addButton(optNotOne[i], i);
+        }
+        lblPrivilegeTime1 = new QLabel(QStringLiteral("优惠"), rule);
+        lblPrivilegeTime1->setObjectName(QStringLiteral("lblPrivilegeTime1"));
+        txtPrivilegeTime = new QLineEdit(QStringLiteral("0"), rule);
+        txtPrivilegeTime->setObjectName(QStringLiteral("txtPrivilegeTime"));
+        txtPrivilegeTime->setMaxLength(10);
+        txtPrivilegeTime->setFixedWidth(50);
+        lblPrivilegeTime2 = new QLabel(QStringLiteral("分钟"), rule);
+        lblPrivilegeTime2->setObjectName(QStringLiteral("lblPrivilegeTime2"));
+        h->addWidget(optNotOne[0]);
+        h->addWidget(optNotOne[1]);
+        h->addWidget(lblPrivilegeTime1);
+        h->addWidget(txtPrivilegeTime);
+        h->addWidget(lblPrivilegeTime2);
+        h->addWidget(optNotOne[2]);
+        h->addStretch(1);
+        v->addWidget(rule);
+        v->addStretch(1);
+        connect(group, &QButtonGroup::idClicked, this, &frmPayLevel::notOneClicked);
+        optNotOne[0]->setChecked(true);
+        notOneClicked(0);
+    }
+    body->addWidget(ctbThis, 1);
+    root->addLayout(body);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &frmPayLevel::SaveData);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_result = false;
+        reject();
+    });
+
+    Init();
+}
+
+void frmPayLevel::Init()
+{
+    m_result = false;
+    ZRmdForm::SetFormIcon(this);
+    m_slots = newSlots();
+    showSlots();
+    if (m_key.isEmpty())
+        return;
+    try {
+        RecordSet rs = SettingsData::payLevel(m_key);
+        if (!rs.isValid())
+            return; // the query's own box was shown
+        if (rs.isEmpty())
+            throw InitError{3021, QStringLiteral("没有当前记录。")};
+        rs.moveFirst();
+        ShowData(rs);
+    } catch (const InitError &e) {
+        ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("Init"), FormName,
+                                        ZRmdCommon::ErrorPlace::Form);
+    }
+}
+
+bool frmPayLevel::ShowData(const RecordSet &rs)
+{
+    txtPayLevelName->setText(rs.text(QStringLiteral("PayLevelName")));
+    txtDesc->setText(rs.text(QStringLiteral("Description")));
+    txtAfterTime->setText(OptionRules::numberText(rs.text(QStringLiteral("AfterTime"))));
+    ctbThis->setCurrentIndex(rs.integer(QStringLiteral("payType")) == 1 ? 1 : 0);
+
+    int start[SlotCount], end[SlotCount];
+    for (int i = 0; i < SlotCount; ++i) {
+        start[i] = int(rs.integer(QStringLiteral("start%1").arg(i + 1)));
+        end[i] = int(rs.integer(QStringLiteral("end%1").arg(i + 1)));
+    }
+    const bool slotsOk = showStored(m_slots, start, end);
+    showSlots();
+    if (!slotsOk)
+        throw InitError{380, QStringLiteral("无效的属性值。")};
+
+    // Amounts as stored: a re-save must not change a plan without a word.
+    for (int i = 0; i < SlotCount; ++i) {
+        const QString n = QString::number(i + 1);
+        txtPrice[i]->setText(amountText(rs.number(QStringLiteral("Price") + n)));
+        txtMinMoney[i]->setText(amountText(rs.number(QStringLiteral("MinMoney") + n)));
+        txtPriceA[i]->setText(amountText(rs.number(QStringLiteral("Pricea") + n)));
+        txtMinMoneyA[i]->setText(amountText(rs.number(QStringLiteral("MinMoneyA") + n)));
+    }
+    txtUnit->setText(rs.text(QStringLiteral("Unit")));
+    const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
+    if (notOne < 0 || notOne > 2)
+        throw InitError{380, QStringLiteral("无效的属性值。")};
+    optNotOne[notOne]->setChecked(true);
+    notOneClicked(int(notOne));
+    txtPrivilegeTime->setText(OptionRules::numberText(rs.text(QStringLiteral("PrivilegeTime"))));
+    return true;
+}
+
+void frmPayLevel::showSlots()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        txtStart[i]->setText(m_slots.start[i]);
+        QComboBox *c = cmbEnd[i];
+        QSignalBlocker block(c);
+        c->clear();
+        for (int h : m_slots.endItems[i])
+            c->addItem(QString::number(h), h);
+        c->setCurrentIndex(m_slots.endChosen[i] == 0 ? -1 : c->findData(m_slots.endChosen[i]));
+    }
+}
+
+void frmPayLevel::endChosen(int slot, int index)
+{
+    const QVariant hour = cmbEnd[slot - 1]->itemData(index);
+    if (hour.isValid())
+        chooseEnd(m_slots, slot, hour.toInt());
+    showSlots();
+}
+
+void frmPayLevel::notOneClicked(int index)
+{
+    const bool on = index == 1;
+    txtPrivilegeTime->setEnabled(on);
+    lblPrivilegeTime1->setEnabled(on);
+    lblPrivilegeTime2->setEnabled(on);
+}
+
+Input frmPayLevel::entries() const
+{
+    Input in;
+    in.name = txtPayLevelName->text();
+    in.description = txtDesc->text();
+    in.afterTime = txtAfterTime->text();
+    in.page = ctbThis->currentIndex();
+    in.daySlots = m_slots;
+    for (int i = 0; i < SlotCount; ++i) {
+        in.priceA[i] = txtPriceA[i]->text();
+        in.minMoneyA[i] = txtMinMoneyA[i]->text();
+        in.price[i] = txtPrice[i]->text();
+        in.minMoney[i] = txtMinMoney[i]->text();
+    }
+    in.unit = txtUnit->text();
+    for (int i = 0; i < 3; ++i)
+        if (optNotOne[i]->isChecked())
+            in.notOne = i;
+    in.privilegeTime = txtPrivilegeTime->text();
+    return in;
+}
+
+void frmPayLevel::SaveData()
+{
+    m_result = false;
+    const Input in = entries();
+    if (const auto f = check(in)) {
+        EditorCheck::showFailure(this, f->message, f->control, f->select, ctbThis, f->page);
+        return;
+    }
+    const QString content = QStringLiteral("编辑计费标准 ") + txtPayLevelName->text();
+    try {
+        if (!SettingsData::savePayLevel(m_key, toRow(in))) {
+            reject(); // the plan was deleted meanwhile
+            return;
+        }
+    } catch (const DbError &e) {
+        mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                         QStringLiteral("计费标准设置"), mdThis::LogChange, false, content);
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
+        return;
+    }
+    m_result = true;
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                     QStringLiteral("计费标准设置"), mdThis::LogChange, true, content);
+    accept();
+}
