@@ -7,6 +7,7 @@
 #include "frmFind.h"
 #include "frmMain.h"
 #include "frmMemberList.h"
+#include "frmOption.h"
 #include "frmPrintHC.h"
 #include "frmSetupMember.h"
 #include "frmSupplierList.h"
@@ -30,8 +31,12 @@ void registerFrontDesk(frmMain *main)
 }
 
 // ---- Settings: options, price plans, rooms and room types -----------------
-void registerSettings(frmMain *)
-{}
+void registerSettings(frmMain *main)
+{
+    // The options window on the tab the command names (menu, toolbar 营业设置, start-page words).
+    SetHandler(main, QStringLiteral("ShowOption"),
+               [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
+}
 
 // ---- Administration: operators, rights, log, data clearing, tools --------
 void registerAdministration(frmMain *main)

@@ -272,11 +272,11 @@ RecordSet payLevel(const QString &id)
     return GetRecordSet(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
 }
 
-bool savePayLevel(const QString &id, const PayLevelRules::Row &r)
+QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
 {
     QString key = id;
     if (!key.isEmpty() && !rowExists(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), key))
-        return false;
+        return QString();
     QStringList columns{QStringLiteral("PayLevelName"), QStringLiteral("Description"), QStringLiteral("payType")};
     Params values{r.name, r.description, r.payType};
     for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
@@ -298,13 +298,13 @@ bool savePayLevel(const QString &id, const PayLevelRules::Row &r)
         ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
                        + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
                    values);
-        return true;
+        return key;
     }
     values << key;
-    return ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
-                          + QStringLiteral("=? where PayLevelID=?"),
-                      values)
-           > 0;
+    const qint64 n = ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
+                                    + QStringLiteral("=? where PayLevelID=?"),
+                                values);
+    return n > 0 ? key : QString();
 }
 
 // ---- Room types -----------------------------------------------------------
@@ -314,16 +314,17 @@ RecordSet houseAssort(const QString &id)
     return GetRecordSet(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
 }
 
-bool saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
+QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
 {
     if (id.isEmpty()) {
+        const QString key = ZRmdDbAccess::GetNewID();
         ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
-                   Params{ZRmdDbAccess::GetNewID(), name, payLevelID});
-        return true;
+                   Params{key, name, payLevelID});
+        return key;
     }
-    return ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
-                      Params{name, payLevelID, id})
-           > 0;
+    const qint64 n = ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
+                                Params{name, payLevelID, id});
+    return n > 0 ? id : QString();
 }
 
 // ---- Rooms ----------------------------------------------------------------
@@ -344,29 +345,34 @@ RecordSet house(const QString &id)
     return fThe().GetLinkByID(id);
 }
 
-bool saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
+QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
                const QString &description)
 {
     if (id.isEmpty()) {
+        const QString key = ZRmdDbAccess::GetNewID();
         ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
-                   Params{ZRmdDbAccess::GetNewID(), code, assortID, employeeID, description});
-        return true;
+                   Params{key, code, assortID, employeeID, description});
+        return key;
     }
-    return ExecuteSQL(QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
-                      Params{code, assortID, employeeID, description, id})
-           > 0;
+    const qint64 n = ExecuteSQL(QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
+                                Params{code, assortID, employeeID, description, id});
+    return n > 0 ? id : QString();
 }
 
 void addHouses(const QStringList &codes, const QString &assortID, const QString &description)
 {
+    const bool own = !ZRmdDbAccess::InTransaction();
     try {
-        ZRmdDbAccess::Transaction tr;
+        if (own)
+            ZRmdDbAccess::BeginTrans();
         for (const QString &code : codes)
             ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
                        Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
-        tr.commit();
+        if (own)
+            ZRmdDbAccess::CommitTrans();
     } catch (...) {
-        rollbackQuietly();
+        if (own)
+            rollbackQuietly();
         throw;
     }
 }

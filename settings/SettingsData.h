@@ -79,25 +79,27 @@ SaveResult saveOtherSettings(const OtherSettings &values, QString *error);
 // ---- Price plans --------------------------------------------------------
 
 RecordSet payLevel(const QString &id);
-// Adds (id empty: a new key) or updates the plan. False when the plan to
-// update no longer exists. Raises DbError.
-bool savePayLevel(const QString &id, const PayLevelRules::Row &row);
+// Adds (id empty: under a new key) or updates the plan; answers its key, or
+// "" when the plan to update no longer exists. Raises DbError.
+QString savePayLevel(const QString &id, const PayLevelRules::Row &row);
 
 // ---- Room types ---------------------------------------------------------
 
 RecordSet houseAssort(const QString &id);
-bool saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
+// As savePayLevel.
+QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
 
 // ---- Rooms --------------------------------------------------------------
 
 RecordSet assortChoices();
 RecordSet activeEmployees(); // state 0, by name
 RecordSet house(const QString &id);
-// Adds (id empty) or updates a room; false when the room to update is gone.
-// Raises DbError.
-bool saveHouse(const QString &id, const QString &code, const QString &assortID,
+// Adds (id empty) or updates a room; answers its key, "" when the room to
+// update is gone. Raises DbError.
+QString saveHouse(const QString &id, const QString &code, const QString &assortID,
                const QString &employeeID, const QString &description);
-// One room per code, all in one transaction. Raises DbError (nothing stays).
+// One room per code, all in one transaction (the caller's when one is open).
+// Raises DbError; nothing stays then.
 void addHouses(const QStringList &codes, const QString &assortID, const QString &description);
 // True when a room other than exceptID holds the code.
 bool houseCodeTaken(const QString &code, const QString &exceptID = QString());

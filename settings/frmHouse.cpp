@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
-#include "EditorCheck.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "HouseRules.h"
 #include "OperationLog.h"
@@ -49,19 +49,18 @@ void limitText(QPlainTextEdit *edit, int max)
 
 bool frmHouse::Add(QWidget *parent)
 {
-    frmHouse w(QString(), parent);
-    Dialogs::execModal(&w);
-    return w.m_anySaved;
+    frmHouse w(parent);
+    w.setAddLoop(true);
+    return w.EditorBase::Add();
 }
 
 bool frmHouse::Edit(const QString &theID, QWidget *parent)
 {
-    frmHouse w(theID, parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    frmHouse w(parent);
+    return w.EditorBase::Edit(theID);
 }
 
-frmHouse::frmHouse(const QString &key, QWidget *parent) : QDialog(parent), m_key(key)
+frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("包厢手牌"));
@@ -92,7 +91,6 @@ frmHouse::frmHouse(const QString &key, QWidget *parent) : QDialog(parent), m_key
     chkClear = new QCheckBox(QStringLiteral("清空输入项"), this);
     chkClear->setObjectName(QStringLiteral("chkClear"));
     chkClear->setChecked(true);
-    chkClear->setVisible(key.isEmpty());
     buttons->addWidget(chkClear);
     buttons->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
@@ -105,15 +103,10 @@ frmHouse::frmHouse(const QString &key, QWidget *parent) : QDialog(parent), m_key
     buttons->addWidget(cancel);
     root->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
-    connect(ok, &QPushButton::clicked, this, &frmHouse::SaveData);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_result = false;
-        reject();
-    });
+    connectButtons(ok, cancel);
     for (QWidget *w : {static_cast<QWidget *>(txtHouseCode), static_cast<QWidget *>(imgcmbAssort),
                        static_cast<QWidget *>(imgcmbEmployee), static_cast<QWidget *>(txtDesc)})
         w->installEventFilter(this);
-    Init();
 }
 
 bool frmHouse::eventFilter(QObject *watched, QEvent *event)
@@ -128,81 +121,86 @@ bool frmHouse::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmHouse::Init()
+void frmHouse::InitEditor()
 {
-    m_result = false;
-    try {
-        fillAssorts(imgcmbAssort);
-        imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
-        ZRmdForm::SetFormIcon(this);
-        imgcmbEmployee->clear();
-        imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
-        RecordSet emp = SettingsData::activeEmployees();
-        for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
-            imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
-                                    QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
-        imgcmbEmployee->setCurrentIndex(0);
-        if (m_key.isEmpty())
-            return;
-        RecordSet rs = SettingsData::house(m_key);
-        if (!rs.isValid())
-            return;
-        if (rs.isEmpty())
-            throw DbError(3021, QStringLiteral("没有当前记录。"));
-        rs.moveFirst();
-        txtHouseCode->setText(rs.text(QStringLiteral("theCode")));
-        txtDesc->setPlainText(rs.text(QStringLiteral("theDesc")));
-        const int type = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
-        if (type < 0)
-            throw DbError(35601, QStringLiteral("找不到元素"));
-        imgcmbAssort->setCurrentIndex(type);
-        const QString employee = rs.text(QStringLiteral("employeeID"));
-        if (!employee.isEmpty()) {
-            const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
-            if (e < 0)
-                throw DbError(35601, QStringLiteral("找不到元素"));
-            imgcmbEmployee->setCurrentIndex(e);
-        }
-    } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("Init"), FormName, ZRmdCommon::ErrorPlace::Form);
-    }
+    chkClear->setVisible(isAdding());
+    fillAssorts(imgcmbAssort);
+    imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
+    ZRmdForm::SetFormIcon(this);
+    imgcmbEmployee->clear();
+    imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
+    RecordSet emp = SettingsData::activeEmployees();
+    for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
+        imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
+                                QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
+    imgcmbEmployee->setCurrentIndex(0);
 }
 
-void frmHouse::SaveData()
+bool frmHouse::LoadData(const QString &key)
 {
-    m_result = false;
-    if (const auto f = HouseRules::checkRoom(txtHouseCode->text(), imgcmbAssort->currentIndex() >= 0)) {
-        EditorCheck::showFailure(this, f->message, f->control, f->select);
-        return;
+    RecordSet rs = SettingsData::house(key);
+    if (!rs.isValid())
+        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
+    if (rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    txtHouseCode->setText(rs.text(QStringLiteral("theCode")));
+    txtDesc->setPlainText(rs.text(QStringLiteral("theDesc")));
+    // A type or waiter no longer listed: the error box, the first type or
+    // the blank waiter stays shown, and a save stores what is shown.
+    const int type = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+    if (type < 0)
+        throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
+    imgcmbAssort->setCurrentIndex(type);
+    const QString employee = rs.text(QStringLiteral("employeeID"));
+    if (!employee.isEmpty()) {
+        const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
+        if (e < 0)
+            throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
+        imgcmbEmployee->setCurrentIndex(e);
     }
-    const QString code = txtHouseCode->text();
-    const QString content = QStringLiteral("编辑包厢数据，包厢号：") + code;
-    auto log = [&](bool ok) {
-        mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                         QStringLiteral("设置包厢"), mdThis::LogChange, ok, content);
-    };
-    try {
-        if (!SettingsData::saveHouse(m_key, code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-                                     ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()),
-                                     txtDesc->toPlainText())) {
-            reject(); // the room was deleted meanwhile
-            return;
-        }
-    } catch (const DbError &e) {
-        log(false);
-        if (SettingsData::houseCodeTaken(code, m_key))
-            Dialogs::information(HouseRules::DuplicateMessage);
-        else
-            ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
-    log(true);
-    m_result = true;
-    m_anySaved = true;
-    if (!m_key.isEmpty()) {
-        accept();
-        return;
-    }
+    return true;
+}
+
+bool frmHouse::CheckData()
+{
+    if (const auto f = HouseRules::checkRoom(txtHouseCode->text(), imgcmbAssort->currentIndex() >= 0))
+        return failCheck(findChild<QWidget *>(f->control), f->message);
+    return true;
+}
+
+QString frmHouse::StoreData()
+{
+    m_code = txtHouseCode->text();
+    return SettingsData::saveHouse(isAdding() ? QString() : key(), m_code,
+                                   ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+                                   ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()),
+                                   txtDesc->toPlainText());
+}
+
+void frmHouse::writeLog(bool succeeded)
+{
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                     QStringLiteral("设置包厢"), mdThis::LogChange, succeeded,
+                     QStringLiteral("编辑包厢数据，包厢号：") + m_code);
+}
+
+void frmHouse::ReportStoreError(std::exception_ptr error)
+{
+    writeLog(false);
+    if (SettingsData::houseCodeTaken(m_code, isAdding() ? QString() : key()))
+        Dialogs::information(HouseRules::DuplicateMessage);
+    else
+        EditorBase::ReportStoreError(error);
+}
+
+void frmHouse::AfterStore()
+{
+    writeLog(true);
+}
+
+void frmHouse::ClearForNext()
+{
     if (chkClear->isChecked()) {
         txtHouseCode->clear();
         txtDesc->clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "EditorBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -8,27 +8,31 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The room editor: adds rooms one after another, or edits one room.
-class frmHouse : public QDialog
+class frmHouse : public EditorBase
 {
     Q_OBJECT
 public:
-    // Modal; true when any room was saved while the window was open.
-    static bool Add(QWidget *parent = nullptr);
-    // Modal; true when the room was saved.
-    static bool Edit(const QString &theID, QWidget *parent = nullptr);
+    explicit frmHouse(QWidget *parent = nullptr);
 
-    void SaveData();
+    // Modal; true when any room was saved while the window was open.
+    static bool Add(QWidget *parent);
+    // Modal; true when the room was saved.
+    static bool Edit(const QString &theID, QWidget *parent);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+    void AfterStore() override;
+    void ClearForNext() override;
 
 private:
-    frmHouse(const QString &key, QWidget *parent);
-    void Init();
+    void writeLog(bool succeeded);
 
-    QString m_key;
-    bool m_result = false;
-    bool m_anySaved = false;
+    QString m_code; // the code of the save under way
     QLineEdit *txtHouseCode = nullptr;
     QComboBox *imgcmbAssort = nullptr;
     QComboBox *imgcmbEmployee = nullptr;

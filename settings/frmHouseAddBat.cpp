@@ -2,7 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
-#include "EditorCheck.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "HouseRules.h"
 #include "SettingsData.h"
@@ -24,11 +24,10 @@ const QString FormName = QStringLiteral("frmHouseAddBat");
 bool frmHouseAddBat::Add(QWidget *parent)
 {
     frmHouseAddBat w(parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    return w.EditorBase::Add();
 }
 
-frmHouseAddBat::frmHouseAddBat(QWidget *parent) : QDialog(parent)
+frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("新增包厢"));
@@ -82,17 +81,11 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cancel);
     root->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
-    connect(ok, &QPushButton::clicked, this, &frmHouseAddBat::SaveData);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_result = false;
-        reject();
-    });
-    Init();
+    connectButtons(ok, cancel);
 }
 
-void frmHouseAddBat::Init()
+void frmHouseAddBat::InitEditor()
 {
-    m_result = false;
     imgcmbAssort->clear();
     RecordSet rs = SettingsData::assortChoices();
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
@@ -101,33 +94,32 @@ void frmHouseAddBat::Init()
     ZRmdForm::SetFormIcon(this);
 }
 
-void frmHouseAddBat::SaveData()
+bool frmHouseAddBat::CheckData()
 {
-    m_result = false;
     if (const auto f = HouseRules::checkBatch(txtHouseCode->text(), txtEndCode->text(),
-                                              imgcmbAssort->currentIndex() >= 0)) {
-        EditorCheck::showFailure(this, f->message, f->control, f->select);
-        return;
-    }
+                                              imgcmbAssort->currentIndex() >= 0))
+        return failCheck(findChild<QWidget *>(f->control), f->message);
     int from = 0, to = 0;
-    if (!HouseRules::batchRange(txtHouseCode->text(), txtEndCode->text(), &from, &to)) {
-        Dialogs::information(HouseRules::DuplicateMessage);
-        return;
-    }
-    const QStringList codes = HouseRules::batchCodes(txtMarkerText->text(), from, to);
-    try {
-        SettingsData::addHouses(codes, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-                                txtDesc->toPlainText());
-    } catch (const DbError &e) {
-        bool duplicate = false;
-        for (const QString &c : codes)
-            duplicate = duplicate || SettingsData::houseCodeTaken(c);
-        if (duplicate)
+    // A number the codes cannot hold stops the batch before any room.
+    if (!HouseRules::batchRange(txtHouseCode->text(), txtEndCode->text(), &from, &to))
+        return failCheck(txtHouseCode, HouseRules::DuplicateMessage);
+    m_codes = HouseRules::batchCodes(txtMarkerText->text(), from, to);
+    return true;
+}
+
+QString frmHouseAddBat::StoreData()
+{
+    SettingsData::addHouses(m_codes, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+                            txtDesc->toPlainText());
+    return m_codes.first();
+}
+
+void frmHouseAddBat::ReportStoreError(std::exception_ptr error)
+{
+    for (const QString &code : m_codes)
+        if (SettingsData::houseCodeTaken(code)) {
             Dialogs::information(HouseRules::DuplicateMessage);
-        else
-            ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
-    m_result = true;
-    accept();
+            return;
+        }
+    EditorBase::ReportStoreError(error);
 }

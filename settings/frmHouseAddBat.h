@@ -1,26 +1,30 @@
 #pragma once
 
-#include <QDialog>
+#include "EditorBase.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
 // Creates one room for every number of a range, all or none.
-class frmHouseAddBat : public QDialog
+class frmHouseAddBat : public EditorBase
 {
     Q_OBJECT
 public:
-    // Modal; true when a whole range was created.
-    static bool Add(QWidget *parent = nullptr);
+    explicit frmHouseAddBat(QWidget *parent = nullptr);
 
-    void SaveData();
+    // Modal; true when a whole range was created.
+    static bool Add(QWidget *parent);
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &) override { return false; }
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
 
 private:
-    explicit frmHouseAddBat(QWidget *parent);
-    void Init();
-
-    bool m_result = false;
+    QStringList m_codes;
     QLineEdit *txtHouseCode = nullptr;
     QLineEdit *txtEndCode = nullptr;
     QLineEdit *txtMarkerText = nullptr;

@@ -2,7 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
-#include "EditorCheck.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "SettingsData.h"
 #include "Utils.h"
@@ -22,19 +22,17 @@ const QString FormName = QStringLiteral("frmHouseAssort");
 
 bool frmHouseAssort::Add(QWidget *parent)
 {
-    frmHouseAssort w(QString(), parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    frmHouseAssort w(parent);
+    return w.EditorBase::Add();
 }
 
 bool frmHouseAssort::Edit(const QString &assortID, QWidget *parent)
 {
-    frmHouseAssort w(assortID, parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    frmHouseAssort w(parent);
+    return w.EditorBase::Edit(assortID);
 }
 
-frmHouseAssort::frmHouseAssort(const QString &key, QWidget *parent) : QDialog(parent), m_key(key)
+frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("包厢分类"));
@@ -65,17 +63,11 @@ frmHouseAssort::frmHouseAssort(const QString &key, QWidget *parent) : QDialog(pa
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     root->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &frmHouseAssort::SaveData);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_result = false;
-        reject();
-    });
-    Init();
+    connectButtons(ok, cancel);
 }
 
-void frmHouseAssort::Init()
+void frmHouseAssort::InitEditor()
 {
-    m_result = false;
     imgcmbAssort->clear();
     RecordSet plans = SettingsData::payLevels();
     for (plans.moveFirst(); plans.isValid() && !plans.eof(); plans.moveNext())
@@ -83,49 +75,36 @@ void frmHouseAssort::Init()
                               QStringLiteral("K") + plans.text(QStringLiteral("PayLevelID")));
     imgcmbAssort->setCurrentIndex(-1);
     ZRmdForm::SetFormIcon(this);
-    if (m_key.isEmpty())
-        return;
-    RecordSet rs = SettingsData::houseAssort(m_key);
+}
+
+bool frmHouseAssort::LoadData(const QString &key)
+{
+    RecordSet rs = SettingsData::houseAssort(key);
     if (!rs.isValid())
-        return;
-    if (rs.isEmpty()) {
-        ZRmdCommon::ShowUnexpectedError(3021, QStringLiteral("没有当前记录。"), QStringLiteral("Init"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
+        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
+    if (rs.isEmpty())
+        return false;
     rs.moveFirst();
     txtAssortName->setText(rs.text(QStringLiteral("AssortName")));
     const int i = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
-    if (i < 0) {
-        // The type's plan was deleted: the name shows, no plan is chosen.
-        ZRmdCommon::ShowUnexpectedError(35601, QStringLiteral("找不到元素"), QStringLiteral("Init"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
+    // A deleted plan: the name shows and no plan is chosen.
+    if (i < 0)
+        throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(i);
+    return true;
 }
 
-void frmHouseAssort::SaveData()
+bool frmHouseAssort::CheckData()
 {
-    m_result = false;
-    if (txtAssortName->text().trimmed().isEmpty()) {
-        EditorCheck::showFailure(this, QStringLiteral("请输入分类名称！"), QStringLiteral("txtAssortName"), false);
-        return;
-    }
-    if (imgcmbAssort->currentIndex() < 0) {
-        EditorCheck::showFailure(this, QStringLiteral("请选择包厢所属分类！"), QStringLiteral("imgcmbAssort"), false);
-        return;
-    }
-    try {
-        if (!SettingsData::saveHouseAssort(m_key, txtAssortName->text(),
-                                           ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()))) {
-            reject(); // deleted meanwhile
-            return;
-        }
-    } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
-    m_result = true;
-    accept();
+    if (txtAssortName->text().trimmed().isEmpty())
+        return failCheck(txtAssortName, QStringLiteral("请输入分类名称！"));
+    if (imgcmbAssort->currentIndex() < 0)
+        return failCheck(imgcmbAssort, QStringLiteral("请选择包厢所属分类！"));
+    return true;
+}
+
+QString frmHouseAssort::StoreData()
+{
+    return SettingsData::saveHouseAssort(key(), txtAssortName->text(),
+                                         ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
 }

@@ -1,26 +1,27 @@
 #pragma once
 
-#include <QDialog>
+#include "EditorBase.h"
 
 class QComboBox;
 class QLineEdit;
 
 // The room-type editor: a name and the price plan of the type's rooms.
-class frmHouseAssort : public QDialog
+class frmHouseAssort : public EditorBase
 {
     Q_OBJECT
 public:
-    static bool Add(QWidget *parent = nullptr);
-    static bool Edit(const QString &assortID, QWidget *parent = nullptr);
+    explicit frmHouseAssort(QWidget *parent = nullptr);
 
-    void SaveData();
+    static bool Add(QWidget *parent);
+    static bool Edit(const QString &assortID, QWidget *parent);
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
 
 private:
-    frmHouseAssort(const QString &key, QWidget *parent);
-    void Init();
-
-    QString m_key;
-    bool m_result = false;
     QLineEdit *txtAssortName = nullptr;
     QComboBox *imgcmbAssort = nullptr;
 };

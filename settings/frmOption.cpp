@@ -4,6 +4,7 @@
 #include "AutoRun.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "IniFile.h"
@@ -15,6 +16,7 @@
 #include "Puissance.h"
 #include "SettingsData.h"
 #include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmHouse.h"
@@ -45,7 +47,6 @@
 
 namespace {
 
-QPointer<frmOption> g_instance;
 std::function<QStringList()> g_printerSource;
 
 const QString FormName = QStringLiteral("frmOption");
@@ -142,21 +143,21 @@ void showInUse()
 
 frmOption *frmOption::ShowMe(int tab, QWidget *parent)
 {
-    if (!g_instance) {
-        g_instance = new frmOption(parent);
-        g_instance->Init();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    if (tab >= 0 && tab < g_instance->ctbThis->count())
-        g_instance->ctbThis->setCurrentIndex(tab);
-    return g_instance;
+    return SingleInstance::show<frmOption>(
+        [parent] {
+            auto *w = new frmOption(parent);
+            w->Init();
+            return w;
+        },
+        [tab](frmOption *w) {
+            if (tab >= 0 && tab < w->ctbThis->count())
+                w->ctbThis->setCurrentIndex(tab);
+        });
 }
 
 frmOption *frmOption::Instance()
 {
-    return g_instance;
+    return SingleInstance::instance<frmOption>();
 }
 
 void frmOption::SetPrinterSource(std::function<QStringList()> source)
@@ -649,10 +650,12 @@ void frmOption::applyStationEnabling(int station)
 
 void frmOption::Init()
 {
-    ZRmdForm::SetFormIcon(this);
-    PrepareForm();
-    LoadOption();
-    ZRmdHelp::ShowHelp(FormName);
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        ZRmdForm::SetFormIcon(this);
+        PrepareForm();
+        LoadOption();
+        ZRmdHelp::ShowHelp(FormName);
+    });
 }
 
 void frmOption::PrepareForm()

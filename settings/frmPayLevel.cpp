@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "Dialogs.h"
-#include "EditorCheck.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
@@ -26,12 +26,6 @@ using namespace PayLevelRules;
 namespace {
 const QString FormName = QStringLiteral("frmPayLevel");
 
-struct InitError
-{
-    qint64 number;
-    QString description;
-};
-
 QLineEdit *amountBox(const QString &name, QWidget *parent, int maxLength = 0)
 {
     auto *e = new QLineEdit(QStringLiteral("0"), parent);
@@ -46,19 +40,17 @@ QLineEdit *amountBox(const QString &name, QWidget *parent, int maxLength = 0)
 
 bool frmPayLevel::Add(QWidget *parent)
 {
-    frmPayLevel w(QString(), parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    frmPayLevel w(parent);
+    return w.EditorBase::Add();
 }
 
 bool frmPayLevel::Edit(const QString &payLevelID, QWidget *parent)
 {
-    frmPayLevel w(payLevelID, parent);
-    Dialogs::execModal(&w);
-    return w.m_result;
+    frmPayLevel w(parent);
+    return w.EditorBase::Edit(payLevelID);
 }
 
-frmPayLevel::frmPayLevel(const QString &key, QWidget *parent) : QDialog(parent), m_key(key)
+frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("计费标准"));
@@ -214,38 +206,29 @@ frmPayLevel::frmPayLevel(const QString &key, QWidget *parent) : QDialog(parent),
     root->addLayout(buttons);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmPayLevel::SaveData);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_result = false;
-        reject();
-    });
-
-    Init();
+    connectButtons(ok, cancel);
 }
 
-void frmPayLevel::Init()
+void frmPayLevel::InitEditor()
 {
-    m_result = false;
     ZRmdForm::SetFormIcon(this);
     m_slots = newSlots();
     showSlots();
-    if (m_key.isEmpty())
-        return;
-    try {
-        RecordSet rs = SettingsData::payLevel(m_key);
-        if (!rs.isValid())
-            return; // the query's own box was shown
-        if (rs.isEmpty())
-            throw InitError{3021, QStringLiteral("没有当前记录。")};
-        rs.moveFirst();
-        ShowData(rs);
-    } catch (const InitError &e) {
-        ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("Init"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
-    }
 }
 
-bool frmPayLevel::ShowData(const RecordSet &rs)
+bool frmPayLevel::LoadData(const QString &key)
+{
+    RecordSet rs = SettingsData::payLevel(key);
+    if (!rs.isValid())
+        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
+    if (rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    ShowData(rs);
+    return true;
+}
+
+void frmPayLevel::ShowData(const RecordSet &rs)
 {
     txtPayLevelName->setText(rs.text(QStringLiteral("PayLevelName")));
     txtDesc->setText(rs.text(QStringLiteral("Description")));
@@ -260,7 +243,7 @@ bool frmPayLevel::ShowData(const RecordSet &rs)
     const bool slotsOk = showStored(m_slots, start, end);
     showSlots();
     if (!slotsOk)
-        throw InitError{380, QStringLiteral("无效的属性值。")};
+        throw ErrorTrap::Failure(380, QStringLiteral("无效的属性值。"));
 
     // Amounts as stored: a re-save must not change a plan without a word.
     for (int i = 0; i < SlotCount; ++i) {
@@ -273,11 +256,10 @@ bool frmPayLevel::ShowData(const RecordSet &rs)
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
     if (notOne < 0 || notOne > 2)
-        throw InitError{380, QStringLiteral("无效的属性值。")};
+        throw ErrorTrap::Failure(380, QStringLiteral("无效的属性值。"));
     optNotOne[notOne]->setChecked(true);
     notOneClicked(int(notOne));
     txtPrivilegeTime->setText(OptionRules::numberText(rs.text(QStringLiteral("PrivilegeTime"))));
-    return true;
 }
 
 void frmPayLevel::showSlots()
@@ -331,28 +313,35 @@ Input frmPayLevel::entries() const
     return in;
 }
 
-void frmPayLevel::SaveData()
+bool frmPayLevel::CheckData()
 {
-    m_result = false;
-    const Input in = entries();
-    if (const auto f = check(in)) {
-        EditorCheck::showFailure(this, f->message, f->control, f->select, ctbThis, f->page);
-        return;
-    }
-    const QString content = QStringLiteral("编辑计费标准 ") + txtPayLevelName->text();
-    try {
-        if (!SettingsData::savePayLevel(m_key, toRow(in))) {
-            reject(); // the plan was deleted meanwhile
-            return;
-        }
-    } catch (const DbError &e) {
-        mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                         QStringLiteral("计费标准设置"), mdThis::LogChange, false, content);
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), FormName, ZRmdCommon::ErrorPlace::Form);
-        return;
-    }
-    m_result = true;
+    const auto f = check(entries());
+    if (!f)
+        return true;
+    if (f->page >= 0)
+        ctbThis->setCurrentIndex(f->page);
+    return failCheck(findChild<QWidget *>(f->control), f->message);
+}
+
+QString frmPayLevel::StoreData()
+{
+    return SettingsData::savePayLevel(key(), toRow(entries()));
+}
+
+void frmPayLevel::writeLog(bool succeeded)
+{
     mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                     QStringLiteral("计费标准设置"), mdThis::LogChange, true, content);
-    accept();
+                     QStringLiteral("计费标准设置"), mdThis::LogChange, succeeded,
+                     QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
+}
+
+void frmPayLevel::ReportStoreError(std::exception_ptr error)
+{
+    writeLog(false);
+    EditorBase::ReportStoreError(error);
+}
+
+void frmPayLevel::AfterStore()
+{
+    writeLog(true);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "DbAccess.h"
+#include "EditorBase.h"
 #include "PayLevelRules.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -12,27 +11,32 @@ class QRadioButton;
 class QTabWidget;
 
 // The price-plan editor: four day slots with buy-out and by-time terms.
-class frmPayLevel : public QDialog
+class frmPayLevel : public EditorBase
 {
     Q_OBJECT
 public:
-    // Modal; true once a plan was saved.
-    static bool Add(QWidget *parent = nullptr);
-    static bool Edit(const QString &payLevelID, QWidget *parent = nullptr);
+    explicit frmPayLevel(QWidget *parent = nullptr);
 
-    void SaveData();
+    // Modal; true once a plan was saved.
+    static bool Add(QWidget *parent);
+    static bool Edit(const QString &payLevelID, QWidget *parent);
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+    void AfterStore() override;
 
 private:
-    frmPayLevel(const QString &key, QWidget *parent);
-    void Init();
-    bool ShowData(const RecordSet &row);
+    void ShowData(const RecordSet &row);
     void showSlots();
     void endChosen(int slot, int index);
     void notOneClicked(int index);
     PayLevelRules::Input entries() const;
+    void writeLog(bool succeeded);
 
-    QString m_key;
-    bool m_result = false;
     PayLevelRules::Slots m_slots;
 
     QLineEdit *txtPayLevelName = nullptr;

@@ -1,0 +1,722 @@
+// The options window driven as a user would: loading, the three saves, the
+// lists and their deletes.
+#include "AppState.h"
+#include "AutoRun.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmOption.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ProgramDir;
+using TestSupport::TableSnapshot;
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
+const QString InUse = QStringLiteral("不能删除此数据，因为它已经使用！");
+
+QString setting(const QString &key)
+{
+    return mdZRDll::GetSetupValue(key);
+}
+
+void put(const QString &key, const QString &value)
+{
+    QVERIFY(mdZRDll::SaveSetupValue(key, value));
+}
+
+int count(const QString &sql)
+{
+    return GetFirstValue(sql).toInt();
+}
+
+template<class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+void click(QWidget *w, const QString &name)
+{
+    child<QPushButton>(w, name)->click();
+}
+
+// Selects the list row whose first column reads text.
+void selectText(ListView *l, const QString &text)
+{
+    for (int r = 0; r < l->itemCount(); ++r)
+        if (l->text(r, 0) == text) {
+            l->selectRow(r);
+            return;
+        }
+    QFAIL(qPrintable("no row " + text));
+}
+
+QStringList column(ListView *l, int c)
+{
+    QStringList t;
+    for (int r = 0; r < l->itemCount(); ++r)
+        t << l->text(r, c);
+    return t;
+}
+
+bool mirrorEquals(const mdThis::SetupValueRecord &a, const mdThis::SetupValueRecord &b)
+{
+    return a.AllDiscount == b.AllDiscount && a.LockTime == b.LockTime && a.IsAllDiscount == b.IsAllDiscount
+           && a.IsUseWareHouse == b.IsUseWareHouse && a.IsDBBackup == b.IsDBBackup
+           && a.PrintStartBill == b.PrintStartBill && a.PrintEndBill == b.PrintEndBill
+           && a.PrintChongzhi == b.PrintChongzhi && a.IsUseHC == b.IsUseHC && a.IsHC == b.IsHC && a.IsBT == b.IsBT
+           && a.HCNum == b.HCNum && a.BTNum == b.BTNum && a.PrinterHC == b.PrinterHC && a.PrinterBT == b.PrinterBT
+           && a.IsHC3 == b.IsHC3 && a.HCNum3 == b.HCNum3 && a.PrinterHC3 == b.PrinterHC3 && a.IsHC4 == b.IsHC4
+           && a.HCNum4 == b.HCNum4 && a.PrinterHC4 == b.PrinterHC4 && a.IsHC5 == b.IsHC5
+           && a.HCNum5 == b.HCNum5 && a.PrinterHC5 == b.PrinterHC5;
+}
+
+// Runs save with its nth write failing, n = 1, 2, ..., until a run leaves
+// the tables changed (the save went through). Every run before it must have
+// left the tables and the check as they were.
+struct Sweep
+{
+    int failedRuns = 0;
+    QStringList problems;
+};
+Sweep sweepUntilSaved(const QStringList &tables, const std::function<void()> &save,
+                      const std::function<bool()> &unchangedInMemory)
+{
+    Sweep s;
+    const TableSnapshot before(tables);
+    for (int n = 1; n < 200; ++n) {
+        ZRmdDbAccess::FailWriteAt(n);
+        save();
+        ZRmdDbAccess::FailWriteAt(0);
+        if (ZRmdDbAccess::InTransaction()) {
+            s.problems << QStringLiteral("write %1: transaction left open").arg(n);
+            ZRmdDbAccess::RollbackTrans();
+        }
+        if (TableSnapshot(tables) != before)
+            return s;
+        ++s.failedRuns;
+        if (!unchangedInMemory())
+            s.problems << QStringLiteral("write %1: memory changed without the database").arg(n);
+    }
+    s.problems << QStringLiteral("the save never went through");
+    return s;
+}
+
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_config;
+
+private slots:
+    void initTestCase()
+    {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        frmOption::SetPrinterSource([] { return QStringList{"P1", "P2", "厨房"}; });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::ThisCompanyName = mdThis::ThisCompanyAddress = mdThis::ThisCompanyPhone = QString();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+    }
+
+    void cleanup()
+    {
+        if (frmOption *w = frmOption::Instance())
+            delete w;
+        m_dir.reset();
+    }
+
+    // An operator holding no right at all.
+    void signInWithoutRights()
+    {
+        ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName, pw) values ('op2', '小王', 'wang', '')");
+        mdPuissance::ThisOperatorID = QStringLiteral("op2");
+        mdPuissance::ThisOperatorName = QStringLiteral("小王");
+    }
+
+    void showsTabAndLoadsStoredSettings()
+    {
+        put("PayMoneyFormat", "1.6");
+        put("HClose", "2");
+        put("LockTime", "-5");
+        put("EndBillNum", "1.5");
+        put("IndustryCategory", "1");
+        put("PrintOutSale", "1");
+        put("PrintExpenseEndBill", "1.0");
+        put("PrinterYM", "欢迎光临");
+        put("Printer", "");
+        mdThis::SetupValue.PrintEndBill = 1;
+        mdThis::SetupValue.IsUseHC = 1;
+        mdThis::SetupValue.IsBT = 1;
+        mdThis::SetupValue.BTNum = 2;
+        mdThis::SetupValue.PrinterBT = QStringLiteral("厨房");
+        mdThis::SetupValue.PrinterHC = QStringLiteral("gone");
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdThis::SetupValue.LockTime = 9;
+        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
+        ZRmdIniFile::WriteIni("ThisTopWeb", "1");
+
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        QCOMPARE(w->windowTitle(), QStringLiteral("营业设置"));
+        QCOMPARE(child<QTabWidget>(w, "ctbThis")->currentIndex(), 4);
+        QVERIFY(child<QRadioButton>(w, "optPayMoneyFormat_2")->isChecked());
+        QCOMPARE(child<QComboBox>(w, "cmbCloseHouseCur")->currentIndex(), 0);
+        QCOMPARE(child<QLineEdit>(w, "txtLockTime")->text(), QStringLiteral("0"));
+        QCOMPARE(mdThis::SetupValue.LockTime, 0);
+        QCOMPARE(child<QLineEdit>(w, "txtEndBillNum")->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(w, "txtOutSaleNum")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QComboBox>(w, "cmbPrinter")->currentText(), QStringLiteral("P1"));
+        QCOMPARE(child<QComboBox>(w, "cmbIndustryCategory")->currentIndex(), 1);
+        QVERIFY(child<QCheckBox>(w, "chkPrintOutSale")->isChecked());
+        QVERIFY(!child<QCheckBox>(w, "chkPrintExpenseEndBill")->isChecked()); // only "1" ticks it
+        QCOMPARE(child<QLineEdit>(w, "txtYM")->text(), QStringLiteral("欢迎光临"));
+        QVERIFY(child<QLineEdit>(w, "txtYM")->isEnabled());
+        QCOMPARE(child<QLineEdit>(w, "txtAllDiscount")->text(), QStringLiteral("0.00"));
+        QVERIFY(child<QCheckBox>(w, "chkUseWarehouse")->isChecked());
+        QCOMPARE(child<QLineEdit>(w, "txtCompanyName")->text(), QStringLiteral("青禾KTV"));
+        QCOMPARE(child<QComboBox>(w, "cmbTopWeb")->currentIndex(), 1);
+        // Kitchen: on, station 2 ticked with its printer, station 1's printer gone.
+        QVERIFY(child<QWidget>(w, "fraHC")->isEnabled());
+        QVERIFY(child<QCheckBox>(w, "chkbt")->isChecked());
+        QVERIFY(child<QComboBox>(w, "cmbBT")->isEnabled());
+        QVERIFY(!child<QComboBox>(w, "cmbHC")->isEnabled());
+        QCOMPARE(child<QComboBox>(w, "cmbBT")->currentText(), QStringLiteral("厨房"));
+        QCOMPARE(child<QComboBox>(w, "cmbHC")->currentIndex(), -1);
+        QCOMPARE(child<QLineEdit>(w, "txtbtNum")->text(), QStringLiteral("2"));
+        QVERIFY(rec.shown.isEmpty());
+
+        // Shown again: same window, typed values kept.
+        child<QLineEdit>(w, "txtCompanyName")->setText("typed");
+        QCOMPARE(frmOption::ShowMe(5), w);
+        QCOMPARE(child<QTabWidget>(w, "ctbThis")->currentIndex(), 5);
+        QCOMPARE(child<QLineEdit>(w, "txtCompanyName")->text(), QStringLiteral("typed"));
+    }
+
+    void failingStepsAreSkipped()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
+        ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName) values ('o1', '李', 'li')");
+        // The goods list and every stored setting fail; the rest still loads.
+        ExecuteSQL("drop table Ware");
+        ExecuteSQL("drop table pSetup");
+        mdThis::SetupValue.IsDBBackup = 1;
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        QCOMPARE(child<ListView>(w, "lvwPayLevel")->itemCount(), 1);
+        QCOMPARE(child<ListView>(w, "lvwOperator")->itemCount(), 2);
+        QCOMPARE(child<ListView>(w, "lvwWare")->itemCount(), 0);
+        QVERIFY(child<QCheckBox>(w, "chkDBBackup")->isChecked());
+        QVERIFY(child<QRadioButton>(w, "optPayMoneyFormat_0")->isChecked());
+        QCOMPARE(rec.shown.size(), 1); // the goods query's own box only
+    }
+
+    void discountSave_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("on 0.8") << true << "0.8" << "0.8" << "启用全场折扣为：0.8";
+        QTest::newRow("on with a blank and an exponent") << true << " 1e-1" << "0.1" << "启用全场折扣为：0.1";
+        QTest::newRow("off keeps the factor") << false << "0.9" << "0.9" << "取消全场折扣";
+    }
+
+    void discountSave()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, factor);
+        QFETCH(QString, stored);
+        QFETCH(QString, content);
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        child<QRadioButton>(w, "optPayMoneyFormat_1")->setChecked(true);
+        child<QCheckBox>(w, "ChkAllDiscount")->setChecked(on);
+        child<QLineEdit>(w, "txtAllDiscount")->setText(factor);
+        click(w, "cmdAllDiscount");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(setting("PayMoneyFormat"), QStringLiteral("1"));
+        QCOMPARE(setting("IsAllDiscount"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(setting("AllDiscount"), stored);
+        QCOMPARE(mdThis::SetupValue.IsAllDiscount, on ? 1 : 0);
+        QCOMPARE(mdThis::SetupValue.AllDiscount, stored.toDouble());
+        QCOMPARE(count("select count(*) from s_log where theModel='营业设置' and theDoName='商品及服务设置' and "
+                       "Dotype='修改' and dook='成功' and theContent='"
+                       + content + "'"),
+                 1);
+    }
+
+    void discountRefusals_data()
+    {
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<bool>("withRight");
+        QTest::addColumn<QString>("message");
+        const QString number = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
+        QTest::newRow("text after the number") << "0.8abc" << true << number;
+        QTest::newRow("empty") << "" << true << number;
+        QTest::newRow("zero") << "0" << true << number;
+        QTest::newRow("negative") << "-1" << true << number;
+        QTest::newRow("no right") << "0.8" << false << NoRight;
+    }
+
+    void discountRefusals()
+    {
+        QFETCH(QString, factor);
+        QFETCH(bool, withRight);
+        QFETCH(QString, message);
+        if (!withRight)
+            signInWithoutRights();
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
+        child<QLineEdit>(w, "txtAllDiscount")->setText(factor);
+        const TableSnapshot before({"pSetup", "s_log"});
+        click(w, "cmdAllDiscount");
+        QCOMPARE(rec.texts(), QStringList{message});
+        QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
+        QCOMPARE(mdThis::SetupValue.IsAllDiscount, 0);
+    }
+
+    void discountFailureLeavesNothing()
+    {
+        put("PayMoneyFormat", "2");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        child<QRadioButton>(w, "optPayMoneyFormat_0")->setChecked(true);
+        child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
+        child<QLineEdit>(w, "txtAllDiscount")->setText("0.7");
+        const mdThis::SetupValueRecord mirror = mdThis::SetupValue;
+        const Sweep s = sweepUntilSaved(
+            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); },
+            [&] { return mirrorEquals(mirror, mdThis::SetupValue); });
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
+        QVERIFY(s.failedRuns >= 4); // three keys and the log row
+        // Each failure: the error box, then a 失败 row written after the rollback.
+        QVERIFY(rec.texts().first().startsWith("Error 0 ("));
+        QVERIFY(rec.texts().first().endsWith("in procedure cmdAllDiscount_Click of Form frmOption"));
+        QCOMPARE(count("select count(*) from s_log where theDoName='商品及服务设置' and dook='失败' and "
+                       "theContent='启用全场折扣为：0.7'"),
+                 s.failedRuns);
+        QCOMPARE(setting("AllDiscount"), QStringLiteral("0.7"));
+        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.7);
+    }
+
+    void checkoutDefaults()
+    {
+        put("LockTime", "2.7");
+        put("HClose", "1");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        QCOMPARE(child<QComboBox>(w, "cmbCloseHouseCur")->currentIndex(), 1);
+        child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(0);
+        click(w, "cmdSaveCZ");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(setting("HClose"), QStringLiteral("0"));
+        QCOMPARE(setting("LockTime"), QStringLiteral("2")); // the whole part
+        QCOMPARE(mdThis::SetupValue.LockTime, 3);           // rounded
+
+        // Without the right of the settings saves nothing changes.
+        signInWithoutRights();
+        child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(1);
+        click(w, "cmdSaveCZ");
+        QCOMPARE(rec.texts(), QStringList{NoRight});
+        QCOMPARE(setting("HClose"), QStringLiteral("0"));
+    }
+
+    void printCheckCorrectsAndNamesTheStation()
+    {
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QLineEdit>(w, "txtEndBillNum")->setText("0");
+        child<QLineEdit>(w, "txtOutSaleNum")->setText("abc");
+        child<QCheckBox>(w, "chkIsUseHC")->setChecked(true);
+        child<QCheckBox>(w, "chkhc")->setChecked(true);
+        child<QLineEdit>(w, "txthcNum")->setText("0");
+        child<QCheckBox>(w, "chkbt")->setChecked(true);
+        child<QComboBox>(w, "cmbBT")->setCurrentIndex(-1);
+        child<QLineEdit>(w, "txtbtNum")->setText("-2");
+        child<QCheckBox>(w, "chkhc3")->setChecked(true);
+        child<QComboBox>(w, "cmbHC3")->setCurrentIndex(-1);
+        child<QLineEdit>(w, "txthcNum3")->setText("0");
+        const TableSnapshot before({"pSetup", "CompanyInfo", "s_log"});
+        click(w, "cmdSave");
+        QCOMPARE(rec.texts(), QStringList{"请选择后厨打印机2！"});
+        QVERIFY(TableSnapshot({"pSetup", "CompanyInfo", "s_log"}) == before);
+        QVERIFY(w->isVisible());
+        // Corrections stay; the station after the failing one is not reached.
+        QCOMPARE(child<QLineEdit>(w, "txtEndBillNum")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(w, "txtOutSaleNum")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(w, "txthcNum")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(w, "txtbtNum")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(w, "txthcNum3")->text(), QStringLiteral("0"));
+
+        // With kitchen printing off the stations are not looked at.
+        rec.clear();
+        child<QCheckBox>(w, "chkIsUseHC")->setChecked(false);
+        click(w, "cmdSave");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(setting("IsUseHC"), QStringLiteral("0"));
+        QCOMPARE(setting("IsBT"), QString()); // no station key written
+        QCOMPARE(setting("EndBillNum"), QStringLiteral("1"));
+    }
+
+    void saveOptionStoresEverything()
+    {
+        ExecuteSQL("insert into CompanyInfo (CompanyName) values ('old one')");
+        ExecuteSQL("insert into CompanyInfo (CompanyName) values ('second')");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QLineEdit>(w, "txtCompanyName")->setText("青禾KTV");
+        child<QLineEdit>(w, "txtCompanyAddress")->setText("人民路1号");
+        child<QLineEdit>(w, "txtPhone")->setText("12345");
+        child<QCheckBox>(w, "chkPrintStartBill")->setChecked(true);
+        child<QCheckBox>(w, "chkPrintEndBill")->setChecked(true);
+        child<QLineEdit>(w, "txtEndBillNum")->setText("2");
+        child<QLineEdit>(w, "txtOutSaleNum")->setText("2.5");
+        child<QComboBox>(w, "cmbPrinter")->setCurrentIndex(1);
+        child<QComboBox>(w, "cmbIndustryCategory")->setCurrentIndex(1);
+        child<QCheckBox>(w, "chkIsUseHC")->setChecked(true);
+        child<QCheckBox>(w, "chkhc4")->setChecked(true);
+        child<QComboBox>(w, "cmbHC4")->setCurrentIndex(2);
+        child<QLineEdit>(w, "txthcNum4")->setText("0.4");
+        child<QCheckBox>(w, "chkUseWarehouse")->setChecked(true);
+        child<QCheckBox>(w, "chkDBBackup")->setChecked(true);
+        child<QCheckBox>(w, "chkIsAutoRun")->setChecked(true);
+        child<QComboBox>(w, "cmbTopWeb")->setCurrentIndex(1);
+        click(w, "cmdSave");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QVERIFY(!frmOption::Instance() || !frmOption::Instance()->isVisible());
+
+        QCOMPARE(GetFirstValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
+        QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='second'"), 1); // only the first row
+        QCOMPARE(mdThis::ThisCompanyAddress, QStringLiteral("人民路1号"));
+        QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
+        QCOMPARE(setting("PrintChongzhi"), QStringLiteral("0"));
+        QCOMPARE(setting("Printer"), QStringLiteral("P2"));
+        QCOMPARE(setting("OutSaleNum"), QStringLiteral("2.5"));
+        QCOMPARE(setting("EndBillNum"), QStringLiteral("2"));
+        QCOMPARE(setting("IndustryCategory"), QStringLiteral("1"));
+        QCOMPARE(setting("IsHC4"), QStringLiteral("1"));
+        QCOMPARE(setting("PrinterHC4"), QStringLiteral("厨房"));
+        QCOMPARE(setting("HCNum4"), QStringLiteral("0.4"));
+        QCOMPARE(setting("IsHC"), QStringLiteral("0")); // every station is written
+        QCOMPARE(setting("PrinterHC"), QStringLiteral("P1"));
+        QCOMPARE(setting("IsUseWareHouse"), QStringLiteral("1"));
+        QCOMPARE(setting("IsDBBackup"), QStringLiteral("1"));
+        QCOMPARE(mdThis::SetupValue.IsHC4, 1);
+        QCOMPARE(mdThis::SetupValue.HCNum4, 0);
+        QCOMPARE(mdThis::SetupValue.PrinterHC4, QStringLiteral("厨房"));
+        QCOMPARE(mdThis::SetupValue.IsUseWareHouse, 1);
+        QCOMPARE(mdThis::SetupValue.PrintStartBill, 1);
+        QCOMPARE(ZRmdIniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
+        QVERIFY(mdAutoRun::IsAutoRun("qel"));
+        QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
+                       "theContent=' 选择使用库存管理等'"),
+                 1);
+        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='成功'"), 1);
+
+        // An empty table gets one row; unticking start-with-session turns it off.
+        ExecuteSQL("delete from CompanyInfo");
+        w = frmOption::ShowMe(5);
+        child<QCheckBox>(w, "chkIsAutoRun")->setChecked(false);
+        click(w, "cmdSave");
+        QCOMPARE(count("select count(*) from CompanyInfo"), 1);
+        QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    }
+
+    void saveOptionRights()
+    {
+        signInWithoutRights();
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QLineEdit>(w, "txtCompanyName")->setText("x");
+        click(w, "cmdSave");
+        QCOMPARE(rec.texts(), QStringList{NoRight});
+        QVERIFY(w->isVisible());
+        QCOMPARE(count("select count(*) from CompanyInfo"), 0);
+        QCOMPARE(mdThis::ThisCompanyName, QString());
+    }
+
+    void saveOptionFailingAnyWriteLeavesEverything()
+    {
+        ExecuteSQL("insert into CompanyInfo (CompanyName) values ('old')");
+        put("PrinterHC", "P1");
+        mdThis::ThisCompanyName = QStringLiteral("old");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QLineEdit>(w, "txtCompanyName")->setText("new");
+        child<QCheckBox>(w, "chkPrintEndBill")->setChecked(true);
+        child<QCheckBox>(w, "chkIsUseHC")->setChecked(true);
+        child<QCheckBox>(w, "chkhc5")->setChecked(true);
+        child<QCheckBox>(w, "chkUseWarehouse")->setChecked(true);
+        child<QCheckBox>(w, "chkDBBackup")->setChecked(true);
+        const mdThis::SetupValueRecord mirror = mdThis::SetupValue;
+        const Sweep s = sweepUntilSaved(
+            {"pSetup", "CompanyInfo"}, [w] { click(w, "cmdSave"); },
+            [&] { return mirrorEquals(mirror, mdThis::SetupValue) && mdThis::ThisCompanyName == "old"; });
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
+        QVERIFY(s.failedRuns >= 20);
+        // The refused stock-keeping key has its own warning; every failure one 失败 row.
+        QVERIFY(rec.texts().contains("库存管理设置未成功，请稍候再试！"));
+        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='失败'"), s.failedRuns);
+        QCOMPARE(count("select count(*) from s_log where theDoName='库存设置'"), 1); // the last, saved run
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("new"));
+        QCOMPARE(mdThis::SetupValue.IsHC5, 1);
+    }
+
+    void lists()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, MinMoney, start1, end1, MinMoneyA1, "
+                   "Price1, start2, end2, MinMoneyA2, Price2) values ('p1', '白天', 1, 50, 0, 8, 100, 60, 8, 24, 0, 80)");
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2, end3, end4) values ('p2', '全天', 24, "
+                   "3, 4, 5)");
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2, start3, end3, start4, "
+                   "end4) values ('p3', '四段', 0, 6, 6, 12, 12, 18, 18, 0)");
+        ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount, isNomember) values "
+                   "('t''1', '酒水', 1, 1), ('t2', '小吃', 0, 2)");
+        ExecuteSQL("insert into Ware (WareID, WareName, WareTypeID) values ('w1', '啤酒', 't''1'), ('w2', '瓜子', "
+                   "'gone')");
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('a1', '大包', 'p1'), ('a2', "
+                   "'小包', 'p2')");
+        ExecuteSQL("insert into The (theid, theCode, AssortID) values ('h1', 'A01', 'a1'), ('h2', 'B01', 'a2')");
+        frmOption *w = frmOption::ShowMe(0);
+
+        auto *plans = child<ListView>(w, "lvwPayLevel");
+        selectText(plans, "白天");
+        const QStringList day = plans->texts(plans->selectedRow());
+        QCOMPARE(day.mid(1, 4), (QStringList{"50", "按时间计费", "0-8点 买断价格:100元 计时价格:60元",
+                                             "8-24点 买断价格:0元 计时价格:80元"}));
+        QCOMPARE(day.value(5), QString());
+        selectText(plans, "全天");
+        QCOMPARE(plans->texts(plans->selectedRow()).mid(2, 2),
+                 (QStringList{"固定费率", "0-24点 买断价格:0元 计时价格:0元"}));
+        QCOMPARE(plans->texts(plans->selectedRow()).value(4), QString());
+        selectText(plans, "四段");
+        QCOMPARE(plans->texts(plans->selectedRow()).at(6), QStringLiteral("18-0点 买断价格:0元 计时价格:0元"));
+
+        auto *types = child<ListView>(w, "lvwWareType");
+        selectText(types, "酒水");
+        QCOMPARE(types->texts(types->selectedRow()).mid(1), (QStringList{"有", "是"}));
+        selectText(types, "小吃");
+        QCOMPARE(types->texts(types->selectedRow()).mid(1), (QStringList{"无", ""}));
+
+        auto *wares = child<ListView>(w, "lvwWare");
+        QCOMPARE(wares->itemCount(), 2);
+        selectText(wares, "瓜子");
+        QCOMPARE(wares->text(wares->selectedRow(), 3), QStringLiteral("0.00"));
+        QCOMPARE(wares->text(wares->selectedRow(), 4), QString());
+        QCOMPARE(wares->text(wares->selectedRow(), 5), QStringLiteral("gone"));
+        QCOMPARE(wares->columnWidthTwips(5), 0.0);
+        // A goods type's key with a quote filters the goods.
+        selectText(types, "酒水");
+        emit types->clicked(types->model()->index(types->selectedRow(), 0));
+        QCOMPARE(column(wares, 0), QStringList{"啤酒"});
+        click(w, "cmdRefresh");
+        QCOMPARE(wares->itemCount(), 2);
+
+        // Rooms follow the clicked room type.
+        auto *assorts = child<ListView>(w, "lvwHouseAssort");
+        auto *rooms = child<ListView>(w, "lvwHouse");
+        QCOMPARE(assorts->itemCount(), 2);
+        assorts->selectRow(-1);
+        w->LoadHouseList();
+        QCOMPARE(rooms->itemCount(), 2);
+        selectText(assorts, "小包");
+        emit assorts->clicked(assorts->model()->index(assorts->selectedRow(), 0));
+        QCOMPARE(column(rooms, 0), QStringList{"B01"});
+        QCOMPARE(rooms->text(0, 1), QStringLiteral("小包"));
+    }
+
+    void deletesRefusedWhileInUse_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("table");   // table, key column, key
+        QTest::addColumn<QString>("reference"); // the statement that makes it used
+        QTest::addColumn<QString>("release");   // the statement that frees it
+
+        QTest::newRow("price plan named by a room type")
+            << "0" << "lvwPayLevel" << "cmdPayLevelDel" << "白天" << "PayLevel PayLevelID p1"
+            << "insert into TheAssort (AssortID, AssortName, PayLevelID) values ('ax', 'x', 'p1')"
+            << "delete from TheAssort where AssortID='ax'";
+        QTest::newRow("price plan of an open bill")
+            << "0" << "lvwPayLevel" << "cmdPayLevelDel" << "白天" << "PayLevel PayLevelID p1"
+            << "insert into Expense (ExpenseID, State, PayLevelID) values ('e1', 1, 'p1')"
+            << "update Expense set State=0";
+        QTest::newRow("room type with rooms") << "1" << "lvwHouseAssort" << "cmdHouseAssortDel" << "大包"
+                                              << "TheAssort AssortID a1"
+                                              << "insert into The (theid, theCode, AssortID) values ('hx', 'X1', 'a1')"
+                                              << "delete from The where theid='hx'";
+        QTest::newRow("room in use") << "1" << "lvwHouse" << "cmdHouseDel" << "A01" << "The theid h1"
+                                     << "update The set State=1 where theid='h1'"
+                                     << "update The set State=4 where theid='h1'";
+        QTest::newRow("room held") << "1" << "lvwHouse" << "cmdHouseDel" << "A01" << "The theid h1"
+                                   << "update The set State=3 where theid='h1'"
+                                   << "update The set State=2 where theid='h1'";
+        QTest::newRow("goods type with goods")
+            << "2" << "lvwWareType" << "cmdWareTypeDel" << "酒水" << "WareType WareTypeID t1"
+            << "insert into Ware (WareID, WareName, WareTypeID) values ('wx', 'x', 't1')"
+            << "delete from Ware where WareID='wx'";
+        QTest::newRow("goods on a bill line") << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+                                              << "insert into ExpenseDetail (DetailID, wareID) values ('d', 'w1')"
+                                              << "delete from ExpenseDetail";
+        QTest::newRow("goods on a counter sale")
+            << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+            << "insert into OutsaleDetail (DetailID, wareID) values ('d', 'w1')" << "delete from OutsaleDetail";
+        QTest::newRow("goods on a stock-in") << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+                                             << "insert into WareInList (WareInListID, wareID) values ('d', 'w1')"
+                                             << "delete from WareInList";
+        QTest::newRow("goods on a loss document")
+            << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+            << "insert into WareLossList (WareLossListID, wareID) values ('d', 'w1')" << "delete from WareLossList";
+    }
+
+    void deletesRefusedWhileInUse()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, list);
+        QFETCH(QString, button);
+        QFETCH(QString, item);
+        QFETCH(QString, table);
+        QFETCH(QString, reference);
+        QFETCH(QString, release);
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('a1', '大包', 'p1')");
+        ExecuteSQL("insert into The (theid, theCode, AssortID) values ('h1', 'A01', 'a1'), ('h2', 'A02', 'a1')");
+        ExecuteSQL("insert into WareType (WareTypeID, wareTypeName) values ('t1', '酒水')");
+        ExecuteSQL("insert into Ware (WareID, WareName, WareTypeID) values ('w1', '啤酒', 't1'), ('w2', '可乐', 't1')");
+        if (list != "lvwHouseAssort" && list != "lvwPayLevel" && list != "lvwHouse")
+            ExecuteSQL("delete from The"); // nothing else holds the goods side
+        if (list == "lvwPayLevel")
+            ExecuteSQL("delete from TheAssort");
+        if (list == "lvwWareType")
+            ExecuteSQL("delete from Ware");
+        if (list == "lvwHouseAssort")
+            ExecuteSQL("delete from The");
+        ExecuteSQL(reference);
+        const QStringList t = table.split(' ');
+        const QString exists = QStringLiteral("select count(*) from %1 where %2='%3'").arg(t[0], t[1], t[2]);
+
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(tab.toInt());
+        auto *l = child<ListView>(w, list);
+        selectText(l, item);
+        const int before = l->itemCount();
+        click(w, button);
+        QCOMPARE(rec.texts(), QStringList{InUse});
+        QCOMPARE(count(exists), 1);
+        QCOMPARE(l->itemCount(), before);
+
+        rec.clear();
+        ExecuteSQL(release);
+        selectText(l, item);
+        click(w, button);
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(count(exists), 0);
+        QCOMPARE(l->itemCount(), before - 1);
+    }
+
+    void deleteRemovesTheItemAndSelectsTheOneAbove()
+    {
+        ExecuteSQL("insert into The (theid, theCode) values ('h1', 'A01'), ('h2', 'A02'), ('h3', 'A03')");
+        frmOption *w = frmOption::ShowMe(1);
+        auto *rooms = child<ListView>(w, "lvwHouse");
+        selectText(rooms, "A02");
+        click(w, "cmdHouseDel");
+        QCOMPARE(column(rooms, 0), (QStringList{"A01", "A03"}));
+        QCOMPARE(rooms->text(rooms->selectedRow()), QStringLiteral("A01"));
+        // Already gone elsewhere: deleted without a word.
+        ExecuteSQL("delete from The where theid='h1'");
+        MessageRecorder rec;
+        click(w, "cmdHouseDel");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(column(rooms, 0), QStringList{"A03"});
+    }
+
+    void operatorDeletes()
+    {
+        ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName) values ('o1', '甲', 'AdMin'), ('o2', "
+                   "'乙', 'admin2')");
+        ExecuteSQL("insert into Puissance (OperatorID, SysPuissanceID, isHave) values ('o2', 'C001', 1), ('o2', "
+                   "'C002', 1)");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(3);
+        auto *ops = child<ListView>(w, "lvwOperator");
+        selectText(ops, "AdMin");
+        click(w, "cmdOperatorDel");
+        QCOMPARE(rec.texts(), QStringList{"您不能删除系统管理员这个用户！"});
+        QCOMPARE(rec.shown.first().caption, QStringLiteral("系统提示"));
+        QCOMPARE(count("select count(*) from Operator where OperatorID='o1'"), 1);
+
+        // Grants and row go together, or not at all.
+        selectText(ops, "admin2");
+        const auto sweep = TestSupport::sweepWriteFaults({"Operator", "Puissance"}, [&] {
+            selectText(ops, "admin2");
+            click(w, "cmdOperatorDel");
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(count("select count(*) from Operator where OperatorID='o2'"), 0);
+        QCOMPARE(count("select count(*) from Puissance where OperatorID='o2'"), 0);
+        QVERIFY(!column(ops, 0).contains("admin2"));
+    }
+
+    void listButtonsCheckRightsFirst_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        for (const char *b : {"cmdPayLevelAdd", "cmdPayLevelEdit", "cmdPayLevelDel"})
+            QTest::newRow(b) << 0 << b;
+        for (const char *b : {"cmdHouseAssortAdd", "cmdHouseAssortDel", "cmdHouseAddBat", "cmdHouseAdd", "cmdHouseDel"})
+            QTest::newRow(b) << 1 << b;
+        for (const char *b : {"cmdWareTypeAdd", "cmdWareLevel", "cmdWareDel", "cmdOutExcel", "cmdDataImportWare"})
+            QTest::newRow(b) << 2 << b;
+        QTest::newRow("cmdOperatorDel") << 3 << "cmdOperatorDel";
+    }
+
+    void listButtonsCheckRightsFirst()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        signInWithoutRights();
+        TestSupport::ModalDriver driver;
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(tab);
+        click(w, button);
+        QCOMPARE(rec.texts(), QStringList{NoRight});
+        QVERIFY(driver.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
