@@ -15,12 +15,12 @@ namespace OptionHooks {
 using AddEditor = std::function<bool(QWidget *parent)>;
 using KeyEditor = std::function<bool(QWidget *parent, const QString &key)>;
 
-inline KeyEditor WareTypeAdd;  // key unused
+inline KeyEditor WareTypeAdd; // key unused
 inline KeyEditor WareTypeEdit; // goods type's key
 inline KeyEditor WareLevelEdit; // goods type's key: its hour-slot discount plan
-inline KeyEditor WareAdd;      // key: goods type to preselect ("" for none)
-inline KeyEditor WareEdit;     // goods key
-inline AddEditor DataImport;   // goods import; true when goods were imported
+inline KeyEditor WareAdd; // key: goods type to preselect ("" for none)
+inline KeyEditor WareEdit; // goods key
+inline AddEditor DataImport; // goods import; true when goods were imported
 inline AddEditor OperatorAdd;
 inline KeyEditor OperatorEdit;
 inline std::function<void(QWidget *parent)> SeePrintType; // the two bill styles

@@ -90,8 +90,7 @@ int checkPrintInput(PrintInput &in)
 
 QString stationMessage(int station)
 {
-    return station == 1 ? QStringLiteral("请选择后厨打印机！")
-                         : QStringLiteral("请选择后厨打印机%1！").arg(station);
+    return station == 1 ? QStringLiteral("请选择后厨打印机！") : QStringLiteral("请选择后厨打印机%1！").arg(station);
 }
 
 const StationKeys StationsInWriteOrder[5] = {

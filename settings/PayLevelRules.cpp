@@ -113,8 +113,8 @@ std::optional<Failure> check(const Input &in)
         return fail(4, QStringLiteral("必须设置一个时段的结束时间为24点！"), QStringLiteral("cmbEnd1"), false);
     for (int i = 0; i < SlotCount; ++i)
         if (!IsNumeric(in.minMoneyA[i].trimmed()))
-            return fail(5, QStringLiteral("最低消费金额必须输入数字！输入0表示不计费。"),
-                        slotName("txtMinMoneyA", i), true, 0);
+            return fail(5, QStringLiteral("最低消费金额必须输入数字！输入0表示不计费。"), slotName("txtMinMoneyA", i),
+                        true, 0);
     for (int i = 0; i < SlotCount; ++i)
         if (!IsNumeric(in.minMoney[i].trimmed()))
             return fail(6, QStringLiteral("最低消费金额必须输入数字！输入0表示没有最低消费要求。"),
@@ -186,7 +186,7 @@ QString amountText(double value)
 QString slotSummary(const QString &start, const QString &end, const QString &buyOut, const QString &rate)
 {
     return start + QStringLiteral("-") + end + QStringLiteral("点 买断价格:") + buyOut + QStringLiteral("元 计时价格:")
-           + rate + QStringLiteral("元");
+        + rate + QStringLiteral("元");
 }
 
 } // namespace PayLevelRules

@@ -15,8 +15,7 @@ constexpr int SlotCount = 4;
 // list offers and the hour chosen there (0: none).
 struct Slots
 {
-    QString start[SlotCount] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                QStringLiteral("0")};
+    QString start[SlotCount] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     QVector<int> endItems[SlotCount];
     int endChosen[SlotCount] = {0, 0, 0, 0};
 };
@@ -43,10 +42,10 @@ struct Input
     QString afterTime;
     int page = -1; // 0 buy-out, 1 by time; -1 none shown yet
     Slots daySlots;
-    QString priceA[SlotCount];    // buy-out hours (page A)
+    QString priceA[SlotCount]; // buy-out hours (page A)
     QString minMoneyA[SlotCount]; // buy-out price (page A)
-    QString price[SlotCount];     // rate per hour (page B)
-    QString minMoney[SlotCount];  // minimum spend (page B)
+    QString price[SlotCount]; // rate per hour (page B)
+    QString minMoney[SlotCount]; // minimum spend (page B)
     QString unit;
     int notOne = 0;
     QString privilegeTime;
@@ -92,7 +91,6 @@ Row toRow(const Input &input);
 QString amountText(double value);
 
 // The list's summary of one slot: "8-24点 买断价格:100元 计时价格:60元".
-QString slotSummary(const QString &start, const QString &end, const QString &buyOut,
-                    const QString &rate);
+QString slotSummary(const QString &start, const QString &end, const QString &buyOut, const QString &rate);
 
 } // namespace PayLevelRules

@@ -33,16 +33,17 @@ QString flag(bool on)
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("select 1 from ") + table + QStringLiteral(" where ")
-                                    + keyField + QStringLiteral("=?"),
-                                Params{id});
-    return rs.isValid() && !rs.isEmpty();
+    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
+                                           + keyField + QStringLiteral("=?"),
+                                       Params{id})
+               .toInt()
+        > 0;
 }
 
 // Deletes the row unless the guard (an SQL condition on the same row) holds.
 // A row already missing counts as deleted.
-DeleteResult guardedDelete(const QString &table, const QString &keyField, const QString &id,
-                           const QString &inUse, int guardParams = 0)
+DeleteResult guardedDelete(const QString &table, const QString &keyField, const QString &id, const QString &inUse,
+                           int guardParams = 0)
 {
     try {
         Params params{id};
@@ -64,8 +65,7 @@ void rollbackQuietly()
     try {
         if (ZRmdDbAccess::InTransaction())
             ZRmdDbAccess::RollbackTrans();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace
@@ -163,8 +163,8 @@ DeleteResult deleteOperator(const QString &id)
 
 // ---- Settings -------------------------------------------------------------
 
-bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
-                  const QString &logContent, QString *error)
+bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
+                  QString *error)
 {
     try {
         ZRmdDbAccess::Transaction tr;
@@ -249,7 +249,8 @@ SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
         }
         mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("库存设置"), mdThis::LogChange, true,
-                          v.useWareHouse ? QStringLiteral(" 选择使用库存管理等") : QStringLiteral(" 选择不使用库存管理等"));
+                          v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
+                                         : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
         tr.commit();
         return SaveResult::Saved;
@@ -295,8 +296,8 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                       + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+        ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(','))
+                       + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
                    values);
         return key;
     }
@@ -345,17 +346,21 @@ RecordSet house(const QString &id)
     return fThe().GetLinkByID(id);
 }
 
-QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
-               const QString &description)
+QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeIDText,
+                  const QString &description)
 {
+    // No waiter is the empty text, never Null.
+    const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
     if (id.isEmpty()) {
         const QString key = ZRmdDbAccess::GetNewID();
-        ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
-                   Params{key, code, assortID, employeeID, description});
+        ExecuteSQL(
+            QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
+            Params{key, code, assortID, employeeID, description});
         return key;
     }
-    const qint64 n = ExecuteSQL(QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
-                                Params{code, assortID, employeeID, description, id});
+    const qint64 n = ExecuteSQL(
+        QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
+        Params{code, assortID, employeeID, description, id});
     return n > 0 ? id : QString();
 }
 
@@ -379,9 +384,11 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("select 1 from The where theCode=? and theid<>?"),
-                                Params{code, exceptID});
-    return rs.isValid() && !rs.isEmpty();
+    return ZRmdDbAccess::GetFirstValue(
+               QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
+               Params{code, exceptID})
+               .toInt()
+        > 0;
 }
 
 } // namespace SettingsData

@@ -42,8 +42,8 @@ DeleteResult deleteOperator(const QString &id);
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. False (nothing stored) on any failure;
 // error then holds the description ("" for a plain refusal).
-bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
-                  const QString &logContent, QString *error);
+bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
+                  QString *error);
 
 // The checkout defaults: HClose and LockTime together.
 bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QString *error);
@@ -96,8 +96,8 @@ RecordSet activeEmployees(); // state 0, by name
 RecordSet house(const QString &id);
 // Adds (id empty) or updates a room; answers its key, "" when the room to
 // update is gone. Raises DbError.
-QString saveHouse(const QString &id, const QString &code, const QString &assortID,
-               const QString &employeeID, const QString &description);
+QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
+                  const QString &description);
 // One room per code, all in one transaction (the caller's when one is open).
 // Raises DbError; nothing stays then.
 void addHouses(const QStringList &codes, const QString &assortID, const QString &description);

@@ -30,7 +30,8 @@ void fillAssorts(QComboBox *combo)
     combo->clear();
     RecordSet rs = SettingsData::assortChoices();
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
-        combo->addItem(rs.text(QStringLiteral("AssortName")), QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+        combo->addItem(rs.text(QStringLiteral("AssortName")),
+                       QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
 }
 
 // Remarks keep at most 50 characters.
@@ -172,10 +173,9 @@ bool frmHouse::CheckData()
 QString frmHouse::StoreData()
 {
     m_code = txtHouseCode->text();
-    return SettingsData::saveHouse(isAdding() ? QString() : key(), m_code,
-                                   ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-                                   ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()),
-                                   txtDesc->toPlainText());
+    return SettingsData::saveHouse(
+        isAdding() ? QString() : key(), m_code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+        ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
 }
 
 void frmHouse::writeLog(bool succeeded)

@@ -89,7 +89,8 @@ void frmHouseAddBat::InitEditor()
     imgcmbAssort->clear();
     RecordSet rs = SettingsData::assortChoices();
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
-        imgcmbAssort->addItem(rs.text(QStringLiteral("AssortName")), QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+        imgcmbAssort->addItem(rs.text(QStringLiteral("AssortName")),
+                              QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
     imgcmbAssort->setCurrentIndex(-1);
     ZRmdForm::SetFormIcon(this);
 }

@@ -75,8 +75,7 @@ void step(const std::function<void()> &body)
 {
     try {
         body();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
@@ -124,7 +123,6 @@ QComboBox *dropList(const QString &name, QWidget *parent)
     c->setEditable(false);
     return c;
 }
-
 
 QString keyOf(const ListView *l)
 {
@@ -177,7 +175,7 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     root->addWidget(ctbThis);
-    const QString titles[] = {QStringLiteral("计费标准"), QStringLiteral("包厢桌号"), QStringLiteral("商品服务"),
+    const QString titles[] = {QStringLiteral("计费标准"),   QStringLiteral("包厢桌号"), QStringLiteral("商品服务"),
                               QStringLiteral("操作员权限"), QStringLiteral("操作设置"), QStringLiteral("其它设置")};
     QWidget *pages[6];
     for (int i = 0; i < 6; ++i) {
@@ -291,9 +289,8 @@ void frmOption::buildHouseTab(QWidget *page)
     mnuSetupHouseAssort->setObjectName(QStringLiteral("mnuSetupHouseAssort"));
     QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
     columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
-    connect(columns, &QAction::triggered, this, [this] {
-        frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(this, lvwHouseAssort), this);
-    });
+    connect(columns, &QAction::triggered, this,
+            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(this, lvwHouseAssort), this); });
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
@@ -356,9 +353,8 @@ void frmOption::buildWareTab(QWidget *page)
     auto *wOut = button(QStringLiteral("cmdOutExcel"), QStringLiteral("导出"), page);
     auto *wImport = button(QStringLiteral("cmdDataImportWare"), QStringLiteral("导入..."), page);
     auto *wRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("刷新"), page);
-    v->addWidget(listWithButtons(page, lvwWare, {wAdd, wEdit, wDel, wOut, wImport, wRefresh},
-                                 QStringLiteral("商品及服务")),
-                 3);
+    v->addWidget(
+        listWithButtons(page, lvwWare, {wAdd, wEdit, wDel, wOut, wImport, wRefresh}, QStringLiteral("商品及服务")), 3);
 
     mnuExport = new QMenu(this);
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
@@ -588,10 +584,11 @@ void frmOption::buildOtherTab(QWidget *page)
     auto *ho = new QHBoxLayout(other);
     chkDBBackup = check(QStringLiteral("chkDBBackup"), QStringLiteral("退出时备份数据"), other);
     chkUseWarehouse = check(QStringLiteral("chkUseWarehouse"), QStringLiteral("使用库存管理"), other);
-    chkUseWarehouse->setToolTip(QStringLiteral("如果选择此项系统将根据进货和销售情况") + QLatin1Char('\n')
-                                + QStringLiteral("统计库存数据，自动计算进货成本等。如果不选择，则系统不显示当前库存数据，"
-                                                 "成本价则使用用户输入")
-                                + QLatin1Char('\n') + QStringLiteral("的成本价。"));
+    chkUseWarehouse->setToolTip(
+        QStringLiteral("如果选择此项系统将根据进货和销售情况") + QLatin1Char('\n')
+        + QStringLiteral("统计库存数据，自动计算进货成本等。如果不选择，则系统不显示当前库存数据，"
+                         "成本价则使用用户输入")
+        + QLatin1Char('\n') + QStringLiteral("的成本价。"));
     chkIsAutoRun = check(QStringLiteral("chkIsAutoRun"), QStringLiteral("开机后自动运行"), other);
     cmbTopWeb = dropList(QStringLiteral("cmbTopWeb"), other);
     cmbTopWeb->addItems({QStringLiteral("系统导航"), QStringLiteral("日常营业")});
@@ -750,8 +747,8 @@ void frmOption::loadOtherTab()
     step([this] {
         cmbIndustryCategory->clear();
         cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
-        cmbIndustryCategory->setCurrentIndex(
-            ZRmdCommon::Val(stored(QStringLiteral("IndustryCategory"))) == 1.0 ? 1 : 0);
+        cmbIndustryCategory->setCurrentIndex(ZRmdCommon::Val(stored(QStringLiteral("IndustryCategory"))) == 1.0 ? 1
+                                                                                                                : 0);
     });
 }
 
@@ -790,17 +787,17 @@ void frmOption::LoadPayLevelList()
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList t{rs.text(QStringLiteral("PayLevelName")),
-                      OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
-                      rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费")
-                                                                 : QStringLiteral("固定费率")};
+        QStringList t{
+            rs.text(QStringLiteral("PayLevelName")), OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
+            rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率")};
         for (int i = 1; i <= 4; ++i) {
             const QString n = QString::number(i);
             // A slot shows only while every slot before it ends before 24.
             if (i > 1 && rs.text(QStringLiteral("end") + QString::number(i - 1)) == QLatin1String("24"))
                 break;
             t << PayLevelRules::slotSummary(rs.text(QStringLiteral("start") + n), rs.text(QStringLiteral("end") + n),
-                                            rs.text(QStringLiteral("MinMoneyA") + n), rs.text(QStringLiteral("Price") + n));
+                                            rs.text(QStringLiteral("MinMoneyA") + n),
+                                            rs.text(QStringLiteral("Price") + n));
         }
         l->addItem(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
     }
@@ -856,11 +853,11 @@ void frmOption::LoadWareTypeList()
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("wareTypeName")),
-                               rs.number(QStringLiteral("isDoDiscount")) == 1 ? QStringLiteral("有")
-                                                                               : QStringLiteral("无"),
-                               rs.number(QStringLiteral("isNomember")) == 1 ? QStringLiteral("是") : QString()},
-                   QStringLiteral("K") + rs.text(QStringLiteral("WareTypeID")));
+        l->addItem(
+            QStringList{rs.text(QStringLiteral("wareTypeName")),
+                        rs.number(QStringLiteral("isDoDiscount")) == 1 ? QStringLiteral("有") : QStringLiteral("无"),
+                        rs.number(QStringLiteral("isNomember")) == 1 ? QStringLiteral("是") : QString()},
+            QStringLiteral("K") + rs.text(QStringLiteral("WareTypeID")));
     l->endUpdate();
 }
 
@@ -885,8 +882,7 @@ void frmOption::LoadWareList(const QString &wareTypeID)
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         l->addItem(QStringList{rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                               rs.text(QStringLiteral("Mnemonics")),
-                               rs.money(QStringLiteral("Price")).toString(2),
+                               rs.text(QStringLiteral("Mnemonics")), rs.money(QStringLiteral("Price")).toString(2),
                                rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
                                rs.text(QStringLiteral("nownum")), rs.text(QStringLiteral("tiCheng"))},
                    QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
@@ -983,9 +979,9 @@ void frmOption::SaveDiscount()
         Dialogs::warning(QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！"));
         return;
     }
-    const QString format = optPayMoneyFormat[1]->isChecked()   ? QStringLiteral("1")
-                           : optPayMoneyFormat[2]->isChecked() ? QStringLiteral("2")
-                                                               : QStringLiteral("0");
+    const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
+        : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
+                                                             : QStringLiteral("0");
     const QString factor = OptionRules::discountFactorText(text);
     const bool on = ChkAllDiscount->isChecked();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
@@ -1007,8 +1003,7 @@ void frmOption::SaveCheckoutDefaults()
         return;
     QString error;
     const QString lock = OptionRules::lockTimeStored(txtLockTime->text());
-    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), lock,
-                                           &error)) {
+    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), lock, &error)) {
         mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
         return;
     }

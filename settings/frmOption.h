@@ -50,9 +50,9 @@ public:
     void DeleteOperator();
 
     // Saves.
-    void SaveOption();           // cmdSave
+    void SaveOption(); // cmdSave
     bool CheckPrintInput();
-    void SaveDiscount();         // cmdAllDiscount
+    void SaveDiscount(); // cmdAllDiscount
     void SaveCheckoutDefaults(); // cmdSaveCZ
     void SetKitchenPrintEnabled();
 

@@ -81,7 +81,8 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
     root->addLayout(head);
 
     root->addWidget(new QLabel(QStringLiteral("请选择包厢或手牌的计费方式："), this));
-    auto *a = new QLabel(QStringLiteral("A 固定费率：包厢不按时间计费，只收取固定费用。当超过买断时间后，系统将按时间进行计费。"), this);
+    auto *a = new QLabel(
+        QStringLiteral("A 固定费率：包厢不按时间计费，只收取固定费用。当超过买断时间后，系统将按时间进行计费。"), this);
     a->setWordWrap(true);
     root->addWidget(a);
     root->addWidget(new QLabel(QStringLiteral("B 按时间收费：按包厢的使用时间长短计算费用。"), this));

@@ -81,13 +81,12 @@ QStringList column(ListView *l, int c)
 bool mirrorEquals(const mdThis::SetupValueRecord &a, const mdThis::SetupValueRecord &b)
 {
     return a.AllDiscount == b.AllDiscount && a.LockTime == b.LockTime && a.IsAllDiscount == b.IsAllDiscount
-           && a.IsUseWareHouse == b.IsUseWareHouse && a.IsDBBackup == b.IsDBBackup
-           && a.PrintStartBill == b.PrintStartBill && a.PrintEndBill == b.PrintEndBill
-           && a.PrintChongzhi == b.PrintChongzhi && a.IsUseHC == b.IsUseHC && a.IsHC == b.IsHC && a.IsBT == b.IsBT
-           && a.HCNum == b.HCNum && a.BTNum == b.BTNum && a.PrinterHC == b.PrinterHC && a.PrinterBT == b.PrinterBT
-           && a.IsHC3 == b.IsHC3 && a.HCNum3 == b.HCNum3 && a.PrinterHC3 == b.PrinterHC3 && a.IsHC4 == b.IsHC4
-           && a.HCNum4 == b.HCNum4 && a.PrinterHC4 == b.PrinterHC4 && a.IsHC5 == b.IsHC5
-           && a.HCNum5 == b.HCNum5 && a.PrinterHC5 == b.PrinterHC5;
+        && a.IsUseWareHouse == b.IsUseWareHouse && a.IsDBBackup == b.IsDBBackup && a.PrintStartBill == b.PrintStartBill
+        && a.PrintEndBill == b.PrintEndBill && a.PrintChongzhi == b.PrintChongzhi && a.IsUseHC == b.IsUseHC
+        && a.IsHC == b.IsHC && a.IsBT == b.IsBT && a.HCNum == b.HCNum && a.BTNum == b.BTNum
+        && a.PrinterHC == b.PrinterHC && a.PrinterBT == b.PrinterBT && a.IsHC3 == b.IsHC3 && a.HCNum3 == b.HCNum3
+        && a.PrinterHC3 == b.PrinterHC3 && a.IsHC4 == b.IsHC4 && a.HCNum4 == b.HCNum4 && a.PrinterHC4 == b.PrinterHC4
+        && a.IsHC5 == b.IsHC5 && a.HCNum5 == b.HCNum5 && a.PrinterHC5 == b.PrinterHC5;
 }
 
 // Runs save with its nth write failing, n = 1, 2, ..., until a run leaves
@@ -245,9 +244,15 @@ private slots:
         QTest::addColumn<QString>("factor");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("content");
-        QTest::newRow("on 0.8") << true << "0.8" << "0.8" << "启用全场折扣为：0.8";
-        QTest::newRow("on with a blank and an exponent") << true << " 1e-1" << "0.1" << "启用全场折扣为：0.1";
-        QTest::newRow("off keeps the factor") << false << "0.9" << "0.9" << "取消全场折扣";
+        QTest::newRow("on 0.8") << true << "0.8"
+                                << "0.8"
+                                << "启用全场折扣为：0.8";
+        QTest::newRow("on with a blank and an exponent") << true << " 1e-1"
+                                                         << "0.1"
+                                                         << "启用全场折扣为：0.1";
+        QTest::newRow("off keeps the factor") << false << "0.9"
+                                              << "0.9"
+                                              << "取消全场折扣";
     }
 
     void discountSave()
@@ -315,8 +320,7 @@ private slots:
         child<QLineEdit>(w, "txtAllDiscount")->setText("0.7");
         const mdThis::SetupValueRecord mirror = mdThis::SetupValue;
         const Sweep s = sweepUntilSaved(
-            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); },
-            [&] { return mirrorEquals(mirror, mdThis::SetupValue); });
+            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, [&] { return mirrorEquals(mirror, mdThis::SetupValue); });
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QVERIFY(s.failedRuns >= 4); // three keys and the log row
         // Each failure: the error box, then a 失败 row written after the rollback.
@@ -341,7 +345,7 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
         QCOMPARE(setting("LockTime"), QStringLiteral("2")); // the whole part
-        QCOMPARE(mdThis::SetupValue.LockTime, 3);           // rounded
+        QCOMPARE(mdThis::SetupValue.LockTime, 3); // rounded
 
         // Without the right of the settings saves nothing changes.
         signInWithoutRights();
@@ -494,8 +498,9 @@ private slots:
 
     void lists()
     {
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, MinMoney, start1, end1, MinMoneyA1, "
-                   "Price1, start2, end2, MinMoneyA2, Price2) values ('p1', '白天', 1, 50, 0, 8, 100, 60, 8, 24, 0, 80)");
+        ExecuteSQL(
+            "insert into PayLevel (PayLevelID, PayLevelName, payType, MinMoney, start1, end1, MinMoneyA1, "
+            "Price1, start2, end2, MinMoneyA2, Price2) values ('p1', '白天', 1, 50, 0, 8, 100, 60, 8, 24, 0, 80)");
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2, end3, end4) values ('p2', '全天', 24, "
                    "3, 4, 5)");
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2, start3, end3, start4, "
@@ -512,8 +517,9 @@ private slots:
         auto *plans = child<ListView>(w, "lvwPayLevel");
         selectText(plans, "白天");
         const QStringList day = plans->texts(plans->selectedRow());
-        QCOMPARE(day.mid(1, 4), (QStringList{"50", "按时间计费", "0-8点 买断价格:100元 计时价格:60元",
-                                             "8-24点 买断价格:0元 计时价格:80元"}));
+        QCOMPARE(day.mid(1, 4),
+                 (QStringList{"50", "按时间计费", "0-8点 买断价格:100元 计时价格:60元",
+                              "8-24点 买断价格:0元 计时价格:80元"}));
         QCOMPARE(day.value(5), QString());
         selectText(plans, "全天");
         QCOMPARE(plans->texts(plans->selectedRow()).mid(2, 2),
@@ -561,44 +567,84 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("table");   // table, key column, key
+        QTest::addColumn<QString>("table"); // table, key column, key
         QTest::addColumn<QString>("reference"); // the statement that makes it used
-        QTest::addColumn<QString>("release");   // the statement that frees it
+        QTest::addColumn<QString>("release"); // the statement that frees it
 
         QTest::newRow("price plan named by a room type")
-            << "0" << "lvwPayLevel" << "cmdPayLevelDel" << "白天" << "PayLevel PayLevelID p1"
+            << "0"
+            << "lvwPayLevel"
+            << "cmdPayLevelDel"
+            << "白天"
+            << "PayLevel PayLevelID p1"
             << "insert into TheAssort (AssortID, AssortName, PayLevelID) values ('ax', 'x', 'p1')"
             << "delete from TheAssort where AssortID='ax'";
         QTest::newRow("price plan of an open bill")
-            << "0" << "lvwPayLevel" << "cmdPayLevelDel" << "白天" << "PayLevel PayLevelID p1"
+            << "0"
+            << "lvwPayLevel"
+            << "cmdPayLevelDel"
+            << "白天"
+            << "PayLevel PayLevelID p1"
             << "insert into Expense (ExpenseID, State, PayLevelID) values ('e1', 1, 'p1')"
             << "update Expense set State=0";
-        QTest::newRow("room type with rooms") << "1" << "lvwHouseAssort" << "cmdHouseAssortDel" << "大包"
+        QTest::newRow("room type with rooms") << "1"
+                                              << "lvwHouseAssort"
+                                              << "cmdHouseAssortDel"
+                                              << "大包"
                                               << "TheAssort AssortID a1"
                                               << "insert into The (theid, theCode, AssortID) values ('hx', 'X1', 'a1')"
                                               << "delete from The where theid='hx'";
-        QTest::newRow("room in use") << "1" << "lvwHouse" << "cmdHouseDel" << "A01" << "The theid h1"
+        QTest::newRow("room in use") << "1"
+                                     << "lvwHouse"
+                                     << "cmdHouseDel"
+                                     << "A01"
+                                     << "The theid h1"
                                      << "update The set State=1 where theid='h1'"
                                      << "update The set State=4 where theid='h1'";
-        QTest::newRow("room held") << "1" << "lvwHouse" << "cmdHouseDel" << "A01" << "The theid h1"
+        QTest::newRow("room held") << "1"
+                                   << "lvwHouse"
+                                   << "cmdHouseDel"
+                                   << "A01"
+                                   << "The theid h1"
                                    << "update The set State=3 where theid='h1'"
                                    << "update The set State=2 where theid='h1'";
         QTest::newRow("goods type with goods")
-            << "2" << "lvwWareType" << "cmdWareTypeDel" << "酒水" << "WareType WareTypeID t1"
+            << "2"
+            << "lvwWareType"
+            << "cmdWareTypeDel"
+            << "酒水"
+            << "WareType WareTypeID t1"
             << "insert into Ware (WareID, WareName, WareTypeID) values ('wx', 'x', 't1')"
             << "delete from Ware where WareID='wx'";
-        QTest::newRow("goods on a bill line") << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+        QTest::newRow("goods on a bill line") << "2"
+                                              << "lvwWare"
+                                              << "cmdWareDel"
+                                              << "啤酒"
+                                              << "Ware WareID w1"
                                               << "insert into ExpenseDetail (DetailID, wareID) values ('d', 'w1')"
                                               << "delete from ExpenseDetail";
-        QTest::newRow("goods on a counter sale")
-            << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
-            << "insert into OutsaleDetail (DetailID, wareID) values ('d', 'w1')" << "delete from OutsaleDetail";
-        QTest::newRow("goods on a stock-in") << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
+        QTest::newRow("goods on a counter sale") << "2"
+                                                 << "lvwWare"
+                                                 << "cmdWareDel"
+                                                 << "啤酒"
+                                                 << "Ware WareID w1"
+                                                 << "insert into OutsaleDetail (DetailID, wareID) values ('d', 'w1')"
+                                                 << "delete from OutsaleDetail";
+        QTest::newRow("goods on a stock-in") << "2"
+                                             << "lvwWare"
+                                             << "cmdWareDel"
+                                             << "啤酒"
+                                             << "Ware WareID w1"
                                              << "insert into WareInList (WareInListID, wareID) values ('d', 'w1')"
                                              << "delete from WareInList";
         QTest::newRow("goods on a loss document")
-            << "2" << "lvwWare" << "cmdWareDel" << "啤酒" << "Ware WareID w1"
-            << "insert into WareLossList (WareLossListID, wareID) values ('d', 'w1')" << "delete from WareLossList";
+            << "2"
+            << "lvwWare"
+            << "cmdWareDel"
+            << "啤酒"
+            << "Ware WareID w1"
+            << "insert into WareLossList (WareLossListID, wareID) values ('d', 'w1')"
+            << "delete from WareLossList";
     }
 
     void deletesRefusedWhileInUse()

@@ -147,27 +147,58 @@ private slots:
         QTest::addColumn<int>("page");
 
         const QString amount = QStringLiteral("金额必须是0到32767之间的整数！");
-        QTest::newRow("blank name") << "name" << "   " << 1 << "请计费标准名称！" << "txtPayLevelName" << -1;
-        QTest::newRow("grace not a number") << "afterTime" << "5x" << 2 << "请输入开始计费时间！" << "txtAfterTime" << -1;
-        QTest::newRow("empty grace") << "afterTime" << "" << 2 << "请输入开始计费时间！" << "txtAfterTime" << -1;
-        QTest::newRow("no slot 1 end") << "noEnd" << "" << 3 << "请选择时段1结束时间！" << "cmbEnd1" << -1;
-        QTest::newRow("no end at 24") << "no24" << "" << 4 << "必须设置一个时段的结束时间为24点！" << "cmbEnd1" << -1;
-        QTest::newRow("buy-out price 3 abc") << "minMoneyA3" << "abc" << 5
-                                             << "最低消费金额必须输入数字！输入0表示不计费。" << "txtMinMoneyA3" << 0;
-        QTest::newRow("minimum 2 empty") << "minMoney2" << "" << 6
-                                         << "最低消费金额必须输入数字！输入0表示没有最低消费要求。" << "txtMinMoney2" << 1;
-        QTest::newRow("unit 0") << "unit" << "0" << 7 << "请输入计费单位！" << "txtUnit" << -1;
-        QTest::newRow("unit -10") << "unit" << "-10" << 7 << "请输入计费单位！" << "txtUnit" << -1;
-        QTest::newRow("unit 0.3") << "unit" << "0.3" << 7 << "请输入计费单位！" << "txtUnit" << -1;
-        QTest::newRow("unit text") << "unit" << "abc" << 7 << "请输入计费单位！" << "txtUnit" << -1;
-        QTest::newRow("privilege abc") << "privilegeTime" << "abc" << 8 << "请输入优惠时间！" << "txtPrivilegeTime" << -1;
-        QTest::newRow("buy-out hours 1.5") << "priceA2" << "1.5" << 9 << amount << "txtPriceA2" << 0;
-        QTest::newRow("buy-out price 40000") << "minMoneyA1" << "40000" << 9 << amount << "txtMinMoneyA1" << 0;
-        QTest::newRow("negative rate") << "price4" << "-3" << 9 << amount << "txtPrice4" << 1;
-        QTest::newRow("minimum 12.5") << "minMoney1" << "12.5" << 9 << amount << "txtMinMoney1" << 1;
-        QTest::newRow("unit 40000") << "unit" << "40000" << 10 << "请输入计费单位！" << "txtUnit" << -1;
-        QTest::newRow("grace 40000") << "afterTime" << "40000" << 10 << "请输入开始计费时间！" << "txtAfterTime" << -1;
-        QTest::newRow("privilege 40000") << "privilegeTime" << "40000" << 10 << "请输入优惠时间！"
+        QTest::newRow("blank name") << "name"
+                                    << "   " << 1 << "请计费标准名称！"
+                                    << "txtPayLevelName" << -1;
+        QTest::newRow("grace not a number") << "afterTime"
+                                            << "5x" << 2 << "请输入开始计费时间！"
+                                            << "txtAfterTime" << -1;
+        QTest::newRow("empty grace") << "afterTime"
+                                     << "" << 2 << "请输入开始计费时间！"
+                                     << "txtAfterTime" << -1;
+        QTest::newRow("no slot 1 end") << "noEnd"
+                                       << "" << 3 << "请选择时段1结束时间！"
+                                       << "cmbEnd1" << -1;
+        QTest::newRow("no end at 24") << "no24"
+                                      << "" << 4 << "必须设置一个时段的结束时间为24点！"
+                                      << "cmbEnd1" << -1;
+        QTest::newRow("buy-out price 3 abc") << "minMoneyA3"
+                                             << "abc" << 5 << "最低消费金额必须输入数字！输入0表示不计费。"
+                                             << "txtMinMoneyA3" << 0;
+        QTest::newRow("minimum 2 empty") << "minMoney2"
+                                         << "" << 6 << "最低消费金额必须输入数字！输入0表示没有最低消费要求。"
+                                         << "txtMinMoney2" << 1;
+        QTest::newRow("unit 0") << "unit"
+                                << "0" << 7 << "请输入计费单位！"
+                                << "txtUnit" << -1;
+        QTest::newRow("unit -10") << "unit"
+                                  << "-10" << 7 << "请输入计费单位！"
+                                  << "txtUnit" << -1;
+        QTest::newRow("unit 0.3") << "unit"
+                                  << "0.3" << 7 << "请输入计费单位！"
+                                  << "txtUnit" << -1;
+        QTest::newRow("unit text") << "unit"
+                                   << "abc" << 7 << "请输入计费单位！"
+                                   << "txtUnit" << -1;
+        QTest::newRow("privilege abc") << "privilegeTime"
+                                       << "abc" << 8 << "请输入优惠时间！"
+                                       << "txtPrivilegeTime" << -1;
+        QTest::newRow("buy-out hours 1.5") << "priceA2"
+                                           << "1.5" << 9 << amount << "txtPriceA2" << 0;
+        QTest::newRow("buy-out price 40000") << "minMoneyA1"
+                                             << "40000" << 9 << amount << "txtMinMoneyA1" << 0;
+        QTest::newRow("negative rate") << "price4"
+                                       << "-3" << 9 << amount << "txtPrice4" << 1;
+        QTest::newRow("minimum 12.5") << "minMoney1"
+                                      << "12.5" << 9 << amount << "txtMinMoney1" << 1;
+        QTest::newRow("unit 40000") << "unit"
+                                    << "40000" << 10 << "请输入计费单位！"
+                                    << "txtUnit" << -1;
+        QTest::newRow("grace 40000") << "afterTime"
+                                     << "40000" << 10 << "请输入开始计费时间！"
+                                     << "txtAfterTime" << -1;
+        QTest::newRow("privilege 40000") << "privilegeTime"
+                                         << "40000" << 10 << "请输入优惠时间！"
                                          << "txtPrivilegeTime" << -1;
     }
 
@@ -216,7 +247,7 @@ private slots:
         in.minMoneyA[2] = QStringLiteral("y"); // check 5 comes first
         QCOMPARE(PayLevelRules::check(in)->control, QStringLiteral("txtMinMoneyA3"));
         in = goodInput();
-        in.price[0] = QStringLiteral("1.5");  // page B
+        in.price[0] = QStringLiteral("1.5"); // page B
         in.priceA[3] = QStringLiteral("2.5"); // page A, later slot, still first
         QCOMPARE(PayLevelRules::check(in)->control, QStringLiteral("txtPriceA4"));
         // Text that does not begin with a number keeps its old rule: stored as 0.
@@ -269,12 +300,18 @@ private slots:
         QTest::addColumn<bool>("typeChosen");
         QTest::addColumn<int>("check");
         QTest::addColumn<QString>("control");
-        QTest::newRow("blank first") << " " << "5" << true << 1 << "txtHouseCode";
-        QTest::newRow("first not numeric") << "A1" << "5" << true << 2 << "txtHouseCode";
-        QTest::newRow("empty last") << "1" << "" << true << 3 << "txtEndCode";
-        QTest::newRow("last below first") << "5" << "4" << true << 4 << "txtEndCode";
-        QTest::newRow("no type") << "1" << "5" << false << 5 << "imgcmbAssort";
-        QTest::newRow("equal numbers pass") << "5" << "5" << true << 0 << "";
+        QTest::newRow("blank first") << " "
+                                     << "5" << true << 1 << "txtHouseCode";
+        QTest::newRow("first not numeric") << "A1"
+                                           << "5" << true << 2 << "txtHouseCode";
+        QTest::newRow("empty last") << "1"
+                                    << "" << true << 3 << "txtEndCode";
+        QTest::newRow("last below first") << "5"
+                                          << "4" << true << 4 << "txtEndCode";
+        QTest::newRow("no type") << "1"
+                                 << "5" << false << 5 << "imgcmbAssort";
+        QTest::newRow("equal numbers pass") << "5"
+                                            << "5" << true << 0 << "";
     }
 
     void batchChecks()
@@ -296,13 +333,22 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("A1..12") << "A" << "1" << "12"
-                                << QStringList{"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09",
-                                               "A10", "A11", "A12"};
-        QTest::newRow("typed zeros dropped") << "" << "001" << "003" << QStringList{"01", "02", "03"};
-        QTest::newRow("one room") << "" << "5" << "5" << QStringList{"05"};
-        QTest::newRow("halves to even") << "" << "1.5" << "2.5" << QStringList{"02"};
-        QTest::newRow("prefix kept as typed") << " B-" << "99" << "100" << QStringList{" B-99", " B-100"};
+        QTest::newRow("A1..12") << "A"
+                                << "1"
+                                << "12" << QStringList{"A01", "A02", "A03", "A04", "A05", "A06",
+                                                       "A07", "A08", "A09", "A10", "A11", "A12"};
+        QTest::newRow("typed zeros dropped") << ""
+                                             << "001"
+                                             << "003" << QStringList{"01", "02", "03"};
+        QTest::newRow("one room") << ""
+                                  << "5"
+                                  << "5" << QStringList{"05"};
+        QTest::newRow("halves to even") << ""
+                                        << "1.5"
+                                        << "2.5" << QStringList{"02"};
+        QTest::newRow("prefix kept as typed") << " B-"
+                                              << "99"
+                                              << "100" << QStringList{" B-99", " B-100"};
     }
 
     void batchCodes()
@@ -344,15 +390,24 @@ private slots:
         QTest::addColumn<int>("hClose");
         QTest::addColumn<QString>("lockTime");
         QTest::addColumn<QString>("endBillNum");
-        QTest::newRow("missing") << "" << 0 << 0 << "0" << "1";
-        QTest::newRow("1.6 rounds to 2") << "1.6" << 2 << 0 << "1.6" << "2";
-        QTest::newRow("0.5 rounds to 0") << "0.5" << 0 << 0 << "0.5" << "1";
-        QTest::newRow("1.5 rounds to 2") << "1.5" << 2 << 0 << "1.5" << "2";
-        QTest::newRow("1") << "1" << 1 << 1 << "1" << "1";
-        QTest::newRow("2") << "2" << 2 << 0 << "2" << "2";
-        QTest::newRow("negative") << "-5" << 0 << 0 << "0" << "1";
-        QTest::newRow("text") << "abc" << 0 << 0 << "0" << "1";
-        QTest::newRow("number then text") << "7x" << 0 << 0 << "7" << "7";
+        QTest::newRow("missing") << "" << 0 << 0 << "0"
+                                 << "1";
+        QTest::newRow("1.6 rounds to 2") << "1.6" << 2 << 0 << "1.6"
+                                         << "2";
+        QTest::newRow("0.5 rounds to 0") << "0.5" << 0 << 0 << "0.5"
+                                         << "1";
+        QTest::newRow("1.5 rounds to 2") << "1.5" << 2 << 0 << "1.5"
+                                         << "2";
+        QTest::newRow("1") << "1" << 1 << 1 << "1"
+                           << "1";
+        QTest::newRow("2") << "2" << 2 << 0 << "2"
+                           << "2";
+        QTest::newRow("negative") << "-5" << 0 << 0 << "0"
+                                  << "1";
+        QTest::newRow("text") << "abc" << 0 << 0 << "0"
+                              << "1";
+        QTest::newRow("number then text") << "7x" << 0 << 0 << "7"
+                                          << "7";
     }
 
     void storedReadings()
@@ -406,11 +461,11 @@ private slots:
     void printCheck_data()
     {
         QTest::addColumn<bool>("kitchen");
-        QTest::addColumn<QVector<int>>("enabled");     // stations ticked
+        QTest::addColumn<QVector<int>>("enabled"); // stations ticked
         QTest::addColumn<QVector<int>>("withPrinter"); // stations with a printer
         QTest::addColumn<int>("failing");
-        QTest::newRow("kitchen off, a ticked station without printer") << false << QVector<int>{1} << QVector<int>{}
-                                                                       << 0;
+        QTest::newRow("kitchen off, a ticked station without printer")
+            << false << QVector<int>{1} << QVector<int>{} << 0;
         QTest::newRow("station 2 without printer, 1 with") << true << QVector<int>{1, 2} << QVector<int>{1} << 2;
         QTest::newRow("station 1 without printer") << true << QVector<int>{1, 2} << QVector<int>{} << 1;
         QTest::newRow("unticked stations need nothing") << true << QVector<int>{5} << QVector<int>{5} << 0;

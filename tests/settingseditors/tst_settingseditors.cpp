@@ -1,0 +1,385 @@
+// The price-plan, room-type, room and batch-room editors driven through
+// their windows.
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmHouse.h"
+#include "frmHouseAddBat.h"
+#include "frmHouseAssort.h"
+#include "frmPayLevel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+template<class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+void setText(QWidget *w, const QString &name, const QString &text)
+{
+    child<QLineEdit>(w, name)->setText(text);
+}
+
+QString text(QWidget *w, const QString &name)
+{
+    return child<QLineEdit>(w, name)->text();
+}
+
+// Chooses hour in an end list as a click does.
+void chooseHour(QWidget *w, int slot, int hour)
+{
+    auto *c = child<QComboBox>(w, QStringLiteral("cmbEnd%1").arg(slot));
+    const int i = c->findText(QString::number(hour));
+    QVERIFY2(i >= 0, "hour not offered");
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+QStringList items(QComboBox *c)
+{
+    QStringList t;
+    for (int i = 0; i < c->count(); ++i)
+        t << c->itemText(i);
+    return t;
+}
+
+void ok(QWidget *w)
+{
+    child<QPushButton>(w, "OKButton")->click();
+}
+
+QString value(const QString &sql)
+{
+    return GetFirstValue(sql);
+}
+
+} // namespace
+
+class TestSettingsEditors : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ProgramDir> m_dir;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void payLevelAddAndReopen()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [](QDialog *d) {
+            setText(d, "txtPayLevelName", " 夜场 ");
+            setText(d, "txtDesc", "  周末  ");
+            setText(d, "txtAfterTime", "10");
+            chooseHour(d, 1, 8);
+            QCOMPARE(text(d, "txtStart2"), QStringLiteral("8"));
+            QCOMPARE(child<QComboBox>(d, "cmbEnd2")->currentText(), QStringLiteral("24"));
+            QCOMPARE(text(d, "txtStart3"), QStringLiteral("24"));
+            chooseHour(d, 2, 12);
+            QCOMPARE(text(d, "txtStart3"), QStringLiteral("12"));
+            QCOMPARE(items(child<QComboBox>(d, "cmbEnd3")).first(), QStringLiteral("13"));
+            setText(d, "txtMinMoneyA1", "100");
+            setText(d, "txtPriceA1", "2");
+            setText(d, "txtPrice2", "60");
+            setText(d, "txtMinMoney3", "200");
+            setText(d, "txtPrice4", "abc"); // a rate that is not a number is stored as 0
+            setText(d, "txtUnit", "12.6");
+            child<QRadioButton>(d, "optNotOne_1")->click();
+            QVERIFY(child<QLineEdit>(d, "txtPrivilegeTime")->isEnabled());
+            setText(d, "txtPrivilegeTime", "3");
+            child<QTabWidget>(d, "ctbThis")->setCurrentIndex(1);
+            ok(d);
+        });
+        QVERIFY(frmPayLevel::Add(nullptr));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("1"));
+        const QString id = value("select PayLevelID from PayLevel");
+        QCOMPARE(value("select PayLevelName||'|'||Description||'|'||payType||'|'||Unit||'|'||NotOne||'|'||AfterTime "
+                       "from PayLevel"),
+                 QStringLiteral(" 夜场 |周末|1|13|1|10"));
+        QCOMPARE(
+            value("select start1||','||end1||','||start2||','||end2||','||start3||','||end3||','||end4 from PayLevel"),
+            QStringLiteral("0,8,8,12,12,24,0"));
+        QCOMPARE(value("select MinMoneyA1||','||Pricea1||','||Price2||','||MinMoney3||','||Price4 from PayLevel"),
+                 QStringLiteral("100,2.0,60,200,0"));
+        QCOMPARE(value("select count(*) from s_log where theDoName='计费标准设置' and Dotype='修改' and "
+                       "theContent='编辑计费标准  夜场 ' and dook='成功'"),
+                 QStringLiteral("1"));
+
+        // Reopened: the same slots, page, option and amounts.
+        driver.on("frmPayLevel", [](QDialog *d) {
+            QCOMPARE(text(d, "txtStart2"), QStringLiteral("8"));
+            QCOMPARE(text(d, "txtStart3"), QStringLiteral("12"));
+            QCOMPARE(text(d, "txtStart4"), QStringLiteral("24"));
+            QCOMPARE(child<QComboBox>(d, "cmbEnd1")->currentText(), QStringLiteral("8"));
+            QCOMPARE(child<QComboBox>(d, "cmbEnd2")->currentText(), QStringLiteral("12"));
+            QCOMPARE(child<QComboBox>(d, "cmbEnd3")->currentText(), QStringLiteral("24"));
+            QCOMPARE(child<QComboBox>(d, "cmbEnd4")->count(), 0);
+            QCOMPARE(items(child<QComboBox>(d, "cmbEnd2")).size(), 16);
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
+            QVERIFY(child<QRadioButton>(d, "optNotOne_1")->isChecked());
+            QCOMPARE(text(d, "txtMinMoneyA1"), QStringLiteral("100"));
+            QCOMPARE(text(d, "txtUnit"), QStringLiteral("13"));
+            QCOMPARE(text(d, "txtPrivilegeTime"), QStringLiteral("3"));
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        QVERIFY(!frmPayLevel::Edit(id, nullptr));
+        QVERIFY(driver.unanswered.isEmpty());
+    }
+
+    void payLevelCheckShowsItsPage()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            setText(d, "txtPayLevelName", "A");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("请选择时段1结束时间！"));
+            chooseHour(d, 1, 24);
+            setText(d, "txtMinMoneyA3", "abc");
+            child<QTabWidget>(d, "ctbThis")->setCurrentIndex(1);
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("最低消费金额必须输入数字！输入0表示不计费。"));
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 0);
+            QCOMPARE(child<QLineEdit>(d, "txtMinMoneyA3")->selectedText(), QStringLiteral("abc"));
+            setText(d, "txtMinMoneyA3", "0");
+            setText(d, "txtMinMoney2", "12.5");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("金额必须是0到32767之间的整数！"));
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
+            QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmPayLevel::Add(nullptr));
+        QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
+    }
+
+    void payLevelStoredValuesShownAsStored()
+    {
+        // A plan kept by an older version: 23 then 24, an amount with decimals.
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2, MinMoneyA1, Unit) "
+                   "values ('p1', 'old', 0, 23, 23, 24, 12.5, 10)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            QCOMPARE(items(child<QComboBox>(d, "cmbEnd2")), QStringList{"24"});
+            QCOMPARE(text(d, "txtStart3"), QStringLiteral("24"));
+            QCOMPARE(text(d, "txtMinMoneyA1"), QStringLiteral("12.5"));
+            ok(d); // refused rather than silently rounded
+            QCOMPARE(rec.texts(), QStringList{"金额必须是0到32767之间的整数！"});
+        });
+        QVERIFY(!frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(value("select MinMoneyA1 from PayLevel"), QStringLiteral("12.5"));
+    }
+
+    void payLevelStoredEndOutsideItsListIsAnInitError()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2) values ('p1', 'bad', 8, 5)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [](QDialog *d) { QCOMPARE(text(d, "txtPayLevelName"), QStringLiteral("bad")); });
+        QVERIFY(!frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmPayLevel"));
+    }
+
+    void roomType()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmHouseAssort", [&](QDialog *d) {
+            setText(d, "txtAssortName", "  ");
+            ok(d);
+            setText(d, "txtAssortName", "大包");
+            ok(d); // no plan exists
+            QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmHouseAssort::Add(nullptr));
+        QCOMPARE(rec.texts(), (QStringList{"请输入分类名称！", "请选择包厢所属分类！"}));
+
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName) values ('p1', '白天'), ('p2', '夜场')");
+        driver.on("frmHouseAssort", [](QDialog *d) {
+            setText(d, "txtAssortName", " 大包");
+            auto *c = child<QComboBox>(d, "imgcmbAssort");
+            QCOMPARE(c->currentIndex(), -1);
+            c->setCurrentIndex(c->findText("夜场"));
+            ok(d);
+        });
+        QVERIFY(frmHouseAssort::Add(nullptr));
+        QCOMPARE(value("select AssortName||'|'||PayLevelID from TheAssort"), QStringLiteral(" 大包|p2"));
+
+        // Its plan deleted: the Init box, the name shown, no plan; choosing one saves.
+        ExecuteSQL("delete from PayLevel where PayLevelID='p2'");
+        rec.clear();
+        const QString id = value("select AssortID from TheAssort");
+        driver.on("frmHouseAssort", [](QDialog *d) {
+            QCOMPARE(text(d, "txtAssortName"), QStringLiteral(" 大包"));
+            auto *c = child<QComboBox>(d, "imgcmbAssort");
+            QCOMPARE(c->currentIndex(), -1);
+            c->setCurrentIndex(0);
+            ok(d);
+        });
+        QVERIFY(frmHouseAssort::Edit(id, nullptr));
+        QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmHouseAssort"));
+        QCOMPARE(value("select PayLevelID from TheAssort"), QStringLiteral("p1"));
+    }
+
+    void roomAddLoop()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包'), ('a2', '小包')");
+        ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values ('e1', '张', 0), ('e2', '王', 1)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmHouse", [&](QDialog *d) {
+            auto *type = child<QComboBox>(d, "imgcmbAssort");
+            auto *waiter = child<QComboBox>(d, "imgcmbEmployee");
+            QCOMPARE(items(waiter), (QStringList{"", "张"})); // active employees only
+            QVERIFY(child<QCheckBox>(d, "chkClear")->isChecked());
+            setText(d, "txtHouseCode", " ");
+            ok(d);
+            QCOMPARE(rec.texts(), QStringList{"请输入手牌编号！"});
+            setText(d, "txtHouseCode", " A1");
+            type->setCurrentIndex(1);
+            waiter->setCurrentIndex(1);
+            child<QPlainTextEdit>(d, "txtDesc")->setPlainText("靠窗");
+            ok(d);
+            // Cleared for the next room, the type kept.
+            QCOMPARE(text(d, "txtHouseCode"), QString());
+            QCOMPARE(child<QPlainTextEdit>(d, "txtDesc")->toPlainText(), QString());
+            QCOMPARE(waiter->currentIndex(), 0);
+            QCOMPARE(type->currentIndex(), 1);
+            // The same code again: the duplicate message and a 失败 row.
+            setText(d, "txtHouseCode", " A1");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("请检查您输入的手牌编号是否已存在，或输入其它编号。"));
+            QCOMPARE(text(d, "txtHouseCode"), QStringLiteral(" A1"));
+            child<QCheckBox>(d, "chkClear")->setChecked(false);
+            setText(d, "txtHouseCode", "A2");
+            ok(d);
+            QCOMPARE(text(d, "txtHouseCode"), QStringLiteral("A2"));
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        // Cancel after saved rooms still reports them.
+        QVERIFY(frmHouse::Add(nullptr));
+        QCOMPARE(value("select theCode||'|'||AssortID||'|'||employeeID||'|'||theDesc||'|'||State from The where "
+                       "theCode=' A1'"),
+                 QStringLiteral(" A1|a2|e1|靠窗|0"));
+        QCOMPARE(value("select employeeID from The where theCode='A2'"), QString());
+        QCOMPARE(value("select group_concat(dook) from (select dook from s_log where theDoName='设置包厢' and "
+                       "Dotype='修改' order by rowid)"),
+                 QStringLiteral("成功,失败,成功"));
+
+        // Editing: the row's type and waiter are shown; a save closes the window.
+        const QString id = value("select theid from The where theCode=' A1'");
+        driver.on("frmHouse", [](QDialog *d) {
+            QCOMPARE(child<QComboBox>(d, "imgcmbAssort")->currentText(), QStringLiteral("小包"));
+            QCOMPARE(child<QComboBox>(d, "imgcmbEmployee")->currentText(), QStringLiteral("张"));
+            setText(d, "txtHouseCode", "A1");
+            ok(d);
+        });
+        QVERIFY(frmHouse::Edit(id, nullptr));
+        QCOMPARE(value("select theCode from The where theid='" + id + "'"), QStringLiteral("A1"));
+    }
+
+    void roomWriteFailureThatIsNoDuplicate()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmHouse", [](QDialog *d) {
+            setText(d, "txtHouseCode", "C1");
+            ZRmdDbAccess::FailWriteAt(1);
+            ok(d);
+            ZRmdDbAccess::FailWriteAt(0);
+        });
+        QVERIFY(!frmHouse::Add(nullptr));
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY(rec.texts().first().endsWith("in procedure SaveData of Form frmHouse"));
+    }
+
+    void batchCodes()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmHouseAddBat", [&](QDialog *d) {
+            setText(d, "txtHouseCode", "1");
+            setText(d, "txtEndCode", "120");
+            setText(d, "txtMarkerText", "A");
+            ok(d);
+            QCOMPARE(rec.texts(), QStringList{"请选择包厢的类型！"});
+            child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
+            child<QPlainTextEdit>(d, "txtDesc")->setPlainText("二楼");
+            ok(d);
+        });
+        QVERIFY(frmHouseAddBat::Add(nullptr));
+        QCOMPARE(value("select count(*) from The where AssortID='a1' and theDesc='二楼' and State=0"),
+                 QStringLiteral("120"));
+        QCOMPARE(value("select count(distinct theid) from The"), QStringLiteral("120"));
+        for (const char *code : {"A01", "A09", "A10", "A99", "A100", "A120"})
+            QCOMPARE(value(QStringLiteral("select count(*) from The where theCode='%1'").arg(code)),
+                     QStringLiteral("1"));
+        QCOMPARE(value("select count(*) from The where theCode='A1'"), QStringLiteral("0"));
+    }
+
+    void batchIsAllOrNothing()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ExecuteSQL("insert into The (theid, theCode) values ('x', 'B05')");
+        ModalDriver driver;
+        MessageRecorder rec;
+        auto range = [&](const QString &from, const QString &to) {
+            driver.on("frmHouseAddBat", [=](QDialog *d) {
+                setText(d, "txtHouseCode", from);
+                setText(d, "txtEndCode", to);
+                setText(d, "txtMarkerText", "B");
+                child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
+                ok(d);
+            });
+            return frmHouseAddBat::Add(nullptr);
+        };
+        // A range meeting an existing code makes no room at all.
+        QVERIFY(!range("1", "9"));
+        QCOMPARE(rec.texts(), QStringList{"请检查您输入的手牌编号是否已存在，或输入其它编号。"});
+        QCOMPARE(value("select count(*) from The"), QStringLiteral("1"));
+        // A number the codes cannot hold stops before any room.
+        rec.clear();
+        QVERIFY(!range("1", "99999"));
+        QCOMPARE(rec.texts(), QStringList{"请检查您输入的手牌编号是否已存在，或输入其它编号。"});
+        QCOMPARE(value("select count(*) from The"), QStringLiteral("1"));
+
+        // A failure at any room leaves none of the batch.
+        const auto sweep = TestSupport::sweepWriteFaults({"The"}, [&] { range("10", "21"); });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 12);
+        QCOMPARE(value("select count(*) from The"), QStringLiteral("13"));
+    }
+};
+
+QTEST_MAIN(TestSettingsEditors)
+#include "tst_settingseditors.moc"
