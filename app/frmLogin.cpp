@@ -159,6 +159,7 @@ void frmLogin::cmdOK_Click()
         LoginFailed();
         return;
     }
+    mdPuissance::RehashPasswordIfDue(op, txtPassword->text());
     mdPuissance::SetOperatorState(op);
     mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
                      mdThis::LogOther, true,

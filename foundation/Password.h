@@ -8,7 +8,7 @@
 // Values not in that form are passwords an older database holds in the clear.
 namespace Password {
 
-// Iterations used by MakeHash (login stays well under the blink of an eye).
+// Iterations used by MakeHash (a login still stays under 0.3 s).
 int DefaultIterations();
 
 // A new tagged hash of plain with a random 16-byte salt.
@@ -23,7 +23,12 @@ bool Verify(const QString &plain, const QString &stored);
 // True when stored carries the hash tag.
 bool IsHashed(const QString &stored);
 
-// PBKDF2 with HMAC-SHA256 (exposed for its test vectors).
+// True when stored should be hashed anew once its password is known: a
+// password kept in the clear, or a hash of fewer rounds than MakeHash uses
+// now. An empty value (no password) never is.
+bool NeedsRehash(const QString &stored);
+
+// PBKDF2 with HMAC-SHA256, from OpenSSL (exposed for its test vectors).
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int keyLength);
 

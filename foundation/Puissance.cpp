@@ -64,6 +64,21 @@ bool PasswordMatches(const OperatorRecord &op, const QString &typed)
     return Password::Verify(typed, op.password);
 }
 
+bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
+{
+    if (!Password::NeedsRehash(op.password))
+        return false;
+    try {
+        // Only the value just checked is replaced: a password changed at
+        // another station meanwhile stays as it is.
+        return ZRmdDbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID=? and pw=?"),
+                                        {Password::MakeHash(typed), op.operatorID, op.password})
+            == 1;
+    } catch (const DbError &) {
+        return false; // the sign-in goes on; the next one tries again
+    }
+}
+
 void SetOperatorState(const OperatorRecord &op)
 {
     ThisOperatorID = op.operatorID;

@@ -30,6 +30,10 @@ bool FindOperator(const QString &loginName, OperatorRecord *out);
 // The typed password against the stored form (hash, or plain text held by
 // an older database, compared exactly).
 bool PasswordMatches(const OperatorRecord &op, const QString &typed);
+// After PasswordMatches answered true: stores the typed password hashed anew
+// when the stored form is weaker than today's (clear text, fewer rounds).
+// True when it was replaced; a failure leaves the old form and is not shown.
+bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed);
 // Fills ThisOperatorID/Name/Discount/CloseTimeSet from the operator.
 void SetOperatorState(const OperatorRecord &op);
 // Re-login: empties the ID and the name, discount 1, keeps the close-time setting.

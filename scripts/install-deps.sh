@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-wqy-microhei qt6-translations-l10n
     poppler-utils unzip xdg-utils
     cups printer-driver-cups-pdf
+    libssl-dev
 )
 
 missing=()

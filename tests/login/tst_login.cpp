@@ -269,6 +269,44 @@ private slots:
         delete login;
     }
 
+    // A password stored weaker than today's (fewer rounds, or in the clear)
+    // is hashed anew at its next good sign-in, and only then.
+    void weakStoredPasswordRehashedAtSignIn_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("signsIn");
+        QTest::addColumn<bool>("rehashed");
+        const QString old = Password::MakeHash("pa55", 80000);
+        QTest::newRow("80,000 rounds, right") << old << "pa55" << true << true;
+        QTest::newRow("80,000 rounds, wrong") << old << "pa56" << false << false;
+        QTest::newRow("clear text, right") << "Secret" << "Secret" << true << true;
+        QTest::newRow("clear text, wrong") << "Secret" << "secret" << false << false;
+        QTest::newRow("no password") << "" << "" << true << false;
+        QTest::newRow("today's count") << Password::MakeHash("pa55") << "pa55" << true << false;
+    }
+    void weakStoredPasswordRehashedAtSignIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, signsIn);
+        QFETCH(bool, rehashed);
+        addOperator("op-weak", "旧密码", "weak", stored);
+        TestSupport::MessageRecorder rec;
+        auto *login = new frmLogin(false);
+        login->show();
+        press(login, "weak", typed);
+        QCOMPARE(login->loggedIn(), signsIn);
+        const QString now = ZRmdDbAccess::GetFirstValue("select pw from Operator where OperatorID='op-weak'");
+        QCOMPARE(now != stored, rehashed);
+        if (rehashed) {
+            QVERIFY(now.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));
+            QVERIFY(Password::Verify(typed, now));
+            QVERIFY(!Password::Verify(typed + "x", now));
+        }
+        delete login;
+    }
+
     void databaseThatCannotOpen()
     {
         ZRmdDbAccess::CloseDB();

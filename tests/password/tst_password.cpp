@@ -21,6 +21,8 @@ private slots:
     void storedIterationsAreUsed();
     void constantTimeEquals();
     void verifyTime();
+    void countAndRehash_data();
+    void countAndRehash();
 };
 
 void tst_Password::pbkdf2Vectors_data()
@@ -206,6 +208,28 @@ void tst_Password::verifyTime()
     timer.start();
     QVERIFY(Password::Verify("secret", stored));
     qInfo("one check at %d iterations: %lld ms", Password::DefaultIterations(), timer.elapsed());
+}
+
+// New hashes use at least today's recommended count for PBKDF2-HMAC-SHA256;
+// stored forms weaker than that ask to be hashed anew.
+void tst_Password::countAndRehash_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("rehash");
+    QTest::newRow("new hash") << Password::MakeHash("a") << false;
+    QTest::newRow("80,000 rounds") << Password::MakeHash("a", 80000) << true;
+    QTest::newRow("599,999 rounds") << Password::MakeHash("a", 599999) << true;
+    QTest::newRow("more than today") << Password::MakeHash("a", 700000) << false;
+    QTest::newRow("clear text") << "a" << true;
+    QTest::newRow("no password") << "" << false;
+    QTest::newRow("malformed hash") << "pbkdf2-sha256$x$y$z" << false;
+}
+void tst_Password::countAndRehash()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, rehash);
+    QVERIFY(Password::DefaultIterations() >= 600000);
+    QCOMPARE(Password::NeedsRehash(stored), rehash);
 }
 
 QTEST_GUILESS_MAIN(tst_Password)
