@@ -19,7 +19,8 @@ QString CurrentPrinterName();
 
 // Makes the named printer (blanks stripped) the one jobs print on. A name that
 // no installed printer bears changes nothing and answers false; when printing
-// to PDF files every name is accepted. An empty name stands for the system's
+// to PDF files every name is accepted (unless a test list of installed
+// printers is set). An empty name stands for the system's
 // default printer and is always accepted.
 bool SelectPrinter(const QString &name);
 
@@ -44,8 +45,8 @@ namespace mdThis {
 // Makes the job's printer the default when it is not already. An empty name
 // means the receipt printer, the setting "Printer"; a name that is blank
 // after that leaves the default as it is. The name is compared exactly with
-// the current default. Raises ReportError when the named printer is not
-// installed (outside PDF mode): a ticket must not go to another printer.
+// the current default. A printer that is not installed changes nothing,
+// silently: the job prints on the default printer of that moment.
 void SetPrinter(const QString &name = QString());
 
 // Makes the start-up default printer (mdThis::DefaultPrinterName, remembered

@@ -372,23 +372,18 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
-    void kitchenTicketOnAMissingPrinterReachesTheCaller()
+    void kitchenTicketOnAMissingPrinterPrintsOnTheDefault()
     {
-        // Real printing: a station printer that is not installed is an error,
-        // not a ticket on some other printer.
-        qunsetenv("PRINT_TO_PDF_DIR");
+        // A station printer that is not installed: the ticket still prints,
+        // on the default printer, and nothing is shown.
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
-        bool raised = false;
-        try {
-            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        } catch (const ReportError &e) {
-            raised = e.description().contains(QStringLiteral("NoSuchKitchen"));
-        }
+        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
-        QVERIFY(raised);
-        QVERIFY(m_session->jobs.isEmpty());
+        QCOMPARE(m_session->jobs.size(), 1);
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 

@@ -391,31 +391,50 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
-    void unknownPrinterFailsAndRestores()
+    void unknownPrinterRunsOnTheDefaultAndRestores()
     {
         noPdf();
         mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        bool ran = false;
-        QString description;
-        try {
-            mdThis::RunPrintJob(QStringLiteral("NoSuchPrinter"), [&] { ran = true; });
-        } catch (const std::exception &e) {
-            description = mdThis::ErrorDescription(e);
-        }
-        QVERIFY(!ran);
-        QVERIFY2(description.contains(QStringLiteral("NoSuchPrinter")), qPrintable(description));
+        QString printerInJob;
+        mdThis::RunPrintJob(QStringLiteral("NoSuchPrinter"),
+                            [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); });
+        // The default of that moment (the job before had left Kitchen1).
+        QCOMPARE(printerInJob, QStringLiteral("Kitchen1"));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
-        QVERIFY(pdfFiles().isEmpty());
     }
 
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
     {
+        // Without a list of installed printers, PDF files take any name.
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setCaption(QStringLiteral("station"));
         mdThis::RunPrintJob(QStringLiteral("Bar Printer"), [&] { report.PrintReport(); });
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
         QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
                  QStringLiteral("Bar Printer"));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+    }
+
+    // A printer name no installed printer bears: the job prints on the
+    // default of that moment, and nothing is shown.
+    void missingPrinterPrintsOnTheDefault_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("printing") << false;
+        QTest::newRow("to PDF files") << true;
+    }
+    void missingPrinterPrintsOnTheDefault()
+    {
+        QFETCH(bool, pdf);
+        if (!pdf)
+            noPdf();
+        TestSupport::MessageRecorder rec;
+        QString printerInJob;
+        QVERIFY(mdThis::RunPrintJobShowError(QStringLiteral("Nope"), QStringLiteral("打印时发生错误！"),
+                                             [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); }));
+        QCOMPARE(printerInJob, QStringLiteral("Receipt"));
+        QVERIFY(rec.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
@@ -439,9 +458,8 @@ private slots:
         QTest::addColumn<bool>("showError");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ShowError with context")
-            << true << QStringLiteral("错误信息: 找不到打印机“Nope”，请检查打印机是否已安装。\n错误描述: 打印时发生错误！");
-        QTest::newRow("plain box with the description")
-            << false << QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。");
+            << true << QStringLiteral("错误信息: 打印机缺纸\n错误描述: 打印时发生错误！");
+        QTest::newRow("plain box with the description") << false << QStringLiteral("打印机缺纸");
     }
     void failureIsReportedAfterRestore()
     {
@@ -456,12 +474,16 @@ private slots:
             return QMessageBox::Ok;
         });
         bool ran = false;
+        auto body = [&] {
+            ran = true;
+            throw ReportError(QStringLiteral("打印机缺纸"));
+        };
         const bool ok = showError
-            ? mdThis::RunPrintJobShowError(QStringLiteral("Nope"), QStringLiteral("打印时发生错误！"), [&] { ran = true; })
-            : mdThis::RunPrintJobMessageBox(QStringLiteral("Nope"), [&] { ran = true; });
+            ? mdThis::RunPrintJobShowError(QStringLiteral("Kitchen1"), QStringLiteral("打印时发生错误！"), body)
+            : mdThis::RunPrintJobMessageBox(QStringLiteral("Kitchen1"), body);
         Dialogs::setMessageHandler({});
         QVERIFY(!ok);
-        QVERIFY(!ran);
+        QVERIFY(ran);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, expected);
         QCOMPARE(shown[0].icon, showError ? QMessageBox::Critical : QMessageBox::NoIcon);
