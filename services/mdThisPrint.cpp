@@ -135,6 +135,31 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
     return number;
 }
 
+namespace {
+// One station's ticket on its printer.
+void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, bool isOutsale,
+                const QString &waiter)
+{
+    const QString mark = reprint ? QStringLiteral("补") : QString();
+    mdThis::SetPrinter(st.printer);
+    Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
+    report.setDataSource(lines);
+    report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
+    report.SetLabelCaption(S4, QStringLiteral("lblNo"), mark);
+    report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
+    report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
+    if (isOutsale) {
+        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
+        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
+    } else {
+        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
+        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+    }
+    report.setCaption(number);
+    report.PrintReport(mdThis::Copies(st.copies));
+}
+} // namespace
+
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
 {
     const QString table = lineTable(isOutsale);
@@ -166,8 +191,8 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
         bill.moveFirst();
         waiter = bill.text(QStringLiteral("employeeName"));
     }
-    const QString mark = reprint ? QStringLiteral("补") : QString();
 
+    QStringList failed;
     try {
         for (const Station &st : stations()) {
             if (st.inUse != 1)
@@ -181,33 +206,27 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
                                      .arg(st.number));
                 continue;
             }
-            mdThis::SetPrinter(st.printer);
             lines.moveFirst();
+            // The number is stored before anything is printed: a ticket that
+            // fails to print keeps it and can be printed again from the
+            // reprint window, and the stations after it still print.
             const QString number = reprint ? lines.text(QStringLiteral("printNo"))
                                            : NewPrintNo(isOutsale, thisCode, st.number);
-
-            Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
-            report.setDataSource(lines);
-            report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
-            report.SetLabelCaption(S4, QStringLiteral("lblNo"), mark);
-            report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
-            report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
-            if (isOutsale) {
-                report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
-                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
-            } else {
-                report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
-                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+            try {
+                printStationTicket(st, lines, number, reprint, isOutsale, waiter);
+            } catch (const ReportError &e) {
+                failed << QStringLiteral("后厨打印机%1：%2").arg(st.number).arg(e.description());
             }
-            report.setCaption(number);
-            report.PrintReport(mdThis::Copies(st.copies));
         }
     } catch (...) {
         mdThis::RestorePrinter();
         throw;
     }
     mdThis::RestorePrinter();
+    if (!failed.isEmpty())
+        throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
+
 
 void SetPrintFlags(const QString &wareID, QVariantMap &line)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportLayout.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -27,9 +29,20 @@ void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiter
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
 // tickets take a new number per station (NewPrintNo); a reprint shows the
-// numbers stored on the lines and the mark "补". Errors are raised to the
-// caller after the printer is restored (DbError, ReportError).
+// numbers stored on the lines and the mark "补". A station's number is
+// stored before its ticket prints; a ticket that fails to print keeps it (the
+// reprint window lists it) and the other stations still print, then
+// KitchenTicketError names the failed ones. Other errors (DbError) stop at
+// once. Every error reaches the caller after the printer is restored.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint);
+
+// Tickets that were numbered but did not print. A caller inside a save may
+// commit and report this afterwards: the tickets can be printed again.
+class KitchenTicketError : public ReportError
+{
+public:
+    using ReportError::ReportError;
+};
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
 // stored as printNo on the batch's lines flagged for that station. Empty for

@@ -6,6 +6,8 @@
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
+#include "frmPrintHC.h"
+#include "ListView.h"
 #include "mdThisPrint.h"
 
 #include <QDir>
@@ -370,6 +372,40 @@ private slots:
         QVERIFY(raised);
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // Tickets that fail to print keep their numbers, every station still
+    // tries, and the reprint window lists them all.
+    void failedKitchenTicketsKeepTheirNumbers()
+    {
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        breakOutput();
+        QString failure;
+        try {
+            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        } catch (const mdThisPrint::KitchenTicketError &e) {
+            failure = e.description();
+        }
+        QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
+                 qPrintable(failure));
+        auto printNo = [](const QString &id) {
+            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                               {id});
+        };
+        QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
+        QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QStringList listed;
+        for (int r = 0; r < w->lvwThis->itemCount(); ++r)
+            listed << w->lvwThis->text(r, frmPrintHC::ColPrintNo);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void kitchenTicketOnAMissingPrinterPrintsOnTheDefault()
