@@ -749,6 +749,49 @@ private slots:
         }
     }
 
+    // A kitchen ticket's quantity of several characters prints clear of the
+    // goods name and of the remark, as one whole word.
+    void kitchenQuantityClearOfTheName_data()
+    {
+        QTest::addColumn<double>("num");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("100") << 100.0 << "100";
+        QTest::newRow("0.5") << 0.5 << "0.5";
+        QTest::newRow("12.5") << 12.5 << "12.5";
+    }
+    void kitchenQuantityClearOfTheName()
+    {
+        QFETCH(double, num);
+        QFETCH(QString, shown);
+        const QString longName = QStringLiteral("特级法式香草黑椒牛排配时令蔬菜拼盘");
+        station(1, true, QStringLiteral("Kitchen1"));
+        wareType(QStringLiteral("T1"), 1);
+        ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime(), QStringLiteral("小王"));
+        line(false, "B1", "K9", "A01", QDateTime::currentDateTime(),
+             {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
+        mdThisPrint::PrintHC(false, QStringLiteral("K9"), false);
+        QCOMPARE(m_session->jobs.size(), 1);
+        const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
+        QString all;
+        for (const PdfWord &w : words)
+            all += w.text + QLatin1Char(' ');
+        const auto quantity = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == shown; });
+        QVERIFY2(quantity != words.end(), qPrintable(shown + QStringLiteral(" is not one word in ") + all));
+        for (const PdfWord &w : words)
+            QVERIFY2(&w == &*quantity || !overPrinted(w, *quantity), qPrintable(w.text + QStringLiteral(" over ") + shown));
+        QString name = all;
+        name.remove(QRegularExpression(QStringLiteral("[^特级法式香草黑椒牛排配时令蔬菜拼盘]")));
+        QVERIFY2(name.contains(longName), qPrintable(all));
+        // The name's words end before the quantity starts on its lines.
+        for (const PdfWord &w : words) {
+            const bool nameWord = !w.text.isEmpty() && longName.contains(w.text.left(1));
+            if (nameWord && w.box.top() < quantity->box.bottom() && w.box.bottom() > quantity->box.top())
+                QVERIFY2(w.box.right() <= quantity->box.left() + 0.5,
+                         qPrintable(w.text + QStringLiteral(" reaches into ") + shown));
+        }
+    }
+
     // ---- counter-sale receipt -------------------------------------------------
 
     void counterSaleReceipt_data()
