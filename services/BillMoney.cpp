@@ -30,7 +30,7 @@ Money GoodsCost(const QVector<BillLine> &lines)
 {
     Money total;
     for (const BillLine &line : lines)
-        if (line.isDel != 1)
+        if (line.isDel != 1 && line.hasCost)
             total += line.oughtMoney - line.income;
     return total.rounded(2, Money::Rounding::HalfAwayFromZero);
 }

@@ -22,12 +22,13 @@ struct BillLine
     Money oughtMoney;
     Money income;
     int isDel = 0; // 1 marks a deleted line, which no sum counts
+    bool hasCost = true; // false when oughtMoney or Income is empty: no cost to add
 };
 
 // Goods money of a bill: the sum of oughtMoney over lines not deleted.
 Money GoodsMoney(const QVector<BillLine> &lines);
 // Goods cost of a bill: the sum of (oughtMoney - Income) over lines not
-// deleted, rounded to two decimals with halves away from zero.
+// deleted that have both, rounded to two decimals with halves away from zero.
 Money GoodsCost(const QVector<BillLine> &lines);
 
 } // namespace mdBillMoney

@@ -61,6 +61,7 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
         mdBillMoney::BillLine line;
         line.oughtMoney = Money::fromVariant(rs.valueAt(row, 0));
         line.income = Money::fromVariant(rs.valueAt(row, 1));
+        line.hasCost = !rs.valueAt(row, 0).isNull() && !rs.valueAt(row, 1).isNull();
         line.isDel = rs.valueAt(row, 2).toInt();
         lines.append(line);
     }
@@ -101,7 +102,11 @@ RecordSet fExpense::GetLinkByTheID(const QString &strID)
 Money fExpense::GetProcurePriceByID(const QString &strID)
 {
     bool ok = false;
-    return mdBillMoney::GoodsCost(billLines(strID, &ok));
+    const QVector<mdBillMoney::BillLine> lines = billLines(strID, &ok);
+    // The failed query has shown its box; 0 would pass for a real cost.
+    if (!ok)
+        throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
+    return mdBillMoney::GoodsCost(lines);
 }
 
 RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,

@@ -25,8 +25,9 @@ public:
     RecordSet GetLinkByID(const QString &strID);
     // The open bill of a room.
     RecordSet GetLinkByTheID(const QString &strID);
-    // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted,
-    // rounded to two decimals.
+    // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
+    // (a line without Income adds nothing), rounded to two decimals. Raises
+    // DbError when the lines cannot be read (after the query's own box).
     Money GetProcurePriceByID(const QString &strID);
     // The bill (as GetLinkByID), its goods money in WareMoney and its room
     // charge up to dtEnd in PayLevelMoney. A bill whose plan is missing shows

@@ -57,6 +57,7 @@ private slots:
 
     void goodsMoneyAndCost();
     void roomCharge_data();
+    void goodsCostSkipsLinesWithoutIncomeAndReportsFailure();
     void roomCharge();
     void missingPlanWarnsEachTimeForAPerson();
     void missingPlanWithReturnsChargesTheCarriedCharge();
@@ -187,6 +188,27 @@ void TestBilling::goodsMoneyAndCost()
     // (20-12) + (0-18) + (-10+6)
     QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(-14));
     QCOMPARE(fExpense().GetProcurePriceByID("nothing"), Money());
+}
+
+// A line whose Income was never written (its goods were gone at entry) has
+// no cost to add; a cost that cannot be read is a failure, never 0.
+void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
+{
+    addLine("D5", "W9", 1, 50, 50, 0, 0, 0, "18:00");
+    ExecuteSQL("update ExpenseDetail set Income = NULL where DetailID = 'D5'");
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(-14));
+
+    ExecuteSQL("alter table ExpenseDetail rename to ExpenseDetailAway");
+    TestSupport::MessageRecorder rec;
+    bool raised = false;
+    try {
+        fExpense().GetProcurePriceByID("E1");
+    } catch (const DbError &) {
+        raised = true;
+    }
+    ExecuteSQL("alter table ExpenseDetailAway rename to ExpenseDetail");
+    QVERIFY(raised);
+    QCOMPARE(rec.shown.size(), 1); // the query's own box
 }
 
 void TestBilling::roomCharge_data()
