@@ -1,0 +1,337 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "Report.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmChongzhi.h"
+#include "frmMemberList.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+namespace {
+
+int count(const QString &table, const QString &where = QString())
+{
+    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+}
+
+double balance(const QString &code)
+{
+    return GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
+}
+
+QLineEdit *box(QDialog *d, const QString &name)
+{
+    return d->findChild<QLineEdit *>(name);
+}
+
+void save(QDialog *d)
+{
+    d->findChild<QPushButton *>("cmdSave")->click();
+}
+
+} // namespace
+
+class TestChongzhi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs << job; });
+    }
+    void cleanupTestCase()
+    {
+        Report::SetJobObserver({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+    }
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"State", 0}});
+        InsertRow("Member", {{"MemberCode", "S02"}, {"MemberName", "停卡"}, {"State", 1}, {"chongzhi", 5}});
+        InsertRow("Member", {{"MemberCode", "O'3"}, {"MemberName", "欧阳"}, {"State", 0}, {"chongzhi", 7}});
+        mdPuissance::ThisOperatorID = "ph158";
+        mdPuissance::ThisOperatorName = "收银员甲";
+        mdThis::ThisCompanyName = "青禾KTV";
+        mdThis::ThisCompanyAddress = "人民路1号";
+        mdThis::ThisCompanyPhone = "1234567";
+        mdThis::SetupValue.PrintChongzhi = 1;
+        m_jobs.clear();
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+        m_modal = std::make_unique<TestSupport::ModalDriver>();
+    }
+    void cleanup()
+    {
+        m_modal.reset();
+        m_boxes.reset();
+        m_dir.reset();
+    }
+
+    void receiptExamples_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("received 100, credited 120") << "0"
+                                                    << "100"
+                                                    << "120"
+                                                    << "0" << 120.0 << QStringList{"实收100", "充值120", "余额120"};
+        QTest::newRow("balance 10.6, credited 100") << "10.6"
+                                                    << "100"
+                                                    << "100"
+                                                    << "11" << 110.6 << QStringList{"实收100", "充值100", "余额111"};
+        QTest::newRow("1234.6 in whole yuan") << ""
+                                              << "1234.6"
+                                              << "1234.6"
+                                              << "0" << 1234.6 << QStringList{"实收1,235", "充值1,235", "余额1,235"};
+        QTest::newRow("negative credit lowers") << "50"
+                                                << "0"
+                                                << "-20"
+                                                << "50" << 30.0 << QStringList{"实收0", "充值-20", "余额30"};
+    }
+    void receiptExamples()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, received);
+        QFETCH(QString, credited);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        QFETCH(QStringList, printed);
+        ExecuteSQL("UPDATE Member SET chongzhi=? WHERE MemberCode='A01'",
+                   {before.isEmpty() ? QVariant() : QVariant(before.toDouble())});
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            QVERIFY(box(d, "txtMemberCode")->isReadOnly());
+            QCOMPARE(box(d, "txtMemberName")->text(), QString("张三"));
+            QCOMPARE(box(d, "txtchongzhi")->text(), shown);
+            QVERIFY(d->findChild<QCheckBox *>("chkPrint")->isChecked());
+            box(d, "txtFactPay")->setText(received);
+            box(d, "txtThisMemoney")->setText(credited);
+            box(d, "txtDesc")->setText("备注");
+            save(d);
+        });
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        frmChongzhi dialog;
+        QVERIFY(dialog.Add("A01"));
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(balance("A01"), stored);
+        RecordSet rs = GetRecordSet("SELECT * FROM chongzhi");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("MemberCode"), QString("A01"));
+        QCOMPARE(rs.number("factpay"), received.toDouble());
+        QCOMPARE(rs.number("thismemoney"), credited.toDouble());
+        QCOMPARE(rs.text("operatorname"), QString("收银员甲"));
+        QCOMPARE(rs.text("Description"), QString("备注"));
+        const QDateTime at = rs.dateTime("OperatorTime");
+        QVERIFY(at >= start.addMSecs(-start.time().msec()) && at <= QDateTime::currentDateTime());
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs.first().report, QString("DRChongzhi"));
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_jobs.first().pdfFile));
+        for (const QString &p : printed)
+            QVERIFY2(text.contains(p), qPrintable(p + " not in " + text));
+        for (const QString &p :
+             {"青禾KTV", "储值卡充值单", "地址：人民路1号", "电话：1234567", "会员号A01", "姓名张三", "操作员收银员甲"})
+            QVERIFY2(text.contains(p), qPrintable(QString(p) + " not in " + text));
+        QVERIFY(text.contains("时间" + at.toString("yyyy-MM-ddHH:mm")));
+    }
+
+    void noPrintWhenUnticked()
+    {
+        mdThis::SetupValue.PrintChongzhi = 0;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            QVERIFY(!d->findChild<QCheckBox *>("chkPrint")->isChecked());
+            box(d, "txtFactPay")->setText("10");
+            box(d, "txtThisMemoney")->setText("10");
+            save(d);
+        });
+        frmChongzhi dialog;
+        QVERIFY(dialog.Add("A01"));
+        QCOMPARE(balance("A01"), 10.0);
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("received empty") << ""
+                                        << "10"
+                                        << "请输入实收金额！"
+                                        << "txtFactPay";
+        QTest::newRow("received text") << "十"
+                                       << "10"
+                                       << "请输入实收金额！"
+                                       << "txtFactPay";
+        QTest::newRow("credited not a number") << "10"
+                                               << "10元"
+                                               << "请输入充值金额！"
+                                               << "txtThisMemoney";
+    }
+    void checks()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, credited);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QString focused;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            box(d, "txtFactPay")->setText(received);
+            box(d, "txtThisMemoney")->setText(credited);
+            save(d);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("A01"));
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(focused, focus);
+        QCOMPARE(count("chongzhi"), 0);
+    }
+
+    void lookupByTypedCode()
+    {
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            auto *w = static_cast<frmChongzhi *>(d);
+            QVERIFY(!box(d, "txtMemberCode")->isReadOnly());
+            save(d); // nobody chosen yet
+            box(d, "txtMemberCode")->setText("nobody");
+            emit box(d, "txtMemberCode")->returnPressed();
+            box(d, "txtMemberCode")->setText("S02");
+            emit box(d, "txtMemberCode")->returnPressed();
+            QCOMPARE(w->chosenCode(), QString());
+            box(d, "txtMemberCode")->setText("O'3");
+            emit box(d, "txtMemberCode")->returnPressed();
+            QCOMPARE(box(d, "txtMemberName")->text(), QString("欧阳"));
+            QCOMPARE(box(d, "txtchongzhi")->text(), QString("7"));
+            box(d, "txtFactPay")->setText("5");
+            // Another code replaces the choice and empties the amounts.
+            box(d, "txtMemberCode")->setText("a01");
+            emit box(d, "txtMemberCode")->returnPressed();
+            QCOMPARE(w->chosenCode(), QString("A01"));
+            QCOMPARE(box(d, "txtMemberCode")->text(), QString("A01"));
+            QCOMPARE(box(d, "txtFactPay")->text(), QString());
+            box(d, "txtFactPay")->setText("30");
+            box(d, "txtThisMemoney")->setText("30");
+            save(d);
+        });
+        frmChongzhi dialog;
+        QVERIFY(dialog.Add(QString()));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList({"请输入正确的会员编号！", "没找到这个会员！请检查您输入的会员编号是否正确！",
+                              "不能操作此会员的数据，因为此会员已暂停服务！"}));
+        QCOMPARE(count("chongzhi", "MemberCode='A01' AND thismemoney=30"), 1);
+        QCOMPARE(balance("A01"), 30.0);
+    }
+
+    void stoppedCardFromTheList()
+    {
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            QVERIFY(box(d, "txtMemberCode")->isReadOnly());
+            QCOMPARE(box(d, "txtMemberCode")->text(), QString("S02"));
+            QCOMPARE(box(d, "txtMemberName")->text(), QString());
+            box(d, "txtFactPay")->setText("10");
+            box(d, "txtThisMemoney")->setText("10");
+            save(d);
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("S02"));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList({"不能操作此会员的数据，因为此会员已暂停服务！", "请输入正确的会员编号！"}));
+        QCOMPARE(count("chongzhi"), 0);
+        QCOMPARE(balance("S02"), 5.0);
+    }
+
+    void memberGoneOrStoppedBeforeSave_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << "DELETE FROM Member WHERE MemberCode='A01'"
+                                 << "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！";
+        QTest::newRow("stopped") << "UPDATE Member SET State=1 WHERE MemberCode='A01'"
+                                 << "不能操作此会员的数据，因为此会员已暂停服务！";
+    }
+    void memberGoneOrStoppedBeforeSave()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            box(d, "txtFactPay")->setText("100");
+            box(d, "txtThisMemoney")->setText("100");
+            ExecuteSQL(change); // another station, between lookup and save
+            save(d);
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("A01"));
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(count("chongzhi"), 0);
+        QCOMPARE(count("Member", "chongzhi<>0 AND MemberCode='A01'"), 0);
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    void faultAtEachWrite()
+    {
+        ExecuteSQL("UPDATE Member SET chongzhi=10.6 WHERE MemberCode='A01'");
+        int saved = 0;
+        const auto sweep = TestSupport::sweepWriteFaults({"chongzhi", "Member"}, [&] {
+            m_modal->on("frmChongzhi", [&](QDialog *d) {
+                box(d, "txtFactPay")->setText("100");
+                box(d, "txtThisMemoney")->setText("100");
+                save(d);
+            });
+            frmChongzhi dialog;
+            if (dialog.Add("A01"))
+                ++saved;
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join("\n")));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(saved, 1); // only the run without a fault
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_boxes->shown.size(), 2); // the SaveData box of each failed run
+        for (const auto &shown : m_boxes->shown)
+            QVERIFY(shown.text.contains("SaveData"));
+        QCOMPARE(balance("A01"), 110.6);
+    }
+
+    void fromTheMemberList()
+    {
+        InsertRow("chongzhi", {{"chongzhiid", "OLD"}, {"MemberCode", "A01"}, {"OperatorTime", "2020-01-01 00:00:00"}});
+        frmMemberList list(frmMemberList::Manage);
+        list.cmdFind->click();
+        list.lvwThis->selectRow(list.lvwThis->findKey("KA01"));
+        list.LoadChongzhi();
+        QCOMPARE(list.lvwChongzhi->itemCount(), 1);
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            box(d, "txtFactPay")->setText("50");
+            box(d, "txtThisMemoney")->setText("60");
+            save(d);
+        });
+        list.cmdChongzhi->click();
+        QCOMPARE(list.lvwChongzhi->itemCount(), 2);
+        QVERIFY(list.lvwChongzhi->itemKey(0) != "kOLD"); // newest first
+        // The list's balance keeps the last search.
+        QCOMPARE(list.lvwThis->text(list.lvwThis->findKey("KA01"), frmMemberList::ColBalance), QString("￥0"));
+        QCOMPARE(balance("A01"), 60.0);
+    }
+
+private:
+    QTemporaryDir m_pdf;
+    QList<ReportJob> m_jobs;
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+    std::unique_ptr<TestSupport::ModalDriver> m_modal;
+};
+
+QTEST_MAIN(TestChongzhi)
+#include "tst_chongzhi.moc"
