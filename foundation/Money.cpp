@@ -201,6 +201,18 @@ QString Money::toString(int decimals) const
     return s;
 }
 
+QString Money::toGroupedString(int decimals) const
+{
+    QString s = toString(decimals);
+    const int sign = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    int point = s.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = s.size();
+    for (int i = point - 3; i > sign; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return s;
+}
+
 QString Money::toCompactString() const
 {
     QString s = toString(2);

@@ -41,6 +41,8 @@ public:
 
     // "0.00" style text: fixed decimals, halves away from zero, no separators.
     QString toString(int decimals = 2) const;
+    // "#,##0" / "#,##0.00" style: toString with thousands separated by ",".
+    QString toGroupedString(int decimals = 0) const;
     // "0.##" style: up to two decimals, trailing zeros dropped.
     QString toCompactString() const;
     // "￥0.00"

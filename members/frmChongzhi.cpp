@@ -6,7 +6,6 @@
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
-#include "ReportFormat.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -29,11 +28,6 @@ struct CardStoppedAtSave : std::runtime_error
 {
     CardStoppedAtSave() : std::runtime_error("card stopped") {}
 };
-
-QString wholeYuan(Money value, const QString &format)
-{
-    return ReportFormat::apply(QVariant(value.toDouble()), format);
-}
 
 } // namespace
 
@@ -171,7 +165,7 @@ void frmChongzhi::lookup()
     m_code = member.code;
     txtMemberCode->setText(member.code);
     txtMemberName->setText(member.name);
-    txtchongzhi->setText(wholeYuan(member.balance, QStringLiteral("0")));
+    txtchongzhi->setText(member.balance.toString(0));
 }
 
 bool frmChongzhi::CheckData()
@@ -243,7 +237,6 @@ void frmChongzhi::PrintReceipt()
     mdThis::RunPrintJobMessageBox(QString(), [this] {
         const QString s4 = QStringLiteral("Section4");
         const QString s2 = QStringLiteral("Section2");
-        const QString yuan = QStringLiteral("#,##0");
         Report &report = Report::Get(QStringLiteral("DRChongzhi"));
         report.setDataSource(ReportData());
         report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
@@ -252,10 +245,11 @@ void frmChongzhi::PrintReceipt()
         report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
                                m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
         report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
-        report.SetLabelCaption(s2, QStringLiteral("lblFactPay"), wholeYuan(Money::fromText(txtFactPay->text()), yuan));
+        report.SetLabelCaption(s2, QStringLiteral("lblFactPay"),
+                               Money::fromText(txtFactPay->text()).toGroupedString(0));
         report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
-                               wholeYuan(Money::fromText(txtThisMemoney->text()), yuan));
-        report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), wholeYuan(m_newBalance, yuan));
+                               Money::fromText(txtThisMemoney->text()).toGroupedString(0));
+        report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
         report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), txtMemberName->text());
         report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), txtMemberCode->text());
         report.PrintReport(1);

@@ -8,7 +8,6 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
-#include "ReportFormat.h"
 #include "frmChongzhi.h"
 #include "frmMember.h"
 #include "frmSetupMember.h"
@@ -174,6 +173,34 @@ QString frmMemberList::SelectedCode() const
     return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
 }
 
+namespace {
+
+// A stored date ("yyyy-MM-dd ...") re-written by slicing its text: the list
+// may show 100,000 members, and parsing each date costs more than the query.
+QString dateText(const QVariant &stored, bool chinese)
+{
+    if (stored.isNull())
+        return QString();
+    QString t = stored.toString();
+    const bool plain = t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-');
+    if (!plain) {
+        const QDateTime dt = fromDbText(t);
+        if (!dt.isValid())
+            return QString();
+        t = dt.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (!chinese)
+        return t.left(10);
+    return t.left(4) + QStringLiteral("年") + t.mid(5, 2) + QStringLiteral("月") + t.mid(8, 2) + QStringLiteral("日");
+}
+
+Money moneyOf(const QVariant &v)
+{
+    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+}
+
+} // namespace
+
 void frmMemberList::LoadData()
 {
     lvwThis->clearItems();
@@ -192,22 +219,19 @@ void frmMemberList::LoadData()
     const int points = rs.fieldIndex(QStringLiteral("MemberValue"));
     const int sum = rs.fieldIndex(QStringLiteral("sumValue"));
     const int discount = rs.fieldIndex(QStringLiteral("Discount"));
-    const QString yuan = QStringLiteral("￥#,##0");
-    const QString whole = QStringLiteral("0");
-    const QString cents = QStringLiteral("0.00");
-    auto number = [&rs](int column) { return QVariant(rs.text(column).toDouble()); };
+    const QString usable = QStringLiteral("可用");
+    const QString stopped = QStringLiteral("停用");
+    const QString yuan = QStringLiteral("￥");
     lvwThis->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString memberCode = rs.text(code);
-        const QDateTime born = fromDbText(rs.value(birthday).toString());
-        lvwThis->addItem({memberCode, rs.text(name),
-                          rs.text(state).toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"),
-                          born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString(), rs.text(sex),
-                          ReportFormat::apply(number(balance), yuan),
-                          ReportFormat::apply(rs.value(addDate), QStringLiteral("yyyy年MM月dd日")), rs.text(level),
-                          ReportFormat::apply(number(points), whole), ReportFormat::apply(number(sum), cents),
-                          ReportFormat::apply(number(discount), cents)},
-                         QStringLiteral("K") + memberCode);
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        const QString memberCode = rs.valueAt(row, code).toString();
+        lvwThis->addItem(
+            {memberCode, rs.valueAt(row, name).toString(), rs.valueAt(row, state).toDouble() == 0 ? usable : stopped,
+             dateText(rs.valueAt(row, birthday), false), rs.valueAt(row, sex).toString(),
+             yuan + moneyOf(rs.valueAt(row, balance)).toGroupedString(0), dateText(rs.valueAt(row, addDate), true),
+             rs.valueAt(row, level).toString(), moneyOf(rs.valueAt(row, points)).toString(0),
+             moneyOf(rs.valueAt(row, sum)).toString(2), moneyOf(rs.valueAt(row, discount)).toString(2)},
+            QStringLiteral("K") + memberCode);
     }
     lvwThis->endUpdate();
 }
@@ -270,8 +294,7 @@ void frmMemberList::DeleteData()
         : QStringLiteral("您真要删除这个数据吗？");
     MemberQueries::MemberRecord member;
     if (MemberQueries::ReadMember(code, &member) && !member.balance.isZero())
-        question += QStringLiteral("\n此会员储值卡余额：")
-            + ReportFormat::apply(QVariant(member.balance.toDouble()), QStringLiteral("￥#,##0.00"));
+        question += QStringLiteral("\n此会员储值卡余额：￥") + member.balance.toGroupedString(2);
     if (!Dialogs::confirm(question, QMessageBox::Cancel))
         return;
     try {

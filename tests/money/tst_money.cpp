@@ -16,6 +16,8 @@ private slots:
     void times();
     void sumsAreExact();
     void wholeNumbersBeyond16Bits();
+    void grouped_data();
+    void grouped();
 };
 
 void tst_Money::fromDouble_data()
@@ -115,6 +117,29 @@ void tst_Money::wholeNumbersBeyond16Bits()
     const Money m = Money::fromText("40000.5");
     QCOMPARE(m.toWholeHalfEven(), qint64(40000));
     QCOMPARE(m.rounded(0, Money::Rounding::HalfAwayFromZero).toString(0), QString("40001"));
+}
+
+void tst_Money::grouped_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("under a thousand") << "999.4" << 0 << "999";
+    QTest::newRow("half rounds away, gaining a group") << "999.5" << 0 << "1,000";
+    QTest::newRow("1234.6") << "1234.6" << 0 << "1,235";
+    QTest::newRow("millions with cents") << "1234567.891" << 2 << "1,234,567.89";
+    QTest::newRow("negative") << "-1234.5" << 2 << "-1,234.50";
+    QTest::newRow("negative below a thousand") << "-20" << 0 << "-20";
+    QTest::newRow("negative six digits") << "-123456" << 0 << "-123,456";
+    QTest::newRow("zero") << "0" << 2 << "0.00";
+}
+
+void tst_Money::grouped()
+{
+    QFETCH(QString, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(Money::fromText(value).toGroupedString(decimals), text);
 }
 
 QTEST_APPLESS_MAIN(tst_Money)
