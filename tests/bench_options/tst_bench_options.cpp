@@ -1,0 +1,71 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmOption.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+// Reports how long the options window takes to open on a venue with 300
+// rooms, 2,000 goods and 50 operators (aim: under 200 ms); never fails on time.
+class TestBenchOptions : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        using ZRmdDbAccess::ExecuteSQL;
+        ZRmdDbAccess::Transaction tr;
+        for (int p = 0; p < 5; ++p)
+            ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2) values (?, ?, 0, "
+                       "12, 12, 24)",
+                       {QStringLiteral("p%1").arg(p), QStringLiteral("计费%1").arg(p)});
+        for (int a = 0; a < 10; ++a)
+            ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)",
+                       {QStringLiteral("a%1").arg(a), QStringLiteral("分类%1").arg(a), QStringLiteral("p%1").arg(a % 5)});
+        for (int e = 0; e < 40; ++e)
+            ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values (?, ?, 0)",
+                       {QStringLiteral("e%1").arg(e), QStringLiteral("员工%1").arg(e)});
+        for (int h = 0; h < 300; ++h)
+            ExecuteSQL("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)",
+                       {QStringLiteral("h%1").arg(h), QStringLiteral("A%1").arg(h, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("a%1").arg(h % 10), QStringLiteral("e%1").arg(h % 40), QStringLiteral("备注")});
+        for (int t = 0; t < 40; ++t)
+            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values (?, ?, ?)",
+                       {QStringLiteral("t%1").arg(t), QStringLiteral("类别%1").arg(t), t % 2});
+        for (int w = 0; w < 2000; ++w)
+            ExecuteSQL("insert into Ware (WareID, WareName, wareUnit, Mnemonics, Price, nownum, tiCheng, WareTypeID) "
+                       "values (?, ?, '瓶', ?, ?, ?, 1, ?)",
+                       {QStringLiteral("w%1").arg(w), QStringLiteral("商品%1").arg(w), QStringLiteral("sp%1").arg(w),
+                        (w % 97) + 0.5, w % 50, QStringLiteral("t%1").arg(w % 40)});
+        for (int o = 0; o < 49; ++o)
+            ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName) values (?, ?, ?)",
+                       {QStringLiteral("o%1").arg(o), QStringLiteral("操作员%1").arg(o), QStringLiteral("op%1").arg(o)});
+        tr.commit();
+    }
+
+    void openOptions()
+    {
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            frmOption *w = frmOption::ShowMe(0);
+            QCoreApplication::processEvents();
+            const qint64 ms = t.elapsed();
+            QCOMPARE(w->findChild<ListView *>("lvwHouse")->itemCount(), 300);
+            QCOMPARE(w->findChild<ListView *>("lvwWare")->itemCount(), 2000);
+            QCOMPARE(w->findChild<ListView *>("lvwOperator")->itemCount(), 50);
+            qInfo("open options window (300 rooms, 2,000 goods, 50 operators), run %d: %lld ms  (aim 200 ms)",
+                  run + 1, static_cast<long long>(ms));
+            delete w;
+        }
+    }
+};
+
+QTEST_MAIN(TestBenchOptions)
+#include "tst_bench_options.moc"
