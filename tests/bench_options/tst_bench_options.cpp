@@ -26,8 +26,9 @@ private slots:
                        "12, 12, 24)",
                        {QStringLiteral("p%1").arg(p), QStringLiteral("计费%1").arg(p)});
         for (int a = 0; a < 10; ++a)
-            ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)",
-                       {QStringLiteral("a%1").arg(a), QStringLiteral("分类%1").arg(a), QStringLiteral("p%1").arg(a % 5)});
+            ExecuteSQL(
+                "insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)",
+                {QStringLiteral("a%1").arg(a), QStringLiteral("分类%1").arg(a), QStringLiteral("p%1").arg(a % 5)});
         for (int e = 0; e < 40; ++e)
             ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values (?, ?, 0)",
                        {QStringLiteral("e%1").arg(e), QStringLiteral("员工%1").arg(e)});
@@ -44,8 +45,9 @@ private slots:
                        {QStringLiteral("w%1").arg(w), QStringLiteral("商品%1").arg(w), QStringLiteral("sp%1").arg(w),
                         (w % 97) + 0.5, w % 50, QStringLiteral("t%1").arg(w % 40)});
         for (int o = 0; o < 49; ++o)
-            ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName) values (?, ?, ?)",
-                       {QStringLiteral("o%1").arg(o), QStringLiteral("操作员%1").arg(o), QStringLiteral("op%1").arg(o)});
+            ExecuteSQL(
+                "insert into Operator (OperatorID, operatorname, LoginName) values (?, ?, ?)",
+                {QStringLiteral("o%1").arg(o), QStringLiteral("操作员%1").arg(o), QStringLiteral("op%1").arg(o)});
         tr.commit();
     }
 
@@ -60,8 +62,8 @@ private slots:
             QCOMPARE(w->findChild<ListView *>("lvwHouse")->itemCount(), 300);
             QCOMPARE(w->findChild<ListView *>("lvwWare")->itemCount(), 2000);
             QCOMPARE(w->findChild<ListView *>("lvwOperator")->itemCount(), 50);
-            qInfo("open options window (300 rooms, 2,000 goods, 50 operators), run %d: %lld ms  (aim 200 ms)",
-                  run + 1, static_cast<long long>(ms));
+            qInfo("open options window (300 rooms, 2,000 goods, 50 operators), run %d: %lld ms  (aim 200 ms)", run + 1,
+                  static_cast<long long>(ms));
             delete w;
         }
     }
