@@ -23,4 +23,9 @@ function(qel_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_NO_DESKTOP_OPEN=1;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"
         TIMEOUT 300)
+    # Benchmarks (folders bench_*) carry the label "bench": a quick local
+    # loop skips them with "ctest -LE bench"; CI runs everything.
+    if(name MATCHES "^bench_")
+        set_tests_properties(${name} PROPERTIES LABELS bench)
+    endif()
 endfunction()

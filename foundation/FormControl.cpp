@@ -1,5 +1,6 @@
 #include "FormControl.h"
 
+#include "JoinedTransaction.h"
 #include "ListView.h"
 #include "Utils.h"
 
@@ -126,9 +127,7 @@ QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok)
 void CreateFormControl(const QString &key, const RecordSet &records)
 {
     // All rows or none, unless the caller already holds a transaction.
-    std::unique_ptr<ZRmdDbAccess::Transaction> trans;
-    if (!ZRmdDbAccess::InTransaction())
-        trans = std::make_unique<ZRmdDbAccess::Transaction>();
+    JoinedTransaction trans;
     for (int i = 0; i < records.fieldCount(); ++i) {
         const QString name = records.fieldName(i);
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl "
@@ -136,8 +135,21 @@ void CreateFormControl(const QString &key, const RecordSet &records)
                                                 "values (?, ?, ?, ?, ?)"),
                                  {key, name, name, 1000, i + 1});
     }
-    if (trans)
-        trans->commit();
+    trans.commit();
+}
+
+void SaveFormControl(const QString &key, const QVector<FormControlRow> &rows)
+{
+    JoinedTransaction trans;
+    ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {key});
+    int order = 0;
+    for (const FormControlRow &row : rows) {
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, IsShow, "
+                           "ColWidth, ColOrder, DisplayCase, ShowValue) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {key, row.colName, row.colTitle, row.isShow, row.colWidth, ++order, row.displayCase, row.showValue});
+    }
+    trans.commit();
 }
 
 void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list)

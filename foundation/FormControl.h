@@ -59,6 +59,9 @@ Money SumColumnMoney(const QString &columnKey, const ListView *list);
 QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok = nullptr);
 // Makes the default rows (one per field); raises DbError.
 void CreateFormControl(const QString &key, const RecordSet &records);
+// Replaces the key's rows by rows, ordered 1, 2, 3 ... as given (their
+// colOrder is not read); all or nothing. Raises DbError.
+void SaveFormControl(const QString &key, const QVector<FormControlRow> &rows);
 void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list);
 void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, ListView *list, bool withKeys);
 

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "DbAccess.h"
+#include "JoinedTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,9 +102,7 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         const QString key = QStringLiteral("NextNo_") + kind;
         const QString day = today.toString(QStringLiteral("yyyyMMdd"));
         // Read and raise in one step; a caller's open transaction carries it.
-        std::unique_ptr<ZRmdDbAccess::Transaction> own;
-        if (!ZRmdDbAccess::InTransaction())
-            own = std::make_unique<ZRmdDbAccess::Transaction>();
+        JoinedTransaction trans;
         bool ok = false;
         const QString last = GetSetupValue(key, &ok);
         if (!ok)
@@ -112,8 +111,7 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         const QString number = day + separator + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
         if (!SaveSetupValue(key, number))
             throw DbError(-1, QStringLiteral("settings store not writable"));
-        if (own)
-            own->commit();
+        trans.commit();
         return number;
     } catch (...) {
         return ZRmdDbAccess::GetNewID();

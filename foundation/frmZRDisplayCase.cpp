@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListView.h"
@@ -164,22 +165,19 @@ void frmZRDisplayCase::moveSelected(int step)
 
 bool frmZRDisplayCase::SaveData()
 {
-    try {
-        ZRmdDbAccess::Transaction trans;
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {m_key});
-        for (int r = 0; r < lvwThis->itemCount(); ++r) {
-            ZRmdDbAccess::ExecuteSQL(
-                QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, IsShow, "
-                               "ColWidth, ColOrder, DisplayCase, ShowValue) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {m_key, lvwThis->itemKey(r), lvwThis->text(r, ColTitle),
-                 lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N"),
-                 ZRmdCommon::Val(lvwThis->text(r, ColWidth)), r + 1, 0, lvwThis->text(r, ColShowValue)});
-        }
-        trans.commit();
-    } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), objectName(), ZRmdCommon::ErrorPlace::Form);
-        return false;
+    QVector<ZRmdDB::FormControlRow> rows;
+    for (int r = 0; r < lvwThis->itemCount(); ++r) {
+        ZRmdDB::FormControlRow row;
+        row.colName = lvwThis->itemKey(r);
+        row.colTitle = lvwThis->text(r, ColTitle);
+        row.isShow = lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N");
+        row.colWidth = ZRmdCommon::Val(lvwThis->text(r, ColWidth));
+        row.displayCase = 0;
+        row.showValue = lvwThis->text(r, ColShowValue);
+        rows.append(row);
     }
+    if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { ZRmdDB::SaveFormControl(m_key, rows); }))
+        return false;
     m_saved = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "OperationLog.h"
 #include "Puissance.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -964,7 +965,7 @@ QStringList frmMain::SaveInfo()
         const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
         const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
         if (typeRead && numberRead)
-            MainRules::PruneLog(logType, logSaveNumber, Now());
+            mdThis::PruneLog(logType, logSaveNumber, Now());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {

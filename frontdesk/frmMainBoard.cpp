@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "IniFile.h"
+#include "MainBoardQueries.h"
 #include "MainCommands.h"
 #include "RoomCharge.h"
 #include "fExpense.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 
 using ZRmdDbAccess::GetKeyID;
-using ZRmdDbAccess::GetRecordSet;
 
 namespace {
 
@@ -52,9 +52,7 @@ bool frmMain::RefreshBoard(int tabIndex, bool automatic)
         while (CTabThis->count() > 0)
             CTabThis->removeTab(CTabThis->count() - 1);
     }
-    RecordSet types = GetRecordSet(QStringLiteral(
-        "select theAssort.*,PayLevel.PayLevelName from theAssort left join PayLevel "
-        "on theAssort.PayLevelID=PayLevel.PayLevelID"));
+    RecordSet types = MainBoardQueries::RoomTypes();
     if (!types.isValid())
         return false;
     {

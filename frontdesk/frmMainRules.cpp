@@ -9,10 +9,6 @@
 #include <QUrl>
 #include <cmath>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
-using ZRmdDbAccess::Params;
-
 namespace MainRules {
 
 namespace {
@@ -169,29 +165,6 @@ QString MemoFromIni(const QString &stored)
     QString s = stored;
     s.replace(QLatin1Char('|'), QLatin1Char('\n'));
     return s;
-}
-
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now)
-{
-    const double type = ZRmdCommon::Val(logType.trimmed());
-    qint64 keep = wholeSetting(logSaveNumber);
-    if (keep < 0)
-        keep = 0;
-    if (type != 0) {
-        RecordSet rs = GetRecordSet(QStringLiteral("select count(*) as c from s_log"));
-        if (!rs.isValid())
-            throw DbError(91, QStringLiteral("操作日志行数读取失败"));
-        rs.moveFirst();
-        const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
-        if (c - keep <= 0)
-            return 0;
-        return ExecuteSQL(QStringLiteral("delete from s_log where logID in (select logID from s_log "
-                                         "order by logdate asc, logID asc limit ?)"),
-                          Params{c - keep});
-    }
-    const QDate cutDay = now.date().addDays(-keep);
-    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"),
-                      Params{toDbText(QDateTime(cutDay, QTime(0, 0)))});
 }
 
 QString CommandWord(const QString &address)

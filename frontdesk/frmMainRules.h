@@ -77,12 +77,6 @@ QString IntervalToStore(const QString &boxText);
 QString MemoToIni(const QString &memo);
 QString MemoFromIni(const QString &stored);
 
-// Prunes the operation log by its retention settings: logType not 0 keeps the
-// newest logSaveNumber rows, 0 keeps today's rows and those of the
-// logSaveNumber days before. Answers the rows deleted; raises DbError when a
-// statement fails (after the query's own box for a failed count).
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
-
 // The command word of a link: what follows the address's first "#", in lower
 // case; "" when there is no "#" or nothing follows it.
 QString CommandWord(const QString &address);

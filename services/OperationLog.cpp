@@ -1,6 +1,7 @@
 #include "OperationLog.h"
 
 #include "DbAccess.h"
+#include "Utils.h"
 
 #include <QTime>
 
@@ -50,6 +51,32 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
     } catch (...) {
         // A log row never stops the action that wrote it.
     }
+}
+
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now)
+{
+    using ZRmdDbAccess::ExecuteSQL;
+    const double type = ZRmdCommon::Val(logType.trimmed());
+    qint64 keep = 0;
+    try {
+        keep = qMax<qint64>(0, ZRmdCommon::CLng(ZRmdCommon::Val(logSaveNumber.trimmed())));
+    } catch (const ZRmdCommon::OverflowError &) {
+        keep = 0;
+    }
+    if (type != 0) {
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select count(*) as c from s_log"));
+        if (!rs.isValid())
+            throw DbError(91, QStringLiteral("操作日志行数读取失败"));
+        rs.moveFirst();
+        const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
+        if (c - keep <= 0)
+            return 0;
+        return ExecuteSQL(QStringLiteral("delete from s_log where logID in (select logID from s_log "
+                                         "order by logdate asc, logID asc limit ?)"),
+                          {c - keep});
+    }
+    const QDate cutDay = now.date().addDays(-keep);
+    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {toDbText(QDateTime(cutDay, QTime(0, 0)))});
 }
 
 } // namespace mdThis

@@ -19,6 +19,13 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
 void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module,
                const QString &action, int kind, bool succeeded, const QString &content);
 
+// Prunes the log by its retention settings (texts as stored): logType not 0
+// keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the
+// logSaveNumber days before. A number that is junk, negative or too large
+// counts 0. Answers the rows deleted; raises DbError when a statement fails
+// (after the query's own box for a failed count).
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
+
 // The stored texts of a kind code and of a result.
 QString LogKindText(int kind);
 QString LogResultText(bool succeeded);

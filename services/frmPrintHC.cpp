@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "PrintHCQueries.h"
 #include "PrinterSwitch.h"
 #include "SingleInstance.h"
 #include "Utils.h"
@@ -121,19 +122,9 @@ void frmPrintHC::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmPrintHC::addTickets(bool isOutsale, const QString &since)
+void frmPrintHC::addTickets(bool isOutsale, const QDateTime &since)
 {
-    const QString table = isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        // Lines are told apart by the minute, as the list shows them: lines
-        // saved seconds apart in one minute are one row.
-        QStringLiteral("SELECT printNo, thisCode, ExpenseID, theCode, substr(ExpenseTime, 1, 16) AS ExpenseTime "
-                       "FROM %1 "
-                       "WHERE printNo IS NOT NULL AND printNo <> '' AND %1.ExpenseTime >= ? "
-                       "GROUP BY printNo, thisCode, ExpenseID, theCode, substr(%1.ExpenseTime, 1, 16) "
-                       "ORDER BY substr(%1.ExpenseTime, 1, 16) DESC, printNo")
-            .arg(table),
-        ZRmdDbAccess::Params{since});
+    RecordSet rs = PrintHCQueries::Tickets(isOutsale, since);
     if (!rs.isValid())
         return; // the failed query has shown its box
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -154,9 +145,8 @@ void frmPrintHC::LoadList()
     // Two hours back, cut to the minute.
     QDateTime start = (g_clock ? g_clock() : QDateTime::currentDateTime()).addSecs(-2 * 3600);
     start.setTime(QTime(start.time().hour(), start.time().minute()));
-    const QString since = toDbText(start);
-    addTickets(false, since);
-    addTickets(true, since);
+    addTickets(false, start);
+    addTickets(true, start);
     lvwThis->endUpdate();
 }
 

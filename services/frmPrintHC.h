@@ -48,5 +48,5 @@ protected:
 
 private:
     explicit frmPrintHC(QWidget *parent = nullptr);
-    void addTickets(bool isOutsale, const QString &since);
+    void addTickets(bool isOutsale, const QDateTime &since);
 };

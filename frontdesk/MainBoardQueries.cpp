@@ -1,0 +1,11 @@
+#include "MainBoardQueries.h"
+
+namespace MainBoardQueries {
+
+RecordSet RoomTypes()
+{
+    return ZRmdDbAccess::GetRecordSet(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort "
+                                                     "left join PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
+}
+
+} // namespace MainBoardQueries
