@@ -92,6 +92,7 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
     auto *fraTime = new QGroupBox(QStringLiteral("时段"), this);
     fraTime->setObjectName(QStringLiteral("fraTime"));
     auto *gt = new QGridLayout(fraTime);
+    m_slotGrid = gt;
     for (int i = 0; i < SlotCount; ++i) {
         txtStart[i] = new QLineEdit(QStringLiteral("0"), fraTime);
         txtStart[i]->setObjectName(QStringLiteral("txtStart%1").arg(i + 1));
@@ -208,6 +209,30 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connectButtons(ok, cancel);
+}
+
+void frmPayLevel::showEvent(QShowEvent *event)
+{
+    EditorBase::showEvent(event);
+    alignSlotRows();
+}
+
+// Each slot row sits level with the same slot's row on the pages.
+void frmPayLevel::alignSlotRows()
+{
+    layout()->activate();
+    const int pageTop = txtPriceA[0]->mapTo(this, QPoint(0, 0)).y();
+    const int pitch = txtPriceA[1]->mapTo(this, QPoint(0, 0)).y() - pageTop;
+    const int boxHeight = txtStart[0]->height();
+    if (pitch <= boxHeight)
+        return;
+    m_slotGrid->setVerticalSpacing(pitch - boxHeight);
+    const int target = pageTop + (txtPriceA[0]->height() - boxHeight) / 2;
+    const int now = txtStart[0]->mapTo(this, QPoint(0, 0)).y();
+    QMargins m = m_slotGrid->contentsMargins();
+    m.setTop(qMax(0, m.top() + target - now));
+    m_slotGrid->setContentsMargins(m);
+    layout()->activate();
 }
 
 void frmPayLevel::InitEditor()

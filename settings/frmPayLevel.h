@@ -5,6 +5,7 @@
 #include "PayLevelRules.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -22,6 +23,7 @@ public:
     static bool Edit(const QString &payLevelID, QWidget *parent);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void InitEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
@@ -36,8 +38,10 @@ private:
     void notOneClicked(int index);
     PayLevelRules::Input entries() const;
     void writeLog(bool succeeded);
+    void alignSlotRows();
 
     PayLevelRules::Slots m_slots;
+    QGridLayout *m_slotGrid = nullptr;
 
     QLineEdit *txtPayLevelName = nullptr;
     QLineEdit *txtDesc = nullptr;

@@ -306,6 +306,26 @@ private slots:
         QCOMPARE(value("select theCode from The where theid='" + id + "'"), QStringLiteral("A1"));
     }
 
+    void roomEnterMovesOn()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ModalDriver driver;
+        driver.on("frmHouse", [](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *code = child<QLineEdit>(d, "txtHouseCode");
+            auto *type = child<QComboBox>(d, "imgcmbAssort");
+            code->setFocus();
+            QTest::keyClick(code, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), type);
+            QTest::keyClick(type, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QComboBox>(d, "imgcmbEmployee"));
+            QVERIFY(d->isVisible()); // Enter never saves
+        });
+        QVERIFY(!frmHouse::Add(nullptr));
+        QCOMPARE(value("select count(*) from The"), QStringLiteral("0"));
+    }
+
     void roomWriteFailureThatIsNoDuplicate()
     {
         ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
