@@ -6,6 +6,7 @@
 #include "StockDocBrowser.h"
 #include "frmFind.h"
 #include "frmMain.h"
+#include "frmChongzhiList.h"
 #include "frmMemberList.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
@@ -70,6 +71,10 @@ void registerMembers(frmMain *main)
     // Member levels and the member list, both modal.
     SetHandler(main, QStringLiteral("ShowSetupMember"), [main](const QVariant &) { frmSetupMember::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowMemberList"), [main](const QVariant &) { frmMemberList::ShowMe(main); });
+    // The top-up history, modeless, one instance: with a period it queries at once.
+    SetHandler(main, QStringLiteral("FindChongzhi"),
+               [main](const QVariant &period) { frmChongzhiList::ShowMe(period.toInt(), main); });
+    SetHandler(main, QStringLiteral("ShowChongzhi"), [main](const QVariant &) { frmChongzhiList::ShowMe(main); });
 }
 
 // ---- Reports ----------------------------------------------------------------

@@ -241,17 +241,12 @@ RecordSet CardSpending(const QString &code)
 
 // ---- Top-up history --------------------------------------------------------
 
-RecordSet TopUpHistory(const QDateTime &start, const QDateTime &end)
+RecordSet TopUpHistory(const PeriodRules::SqlCondition &period)
 {
-    const QString s = start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");
-    const QString e = end.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");
-    const QString base = QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
-                                        "on chongzhi.membercode=member.membercode where ");
-    const QString order = QStringLiteral(" order by chongzhi.OperatorTime desc");
-    if (s == e)
-        return GetRecordSet(base + QStringLiteral("(chongzhi.OperatorTime=?)") + order, Params{s});
-    return GetRecordSet(base + QStringLiteral("(chongzhi.OperatorTime>=? and chongzhi.OperatorTime<?)") + order,
-                        Params{s, e});
+    return GetRecordSet(QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
+                                       "on chongzhi.membercode=member.membercode where ")
+                            + period.text + QStringLiteral(" order by chongzhi.OperatorTime desc"),
+                        period.params);
 }
 
 } // namespace MemberQueries

@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Money.h"
+#include "PeriodRules.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -112,9 +113,8 @@ RecordSet CardSpending(const QString &code);
 
 // ---- Top-up history --------------------------------------------------------
 
-// Top-ups of a period with the member's name, newest first: start and end
-// are taken to the minute; equal minutes match exactly that minute (zero
-// seconds), otherwise start included and end excluded.
-RecordSet TopUpHistory(const QDateTime &start, const QDateTime &end);
+// Top-ups of a period (a condition on chongzhi.OperatorTime) with the
+// member's name, newest first; a top-up whose member is gone has none.
+RecordSet TopUpHistory(const PeriodRules::SqlCondition &period);
 
 } // namespace MemberQueries

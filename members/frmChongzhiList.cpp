@@ -1,0 +1,123 @@
+#include "frmChongzhiList.h"
+
+#include "ListView.h"
+#include "MemberQueries.h"
+#include "Puissance.h"
+#include "frmChongzhi.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+PeriodFrame::Spec historySpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmChongzhiList");
+    s.title = QStringLiteral("储值卡充值记录");
+    s.exportKind = PeriodFrame::Export::ExcelDirect;
+    s.titleBand = true;
+    s.maximised = false;
+    return s;
+}
+
+// "MM-dd HH:mm" of a stored time, sliced from its text.
+QString shortTime(const QVariant &stored)
+{
+    QString t = stored.toString();
+    if (t.size() < 16 || t.at(4) != QLatin1Char('-')) {
+        const QDateTime dt = fromDbText(t);
+        return dt.isValid() ? dt.toString(QStringLiteral("MM-dd HH:mm")) : QString();
+    }
+    return t.mid(5, 11);
+}
+
+} // namespace
+
+frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historySpec(), parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    cmdChongzhi = new QPushButton(QStringLiteral("充值"));
+    cmdChongzhi->setObjectName(QStringLiteral("cmdChongzhi"));
+    addBandButton(cmdChongzhi);
+    cmdClose = new QPushButton(QStringLiteral("关闭"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    addBandButton(cmdClose);
+
+    auto *totals = new QHBoxLayout;
+    txtFactPay = AddTotalBox(totals, QStringLiteral("实收金额"), QStringLiteral("txtFactPay"));
+    txtThisMemoney = AddTotalBox(totals, QStringLiteral("充值金额"), QStringLiteral("txtThisMemoney"));
+    totals->addStretch(1);
+    body()->addLayout(totals);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    const char *const captions[] = {"充值时间", "会员编号", "会员姓名", "实收金额", "充值金额", "操作员", "备注说明"};
+    const char *const keys[] = {"OperatorTime", "MemberCode",   "membername", "factpay",
+                                "thismemoney",  "operatorname", "Description"};
+    for (int i = 0; i < 7; ++i)
+        lvwThis->addColumnTwips(QString::fromLatin1(keys[i]), QString::fromUtf8(captions[i]), 1600);
+    PrepareList(lvwThis, true);
+    body()->addWidget(lvwThis, 1);
+    txtFactPay->setText(QStringLiteral("0"));
+    txtThisMemoney->setText(QStringLiteral("0"));
+
+    connect(cmdChongzhi, &QPushButton::clicked, this, [this] {
+        if (!mdPuissance::CheckPuissance(QStringLiteral("C015")))
+            return;
+        frmChongzhi topUp(this);
+        topUp.Add(QString());
+    });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    resize(1180, 560);
+}
+
+frmChongzhiList *frmChongzhiList::ShowMe(int period, QWidget *parent)
+{
+    return PeriodFrame::Show<frmChongzhiList>(period, parent);
+}
+
+frmChongzhiList *frmChongzhiList::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmChongzhiList>([parent] { return new frmChongzhiList(parent); });
+}
+
+void frmChongzhiList::FindData()
+{
+    txtFactPay->setText(QStringLiteral("0"));
+    txtThisMemoney->setText(QStringLiteral("0"));
+    lvwThis->clearItems();
+    RecordSet rs = MemberQueries::TopUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime")));
+    if (!rs.isValid())
+        return;
+    const int id = rs.fieldIndex(QStringLiteral("chongzhiid"));
+    const int time = rs.fieldIndex(QStringLiteral("OperatorTime"));
+    const int code = rs.fieldIndex(QStringLiteral("MemberCode"));
+    const int name = rs.fieldIndex(QStringLiteral("membername"));
+    const int factpay = rs.fieldIndex(QStringLiteral("factpay"));
+    const int credited = rs.fieldIndex(QStringLiteral("thismemoney"));
+    const int op = rs.fieldIndex(QStringLiteral("operatorname"));
+    const int desc = rs.fieldIndex(QStringLiteral("Description"));
+    auto money = [&rs](qint64 row, int column) {
+        const QVariant v = rs.valueAt(int(row), column);
+        return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+    };
+    Money received;
+    Money toCard;
+    lvwThis->beginUpdate();
+    for (qint64 row = 0; row < rs.recordCount(); ++row) {
+        const Money f = money(row, factpay);
+        const Money c = money(row, credited);
+        received += f;
+        toCard += c;
+        lvwThis->addItem({shortTime(rs.valueAt(int(row), time)), rs.valueAt(int(row), code).toString(),
+                          rs.valueAt(int(row), name).toString(), f.toString(0), c.toString(0),
+                          rs.valueAt(int(row), op).toString(), rs.valueAt(int(row), desc).toString()},
+                         QStringLiteral("K") + rs.valueAt(int(row), id).toString());
+    }
+    lvwThis->endUpdate();
+    txtFactPay->setText(received.toString(0));
+    txtThisMemoney->setText(toCard.toString(0));
+}
