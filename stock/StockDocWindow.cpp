@@ -5,11 +5,13 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "ListView.h"
 #include "Utils.h"
 #include "WareQueries.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,27 +19,25 @@
 
 StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    GoodsForms::prepareDialog(this, name, QString());
 
     dtpInTime = new QDateEdit(QDate::currentDate(), this);
     dtpInTime->setObjectName(QStringLiteral("dtpInTime"));
     dtpInTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpInTime->setCalendarPopup(true);
-    txtTheCode = makeEdit("txtTheCode", 10);
-    txtTheJB = makeEdit("txtTheJB", 10);
-    txttheDesc = makeEdit("txttheDesc", 50);
-    txtMnemonics = makeEdit("txtMnemonics", 0);
-    txtWareName = makeEdit("txtWareName", 0);
+    txtTheCode = GoodsForms::lineEdit(this, "txtTheCode", 10);
+    txtTheJB = GoodsForms::lineEdit(this, "txtTheJB", 10);
+    txttheDesc = GoodsForms::lineEdit(this, "txttheDesc", 50);
+    txtMnemonics = GoodsForms::lineEdit(this, "txtMnemonics", 0);
+    txtWareName = GoodsForms::lineEdit(this, "txtWareName", 0);
     txtWareName->setEnabled(false);
-    txtWareUnit = makeEdit("txtWareUnit", 0);
+    txtWareUnit = GoodsForms::lineEdit(this, "txtWareUnit", 0);
     txtWareUnit->setEnabled(false);
-    txtNum = makeEdit("txtNum", 10);
-    txtTheMoney = makeEdit("txtTheMoney", 10);
-    txtPrice = makeEdit("txtPrice", 0);
+    txtNum = GoodsForms::lineEdit(this, "txtNum", 10);
+    txtTheMoney = GoodsForms::lineEdit(this, "txtTheMoney", 10);
+    txtPrice = GoodsForms::lineEdit(this, "txtPrice", 0);
     txtPrice->setEnabled(false);
-    txtWareDesc = makeEdit("txtWareDesc", 50);
+    txtWareDesc = GoodsForms::lineEdit(this, "txtWareDesc", 50);
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
@@ -65,21 +65,32 @@ StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(p
     connect(cmdDel, &QPushButton::clicked, this, &StockDocWindow::DeleteLine);
     connect(OKButton, &QPushButton::clicked, this, &StockDocWindow::SaveData);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
-    ZRmdForm::SetFormIcon(this);
-}
-
-QLineEdit *StockDocWindow::makeEdit(const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
 }
 
 QLabel *StockDocWindow::label(const QString &text)
 {
     return new QLabel(text, this);
+}
+
+QGridLayout *StockDocWindow::headerGrid(const QString &dateLabel, const QString &descLabel)
+{
+    auto *g = new QGridLayout;
+    const QList<std::pair<QString, QWidget *>> cells = {{dateLabel, dtpInTime},
+                                                        {QStringLiteral("单据编号"), txtTheCode},
+                                                        {QStringLiteral("经办人"), txtTheJB},
+                                                        {QStringLiteral("助记符"), txtMnemonics},
+                                                        {QStringLiteral("商品名称"), txtWareName},
+                                                        {QStringLiteral("商品单位"), txtWareUnit}};
+    for (int i = 0; i < cells.size(); ++i) {
+        const int row = i < 3 ? 0 : 2;
+        g->addWidget(label(cells.at(i).first), row, (i % 3) * 2);
+        g->addWidget(cells.at(i).second, row, (i % 3) * 2 + 1);
+    }
+    g->addWidget(label(descLabel), 1, 0);
+    g->addWidget(txttheDesc, 1, 1, 1, 5);
+    for (int c : {1, 3, 5})
+        g->setColumnStretch(c, 1);
+    return g;
 }
 
 void StockDocWindow::keyPressEvent(QKeyEvent *event)

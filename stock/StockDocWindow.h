@@ -10,6 +10,7 @@
 
 class ListView;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,8 +58,11 @@ public:
 
 protected:
     StockDocWindow(const QString &name, QWidget *parent);
-    QLineEdit *makeEdit(const char *name, int maxLength);
     QLabel *label(const QString &text);
+    // A grid of six columns holding the header rows (date, number, handler;
+    // remarks) and the goods row (mnemonic, name, unit); rows 3 on are the
+    // window's own.
+    QGridLayout *headerGrid(const QString &dateLabel, const QString &descLabel);
 
     // The lines as the list holds them.
     QVector<StockDocs::Line> linesFromList() const;

@@ -1,7 +1,7 @@
 #include "frmSupplier.h"
 
 #include "DbAccess.h"
-#include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "SupplierQueries.h"
 
 #include <QGridLayout>
@@ -40,10 +40,7 @@ const QVector<QVector<FieldSpec>> &Rows()
 
 frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
 {
-    setObjectName(QStringLiteral("frmSupplier"));
-    setWindowTitle(QStringLiteral("供应商管理"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    GoodsForms::prepareDialog(this, QStringLiteral("frmSupplier"), QStringLiteral("供应商管理"));
 
     // Three label/box pairs make the widest row: six grid columns.
     auto *g = new QGridLayout;
@@ -68,21 +65,13 @@ frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
         ++r;
     }
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(g);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     connectButtons(OKButton, CancelButton);
-    ZRmdForm::SetFormIcon(this);
 }
 
 void frmSupplier::InitEditor()

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "WareQueries.h"
@@ -21,15 +22,6 @@ using ZRmdCommon::IsNumeric;
 
 namespace {
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QString itemKey(const QString &id)
 {
     return QStringLiteral("K") + id;
@@ -39,23 +31,20 @@ QString itemKey(const QString &id)
 
 frmWare::frmWare(QWidget *parent) : EditorBase(parent)
 {
-    setObjectName(QStringLiteral("frmWare"));
-    setWindowTitle(QStringLiteral("商品及服务"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    GoodsForms::prepareDialog(this, QStringLiteral("frmWare"), QStringLiteral("商品及服务"));
 
-    txtWareName = makeEdit(this, "txtWareName", 10);
-    txtMnemonics = makeEdit(this, "txtMnemonics", 20);
-    txtWareUnit = makeEdit(this, "txtWareUnit", 10);
+    txtWareName = GoodsForms::lineEdit(this, "txtWareName", 10);
+    txtMnemonics = GoodsForms::lineEdit(this, "txtMnemonics", 20);
+    txtWareUnit = GoodsForms::lineEdit(this, "txtWareUnit", 10);
     txtWareUnit->setToolTip(QStringLiteral("如：杯、箱、盘"));
     imgcmbWareType = new QComboBox(this);
     imgcmbWareType->setObjectName(QStringLiteral("imgcmbWareType"));
-    txtPrice = makeEdit(this, "txtPrice", 10);
-    txtProcurePrice = makeEdit(this, "txtProcurePrice", 10);
-    txtTicheng = makeEdit(this, "txtTicheng", 10);
-    txtNowNum = makeEdit(this, "txtNowNum", 0);
+    txtPrice = GoodsForms::lineEdit(this, "txtPrice", 10);
+    txtProcurePrice = GoodsForms::lineEdit(this, "txtProcurePrice", 10);
+    txtTicheng = GoodsForms::lineEdit(this, "txtTicheng", 10);
+    txtNowNum = GoodsForms::lineEdit(this, "txtNowNum", 0);
     txtNowNum->setEnabled(false);
-    txtMinNum = makeEdit(this, "txtMinNum", 0);
+    txtMinNum = GoodsForms::lineEdit(this, "txtMinNum", 0);
     lblNowNum = new QLabel(QStringLiteral("当前库存"), this);
     lblNowNum->setObjectName(QStringLiteral("lblNowNum"));
     lblMinNum = new QLabel(QStringLiteral("最低库存"), this);
@@ -87,15 +76,8 @@ frmWare::frmWare(QWidget *parent) : EditorBase(parent)
     g->setColumnMinimumWidth(1, 140);
     g->setColumnMinimumWidth(3, 140);
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkClear);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
+    buttons->insertWidget(0, chkClear);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(g);
@@ -105,7 +87,6 @@ frmWare::frmWare(QWidget *parent) : EditorBase(parent)
     setAddLoop(true);
     connectButtons(OKButton, CancelButton);
     txtMnemonics->installEventFilter(this);
-    ZRmdForm::SetFormIcon(this);
 }
 
 bool frmWare::Add(const QString &parentTypeID)

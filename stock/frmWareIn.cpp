@@ -6,6 +6,7 @@
 #include "DynamicHelp.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "ListView.h"
 #include "StockCost.h"
 #include "Utils.h"
@@ -31,7 +32,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     cmdWareOut->setAutoDefault(false);
     imgcmbSupplier = new QComboBox(this);
     imgcmbSupplier->setObjectName(QStringLiteral("imgcmbSupplier"));
-    txtSumMoney = makeEdit("txtSumMoney", 10);
+    txtSumMoney = GoodsForms::lineEdit(this, "txtSumMoney", 10);
 
     lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 150);
     lvwThis->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 60, Qt::AlignRight);
@@ -42,21 +43,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     lvwThis->addColumn(QStringLiteral("SupplierName"), QStringLiteral("供应商"), 130);
     lvwThis->setColumnHidden(ColSupplierID, true);
 
-    auto *head = new QGridLayout;
-    head->addWidget(label(QStringLiteral("进货日期")), 0, 0);
-    head->addWidget(dtpInTime, 0, 1);
-    head->addWidget(label(QStringLiteral("单据编号")), 0, 2);
-    head->addWidget(txtTheCode, 0, 3);
-    head->addWidget(label(QStringLiteral("经办人")), 0, 4);
-    head->addWidget(txtTheJB, 0, 5);
-    head->addWidget(label(QStringLiteral("进货备注")), 1, 0);
-    head->addWidget(txttheDesc, 1, 1, 1, 5);
-    head->addWidget(label(QStringLiteral("助记符")), 2, 0);
-    head->addWidget(txtMnemonics, 2, 1);
-    head->addWidget(label(QStringLiteral("商品名称")), 2, 2);
-    head->addWidget(txtWareName, 2, 3);
-    head->addWidget(label(QStringLiteral("商品单位")), 2, 4);
-    head->addWidget(txtWareUnit, 2, 5);
+    auto *head = headerGrid(QStringLiteral("进货日期"), QStringLiteral("进货备注"));
     head->addWidget(label(QStringLiteral("货物数量")), 3, 0);
     head->addWidget(txtNum, 3, 1);
     head->addWidget(label(QStringLiteral("金额")), 3, 2);
@@ -71,9 +58,6 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     adds->addWidget(cmdAdd);
     adds->addWidget(cmdWareOut);
     head->addLayout(adds, 4, 4, 1, 2);
-    head->setColumnStretch(1, 1);
-    head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
 
     auto *foot = new QHBoxLayout;
     foot->addWidget(label(QStringLiteral("合计金额:")));

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "ErrorTrap.h"
-#include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "OperationLog.h"
 #include "Utils.h"
 #include "WareQueries.h"
@@ -41,10 +41,7 @@ void limitLength(QPlainTextEdit *edit, int max)
 
 frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
 {
-    setObjectName(QStringLiteral("frmWareLevel"));
-    setWindowTitle(QStringLiteral("折扣时段"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    GoodsForms::prepareDialog(this, QStringLiteral("frmWareLevel"), QStringLiteral("折扣时段"));
 
     auto *banner = new QLabel(QStringLiteral("如果在商品中设置了“启用全场商品折扣”，则本设置不再生效。"), this);
     banner->setObjectName(QStringLiteral("lblBanner"));
@@ -90,14 +87,7 @@ frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
         connect(cmbEnd[k], &QComboBox::currentIndexChanged, this, [this, k] { endChosen(k); });
     }
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(banner);
@@ -109,7 +99,6 @@ frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    ZRmdForm::SetFormIcon(this);
 }
 
 void frmWareLevel::endChosen(int k)

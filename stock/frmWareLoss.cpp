@@ -41,30 +41,13 @@ frmWareLoss::frmWareLoss(QWidget *parent) : StockDocWindow(QStringLiteral("frmWa
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setStyleSheet(QStringLiteral("color: blue;"));
 
-    auto *g = new QGridLayout;
-    g->addWidget(label(QStringLiteral("报溢日期")), 0, 0);
-    g->addWidget(dtpInTime, 0, 1);
-    g->addWidget(label(QStringLiteral("单据编号")), 0, 2);
-    g->addWidget(txtTheCode, 0, 3);
-    g->addWidget(label(QStringLiteral("经办人")), 0, 4);
-    g->addWidget(txtTheJB, 0, 5);
-    g->addWidget(label(QStringLiteral("报溢备注")), 1, 0);
-    g->addWidget(txttheDesc, 1, 1, 1, 5);
-    g->addWidget(label(QStringLiteral("助记符")), 2, 0);
-    g->addWidget(txtMnemonics, 2, 1);
-    g->addWidget(label(QStringLiteral("商品名称")), 2, 2);
-    g->addWidget(txtWareName, 2, 3);
-    g->addWidget(label(QStringLiteral("商品单位")), 2, 4);
-    g->addWidget(txtWareUnit, 2, 5);
+    auto *g = headerGrid(QStringLiteral("报溢日期"), QStringLiteral("报溢备注"));
     g->addWidget(label(QStringLiteral("报溢数量")), 3, 0);
     g->addWidget(txtNum, 3, 1);
     g->addWidget(hint, 3, 2, 1, 4);
     g->addWidget(label(QStringLiteral("备注")), 4, 0);
     g->addWidget(txtWareDesc, 4, 1, 1, 3);
     g->addWidget(cmdAdd, 4, 4, 1, 2);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(5, 1);
 
     auto *foot = new QHBoxLayout;
     foot->addWidget(cmdDel);

@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FormHelpers.h"
+#include "GoodsForms.h"
 #include "SystemInfo.h"
 #include "WareQueries.h"
 
@@ -28,10 +28,7 @@ QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
 
 frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
 {
-    setObjectName(QStringLiteral("frmWareType"));
-    setWindowTitle(QStringLiteral("商品分类"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    GoodsForms::prepareDialog(this, QStringLiteral("frmWareType"), QStringLiteral("商品分类"));
 
     txtWareTypeID = new QLineEdit(this);
     txtWareTypeID->setObjectName(QStringLiteral("txtWareTypeID"));
@@ -63,14 +60,7 @@ frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
     for (int i = 0; i < 5; ++i)
         kl->addWidget(station(i), i / 2, i % 2);
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(fields);
@@ -80,7 +70,6 @@ frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    ZRmdForm::SetFormIcon(this);
 }
 
 QCheckBox *frmWareType::station(int i) const
