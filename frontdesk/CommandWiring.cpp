@@ -3,7 +3,9 @@
 #include "BillLines.h"
 #include "DataClear.h"
 #include "MainCommands.h"
+#include "OptionHooks.h"
 #include "StockDocBrowser.h"
+#include "frmDataImport.h"
 #include "frmFind.h"
 #include "frmMain.h"
 #include "frmChongzhiList.h"
@@ -12,8 +14,11 @@
 #include "frmPrintHC.h"
 #include "frmSetupMember.h"
 #include "frmSupplierList.h"
+#include "frmWare.h"
 #include "frmWareIn.h"
+#include "frmWareLevel.h"
 #include "frmWareLoss.h"
+#include "frmWareType.h"
 #include "frmWarehouseNum.h"
 
 #include <QProcess>
@@ -63,6 +68,15 @@ void registerGoodsAndStock(frmMain *main)
     // The browsers open on today's range and query nothing until 查询.
     SetHandler(main, QStringLiteral("ShowWareInList"), [main](const QVariant &) { frmWareInList::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowWareLossList"), [main](const QVariant &) { frmWareLossList::ShowMe(main); });
+
+    // The options window's goods pages open the goods editors; it checks
+    // the rights and reloads its lists on a true answer.
+    OptionHooks::WareTypeAdd = [](QWidget *parent, const QString &) { return frmWareType(parent).Add(); };
+    OptionHooks::WareTypeEdit = [](QWidget *parent, const QString &key) { return frmWareType(parent).Edit(key); };
+    OptionHooks::WareLevelEdit = [](QWidget *parent, const QString &key) { return frmWareLevel(parent).Edit(key); };
+    OptionHooks::WareAdd = [](QWidget *parent, const QString &typeKey) { return frmWare(parent).Add(typeKey); };
+    OptionHooks::WareEdit = [](QWidget *parent, const QString &key) { return frmWare(parent).Edit(key); };
+    OptionHooks::DataImport = [](QWidget *parent) { return frmDataImport(parent).Add(); };
 }
 
 // ---- Members --------------------------------------------------------------

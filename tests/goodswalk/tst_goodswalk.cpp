@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "frmDataImport.h"
 #include "frmMain.h"
+#include "frmOption.h"
 #include "frmSupplier.h"
 #include "frmSupplierList.h"
 #include "frmWare.h"
@@ -82,7 +83,6 @@ private slots:
             shot(w, QStringLiteral("frmWareType"));
             w->OKButton->click();
         });
-        QVERIFY(frmWareType(main).Add());
         driver.on(QStringLiteral("frmWare"), [](QDialog *d) {
             auto *w = static_cast<frmWare *>(d);
             w->txtWareName->setText(QStringLiteral("青岛啤酒"));
@@ -94,7 +94,6 @@ private slots:
             w->OKButton->click();
             w->CancelButton->click();
         });
-        QVERIFY(frmWare(main).Add(QStringLiteral("JS")));
 
         // An evening discount for the type, and two more goods from a workbook.
         driver.on(QStringLiteral("frmWareLevel"), [](QDialog *d) {
@@ -105,7 +104,6 @@ private slots:
             shot(w, QStringLiteral("frmWareLevel"));
             w->OKButton->click();
         });
-        QVERIFY(frmWareLevel(main).Edit(QStringLiteral("JS")));
         driver.on(QStringLiteral("frmDataImport"), [](QDialog *d) {
             auto *w = static_cast<frmDataImport *>(d);
             w->txtFileName->setText(TestSupport::sourceDir() + QStringLiteral("/tests/goodsimport/goods.xls"));
@@ -114,8 +112,29 @@ private slots:
             shot(w, QStringLiteral("frmDataImport"));
             d->reject();
         });
-        QVERIFY(frmDataImport(main).Add());
+        // All four from the goods page of the options window.
+        QStringList listed;
+        QVERIFY(MainCommands::RunWord(QStringLiteral("showoptionware")));
+        frmOption *options = frmOption::Instance();
+        QVERIFY(options);
+        auto *typeList = options->findChild<ListView *>(QStringLiteral("lvwWareType"));
+        auto *wareList = options->findChild<ListView *>(QStringLiteral("lvwWare"));
+        options->findChild<QPushButton *>(QStringLiteral("cmdWareTypeAdd"))->click();
+        listed << QString::number(typeList->itemCount());
+        options->findChild<QPushButton *>(QStringLiteral("cmdWareAdd"))->click();
+        listed << QString::number(wareList->itemCount());
+        typeList->selectRow(0);
+        options->findChild<QPushButton *>(QStringLiteral("cmdWareLevel"))->click();
+        options->findChild<QPushButton *>(QStringLiteral("cmdDataImportWare"))->click();
+        listed << QString::number(wareList->itemCount());
+        shot(options, QStringLiteral("frmOption"));
+        options->close();
+        QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
+        QCOMPARE(driver.shown, (QStringList{"frmWareType", "frmWare", "frmWareLevel", "frmDataImport"}));
+        QCOMPARE(listed, (QStringList{"1", "1", "4"}));
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT WareLevelName FROM WareLevel WHERE WareLevelID = 'JS'")),
+                 QStringLiteral("夜场八折"));
 
         // The supplier, from the main window's command.
         driver.on(QStringLiteral("frmSupplierList"), [](QDialog *d) {
