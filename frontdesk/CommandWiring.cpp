@@ -1,17 +1,23 @@
 #include "CommandWiring.h"
 
+#include "AppState.h"
 #include "BillLines.h"
 #include "DataClear.h"
 #include "MainCommands.h"
 #include "OptionHooks.h"
 #include "StockDocBrowser.h"
 #include "frmDataImport.h"
+#include "frmBusReorder.h"
+#include "frmChart.h"
+#include "frmCheckForm.h"
 #include "frmFind.h"
+#include "frmFindIncome.h"
 #include "frmMain.h"
 #include "frmChongzhiList.h"
 #include "frmMemberList.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
+#include "frmShouyinInfo.h"
 #include "frmSetupMember.h"
 #include "frmSupplierList.h"
 #include "frmWare.h"
@@ -96,6 +102,17 @@ void registerReports(frmMain *main)
 {
     // Period report windows, modeless, one instance each; the argument is the period.
     SetHandler(main, QStringLiteral("ShowFind"), [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
+    SetHandler(main, QStringLiteral("ShowFindIncome"),
+               [main](const QVariant &arg) { frmFindIncome::ShowMe(arg.toInt(), main); });
+    SetHandler(main, QStringLiteral("ShowBusReorder"),
+               [main](const QVariant &arg) { frmBusReorder::ShowMe(arg.toInt(), main); });
+    // The chart always opens on this month.
+    SetHandler(main, QStringLiteral("ShowChart"), [main](const QVariant &) { frmChart::ShowMe(2, main); });
+    SetHandler(main, QStringLiteral("ShowShouyinInfo"),
+               [main](const QVariant &arg) { frmShouyinInfo::ShowMe(arg.toInt(), main); });
+    // The cashier reconciliation, modal, for the signed-in operator.
+    SetHandler(main, QStringLiteral("ShowCheckForm"),
+               [](const QVariant &) { frmCheckForm::Edit(mdPuissance::ThisOperatorID); });
 }
 
 } // namespace

@@ -33,19 +33,6 @@ PeriodFrame::Spec findSpec()
     return s;
 }
 
-struct Col
-{
-    const char *key;
-    const char *title;
-    int twips;
-};
-
-void addColumns(ListView *list, std::initializer_list<Col> cols)
-{
-    for (const Col &c : cols)
-        list->addColumnTwips(QLatin1String(c.key), QString::fromUtf8(c.title), c.twips);
-}
-
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
@@ -89,7 +76,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
     auto *split0 = new QSplitter(Qt::Vertical, page0);
     lvwExpense = new ListView(split0);
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    addColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},   {"markerCode", "手工单号", 1440},
+    AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},   {"markerCode", "手工单号", 1440},
                             {"TheCode", "包厢号", 1100},       {"employeename", "服务员", 1440},
                             {"OpenTime", "开单时间", 1500},    {"openOperator", "开单人", 1000},
                             {"CloseTime", "结帐时间", 1500},   {"CloseOperator", "结帐人", 1000},
@@ -124,7 +111,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
     auto *split1 = new QSplitter(Qt::Vertical, page1);
     lvwOutSale = new ListView(split1);
     lvwOutSale->setObjectName(QStringLiteral("lvwOutSale"));
-    addColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
+    AddColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
                             {"OpenTime", "销售时间", 1500},
                             {"openOperator", "开单人", 1000},
                             {"oughtMoney", "应收金额", 1200},
@@ -158,7 +145,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
 
 void frmFind::setDesignLineColumns(ListView *list)
 {
-    addColumns(list, {{"WareName", "消费项目", 1750}, {"num", "数量", 600}, {"Price", "单价", 800},
+    AddColumns(list, {{"WareName", "消费项目", 1750}, {"num", "数量", 600}, {"Price", "单价", 800},
                       {"operatorname", "记帐人", 1440}});
 }
 

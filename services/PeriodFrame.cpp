@@ -301,3 +301,9 @@ QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const
     bar->addSpacing(8);
     return box;
 }
+
+void PeriodFrame::AddColumns(ListView *list, std::initializer_list<Column> columns)
+{
+    for (const Column &c : columns)
+        list->addColumnTwips(QLatin1String(c.key), QString::fromUtf8(c.title), c.twips);
+}

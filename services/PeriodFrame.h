@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 class ListView;
 class QAbstractButton;
@@ -98,6 +99,23 @@ public:
     static void SetClock(std::function<QDateTime()> clock);
     static QDateTime Now();
 
+    // A main list of the window: the "Ascending" arrow on its first column,
+    // sorted by a header click only when `sorts`.
+    static void PrepareList(ListView *list, bool sorts);
+
+    // Columns of a list: key, caption and width in twips.
+    struct Column
+    {
+        const char *key;
+        const char *title;
+        int twips;
+    };
+    static void AddColumns(ListView *list, std::initializer_list<Column> columns);
+
+    // A caption and its bordered, right-aligned total box, added to a bar.
+    static QLabel *AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName,
+                               int boxWidthTwips = 1400);
+
     // Controls of the band, with the names every member window gives them.
     QFrame *picTitle = nullptr;
     QLabel *lblPeriod = nullptr;
@@ -124,13 +142,6 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     // Adds a button after 导出.
     void addBandButton(QPushButton *button);
-    // A main list of the window: the "Ascending" arrow on its first column,
-    // sorted by a header click only when `sorts`.
-    static void PrepareList(ListView *list, bool sorts);
-
-    // A caption and its bordered, right-aligned total box, added to a bar.
-    static QLabel *AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName,
-                               int boxWidthTwips = 1400);
 
 private:
     void loadTitleBand();

@@ -1,0 +1,207 @@
+#include "frmBusReorder.h"
+
+#include "BillLines.h"
+#include "ListView.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using ReportCells::Padded;
+
+namespace {
+
+PeriodFrame::Spec reorderSpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmBusReorder");
+    s.title = QStringLiteral("销售排行");
+    s.periodLabel = QStringLiteral("查询时间:");
+    s.exportKind = PeriodFrame::Export::ExcelThenText;
+    s.titleBand = true;
+    s.equalityRule = false;
+    return s;
+}
+
+void rankingColumns(ListView *list)
+{
+    PeriodFrame::AddColumns(list, {{"Rank", "排名", 2500},
+                                     {"WareName", "商品及服务名称", 2000},
+                                     {"Num", "消费数量", 2000},
+                                     {"OughtMoney", "消费金额", 3000}});
+}
+
+} // namespace
+
+frmBusReorder *frmBusReorder::ShowMe(int period, QWidget *parent)
+{
+    return Show<frmBusReorder>(period, parent);
+}
+
+frmBusReorder *frmBusReorder::Instance()
+{
+    return SingleInstance::instance<frmBusReorder>();
+}
+
+frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderSpec(), parent)
+{
+    tabThis = new QTabWidget(this);
+    tabThis->setObjectName(QStringLiteral("tabThis"));
+    body()->addWidget(tabThis, 1);
+
+    auto goodsTab = [this](QRadioButton **opts, const QString &prefix, ListView *&list, const char *listName) {
+        auto *page = new QWidget;
+        auto *v = new QVBoxLayout(page);
+        auto *row = new QHBoxLayout;
+        auto *group = new QButtonGroup(page);
+        const char *captions[] = {"显示商品", "显示分类"};
+        for (int i = 0; i < 2; ++i) {
+            opts[i] = new QRadioButton(QString::fromUtf8(captions[i]), page);
+            opts[i]->setObjectName(QStringLiteral("%1_%2").arg(prefix).arg(i));
+            group->addButton(opts[i], i);
+            row->addWidget(opts[i]);
+        }
+        opts[0]->setChecked(true);
+        row->addStretch(1);
+        v->addLayout(row);
+        list = new ListView(page);
+        list->setObjectName(QLatin1String(listName));
+        rankingColumns(list);
+        v->addWidget(list, 1);
+        return page;
+    };
+    tabThis->addTab(goodsTab(optWare, QStringLiteral("optWare"), lvwWare, "lvwWare"), QStringLiteral("商品销售排行"));
+    tabThis->addTab(goodsTab(optOutsale, QStringLiteral("optOutsale"), lvwOutsale, "lvwOutsale"),
+                    QStringLiteral("外卖销售排行"));
+    PrepareList(lvwWare, true);
+    // The counter-sale ranking shows no arrows and keeps its rank order.
+    lvwOutsale->setClickSorts(false);
+    lvwOutsale->clearSortArrows();
+
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("按员工查询:"), page));
+    cboEmployee = new QComboBox(page);
+    cboEmployee->setObjectName(QStringLiteral("cboEmployee"));
+    cboEmployee->setMinimumWidth(140);
+    row->addWidget(cboEmployee);
+    row->addStretch(1);
+    auto total = [&](const QString &caption, const char *name) {
+        row->addWidget(new QLabel(caption, page));
+        auto *box = new QLineEdit(page);
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setMaximumWidth(140);
+        row->addWidget(box);
+        return box;
+    };
+    txtTiCheng = total(QStringLiteral("提成合计:"), "txtTiCheng");
+    txtMoney = total(QStringLiteral("金额合计:"), "txtMoney");
+    v->addLayout(row);
+    lvwSteward = new ListView(page);
+    lvwSteward->setObjectName(QStringLiteral("lvwSteward"));
+    AddColumns(lvwSteward, {{"Rank", "排名", 2500},
+                            {"WareName", "商品及服务名称", 2000},
+                            {"Num", "消费数量", 2000},
+                            {"OughtMoney", "消费金额", 3000},
+                            {"Other1", "提成员工", 3000},
+                            {"TiChengMoney", "提成", 1440}});
+    PrepareList(lvwSteward, true);
+    v->addWidget(lvwSteward, 1);
+    tabThis->addTab(page, QStringLiteral("服务员提成排行"));
+
+    tabThis->tabBar()->setTabData(0, QStringLiteral("Ware"));
+    tabThis->tabBar()->setTabData(1, QStringLiteral("Outsale"));
+    tabThis->tabBar()->setTabData(2, QStringLiteral("Steward"));
+
+    // Each step of the preparation stands on its own.
+    try {
+        mdThisSql::LoadEmployeeCombo(cboEmployee);
+    } catch (...) {
+    }
+    resize(1000, 650);
+}
+
+QString frmBusReorder::tabTag(int index) const
+{
+    return tabThis->tabBar()->tabData(index).toString();
+}
+
+ListView *frmBusReorder::ExportList()
+{
+    const QString tag = tabTag(tabThis->currentIndex()).toLower();
+    if (tag == QLatin1String("outsale"))
+        return lvwOutsale;
+    if (tag == QLatin1String("steward"))
+        return lvwSteward;
+    return lvwWare;
+}
+
+void frmBusReorder::FindData()
+{
+    const QString tag = tabTag(tabThis->currentIndex()).toLower();
+    if (tag == QLatin1String("ware"))
+        LoadWare();
+    else if (tag == QLatin1String("outsale"))
+        LoadOutsale();
+    else if (tag == QLatin1String("steward"))
+        LoadSteward();
+}
+
+void frmBusReorder::LoadWare()
+{
+    fillGoods(lvwWare, false, optWare[1]->isChecked());
+}
+
+void frmBusReorder::LoadOutsale()
+{
+    fillGoods(lvwOutsale, true, optOutsale[1]->isChecked());
+}
+
+void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
+{
+    list->clearItems();
+    QVector<ReportQueries::RankRow> rows;
+    if (!ReportQueries::RankGoods(counterSales, byType, periodStart(), periodEnd(), rows))
+        return;
+    list->beginUpdate();
+    int rank = 0;
+    for (const ReportQueries::RankRow &r : rows)
+        list->addItem(QStringList{Padded(QString::number(++rank)), r.name,
+                                  Padded(ReportCells::HashDecimals(r.num)),
+                                  Padded(ReportCells::HashDecimals(r.oughtMoney))},
+                      QStringLiteral("K") + r.key);
+    list->endUpdate();
+}
+
+void frmBusReorder::LoadSteward()
+{
+    lvwSteward->clearItems();
+    txtMoney->clear();
+    QVector<ReportQueries::RankRow> rows;
+    if (!ReportQueries::RankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows))
+        return;
+    Money money, commission;
+    lvwSteward->beginUpdate();
+    int rank = 0;
+    for (const ReportQueries::RankRow &r : rows) {
+        lvwSteward->addItem(QStringList{Padded(QString::number(++rank)), r.name,
+                                        Padded(ReportCells::Fixed2(r.num)), Padded(ReportCells::Fixed2(r.oughtMoney)),
+                                        r.employee, Padded(ReportCells::Fixed2(r.tiCheng))});
+        money += r.oughtMoney;
+        commission += r.tiCheng;
+    }
+    lvwSteward->endUpdate();
+    txtMoney->setText(ReportCells::Fixed2(money));
+    txtTiCheng->setText(ReportCells::Fixed2(commission));
+}

@@ -1,0 +1,195 @@
+#include "frmChart.h"
+
+#include "ListView.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+#include "Utils.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+
+PeriodFrame::Spec chartSpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmChart");
+    s.title = QStringLiteral("统计图表");
+    s.periodLabel = QStringLiteral("查询时间:");
+    s.dayCaptions = QStringList{QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
+    s.states = PeriodFrame::StateList::Chart;
+    s.exportKind = PeriodFrame::Export::None;
+    return s;
+}
+
+} // namespace
+
+frmChart *frmChart::ShowMe(int period, QWidget *parent)
+{
+    return Show<frmChart>(period, parent);
+}
+
+frmChart *frmChart::Instance()
+{
+    return SingleInstance::instance<frmChart>();
+}
+
+frmChart::frmChart(QWidget *parent) : PeriodFrame(chartSpec(), parent)
+{
+    QHBoxLayout *extras = bandExtras();
+    int at = 0;
+    extras->insertWidget(at++, new QLabel(QStringLiteral("显示方案:")));
+    auto *types = new QButtonGroup(this);
+    const char *typeCaptions[] = {"日线", "周线", "月线"};
+    for (int i = 0; i < 3; ++i) {
+        optType[i] = new QRadioButton(QString::fromUtf8(typeCaptions[i]));
+        optType[i]->setObjectName(QStringLiteral("optType_%1").arg(i));
+        types->addButton(optType[i], i);
+        extras->insertWidget(at++, optType[i]);
+    }
+    optType[0]->setChecked(true);
+    extras->insertSpacing(at++, 12);
+    auto *kinds = new QButtonGroup(this);
+    const char *kindCaptions[] = {"包厢", "外卖"};
+    for (int i = 0; i < 2; ++i) {
+        optSaleType[i] = new QRadioButton(QString::fromUtf8(kindCaptions[i]));
+        optSaleType[i]->setObjectName(QStringLiteral("optSaleType_%1").arg(i));
+        kinds->addButton(optSaleType[i], i);
+        extras->insertWidget(at++, optSaleType[i]);
+    }
+    optSaleType[0]->setChecked(true);
+    extras->insertSpacing(at++, 12);
+
+    chkShowAll = new QCheckBox(QStringLiteral("显示删除项目"));
+    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    extras->addWidget(chkShowAll);
+
+    cmdClose = new QPushButton(QStringLiteral("关闭"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    addBandButton(cmdClose);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    body()->addWidget(ctbThis, 1);
+    lvwExpense = new ListView;
+    lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
+    AddColumns(lvwExpense, {{"CloseTime", "结账日期", 1750},
+                            {"ExpenseMoney", "消费金额", 2000},
+                            {"FactPay", "结帐金额", 2000},
+                            {"Income", "利润情况", 2000}});
+    lvwExpense->setClickSorts(false);
+    lvwExpense->clearSortArrows();
+    ctbThis->addTab(lvwExpense, QStringLiteral("列表"));
+
+    chaThis = new QChartView;
+    chaThis->setObjectName(QStringLiteral("chaThis"));
+    chaThis->setRenderHint(QPainter::Antialiasing);
+    ctbThis->addTab(chaThis, QStringLiteral("图示"));
+    resize(1000, 650);
+}
+
+void frmChart::LoadExpense()
+{
+    lvwExpense->clearItems();
+    const bool counter = optSaleType[1]->isChecked();
+    const ReportQueries::ChartGrouping grouping = optType[2]->isChecked() ? ReportQueries::ChartGrouping::Month
+        : optType[1]->isChecked()                                          ? ReportQueries::ChartGrouping::Week
+                                                                           : ReportQueries::ChartGrouping::Day;
+    const QString table = counter ? QStringLiteral("Outsale") : QStringLiteral("Expense");
+    QVector<ReportQueries::ChartGroup> groups;
+    const bool ok = ReportQueries::ChartGroups(counter, grouping,
+                                               PeriodCondition(table + QStringLiteral(".CloseTime")),
+                                               counter ? QString() : StateCondition(), groups);
+    if (!ok) {
+        ZRmdCommon::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"),
+                                        objectName(), ZRmdCommon::ErrorPlace::Form);
+        return;
+    }
+    lvwExpense->beginUpdate();
+    for (const ReportQueries::ChartGroup &g : groups)
+        lvwExpense->addItem(QStringList{g.key, ReportCells::Whole(g.expenseMoney), ReportCells::Whole(g.factPay),
+                                        ReportCells::Whole(g.income)});
+    lvwExpense->endUpdate();
+    fillChart();
+}
+
+void frmChart::fillChart()
+{
+    // The chart shows the list's cells, the same whole numbers.
+    auto *chart = new QChart;
+    chart->setTitle(QString());
+    m_series = new QBarSeries(chart);
+    const char *names[] = {"消费金额", "实收金额", "利润情况"};
+    QStringList categories;
+    for (int r = 0; r < lvwExpense->itemCount(); ++r)
+        categories << lvwExpense->text(r, 0);
+    for (int s = 0; s < 3; ++s) {
+        auto *set = new QBarSet(QString::fromUtf8(names[s]));
+        for (int r = 0; r < lvwExpense->itemCount(); ++r)
+            *set << ZRmdCommon::Val(lvwExpense->text(r, s + 1));
+        m_series->append(set);
+    }
+    chart->addSeries(m_series);
+    auto *axisX = new QBarCategoryAxis(chart);
+    axisX->append(categories);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    m_series->attachAxis(axisX);
+    auto *axisY = new QValueAxis(chart);
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(axisY, Qt::AlignLeft);
+    m_series->attachAxis(axisY);
+    if (!categories.isEmpty())
+        axisY->applyNiceNumbers();
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart *old = chaThis->chart();
+    chaThis->setChart(chart);
+    if (old != chart)
+        delete old;
+}
+
+QStringList frmChart::chartCategories() const
+{
+    const auto axes = chaThis->chart()->axes(Qt::Horizontal);
+    if (axes.isEmpty())
+        return {};
+    if (auto *a = qobject_cast<QBarCategoryAxis *>(axes.first()))
+        return a->categories();
+    return {};
+}
+
+QList<QList<double>> frmChart::chartValues() const
+{
+    QList<QList<double>> out;
+    if (!m_series || chaThis->chart() != m_series->chart())
+        return out;
+    for (QBarSet *set : m_series->barSets()) {
+        QList<double> values;
+        for (int i = 0; i < set->count(); ++i)
+            values << set->at(i);
+        out << values;
+    }
+    return out;
+}
+
+QStringList frmChart::chartSeriesNames() const
+{
+    QStringList out;
+    if (m_series && chaThis->chart() == m_series->chart())
+        for (QBarSet *set : m_series->barSets())
+            out << set->label();
+    return out;
+}

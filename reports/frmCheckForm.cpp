@@ -1,0 +1,209 @@
+#include "frmCheckForm.h"
+
+#include "AppState.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "PeriodFrame.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+#include "Utils.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace ReportCells;
+
+namespace {
+
+const QString CheckFailed = QStringLiteral("对帐时出错，请稍后再试！");
+
+} // namespace
+
+bool frmCheckForm::Edit(const QString &)
+{
+    frmCheckForm w;
+    w.LoadData();
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+frmCheckForm::frmCheckForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCheckForm"));
+    setWindowTitle(QStringLiteral("收银员对帐"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+    ZRmdForm::SetFormIcon(this);
+
+    auto *v = new QVBoxLayout(this);
+    auto *band = new QGridLayout;
+    auto field = [&](int col, const QString &caption, const char *name, bool right) {
+        band->addWidget(new QLabel(caption, this), 0, 2 * col);
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        if (right)
+            box->setAlignment(Qt::AlignRight);
+        band->addWidget(box, 0, 2 * col + 1);
+        return box;
+    };
+    txtShouyin = field(0, QStringLiteral("收银员"), "txtShouyin", false);
+    txtFactPay = field(1, QStringLiteral("实收合计"), "txtFactPay", true);
+    txtCashPay = field(2, QStringLiteral("实收现金"), "txtCashPay", true);
+    txtFreePay = field(3, QStringLiteral("赠券合计"), "txtFreePay", true);
+    v->addLayout(band);
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    lvwExpense = new ListView;
+    lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
+    PeriodFrame::AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1800},
+                                         {"markerCode", "手工单号", 1440},
+                                         {"CloseTime", "结帐时间", 1500},
+                                         {"factpay", "实收合计", 1800},
+                                         {"CashPay", "实收现金", 1440},
+                                         {"freepay", "赠券支付", 1440}});
+    PeriodFrame::PrepareList(lvwExpense, true);
+    ctbThis->addTab(lvwExpense, QStringLiteral("包厢情况"));
+    lvwOutsale = new ListView;
+    lvwOutsale->setObjectName(QStringLiteral("lvwOutsale"));
+    PeriodFrame::AddColumns(lvwOutsale, {{"ExpenseID", "消费单号", 1800},
+                                         {"CloseTime", "结帐时间", 1500},
+                                         {"factpay", "实收合计", 1800},
+                                         {"CashPay", "实收现金", 1440}});
+    PeriodFrame::PrepareList(lvwOutsale, true);
+    ctbThis->addTab(lvwOutsale, QStringLiteral("外卖情况"));
+    v->addWidget(ctbThis, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdOK = new QPushButton(QStringLiteral("对帐"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    v->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    // 关闭 and Esc close without writing.
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        m_result = false;
+        reject();
+    });
+    setFixedSize(ZRmdDB::TwipsToPixels(10200), ZRmdDB::TwipsToPixels(6600));
+}
+
+void frmCheckForm::LoadData()
+{
+    ErrorTrap::run(QStringLiteral("LoadData"), objectName(), [this] {
+        m_cashier = mdPuissance::ThisOperatorName;
+        txtShouyin->setText(m_cashier);
+        txtFactPay->clear();
+        lvwExpense->clearItems();
+        lvwOutsale->clearItems();
+        m_bills.clear();
+        m_sales.clear();
+        Money fact, cash, coupon;
+        lvwExpense->beginUpdate();
+        bool ok = ReportQueries::UncheckedBills(m_cashier, [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money f = Money::fromVariant(q.value(CbFactPay));
+            const Money c = Money::fromVariant(q.value(CbCashPay));
+            const Money p = Money::fromVariant(q.value(CbFreePay));
+            const QString id = q.value(CbExpenseID).toString();
+            lvwExpense->addItem(QStringList{id, q.value(CbMarkerCode).toString(), ClockCell(q.value(CbCloseTime)),
+                                            Fixed2(f), Fixed2(c), Fixed2(p)},
+                                QStringLiteral("K") + id);
+            m_bills << id;
+            fact += f;
+            cash += c;
+            coupon += p;
+        });
+        lvwExpense->endUpdate();
+        txtFactPay->setText(Fixed2(fact));
+        txtCashPay->setText(Fixed2(cash));
+        txtFreePay->setText(Fixed2(coupon));
+        m_factPay = fact;
+        if (!ok)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+
+        lvwOutsale->beginUpdate();
+        ok = ReportQueries::UncheckedSales(m_cashier, [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money f = Money::fromVariant(q.value(CsFactPay));
+            const Money c = Money::fromVariant(q.value(CsCashPay));
+            const QString id = q.value(CsExpenseID).toString();
+            lvwOutsale->addItem(QStringList{id, ClockCell(q.value(CsCloseTime)), Fixed2(f), Fixed2(c)},
+                                QStringLiteral("K") + id);
+            m_sales << id;
+            fact += f;
+            cash += c;
+        });
+        lvwOutsale->endUpdate();
+        // Counter sales carry no coupon.
+        txtFactPay->setText(Fixed2(fact));
+        txtCashPay->setText(Fixed2(cash));
+        m_factPay = fact;
+        if (!ok)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+    });
+    ZRmdForm::FitLastColumn(lvwExpense);
+    ZRmdForm::FitLastColumn(lvwOutsale);
+}
+
+void frmCheckForm::cmdOK_Click()
+{
+    // Marks exactly the rows listed, each only while still unreconciled; a
+    // row another station changed since leaves the whole reconciliation
+    // undone rather than recording money that was not marked.
+    enum class Outcome { Done, Changed, Failed };
+    Outcome outcome = Outcome::Done;
+    QString failure;
+    try {
+        ZRmdDbAccess::Transaction t;
+        int marked = 0;
+        for (const QString &id : m_bills)
+            marked += ReportQueries::MarkChecked(false, id, m_cashier) ? 1 : 0;
+        for (const QString &id : m_sales)
+            marked += ReportQueries::MarkChecked(true, id, m_cashier) ? 1 : 0;
+        if (marked != m_bills.size() + m_sales.size()) {
+            outcome = Outcome::Changed;
+        } else {
+            ReportQueries::AddReconciliation(m_cashier, m_factPay, PeriodFrame::Now());
+            t.commit();
+        }
+    } catch (...) {
+        outcome = Outcome::Failed;
+        failure = ErrorTrap::errorDescription(std::current_exception());
+    }
+    // The transaction is over before any box shows.
+    switch (outcome) {
+    case Outcome::Done:
+        m_result = true;
+        Dialogs::information(QStringLiteral("完成对帐工作！"));
+        accept();
+        break;
+    case Outcome::Changed:
+        m_result = false;
+        ZRmdCommon::ShowError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
+        LoadData();
+        break;
+    case Outcome::Failed:
+        m_result = false;
+        ZRmdCommon::ShowError(failure, CheckFailed);
+        break;
+    }
+}

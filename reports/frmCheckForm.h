@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class ListView;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The cashier reconciliation "收银员对帐": the signed-in cashier's bills and
+// counter sales not yet reconciled (bills on account excepted) with three
+// totals; 对帐 marks exactly the listed rows and records the reconciled total.
+class frmCheckForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows the window modally for the signed-in operator; true when a
+    // reconciliation was saved.
+    static bool Edit(const QString &operatorID);
+    // Answers false and shows nothing.
+    static bool Add() { return false; }
+
+    explicit frmCheckForm(QWidget *parent = nullptr);
+
+    // Lists the cashier's rows and totals afresh.
+    void LoadData();
+    // Marks the listed rows and writes the reconciliation in one
+    // transaction; a box follows once it is committed or rolled back.
+    void cmdOK_Click();
+
+    bool result() const { return m_result; }
+    Money listedFactPay() const { return m_factPay; }
+
+    QLineEdit *txtShouyin;
+    QLineEdit *txtFactPay;
+    QLineEdit *txtCashPay;
+    QLineEdit *txtFreePay;
+    QTabWidget *ctbThis;
+    ListView *lvwExpense;
+    ListView *lvwOutsale;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+private:
+    QString m_cashier;
+    QStringList m_bills;
+    QStringList m_sales;
+    Money m_factPay; // of both lists, exact
+    bool m_result = false;
+};

@@ -1,0 +1,168 @@
+#include "frmFindIncome.h"
+
+#include "ListView.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace ReportCells;
+
+namespace {
+
+PeriodFrame::Spec incomeSpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmFindIncome");
+    s.title = QStringLiteral("营业利润统计");
+    s.states = PeriodFrame::StateList::Bills;
+    s.titleBand = true;
+    return s;
+}
+
+QWidget *page(ListView *&list, const char *name, QHBoxLayout *&bar)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    list = new ListView(w);
+    list->setObjectName(QLatin1String(name));
+    v->addWidget(list, 1);
+    bar = new QHBoxLayout;
+    v->addLayout(bar);
+    return w;
+}
+
+} // namespace
+
+frmFindIncome *frmFindIncome::ShowMe(int period, QWidget *parent)
+{
+    return Show<frmFindIncome>(period, parent);
+}
+
+frmFindIncome *frmFindIncome::Instance()
+{
+    return SingleInstance::instance<frmFindIncome>();
+}
+
+frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeSpec(), parent)
+{
+    bandExtras()->addSpacing(20);
+    lblAllOughtMoney = AddTotalBox(bandExtras(), QStringLiteral("应收金额:"), QStringLiteral("lblAllOughtMoney"));
+    lblAllFactPay = AddTotalBox(bandExtras(), QStringLiteral("实收金额:"), QStringLiteral("lblAllFactPay"));
+    lblAllIncome = AddTotalBox(bandExtras(), QStringLiteral("利润总计:"), QStringLiteral("lblAllIncome"));
+
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    body()->addWidget(ctbThis, 1);
+
+    QHBoxLayout *bar = nullptr;
+    ctbThis->addTab(page(lvwExpense, "lvwExpense", bar), QStringLiteral("包厢情况"));
+    AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},  {"OpenTime", "开单时间", 1500},
+                            {"CloseTime", "结帐时间", 1500},  {"CloseOperator", "结帐人", 1440},
+                            {"CustomerNum", "顾客人数", 1300}, {"VoucherState", "支付状态", 1440},
+                            {"StartMoney", "门票", 1200},     {"theMoney", "包厢费", 1440},
+                            {"oughtMoney", "应收金额", 1000}, {"factpay", "实收金额", 1000},
+                            {"Income", "营业利润", 1440},     {"CloseDesc", "结帐备注", 1440}});
+    PrepareList(lvwExpense, true);
+    lblStartMoney = AddTotalBox(bar, QStringLiteral("门票:"), QStringLiteral("lblStartMoney"));
+    lblTheMoney = AddTotalBox(bar, QStringLiteral("包厢费:"), QStringLiteral("lblTheMoney"));
+    lblOughtMoney = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoney"));
+    lblFactPay = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPay"));
+    lblIncome = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncome"));
+    bar->addStretch(1);
+
+    ctbThis->addTab(page(lvwOutSale, "lvwOutSale", bar), QStringLiteral("外卖情况"));
+    AddColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
+                            {"CloseTime", "结帐时间", 1500},
+                            {"CloseOperator", "收银员", 1440},
+                            {"oughtMoney", "应收金额", 2000},
+                            {"factpay", "实收金额", 2000},
+                            {"Income", "营业利润", 2000},
+                            {"Description", "结帐备注", 3000}});
+    PrepareList(lvwOutSale, true);
+    lblOughtMoneyOutSale = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoneyOutSale"));
+    lblFactPayOutSale = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));
+    lblIncomeOutSale = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncomeOutSale"));
+    bar->addStretch(1);
+    resize(1200, 700);
+}
+
+ListView *frmFindIncome::ExportList()
+{
+    return ctbThis->currentIndex() == 1 ? lvwOutSale : lvwExpense;
+}
+
+void frmFindIncome::FindData()
+{
+    for (QLabel *l : {lblAllOughtMoney, lblAllFactPay, lblAllIncome})
+        l->setText(QStringLiteral("0"));
+    for (QLabel *l : {lblStartMoney, lblTheMoney, lblOughtMoney, lblFactPay, lblIncome, lblOughtMoneyOutSale,
+                      lblFactPayOutSale, lblIncomeOutSale})
+        l->clear();
+
+    // Room bills.
+    lvwExpense->clearItems();
+    Money start, room, ought, fact, income;
+    lvwExpense->beginUpdate();
+    bool ok = ReportQueries::IncomeBills(
+        PeriodCondition(QStringLiteral("Expense.CloseTime")), StateCondition(), [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money s = Money::fromVariant(q.value(IbStartMoney));
+            const Money r = Money::fromVariant(q.value(IbTheMoney));
+            const Money o = Money::fromVariant(q.value(IbOughtMoney));
+            const Money f = Money::fromVariant(q.value(IbFactPay));
+            const Money i = Money::fromVariant(q.value(IbIncome));
+            const QString id = q.value(IbExpenseID).toString();
+            lvwExpense->addItem(QStringList{id, MinuteCell(q.value(IbOpenTime)), MinuteCell(q.value(IbCloseTime)),
+                                            q.value(IbCloseOperator).toString(), NumberCell(q.value(IbCustomerNum)),
+                                            VoucherStateText(q.value(IbVoucherState)), Currency2(s), Currency2(r),
+                                            Currency2(o), Currency2(f), Currency2(i + s),
+                                            q.value(IbCloseDesc).toString()},
+                                QStringLiteral("K") + id);
+            start += s;
+            room += r;
+            ought += o;
+            fact += f;
+            income += i;
+        });
+    lvwExpense->endUpdate();
+    if (!ok)
+        return; // the statement's box was shown; the statistics stop here
+    lblStartMoney->setText(Fixed2(start));
+    lblTheMoney->setText(Fixed2(room));
+    lblOughtMoney->setText(Fixed2(ought));
+    lblFactPay->setText(Fixed2(fact));
+    lblIncome->setText(Fixed2(income + start));
+
+    // Counter sales, whatever the ticks.
+    lvwOutSale->clearItems();
+    Money sOught, sFact, sIncome;
+    lvwOutSale->beginUpdate();
+    ok = ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
+        using namespace ReportQueries;
+        const Money o = Money::fromVariant(q.value(IsOughtMoney));
+        const Money f = Money::fromVariant(q.value(IsFactPay));
+        const Money i = Money::fromVariant(q.value(IsIncome));
+        const QString id = q.value(IsExpenseID).toString();
+        lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(IsCloseTime)), q.value(IsCloseOperator).toString(),
+                                        Currency2(o), Currency2(f), Currency2(i), q.value(IsDescription).toString()},
+                            QStringLiteral("K") + id);
+        sOught += o;
+        sFact += f;
+        sIncome += i;
+    });
+    lvwOutSale->endUpdate();
+    if (!ok)
+        return;
+    lblOughtMoneyOutSale->setText(Fixed2(sOught));
+    lblFactPayOutSale->setText(Fixed2(sFact));
+    lblIncomeOutSale->setText(Fixed2(sIncome));
+
+    // Grand totals from the exact sums, admission inside the bills' profit.
+    lblAllOughtMoney->setText(Fixed2(ought + sOught));
+    lblAllFactPay->setText(Fixed2(fact + sFact));
+    lblAllIncome->setText(Fixed2(income + start + sIncome));
+}

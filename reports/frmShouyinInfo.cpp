@@ -1,0 +1,84 @@
+#include "frmShouyinInfo.h"
+
+#include "ListView.h"
+#include "ReportCells.h"
+#include "ReportQueries.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+PeriodFrame::Spec historySpec()
+{
+    PeriodFrame::Spec s;
+    s.name = QStringLiteral("frmShouyinInfo");
+    s.title = QStringLiteral("收银对帐记录");
+    s.periodLabel = QStringLiteral("查询方案:");
+    s.pushButtonDays = false;
+    s.exportKind = PeriodFrame::Export::ExcelThenText;
+    s.maximised = false;
+    return s;
+}
+
+} // namespace
+
+frmShouyinInfo *frmShouyinInfo::ShowMe(int period, QWidget *parent)
+{
+    return Show<frmShouyinInfo>(period, parent);
+}
+
+frmShouyinInfo *frmShouyinInfo::Instance()
+{
+    return SingleInstance::instance<frmShouyinInfo>();
+}
+
+frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historySpec(), parent)
+{
+    bandExtras()->insertWidget(0, new QLabel(QStringLiteral("收银员:")));
+    txtShouyin = new QLineEdit;
+    txtShouyin->setObjectName(QStringLiteral("txtShouyin"));
+    txtShouyin->setMaximumWidth(160);
+    bandExtras()->insertWidget(1, txtShouyin);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    AddColumns(lvwThis, {{"theDate", "结帐时间", 2000},
+                         {"ShouyinName", "收银员", 1500},
+                         {"theMoney", "金额", 2800},
+                         {"blank", "", 1440}});
+    PrepareList(lvwThis, true);
+    body()->addWidget(lvwThis, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    lblMoney = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblMoney"), 2000);
+    body()->addLayout(bar);
+
+    resize(860, 560);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmShouyinInfo::FindData()
+{
+    lblMoney->clear();
+    lvwThis->clearItems();
+    Money total;
+    lvwThis->beginUpdate();
+    const bool ok = ReportQueries::Reconciliations(
+        PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money m = Money::fromVariant(q.value(HiTheMoney));
+            lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)),
+                                         q.value(HiShouyinName).toString(), ReportCells::Fixed2(m), QString()},
+                             QStringLiteral("K") + q.value(HiTheID).toString());
+            total += m;
+        });
+    lvwThis->endUpdate();
+    if (ok)
+        lblMoney->setText(ReportCells::GroupedCurrency2(total));
+}
