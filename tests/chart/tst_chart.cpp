@@ -1,0 +1,184 @@
+#include "../find/ReportFixture.h"
+
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmChart.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+namespace {
+
+QDateTime on(int y, int m, int d, int h = 12, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+// A bill closed at `close` with the three summed columns.
+void takings(const QString &id, const QDateTime &close, double expense, double fact, double income, int state = 0)
+{
+    closedBill(id, "R1", close.addSecs(-3600), close, QStringLiteral("李收银"), state,
+               {{"ExpenseMoney", expense}, {"factpay", fact}, {"Income", income}});
+}
+
+} // namespace
+
+class TestChart : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+    static QList<QStringList> rows(ListView *list)
+    {
+        QList<QStringList> out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->texts(r);
+        return out;
+    }
+    static void closeWindow()
+    {
+        if (frmChart *w = frmChart::Instance()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    static frmChart *query(const QDateTime &start, const QDateTime &end, int grouping, int kind = 0)
+    {
+        frmChart *w = frmChart::ShowMe(0);
+        w->optType[grouping]->setChecked(true);
+        w->optSaleType[kind]->setChecked(true);
+        w->dtpStart->setDateTime(start);
+        w->dtpEnd->setDateTime(end);
+        w->cmdFind->click();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        fill();
+        // November: one day whose sums are 1234.4, 1200.6 and 300.2.
+        takings("N1", on(2026, 11, 10, 12), 1000, 1000.6, 100.1);
+        takings("N2", on(2026, 11, 10, 18), 234.4, 200, 200.1);
+        // A Saturday and the Sunday after it.
+        takings("N3", on(2026, 11, 14), 10, 10, 1);
+        takings("N4", on(2026, 11, 15), 20, 20, 2);
+        // Across New Year, and the same month a year apart.
+        takings("Y1", on(2026, 12, 29), 5, 5, 1);
+        takings("Y2", on(2027, 1, 2), 7, 7, 1);
+        takings("Y3", on(2025, 12, 5), 3, 3, 1);
+        PeriodFrame::SetClock([] { return Now; });
+    }
+    void cleanupTestCase()
+    {
+        closeWindow();
+        PeriodFrame::SetClock({});
+        m_dir.reset();
+    }
+    void cleanup() { closeWindow(); }
+
+    void dayGroupsRoundToWholeYuan()
+    {
+        TestSupport::MessageRecorder boxes;
+        frmChart *w = query(on(2026, 11, 10, 0), on(2026, 11, 11, 0), 0);
+        QCOMPARE(rows(w->lvwExpense), (QList<QStringList>{{"2026-11-10", "1234", "1201", "300"}}));
+        QCOMPARE(w->chartCategories(), QStringList{"2026-11-10"});
+        QCOMPARE(w->chartSeriesNames(), (QStringList{"消费金额", "实收金额", "利润情况"}));
+        QCOMPARE(w->chartValues(), (QList<QList<double>>{{1234}, {1201}, {300}}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void groupings_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("days without takings have no row")
+            << on(2026, 11, 9, 0) << on(2026, 11, 16, 0) << 0 << QStringList{"2026-11-10", "2026-11-14", "2026-11-15"};
+        QTest::newRow("Saturday and Sunday in two weeks")
+            << on(2026, 11, 14, 0) << on(2026, 11, 16, 0) << 1 << QStringList{"46", "47"};
+        QTest::newRow("new year's first week before the old year's last")
+            << on(2026, 12, 28, 0) << on(2027, 1, 5, 0) << 1 << QStringList{"1", "53"};
+        QTest::newRow("the same month of two years shares a row")
+            << on(2025, 12, 1, 0) << on(2027, 1, 1, 0) << 2 << QStringList{"11", "12"};
+    }
+    void groupings()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(int, grouping);
+        QFETCH(QStringList, keys);
+        frmChart *w = query(start, end, grouping);
+        QStringList got;
+        for (const QStringList &r : rows(w->lvwExpense))
+            got << r.first();
+        QCOMPARE(got, keys);
+    }
+
+    void monthRowSumsBothYears()
+    {
+        frmChart *w = query(on(2025, 12, 1, 0), on(2027, 1, 1, 0), 2);
+        // December 2025 (3) with December 2026: E1..E6 and Y1, e.g. due 3+137.5+80+200.25+66+99+5.
+        QCOMPARE(rows(w->lvwExpense).last(), (QStringList{"12", "591", "303", "191"}));
+    }
+
+    void stateTicks_data()
+    {
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<bool>("free");
+        QTest::addColumn<QString>("expense");
+        QTest::newRow("both: every state") << true << true << "418"; // 137.5 + 80 + 200.25
+        QTest::newRow("paid") << true << false << "138";
+        QTest::newRow("free") << false << true << "80";
+        QTest::newRow("neither: free") << false << false << "80";
+    }
+    void stateTicks()
+    {
+        QFETCH(bool, paid);
+        QFETCH(bool, free);
+        frmChart *w = frmChart::ShowMe(0);
+        w->setStateTicked(0, paid);
+        w->setStateTicked(1, free);
+        w->cmdFind->click();
+        QCOMPARE(w->lvwExpense->itemCount(), 1);
+        QTEST(w->lvwExpense->text(0, 1), "expense");
+        // Counter sales take no state.
+        w->optSaleType[1]->setChecked(true);
+        w->cmdFind->click();
+        QCOMPARE(w->lvwExpense->texts(0), (QStringList{"2026-12-15", "56", "55", "24"}));
+    }
+
+    void settingsWaitForTheQuery()
+    {
+        frmChart *w = frmChart::ShowMe(2);
+        QCOMPARE(w->dtpStart->dateTime(), at(1, 0));
+        const int rowsBefore = w->lvwExpense->itemCount();
+        w->optType[2]->setChecked(true);
+        w->optSaleType[1]->setChecked(true);
+        QCOMPARE(w->lvwExpense->itemCount(), rowsBefore);
+        QVERIFY(w->cmdOutExcel->isHidden());
+        QCOMPARE(w->lstState->count(), 2);
+    }
+
+    void equalStartAndEndCountsThatMinute()
+    {
+        frmChart *w = query(at(15, 12, 30), at(15, 12, 30), 0);
+        QCOMPARE(rows(w->lvwExpense), (QList<QStringList>{{"2026-12-15", "138", "130", "100"}}));
+        w = query(at(15, 12, 31), at(15, 12, 31), 0);
+        QCOMPARE(w->lvwExpense->itemCount(), 0);
+        QCOMPARE(w->chartValues(), (QList<QList<double>>{{}, {}, {}}));
+    }
+};
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"
