@@ -1,0 +1,130 @@
+#include "../find/ReportFixture.h"
+
+#include "ListExport.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmShouyinInfo.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+class TestShouyinInfo : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QStringList m_opened;
+
+    static QStringList keys(ListView *list)
+    {
+        QStringList out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->itemKey(r);
+        out.sort();
+        return out;
+    }
+    static void record(const QString &id, const QString &when, const QString &cashier, double money)
+    {
+        insert(QStringLiteral("Shouyininfo"), {{"theid", id}, {"theDate", when}, {"ShouyinName", cashier},
+                                               {"theMoney", money}});
+    }
+    static void closeWindow()
+    {
+        if (frmShouyinInfo *w = frmShouyinInfo::Instance()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        record("H1", "2026-12-15 10:30:00", "李收银", 100);
+        record("H2", "2026-12-15 10:30:40", "李收银", 50);
+        record("H3", "2026-12-15 21:00:00", "王经理", 1234.5);
+        record("H4", "2026-12-16 00:00:00", "李收银", 7);
+        record("H5", "2026-12-15 22:00:00", "O'Brien", 0.25);
+        PeriodFrame::SetClock([] { return Now; });
+        ZRmdForm::SetFileOpener([this](const QString &path) {
+            m_opened << path;
+            return true;
+        });
+    }
+    void cleanupTestCase()
+    {
+        closeWindow();
+        PeriodFrame::SetClock({});
+        ZRmdForm::SetFileOpener({});
+        m_dir.reset();
+    }
+    void cleanup() { closeWindow(); }
+
+    void todayAndItsTotal()
+    {
+        frmShouyinInfo *w = frmShouyinInfo::ShowMe(0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("收银对帐记录"));
+        QVERIFY(qobject_cast<QRadioButton *>(w->optDay[0]));
+        // The end is excluded: H4 at midnight belongs to the next day.
+        QCOMPARE(keys(w->lvwThis), (QStringList{"KH1", "KH2", "KH3", "KH5"}));
+        const int r = w->lvwThis->findKey("KH3");
+        QCOMPARE(w->lvwThis->texts(r), (QStringList{"12-15 21:00", "王经理", "1234.50", ""}));
+        QCOMPARE(w->lblMoney->text(), QStringLiteral("￥1,384.75"));
+    }
+
+    void cashierFilter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("part of the name") << "收银" << QStringList{"KH1", "KH2"} << "￥150.00";
+        QTest::newRow("underscore is a wildcard") << "李_银" << QStringList{"KH1", "KH2"} << "￥150.00";
+        QTest::newRow("percent is a wildcard") << "李%银" << QStringList{"KH1", "KH2"} << "￥150.00";
+        QTest::newRow("case ignored") << "o'b" << QStringList{"KH5"} << "￥0.25";
+        QTest::newRow("nobody") << "张" << QStringList{} << "￥0.00";
+    }
+    void cashierFilter()
+    {
+        QFETCH(QString, text);
+        frmShouyinInfo *w = frmShouyinInfo::ShowMe(0);
+        w->txtShouyin->setText(text);
+        w->cmdFind->click();
+        QTEST(keys(w->lvwThis), "found");
+        QTEST(w->lblMoney->text(), "total");
+    }
+
+    // theDate carries seconds: equal start and end find only the
+    // reconciliation made at that minute with zero seconds.
+    void equalStartAndEnd()
+    {
+        frmShouyinInfo *w = frmShouyinInfo::ShowMe(0);
+        w->dtpStart->setDateTime(at(15, 10, 30));
+        w->dtpEnd->setDateTime(at(15, 10, 30));
+        w->cmdFind->click();
+        QCOMPARE(keys(w->lvwThis), QStringList{"KH1"});
+    }
+
+    void exportAndSort()
+    {
+        frmShouyinInfo *w = frmShouyinInfo::ShowMe(1);
+        QCOMPARE(w->mnuExport->actions().first()->text(), QStringLiteral("导出为Excel文件"));
+        emit w->lvwThis->header()->sectionClicked(2);
+        QCOMPARE(w->lvwThis->text(0, 2), QStringLiteral("0.25"));
+        w->mnuExportExcel->trigger();
+        QVERIFY(m_opened.last().endsWith(QStringLiteral(".xlsx")));
+    }
+};
+
+QTEST_MAIN(TestShouyinInfo)
+#include "tst_shouyininfo.moc"
