@@ -1,6 +1,7 @@
 #include "SettingsData.h"
 
 #include "AppState.h"
+#include "JoinedTransaction.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
 #include "SettingsStore.h"
@@ -366,20 +367,11 @@ QString saveHouse(const QString &id, const QString &code, const QString &assortI
 
 void addHouses(const QStringList &codes, const QString &assortID, const QString &description)
 {
-    const bool own = !ZRmdDbAccess::InTransaction();
-    try {
-        if (own)
-            ZRmdDbAccess::BeginTrans();
-        for (const QString &code : codes)
-            ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
-                       Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
-        if (own)
-            ZRmdDbAccess::CommitTrans();
-    } catch (...) {
-        if (own)
-            rollbackQuietly();
-        throw;
-    }
+    JoinedTransaction tr;
+    for (const QString &code : codes)
+        ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
+                   Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
+    tr.commit();
 }
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "SettingsData.h"
 #include "TestSupport.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
@@ -398,6 +399,14 @@ private slots:
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         QCOMPARE(sweep.faults, 12);
         QCOMPARE(value("select count(*) from The"), QStringLiteral("13"));
+
+        // Called on its own, the batch writer keeps its rows together too.
+        const auto own = TestSupport::sweepWriteFaults({"The"}, [] {
+            SettingsData::addHouses({"C1", "C2", "C3"}, "a1", QString());
+        });
+        QVERIFY2(own.problems.isEmpty(), qPrintable(own.problems.join('\n')));
+        QCOMPARE(own.faults, 3);
+        QCOMPARE(value("select count(*) from The where theCode like 'C%'"), QStringLiteral("3"));
     }
 };
 
