@@ -8,6 +8,7 @@
 #include "HouseRules.h"
 #include "OperationLog.h"
 #include "SettingsData.h"
+#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -24,28 +25,6 @@
 namespace {
 const QString FormName = QStringLiteral("frmHouse");
 
-// Every room type, key "K" + AssortID, in the database's order.
-void fillAssorts(QComboBox *combo)
-{
-    combo->clear();
-    RecordSet rs = SettingsData::assortChoices();
-    for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
-        combo->addItem(rs.text(QStringLiteral("AssortName")),
-                       QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
-}
-
-// Remarks keep at most 50 characters.
-void limitText(QPlainTextEdit *edit, int max)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
-        const QString t = edit->toPlainText();
-        if (t.size() > max) {
-            QSignalBlocker b(edit);
-            edit->setPlainText(t.left(max));
-            edit->moveCursor(QTextCursor::End);
-        }
-    });
-}
 } // namespace
 
 bool frmHouse::Add(QWidget *parent)
@@ -68,17 +47,12 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    txtHouseCode = new QLineEdit(this);
-    txtHouseCode->setObjectName(QStringLiteral("txtHouseCode"));
-    txtHouseCode->setMaxLength(10);
+    txtHouseCode = SettingsForms::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     imgcmbEmployee = new QComboBox(this);
     imgcmbEmployee->setObjectName(QStringLiteral("imgcmbEmployee"));
-    txtDesc = new QPlainTextEdit(this);
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    txtDesc->setFixedHeight(60);
-    limitText(txtDesc, 50);
+    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
     g->addWidget(new QLabel(QStringLiteral("包厢编号"), this), 0, 0);
     g->addWidget(txtHouseCode, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("包厢类型"), this), 1, 0);
@@ -88,21 +62,11 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     g->addWidget(new QLabel(QStringLiteral("备注"), this), 3, 0, Qt::AlignTop);
     g->addWidget(txtDesc, 3, 1);
     root->addLayout(g);
-    auto *buttons = new QHBoxLayout;
     chkClear = new QCheckBox(QStringLiteral("清空输入项"), this);
     chkClear->setObjectName(QStringLiteral("chkClear"));
     chkClear->setChecked(true);
-    buttons->addWidget(chkClear);
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel, chkClear);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
     for (QWidget *w : {static_cast<QWidget *>(txtHouseCode), static_cast<QWidget *>(imgcmbAssort),
@@ -125,7 +89,7 @@ bool frmHouse::eventFilter(QObject *watched, QEvent *event)
 void frmHouse::InitEditor()
 {
     chkClear->setVisible(isAdding());
-    fillAssorts(imgcmbAssort);
+    SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
     ZRmdForm::SetFormIcon(this);
     imgcmbEmployee->clear();

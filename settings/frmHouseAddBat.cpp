@@ -6,6 +6,7 @@
 #include "FormHelpers.h"
 #include "HouseRules.h"
 #include "SettingsData.h"
+#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -34,28 +35,12 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(10);
-        return e;
-    };
-    txtHouseCode = line("txtHouseCode");
-    txtEndCode = line("txtEndCode");
-    txtMarkerText = line("txtMarkerText");
+    txtHouseCode = SettingsForms::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
+    txtEndCode = SettingsForms::lineEdit(this, QStringLiteral("txtEndCode"), 10);
+    txtMarkerText = SettingsForms::lineEdit(this, QStringLiteral("txtMarkerText"), 10);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
-    txtDesc = new QPlainTextEdit(this);
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    txtDesc->setFixedHeight(60);
-    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtDesc->toPlainText();
-        if (t.size() > 50) {
-            QSignalBlocker b(txtDesc);
-            txtDesc->setPlainText(t.left(50));
-            txtDesc->moveCursor(QTextCursor::End);
-        }
-    });
+    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
     auto *range = new QHBoxLayout;
     range->addWidget(txtHouseCode);
     range->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -69,28 +54,15 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     g->addWidget(new QLabel(QStringLiteral("备注"), this), 3, 0, Qt::AlignTop);
     g->addWidget(txtDesc, 3, 1);
     root->addLayout(g);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
     connectButtons(ok, cancel);
 }
 
 void frmHouseAddBat::InitEditor()
 {
-    imgcmbAssort->clear();
-    RecordSet rs = SettingsData::assortChoices();
-    for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
-        imgcmbAssort->addItem(rs.text(QStringLiteral("AssortName")),
-                              QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+    SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(-1);
     ZRmdForm::SetFormIcon(this);
 }

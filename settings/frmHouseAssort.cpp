@@ -5,6 +5,7 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "SettingsData.h"
+#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -41,9 +42,7 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *g = new QGridLayout(frame);
-    txtAssortName = new QLineEdit(frame);
-    txtAssortName->setObjectName(QStringLiteral("txtAssortName"));
-    txtAssortName->setMaxLength(10);
+    txtAssortName = SettingsForms::lineEdit(frame, QStringLiteral("txtAssortName"), 10);
     imgcmbAssort = new QComboBox(frame);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     imgcmbAssort->setMinimumWidth(180);
@@ -52,17 +51,8 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
     g->addWidget(new QLabel(QStringLiteral("计费标准"), frame), 1, 0);
     g->addWidget(imgcmbAssort, 1, 1);
     root->addWidget(frame);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
     connectButtons(ok, cancel);
 }
 

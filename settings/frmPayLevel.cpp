@@ -7,6 +7,7 @@
 #include "OperationLog.h"
 #include "OptionRules.h"
 #include "SettingsData.h"
+#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QButtonGroup>
@@ -197,17 +198,8 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
     body->addWidget(ctbThis, 1);
     root->addLayout(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
     connectButtons(ok, cancel);
 }
 
