@@ -21,19 +21,31 @@ QString PlainText(Money amount)
     return s;
 }
 
-Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
+namespace {
+
+Money wholeByFormat(Money amount, const QString &format)
 {
-    const Money cents = total.rounded(2, Money::Rounding::HalfAwayFromZero);
-    const QString format = payMoneyFormat.trimmed();
     if (format == QLatin1String("1")) {
-        qint64 whole = cents.raw() / Money::Scale;
-        if (cents.raw() < 0 && cents.raw() % Money::Scale != 0)
+        qint64 whole = amount.raw() / Money::Scale;
+        if (amount.raw() < 0 && amount.raw() % Money::Scale != 0)
             --whole; // the next whole number down
         return Money::fromYuan(whole);
     }
     if (format == QLatin1String("2"))
-        return cents.rounded(0, Money::Rounding::HalfAwayFromZero);
-    return cents;
+        return amount.rounded(0, Money::Rounding::HalfAwayFromZero);
+    return amount;
+}
+
+} // namespace
+
+Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
+{
+    return wholeByFormat(total.rounded(2, Money::Rounding::HalfAwayFromZero), payMoneyFormat.trimmed());
+}
+
+Money MemberSettle(Money amount, const QString &payMoneyFormat)
+{
+    return wholeByFormat(amount, payMoneyFormat.trimmed());
 }
 
 Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)

@@ -57,6 +57,10 @@ bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double all
 // The amount after the member discount: factor x (amount - excluded) +
 // excluded, where `excluded` is the part in goods that members pay in full.
 Money MemberOught(Money amount, double factor, Money excluded);
+// The amount to settle of a member, by "PayMoneyFormat" without the cents
+// step: "1" drops the decimals (the next whole number down), "2" rounds to a
+// whole number (halves away from zero), anything else keeps the amount.
+Money MemberSettle(Money amount, const QString &payMoneyFormat);
 // The card part the password step proposes: the balance when the amount to
 // settle is at least the balance, else the amount to settle.
 Money ProposedCardPart(Money settle, Money balance);

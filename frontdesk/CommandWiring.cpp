@@ -5,15 +5,19 @@
 #include "DataClear.h"
 #include "MainCommands.h"
 #include "OptionHooks.h"
+#include "RoomCommand.h"
+#include "RoomStates.h"
 #include "StockDocBrowser.h"
 #include "frmDataImport.h"
 #include "frmBusReorder.h"
 #include "frmChart.h"
 #include "frmCheckForm.h"
+#include "frmCloseHouse.h"
 #include "frmFind.h"
 #include "frmFindIncome.h"
 #include "frmMain.h"
 #include "frmChongzhiList.h"
+#include "frmMainRules.h"
 #include "frmMemberList.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
@@ -40,6 +44,23 @@ void registerFrontDesk(frmMain *main)
 {
     // The kitchen-ticket reprint window, modeless, one instance.
     SetHandler(main, QStringLiteral("ShowPrintHC"), [main](const QVariant &) { frmPrintHC::ShowMe(main); });
+    // Checkout of the selected room in use; the room shows locked or idle as the save left it.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoCloseHouse"), [main](const RoomCommand::FixedRoom &room) {
+        if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
+            return RoomCommand::BoardUpdate::None();
+        bool locked = false;
+        try {
+            locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked;
+        } catch (const DbError &) {
+            // The failed read has shown its box; the room shows idle.
+        }
+        return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
+    });
+    // Settling bills put on account; the board follows at its next refresh.
+    RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {
+        frmCloseHouse(main).DoPayAfter();
+        return RoomCommand::BoardUpdate::None();
+    });
 }
 
 // ---- Settings: options, price plans, rooms and room types -----------------

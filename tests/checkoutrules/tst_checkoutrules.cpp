@@ -33,6 +33,8 @@ private slots:
     void closeTime();
     void memberOught_data();
     void memberOught();
+    void memberSettle_data();
+    void memberSettle();
     void proposedCardPart_data();
     void proposedCardPart();
     void columnsByKind_data();
@@ -287,6 +289,33 @@ void tst_CheckoutRules::memberOught()
     QFETCH(QString, excluded);
     QFETCH(QString, result);
     QCOMPARE(PlainText(MemberOught(m(amount), factor, m(excluded))), result);
+}
+
+void tst_CheckoutRules::memberSettle_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("settle");
+    QTest::newRow("plain keeps four decimals") << "10.4975"
+                                               << "0"
+                                               << "10.4975";
+    QTest::newRow("format 1 drops, no cents step") << "12.996"
+                                                   << "1"
+                                                   << "12";
+    QTest::newRow("format 2 rounds half up") << "12.5"
+                                             << "2"
+                                             << "13";
+    QTest::newRow("format 2 rounds down") << "12.4975"
+                                          << "2"
+                                          << "12";
+}
+
+void tst_CheckoutRules::memberSettle()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, format);
+    QFETCH(QString, settle);
+    QCOMPARE(PlainText(MemberSettle(m(amount), format)), settle);
 }
 
 void tst_CheckoutRules::proposedCardPart_data()

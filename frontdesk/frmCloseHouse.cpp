@@ -1,0 +1,848 @@
+#include "frmCloseHouse.h"
+
+#include "AppState.h"
+#include "BillLines.h"
+#include "CheckoutRules.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "RoomCharge.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "fExpense.h"
+#include "frmMemberList.h"
+#include "frmZRDisplayCase.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace CheckoutRules;
+
+namespace {
+
+const QString CloseTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString SaveFailedText = QStringLiteral("结帐数据没有保存成功，请重试！");
+const QString BillGoneText = QStringLiteral("此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！");
+const QString MemberMissingText = QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！");
+const QString CardStoppedText = QStringLiteral("您不能使用此会员的服务，因为此会员的状态为停用！");
+const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
+
+// A save the window refuses after the rollback: its box and the field to fix.
+struct SaveRefused : std::runtime_error
+{
+    SaveRefused(const QStringList &texts, QWidget *field) : std::runtime_error("refused"), texts(texts), field(field) {}
+    QStringList texts;
+    QWidget *field;
+};
+
+QDateTime toMinute(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+}
+
+QString payMoneyFormat()
+{
+    return mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat"));
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(110);
+    return l;
+}
+
+} // namespace
+
+frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmCloseHouse"));
+    setWindowTitle(QStringLiteral("顾客结帐"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The save opens its own transaction: bill, room, card and print.
+    setOwnTransaction(true);
+    buildLayout();
+    wireEvents();
+    ZRmdForm::SetFormIcon(this);
+}
+
+void frmCloseHouse::buildLayout()
+{
+    auto edit = [this](const char *name, int length = 0) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (length > 0)
+            e->setMaxLength(length);
+        return e;
+    };
+
+    // Member panel.
+    auto *member = new QGroupBox(QStringLiteral("会员资料"), this);
+    txtCustomerCode = edit("txtCustomerCode");
+    cmdSelect = new QPushButton(QStringLiteral("..."), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setFixedWidth(30);
+    cmdSelect->setFocusPolicy(Qt::NoFocus);
+    txtMemberName = edit("txtMemberName");
+    txtMemberName->setEnabled(false);
+    txtpw = edit("txtpw");
+    txtpw->setEchoMode(QLineEdit::Password);
+    lblSetupName = valueLabel(this, "lblSetupName");
+    lblchongzhi = valueLabel(this, "lblchongzhi");
+    lblchongzhi->setText(QStringLiteral("0"));
+    lblMemberDiscount = valueLabel(this, "lblMemberDiscount");
+    auto *mg = new QGridLayout(member);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(txtCustomerCode);
+    codeRow->addWidget(cmdSelect);
+    mg->addWidget(new QLabel(QStringLiteral("会员编号"), this), 0, 0);
+    mg->addLayout(codeRow, 0, 1);
+    mg->addWidget(new QLabel(QStringLiteral("姓名"), this), 1, 0);
+    mg->addWidget(txtMemberName, 1, 1);
+    mg->addWidget(new QLabel(QStringLiteral("密码"), this), 2, 0);
+    mg->addWidget(txtpw, 2, 1);
+    mg->addWidget(new QLabel(QStringLiteral("会员类型"), this), 3, 0);
+    mg->addWidget(lblSetupName, 3, 1);
+    mg->addWidget(new QLabel(QStringLiteral("储值"), this), 4, 0);
+    mg->addWidget(lblchongzhi, 4, 1);
+    mg->addWidget(new QLabel(QStringLiteral("折扣"), this), 5, 0);
+    mg->addWidget(lblMemberDiscount, 5, 1);
+
+    // Amounts panel.
+    auto *amounts = new QGroupBox(QStringLiteral("消费情况"), this);
+    txtExpenseMoney = edit("txtExpenseMoney");
+    txtDiscount = edit("txtDiscount");
+    txtNoMoney = edit("txtNoMoney");
+    for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney})
+        e->setEnabled(false);
+    txtOughtMoney = edit("txtOughtMoney");
+    txtChongzhiD = edit("txtChongzhiD");
+    txtFreePay = edit("txtFreePay");
+    txtFactPay = edit("txtFactPay");
+    txtjzr = edit("txtjzr", 8);
+    txtCloseDesc = edit("txtCloseDesc", 50);
+    txtTemp = edit("txtTemp");
+    txtTemp->setReadOnly(true);
+    QFont big = txtOughtMoney->font();
+    big.setPointSize(big.pointSize() + 3);
+    big.setBold(true);
+    for (QLineEdit *e : {txtExpenseMoney, txtOughtMoney, txtFactPay, txtTemp})
+        e->setFont(big);
+    auto *ag = new QGridLayout(amounts);
+    int row = 0;
+    ag->addWidget(new QLabel(QStringLiteral("应收金额"), this), row, 0);
+    ag->addWidget(txtExpenseMoney, row++, 1, 1, 2);
+    ag->addWidget(new QLabel(QStringLiteral("折扣"), this), row, 0);
+    ag->addWidget(txtDiscount, row, 1);
+    ag->addWidget(txtNoMoney, row++, 2);
+    const QList<QPair<QString, QLineEdit *>> rows{
+        {QStringLiteral("结算"), txtOughtMoney}, {QStringLiteral("储卡支付"), txtChongzhiD},
+        {QStringLiteral("赠券"), txtFreePay},    {QStringLiteral("现金"), txtFactPay},
+        {QStringLiteral("结帐人"), txtjzr},      {QStringLiteral("备注"), txtCloseDesc},
+        {QStringLiteral("找零"), txtTemp}};
+    for (const auto &r : rows) {
+        ag->addWidget(new QLabel(r.first, this), row, 0);
+        ag->addWidget(r.second, row++, 1, 1, 2);
+    }
+
+    // The tabs: the bill's facts, the bills on account.
+    ctbThis = new QTabWidget(this);
+    ctbThis->setObjectName(QStringLiteral("ctbThis"));
+    tabClose = new QWidget(ctbThis);
+    lblMarkerCode = valueLabel(tabClose, "lblMarkerCode");
+    lblID = valueLabel(tabClose, "lblID");
+    lblHouse = valueLabel(tabClose, "lblHouse");
+    lblPayLevelName = valueLabel(tabClose, "lblPayLevelName");
+    lblAssortName = valueLabel(tabClose, "lblAssortName");
+    lblOpenTime = valueLabel(tabClose, "lblOpenTime");
+    dtpCloseTime = new QDateTimeEdit(tabClose);
+    dtpCloseTime->setObjectName(QStringLiteral("dtpCloseTime"));
+    dtpCloseTime->setDisplayFormat(CloseTimeFormat);
+    lblExpendtime = valueLabel(tabClose, "lblExpendtime");
+    lblCustomerNum = valueLabel(tabClose, "lblCustomerNum");
+    lblHouseMoney = valueLabel(tabClose, "lblHouseMoney");
+    lblExpenseMoney = valueLabel(tabClose, "lblExpenseMoney");
+    lblDesc = valueLabel(tabClose, "lblDesc");
+    auto *fg = new QGridLayout(tabClose);
+    const QList<QPair<QString, QWidget *>> facts{
+        {QStringLiteral("手工单号"), lblMarkerCode}, {QStringLiteral("结帐单号"), lblID},
+        {QStringLiteral("包厢编号"), lblHouse},      {QStringLiteral("计费标准"), lblPayLevelName},
+        {QStringLiteral("包厢分类"), lblAssortName}, {QStringLiteral("开单"), lblOpenTime},
+        {QStringLiteral("结帐"), dtpCloseTime},      {QStringLiteral("消费"), lblExpendtime},
+        {QStringLiteral("人数"), lblCustomerNum},    {QStringLiteral("包厢"), lblHouseMoney},
+        {QStringLiteral("消费"), lblExpenseMoney},   {QStringLiteral("备注"), lblDesc}};
+    for (int i = 0; i < facts.size(); ++i) {
+        fg->addWidget(new QLabel(facts[i].first, tabClose), i / 2, (i % 2) * 2);
+        fg->addWidget(facts[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    ctbThis->addTab(tabClose, QStringLiteral("结帐"));
+
+    fraPayAfter = new QGroupBox(QStringLiteral("挂帐单据"), ctbThis);
+    fraPayAfter->setObjectName(QStringLiteral("fraPayAfter"));
+    fraPayAfter->hide(); // a tab of settlement mode only
+    txtjzrInfo = new QLineEdit(fraPayAfter);
+    txtjzrInfo->setObjectName(QStringLiteral("txtjzrInfo"));
+    cmdFindjzrinfo = new QPushButton(QStringLiteral("查找"), fraPayAfter);
+    cmdFindjzrinfo->setObjectName(QStringLiteral("cmdFindjzrinfo"));
+    lvwPayAfter = new ListView(fraPayAfter);
+    lvwPayAfter->setObjectName(QStringLiteral("lvwPayAfter"));
+    lvwPayAfter->setContextMenuPolicy(Qt::CustomContextMenu);
+    lblSumGZ = new QLabel(QStringLiteral("0.00"), fraPayAfter);
+    lblSumGZ->setObjectName(QStringLiteral("lblSumGZ"));
+    lblSumGZ->setMinimumWidth(90);
+    auto *pv = new QVBoxLayout(fraPayAfter);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("结帐人"), fraPayAfter));
+    search->addWidget(txtjzrInfo, 1);
+    search->addWidget(cmdFindjzrinfo);
+    pv->addLayout(search);
+    pv->addWidget(lvwPayAfter, 1);
+    auto *sum = new QHBoxLayout;
+    sum->addStretch();
+    sum->addWidget(new QLabel(QStringLiteral("合计："), fraPayAfter));
+    sum->addWidget(lblSumGZ);
+    pv->addLayout(sum);
+
+    lvwDetail = new ListView(this);
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+
+    // Button bar.
+    chkPrint = new QCheckBox(QStringLiteral("打印单据"), this);
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdcal = button("cmdcal", QStringLiteral("重新计费"));
+    cmdcal->setToolTip(QStringLiteral("如果您修改了结帐时间，应重新计费"));
+    cmdPayAfter = button("cmdPayAfter", QStringLiteral("挂帐"));
+    cmdWinCal = button("cmdWinCal", QStringLiteral("计算器"));
+    cmdWinCal->setToolTip(QStringLiteral("计算器"));
+    cmdFreeMoney = button("cmdFreeMoney", QStringLiteral("免单"));
+    OKButton = button("OKButton", QStringLiteral("F4 结帐"));
+    CancelButton = button("CancelButton", QStringLiteral("取消"));
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(chkPrint);
+    bar->addStretch();
+    for (QPushButton *b : {cmdcal, cmdPayAfter, cmdWinCal, cmdFreeMoney, OKButton, CancelButton})
+        bar->addWidget(b);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(member);
+    left->addWidget(amounts);
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(ctbThis);
+    right->addWidget(lvwDetail, 1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(right, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(bar);
+    resize(900, 600);
+}
+
+void frmCloseHouse::wireEvents()
+{
+    connect(txtOughtMoney, &QLineEdit::textChanged, this, [this] { settleChanged(); });
+    for (QLineEdit *e : {txtChongzhiD, txtFreePay, txtFactPay})
+        connect(e, &QLineEdit::textChanged, this, [this] { paymentsChanged(); });
+    connect(dtpCloseTime, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_loading)
+            OKButton->setEnabled(false);
+    });
+    connect(cmdcal, &QPushButton::clicked, this, [this] { cmdcal_Click(); });
+    connect(cmdPayAfter, &QPushButton::clicked, this, [this] { cmdPayAfter_Click(); });
+    connect(cmdFreeMoney, &QPushButton::clicked, this, [this] { cmdFreeMoney_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { SaveAs(Bills::Paid); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdWinCal, &QPushButton::clicked, this, [] { mdThisSql::OpenCalc(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { FindPayAfter(); });
+    connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { ChoosePayAfter(row); });
+    connect(lvwPayAfter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *columns = menu.addAction(QStringLiteral("设置栏目..."));
+        if (menu.exec(lvwPayAfter->mapToGlobal(at)) == columns)
+            frmZRDisplayCase::EditColumns(QStringLiteral("frmCloseHouse-lvwPayAfter"), this);
+    });
+    for (QWidget *w :
+         {static_cast<QWidget *>(txtCustomerCode), static_cast<QWidget *>(txtpw), static_cast<QWidget *>(txtOughtMoney),
+          static_cast<QWidget *>(txtChongzhiD), static_cast<QWidget *>(txtFreePay), static_cast<QWidget *>(txtFactPay),
+          static_cast<QWidget *>(txtjzr), static_cast<QWidget *>(txtCloseDesc), static_cast<QWidget *>(txtTemp),
+          static_cast<QWidget *>(txtjzrInfo), static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(chkPrint)})
+        w->installEventFilter(this);
+}
+
+// ---- Opening ----------------------------------------------------------------
+
+bool frmCloseHouse::Edit(const QString &expenseID)
+{
+    m_mode = CheckoutData::Mode::Checkout;
+    m_billKey = expenseID;
+    cmdcal->setVisible(true);
+    cmdPayAfter->setVisible(true);
+    // The bills on account are not offered in checkout mode.
+    if (ctbThis->indexOf(fraPayAfter) >= 0)
+        ctbThis->removeTab(ctbThis->indexOf(fraPayAfter));
+    fraPayAfter->hide();
+    m_loading = true;
+    m_startCloseTime = toMinute(QDateTime::currentDateTime());
+    dtpCloseTime->setDateTime(m_startCloseTime);
+    m_loading = false;
+    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    return EditorBase::Edit(expenseID);
+}
+
+bool frmCloseHouse::DoPayAfter()
+{
+    m_mode = CheckoutData::Mode::Settlement;
+    m_billKey.clear();
+    cmdcal->setVisible(false);
+    cmdPayAfter->setVisible(false);
+    if (ctbThis->indexOf(fraPayAfter) < 0)
+        ctbThis->addTab(fraPayAfter, QStringLiteral("挂帐单据"));
+    ctbThis->setCurrentWidget(fraPayAfter);
+    m_loading = true;
+    m_startCloseTime = toMinute(QDateTime::currentDateTime());
+    dtpCloseTime->setDateTime(m_startCloseTime);
+    m_loading = false;
+    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    clearBill();
+    return EditorBase::Add();
+}
+
+bool frmCloseHouse::LoadData(const QString &key)
+{
+    m_billKey = key;
+    m_kind = Bills::Paid;
+    if (!loadBill())
+        return false;
+    cmdFreeMoney->setEnabled(!m_chargeFailed);
+    OKButton->setEnabled(!m_chargeFailed);
+    cmdPayAfter->setEnabled(!m_chargeFailed);
+    return true;
+}
+
+QString frmCloseHouse::VanishedText() const
+{
+    return BillGoneText;
+}
+
+bool frmCloseHouse::loadBill()
+{
+    Money goods;
+    Money room;
+    RecordSet bill = fExpense().GetByIDCurrency(m_billKey, dtpCloseTime->dateTime(), goods, room);
+    if (!bill.isValid() || bill.isEmpty())
+        return false;
+    bill.moveFirst();
+    const bool settling = m_mode == CheckoutData::Mode::Settlement;
+    m_goodsMoney = goods;
+    m_roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room;
+    // A room charge that cannot be computed blocks the checkout; a settlement
+    // uses the stored charge and is never blocked.
+    m_chargeFailed = !settling && room == mdRoomCharge::FailedCharge();
+    m_theID = bill.text(QStringLiteral("theid"));
+
+    m_loading = true;
+    if (settling) {
+        const QDateTime closed = bill.dateTime(QStringLiteral("CloseTime"));
+        m_startCloseTime = closed.isValid() ? toMinute(closed) : m_startCloseTime;
+        dtpCloseTime->setDateTime(m_startCloseTime);
+    }
+    lblID->setText(m_billKey);
+    lblMarkerCode->setText(bill.text(QStringLiteral("markerCode")));
+    lblHouse->setText(bill.text(QStringLiteral("TheCode")));
+    lblExpenseMoney->setText(m_goodsMoney.toString(2));
+    lblHouseMoney->setText(m_chargeFailed ? QString() : m_roomCharge.toString(2));
+    txtjzr->setText(bill.text(QStringLiteral("jzr")));
+    lblCustomerNum->setText(bill.text(QStringLiteral("CustomerNum")));
+    lblDesc->setText(bill.text(QStringLiteral("Description")));
+    lblAssortName->setText(bill.text(QStringLiteral("AssortName")));
+    lblPayLevelName->setText(bill.text(QStringLiteral("PayLevelName")));
+    const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
+    lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
+    lblExpendtime->setText(mdThisSql::GetExpendTime(opened, QDateTime::currentDateTime()));
+    mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false);
+    const QString code = bill.isNull(QStringLiteral("CustomerCode")) ? QString()
+                                                                     : bill.text(QStringLiteral("CustomerCode"));
+    if (code != txtCustomerCode->text()) {
+        // Another code in the box: the looked-up member goes with the old one.
+        m_member = MemberCards::Member();
+        clearMemberPanel();
+    }
+    txtCustomerCode->setText(code);
+    chkPrint->setChecked(mdThis::SetupValue.PrintEndBill == 1);
+    m_loading = false;
+
+    m_goodsCost = fExpense().GetProcurePriceByID(m_billKey);
+    if (m_chargeFailed) {
+        for (QLineEdit *e :
+             {txtExpenseMoney, txtOughtMoney, txtDiscount, txtNoMoney, txtChongzhiD, txtFreePay, txtFactPay, txtTemp})
+            e->clear();
+        Dialogs::warning(QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
+                                        "请检查这个包厢的计费标准后再结帐。"));
+        return true;
+    }
+    const Money due = AmountDue(m_goodsMoney, m_roomCharge, payMoneyFormat());
+    txtExpenseMoney->setText(PlainText(due));
+    txtOughtMoney->setText(txtExpenseMoney->text());
+    settleChanged(); // also when the text did not change
+    setPaymentsZero();
+    return true;
+}
+
+void frmCloseHouse::clearBill()
+{
+    m_billKey.clear();
+    m_member = MemberCards::Member();
+    m_loading = true;
+    txtMemberName->clear();
+    lblSetupName->clear();
+    lblchongzhi->setText(QStringLiteral("0"));
+    lblMemberDiscount->clear();
+    for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
+                         txtjzr, txtCloseDesc, txtTemp})
+        e->clear();
+    for (QLabel *l : {lblMarkerCode, lblID, lblHouse, lblPayLevelName, lblAssortName, lblOpenTime, lblExpendtime,
+                      lblCustomerNum, lblHouseMoney, lblExpenseMoney, lblDesc})
+        l->clear();
+    lvwDetail->clearItems();
+    m_loading = false;
+    cmdFreeMoney->setEnabled(false);
+    OKButton->setEnabled(false);
+}
+
+void frmCloseHouse::showEvent(QShowEvent *event)
+{
+    EditorBase::showEvent(event);
+    focusOnEntry();
+}
+
+void frmCloseHouse::changeEvent(QEvent *event)
+{
+    EditorBase::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        focusOnEntry();
+}
+
+void frmCloseHouse::focusOnEntry()
+{
+    if (mdZRDll::GetSetupValue(QStringLiteral("HClose")).trimmed() == QLatin1String("1"))
+        txtFactPay->setFocus();
+    else
+        ZRmdForm::SelectControl(txtCustomerCode);
+}
+
+// ---- Amounts -------------------------------------------------------------------
+
+void frmCloseHouse::setPaymentsZero()
+{
+    for (QLineEdit *e : {txtFactPay, txtChongzhiD, txtFreePay})
+        e->setText(QStringLiteral("0"));
+}
+
+void frmCloseHouse::settleChanged()
+{
+    if (m_loading)
+        return;
+    const Money due = BoxAmount(txtExpenseMoney->text());
+    const Money settle = BoxAmount(txtOughtMoney->text());
+    txtNoMoney->setText(PlainText(DiscountAmount(due, settle)));
+    txtDiscount->setText(DiscountTenths(due, settle));
+    setPaymentsZero();
+    paymentsChanged();
+}
+
+void frmCloseHouse::paymentsChanged()
+{
+    if (m_loading)
+        return;
+    const Money change = Change(BoxAmount(txtChongzhiD->text()), BoxAmount(txtFactPay->text()),
+                                BoxAmount(txtFreePay->text()), BoxAmount(txtOughtMoney->text()));
+    txtTemp->setText(ChangeText(change));
+    QPalette p = txtTemp->palette();
+    p.setColor(QPalette::Text, ChangeColor(change));
+    txtTemp->setPalette(p);
+}
+
+void frmCloseHouse::checkAllowance()
+{
+    if (m_inAllowance || m_billKey.isEmpty())
+        return;
+    const double factor = memberTaken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
+    if (!ExceedsAllowance(BoxAmount(txtExpenseMoney->text()), factor, BoxAmount(txtOughtMoney->text()),
+                          mdPuissance::ThisOperatorDiscount))
+        return;
+    // A warning only: the save does not test the allowance.
+    m_inAllowance = true;
+    Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
+    ZRmdForm::SelectControl(txtOughtMoney);
+    m_inAllowance = false;
+}
+
+// ---- Member panel ----------------------------------------------------------------
+
+bool frmCloseHouse::memberTaken() const
+{
+    return m_member.found && !txtMemberName->text().isEmpty() && m_memberCodeText == txtCustomerCode->text();
+}
+
+void frmCloseHouse::clearMemberPanel()
+{
+    lblMemberDiscount->clear();
+    txtMemberName->clear();
+    lblSetupName->clear();
+    lblchongzhi->setText(QStringLiteral("0"));
+}
+
+Money frmCloseHouse::GetMemberOught(Money money, double factor)
+{
+    try {
+        return MemberOught(money, factor, CheckoutData::ExcludedFromMemberDiscount(m_billKey));
+    } catch (...) {
+        ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
+        return money.times(factor);
+    }
+}
+
+void frmCloseHouse::LoadMember()
+{
+    m_member = MemberCards::Member();
+    clearMemberPanel();
+    txtOughtMoney->setText(txtExpenseMoney->text());
+    settleChanged();
+    const QString code = txtCustomerCode->text();
+    if (code.trimmed().isEmpty())
+        return;
+    MemberCards::Member found;
+    if (!ErrorTrap::run(QStringLiteral("LoadMember"), objectName(), [&] { found = MemberCards::Read(code); }))
+        return;
+    if (!found.found) {
+        Dialogs::warning(MemberMissingText);
+        ZRmdForm::SelectControl(txtCustomerCode);
+        return;
+    }
+    if (found.state == MemberCards::Stopped) {
+        Dialogs::warning(CardStoppedText);
+        ZRmdForm::SelectControl(txtCustomerCode);
+        return;
+    }
+    m_member = found;
+    m_memberCodeText = code;
+    lblMemberDiscount->setText(QString::number(found.discount, 'f', 2));
+    txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
+    lblSetupName->setText(found.levelName);
+    lblchongzhi->setText(PlainText(found.balance));
+    if (!m_billKey.isEmpty() && !txtExpenseMoney->text().isEmpty()) {
+        const Money ought = GetMemberOught(BoxAmount(txtExpenseMoney->text()), found.discount);
+        txtOughtMoney->setText(PlainText(MemberSettle(ought, payMoneyFormat())));
+        settleChanged();
+    }
+    setPaymentsZero();
+}
+
+void frmCloseHouse::PasswordEntered()
+{
+    if (txtCustomerCode->text().trimmed().isEmpty()) {
+        focusNextChild();
+        return;
+    }
+    if (MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text())) {
+        focusNextChild();
+        const Money settle = BoxAmount(txtOughtMoney->text());
+        const Money balance = BoxAmount(lblchongzhi->text());
+        txtChongzhiD->setText(settle >= balance ? lblchongzhi->text() : txtOughtMoney->text());
+        return;
+    }
+    Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
+    ZRmdForm::SelectControl(txtCustomerCode);
+}
+
+void frmCloseHouse::cmdSelect_Click()
+{
+    const QString code = frmMemberList::SelectMember(this);
+    if (code.isEmpty())
+        return;
+    txtCustomerCode->setText(code);
+    txtCustomerCode->setFocus();
+    LoadMember();
+}
+
+// ---- Commands ----------------------------------------------------------------------
+
+void frmCloseHouse::cmdcal_Click()
+{
+    if (m_billKey.isEmpty())
+        return;
+    if (!ErrorTrap::run(QStringLiteral("cmdcal_Click"), objectName(), [this] { loadBill(); }))
+        return;
+    cmdFreeMoney->setEnabled(!m_chargeFailed);
+    OKButton->setEnabled(!m_chargeFailed);
+    cmdPayAfter->setEnabled(!m_chargeFailed);
+}
+
+void frmCloseHouse::SaveAs(Bills::Settlement kind)
+{
+    if (m_billKey.isEmpty() || (kind == Bills::Paid && !OKButton->isEnabled()))
+        return;
+    m_kind = kind;
+    SaveData();
+}
+
+void frmCloseHouse::cmdFreeMoney_Click()
+{
+    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(QStringLiteral("D007")))
+        return;
+    if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
+        return;
+    m_kind = Bills::Free;
+    SaveData();
+}
+
+void frmCloseHouse::cmdPayAfter_Click()
+{
+    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(QStringLiteral("D008")))
+        return;
+    for (QLineEdit *e : {txtChongzhiD, txtFreePay, txtFactPay}) {
+        if (BoxAmount(e->text()) > Money()) {
+            Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
+            return;
+        }
+    }
+    if (!Dialogs::askYesNo(QStringLiteral("您确认要进行挂帐处理吗？"), QMessageBox::No))
+        return;
+    m_kind = Bills::OnAccount;
+    SaveData();
+}
+
+// ---- Checks and save ---------------------------------------------------------------
+
+bool frmCloseHouse::CheckData()
+{
+    if (m_billKey.isEmpty())
+        return false;
+    if (m_kind == Bills::OnAccount && txtjzr->text().trimmed().isEmpty())
+        return failCheck(txtjzr, QStringLiteral("挂帐时需输入结帐人！"), QMessageBox::Critical);
+    if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
+        setPaymentsZero();
+    } else {
+        if (!ZRmdCommon::IsNumeric(txtFactPay->text()) || BoxAmount(txtFactPay->text()) < Money())
+            return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
+        if (BoxAmount(txtFreePay->text()) < Money())
+            return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
+        if (memberTaken() && !MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()))
+            return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
+        if (!ZRmdCommon::IsNumeric(txtChongzhiD->text()) || BoxAmount(txtChongzhiD->text()) < Money())
+            return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
+        if (BoxAmount(txtChongzhiD->text()) > BoxAmount(lblchongzhi->text()))
+            return failCheck(txtChongzhiD, CardTooLowText);
+        if (BoxAmount(txtOughtMoney->text())
+            > BoxAmount(txtFactPay->text()) + BoxAmount(txtChongzhiD->text()) + BoxAmount(txtFreePay->text()))
+            return failCheck(txtFactPay,
+                             QStringLiteral("实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！"));
+    }
+    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, mdPuissance::ThisOperatorCloseTimeSet)) {
+        Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
+        dtpCloseTime->setDateTime(m_startCloseTime);
+        dtpCloseTime->setFocus();
+        OKButton->setEnabled(false);
+        return false;
+    }
+    return true;
+}
+
+QString frmCloseHouse::StoreData()
+{
+    m_printError.clear();
+    CheckoutData::SaveRequest r;
+    r.mode = m_mode;
+    r.expenseID = m_billKey;
+    r.theID = m_theID;
+    r.kind = m_kind;
+    r.print = chkPrint->isChecked();
+    r.lockMinutes = mdThis::SetupValue.LockTime;
+    r.now = QDateTime::currentDateTime();
+    CheckoutRules::Entry &e = r.entry;
+    e.closeTime = dtpCloseTime->dateTime();
+    e.customerCode = txtCustomerCode->text();
+    e.closeOperator = mdPuissance::ThisOperatorName;
+    e.jzr = txtjzr->text().trimmed();
+    e.closeDesc = txtCloseDesc->text().trimmed();
+    e.roomCharge = m_roomCharge;
+    e.due = BoxAmount(txtExpenseMoney->text());
+    e.discount = BoxAmount(txtNoMoney->text());
+    e.settle = BoxAmount(txtOughtMoney->text());
+    e.card = BoxAmount(txtChongzhiD->text());
+    e.coupon = BoxAmount(txtFreePay->text());
+    e.cash = BoxAmount(txtFactPay->text());
+    e.change = BoxAmount(txtTemp->text());
+    e.goodsCost = m_goodsCost;
+    if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
+        r.memberCode = m_member.code;
+
+    const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    switch (result.outcome) {
+    case CheckoutData::Outcome::Saved:
+        m_printError = result.printError;
+        return m_billKey;
+    case CheckoutData::Outcome::BillGone:
+        return QString(); // the base shows the text and closes with false
+    case CheckoutData::Outcome::RoomMissing:
+        throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
+    case CheckoutData::Outcome::MemberMissing:
+        throw SaveRefused({MemberMissingText}, txtCustomerCode);
+    case CheckoutData::Outcome::CardStopped:
+        throw SaveRefused({CardStoppedText}, txtCustomerCode);
+    case CheckoutData::Outcome::BalanceTooLow:
+        throw SaveRefused({CardTooLowText}, txtChongzhiD);
+    case CheckoutData::Outcome::Failed:
+        break;
+    }
+    throw SaveRefused({SaveFailedText}, nullptr);
+}
+
+void frmCloseHouse::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SaveRefused &refused) {
+        for (const QString &text : refused.texts)
+            Dialogs::warning(text);
+        if (refused.field)
+            ZRmdForm::SelectControl(refused.field);
+    } catch (...) {
+        Dialogs::warning(SaveFailedText);
+    }
+}
+
+void frmCloseHouse::AfterStore()
+{
+    // The print ran before the commit; its failure is told now.
+    if (!m_printError.isEmpty())
+        Dialogs::message(QMessageBox::NoIcon, m_printError);
+}
+
+// ---- Settlement mode ---------------------------------------------------------------------
+
+void frmCloseHouse::FindPayAfter()
+{
+    lblSumGZ->clear();
+    lvwPayAfter->clearItems();
+    clearBill();
+    RecordSet bills;
+    if (!ErrorTrap::run(QStringLiteral("FindPayAfter"), objectName(),
+                        [&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); }))
+        return;
+    if (bills.isValid() && !bills.isEmpty()) {
+        QSignalBlocker block(lvwPayAfter);
+        ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);
+        lvwPayAfter->selectRow(-1);
+    }
+    // The second shown column holds the bills' amounts.
+    Money total;
+    for (int row = 0; row < lvwPayAfter->itemCount(); ++row)
+        total += BoxAmount(lvwPayAfter->text(row, 1));
+    lblSumGZ->setText(total.toString(2));
+}
+
+void frmCloseHouse::ChoosePayAfter(int row)
+{
+    clearBill();
+    if (row < 0)
+        return;
+    m_billKey = ZRmdDbAccess::GetKeyID(lvwPayAfter->itemKey(row));
+    m_kind = Bills::Paid;
+    bool loaded = false;
+    ErrorTrap::run(QStringLiteral("lvwPayAfter_Click"), objectName(), [&] { loaded = loadBill(); });
+    if (!loaded) {
+        m_billKey.clear();
+        return;
+    }
+    cmdFreeMoney->setEnabled(true);
+    OKButton->setEnabled(true);
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving for a box or another window is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return EditorBase::eventFilter(watched, event);
+        if (watched == txtCustomerCode && !m_loading && isVisible())
+            LoadMember();
+        else if (watched == txtOughtMoney && isVisible())
+            checkAllowance();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == txtCustomerCode) {
+                txtpw->setFocus();
+                return true;
+            }
+            if (watched == txtpw) {
+                PasswordEntered();
+                return true;
+            }
+            if (watched == txtjzrInfo) {
+                FindPayAfter();
+                ZRmdForm::SelectControl(txtjzrInfo);
+                return true;
+            }
+            if (watched == lvwDetail) {
+                chkPrint->setFocus();
+                return true;
+            }
+            if (watched == chkPrint) {
+                OKButton->setFocus();
+                return true;
+            }
+            focusNextChild();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtChongzhiD || watched == txtFreePay || watched == txtFactPay || watched == txtOughtMoney)
+            QMetaObject::invokeMethod(watched, "selectAll", Qt::QueuedConnection);
+    }
+    return EditorBase::eventFilter(watched, event);
+}
+
+void frmCloseHouse::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4) {
+        if (OKButton->isEnabled() && OKButton->isVisible())
+            SaveAs(Bills::Paid);
+        return;
+    }
+    if (event->key() == Qt::Key_F11) {
+        mdThisSql::OpenCalc();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return; // Enter never presses a button of its own
+    EditorBase::keyPressEvent(event);
+}

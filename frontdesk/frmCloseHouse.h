@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Bills.h"
+#include "CheckoutData.h"
+#include "EditorBase.h"
+#include "MemberCards.h"
+#include "Money.h"
+
+#include <QDateTime>
+
+class ListView;
+class QCheckBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// Checkout ("顾客结帐"): closes a room bill as paid (cash, coupons, a
+// member's stored-value card), free or on account, frees or locks the room,
+// books the member's card and prints the final bill, all in one transaction.
+// In settlement mode (DoPayAfter) the same window lists the bills put on
+// account and settles one of them as paid or free.
+class frmCloseHouse : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmCloseHouse(QWidget *parent = nullptr);
+
+    // Checkout of an open bill; true when a save committed.
+    bool Edit(const QString &expenseID);
+    // Settlement of a bill on account; true when a settlement committed.
+    bool DoPayAfter();
+
+    CheckoutData::Mode checkoutMode() const { return m_mode; }
+    QString billKey() const { return m_billKey; }
+
+    // The commands of the button bar.
+    void SaveAs(Bills::Settlement kind); // OKButton and F4: paid
+    void cmdFreeMoney_Click();
+    void cmdPayAfter_Click();
+    void cmdcal_Click();
+    // The member panel.
+    void LoadMember();
+    void PasswordEntered();
+    void cmdSelect_Click();
+    // Settlement mode.
+    void FindPayAfter();
+    void ChoosePayAfter(int row);
+
+    // Member panel.
+    QLineEdit *txtCustomerCode;
+    QPushButton *cmdSelect;
+    QLineEdit *txtMemberName;
+    QLineEdit *txtpw;
+    QLabel *lblSetupName;
+    QLabel *lblchongzhi;
+    QLabel *lblMemberDiscount;
+    // Amounts panel.
+    QLineEdit *txtExpenseMoney;
+    QLineEdit *txtDiscount;
+    QLineEdit *txtNoMoney;
+    QLineEdit *txtOughtMoney;
+    QLineEdit *txtChongzhiD;
+    QLineEdit *txtFreePay;
+    QLineEdit *txtFactPay;
+    QLineEdit *txtjzr;
+    QLineEdit *txtCloseDesc;
+    QLineEdit *txtTemp;
+    // Bill lines and tabs.
+    ListView *lvwDetail;
+    QTabWidget *ctbThis;
+    QWidget *tabClose;
+    QLabel *lblMarkerCode;
+    QLabel *lblID;
+    QLabel *lblHouse;
+    QLabel *lblPayLevelName;
+    QLabel *lblAssortName;
+    QLabel *lblOpenTime;
+    QDateTimeEdit *dtpCloseTime;
+    QLabel *lblExpendtime;
+    QLabel *lblCustomerNum;
+    QLabel *lblHouseMoney;
+    QLabel *lblExpenseMoney;
+    QLabel *lblDesc;
+    QGroupBox *fraPayAfter;
+    QLineEdit *txtjzrInfo;
+    QPushButton *cmdFindjzrinfo;
+    ListView *lvwPayAfter;
+    QLabel *lblSumGZ;
+    // Button bar.
+    QCheckBox *chkPrint;
+    QPushButton *cmdcal;
+    QPushButton *cmdPayAfter;
+    QPushButton *cmdWinCal;
+    QPushButton *cmdFreeMoney;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+    QString VanishedText() const override;
+    void AfterStore() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildLayout();
+    void wireEvents();
+    void clearBill();
+    void clearMemberPanel();
+    bool loadBill();
+    void settleChanged();
+    void paymentsChanged();
+    void checkAllowance();
+    void setPaymentsZero();
+    Money GetMemberOught(Money money, double factor);
+    bool memberTaken() const;
+    void focusOnEntry();
+
+    CheckoutData::Mode m_mode = CheckoutData::Mode::Checkout;
+    QString m_billKey;
+    QString m_theID;
+    Money m_goodsMoney;
+    Money m_roomCharge;
+    Money m_goodsCost;
+    bool m_chargeFailed = false;
+    Bills::Settlement m_kind = Bills::Paid;
+    MemberCards::Member m_member; // the looked-up member (found: taken)
+    QString m_memberCodeText; // the code box's text the member was taken for
+    QDateTime m_startCloseTime;
+    bool m_loading = false;
+    bool m_inAllowance = false;
+    QString m_printError;
+};

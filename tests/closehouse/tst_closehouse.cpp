@@ -1,0 +1,679 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MemberCards.h"
+#include "RoomStates.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmCloseHouse.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <functional>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::InsertRow;
+
+namespace {
+
+Money m(const QString &text)
+{
+    return Money::fromText(text);
+}
+
+// Room R1 (101) in use with bill E1, opened an hour ago on a buy-out plan of
+// 46 for the whole day: room charge 46, goods 24 (beer, cost 9) + 30 (fruit
+// plate of a type members pay in full, cost 10): due 100. Members: M1 gold
+// (0.8, a point per 10, password "123", 100 on the card), M2 stopped, M3 of a
+// deleted level. Bill P (room R9) was put on account by 张三.
+void fixture()
+{
+    InsertRow("PayLevel",
+              {{"PayLevelID", "P1"},
+               {"PayLevelName", "买断"},
+               {"payType", 0},
+               {"start1", 0},
+               {"end1", 24},
+               {"Pricea1", 24},
+               {"MinMoneyA1", 46},
+               {"Unit", 60},
+               {"AfterTime", 0}});
+    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
+    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
+    InsertRow("The", {{"theid", "R9"}, {"theCode", "109"}, {"AssortID", "A1"}, {"State", 0}, {"ExpenseID", ""}});
+    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isNomember", 0}});
+    InsertRow("WareType", {{"WareTypeID", "T2"}, {"isNomember", 1}});
+    InsertRow("Ware",
+              {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4.5}});
+    InsertRow("Ware",
+              {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 30}, {"ProcurePrice", 10}});
+    const QString opened = toDbText(QDateTime::currentDateTime().addSecs(-3600));
+    InsertRow("Expense",
+              {{"ExpenseID", "E1"},
+               {"theid", "R1"},
+               {"State", 1},
+               {"OpenTime", opened},
+               {"PayLevelID", "P1"},
+               {"payLevelType", 0},
+               {"CustomerNum", 3},
+               {"markerCode", "A-7"}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "D1"},
+               {"ExpenseID", "E1"},
+               {"wareID", "W1"},
+               {"num", 2},
+               {"Price", 12},
+               {"ExpenseMoney", 24},
+               {"oughtMoney", 24},
+               {"Income", 15},
+               {"ExpenseTime", opened}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "D2"},
+               {"ExpenseID", "E1"},
+               {"wareID", "W2"},
+               {"num", 1},
+               {"Price", 30},
+               {"ExpenseMoney", 30},
+               {"oughtMoney", 30},
+               {"Income", 20},
+               {"ExpenseTime", opened}});
+    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
+    InsertRow("Member",
+              {{"MemberCode", "M1"},
+               {"MemberName", "张三"},
+               {"SetupID", "GOLD"},
+               {"chongzhi", 100},
+               {"MemberValue", 0},
+               {"sumValue", 0}});
+    InsertRow("Member",
+              {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
+    InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
+    QVERIFY(MemberCards::SetPassword("M1", "123"));
+    InsertRow("Expense",
+              {{"ExpenseID", "P"},
+               {"theid", "R9"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "张三"},
+               {"OpenTime", "2024-04-01 20:00:00"},
+               {"CloseTime", "2024-04-01 23:00:00"},
+               {"PayLevelID", "P1"},
+               {"payLevelType", 0},
+               {"oughtMoney", 90},
+               {"ExpenseMoney", 90},
+               {"theMoney", 80}});
+    InsertRow("ExpenseDetail",
+              {{"DetailID", "PD1"},
+               {"ExpenseID", "P"},
+               {"wareID", "W1"},
+               {"num", 1},
+               {"Price", 10},
+               {"ExpenseMoney", 10},
+               {"oughtMoney", 10},
+               {"Income", 5}});
+}
+
+template<typename T>
+T *child(QDialog *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+QLineEdit *box(QDialog *w, const char *name)
+{
+    return child<QLineEdit>(w, name);
+}
+
+void click(QDialog *w, const char *name)
+{
+    QPushButton *b = child<QPushButton>(w, name);
+    QVERIFY(b->isEnabled());
+    b->click();
+}
+
+QString billValue(const QString &bill, const QString &column)
+{
+    return GetFirstValue("SELECT " + column + " FROM Expense WHERE ExpenseID = ?", {bill});
+}
+
+QString memberValue(const QString &code, const QString &column)
+{
+    return GetFirstValue("SELECT " + column + " FROM Member WHERE MemberCode = ?", {code});
+}
+
+using Drive = std::function<void(frmCloseHouse *)>;
+
+} // namespace
+
+class tst_CloseHouse : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+    // Runs a checkout of E1 (or a settlement) driven by `drive`; answers its result.
+    bool checkout(const Drive &drive, bool settlement = false)
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmCloseHouse", [&](QDialog *d) { drive(static_cast<frmCloseHouse *>(d)); });
+        frmCloseHouse w;
+        return settlement ? w.DoPayAfter() : w.Edit("E1");
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    void loadShowsTheBill();
+    void paidWithCashCouponAndCard();
+    void freeCheckout();
+    void onAccount_data();
+    void onAccount();
+    void payAfterRefusedWithPayments();
+    void checkFailures_data();
+    void checkFailures();
+    void closeTime_data();
+    void closeTime();
+    void allowanceIsAWarningOnly();
+    void memberLookups_data();
+    void memberLookups();
+    void passwordStepProposesTheCardPart();
+    void billClosedElsewhereClosesTheWindow();
+    void roomChargeThatCannotBeComputedBlocks();
+    void settlingABillOnAccount();
+    void cancelWritesNothing();
+};
+
+void tst_CloseHouse::init()
+{
+    m_dir = std::make_unique<TestSupport::ProgramDir>();
+    fixture();
+    mdThis::SetupValue = mdThis::SetupValueRecord();
+    mdThis::SetupValue.LockTime = 10;
+    mdPuissance::ThisOperatorID = "ph158";
+    mdPuissance::ThisOperatorName = "收银甲";
+    mdPuissance::ThisOperatorDiscount = 50;
+    mdPuissance::ThisOperatorCloseTimeSet = 15;
+}
+
+void tst_CloseHouse::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_CloseHouse::loadShowsTheBill()
+{
+    TestSupport::MessageRecorder rec;
+    checkout([&](frmCloseHouse *w) {
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("100"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("100"));
+        QCOMPARE(box(w, "txtDiscount")->text(), QStringLiteral("10.00"));
+        QCOMPARE(box(w, "txtNoMoney")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("-100.00"));
+        QCOMPARE(child<QLabel>(w, "lblHouseMoney")->text(), QStringLiteral("46.00"));
+        QCOMPARE(child<QLabel>(w, "lblExpenseMoney")->text(), QStringLiteral("54.00"));
+        QCOMPARE(child<QLabel>(w, "lblHouse")->text(), QStringLiteral("101"));
+        QCOMPARE(child<QLabel>(w, "lblMarkerCode")->text(), QStringLiteral("A-7"));
+        QCOMPARE(child<QLabel>(w, "lblPayLevelName")->text(), QStringLiteral("买断"));
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+        // Checkout mode: no tab of bills on account, 重新计费 and 挂帐 offered.
+        QCOMPARE(w->ctbThis->count(), 1);
+        QVERIFY(!w->cmdcal->isHidden());
+        QVERIFY(!w->cmdPayAfter->isHidden());
+        // A new amount to settle recomputes the discount and clears the payments.
+        box(w, "txtFactPay")->setText("50");
+        box(w, "txtOughtMoney")->setText("80");
+        QCOMPARE(box(w, "txtNoMoney")->text(), QStringLiteral("20"));
+        QCOMPARE(box(w, "txtDiscount")->text(), QStringLiteral("8.00"));
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("0"));
+        box(w, "txtFactPay")->setText("100");
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("20.00"));
+        QCOMPARE(box(w, "txtTemp")->palette().color(QPalette::Text), QColor(Qt::blue));
+        box(w, "txtFactPay")->setText("70");
+        QCOMPARE(box(w, "txtTemp")->palette().color(QPalette::Text), QColor(Qt::red));
+    });
+    QVERIFY(rec.texts().isEmpty());
+}
+
+void tst_CloseHouse::paidWithCashCouponAndCard()
+{
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        box(w, "txtCustomerCode")->setText("M1");
+        w->LoadMember();
+        // 0.8 x (100 - 30) + 30 = 86, the fruit plate at full price.
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        QCOMPARE(child<QLabel>(w, "lblMemberDiscount")->text(), QStringLiteral("0.80"));
+        box(w, "txtpw")->setText("123");
+        w->PasswordEntered();
+        QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("86"));
+        box(w, "txtChongzhiD")->setText("30");
+        box(w, "txtFreePay")->setText("6");
+        box(w, "txtFactPay")->setText("60");
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("10.00"));
+        w->chkPrint->setChecked(false);
+        QTest::keyClick(w, Qt::Key_F4);
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(billValue("E1", "State"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "VoucherState"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("86"));
+    QCOMPARE(billValue("E1", "CashPay"), QStringLiteral("50"));
+    QCOMPARE(billValue("E1", "freepay"), QStringLiteral("6"));
+    QCOMPARE(billValue("E1", "chongzhipay"), QStringLiteral("30"));
+    QCOMPARE(billValue("E1", "chongzhiIDCare"), QStringLiteral("M1"));
+    QCOMPARE(billValue("E1", "NoMoney"), QStringLiteral("14"));
+    QCOMPARE(billValue("E1", "theMoney"), QStringLiteral("46"));
+    // 86 - goods cost (9 + 10) - coupon 6
+    QCOMPARE(billValue("E1", "Income"), QStringLiteral("61"));
+    QCOMPARE(billValue("E1", "CloseOperator"), QStringLiteral("收银甲"));
+    QCOMPARE(memberValue("M1", "chongzhi"), QStringLiteral("70"));
+    QCOMPARE(memberValue("M1", "MemberValue"), QStringLiteral("9"));
+    QCOMPARE(memberValue("M1", "sumValue"), QStringLiteral("86"));
+    const RoomStates::Room room = RoomStates::Read("R1");
+    QCOMPARE(room.state.toInt(), 4);
+    QCOMPARE(room.expenseID, QString());
+    QVERIFY(!room.lockUntil.isEmpty());
+}
+
+void tst_CloseHouse::freeCheckout()
+{
+    TestSupport::MessageRecorder rec;
+    mdThis::SetupValue.LockTime = 0;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        box(w, "txtFactPay")->setText("100");
+        w->chkPrint->setChecked(false);
+        click(w, "cmdFreeMoney");
+    });
+    QVERIFY(saved);
+    QCOMPARE(rec.shown.first().text, QStringLiteral("您确认要进行免单处理吗？"));
+    QCOMPARE(rec.shown.first().defaultButton, QMessageBox::No);
+    QCOMPARE(billValue("E1", "VoucherState"), QStringLiteral("1"));
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "CashPay"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "freepay"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "Income"), QStringLiteral("-19"));
+    QCOMPARE(billValue("E1", "oughtMoney"), QStringLiteral("100"));
+    QCOMPARE(RoomStates::Read("R1").state.toInt(), 0);
+    QCOMPARE(RoomStates::Read("R1").lockUntil, QString());
+}
+
+void tst_CloseHouse::onAccount_data()
+{
+    QTest::addColumn<QString>("signer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("with a signer") << "赵六" << true;
+    QTest::newRow("without a signer") << "  " << false;
+}
+
+void tst_CloseHouse::onAccount()
+{
+    QFETCH(QString, signer);
+    QFETCH(bool, saved);
+    TestSupport::MessageRecorder rec;
+    QString focused;
+    const bool result = checkout([&](frmCloseHouse *w) {
+        box(w, "txtjzr")->setText(signer);
+        w->chkPrint->setChecked(false);
+        click(w, "cmdPayAfter");
+        focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+    });
+    QCOMPARE(result, saved);
+    QCOMPARE(rec.shown.first().text, QStringLiteral("您确认要进行挂帐处理吗？"));
+    if (saved) {
+        QCOMPARE(billValue("E1", "VoucherState"), QStringLiteral("2"));
+        QCOMPARE(billValue("E1", "jzr"), QStringLiteral("赵六"));
+        QCOMPARE(billValue("E1", "Income"), QStringLiteral("81"));
+        QCOMPARE(billValue("E1", "factpay"), QStringLiteral("0"));
+    } else {
+        QCOMPARE(rec.shown.last().text, QStringLiteral("挂帐时需输入结帐人！"));
+        QCOMPARE(rec.shown.last().icon, QMessageBox::Critical);
+        QCOMPARE(focused, QStringLiteral("txtjzr"));
+        QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+    }
+}
+
+void tst_CloseHouse::payAfterRefusedWithPayments()
+{
+    TestSupport::MessageRecorder rec;
+    checkout([&](frmCloseHouse *w) {
+        box(w, "txtjzr")->setText("赵六");
+        box(w, "txtFactPay")->setText("5");
+        click(w, "cmdPayAfter");
+    });
+    QCOMPARE(rec.texts(), QStringList{"挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"});
+    QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+}
+
+void tst_CloseHouse::checkFailures_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("coupon");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("cash not a number") << "abc"
+                                       << "0"
+                                       << "0"
+                                       << "123"
+                                       << "您输入的顾客支付金额有误，请重新输入！"
+                                       << "txtFactPay";
+    QTest::newRow("cash empty") << ""
+                                << "0"
+                                << "0"
+                                << "123"
+                                << "您输入的顾客支付金额有误，请重新输入！"
+                                << "txtFactPay";
+    QTest::newRow("negative cash") << "-5"
+                                   << "0"
+                                   << "0"
+                                   << "123"
+                                   << "您输入的顾客支付金额有误，请重新输入！"
+                                   << "txtFactPay";
+    QTest::newRow("negative coupon") << "100"
+                                     << "-5"
+                                     << "0"
+                                     << "123"
+                                     << "您输入的赠券金额有误，请重新输入！"
+                                     << "txtFreePay";
+    QTest::newRow("wrong password") << "100"
+                                    << "0"
+                                    << "0"
+                                    << "12"
+                                    << "您输入的会员密码不对，请重新输入！"
+                                    << "txtpw";
+    QTest::newRow("card not a number") << "100"
+                                       << "0"
+                                       << "x"
+                                       << "123"
+                                       << "您输入的储值卡消费金额金额有误，请重新输入！"
+                                       << "txtChongzhiD";
+    QTest::newRow("negative card") << "100"
+                                   << "0"
+                                   << "-10"
+                                   << "123"
+                                   << "您输入的储值卡消费金额金额有误，请重新输入！"
+                                   << "txtChongzhiD";
+    QTest::newRow("card above balance") << "0"
+                                        << "0"
+                                        << "100.01"
+                                        << "123"
+                                        << "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
+                                        << "txtChongzhiD";
+    QTest::newRow("payments short") << "50"
+                                    << "5"
+                                    << "30"
+                                    << "123"
+                                    << "实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！"
+                                    << "txtFactPay";
+}
+
+void tst_CloseHouse::checkFailures()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, coupon);
+    QFETCH(QString, card);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TestSupport::MessageRecorder rec;
+    QString focused;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        box(w, "txtCustomerCode")->setText("M1");
+        w->LoadMember();
+        box(w, "txtpw")->setText(password);
+        box(w, "txtChongzhiD")->setText(card);
+        box(w, "txtFreePay")->setText(coupon);
+        box(w, "txtFactPay")->setText(cash);
+        click(w, "OKButton");
+        focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+    });
+    QVERIFY(!saved);
+    QCOMPARE(rec.texts(), QStringList{message});
+    QCOMPARE(focused, focus);
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+void tst_CloseHouse::closeTime_data()
+{
+    QTest::addColumn<int>("minutesEarlier");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("inside the allowance") << 15 << true;
+    QTest::newRow("one minute beyond") << 16 << false;
+    QTest::newRow("later") << -120 << true;
+}
+
+void tst_CloseHouse::closeTime()
+{
+    QFETCH(int, minutesEarlier);
+    QFETCH(bool, saved);
+    TestSupport::MessageRecorder rec;
+    QDateTime chosen;
+    bool okAfterChange = true;
+    bool okAfterCheck = true;
+    const bool result = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        QVERIFY(w->dtpCloseTime->isEnabled());
+        chosen = w->dtpCloseTime->dateTime().addSecs(-60 * minutesEarlier);
+        w->dtpCloseTime->setDateTime(chosen);
+        okAfterChange = w->OKButton->isEnabled();
+        // F4 does nothing until the charge is computed again.
+        QTest::keyClick(w, Qt::Key_F4);
+        click(w, "cmdcal");
+        box(w, "txtFactPay")->setText("200");
+        click(w, "OKButton");
+        okAfterCheck = w->OKButton->isEnabled();
+    });
+    QVERIFY(!okAfterChange);
+    QCOMPARE(result, saved);
+    if (saved) {
+        QCOMPARE(billValue("E1", "CloseTime"), chosen.toString("yyyy-MM-dd HH:mm:00"));
+    } else {
+        QCOMPARE(rec.texts(), QStringList{"对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"});
+        QVERIFY(!okAfterCheck);
+        QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+    }
+}
+
+void tst_CloseHouse::allowanceIsAWarningOnly()
+{
+    TestSupport::MessageRecorder rec;
+    mdPuissance::ThisOperatorDiscount = 5;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtOughtMoney")->setText("90");
+        box(w, "txtOughtMoney")->setFocus();
+        box(w, "txtFactPay")->setFocus(Qt::TabFocusReason);
+        // Leaving the box with focus events is not certain offscreen: run the check as leaving does.
+        QCoreApplication::sendEvent(box(w, "txtOughtMoney"), new QFocusEvent(QEvent::FocusOut, Qt::TabFocusReason));
+        box(w, "txtFactPay")->setText("90");
+        click(w, "OKButton");
+    });
+    QVERIFY(rec.texts().contains("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("90"));
+}
+
+void tst_CloseHouse::memberLookups_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("factor");
+    QTest::newRow("gold member") << "M1"
+                                 << ""
+                                 << "86"
+                                 << "0.80";
+    QTest::newRow("code in other case") << "m1"
+                                        << ""
+                                        << "86"
+                                        << "0.80";
+    QTest::newRow("missing level pays in full") << "M3"
+                                                << ""
+                                                << "100"
+                                                << "1.00";
+    QTest::newRow("stopped card") << "M2"
+                                  << "您不能使用此会员的服务，因为此会员的状态为停用！"
+                                  << "100"
+                                  << "";
+    QTest::newRow("unknown code") << "M9"
+                                  << "没找到这个会员！请检查您输入的编号是否正确！"
+                                  << "100"
+                                  << "";
+}
+
+void tst_CloseHouse::memberLookups()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(QString, settle);
+    QFETCH(QString, factor);
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        box(w, "txtFactPay")->setText("30");
+        box(w, "txtCustomerCode")->setText(code);
+        w->LoadMember();
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), settle);
+        QCOMPARE(child<QLabel>(w, "lblMemberDiscount")->text(), factor);
+        if (!message.isEmpty())
+            QCOMPARE(w->focusWidget(), box(w, "txtCustomerCode"));
+        w->chkPrint->setChecked(false);
+        box(w, "txtpw")->setText(code.toUpper() == "M1" ? "123" : "");
+        box(w, "txtFactPay")->setText("100");
+        click(w, "OKButton");
+    });
+    QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(saved);
+    // A refused member is recorded by its code but booked nothing.
+    QCOMPARE(billValue("E1", "CustomerCode"), code);
+    QCOMPARE(memberValue("M2", "sumValue"), QStringLiteral("0"));
+    if (code.toUpper() == "M3")
+        QCOMPARE(memberValue("M3", "sumValue"), QStringLiteral("100"));
+}
+
+void tst_CloseHouse::passwordStepProposesTheCardPart()
+{
+    TestSupport::MessageRecorder rec;
+    checkout([&](frmCloseHouse *w) {
+        box(w, "txtCustomerCode")->setText("M1");
+        w->LoadMember();
+        box(w, "txtOughtMoney")->setText("170");
+        box(w, "txtpw")->setText("123");
+        QTest::keyClick(box(w, "txtpw"), Qt::Key_Return);
+        QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("100"));
+        box(w, "txtOughtMoney")->setText("60");
+        w->PasswordEntered();
+        QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("60"));
+        box(w, "txtpw")->setText("999");
+        w->PasswordEntered();
+        QCOMPARE(w->focusWidget(), box(w, "txtCustomerCode"));
+    });
+    QCOMPARE(rec.texts(), QStringList{"您输入的会员编号或密码不对，请重新输入！"});
+}
+
+void tst_CloseHouse::billClosedElsewhereClosesTheWindow()
+{
+    TestSupport::MessageRecorder rec;
+    bool stillOpen = true;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtFactPay")->setText("100");
+        ExecuteSQL("UPDATE Expense SET State = 0, VoucherState = 0, factpay = 1 WHERE ExpenseID = 'E1'");
+        click(w, "OKButton");
+        stillOpen = w->isVisible();
+    });
+    QVERIFY(!saved);
+    QVERIFY(!stillOpen);
+    QCOMPARE(rec.texts(), QStringList{"此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！"});
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("1"));
+    QCOMPARE(RoomStates::Read("R1").state.toInt(), 1);
+}
+
+void tst_CloseHouse::roomChargeThatCannotBeComputedBlocks()
+{
+    ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 99999 WHERE PayLevelID = 'P1'");
+    TestSupport::MessageRecorder rec;
+    checkout([&](frmCloseHouse *w) {
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QString());
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QString());
+        QVERIFY(!w->OKButton->isEnabled());
+        QVERIFY(!w->cmdFreeMoney->isEnabled());
+        QVERIFY(!w->cmdPayAfter->isEnabled());
+        QTest::keyClick(w, Qt::Key_F4);
+    });
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.shown.first().text.contains("包厢费"));
+    QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+}
+
+void tst_CloseHouse::settlingABillOnAccount()
+{
+    TestSupport::MessageRecorder rec;
+    QString sum;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            QCOMPARE(w->ctbThis->currentWidget(), static_cast<QWidget *>(w->fraPayAfter));
+            QVERIFY(w->cmdcal->isHidden());
+            QVERIFY(w->cmdPayAfter->isHidden());
+            QVERIFY(!w->OKButton->isEnabled());
+            QTest::keyClick(w, Qt::Key_F4); // nothing chosen: nothing happens
+            w->txtjzrInfo->setText("赵");
+            w->FindPayAfter();
+            QCOMPARE(w->lvwPayAfter->itemCount(), 0);
+            QCOMPARE(w->lblSumGZ->text(), QStringLiteral("0.00"));
+            w->txtjzrInfo->setText("");
+            w->FindPayAfter();
+            QCOMPARE(w->lvwPayAfter->itemCount(), 1);
+            sum = w->lblSumGZ->text();
+            w->lvwPayAfter->selectRow(0);
+            QCOMPARE(w->billKey(), QStringLiteral("P"));
+            QCOMPARE(child<QLabel>(w, "lblHouseMoney")->text(), QStringLiteral("80.00"));
+            QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("90"));
+            QCOMPARE(box(w, "txtjzr")->text(), QStringLiteral("张三"));
+            QCOMPARE(w->dtpCloseTime->dateTime(), QDateTime(QDate(2024, 4, 1), QTime(23, 0)));
+            w->chkPrint->setChecked(false);
+            box(w, "txtFactPay")->setText("90");
+            click(w, "OKButton");
+        },
+        true);
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(sum, QStringLiteral("90.00"));
+    QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("0"));
+    QCOMPARE(billValue("P", "theMoney"), QStringLiteral("80"));
+    QCOMPARE(billValue("P", "factpay"), QStringLiteral("90"));
+    QVERIFY(billValue("P", "CloseTime").startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(RoomStates::Read("R9").state.toInt(), 0);
+    QCOMPARE(RoomStates::Read("R1").state.toInt(), 1);
+}
+
+void tst_CloseHouse::cancelWritesNothing()
+{
+    TestSupport::MessageRecorder rec;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        box(w, "txtFactPay")->setText("100");
+        box(w, "txtjzr")->setText("x");
+        click(w, "CancelButton");
+    });
+    QVERIFY(!saved);
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+QTEST_MAIN(tst_CloseHouse)
+#include "tst_closehouse.moc"
