@@ -590,9 +590,10 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, command);
         QFETCH(QString, onSpace);
+        frmMain *m = open();
+        // After the main window registered its own handlers.
         for (const char *p : {"DoOpenHouse", "DoAddExpense", "HouseResume", "ViewReservation", "DoCloseHouse"})
             record(QLatin1String(p));
-        frmMain *m = open();
         clickRoom(m, code);
         QListView *v = m->lvwThis->iconView();
         const QRect r = v->visualRect(m->lvwThis->model()->index(rowOf(m, code), 0));
@@ -608,8 +609,8 @@ private slots:
 
     void commandNeedsItsRight()
     {
-        record("DoOpenHouse");
         frmMain *m = open();
+        record("DoOpenHouse");
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D001'");
         TestSupport::MessageRecorder rec;
         m->DoHouseDefault();
@@ -741,9 +742,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, calls);
         QFETCH(bool, listFocused);
+        frmMain *m = open();
+        // After the main window registered its own handlers.
         for (const char *p : {"DoOpenHouse", "DoAddExpense", "DoCloseHouse"})
             record(QLatin1String(p));
-        frmMain *m = open();
         m->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->Action("mnuFindHouse")->trigger();
