@@ -158,6 +158,24 @@ private slots:
                                        + ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'"))
                 >= 0);
         shot(main, "09-board-with-rooms");
+
+        // Opening a room from the board belongs to the room windows; once they
+        // are wired, the new room opens like any other.
+        if (!MainCommands::HasHandler(QStringLiteral("DoOpenHouse"))) {
+            qInfo("room opening not wired yet: the walk ends at the board");
+            return;
+        }
+        const QString v01 = ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'");
+        main->lvwThis->selectRow(main->lvwThis->findKey(QStringLiteral("K") + v01));
+        driver.on("frmOpenHouse", [](QDialog *d) {
+            shot(d, "10-open-room");
+            child<QPushButton>(d, "OKButton")->click();
+        });
+        QVERIFY(MainCommands::Run(QStringLiteral("DoOpenHouse")));
+        QCOMPARE(ZRmdDbAccess::GetFirstValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
+        QCOMPARE(ZRmdDbAccess::GetFirstValue("select count(*) from Expense where State=1 and theid=?", {v01}),
+                 QStringLiteral("1"));
+        shot(main, "11-board-room-open");
     }
 };
 
