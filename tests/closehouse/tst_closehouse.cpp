@@ -1,12 +1,15 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "MainCommands.h"
 #include "MemberCards.h"
 #include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
+#include "frmMain.h"
+#include "frmMainBoardList.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -193,6 +196,9 @@ private slots:
     void roomChargeThatCannotBeComputedBlocks();
     void settlingABillOnAccount();
     void cancelWritesNothing();
+    void printFailureIsToldAfterTheCommit();
+    void fromTheBoard_data();
+    void fromTheBoard();
 };
 
 void tst_CloseHouse::init()
@@ -673,6 +679,105 @@ void tst_CloseHouse::cancelWritesNothing()
     });
     QVERIFY(!saved);
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+void tst_CloseHouse::printFailureIsToldAfterTheCommit()
+{
+    QTemporaryDir pdf;
+    QFile blocker(pdf.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+    TestSupport::MessageRecorder rec;
+    bool committedWhenTold = false;
+    Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
+        rec.shown << shown;
+        committedWhenTold = !ZRmdDbAccess::InTransaction() && billValue("E1", "State") == "0";
+        return QMessageBox::Ok;
+    });
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(true);
+        box(w, "txtFactPay")->setText("100");
+        click(w, "OKButton");
+    });
+    qunsetenv("PRINT_TO_PDF_DIR");
+    QVERIFY(saved);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(committedWhenTold);
+}
+
+void tst_CloseHouse::fromTheBoard_data()
+{
+    QTest::addColumn<int>("lockTime");
+    QTest::addColumn<bool>("onAccount");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("stateText");
+    QTest::newRow("paid, no lock time") << 0 << false << "Common"
+                                        << "空闲";
+    QTest::newRow("paid, locked 15 minutes") << 15 << false << "Lock"
+                                             << "锁定";
+    QTest::newRow("on account") << 15 << true << "Lock"
+                                << "锁定";
+}
+
+void tst_CloseHouse::fromTheBoard()
+{
+    QFETCH(int, lockTime);
+    QFETCH(bool, onAccount);
+    QFETCH(QString, icon);
+    QFETCH(QString, stateText);
+    TestSupport::MessageRecorder rec;
+    frmMain *m = frmMain::ShowMain();
+    QVERIFY(m);
+    mdThis::SetupValue.LockTime = lockTime;
+    const auto rowOf = [m](const QString &code) {
+        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+            if (m->lvwThis->item(i).text == code)
+                return i;
+        return -1;
+    };
+    const int row = rowOf("101");
+    QVERIFY(row >= 0);
+    m->lvwThis->selectRow(row);
+    QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmCloseHouse", [&](QDialog *d) {
+            auto *w = static_cast<frmCloseHouse *>(d);
+            QCOMPARE(w->billKey(), QStringLiteral("E1"));
+            w->chkPrint->setChecked(false);
+            if (onAccount) {
+                box(w, "txtjzr")->setText("赵六");
+                rec.answers << QMessageBox::Yes;
+                click(w, "cmdPayAfter");
+            } else {
+                box(w, "txtFactPay")->setText("100");
+                QTest::keyClick(w, Qt::Key_F4);
+            }
+        });
+        m->Action("mnuOpEnd")->trigger();
+        QCOMPARE(driver.shown, QStringList{"frmCloseHouse"});
+    }
+    const int after = rowOf("101");
+    QCOMPARE(m->lvwThis->item(after).iconKey, icon);
+    QCOMPARE(m->lvwThis->item(after).stateText, stateText);
+    QCOMPARE(m->lvwThis->item(after).tag, QString());
+    if (onAccount) {
+        // The start-page word reaches settlement mode, which lists the bill.
+        TestSupport::ModalDriver driver;
+        QStringList listed;
+        driver.on("frmCloseHouse", [&](QDialog *d) {
+            auto *w = static_cast<frmCloseHouse *>(d);
+            QCOMPARE(w->checkoutMode(), CheckoutData::Mode::Settlement);
+            w->FindPayAfter();
+            for (int i = 0; i < w->lvwPayAfter->itemCount(); ++i)
+                listed << ZRmdDbAccess::GetKeyID(w->lvwPayAfter->itemKey(i));
+        });
+        QVERIFY(MainCommands::RunWord("gzcl"));
+        QCOMPARE(listed, (QStringList{"P", "E1"}));
+    }
+    frmMain::Unload();
+    MainCommands::ClearHandlers();
 }
 
 QTEST_MAIN(tst_CloseHouse)
