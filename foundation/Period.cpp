@@ -36,19 +36,13 @@ QDateTime toMinute(const QDateTime &dt)
     return QDateTime(dt.date(), QTime(t.hour(), t.minute()));
 }
 
-Interval queryInterval(const QDateTime &start, const QDateTime &end, bool halfOpenOnly)
-{
-    const QDateTime s = toMinute(start);
-    const QDateTime e = toMinute(end);
-    if (s == e && !halfOpenOnly)
-        return {s, s.addSecs(60)};
-    return {s, e};
-}
-
 Condition condition(const QString &column, const QDateTime &start, const QDateTime &end, bool halfOpenOnly)
 {
-    const Interval i = queryInterval(start, end, halfOpenOnly);
-    return {QStringLiteral("(%1 >= ? and %1 < ?)").arg(column), {toDbText(i.start), toDbText(i.end)}};
+    const QString s = toDbText(toMinute(start));
+    const QString e = toDbText(toMinute(end));
+    if (s == e && !halfOpenOnly)
+        return {QStringLiteral("(%1=?)").arg(column), {s}};
+    return {QStringLiteral("(%1>=? and %1<?)").arg(column), {s, e}};
 }
 
 } // namespace Period

@@ -28,20 +28,18 @@ Interval preset(int code, const QDateTime &now);
 // reach a query).
 QDateTime toMinute(const QDateTime &dt);
 
-// The interval a query covers for the pickers' start and end: equal
-// start and end (to the minute) cover that one minute, since the stored
-// times carry seconds; otherwise from start to end. With halfOpenOnly the
-// equal case covers nothing, as a window that never uses the minute rule.
-Interval queryInterval(const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
-
-// The condition on a time column stored as "yyyy-MM-dd HH:mm:ss" text:
-// "(<column> >= ? and <column> < ?)" with the queryInterval bounds as its
-// two parameters.
+// The condition on a time column stored as "yyyy-MM-dd HH:mm:ss" text, the
+// pickers cut to the minute. Start and end on the same minute give
+// "(<column>=?)" with that minute and seconds 00: only the rows stamped at
+// exactly that minute, as the period windows filter. Otherwise, and always
+// with halfOpenOnly (a window that never uses the minute rule),
+// "(<column>>=? and <column><?)", start included and end excluded.
 struct Condition
 {
     QString sql;
     ZRmdDbAccess::Params params;
 };
-Condition condition(const QString &column, const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
+Condition condition(const QString &column, const QDateTime &start, const QDateTime &end,
+                    bool halfOpenOnly = false);
 
 } // namespace Period

@@ -1,6 +1,7 @@
 #include "ReportQueries.h"
 
 #include "DbAccess.h"
+#include "Period.h"
 #include "QueryRows.h"
 
 using ZRmdDbAccess::ForEachRow;
@@ -115,12 +116,13 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
         sql = QStringLiteral("SELECT %1.WareID, %2, Ware.WareName, %3 "
                              "FROM %1 LEFT JOIN Ware ON %1.WareID = Ware.WareID ");
     }
-    sql += QStringLiteral("WHERE (%1.ExpenseTime>=? AND %1.ExpenseTime<?) AND %1.isDel<>1 ");
+    const Period::Condition period = Period::condition(d + QStringLiteral(".ExpenseTime"), start, end, true);
+    sql += QStringLiteral("WHERE ") + period.sql + QStringLiteral(" AND %1.isDel<>1 ");
     sql += byType ? QStringLiteral("GROUP BY WareType.WareTypeID, WareType.WareTypeName ")
                   : QStringLiteral("GROUP BY %1.WareID, Ware.WareName ");
     sql += QStringLiteral("ORDER BY %2 DESC, %3 DESC");
     sql = sql.arg(d, num, money);
-    return ForEachRow(sql, {PeriodRules::MinuteText(start), PeriodRules::MinuteText(end)},
+    return ForEachRow(sql, period.params,
                       [&out](const QSqlQuery &q) {
                           RankRow r;
                           r.key = q.value(0).toString();
@@ -137,12 +139,13 @@ bool RankCommission(const QDateTime &start, const QDateTime &end, const QString 
     out.clear();
     const QString num = exactSum(QStringLiteral("ExpenseDetail.Num"));
     const QString money = exactSum(QStringLiteral("ExpenseDetail.OughtMoney"));
+    const Period::Condition period = Period::condition(QStringLiteral("Expense.CloseTime"), start, end, true);
     QString sql = QStringLiteral("SELECT ExpenseDetail.WareID, %1, Ware.WareName, %2, %3, ExpenseDetail.Other1 "
                                  "FROM (ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.WareID = Ware.WareID) "
                                  "LEFT JOIN Expense ON ExpenseDetail.ExpenseID = Expense.ExpenseID "
-                                 "WHERE (Expense.CloseTime>=? AND Expense.CloseTime<?) AND ExpenseDetail.isDel<>1 ")
-                      .arg(num, money, exactSum(QStringLiteral("ExpenseDetail.TiChengMoney")));
-    Params params{PeriodRules::MinuteText(start), PeriodRules::MinuteText(end)};
+                                 "WHERE %4 AND ExpenseDetail.isDel<>1 ")
+                      .arg(num, money, exactSum(QStringLiteral("ExpenseDetail.TiChengMoney")), period.sql);
+    Params params = period.params;
     if (!employee.isEmpty()) {
         sql += QStringLiteral("AND ExpenseDetail.Other1=? ");
         params << employee;

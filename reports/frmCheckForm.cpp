@@ -37,7 +37,7 @@ bool frmCheckForm::Edit(const QString &)
     return w.m_result;
 }
 
-frmCheckForm::frmCheckForm(QWidget *parent) : QDialog(parent)
+frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmCheckForm"));
     setWindowTitle(QStringLiteral("收银员对帐"));
@@ -74,7 +74,7 @@ frmCheckForm::frmCheckForm(QWidget *parent) : QDialog(parent)
                                          {"factpay", "实收合计", 1800},
                                          {"CashPay", "实收现金", 1440},
                                          {"freepay", "赠券支付", 1440}});
-    PeriodFrame::PrepareList(lvwExpense, true);
+    addList(lvwExpense);
     ctbThis->addTab(lvwExpense, QStringLiteral("包厢情况"));
     lvwOutsale = new ListView;
     lvwOutsale->setObjectName(QStringLiteral("lvwOutsale"));
@@ -82,7 +82,9 @@ frmCheckForm::frmCheckForm(QWidget *parent) : QDialog(parent)
                                          {"CloseTime", "结帐时间", 1500},
                                          {"factpay", "实收合计", 1800},
                                          {"CashPay", "实收现金", 1440}});
-    PeriodFrame::PrepareList(lvwOutsale, true);
+    addList(lvwOutsale);
+    for (ListView *list : {lvwExpense, lvwOutsale})
+        list->setHeaderArrow(0, QStringLiteral("Ascending"));
     ctbThis->addTab(lvwOutsale, QStringLiteral("外卖情况"));
     v->addWidget(ctbThis, 1);
 
@@ -104,6 +106,11 @@ frmCheckForm::frmCheckForm(QWidget *parent) : QDialog(parent)
         reject();
     });
     setFixedSize(ZRmdDB::TwipsToPixels(10200), ZRmdDB::TwipsToPixels(6600));
+}
+
+ListView *frmCheckForm::exportList() const
+{
+    return ctbThis->currentIndex() == 1 ? lvwOutsale : lvwExpense;
 }
 
 void frmCheckForm::LoadData()

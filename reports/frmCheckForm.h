@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ListWindowBase.h"
 #include "Money.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class ListView;
@@ -13,7 +13,7 @@ class QTabWidget;
 // The cashier reconciliation "收银员对帐": the signed-in cashier's bills and
 // counter sales not yet reconciled (bills on account excepted) with three
 // totals; 对帐 marks exactly the listed rows and records the reconciled total.
-class frmCheckForm : public QDialog
+class frmCheckForm : public ListWindowBase
 {
     Q_OBJECT
 public:
@@ -43,6 +43,9 @@ public:
     ListView *lvwOutsale;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
+
+protected:
+    ListView *exportList() const override;
 
 private:
     QString m_cashier;

@@ -5,6 +5,7 @@
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Period.h"
 
 #include <QButtonGroup>
 #include <QDateTimeEdit>
@@ -35,8 +36,11 @@ QDateTime PeriodFrame::Now()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
-PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : QWidget(parent, Qt::Window), m_spec(spec)
+PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(parent), m_spec(spec)
 {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(false);
     setObjectName(spec.name);
     setWindowTitle(spec.title);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -113,33 +117,16 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : QWidget(parent, Qt
     cmdOutExcel->setObjectName(QStringLiteral("cmdOutExcel"));
     cmdOutExcel->setAutoDefault(false);
     m_buttons->addWidget(cmdOutExcel);
-    mnuExport = new QMenu(this);
-    mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    mnuExportTxt = new QAction(spec.exportTextCaption, mnuExport);
-    mnuExportTxt->setObjectName(QStringLiteral("mnuExportTxt"));
-    mnuExportExcel = new QAction(spec.exportExcelCaption, mnuExport);
-    mnuExportExcel->setObjectName(QStringLiteral("mnuExportExcel"));
-    if (spec.exportKind == Export::ExcelThenText)
-        mnuExport->addActions({mnuExportExcel, mnuExportTxt});
-    else
-        mnuExport->addActions({mnuExportTxt, mnuExportExcel});
-    connect(mnuExportTxt, &QAction::triggered, this, [this] { mnuExportTxt_Click(); });
-    connect(mnuExportExcel, &QAction::triggered, this, [this] { mnuExportExcel_Click(); });
-    switch (spec.exportKind) {
-    case Export::ExcelDirect:
-        connect(cmdOutExcel, &QPushButton::clicked, this, [this] { mnuExportExcel_Click(); });
-        break;
-    case Export::None:
+    const bool textFirst = spec.exportKind != Export::ExcelThenText;
+    const bool popup = spec.exportKind == Export::TextThenExcel || spec.exportKind == Export::ExcelThenText;
+    mnuExport = addExportMenu(popup ? cmdOutExcel : nullptr, spec.exportTextCaption, spec.exportExcelCaption,
+                              textFirst);
+    mnuExportTxt = mnuExport->findChild<QAction *>(QStringLiteral("mnuExportTxt"));
+    mnuExportExcel = mnuExport->findChild<QAction *>(QStringLiteral("mnuExportExcel"));
+    if (spec.exportKind == Export::ExcelDirect)
+        connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
+    else if (spec.exportKind == Export::None)
         cmdOutExcel->hide();
-        break;
-    default:
-        // The pop-up opens where the mouse is, as the button is pressed.
-        connect(cmdOutExcel, &QPushButton::pressed, this, [this] {
-            mnuExport->popup(QCursor::pos());
-            cmdOutExcel->setDown(false);
-        });
-        break;
-    }
     row->addStretch(1);
 
     m_extras = new QHBoxLayout;
@@ -181,7 +168,7 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : QWidget(parent, Qt
     if (spec.titleBand)
         loadTitleBand();
     optDay[0]->setChecked(true);
-    const PeriodRules::Period today = PeriodRules::PeriodPreset(0, Now());
+    const Period::Interval today = Period::preset(Period::Today, Now());
     dtpStart->setDateTime(today.start);
     dtpEnd->setDateTime(today.end);
 }
@@ -205,7 +192,7 @@ void PeriodFrame::addBandButton(QPushButton *button)
 
 void PeriodFrame::PrepareList(ListView *list, bool sorts)
 {
-    list->setClickSorts(sorts);
+    addList(list, sorts);
     list->setSortColumn(0, Qt::AscendingOrder);
     list->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
@@ -222,7 +209,7 @@ void PeriodFrame::SelectPeriodAndFind(int period)
 
 void PeriodFrame::optDay_Click(int index)
 {
-    const PeriodRules::Period p = PeriodRules::PeriodPreset(index, Now());
+    const Period::Interval p = Period::preset(index, Now());
     dtpStart->setDateTime(p.start);
     dtpEnd->setDateTime(p.end);
 }
@@ -272,18 +259,6 @@ QString PeriodFrame::StateCondition() const
     default:
         return QString();
     }
-}
-
-void PeriodFrame::mnuExportTxt_Click()
-{
-    if (ListView *list = ExportList())
-        ZRmdForm::ExportText(list);
-}
-
-void PeriodFrame::mnuExportExcel_Click()
-{
-    if (ListView *list = ExportList())
-        ZRmdForm::ExportExcel(list);
 }
 
 QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName, int boxWidthTwips)

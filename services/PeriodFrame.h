@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ListWindowBase.h"
 #include "PeriodRules.h"
 #include "SingleInstance.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <initializer_list>
 
@@ -27,7 +27,8 @@ class QVBoxLayout;
 // bill-state list, the title band and the lists' header sorting. A window
 // derives from it, builds its lists under the band and supplies its query
 // and the list to export; the Spec says where it departs from the frame.
-class PeriodFrame : public QWidget
+// Modeless, one instance each (Show), on the list-window base.
+class PeriodFrame : public ListWindowBase
 {
     Q_OBJECT
 public:
@@ -91,17 +92,9 @@ public:
     void setStateTicked(int item, bool ticked);
     int selectedPeriod() const; // -1 when none
 
-    // Exports the list of ExportList() as text or as a spreadsheet.
-    void mnuExportTxt_Click();
-    void mnuExportExcel_Click();
-
     // The clock of the presets (tests); empty: the real one.
     static void SetClock(std::function<QDateTime()> clock);
     static QDateTime Now();
-
-    // A main list of the window: the "Ascending" arrow on its first column,
-    // sorted by a header click only when `sorts`.
-    static void PrepareList(ListView *list, bool sorts);
 
     // Columns of a list: key, caption and width in twips.
     struct Column
@@ -134,6 +127,10 @@ protected:
 
     // The list the export hands on: the one on the current tab.
     virtual ListView *ExportList() = 0;
+    ListView *exportList() const override { return const_cast<PeriodFrame *>(this)->ExportList(); }
+    // A main list of the window: the sort arrows with "Ascending" on its
+    // first column, sorted by a header click only when `sorts`.
+    void PrepareList(ListView *list, bool sorts);
 
     const Spec &spec() const { return m_spec; }
     // The band's second row, for the window's own controls (state list and

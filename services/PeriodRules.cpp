@@ -1,37 +1,15 @@
 #include "PeriodRules.h"
 
+#include "Period.h"
 #include "Utils.h"
 
 namespace PeriodRules {
 
-Period PeriodPreset(int index, const QDateTime &now)
-{
-    const QDate today = now.date();
-    QDate start = today;
-    QDate end = today.addDays(1);
-    if (index == 1) {
-        start = ZRmdCommon::GetWeekStart(now, 1).date();
-        end = start.addDays(7);
-    } else if (index == 2) {
-        start = QDate(today.year(), today.month(), 1);
-        end = start.addMonths(1);
-    }
-    return {QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0))};
-}
-
-QString MinuteText(const QDateTime &t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(":00");
-}
-
 SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end,
                              bool equalityRule)
 {
-    const QString s = MinuteText(start);
-    const QString e = MinuteText(end);
-    if (equalityRule && s == e)
-        return {QStringLiteral("(%1=?)").arg(column), {s}};
-    return {QStringLiteral("(%1>=? and %1<?)").arg(column), {s, e}};
+    const Period::Condition c = Period::condition(column, start, end, !equalityRule);
+    return {c.sql, c.params};
 }
 
 QString BillStateCondition(bool paid, bool free, bool onAccount)

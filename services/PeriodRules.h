@@ -9,16 +9,6 @@
 // condition of the state list and the running guest count.
 namespace PeriodRules {
 
-// The period presets: 0 today, 1 this week (Sunday 00:00 to the next Sunday
-// 00:00), 2 this month (the 1st 00:00 to the 1st of the next month); any
-// other index today. The end is excluded.
-struct Period
-{
-    QDateTime start;
-    QDateTime end;
-};
-Period PeriodPreset(int index, const QDateTime &now);
-
 // A where-clause piece with its bound values.
 struct SqlCondition
 {
@@ -26,13 +16,10 @@ struct SqlCondition
     QVariantList params;
 };
 
-// A picker value as the stored text of its minute: "yyyy-MM-dd HH:mm:00"
-// (the picker's seconds never reach a query).
-QString MinuteText(const QDateTime &t);
-
-// The period condition on a column of stored date-times. Start and end on the
-// same minute match only the rows stamped at exactly that minute (seconds 00)
-// when `equalityRule`; otherwise the start is included and the end excluded.
+// The period condition of Period::condition on a column of stored
+// date-times: with `equalityRule`, start and end on the same minute match
+// only the rows stamped at exactly that minute (seconds 00); otherwise the
+// start is included and the end excluded.
 SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end,
                              bool equalityRule = true);
 

@@ -69,8 +69,11 @@ private slots:
             << at("2026-12-15 10:00:00") << at("2026-12-15 11:00:00") << false << QStringList{"B2", "B3", "B4"};
         QTest::newRow("seconds of the pickers are dropped")
             << at("2026-12-15 10:00:45") << at("2026-12-15 11:00:30") << false << QStringList{"B2", "B3", "B4"};
-        QTest::newRow("equal start and end: that minute, seconds and all")
-            << at("2026-12-15 10:00:00") << at("2026-12-15 10:00:00") << false << QStringList{"B2", "B3"};
+        // The stored times carry seconds: only the row stamped at the minute itself.
+        QTest::newRow("equal start and end: that minute with seconds 00")
+            << at("2026-12-15 10:00:00") << at("2026-12-15 10:00:00") << false << QStringList{"B2"};
+        QTest::newRow("equal to the minute, pickers' seconds dropped")
+            << at("2026-12-15 10:00:10") << at("2026-12-15 10:00:50") << false << QStringList{"B2"};
         QTest::newRow("equal, half-open only: nothing")
             << at("2026-12-15 10:00:00") << at("2026-12-15 10:00:00") << true << QStringList{};
         QTest::newRow("end before start: nothing")

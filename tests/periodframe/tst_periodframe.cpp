@@ -111,15 +111,21 @@ private slots:
         QTest::newRow("index 7 is today") << at(2026, 12, 15, 1) << 7 << at(2026, 12, 15) << at(2026, 12, 16);
         QTest::newRow("index -1 is today") << at(2026, 12, 15, 1) << -1 << at(2026, 12, 15) << at(2026, 12, 16);
     }
+    // A preset sets both pickers; ShowMe selects it and queries that period.
     void presets()
     {
         QFETCH(QDateTime, now);
         QFETCH(int, index);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
-        const PeriodRules::Period p = PeriodRules::PeriodPreset(index, now);
-        QCOMPARE(p.start, start);
-        QCOMPARE(p.end, end);
+        m_now = now;
+        frmProbe w(probeSpec());
+        w.SelectPeriodAndFind(1); // another preset first, so the click below fires
+        w.SelectPeriodAndFind(index);
+        QCOMPARE(w.dtpStart->dateTime(), start);
+        QCOMPARE(w.dtpEnd->dateTime(), end);
+        QCOMPARE(w.last.params.value(0).toString(), start.toString("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(w.last.params.value(1).toString(), end.toString("yyyy-MM-dd HH:mm:ss"));
     }
 
     void showMeOutsideRangeQueriesToday_data()
