@@ -78,10 +78,10 @@ void SetToday(std::function<QDate()> todayFn)
 
 // ---- Consumption ticket ----------------------------------------------------
 
-void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
+bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, QString *errorText)
 {
     if (thisCode.isEmpty())
-        return;
+        return true;
     try {
         if (print) {
             mdThis::SetPrinter(QString());
@@ -113,10 +113,15 @@ void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiter
         if (mdThis::SetupValue.IsUseHC == 1)
             PrintHC(false, thisCode, false);
         mdThis::RestorePrinter();
+        return true;
     } catch (...) {
         mdThis::RestorePrinter();
-        ZRmdCommon::ShowError(mdThis::ErrorDescription(std::current_exception()),
-                              QStringLiteral("打印时发生错误！"));
+        const QString description = mdThis::ErrorDescription(std::current_exception());
+        if (errorText)
+            *errorText = description;
+        else
+            ZRmdCommon::ShowError(description, ExpenseThisErrorContext);
+        return false;
     }
 }
 
@@ -401,9 +406,10 @@ bool PrintOutSale(const RecordSet &saleIn)
 
 // ---- Opening ticket ----------------------------------------------------------
 
-bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText)
+bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText,
+                   QString *errorText)
 {
-    return mdThis::RunPrintJobMessageBox(QString(), [&] {
+    const auto job = [&] {
         RecordSet bill = billIn;
         if (!bill.isValid() || bill.eof() || bill.bof())
             throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
@@ -420,7 +426,16 @@ bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QStrin
         report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
         report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
         report.PrintReport(1);
-    });
+    };
+    if (!errorText)
+        return mdThis::RunPrintJobMessageBox(QString(), job);
+    try {
+        mdThis::RunPrintJob(QString(), job);
+        return true;
+    } catch (...) {
+        *errorText = mdThis::ErrorDescription(std::current_exception());
+        return false;
+    }
 }
 
 } // namespace mdThisPrint

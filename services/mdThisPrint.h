@@ -23,8 +23,13 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 // when `print`, then the batch's kitchen tickets when kitchen printing is on
 // (SetupValue.IsUseHC). An empty batch code does nothing at all. Errors are
 // reported here ("打印时发生错误！") after the printer is restored; kitchen
-// tickets not yet printed stay unprinted.
-void PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
+// tickets not yet printed stay unprinted. With errorText given the error's
+// description is handed back there instead, for the caller to show, and no
+// box is shown; true when nothing failed.
+bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName,
+                      QString *errorText = nullptr);
+// The context text of a failed consumption or kitchen ticket.
+inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
 
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
@@ -76,7 +81,10 @@ bool PrintOutSale(const RecordSet &sale);
 // Prints the opening ticket of a new bill (`bill` positioned on the stored
 // Expense row) with the room code and the admission text as the opening
 // window shows them. Errors are shown in a plain box; true when it printed.
-bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText);
+// With errorText given the error's description is handed back there and no
+// box is shown (the opening prints inside its transaction).
+bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText,
+                   QString *errorText = nullptr);
 
 // The day the ticket numbers are dated with (tests); empty: today.
 void SetToday(std::function<QDate()> today);

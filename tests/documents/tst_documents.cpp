@@ -204,6 +204,14 @@ private slots:
         QVERIFY(m_session->boxes.shown[0].text.startsWith(QStringLiteral("错误信息: ")));
         QVERIFY(m_session->boxes.shown[0].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+
+        // Asked to, it hands the error back and shows nothing.
+        m_session->boxes.clear();
+        QString error;
+        QVERIFY(!mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString(), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
@@ -871,6 +879,15 @@ private slots:
         QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
         QCOMPARE(m_session->boxes.shown.size(), 1);
         QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+
+        // Inside the opening's transaction no box may show: the text comes back.
+        const QString shownText = m_session->boxes.shown[0].text;
+        m_session->boxes.clear();
+        QString error;
+        QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30"), &error));
+        QCOMPARE(error, shownText);
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 };
