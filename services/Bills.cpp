@@ -182,6 +182,13 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
     return DeleteResult::Deleted;
 }
 
+bool SetLineRemark(const QString &detailID, const QString &remark)
+{
+    return ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET Description = ? WHERE DetailID = ?"),
+                      Params{remark, detailID})
+        == 1;
+}
+
 bool Close(const QString &expenseID, const Closing &closing)
 {
     return writeClosing(expenseID, closing, QStringLiteral("State = 1"));

@@ -79,6 +79,10 @@ enum class DeleteResult {
 // to belong to that batch. With stock keeping on the quantity goes back into stock.
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QString());
 
+// Sets the remark of a bill line (printed on its kitchen ticket), stored as
+// given, blanks included; an empty text clears it. False when the line is gone.
+bool SetLineRemark(const QString &detailID, const QString &remark);
+
 // The checkout columns of a bill.
 struct Closing
 {

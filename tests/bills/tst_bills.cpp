@@ -109,6 +109,7 @@ private slots:
     void addLineRolledBackWithTheCaller();
     void deleteLine_data();
     void deleteLine();
+    void lineRemark();
     void close_data();
     void close();
     void closeWritesCardColumnsOnlyForACardPart();
@@ -385,6 +386,22 @@ void tst_Bills::deleteLine()
     QCOMPARE(int(Bills::DeleteLine(detailID, batchCode)), result);
     QCOMPARE(count("ExpenseDetail"), result == int(Bills::DeleteResult::Deleted) ? 0 : 1);
     QCOMPARE(stock("W1"), stockAfter);
+}
+
+void tst_Bills::lineRemark()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::MessageRecorder rec;
+    const Bills::AddedLine a = Bills::AddLine(line("E1", "W1", "1"));
+    const Bills::AddedLine b = Bills::AddLine(line("E1", "W2", "1"));
+    QVERIFY(Bills::SetLineRemark(a.detailID, " 少冰 "));
+    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString(" 少冰 "));
+    QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b.detailID}).isEmpty());
+    QVERIFY(Bills::SetLineRemark(a.detailID, ""));
+    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString());
+    QVERIFY(!Bills::SetLineRemark("GONE", "加辣"));
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 }
 
 void tst_Bills::close_data()
