@@ -13,12 +13,15 @@
 #include "frmChart.h"
 #include "frmCheckForm.h"
 #include "frmCloseHouse.h"
+#include "RoomCommand.h"
+#include "frmExpenseDetail.h"
 #include "frmFind.h"
 #include "frmFindIncome.h"
 #include "frmMain.h"
 #include "frmChongzhiList.h"
 #include "frmMainRules.h"
 #include "frmMemberList.h"
+#include "frmOpenHouse.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
 #include "frmShouyinInfo.h"
@@ -42,6 +45,18 @@ using MainCommands::SetHandler;
 // ---- Front desk: rooms, bills and counter sales -------------------------
 void registerFrontDesk(frmMain *main)
 {
+    using RoomCommand::BoardUpdate;
+    using RoomCommand::FixedRoom;
+    // Opening a room: the item shows it in use with the new bill.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoOpenHouse"), [](const FixedRoom &room) {
+        const QString expenseID = frmOpenHouse::Add(room.theID);
+        return expenseID.isEmpty() ? BoardUpdate::None() : BoardUpdate::InUse(expenseID);
+    });
+    // Consumption onto the room's open bill; the board shows it from its next refresh.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoAddExpense"), [](const FixedRoom &room) {
+        frmExpenseDetail::Add(room.tag);
+        return BoardUpdate::None();
+    });
     // The kitchen-ticket reprint window, modeless, one instance.
     SetHandler(main, QStringLiteral("ShowPrintHC"), [main](const QVariant &) { frmPrintHC::ShowMe(main); });
     // Checkout of the selected room in use; the room shows locked or idle as the save left it.

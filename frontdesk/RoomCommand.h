@@ -25,20 +25,20 @@ namespace RoomCommand {
 // The selected room as it was when the command started.
 struct FixedRoom
 {
-    QString key;     // the board item's key: "K" + the room key
-    QString theID;   // the room key (The.theid)
-    QString tag;     // the item's tag: open bill or holding reservation
+    QString key; // the board item's key: "K" + the room key
+    QString theID; // the room key (The.theid)
+    QString tag; // the item's tag: open bill or holding reservation
     QString iconKey; // "Common", "Use", "Stop", "Reservation" or "Lock"
-    QString code;    // the room number
+    QString code; // the room number
 };
 
 // What the board shows once the body has run.
 struct BoardUpdate
 {
     enum class Kind {
-        None,        // nothing changes
-        Item,        // the room's item: icon, state text, id column and tag
-        ReloadList,  // the rooms of the current tab are loaded again
+        None, // nothing changes
+        Item, // the room's item: icon, state text, id column and tag
+        ReloadList, // the rooms of the current tab are loaded again
         RebuildBoard // the room-type tabs and the list are rebuilt on `tab`
     };
     Kind kind = Kind::None;
@@ -53,11 +53,11 @@ struct BoardUpdate
     static BoardUpdate RebuildBoard(int tab = 0);
 
     // The room states as their items show them.
-    static BoardUpdate InUse(const QString &expenseID);        // "Use", "使用"
+    static BoardUpdate InUse(const QString &expenseID); // "Use", "使用"
     static BoardUpdate Idle(const QString &idText = QString()); // "Common", "空闲"
-    static BoardUpdate Locked();                               // "Lock", "锁定"
-    static BoardUpdate Stopped(const QString &idText);         // "Stop", "停用"
-    static BoardUpdate Held(const QString &reservationID);     // "Reservation", "预定"
+    static BoardUpdate Locked(); // "Lock", "锁定"
+    static BoardUpdate Stopped(const QString &idText); // "Stop", "停用"
+    static BoardUpdate Held(const QString &reservationID); // "Reservation", "预定"
 };
 
 // The board's selected room now; nullopt when the main window is not loaded

@@ -56,7 +56,8 @@ Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> 
 QString MissingPlanWarning(const QString &typeName)
 {
     return QStringLiteral("对不起，您设置 ") + typeName
-        + QStringLiteral(" 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，请在“营业设置”的“商品分类”中设置此类商品的“折扣时段”！");
+        + QStringLiteral(" 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，请在“营业设置”的“商品分类”中设置此类商"
+                         "品的“折扣时段”！");
 }
 
 QString WholeVenueBanner(double factor)
@@ -75,15 +76,15 @@ GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
     for (types.moveFirst(); !types.eof(); types.moveNext())
         out.types.append({types.text(QStringLiteral("WareTypeID")), types.text(QStringLiteral("wareTypeName"))});
 
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
-        "SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
-        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
-        "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
-        "WareLevel.start2, WareLevel.end2, WareLevel.Discount2, WareLevel.start3, WareLevel.end3, "
-        "WareLevel.Discount3, WareLevel.start4, WareLevel.end4, WareLevel.Discount4 "
-        "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
-        "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
-        "ORDER BY Ware.WareCode, Ware.WareID"));
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
+                       "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
+                       "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
+                       "WareLevel.start2, WareLevel.end2, WareLevel.Discount2, WareLevel.start3, WareLevel.end3, "
+                       "WareLevel.Discount3, WareLevel.start4, WareLevel.end4, WareLevel.Discount4 "
+                       "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                       "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
+                       "ORDER BY Ware.WareCode, Ware.WareID"));
     if (!rs.isValid())
         return out;
 

@@ -63,12 +63,12 @@ struct Goods
     QString wareID;
     QString name;
     QString mnemonic;
-    QString typeID;      // as the goods row holds it
+    QString typeID; // as the goods row holds it
     bool typeExists = false;
     QString typeName;
     Money listPrice;
     Money salePrice;
-    Money commission;    // per unit (tiCheng)
+    Money commission; // per unit (tiCheng)
     bool missingPlan = false;
 };
 
@@ -82,10 +82,10 @@ struct GoodsType
 // with its sale price at the moment `at`, and every goods type by name.
 struct GoodsList
 {
-    bool ok = false;                  // false: a query failed (its box was shown)
+    bool ok = false; // false: a query failed (its box was shown)
     QVector<Goods> goods;
     QVector<GoodsType> types;
-    QStringList missingPlanTypes;     // names, each once, in the order met
+    QStringList missingPlanTypes; // names, each once, in the order met
 };
 GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue);
 

@@ -27,7 +27,8 @@ void fixture()
                "('A2', '小包厢', 'P1')");
     for (const char *bill : {"E2", "E4", "E9"})
         ExecuteSQL("insert into Expense (ExpenseID, OpenTime, State, PayLevelID, payLevelType) "
-                   "values (?, '2024-05-31 18:00:00', 1, 'P1', 1)", {QString::fromLatin1(bill)});
+                   "values (?, '2024-05-31 18:00:00', 1, 'P1', 1)",
+                   {QString::fromLatin1(bill)});
     ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
                "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E2'), ('t3', 'A103', 'A1', 3, 'R3'), "
                "('t4', 'B201', 'A2', 0, '')");
@@ -133,11 +134,21 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("id");
-        QTest::newRow("opened") << "A103" << BoardUpdate::InUse("E9") << "Use" << "使用" << "E9";
-        QTest::newRow("checked out, locked") << "A102" << BoardUpdate::Locked() << "Lock" << "锁定" << "";
-        QTest::newRow("checked out, idle") << "A102" << BoardUpdate::Idle() << "Common" << "空闲" << "";
-        QTest::newRow("stopped keeps its id") << "A103" << BoardUpdate::Stopped("R3") << "Stop" << "停用" << "R3";
-        QTest::newRow("held") << "A103" << BoardUpdate::Held("R7") << "Reservation" << "预定" << "R7";
+        QTest::newRow("opened") << "A103" << BoardUpdate::InUse("E9") << "Use"
+                                << "使用"
+                                << "E9";
+        QTest::newRow("checked out, locked") << "A102" << BoardUpdate::Locked() << "Lock"
+                                             << "锁定"
+                                             << "";
+        QTest::newRow("checked out, idle") << "A102" << BoardUpdate::Idle() << "Common"
+                                           << "空闲"
+                                           << "";
+        QTest::newRow("stopped keeps its id") << "A103" << BoardUpdate::Stopped("R3") << "Stop"
+                                              << "停用"
+                                              << "R3";
+        QTest::newRow("held") << "A103" << BoardUpdate::Held("R7") << "Reservation"
+                              << "预定"
+                              << "R7";
     }
 
     void itemFoundAgainByKey()

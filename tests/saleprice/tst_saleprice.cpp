@@ -16,9 +16,15 @@ namespace {
 SlotPlan dayPlan()
 {
     SlotPlan p;
-    p.start[0] = 0;  p.end[0] = 14; p.factor[0] = 0.9;
-    p.start[1] = 14; p.end[1] = 20; p.factor[1] = 0.8;
-    p.start[2] = 20; p.end[2] = 24; p.factor[2] = 0.5;
+    p.start[0] = 0;
+    p.end[0] = 14;
+    p.factor[0] = 0.9;
+    p.start[1] = 14;
+    p.end[1] = 20;
+    p.factor[1] = 0.8;
+    p.start[2] = 20;
+    p.end[2] = 24;
+    p.factor[2] = 0.5;
     return p;
 }
 
@@ -48,17 +54,24 @@ private slots:
 
         const std::optional<SlotPlan> plan = dayPlan();
         const std::optional<SlotPlan> none;
-        QTest::newRow("whole venue beats the plan") << "12.50" << true << plan << 15 << true << 0.8 << "10.00" << false << 0;
+        QTest::newRow("whole venue beats the plan")
+            << "12.50" << true << plan << 15 << true << 0.8 << "10.00" << false << 0;
         QTest::newRow("whole venue, flagged type without plan: no warning")
             << "12.50" << true << none << 15 << true << 0.8 << "10.00" << false << 0;
-        QTest::newRow("whole venue on a type without flag") << "38" << false << none << 3 << true << 0.75 << "28.50" << false << 0;
-        QTest::newRow("23:30 is in the slot ending at 24") << "20" << true << plan << 23 << false << 1.0 << "10.00" << false << 3;
-        QTest::newRow("0:10 is in the first slot") << "20" << true << plan << 0 << false << 1.0 << "18.00" << false << 1;
+        QTest::newRow("whole venue on a type without flag")
+            << "38" << false << none << 3 << true << 0.75 << "28.50" << false << 0;
+        QTest::newRow("23:30 is in the slot ending at 24")
+            << "20" << true << plan << 23 << false << 1.0 << "10.00" << false << 3;
+        QTest::newRow("0:10 is in the first slot")
+            << "20" << true << plan << 0 << false << 1.0 << "18.00" << false << 1;
         QTest::newRow("13:59 still slot 1") << "20" << true << plan << 13 << false << 1.0 << "18.00" << false << 1;
         QTest::newRow("14:00 is slot 2") << "20" << true << plan << 14 << false << 1.0 << "16.00" << false << 2;
-        QTest::newRow("flag without plan: list price, warned") << "20" << true << none << 14 << false << 1.0 << "20.00" << true << 0;
-        QTest::newRow("plan without flag: list price") << "20" << false << plan << 23 << false << 1.0 << "20.00" << false << 0;
-        QTest::newRow("rounded half away from zero") << "1.25" << true << plan << 21 << false << 1.0 << "0.63" << false << 3;
+        QTest::newRow("flag without plan: list price, warned")
+            << "20" << true << none << 14 << false << 1.0 << "20.00" << true << 0;
+        QTest::newRow("plan without flag: list price")
+            << "20" << false << plan << 23 << false << 1.0 << "20.00" << false << 0;
+        QTest::newRow("rounded half away from zero")
+            << "1.25" << true << plan << 21 << false << 1.0 << "0.63" << false << 3;
         QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.49" << false << 0;
         QTest::newRow("negative list price rounds away from zero")
             << "-1.25" << true << plan << 22 << false << 1.0 << "-0.63" << false << 3;
@@ -99,9 +112,12 @@ private slots:
         QFETCH(int, hour);
         QFETCH(int, slot);
         SlotPlan p;
-        p.start[0] = 6;  p.end[0] = 11;
-        p.start[1] = 9;  p.end[1] = 15;
-        p.start[2] = 20; p.end[2] = 0; // out of use
+        p.start[0] = 6;
+        p.end[0] = 11;
+        p.start[1] = 9;
+        p.end[1] = 15;
+        p.start[2] = 20;
+        p.end[2] = 0; // out of use
         QCOMPARE(SalePrice::SlotOfHour(p, hour), slot);
     }
 

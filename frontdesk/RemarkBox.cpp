@@ -1,0 +1,75 @@
+#include "RemarkBox.h"
+
+#include "FormHelpers.h"
+#include "frmExpenseDetailInfo.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace RemarkBox {
+
+Controls Build(QDialog *dialog)
+{
+    Controls c;
+    dialog->setWindowTitle(QStringLiteral("备注信息"));
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    auto *label = new QLabel(QStringLiteral("备注"));
+    label->setObjectName(QStringLiteral("Label1"));
+    c.cmbInfo = new QComboBox;
+    c.cmbInfo->setObjectName(QStringLiteral("cmbInfo"));
+    c.cmbInfo->setEditable(true);
+    c.cmbInfo->setInsertPolicy(QComboBox::NoInsert);
+    c.cmbInfo->setMinimumWidth(260);
+    c.cmdDel = new QPushButton(QStringLiteral("X"));
+    c.cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    c.cmdDel->setFixedWidth(28);
+    c.cmdDel->setAutoDefault(false);
+    c.OKButton = new QPushButton(QStringLiteral("确定"));
+    c.OKButton->setObjectName(QStringLiteral("OKButton"));
+    c.OKButton->setDefault(true);
+    c.CancelButton = new QPushButton(QStringLiteral("取消"));
+    c.CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    c.CancelButton->setAutoDefault(false);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(c.cmbInfo, 1);
+    row->addWidget(c.cmdDel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(c.OKButton);
+    buttons->addWidget(c.CancelButton);
+    auto *box = new QVBoxLayout(dialog);
+    box->addLayout(row);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+    return c;
+}
+
+void Fill(QComboBox *combo, const QString &text)
+{
+    ZRmdForm::LoadAutoInput(frmExpenseDetailInfo::Kind, combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+}
+
+void Forget(QComboBox *combo)
+{
+    const QString text = combo->currentText();
+    if (text.trimmed().isEmpty())
+        return;
+    if (!ZRmdForm::DeleteAutoInput(frmExpenseDetailInfo::Kind, text))
+        return;
+    // A typed text that is not the selected entry leaves the list as it is.
+    const int selected = combo->currentIndex();
+    if (selected >= 0 && combo->itemText(selected) == text)
+        combo->removeItem(selected);
+}
+
+} // namespace RemarkBox

@@ -1,0 +1,622 @@
+#include "frmExpenseDetail.h"
+
+#include "AppState.h"
+#include "BillLines.h"
+#include "Bills.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "Quantity.h"
+#include "RoomRoadQueries.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "fExpense.h"
+#include "frmExpenseDetailInfo.h"
+#include "frmMain.h"
+#include "frmWare.h"
+#include "mdThisPrint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FormName = QStringLiteral("frmExpenseDetail");
+const int KeyRole = Qt::UserRole;
+const int PriceRole = Qt::UserRole + 1;
+
+// Columns of the goods list.
+enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColListPrice, ColCommission };
+// Columns of the bill-line list (as the bill-line filler makes them).
+enum DetailColumn { DetName, DetNum, DetPrice, DetMoney, DetSteward, DetTime, DetOperator, DetBatch };
+
+QIcon stdIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+// The folder and file pictures of the goods tree, with their selected forms.
+QIcon folderIcon()
+{
+    QIcon icon = stdIcon(QStyle::SP_DirClosedIcon);
+    icon.addPixmap(stdIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+    return icon;
+}
+
+QIcon fileIcon()
+{
+    return stdIcon(QStyle::SP_FileIcon);
+}
+
+} // namespace
+
+const QString frmExpenseDetail::BillGoneText = QStringLiteral(
+    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！");
+
+frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("消费明细"));
+    // No title-bar buttons: 关闭 is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    lblAllDiscount = new QLabel;
+    lblAllDiscount->setObjectName(QStringLiteral("lblAllDiscount"));
+    lblAllDiscount->setAlignment(Qt::AlignCenter);
+    QFont bold = lblAllDiscount->font();
+    bold.setBold(true);
+    lblAllDiscount->setFont(bold);
+    lblAllDiscount->setStyleSheet(QStringLiteral("color: #b00000;"));
+
+    // ---- left: goods
+    txtInput = new QLineEdit;
+    txtInput->setObjectName(QStringLiteral("txtInput"));
+    txtInput->setToolTip(QStringLiteral("输入完成请按回车键"));
+    chkAdd = new QPushButton(QStringLiteral("＞"));
+    chkAdd->setObjectName(QStringLiteral("chkAdd"));
+    chkAdd->setCheckable(true);
+    chkAdd->setToolTip(QStringLiteral("回车后直接增加"));
+    chkAdd->setFixedWidth(32);
+    cmdWareAdd = new QPushButton(QStringLiteral("+"));
+    cmdWareAdd->setObjectName(QStringLiteral("cmdWareAdd"));
+    cmdWareAdd->setToolTip(QStringLiteral("增加新商品"));
+    cmdWareAdd->setFixedWidth(32);
+
+    lvwWare = new ListView;
+    lvwWare->setObjectName(QStringLiteral("lvwWare"));
+    lvwWare->addColumn(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 70);
+    lvwWare->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 130);
+    lvwWare->addColumn(QStringLiteral("SalePrice"), QStringLiteral("现价"), 60, Qt::AlignRight);
+    lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60, Qt::AlignRight);
+    lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), 50, Qt::AlignRight);
+    tvWare = new QTreeWidget;
+    tvWare->setObjectName(QStringLiteral("tvWare"));
+    tvWare->setHeaderHidden(true);
+    ctabThis = new QTabWidget;
+    ctabThis->setObjectName(QStringLiteral("ctabThis"));
+    ctabThis->addTab(lvwWare, QStringLiteral(" 列表 "));
+    ctabThis->addTab(tvWare, QStringLiteral(" 分类 "));
+
+    auto *left = new QVBoxLayout;
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("快速输入 (F2)")));
+    entry->addWidget(txtInput, 1);
+    entry->addWidget(chkAdd);
+    entry->addWidget(cmdWareAdd);
+    left->addLayout(entry);
+    auto *hint1 = new QLabel(QStringLiteral("输入格式:       商品助记符 数量  如: dk 2"));
+    auto *hint2 = new QLabel(QStringLiteral("或者输入:       商品助记符       如: dk"));
+    for (QLabel *h : {hint1, hint2})
+        h->setStyleSheet(QStringLiteral("color: #505050;"));
+    left->addWidget(hint1);
+    left->addWidget(hint2);
+    left->addWidget(ctabThis, 1);
+
+    // ---- right: the line being entered and the bill
+    lblTheCode = new QLabel(QStringLiteral("包厢号: "));
+    lblTheCode->setObjectName(QStringLiteral("lblTheCode"));
+    lblTheCode->setFont(bold);
+    lblEmployee = new QLabel;
+    lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
+    txtNum = new QLineEdit(QStringLiteral("1"));
+    txtNum->setObjectName(QStringLiteral("txtNum"));
+    txtNum->setFixedWidth(80);
+    chkFree = new QCheckBox(QStringLiteral("赠送"));
+    chkFree->setObjectName(QStringLiteral("chkFree"));
+    cmbSteward = new QComboBox;
+    cmbSteward->setObjectName(QStringLiteral("cmbSteward"));
+    cmbSteward->setMinimumWidth(120);
+
+    cmdAdd = new QPushButton(QStringLiteral("增加 F5"));
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdDel = new QPushButton(QStringLiteral("删除 Del"));
+    cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    cmdDel->setEnabled(false);
+    cmdDescription = new QPushButton(QStringLiteral("备注信息"));
+    cmdDescription->setObjectName(QStringLiteral("cmdDescription"));
+    chkPrintThis = new QCheckBox(QStringLiteral("打印"));
+    chkPrintThis->setObjectName(QStringLiteral("chkPrintThis"));
+    cmdClose = new QPushButton(QStringLiteral("关闭 ESC"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton *b : {chkAdd, cmdWareAdd, cmdAdd, cmdDel, cmdDescription, cmdClose})
+        b->setAutoDefault(false);
+
+    lvwDetail = new ListView;
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    lblThisSum = new QLabel(QStringLiteral("本次消费: ￥0.00"));
+    lblThisSum->setObjectName(QStringLiteral("lblThisSum"));
+    lblThisSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblThisSum->setFont(bold);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(lblTheCode);
+    head->addSpacing(24);
+    head->addWidget(new QLabel(QStringLiteral("服务员:")));
+    head->addWidget(lblEmployee);
+    head->addStretch();
+
+    auto *line = new QHBoxLayout;
+    line->addWidget(new QLabel(QStringLiteral("消费数量 (F4):")));
+    line->addWidget(txtNum);
+    line->addWidget(chkFree);
+    line->addSpacing(12);
+    line->addWidget(new QLabel(QStringLiteral("提成员工 (F3):")));
+    line->addWidget(cmbSteward);
+    line->addStretch();
+
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(cmdAdd);
+    commands->addWidget(cmdDel);
+    commands->addWidget(cmdDescription);
+    commands->addStretch();
+    commands->addWidget(chkPrintThis);
+    commands->addWidget(cmdClose);
+
+    auto *billBox = new QGroupBox(QStringLiteral("消费项目列表"));
+    auto *billLayout = new QVBoxLayout(billBox);
+    billLayout->addWidget(lvwDetail);
+    billLayout->addWidget(lblThisSum);
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(head);
+    right->addLayout(line);
+    right->addLayout(commands);
+    right->addWidget(billBox, 1);
+
+    auto *halves = new QHBoxLayout;
+    halves->addLayout(left, 5);
+    halves->addSpacing(8);
+    halves->addLayout(right, 7);
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(lblAllDiscount);
+    box->addLayout(halves, 1);
+    setFixedSize(1000, 620);
+
+    // ---- behaviour
+    connect(chkAdd, &QPushButton::clicked, this, [](bool on) {
+        ZRmdIniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
+        mdZRDll::SaveSetupValue(QStringLiteral("IsPrintThis"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && !mdPuissance::CheckPuissance(QStringLiteral("D020")))
+            chkFree->setChecked(false);
+    });
+    connect(cmdWareAdd, &QPushButton::clicked, this, [this] { cmdWareAdd_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { DeleteLine(); });
+    connect(cmdDescription, &QPushButton::clicked, this, [this] { ShowRemark(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseAndPrint(); });
+    connect(lvwDetail, &ListView::selectedRowChanged, this, [this](int row) { SetDeleteState(row); });
+    connect(lvwDetail, &ListView::itemDoubleClicked, this, [this](int) { DeleteLine(); });
+    connect(lvwWare, &ListView::itemDoubleClicked, this, [this](int) { SaveData(); });
+    connect(tvWare, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (item && item->data(0, KeyRole).toString().startsWith(QLatin1Char('K')))
+            SaveData();
+    });
+
+    const auto shortcut = [this](int key, std::function<void()> action) {
+        auto *s = new QShortcut(QKeySequence(key), this);
+        connect(s, &QShortcut::activated, this, std::move(action));
+    };
+    shortcut(Qt::Key_F2, [this] { ZRmdForm::SelectControl(txtInput); });
+    shortcut(Qt::Key_F3, [this] { cmbSteward->setFocus(); });
+    shortcut(Qt::Key_F4, [this] { ZRmdForm::SelectControl(txtNum); });
+    shortcut(Qt::Key_F5, [this] { SaveData(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{txtInput, txtNum, cmbSteward, lvwDetail})
+        w->installEventFilter(this);
+}
+
+bool frmExpenseDetail::Add(const QString &expenseID)
+{
+    frmExpenseDetail w(frmMain::instance());
+    w.m_expenseID = expenseID;
+    w.Init();
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+void frmExpenseDetail::Init()
+{
+    m_result = false;
+    ZRmdForm::SetFormIcon(this);
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        LoadWares();
+        mdThisSql::LoadEmployeeCombo(cmbSteward);
+        chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        chkPrintThis->setChecked(ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis"))) == 1);
+        LoadBill();
+    });
+    ZRmdForm::SelectControl(txtInput);
+}
+
+void frmExpenseDetail::LoadBill()
+{
+    mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false);
+    RecordSet bill = fExpense().GetLinkByID(m_expenseID);
+    if (!bill.isValid() || bill.isEmpty()) {
+        Dialogs::warning(BillGoneText);
+        return;
+    }
+    bill.moveFirst();
+    m_theCode = bill.text(QStringLiteral("TheCode"));
+    lblTheCode->setText(QStringLiteral("包厢号: ") + m_theCode);
+    lblEmployee->setText(bill.text(QStringLiteral("employeename")));
+}
+
+// ---------------------------------------------------------------- goods
+
+void frmExpenseDetail::LoadWares()
+{
+    const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
+    const SalePrice::GoodsList list = SalePrice::LoadGoods(frmMain::Now(), venue);
+
+    tvWare->clear();
+    m_listRowOfKey.clear();
+    QHash<QString, QTreeWidgetItem *> folders;
+    QList<QTreeWidgetItem *> tops;
+    const QIcon folder = folderIcon();
+    const QIcon file = fileIcon();
+    for (const SalePrice::GoodsType &t : list.types) {
+        auto *item = new QTreeWidgetItem(QStringList{t.name});
+        item->setData(0, KeyRole, QStringLiteral("T") + t.typeID);
+        item->setIcon(0, folder);
+        folders.insert(t.typeID.toLower(), item);
+        tops << item;
+    }
+
+    lvwWare->beginUpdate();
+    lvwWare->clearItems();
+    for (const SalePrice::Goods &g : list.goods) {
+        const QString key = QStringLiteral("K") + g.wareID;
+        const QString sale = g.salePrice.toString(2);
+        const int row = lvwWare->addItem(
+            QStringList{g.mnemonic, g.name, sale, g.listPrice.toString(2), g.commission.toString(2)}, key);
+        m_listRowOfKey.insert(key.toLower(), row);
+        // Goods without an existing type are sold from the list only.
+        if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
+            auto *node = new QTreeWidgetItem(QStringList{g.name + QStringLiteral("   ") + sale
+                                                         + QStringLiteral("   提 ") + g.commission.toString(2)});
+            node->setData(0, KeyRole, key);
+            node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
+            node->setIcon(0, file);
+            parent->addChild(node);
+        }
+    }
+    lvwWare->endUpdate();
+    tvWare->addTopLevelItems(tops);
+
+    if (!list.goods.isEmpty())
+        lblAllDiscount->setText(venue.on ? SalePrice::WholeVenueBanner(venue.factor) : QString());
+    for (const QString &typeName : list.missingPlanTypes)
+        Dialogs::warning(SalePrice::MissingPlanWarning(typeName));
+}
+
+int frmExpenseDetail::FindWareByMnemonic(const QString &code)
+{
+    int found = -1;
+    for (int row = 0; row < lvwWare->itemCount(); ++row) {
+        if (lvwWare->text(row, ColMnemonic).compare(code, Qt::CaseInsensitive) == 0) {
+            found = row;
+            break;
+        }
+    }
+    if (found >= 0)
+        lvwWare->selectRow(found);
+    ctabThis->setCurrentIndex(0);
+    lvwWare->setFocus();
+    return found;
+}
+
+QString frmExpenseDetail::GetSelectedWareID() const
+{
+    if (ctabThis->currentIndex() == 1) {
+        const QTreeWidgetItem *node = tvWare->currentItem();
+        const QString key = node ? node->data(0, KeyRole).toString() : QString();
+        return key.startsWith(QLatin1Char('K')) ? ZRmdDbAccess::GetKeyID(key) : QString();
+    }
+    const int row = lvwWare->selectedRow();
+    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+}
+
+bool frmExpenseDetail::Pick(Picked &out)
+{
+    if (ctabThis->currentIndex() == 1) {
+        const QTreeWidgetItem *node = tvWare->currentItem();
+        const QString key = node ? node->data(0, KeyRole).toString() : QString();
+        if (!key.startsWith(QLatin1Char('K')))
+            return false; // nothing, or a goods-type folder
+        const int row = m_listRowOfKey.value(key.toLower(), -1);
+        if (row < 0)
+            return false;
+        lvwWare->selectRow(row);
+        out.wareID = ZRmdDbAccess::GetKeyID(key);
+        out.price = node->data(0, PriceRole).value<Money>();
+        out.commission = Money::fromText(lvwWare->text(row, ColCommission));
+        out.name = lvwWare->text(row, ColName);
+        return true;
+    }
+    const int row = lvwWare->selectedRow();
+    if (row < 0)
+        return false;
+    out.wareID = ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+    out.price = Money::fromText(lvwWare->text(row, ColSalePrice));
+    out.commission = Money::fromText(lvwWare->text(row, ColCommission));
+    out.name = lvwWare->text(row, ColName);
+    return true;
+}
+
+void frmExpenseDetail::QuickEntry()
+{
+    if (txtInput->text().trimmed().isEmpty()) {
+        focusNextChild();
+        return;
+    }
+    QString code;
+    QString qty;
+    ZRmdCommon::SplitText(txtInput->text(), code, qty);
+    if (FindWareByMnemonic(code) < 0) {
+        Dialogs::information(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"));
+        ZRmdForm::SelectControl(txtInput);
+        return;
+    }
+    if (!qty.isEmpty()) {
+        if (!ZRmdCommon::IsNumeric(qty.trimmed())) {
+            Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
+            return;
+        }
+        txtNum->setText(qty);
+        if (chkAdd->isChecked())
+            SaveData();
+        else
+            cmbSteward->setFocus();
+        return;
+    }
+    if (chkAdd->isChecked()) {
+        txtNum->setText(QStringLiteral("1"));
+        SaveData();
+    } else {
+        ZRmdForm::SelectControl(txtNum);
+    }
+}
+
+void frmExpenseDetail::cmdWareAdd_Click()
+{
+    if (!mdPuissance::CheckPuissance(QStringLiteral("C005")))
+        return;
+    {
+        frmWare editor(this);
+        editor.Add(QString());
+    }
+    // New goods appear, priced for the current hour.
+    ErrorTrap::run(QStringLiteral("LoadWares"), FormName, [this] { LoadWares(); });
+    ZRmdForm::SelectControl(txtInput);
+}
+
+// ---------------------------------------------------------------- lines
+
+bool frmExpenseDetail::SaveData()
+{
+    m_result = false;
+    Picked picked;
+    if (!Pick(picked))
+        return false;
+
+    const QString numText = txtNum->text().trimmed();
+    const Quantity num = Quantity::fromText(numText);
+    if (!ZRmdCommon::IsNumeric(numText)) {
+        Dialogs::information(QStringLiteral("请输入消费数量！"));
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
+    if (num.isZero()) {
+        Dialogs::information(QStringLiteral("消费数量不能输入0，请重新输入！"));
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
+    const bool gift = chkFree->isChecked();
+    if (gift && !Dialogs::confirm(QStringLiteral("请确认是否赠送商品？")))
+        return false;
+    if (num.isNegative() && RoomRoadQueries::ReturnsBarred(m_expenseID)) {
+        Dialogs::warning(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
+                                        "如果需要进行删除，请在“营业设置”中进行设置！"));
+        return false;
+    }
+
+    Bills::NewLine line;
+    line.expenseID = m_expenseID;
+    line.wareID = picked.wareID;
+    line.num = num;
+    line.price = picked.price;
+    line.isFree = gift;
+    line.stewardName = cmbSteward->currentText();
+    line.commissionPerUnit = picked.commission;
+    line.operatorName = mdPuissance::ThisOperatorName;
+    line.time = frmMain::Now();
+    line.theCode = m_theCode;
+    line.batchCode = m_batchCode;
+
+    Bills::AddedLine added;
+    const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] { added = Bills::AddLine(line); });
+    if (!ran)
+        return false;
+    if (!added.added) {
+        // The bill was settled, merged away or deleted meanwhile.
+        Dialogs::warning(BillGoneText);
+        return false;
+    }
+    m_batchCode = added.batchCode;
+    m_result = true;
+
+    const Money amount = num.times(picked.price);
+    const Money due = gift ? Money() : amount;
+    ShowNewLine(added.detailID, picked.wareID, picked.name,
+                {picked.name, mdThisSql::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
+                 line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode});
+    ShowThisSum();
+    ResetEntry();
+    return true;
+}
+
+void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QString &name,
+                                   const QStringList &texts)
+{
+    Q_UNUSED(name)
+    // Newest first, as the bill's lines are listed.
+    const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
+    lvwDetail->setItemTag(row, wareID);
+    lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    if (chkFree->isChecked())
+        lvwDetail->setCellForeground(row, 0, mdThisSql::GiftLineColor);
+    m_batchLines.insert(detailID);
+}
+
+void frmExpenseDetail::ShowThisSum()
+{
+    Money sum;
+    for (int row = 0; row < lvwDetail->itemCount(); ++row) {
+        if (!m_batchLines.contains(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row))))
+            continue;
+        if (lvwDetail->cellForeground(row, 0) == mdThisSql::DeletedLineColor)
+            continue;
+        sum += Money::fromText(lvwDetail->text(row, DetMoney));
+    }
+    lblThisSum->setText(QStringLiteral("本次消费: ") + sum.toCurrencyString());
+}
+
+void frmExpenseDetail::ResetEntry()
+{
+    txtNum->setText(QStringLiteral("1"));
+    txtInput->clear();
+    cmbSteward->setCurrentIndex(0);
+    txtInput->setFocus();
+}
+
+void frmExpenseDetail::SetDeleteState(int row)
+{
+    cmdDel->setEnabled(row >= 0 && !m_batchCode.isEmpty() && lvwDetail->text(row, DetBatch) == m_batchCode);
+}
+
+void frmExpenseDetail::DeleteLine()
+{
+    const int row = lvwDetail->selectedRow();
+    if (row < 0)
+        return;
+    if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
+        return;
+    // Only the lines of this batch can go.
+    if (m_batchCode.isEmpty() || lvwDetail->text(row, DetBatch) != m_batchCode)
+        return;
+    const QString detailID = ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row));
+    Bills::DeleteResult result = Bills::DeleteResult::NotOpen;
+    if (!ErrorTrap::run(QStringLiteral("DeleteLine"), FormName,
+                        [&] { result = Bills::DeleteLine(detailID, m_batchCode); }))
+        return;
+    if (result == Bills::DeleteResult::Missing) {
+        Dialogs::warning(QStringLiteral("未找到您要删除的数据，可能已被删除！"));
+        return;
+    }
+    if (result == Bills::DeleteResult::NotOpen) {
+        Dialogs::warning(BillGoneText);
+        return;
+    }
+    lvwDetail->removeItem(row);
+    m_batchLines.remove(detailID);
+    if (lvwDetail->itemCount() > 0) {
+        lvwDetail->selectRow(0);
+        SetDeleteState(0);
+    } else {
+        SetDeleteState(-1);
+    }
+    ShowThisSum();
+}
+
+void frmExpenseDetail::ShowRemark()
+{
+    const int row = lvwDetail->selectedRow();
+    if (row < 0) {
+        Dialogs::information(QStringLiteral("请先选择消费项目！"));
+        return;
+    }
+    frmExpenseDetailInfo::ShowThis(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row)));
+}
+
+void frmExpenseDetail::CloseAndPrint()
+{
+    QString error;
+    if (!mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode, lblEmployee->text(), &error))
+        ZRmdCommon::ShowError(error, mdThisPrint::ExpenseThisErrorContext);
+    m_batchCode.clear();
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmExpenseDetail::reject()
+{
+    // Escape leaves through the same door as 关闭, tickets included.
+    CloseAndPrint();
+}
+
+bool frmExpenseDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == txtInput) {
+            QuickEntry();
+            return true;
+        }
+        if (enter && watched == txtNum) {
+            cmbSteward->setFocus();
+            return true;
+        }
+        if (enter && watched == cmbSteward) {
+            SaveData();
+            return true;
+        }
+        if (key == Qt::Key_Delete && watched == lvwDetail) {
+            if (cmdDel->isEnabled())
+                DeleteLine();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

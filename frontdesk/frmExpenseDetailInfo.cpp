@@ -1,0 +1,72 @@
+#include "frmExpenseDetailInfo.h"
+
+#include "Bills.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "RemarkBox.h"
+#include "RoomRoadQueries.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+const QString FormName = QStringLiteral("frmExpenseDetailInfo");
+}
+
+const QString frmExpenseDetailInfo::Kind = QStringLiteral("DetailDescription");
+
+frmExpenseDetailInfo::frmExpenseDetailInfo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(FormName);
+    const RemarkBox::Controls c = RemarkBox::Build(this);
+    cmbInfo = c.cmbInfo;
+    cmdDel = c.cmdDel;
+    OKButton = c.OKButton;
+    CancelButton = c.CancelButton;
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmExpenseDetailInfo::ShowThis(const QString &detailID)
+{
+    frmExpenseDetailInfo w(QApplication::activeWindow());
+    w.Init(detailID);
+    Dialogs::execModal(&w);
+}
+
+void frmExpenseDetailInfo::Init(const QString &detailID)
+{
+    m_detailID = detailID;
+    ZRmdForm::SetFormIcon(this);
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        // The line's own remark in the box, the remembered ones below it.
+        RemarkBox::Fill(cmbInfo, RoomRoadQueries::LineRemark(m_detailID));
+    });
+}
+
+void frmExpenseDetailInfo::SaveData()
+{
+    const QString text = cmbInfo->currentText();
+    bool stored = false;
+    try {
+        stored = Bills::SetLineRemark(m_detailID, text);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Dialogs::warning(QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： ")
+                         + ZRmdCommon::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
+                                                     QStringLiteral("SaveData"), FormName));
+        return;
+    }
+    // A line deleted at another station: nothing to keep.
+    if (stored)
+        ZRmdForm::AddAutoInput(Kind, text);
+    accept();
+}
+
+void frmExpenseDetailInfo::cmdDel_Click()
+{
+    RemarkBox::Forget(cmbInfo);
+}

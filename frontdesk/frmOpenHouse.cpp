@@ -1,0 +1,281 @@
+#include "frmOpenHouse.h"
+
+#include "AppState.h"
+#include "Bills.h"
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "Puissance.h"
+#include "RoomRoadQueries.h"
+#include "RoomStates.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "fThe.h"
+#include "frmExpenseDetail.h"
+#include "frmMain.h"
+#include "mdThisPrint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const int DescMaxLength = 50;
+
+// A refusal of the save that is not an error: rolled back and said as is.
+struct Refusal
+{
+    QString text;
+};
+
+} // namespace
+
+const QString frmOpenHouse::RoomTakenText = QStringLiteral("这个包厢已被占用或暂停使用，请返回主窗口刷新后再试！");
+const QString frmOpenHouse::RoomGoneText = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
+
+frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmOpenHouse"));
+    setWindowTitle(QStringLiteral("开单"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    txtHouseCode = static_cast<QLineEdit *>(named(new QLineEdit, "txtHouseCode"));
+    txtHouseCode->setReadOnly(true);
+    txtHouseAssortName = static_cast<QLineEdit *>(named(new QLineEdit, "txtHouseAssortName"));
+    txtHouseAssortName->setReadOnly(true);
+    txtMarkerCode = static_cast<QLineEdit *>(named(new QLineEdit, "txtMarkerCode"));
+    txtMarkerCode->setMaxLength(20);
+    imgcmbEmployee = static_cast<QComboBox *>(named(new QComboBox, "imgcmbEmployee"));
+    txtNum = static_cast<QLineEdit *>(named(new QLineEdit(QStringLiteral("1")), "txtNum"));
+    txtStartMoney = static_cast<QLineEdit *>(named(new QLineEdit(QStringLiteral("0")), "txtStartMoney"));
+    optPayType0 = static_cast<QRadioButton *>(named(new QRadioButton(QStringLiteral("固定费率")), "optPayType0"));
+    optPayType1 = static_cast<QRadioButton *>(named(new QRadioButton(QStringLiteral("按时间计费")), "optPayType1"));
+    optPayType0->setChecked(true);
+    chkUseMinMoney = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("使用最低消费")), "chkUseMinMoney"));
+    chkUseMinMoney->setChecked(true);
+    txtDesc = static_cast<QPlainTextEdit *>(named(new QPlainTextEdit, "txtDesc"));
+    txtDesc->setFixedHeight(60);
+    txtDesc->setTabChangesFocus(true);
+    chkPrint = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("打印单据")), "chkPrint"));
+    chkPrint->setCheckable(true);
+    OKButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("开台 (F2)")), "OKButton"));
+    cmdExpense = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("消费 (F3)")), "cmdExpense"));
+    CancelButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("取消")), "CancelButton"));
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const char *caption, QWidget *field) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
+        grid->addWidget(field, row++, 1);
+    };
+    addRow("包厢编号", txtHouseCode);
+    addRow("包厢分类", txtHouseAssortName);
+    addRow("手工单号", txtMarkerCode);
+    addRow("服务员", imgcmbEmployee);
+    addRow("顾客人数", txtNum);
+    addRow("门票", txtStartMoney);
+    auto *payType = new QHBoxLayout;
+    payType->addWidget(optPayType0);
+    payType->addWidget(optPayType1);
+    payType->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("计费方式")), row, 0);
+    grid->addLayout(payType, row++, 1);
+    grid->addWidget(chkUseMinMoney, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("备注")), row, 0, Qt::AlignTop);
+    grid->addWidget(txtDesc, row++, 1);
+    grid->setColumnMinimumWidth(1, 240);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkPrint);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(cmdExpense);
+    buttons->addWidget(CancelButton);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(grid);
+    box->addSpacing(6);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QPushButton *b : {chkPrint, OKButton, cmdExpense, CancelButton})
+        b->setAutoDefault(false);
+    connectButtons(OKButton, CancelButton);
+    connect(cmdExpense, &QPushButton::clicked, this, [this] { cmdExpense_Click(); });
+    // F2 and F3 act from anywhere in the window.
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, this, [this] { OKButton->click(); });
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] { cmdExpense->click(); });
+
+    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtDesc->toPlainText();
+        if (t.size() > DescMaxLength) {
+            txtDesc->setPlainText(t.left(DescMaxLength));
+            txtDesc->moveCursor(QTextCursor::End);
+        }
+    });
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum,
+                                          txtStartMoney, optPayType0, optPayType1, chkUseMinMoney, txtDesc, chkPrint})
+        w->installEventFilter(this);
+}
+
+QString frmOpenHouse::Add(const QString &theID)
+{
+    frmOpenHouse w(frmMain::instance());
+    w.m_theID = theID;
+    if (!w.EditorBase::Add())
+        return QString();
+    const QString expenseID = w.key();
+    if (w.m_thenExpense) {
+        if (mdPuissance::CheckPuissance(QStringLiteral("D002")))
+            frmExpenseDetail::Add(expenseID);
+        else
+            Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));
+    }
+    return expenseID;
+}
+
+void frmOpenHouse::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    chkPrint->setChecked(mdThis::SetupValue.PrintStartBill == 1);
+    imgcmbEmployee->clear();
+    imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
+    m_operatorName = mdPuissance::ThisOperatorName;
+
+    RecordSet room = fThe().GetLinkByID(m_theID);
+    if (!room.isValid() || room.isEmpty()) {
+        Dialogs::warning(
+            QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。"));
+        return;
+    }
+    room.moveFirst();
+    txtHouseCode->setText(room.text(QStringLiteral("TheCode")));
+    txtHouseAssortName->setText(room.text(QStringLiteral("AssortName")));
+    // The plan only preselects the charge mode.
+    if (ZRmdCommon::Val(room.text(QStringLiteral("PayType"))) == 0)
+        optPayType0->setChecked(true);
+    else
+        optPayType1->setChecked(true);
+
+    RecordSet staff = RoomRoadQueries::ActiveEmployees();
+    for (staff.moveFirst(); staff.isValid() && !staff.eof(); staff.moveNext())
+        imgcmbEmployee->addItem(staff.text(QStringLiteral("employeeName")),
+                                QStringLiteral("k") + staff.text(QStringLiteral("employeeID")));
+    const QString waiter = room.text(QStringLiteral("EmployeeID"));
+    if (waiter.isEmpty())
+        imgcmbEmployee->setCurrentIndex(0);
+    else
+        imgcmbEmployee->setCurrentIndex(
+            imgcmbEmployee->findData(QStringLiteral("k") + waiter, Qt::UserRole, Qt::MatchFixedString));
+}
+
+bool frmOpenHouse::CheckData()
+{
+    if (!ZRmdCommon::IsNumeric(txtNum->text().trimmed()))
+        return failCheck(txtNum, QStringLiteral("请输入顾客人数！"));
+    if (!ZRmdCommon::IsNumeric(txtStartMoney->text().trimmed()))
+        return failCheck(txtStartMoney, QStringLiteral("请输入门票金额！"));
+    return true;
+}
+
+QString frmOpenHouse::StoreData()
+{
+    m_printError.clear();
+    // The price plan as the room's type holds it now.
+    RecordSet room = fThe().GetLinkByID(m_theID);
+    if (!room.isValid())
+        throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+    if (room.isEmpty())
+        throw Refusal{RoomGoneText};
+    room.moveFirst();
+
+    Bills::Opening o;
+    o.theID = m_theID;
+    o.openTime = frmMain::Now();
+    o.description = txtDesc->toPlainText();
+    o.openOperator = m_operatorName;
+    o.customerNum = ZRmdCommon::RoundInt(ZRmdCommon::Val(txtNum->text()));
+    o.markerCode = txtMarkerCode->text().trimmed();
+    o.startMoney = Money::fromText(txtStartMoney->text());
+    o.useMinMoney = chkUseMinMoney->isChecked();
+    o.employeeName = imgcmbEmployee->currentText();
+    const QString waiterKey = imgcmbEmployee->currentData().toString();
+    if (imgcmbEmployee->currentIndex() >= 0 && waiterKey.size() > 1)
+        o.employeeID = waiterKey.mid(1);
+    o.payLevelID = room.text(QStringLiteral("PayLevelID"));
+    o.payLevelType = optPayType1->isChecked() ? 1 : 0;
+    const QString expenseID = Bills::Open(o);
+
+    // Another station may have opened or stopped the room since the board
+    // showed it; nothing prints then.
+    if (!RoomStates::SetInUse(m_theID, expenseID))
+        throw Refusal{RoomStates::Read(m_theID).found ? RoomTakenText : RoomGoneText};
+
+    if (chkPrint->isChecked()) {
+        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
+        QString error;
+        if (!mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text(), &error))
+            m_printError = error;
+    }
+    return expenseID;
+}
+
+void frmOpenHouse::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Refusal &r) {
+        Dialogs::warning(r.text);
+    } catch (...) {
+        EditorBase::ReportStoreError(error);
+    }
+}
+
+void frmOpenHouse::AfterStore()
+{
+    // The ticket's failure is said once the bill is committed without it.
+    if (!m_printError.isEmpty())
+        Dialogs::message(QMessageBox::NoIcon, m_printError);
+}
+
+void frmOpenHouse::cmdExpense_Click()
+{
+    m_thenExpense = true;
+    if (!SaveData())
+        m_thenExpense = false;
+}
+
+bool frmOpenHouse::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtMarkerCode || watched == txtNum || watched == txtStartMoney)
+            static_cast<QLineEdit *>(watched)->selectAll();
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txtDesc)
+                OKButton->setFocus();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return EditorBase::eventFilter(watched, event);
+}

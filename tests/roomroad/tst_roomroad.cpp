@@ -1,0 +1,868 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "Report.h"
+#include "SalePrice.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmDetailInfo.h"
+#include "frmExpenseDetail.h"
+#include "frmExpenseDetailInfo.h"
+#include "frmMain.h"
+#include "frmOpenHouse.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QStringList BillTables = {"Expense", "ExpenseDetail", "The", "Ware"};
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+double number(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params).toDouble();
+}
+
+// Rooms of every state in two types with their plans, staff, goods in three
+// types (beer to kitchen station 1, snacks to station 2, fruit asking for an
+// hour-slot plan it does not have), one bill open in A102.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
+               "('P0', '包段', 0, 0, 24, 300), ('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P0'), "
+               "('A2', '小包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, employeeID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 'e1', 0, '', ''), ('t2', 'A102', 'A1', '', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', '', 4, '', '2024-05-31 13:00'), ('t4', 'B201', 'A2', 'e3', 0, '', '')");
+    ExecuteSQL("insert into Employee (EmployeeID, Employeecode, EmployeeName, state) values "
+               "('e1', '01', '小王', 0), ('e2', '02', '小李', 0), ('e3', '03', '老张', 1)");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, employeename, PayLevelID, payLevelType) "
+               "values ('E2', 't2', '2024-05-31 12:00:00', 1, '小王', 'P1', 1)");
+    ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount, isHC, isBT) values "
+               "('T1', '酒水', 0, 1, 0), ('T2', '小吃', 0, 0, 1), ('T3', '果盘', 1, 0, 0)");
+    ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
+               "nownum) values ('W1', '啤酒', 'pj', 12, 4, 1, 'T1', '001', 100), "
+               "('W2', '花生', 'hs', 8, 2, 0, 'T2', '002', 50), ('W3', '水果拼盘', 'sg', 38, 10, 0, 'T3', '003', 0), "
+               "('W4', '西瓜', 'xg', 20, 5, 0, 'T3', '004', 0)");
+    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
+               "thisCode, ExpenseTime, operatorname) values "
+               "('OLD1', 'E2', 'W2', 1, 8, 8, 8, 'OLD1', '2024-05-31 12:30:00', '收银甲')");
+}
+
+int rowOf(ListView *list, int column, const QString &text)
+{
+    for (int i = 0; i < list->itemCount(); ++i)
+        if (list->text(i, column) == text)
+            return i;
+    return -1;
+}
+
+int boardRow(frmMain *m, const QString &code)
+{
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        if (m->lvwThis->item(i).text == code)
+            return i;
+    return -1;
+}
+
+void pressEnter(QWidget *w)
+{
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestRoomRoad : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_pdf;
+    QList<ReportJob> m_jobs;
+    frmMain *m = nullptr;
+
+    void selectRoom(const QString &code)
+    {
+        const int row = boardRow(m, code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        m->lvwThis->selectRow(row);
+        m->SetOperateState();
+    }
+
+    QStringList jobReports() const
+    {
+        QStringList out;
+        for (const ReportJob &j : m_jobs)
+            out << j.report + QLatin1Char('@') + j.printer;
+        return out;
+    }
+
+    // The detail window on bill E2, driven by action.
+    void withDetail(const std::function<void(frmExpenseDetail *)> &action)
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmExpenseDetail", [&](QDialog *d) { action(qobject_cast<frmExpenseDetail *>(d)); });
+        frmExpenseDetail::Add("E2");
+        QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_pdf = std::make_unique<QTemporaryDir>();
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+        // The first-start load has read the settings; the tests set their own.
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdThis::SetupValue.IsUseHC = 1;
+        mdThis::SetupValue.IsHC = 1;
+        mdThis::SetupValue.IsBT = 1;
+        mdThis::SetupValue.HCNum = 1;
+        mdThis::SetupValue.BTNum = 1;
+        mdThis::SetupValue.PrinterHC = QStringLiteral("Kitchen");
+        mdThis::SetupValue.PrinterBT = QStringLiteral("Bar");
+        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
+        mdZRDll::SaveSetupValue("Printer", "Receipt");
+        m_jobs.clear();
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+    }
+
+    void cleanup()
+    {
+        Report::SetJobObserver({});
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        qunsetenv("PRINT_TO_PDF_DIR");
+        m = nullptr;
+        m_dir.reset();
+        m_pdf.reset();
+    }
+
+    // ---- opening -------------------------------------------------------------
+
+    // F2 on an idle room, as a cashier: the window shows the room, its plan's
+    // charge mode and its waiter; the bill and room rows as stored, the ticket
+    // printed, the board item in use with the new bill.
+    void openIdleRoomFromTheBoard()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        mdThis::SetupValue.PrintStartBill = 1;
+        driver.on("frmOpenHouse", [](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            QCOMPARE(w->windowTitle(), QStringLiteral("开单"));
+            QCOMPARE(w->txtHouseCode->text(), QStringLiteral("A101"));
+            QCOMPARE(w->txtHouseAssortName->text(), QStringLiteral("大包厢"));
+            QVERIFY(w->optPayType0->isChecked());
+            QVERIFY(w->chkUseMinMoney->isChecked());
+            QVERIFY(w->chkPrint->isChecked());
+            QCOMPARE(w->txtNum->text(), QStringLiteral("1"));
+            QCOMPARE(w->txtStartMoney->text(), QStringLiteral("0"));
+            QStringList staff;
+            for (int i = 0; i < w->imgcmbEmployee->count(); ++i)
+                staff << w->imgcmbEmployee->itemText(i);
+            QCOMPARE(staff, QStringList({"", "小李", "小王"})); // active only, by name
+            QCOMPARE(w->imgcmbEmployee->currentText(), QStringLiteral("小王"));
+            w->txtMarkerCode->setText(" M-7 ");
+            w->txtNum->setText("3");
+            w->txtStartMoney->setText("30");
+            w->txtDesc->setPlainText("生日");
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(w->txtDesc, Qt::Key_F2);
+        });
+        selectRoom("A101");
+        m->Action("mnuOpOpen")->trigger();
+        QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+
+        const QString id = value("select ExpenseID from Expense where theid='t1'");
+        QVERIFY(!id.isEmpty());
+        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID=?", {id});
+        b.moveFirst();
+        QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
+        QCOMPARE(b.integer("State"), 1);
+        QCOMPARE(b.text("openOperator"), QStringLiteral("管理员"));
+        QCOMPARE(b.integer("CustomerNum"), 3);
+        QCOMPARE(b.text("markerCode"), QStringLiteral("M-7"));
+        QCOMPARE(b.money("StartMoney"), Money::fromYuan(30));
+        QCOMPARE(b.integer("IsUseMinMoney"), 1);
+        QCOMPARE(b.text("employeename"), QStringLiteral("小王"));
+        QCOMPARE(b.text("employeeID"), QStringLiteral("e1"));
+        QCOMPARE(b.text("PayLevelID"), QStringLiteral("P0"));
+        QCOMPARE(b.integer("payLevelType"), 0);
+        QCOMPARE(b.text("Description"), QStringLiteral("生日"));
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+        QCOMPARE(value("select ExpenseID from The where theid='t1'"), id);
+
+        const BoardItem item = m->lvwThis->item(boardRow(m, "A101"));
+        QCOMPARE(item.iconKey, QStringLiteral("Use"));
+        QCOMPARE(item.stateText, QStringLiteral("使用"));
+        QCOMPARE(item.idText, id);
+        QCOMPARE(item.tag, id);
+        QVERIFY(m->Action("mnuOpExpense")->isEnabled());
+
+        QCOMPARE(jobReports(), QStringList{"DRStartExpense@Receipt"});
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_jobs.first().pdfFile));
+        QVERIFY2(text.contains(QStringLiteral("包厢号A101")) && text.contains(QStringLiteral("门票30"))
+                     && text.contains(id),
+                 qPrintable(text));
+    }
+
+    // Another station opened or stopped the room meanwhile: refused, rolled
+    // back, nothing printed, the window still open. Idle, held and locked
+    // rooms (a lock past its time shows idle) open.
+    void openGuardedByTheRoomsState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("in use elsewhere") << 1 << false;
+        QTest::newRow("stopped elsewhere") << 2 << false;
+        QTest::newRow("idle") << 0 << true;
+        QTest::newRow("held") << 3 << true;
+        QTest::newRow("locked") << 4 << true;
+    }
+
+    void openGuardedByTheRoomsState()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, opens);
+        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        bool stillOpen = false;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            ExecuteSQL("update The set State=?, ExpenseID='X9' where theid='t1'", {state});
+            const TestSupport::TableSnapshot before(BillTables);
+            w->OKButton->click();
+            stillOpen = w->isVisible();
+            if (!opens)
+                QVERIFY(TestSupport::TableSnapshot(BillTables) == before);
+        });
+        selectRoom("A101");
+        QVERIFY(MainCommands::Run("DoOpenHouse"));
+        const BoardItem item = m->lvwThis->item(boardRow(m, "A101"));
+        if (opens) {
+            QVERIFY(!stillOpen);
+            QVERIFY(rec.shown.isEmpty());
+            QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("1"));
+            QCOMPARE(item.iconKey, QStringLiteral("Use"));
+            QCOMPARE(jobReports().size(), 1);
+        } else {
+            QVERIFY(stillOpen);
+            QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomTakenText});
+            QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("0"));
+            QCOMPARE(value("select ExpenseID from The where theid='t1'"), QStringLiteral("X9"));
+            QCOMPARE(item.iconKey, QStringLiteral("Common")); // cancelled: the board as it was
+            QVERIFY(m_jobs.isEmpty());
+        }
+    }
+
+    // A lock whose time has passed shows idle and opens from the board.
+    void openLockedRoomPastItsTime()
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [](QDialog *d) { qobject_cast<frmOpenHouse *>(d)->OKButton->click(); });
+        selectRoom("A103");
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A103")).iconKey, QStringLiteral("Common"));
+        m->DoHouseDefault();
+        QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
+        QCOMPARE(value("select State from The where theid='t3'"), QStringLiteral("1"));
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A103")).iconKey, QStringLiteral("Use"));
+    }
+
+    void openChecks_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("guests not a number") << "abc"
+                                             << "0"
+                                             << "请输入顾客人数！";
+        QTest::newRow("admission empty") << "2"
+                                         << ""
+                                         << "请输入门票金额！";
+        QTest::newRow("admission partly a number") << "2"
+                                                   << "3x"
+                                                   << "请输入门票金额！";
+    }
+
+    void openChecks()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, money);
+        QFETCH(QString, message);
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            w->txtNum->setText(num);
+            w->txtStartMoney->setText(money);
+            w->OKButton->click();
+            QVERIFY(w->isVisible());
+        });
+        QCOMPARE(frmOpenHouse::Add("t1"), QString());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(value("select count(*) from Expense"), QStringLiteral("1"));
+    }
+
+    // The plan only preselects; no waiter leaves employeeID unset; no ticket
+    // without the print button down.
+    void openByTimeWithoutWaiter()
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            QVERIFY(w->optPayType1->isChecked()); // plan P1 charges by time
+            // The room's waiter is no longer active: no selection.
+            QCOMPARE(w->imgcmbEmployee->currentIndex(), -1);
+            w->optPayType0->setChecked(true);
+            w->chkUseMinMoney->setChecked(false);
+            w->OKButton->click();
+        });
+        const QString id = frmOpenHouse::Add("t4");
+        QVERIFY(!id.isEmpty());
+        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID=?", {id});
+        b.moveFirst();
+        QCOMPARE(b.integer("payLevelType"), 0);
+        QCOMPARE(b.integer("IsUseMinMoney"), 0);
+        QCOMPARE(b.text("PayLevelID"), QStringLiteral("P1"));
+        QVERIFY(b.isNull("employeeID"));
+        QCOMPARE(b.text("employeename"), QString());
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    // A failure at each write of the opening leaves the database as it was;
+    // the window stays open and the next try goes through.
+    void openingFailsAtEachWrite()
+    {
+        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        TestSupport::FaultSweep sweep;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            sweep = TestSupport::sweepWriteFaults(BillTables, [w] { w->SaveData(); });
+        });
+        QVERIFY(!frmOpenHouse::Add("t1").isEmpty());
+        QVERIFY(sweep.faults >= 2);
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(rec.shown.size(), sweep.faults);
+        QVERIFY(rec.shown.first().text.contains("in procedure SaveData of Form frmOpenHouse"));
+        QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("1"));
+        // Only the opening that went through printed.
+        QCOMPARE(m_jobs.size(), 1);
+    }
+
+    // A ticket that fails to print: the bill is committed without it and the
+    // failure is said afterwards, outside the transaction.
+    void ticketFailureAfterCommit()
+    {
+        mdThis::SetupValue.PrintStartBill = 1;
+        // A file where the PDF folder should be: every job fails.
+        QFile blocker(m_pdf->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+        bool inTransactionAtBox = true;
+        TestSupport::MessageRecorder rec;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            rec.shown << s;
+            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            return QMessageBox::Ok;
+        });
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [](QDialog *d) { qobject_cast<frmOpenHouse *>(d)->OKButton->click(); });
+        QVERIFY(!frmOpenHouse::Add("t1").isEmpty());
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown.first().icon, QMessageBox::NoIcon);
+        QVERIFY(!inTransactionAtBox);
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+    }
+
+    // F3 saves, then opens consumption entry on the new bill when right D002
+    // is held; without it the bill stays open and two boxes say why.
+    void consumptionFromTheOpening_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("with D002") << true;
+        QTest::newRow("without D002") << false;
+    }
+
+    void consumptionFromTheOpening()
+    {
+        QFETCH(bool, right);
+        if (!right)
+            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D002'");
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        QString billOfDetail;
+        driver.on("frmOpenHouse", [](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(qobject_cast<frmOpenHouse *>(d)->txtNum, Qt::Key_F3);
+        });
+        driver.on("frmExpenseDetail",
+                  [&](QDialog *d) { billOfDetail = qobject_cast<frmExpenseDetail *>(d)->expenseID(); });
+        const QString id = frmOpenHouse::Add("t1");
+        QVERIFY2(!id.isEmpty(), qPrintable(driver.shown.join(',') + '|' + rec.texts().join('|')));
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+        if (right) {
+            QCOMPARE(driver.shown, QStringList({"frmOpenHouse", "frmExpenseDetail"}));
+            QCOMPARE(billOfDetail, id);
+        } else {
+            QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
+            QCOMPARE(rec.texts(), QStringList({"您没有操作此项业务的权限！", "您没有增加顾客消费权限！"}));
+        }
+    }
+
+    // ---- consumption entry ----------------------------------------------------
+
+    // F3 on a room in use: lines by click, by mnemonic with a quantity and in
+    // auto-add mode; the batch shares one code; the stock goes down; closing
+    // prints the consumption ticket and one kitchen ticket per station.
+    void addLinesFromTheBoard()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
+        mdZRDll::SaveSetupValue("IsPrintThis", "1");
+        QString batch;
+        driver.on("frmExpenseDetail", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetail *>(d);
+            QCOMPARE(w->windowTitle(), QStringLiteral("消费明细"));
+            QCOMPARE(w->lblTheCode->text(), QStringLiteral("包厢号: A102"));
+            QCOMPARE(w->lblEmployee->text(), QStringLiteral("小王"));
+            QVERIFY(w->chkPrintThis->isChecked());
+            QVERIFY(!w->chkAdd->isChecked());
+            // The fruit type asks for a plan it lacks: one warning for its two goods.
+            QCOMPARE(rec.texts(), QStringList{SalePrice::MissingPlanWarning("果盘")});
+            rec.clear();
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+
+            // By click, with a commission employee.
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->txtNum->setText("2");
+            w->cmbSteward->setCurrentText("小李");
+            w->cmdAdd->click();
+            batch = w->batchCode();
+            QVERIFY(!batch.isEmpty());
+            QCOMPARE(w->txtNum->text(), QStringLiteral("1"));
+            QCOMPARE(w->cmbSteward->currentIndex(), 0);
+
+            // By mnemonic (letter case ignored) with a quantity: the
+            // quantity waits for the employee list, whose Enter adds.
+            w->txtInput->setText("HS 3");
+            pressEnter(w->txtInput);
+            QCOMPARE(w->txtNum->text(), QStringLiteral("3"));
+            QCOMPARE(value("select count(*) from ExpenseDetail where thisCode=?", {batch}), QStringLiteral("1"));
+            pressEnter(w->cmbSteward);
+
+            // Auto-add: the code alone adds one unit; the toggle is remembered.
+            w->chkAdd->click();
+            QCOMPARE(ZRmdIniFile::ReadIni("IsAutoAddMode"), QStringLiteral("1"));
+            w->txtInput->setText("pj");
+            pressEnter(w->txtInput);
+            // A double-click on a node of the type tree adds it too.
+            w->ctabThis->setCurrentIndex(1);
+            QTreeWidgetItem *fruit = nullptr;
+            for (int i = 0; i < w->tvWare->topLevelItemCount(); ++i)
+                if (w->tvWare->topLevelItem(i)->text(0) == QStringLiteral("果盘"))
+                    fruit = w->tvWare->topLevelItem(i)->child(0);
+            QVERIFY(fruit);
+            QCOMPARE(fruit->text(0), QStringLiteral("水果拼盘   38.00   提 0.00"));
+            w->tvWare->setCurrentItem(fruit);
+            w->SaveData();
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥98.00"));
+            QCOMPARE(w->lvwDetail->itemCount(), 5);
+            QVERIFY(w->result());
+            w->cmdClose->click();
+        });
+        selectRoom("A102");
+        m->Action("mnuOpExpense")->trigger();
+        QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
+
+        RecordSet beer = ZRmdDbAccess::GetRecordSet(
+            "select * from ExpenseDetail where thisCode=? and wareID='W1' order by num desc", {batch});
+        QCOMPARE(beer.recordCount(), 2);
+        beer.moveFirst();
+        QCOMPARE(beer.text("DetailID"), batch);
+        QCOMPARE(beer.number("num"), 2.0);
+        QCOMPARE(beer.money("Price"), Money::fromYuan(12));
+        QCOMPARE(beer.money("ExpenseMoney"), Money::fromYuan(24));
+        QCOMPARE(beer.money("oughtMoney"), Money::fromYuan(24));
+        QCOMPARE(beer.money("TiChengMoney"), Money::fromYuan(2));
+        QCOMPARE(beer.text("Other1"), QStringLiteral("小李"));
+        QCOMPARE(beer.money("thePrice"), Money::fromYuan(12));
+        QCOMPARE(beer.money("Income"), Money::fromYuan(16));
+        QCOMPARE(beer.integer("isFree"), 0);
+        QCOMPARE(beer.integer("isPrint1"), 1);
+        QCOMPARE(beer.text("theCode"), QStringLiteral("A102"));
+        QCOMPARE(beer.text("operatorname"), QStringLiteral("管理员"));
+        QCOMPARE(beer.value("ExpenseTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
+        beer.moveNext();
+        QVERIFY(beer.isNull("Other1"));
+        QCOMPARE(beer.money("TiChengMoney"), Money());
+        QCOMPARE(number("select num from ExpenseDetail where thisCode=? and wareID='W2'", {batch}), 3.0);
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 97.0);
+        QCOMPARE(number("select nownum from Ware where WareID='W2'"), 47.0);
+        // The board item is left as it was; the panel shows the lines from its next refresh.
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).tag, QStringLiteral("E2"));
+        QCOMPARE(jobReports(),
+                 QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
+        QCOMPARE(m_jobs.first().caption, QStringLiteral("mvr_q0") + batch);
+    }
+
+    void quickEntryMessages_data()
+    {
+        QTest::addColumn<bool>("autoAdd");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown code") << true << "zz 2"
+                                      << "没找到助记符为“zz”的商品或服务！";
+        QTest::newRow("part of a mnemonic") << false << "p"
+                                            << "没找到助记符为“p”的商品或服务！";
+        QTest::newRow("two quantities") << true << "pj 2 3"
+                                        << "您输入pj数量有误，请重新输入！";
+        QTest::newRow("zero quantity, auto-add") << true << "pj 0"
+                                                 << "消费数量不能输入0，请重新输入！";
+    }
+
+    void quickEntryMessages()
+    {
+        QFETCH(bool, autoAdd);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        ZRmdIniFile::WriteIni("IsAutoAddMode", autoAdd ? "1" : "0");
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->txtInput->setText(input);
+            pressEnter(w->txtInput);
+            QCOMPARE(rec.texts(), QStringList{message});
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    // A gift asks its question per line and needs right D020 to be ticked.
+    void gifts()
+    {
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->chkFree->click();
+            QVERIFY(w->chkFree->isChecked());
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "hs"));
+            w->cmdAdd->click();
+            rec.answers << QMessageBox::Cancel; // the second gift is called off
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->cmdAdd->click();
+            QCOMPARE(rec.texts(), QStringList({"请确认是否赠送商品？", "请确认是否赠送商品？"}));
+            QVERIFY(w->chkFree->isChecked()); // kept for the next line
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥0.00"));
+            w->cmdClose->click();
+        });
+        RecordSet g = ZRmdDbAccess::GetRecordSet("select * from ExpenseDetail where DetailID<>'OLD1'");
+        QCOMPARE(g.recordCount(), 1);
+        g.moveFirst();
+        QCOMPARE(g.integer("isFree"), 1);
+        QCOMPARE(g.money("oughtMoney"), Money());
+        QCOMPARE(g.money("ExpenseMoney"), Money::fromYuan(8));
+
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D020'");
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->chkFree->click();
+            QVERIFY(!w->chkFree->isChecked());
+            QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+            w->cmdClose->click();
+        });
+    }
+
+    // Returns are refused only when the interim list was printed and the
+    // setting bars it; otherwise the stock goes back up.
+    void returns_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("printed and barred") << "1"
+                                            << "1" << true;
+        QTest::newRow("printed, not barred") << "0"
+                                             << "1" << false;
+        QTest::newRow("barred, not printed") << "1"
+                                             << "" << false;
+    }
+
+    void returns()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, printed);
+        QFETCH(bool, refused);
+        mdZRDll::SaveSetupValue("PrintExpenseEndBill", setting);
+        ExecuteSQL("update Expense set Other2=? where ExpenseID='E2'", {printed});
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->txtNum->setText("-1");
+            w->cmdAdd->click();
+            w->cmdClose->click();
+        });
+        if (refused) {
+            QCOMPARE(rec.texts(),
+                     QStringList{"此单已打印过消费明细，系统不允许删除！\n"
+                                 "如果需要进行删除，请在“营业设置”中进行设置！"});
+            QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
+        } else {
+            QVERIFY(rec.shown.isEmpty());
+            QCOMPARE(number("select nownum from Ware where WareID='W1'"), 101.0);
+            QCOMPARE(number("select oughtMoney from ExpenseDetail where num<0"), -12.0);
+        }
+    }
+
+    // Only lines of this batch can be deleted; the stock goes back.
+    void deleteWithinTheBatch()
+    {
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->txtNum->setText("2");
+            w->cmdAdd->click();
+            QCOMPARE(number("select nownum from Ware where WareID='W1'"), 98.0);
+
+            const int old = w->lvwDetail->findKey("KOLD1");
+            w->lvwDetail->selectRow(old);
+            QVERIFY(!w->cmdDel->isEnabled());
+            emit w->lvwDetail->itemDoubleClicked(old); // asks, then leaves it
+            QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+
+            rec.clear();
+            const int mine = w->lvwDetail->findKey("K" + w->batchCode());
+            w->lvwDetail->selectRow(mine);
+            QVERIFY(w->cmdDel->isEnabled());
+            rec.answers << QMessageBox::Cancel;
+            w->cmdDel->click();
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+            QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥0.00"));
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
+        // All of the batch deleted: no ticket at all.
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    // A bill settled or merged away meanwhile takes no line.
+    void lineRefusedOnABillNoLongerOpen()
+    {
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            ExecuteSQL("update Expense set State=0 where ExpenseID='E2'");
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->cmdAdd->click();
+            QCOMPARE(rec.texts(), QStringList{frmExpenseDetail::BillGoneText});
+            QVERIFY(!w->result());
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
+    }
+
+    // A failure at each write of a line (its insert, its stock) leaves both out.
+    void lineFailsAtEachWrite()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::FaultSweep sweep;
+        withDetail([&](frmExpenseDetail *w) {
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            sweep = TestSupport::sweepWriteFaults(BillTables, [w] {
+                w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+                w->SaveData();
+            });
+            QCOMPARE(w->lvwDetail->itemCount(), 2); // only the line that went through
+            w->cmdClose->click();
+        });
+        QVERIFY(sweep.faults >= 2);
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QVERIFY(rec.shown.at(1).text.contains("in procedure SaveData of Form frmExpenseDetail"));
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 99.0);
+    }
+
+    // The whole-venue discount prices everything and shows its banner.
+    void wholeVenueDiscount()
+    {
+        mdThis::SetupValue.IsAllDiscount = 1;
+        mdThis::SetupValue.AllDiscount = 0.8;
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            QCOMPARE(w->lblAllDiscount->text(), QStringLiteral("当前全场商品折扣: 0.80"));
+            const int beer = rowOf(w->lvwWare, 0, "pj");
+            QCOMPARE(w->lvwWare->text(beer, 2), QStringLiteral("9.60"));
+            QCOMPARE(w->lvwWare->text(beer, 3), QStringLiteral("12.00"));
+            w->lvwWare->selectRow(beer);
+            w->cmdAdd->click();
+            w->cmdClose->click();
+        });
+        QVERIFY(rec.shown.isEmpty()); // no plan warning under the whole-venue discount
+        QCOMPARE(number("select Price from ExpenseDetail where wareID='W1'"), 9.6);
+    }
+
+    // ---- remarks ----------------------------------------------------------------
+
+    void lineRemark()
+    {
+        ExecuteSQL("update ExpenseDetail set Description='少冰' where DetailID='OLD1'");
+        ExecuteSQL("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values "
+                   "('a1', 'DetailDescription', '加辣'), ('a2', 'DetailDescription', '去冰'), "
+                   "('a3', 'Other', '别的')");
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        // The box starts with the line's remark; OK unchanged keeps it.
+        driver.on("frmExpenseDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            QCOMPARE(w->windowTitle(), QStringLiteral("备注信息"));
+            QCOMPARE(w->cmbInfo->currentText(), QStringLiteral("少冰"));
+            QStringList items;
+            for (int i = 0; i < w->cmbInfo->count(); ++i)
+                items << w->cmbInfo->itemText(i);
+            QCOMPARE(items, QStringList({"加辣", "去冰"}));
+            w->OKButton->click();
+        });
+        // A remembered remark picked; X on a blank box does nothing, on a
+        // picked one forgets it.
+        driver.on("frmExpenseDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            w->cmbInfo->setEditText("  ");
+            w->cmdDel->click();
+            QCOMPARE(w->cmbInfo->count(), 3);
+            w->cmbInfo->setCurrentIndex(w->cmbInfo->findText("去冰"));
+            w->cmdDel->click();
+            QCOMPARE(w->cmbInfo->findText("去冰"), -1);
+            w->cmbInfo->setCurrentIndex(w->cmbInfo->findText("加辣"));
+            w->OKButton->click();
+        });
+        // Empty clears the remark.
+        driver.on("frmExpenseDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            QCOMPARE(w->cmbInfo->currentText(), QStringLiteral("加辣"));
+            w->cmbInfo->setEditText("");
+            w->OKButton->click();
+        });
+        driver.on("frmExpenseDetail", [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetail *>(d);
+            w->lvwDetail->selectRow(-1);
+            w->cmdDescription->click();
+            w->lvwDetail->selectRow(0);
+            w->cmdDescription->click();
+            QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), QStringLiteral("少冰"));
+            w->cmdDescription->click();
+            QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), QStringLiteral("加辣"));
+            w->cmdDescription->click();
+            w->cmdClose->click();
+        });
+        frmExpenseDetail::Add("E2");
+        QCOMPARE(driver.unanswered, QStringList());
+        QCOMPARE(rec.texts(), QStringList({SalePrice::MissingPlanWarning("果盘"), "请先选择消费项目！"}));
+        QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), QString());
+        QCOMPARE(value("select count(*) from sys_AutoInput where autoInputType='DetailDescription'"),
+                 QStringLiteral("3")); // 加辣, 少冰, the empty remark; 去冰 forgotten
+        QCOMPARE(value("select count(*) from sys_AutoInput where thisValue='去冰'"), QStringLiteral("0"));
+    }
+
+    // A line deleted at another station: the dialog closes, nothing written.
+    void lineRemarkOnAVanishedLine()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        driver.on("frmExpenseDetailInfo", [](QDialog *d) {
+            ExecuteSQL("delete from ExpenseDetail where DetailID='OLD1'");
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            w->cmbInfo->setEditText("加辣");
+            w->OKButton->click();
+            QVERIFY(!w->isVisible());
+        });
+        frmExpenseDetailInfo::ShowThis("OLD1");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(value("select count(*) from sys_AutoInput"), QStringLiteral("0"));
+    }
+
+    // The counter sale's picker answers the remark; Cancel the one given.
+    void remarkPicker()
+    {
+        ExecuteSQL("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values "
+                   "('a1', 'DetailDescription', '加辣')");
+        TestSupport::ModalDriver driver;
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmDetailInfo *>(d);
+            QCOMPARE(w->cmbInfo->currentText(), QStringLiteral("少冰"));
+            QCOMPARE(w->cmbInfo->count(), 1);
+            w->cmbInfo->setEditText(" 去冰 ");
+            w->OKButton->click();
+        });
+        QCOMPARE(frmDetailInfo::ShowThis("少冰"), QStringLiteral("去冰"));
+        QCOMPARE(value("select count(*) from sys_AutoInput where thisValue=' 去冰 '"), QStringLiteral("1"));
+
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            qobject_cast<frmDetailInfo *>(d)->cmbInfo->setEditText("改了");
+            qobject_cast<frmDetailInfo *>(d)->CancelButton->click();
+        });
+        QCOMPARE(frmDetailInfo::ShowThis("少冰"), QStringLiteral("少冰"));
+
+        // Picking a remembered remark remembers nothing new.
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmDetailInfo *>(d);
+            w->cmbInfo->setCurrentIndex(w->cmbInfo->findText("加辣"));
+            w->OKButton->click();
+        });
+        QCOMPARE(frmDetailInfo::ShowThis(""), QStringLiteral("加辣"));
+        QCOMPARE(value("select count(*) from sys_AutoInput"), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestRoomRoad)
+#include "tst_roomroad.moc"
