@@ -13,7 +13,6 @@
 #include "frmChart.h"
 #include "frmCheckForm.h"
 #include "frmCloseHouse.h"
-#include "RoomCommand.h"
 #include "frmExpenseDetail.h"
 #include "frmFind.h"
 #include "frmFindIncome.h"
