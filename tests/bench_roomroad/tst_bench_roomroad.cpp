@@ -1,0 +1,117 @@
+#include "AppState.h"
+#include "Bills.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmExpenseDetail.h"
+#include "frmMain.h"
+
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <algorithm>
+
+using ZRmdDbAccess::ExecuteSQL;
+
+namespace {
+
+// Median, fastest and slowest of the runs, in milliseconds.
+void report(const char *what, QVector<qint64> ns, const char *aim)
+{
+    std::sort(ns.begin(), ns.end());
+    qInfo("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: %s)", what, ns[ns.size() / 2] / 1e6,
+          ns.first() / 1e6, ns.last() / 1e6, aim);
+}
+
+} // namespace
+
+// Reports the time to fill consumption entry's goods list and type tree with
+// 2,000 goods in 40 types, and to add one line with its stock change; never
+// fails on time.
+class tst_BenchRoomRoad : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        ZRmdDbAccess::Transaction tx;
+        for (int t = 0; t < 40; ++t) {
+            const QString type = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
+            // Every fourth type prices by an hour-slot plan.
+            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount, isHC) values (?,?,?,?)",
+                       {type, QStringLiteral("类别%1").arg(t), t % 4 == 0 ? 1 : 0, t % 2});
+            if (t % 4 == 0)
+                ExecuteSQL("insert into WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, "
+                           "end2, Discount2) values (?, '夜场', 0, 18, 1, 18, 24, 0.8)",
+                           {type});
+        }
+        for (int i = 0; i < 2000; ++i)
+            ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, "
+                       "WareCode, nownum) values (?,?,?,?,?,?,?,?,?)",
+                       {QStringLiteral("W%1").arg(i), QStringLiteral("商品%1 青岛纯生").arg(i),
+                        QStringLiteral("sp%1").arg(i), 10 + i % 50, 4, 1,
+                        QStringLiteral("T%1").arg(i % 40, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 100000});
+        ExecuteSQL("insert into The (theid, theCode, State, ExpenseID) values ('t1', 'A101', 1, 'E1')");
+        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State) values ('E1', 't1', "
+                   "'2024-05-31 18:00:00', 1)");
+        tx.commit();
+    }
+
+    void cleanupTestCase()
+    {
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        m_dir.reset();
+    }
+
+    void fillGoods()
+    {
+        frmExpenseDetail w;
+        w.LoadWares(); // first fill: the queries prepared, the fonts measured
+        QVector<qint64> ns;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            w.LoadWares();
+            ns << t.nsecsElapsed();
+        }
+        QCOMPARE(w.lvwWare->itemCount(), 2000);
+        QCOMPARE(w.tvWare->topLevelItemCount(), 40);
+        report("goods list and type tree, 2,000 goods in 40 types", ns, "under 50 ms");
+    }
+
+    void addLine()
+    {
+        QVector<qint64> ns;
+        QString batch;
+        for (int i = 0; i < 200; ++i) {
+            Bills::NewLine line;
+            line.expenseID = QStringLiteral("E1");
+            line.wareID = QStringLiteral("W%1").arg(i * 7 % 2000);
+            line.num = Quantity::fromWhole(2);
+            line.price = Money::fromYuan(12);
+            line.operatorName = QStringLiteral("管理员");
+            line.time = QDateTime::currentDateTime();
+            line.theCode = QStringLiteral("A101");
+            line.batchCode = batch;
+            QElapsedTimer t;
+            t.start();
+            const Bills::AddedLine added = Bills::AddLine(line);
+            ns << t.nsecsElapsed();
+            QVERIFY(added.added);
+            batch = added.batchCode;
+        }
+        QCOMPARE(ZRmdDbAccess::GetFirstValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
+        QCOMPARE(ZRmdDbAccess::GetFirstValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
+        report("one bill line with its stock change (own transaction)", ns, "under 5 ms");
+    }
+};
+
+QTEST_MAIN(tst_BenchRoomRoad)
+#include "tst_bench_roomroad.moc"
