@@ -158,6 +158,7 @@ void frmOpenHouse::InitEditor()
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
     m_operatorName = mdPuissance::ThisOperatorName;
+    txtMarkerCode->setFocus();
 
     RecordSet room = fThe().GetLinkByID(m_theID);
     if (!room.isValid() || room.isEmpty()) {

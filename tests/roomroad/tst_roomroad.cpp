@@ -13,6 +13,7 @@
 #include "frmExpenseDetailInfo.h"
 #include "frmMain.h"
 #include "frmOpenHouse.h"
+#include "frmWare.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -750,6 +751,43 @@ private slots:
         });
         QVERIFY(rec.shown.isEmpty()); // no plan warning under the whole-venue discount
         QCOMPARE(number("select Price from ExpenseDetail where wareID='W1'"), 9.6);
+    }
+
+    // "+" needs right C005; goods saved in the goods editor are listed at once.
+    void newGoodsFromTheWindow()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        driver.on("frmWare", [](QDialog *d) {
+            auto *w = qobject_cast<frmWare *>(d);
+            w->txtWareName->setText("可乐");
+            w->txtMnemonics->setText("kl");
+            w->txtPrice->setText("6");
+            w->imgcmbWareType->setCurrentIndex(w->imgcmbWareType->findText("酒水"));
+            w->OKButton->click();
+        });
+        driver.on("frmExpenseDetail", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetail *>(d);
+            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='C005'");
+            rec.clear();
+            w->cmdWareAdd->click();
+            QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+            ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C005'");
+            rec.clear();
+            w->cmdWareAdd->click();
+            const int row = rowOf(w->lvwWare, 0, "kl");
+            QVERIFY(row >= 0);
+            QCOMPARE(w->lvwWare->text(row, 2), QStringLiteral("6.00"));
+            w->txtInput->setText("kl 2");
+            w->chkAdd->setChecked(true);
+            pressEnter(w->txtInput);
+            w->cmdClose->click();
+        });
+        frmExpenseDetail::Add("E2");
+        QCOMPARE(driver.shown, QStringList({"frmExpenseDetail", "frmWare"}));
+        QCOMPARE(number("select count(*) from ExpenseDetail e join Ware w on e.wareID=w.WareID "
+                        "where w.Mnemonics='kl' and e.num=2"),
+                 1.0);
     }
 
     // ---- remarks ----------------------------------------------------------------
