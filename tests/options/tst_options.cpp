@@ -355,6 +355,25 @@ private slots:
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
     }
 
+    void checkoutDefaultsAllOrNothing()
+    {
+        put("LockTime", "15");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(1);
+        child<QLineEdit>(w, "txtLockTime")->setText("20.6"); // the hidden box, as if loaded so
+        const int lock = mdThis::SetupValue.LockTime;
+        QCOMPARE(lock, 15);
+        const Sweep s = sweepUntilSaved(
+            {"pSetup"}, [w] { click(w, "cmdSaveCZ"); }, [&] { return mdThis::SetupValue.LockTime == lock; });
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
+        QCOMPARE(s.failedRuns, 3); // HClose added (update, insert), then LockTime
+        QVERIFY(rec.texts().first().endsWith("in procedure cmdSaveCZ_Click of Form frmOption"));
+        QCOMPARE(setting("HClose"), QStringLiteral("1"));
+        QCOMPARE(setting("LockTime"), QStringLiteral("20"));
+        QCOMPARE(mdThis::SetupValue.LockTime, 21);
+    }
+
     void printCheckCorrectsAndNamesTheStation()
     {
         MessageRecorder rec;
