@@ -118,6 +118,15 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Money();
+    // A value within a hair of a whole number of ten-thousandths (every
+    // amount as stored) is that number: its 15-digit text rounds to it too.
+    // Lists of a year of bills read hundreds of thousands of these.
+    if (std::fabs(value) < 1e11) {
+        const double scaled = value * double(Scale);
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-6)
+            return fromRaw(qint64(nearest));
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     qint64 raw = 0;

@@ -4,6 +4,8 @@
 #include "Period.h"
 #include "QueryRows.h"
 
+#include <cmath>
+
 using ZRmdDbAccess::ForEachRow;
 using ZRmdDbAccess::Params;
 
@@ -12,15 +14,15 @@ namespace ReportQueries {
 namespace {
 
 // A money or quantity sum added up exactly: each value as a whole number of
-// ten-thousandths before it is summed.
+// ten-thousandths before it is summed (whole numbers stay exact in the sum).
 QString exactSum(const QString &column)
 {
-    return QStringLiteral("sum(CAST(round(%1*10000) AS INTEGER))").arg(column);
+    return QStringLiteral("sum(round(%1*10000))").arg(column);
 }
 
 Money rawMoney(const QVariant &v)
 {
-    return v.isNull() ? Money() : Money::fromRaw(v.toLongLong());
+    return v.isNull() ? Money() : Money::fromRaw(std::llround(v.toDouble()));
 }
 
 Params paramsOf(const SqlCondition &c, const Params &more = {})
@@ -105,54 +107,56 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
 {
     out.clear();
     const QString d = counterSales ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
-    const QString num = exactSum(d + QStringLiteral(".Num"));
-    const QString money = exactSum(d + QStringLiteral(".OughtMoney"));
-    QString sql;
-    if (byType) {
-        sql = QStringLiteral("SELECT WareType.WareTypeID, %2, WareType.WareTypeName, %3 "
-                             "FROM (%1 LEFT JOIN Ware ON %1.WareID = Ware.WareID) "
-                             "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID ");
-    } else {
-        sql = QStringLiteral("SELECT %1.WareID, %2, Ware.WareName, %3 "
-                             "FROM %1 LEFT JOIN Ware ON %1.WareID = Ware.WareID ");
-    }
-    const Period::Condition period = Period::condition(d + QStringLiteral(".ExpenseTime"), start, end, true);
-    sql += QStringLiteral("WHERE ") + period.sql + QStringLiteral(" AND %1.isDel<>1 ");
-    sql += byType ? QStringLiteral("GROUP BY WareType.WareTypeID, WareType.WareTypeName ")
-                  : QStringLiteral("GROUP BY %1.WareID, Ware.WareName ");
-    sql += QStringLiteral("ORDER BY %2 DESC, %3 DESC");
-    sql = sql.arg(d, num, money);
-    return ForEachRow(sql, period.params,
-                      [&out](const QSqlQuery &q) {
-                          RankRow r;
-                          r.key = q.value(0).toString();
-                          r.num = rawMoney(q.value(1));
-                          r.name = q.value(2).toString();
-                          r.oughtMoney = rawMoney(q.value(3));
-                          out.append(r);
-                      });
+    // Summed per goods item first, reading the lines in goods order (the "+"
+    // keeps the time index out of it, so a year is one pass over the ranking
+    // index); names and types are joined to the sums only.
+    const Period::Condition period = Period::condition(QStringLiteral("+") + d + QStringLiteral(".ExpenseTime"), start,
+                                                       end, true);
+    const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money FROM %1 WHERE %4 "
+                                            "AND %1.isDel<>1 GROUP BY %1.WareID")
+                                 .arg(d, exactSum(d + QStringLiteral(".Num")),
+                                      exactSum(d + QStringLiteral(".OughtMoney")), period.sql);
+    const QString sql = byType
+        ? QStringLiteral("SELECT WareType.WareTypeID, sum(g.Num), WareType.WareTypeName, sum(g.Money) "
+                         "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
+                         "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                         "GROUP BY WareType.WareTypeID, WareType.WareTypeName ORDER BY 2 DESC, 4 DESC")
+              .arg(perGoods)
+        : QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money FROM (%1) g "
+                         "LEFT JOIN Ware ON g.WareID = Ware.WareID ORDER BY g.Num DESC, g.Money DESC")
+              .arg(perGoods);
+    return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+        RankRow r;
+        r.key = q.value(0).toString();
+        r.num = rawMoney(q.value(1));
+        r.name = q.value(2).toString();
+        r.oughtMoney = rawMoney(q.value(3));
+        out.append(r);
+    });
 }
 
 bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee,
                     QVector<RankRow> &out)
 {
     out.clear();
-    const QString num = exactSum(QStringLiteral("ExpenseDetail.Num"));
-    const QString money = exactSum(QStringLiteral("ExpenseDetail.OughtMoney"));
+    // The lines of the bills closed in the period, summed per goods item and
+    // employee in one pass over the ranking index.
     const Period::Condition period = Period::condition(QStringLiteral("Expense.CloseTime"), start, end, true);
-    QString sql = QStringLiteral("SELECT ExpenseDetail.WareID, %1, Ware.WareName, %2, %3, ExpenseDetail.Other1 "
-                                 "FROM (ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.WareID = Ware.WareID) "
-                                 "LEFT JOIN Expense ON ExpenseDetail.ExpenseID = Expense.ExpenseID "
-                                 "WHERE %4 AND ExpenseDetail.isDel<>1 ")
-                      .arg(num, money, exactSum(QStringLiteral("ExpenseDetail.TiChengMoney")), period.sql);
+    QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng FROM ExpenseDetail "
+                                     "WHERE +ExpenseDetail.ExpenseID IN (SELECT Expense.ExpenseID FROM Expense "
+                                     "WHERE %4) AND ExpenseDetail.isDel<>1 ")
+                          .arg(exactSum(QStringLiteral("Num")), exactSum(QStringLiteral("OughtMoney")),
+                               exactSum(QStringLiteral("TiChengMoney")), period.sql);
     Params params = period.params;
     if (!employee.isEmpty()) {
-        sql += QStringLiteral("AND ExpenseDetail.Other1=? ");
+        perLine += QStringLiteral("AND ExpenseDetail.Other1=? ");
         params << employee;
     }
-    sql += QStringLiteral("GROUP BY ExpenseDetail.WareID, Ware.WareName, ExpenseDetail.Other1 "
-                          "ORDER BY %1 DESC, %2 DESC")
-               .arg(num, money);
+    perLine += QStringLiteral("GROUP BY WareID, Other1");
+    const QString sql = QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money, g.TiCheng, g.Other1 "
+                                       "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
+                                       "ORDER BY g.Num DESC, g.Money DESC")
+                            .arg(perLine);
     return ForEachRow(sql, params, [&out](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();

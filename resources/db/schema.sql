@@ -93,6 +93,10 @@ CREATE INDEX idx_ExpenseDetail_ExpenseID ON ExpenseDetail (ExpenseID);
 CREATE INDEX idx_ExpenseDetail_thisCode ON ExpenseDetail (thisCode);
 CREATE INDEX idx_ExpenseDetail_ExpenseTime ON ExpenseDetail (ExpenseTime);
 CREATE INDEX idx_ExpenseDetail_wareID ON ExpenseDetail (wareID);
+-- Sales ranking and commission over a long period: each line's goods,
+-- employee, bill, time and sums, read in goods order without the table.
+CREATE INDEX idx_ExpenseDetail_Ranking ON ExpenseDetail (wareID, Other1, ExpenseID, ExpenseTime, num, oughtMoney,
+                                                         TiChengMoney, isDel);
 
 -- Counter sales, keyed by their dated serial number.
 CREATE TABLE Outsale (

@@ -8,6 +8,7 @@ class tst_Money : public QObject
 private slots:
     void fromDouble_data();
     void fromDouble();
+    void fromDoubleAgreesWithItsPrintedText();
     void fromText_data();
     void fromText();
     void rounding_data();
@@ -38,6 +39,30 @@ void tst_Money::fromDouble()
     QFETCH(double, value);
     QFETCH(qint64, raw);
     QCOMPARE(Money::fromDouble(value).raw(), raw);
+}
+
+// Amounts read from the database take a quick path; whatever path a value
+// takes, it gives what its 15-digit text gives.
+void tst_Money::fromDoubleAgreesWithItsPrintedText()
+{
+    QList<double> values{0.00005, 0.00015, 0.000049999, 1.23455, 2.675, 1e11 + 0.5, -1e11 - 0.25, 123456789.1234,
+                         -0.0001, 0.30000000000000004, 99999999999.9999, 1.0 / 3.0};
+    quint64 x = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double yuan = double(qint64(x % 2000000000ull) - 1000000000) / 10000.0;
+        values << yuan << yuan * 3 << yuan / 7 << yuan + 0.00005;
+    }
+    for (double v : values) {
+        const Money viaText = Money::fromText(QString::number(v, 'g', 15));
+        if (Money::fromDouble(v) != viaText)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(QString::number(v, 'g', 17))
+                                 .arg(Money::fromDouble(v).raw())
+                                 .arg(viaText.raw())));
+    }
 }
 
 void tst_Money::fromText_data()
