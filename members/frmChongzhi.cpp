@@ -60,15 +60,13 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdSave, cmdCancel}) {
+    for (QPushButton *b : {cmdSave, cmdCancel})
         b->setAutoDefault(false);
-        b->setIcon(ZRmdForm::GetControlIcon(objectName(), b->objectName(), QStringLiteral("1")));
-    }
 
     auto *band = new QHBoxLayout;
     auto *picture = new QLabel(this);
     picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
-                           .scaledToHeight(40, Qt::SmoothTransformation));
+                           .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *title = new QLabel(QStringLiteral("会员储值卡充值"), this);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);

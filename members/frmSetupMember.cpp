@@ -150,7 +150,8 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
     cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), this);
 
     auto *picture = new QLabel(this);
-    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1")));
+    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1"))
+                           .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("等级名称"), this), 0, 0);

@@ -153,3 +153,20 @@ INSERT INTO pSetup (setupname, setupvalue) VALUES ('dbver', '1.0');
 
 -- Operation-log retention as the retention window offers it first: by days, 30.
 INSERT INTO pSetup (setupname, setupvalue) VALUES ('LogType', '0'), ('LogSaveNumber', '30');
+
+-- The member list's two record pages: the top-up or bill key first (item key).
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmMemberList-lvwChongzhi', 'chongzhiid', '充值单号', 1800, 1, 'N', '', 0),
+    ('frmMemberList-lvwChongzhi', 'OperatorTime', '充值时间', 2200, 2, 'Y', '2,H', 0),
+    ('frmMemberList-lvwChongzhi', 'factpay', '实收金额', 1200, 3, 'Y', '', 0),
+    ('frmMemberList-lvwChongzhi', 'thismemoney', '充值金额', 1200, 4, 'Y', '', 0),
+    ('frmMemberList-lvwChongzhi', 'operatorname', '操作员', 1000, 5, 'Y', '', 0),
+    ('frmMemberList-lvwChongzhi', 'Description', '备注说明', 2000, 6, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'ExpenseID', '消费单号', 1750, 1, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'CloseTime', '结帐时间', 2200, 2, 'Y', '2,H', 0),
+    ('frmMemberList-lvwExpense', 'oughtMoney', '应收金额', 1200, 3, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'factpay', '结算金额', 1200, 4, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'chongzhipay', '储卡支付', 1200, 5, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'CashPay', '现金支付', 1200, 6, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'CloseOperator', '收银员', 1000, 7, 'Y', '', 0),
+    ('frmMemberList-lvwExpense', 'CloseDesc', '结帐备注', 2000, 8, 'Y', '', 0);
