@@ -95,6 +95,8 @@ private slots:
     void failureRollsEverythingBack_data();
     void failureRollsEverythingBack();
     void businessClearOfEmptyDatabaseCountsNothing();
+    void everyFailingStepLeavesEverything_data();
+    void everyFailingStepLeavesEverything();
     void clearPassword_data();
     void clearPassword();
 
@@ -225,6 +227,33 @@ void TestDataClear::failureRollsEverythingBack()
                  + count("Outsale") + count("Shouyininfo") + count("WareLossList") + count("WareLoss")
                  + count("The") + count("Ware"));
     QVERIFY(ok);
+}
+
+void TestDataClear::everyFailingStepLeavesEverything_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("business") << false << 12;
+    QTest::newRow("full") << true << 27;
+}
+
+void TestDataClear::everyFailingStepLeavesEverything()
+{
+    QFETCH(bool, full);
+    QFETCH(int, steps);
+    fill();
+    TestSupport::MessageRecorder rec;
+    const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(AllTables, [&] {
+        rec.answers << QMessageBox::Yes;
+        mdThisSql::ClearSystemData(full);
+    });
+    QCOMPARE(sweep.faults, steps);
+    QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
+    // Each failure was reported; the run without a fault cleared and ended.
+    QCOMPARE(rec.shown.size(), 2 * steps + 2);
+    QVERIFY(rec.shown[1].text.contains("injected fault at write 1"));
+    QCOMPARE(m_exits, 1);
+    QCOMPARE(count("Expense"), 0);
 }
 
 void TestDataClear::businessClearOfEmptyDatabaseCountsNothing()
