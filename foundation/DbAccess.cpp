@@ -131,15 +131,6 @@ double variantNumber(const QVariant &v)
     }
 }
 
-sqlite3 *rawHandle(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
 
 int errorNumber(const QSqlError &e)
 {
@@ -378,7 +369,7 @@ QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int c
     if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
         return it.value();
     QVector<FieldKind> kinds(columnCount, FieldKind::Unknown);
-    if (sqlite3 *h = rawHandle(db)) {
+    if (sqlite3 *h = RawHandle(db)) {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
@@ -844,9 +835,24 @@ int WriteCount()
     return g_writeCount;
 }
 
+sqlite3 *RawHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+sqlite3 *RawHandle()
+{
+    return RawHandle(DbConnection());
+}
+
 bool InTransaction()
 {
-    sqlite3 *h = rawHandle(DbConnection());
+    sqlite3 *h = RawHandle(DbConnection());
     return h && !sqlite3_get_autocommit(h);
 }
 

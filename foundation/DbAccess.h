@@ -93,6 +93,8 @@ private:
     const QVector<QVariant> *currentRow() const;
 };
 
+struct sqlite3;
+
 // Date-times are stored as text in this one format.
 inline const QString DbDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QString toDbText(const QDateTime &dt);
@@ -132,6 +134,11 @@ void DisconnectDB();
 // (after DisconnectDB, or closing it first when open). False when the file
 // does not open as a sound database.
 bool ReopenDB();
+
+// The SQLite handle of an open connection (the current one by default), or
+// null when it is not open or not SQLite.
+sqlite3 *RawHandle(const QSqlDatabase &db);
+sqlite3 *RawHandle();
 
 // Runs a query; on error shows the unexpected-error box and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});

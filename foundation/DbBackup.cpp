@@ -26,16 +26,6 @@ namespace {
 // How long a backup waits for a lock another program holds.
 constexpr int BusyWaitMs = 10000;
 
-sqlite3 *liveHandle()
-{
-    QSqlDatabase db = ZRmdDbAccess::DbConnection();
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
 
 QString sqliteMessage(sqlite3 *db, int rc)
 {
@@ -131,7 +121,7 @@ QString copyDatabaseFile(const QString &source, const QString &target)
 // program's own transaction still open (which would also lock the copy out).
 QString copyLiveDatabase(const QString &target)
 {
-    if (!liveHandle())
+    if (!ZRmdDbAccess::RawHandle())
         return QStringLiteral("数据库没有打开");
     return copyDatabaseFile(ZRmdDbAccess::DbConnection().databaseName(), target);
 }
@@ -273,7 +263,7 @@ bool RestoreDB(const QString &source)
     if (!check.isEmpty())
         return fail(check);
     const QString live = databaseFile();
-    if (live.isEmpty() || !liveHandle())
+    if (live.isEmpty() || !ZRmdDbAccess::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));

@@ -43,15 +43,6 @@ QString uniqueConnectionName()
     return QStringLiteral("qel_db_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1) + 1);
 }
 
-sqlite3 *rawHandle(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
 
 void removeDatabaseFiles(const QString &file)
 {
@@ -131,7 +122,7 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     // A foreign or damaged file fails here, before anything is written to
     // it. No full integrity check: a login must not cost more as the years
     // of data grow (a restore source gets the full check).
-    if (sqlite3 *h = rawHandle(db)) {
+    if (sqlite3 *h = ZRmdDbAccess::RawHandle(db)) {
         error = ZRmdDbSchema::Problem(h, ZRmdDbSchema::Depth::Tables);
         if (!error.isEmpty())
             return error;

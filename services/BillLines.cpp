@@ -1,6 +1,7 @@
 #include "BillLines.h"
 
 #include "DbAccess.h"
+#include "FormControl.h"
 #include "Dialogs.h"
 #include "ListView.h"
 #include "Money.h"
@@ -32,8 +33,8 @@ void prepareList(ListView *list, const QVector<Column> &columns)
     list->clearAll();
     for (const Column &c : columns) {
         const int col = list->addColumn(QString::fromLatin1(c.key), c.caption,
-                                        TwipsToPixels(c.twips), c.alignment);
-        list->setColumnWidth(col, TwipsToPixels(c.twips));
+                                        ZRmdDB::TwipsToPixels(c.twips), c.alignment);
+        list->setColumnWidth(col, ZRmdDB::TwipsToPixels(c.twips));
     }
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);
@@ -63,11 +64,6 @@ QString timeText(const RecordSet &rs, const QString &field)
 }
 
 } // namespace
-
-int TwipsToPixels(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 QString QuantityText(double num)
 {

@@ -20,10 +20,6 @@ namespace mdThisSql {
 inline const QColor DeletedLineColor = QColor(Qt::red);
 inline const QColor GiftLineColor = QColor(Qt::blue);
 
-// Column widths are given in twips (1/1440 inch) as the lists were designed;
-// the list takes pixels at 96 dots per inch.
-int TwipsToPixels(int twips);
-
 // A quantity as the lists show it: 0 as "0", a fraction between -1 and 1 with
 // a leading zero and at most two decimals ("0.5", "-0.25"), anything else as
 // its plain number ("2", "1.5", "-3").

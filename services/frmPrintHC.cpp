@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-using mdThisSql::TwipsToPixels;
+using ZRmdDB::TwipsToPixels;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "BillLines.h"
 #include "BillMoney.h"
 #include "DbAccess.h"
+#include "FormControl.h"
 #include "ListView.h"
 #include "TestSupport.h"
 #include "fExpense.h"
@@ -397,7 +398,7 @@ void TestBilling::expenseLineList()
     for (int c = 0; c < list.columnCount(); ++c)
         captions << list.columnCaption(c);
     QCOMPARE(captions, (QStringList{"消费项目", "数量", "单价", "金额", "提成员工", "消费时间", "记帐人", "本次单号"}));
-    QCOMPARE(list.columnWidth(0), mdThisSql::TwipsToPixels(1600));
+    QCOMPARE(list.columnWidth(0), ZRmdDB::TwipsToPixels(1600));
     QCOMPARE(list.columnWidth(7), 0);
     QCOMPARE(list.headerArrow(0), QString("Ascending"));
     QCOMPARE(list.itemCount(), 3);
@@ -447,7 +448,7 @@ void TestBilling::outsaleLineList()
     ListView list;
     mdThisSql::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
-    QCOMPARE(list.columnWidth(3), mdThisSql::TwipsToPixels(1500));
+    QCOMPARE(list.columnWidth(3), ZRmdDB::TwipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
     // By goods name: 果盘 sorts before 啤酒 in code-point order.
     QStringList names{list.text(0), list.text(1)};
