@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ReportLayout.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -159,25 +160,12 @@ bool RunPrintJobMessageBox(const QString &printer, const std::function<void()> &
 
 QString ErrorDescription(const std::exception &e)
 {
-    if (const auto *r = dynamic_cast<const ReportError *>(&e))
-        return r->description();
-    if (const auto *d = dynamic_cast<const DbError *>(&e))
-        return d->description();
-    if (dynamic_cast<const ZRmdCommon::OverflowError *>(&e))
-        return QStringLiteral("Overflow");
-    return QString::fromUtf8(e.what());
+    return ErrorTrap::errorDescription(e);
 }
 
 QString ErrorDescription(std::exception_ptr error)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return ErrorDescription(e);
-    } catch (...) {
-    }
-    return QStringLiteral("未知错误");
+    return ErrorTrap::errorDescription(error);
 }
 
 } // namespace mdThis

@@ -259,26 +259,65 @@ QString BillLayoutName(bool withRoomCharge, bool concise)
     return name;
 }
 
+// ---- The opening every document shares ----------------------------------
+
+Report &OpenDocument(const QString &layout, const ReportData &data, VenueHeader header)
+{
+    Report &report = Report::Get(layout);
+    report.setDataSource(data);
+    report.setCaption(QString());
+    if (header == VenueHeader::SloganNameAddressPhone)
+        report.SetLabelCaption(S4, QStringLiteral("lblYM"), mdZRDll::GetSetupValue(QStringLiteral("PrinterYM")));
+    report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+    if (header != VenueHeader::Name) {
+        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
+        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+    }
+    return report;
+}
+
+Report &OpenDocument(const QString &layout, const RecordSet &data, VenueHeader header)
+{
+    Report &report = OpenDocument(layout, ReportData(), header);
+    report.setDataSource(data);
+    return report;
+}
+
+RecordSet DocumentRow(const RecordSet &in, const QString &missing)
+{
+    RecordSet row = in;
+    if (!row.isValid() || row.eof() || row.bof())
+        throw ReportError(missing);
+    return row;
+}
+
+RecordSet DocumentLines(bool isOutsale, const QString &id)
+{
+    // A sale's lines of one goods sold at different prices stay apart.
+    const QString table = lineTable(isOutsale);
+    const QString price = isOutsale ? QStringLiteral("%1.Price AS Price, ").arg(table) : QString();
+    const QString byPrice = isOutsale ? QStringLiteral(", %1.Price").arg(table) : QString();
+    RecordSet lines = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT %1.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, %2"
+                       "SUM(%1.num) AS num, SUM(%1.ExpenseMoney) AS ExpenseMoney, SUM(%1.oughtMoney) AS oughtMoney "
+                       "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                       "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
+                       "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
+                       "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
+            .arg(table, price, byPrice),
+        Params{id});
+    requireValid(lines, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
+    return lines;
+}
+
 namespace {
 
 void printExpenseJob(const RecordSet &billIn, bool isFinal)
 {
     mdThis::RunPrintJob(QString(), [&] {
-        RecordSet bill = billIn;
-        if (!bill.isValid() || bill.eof() || bill.bof())
-            throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
+        RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
         const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
-
-        RecordSet lines = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT ExpenseDetail.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, "
-                           "SUM(ExpenseDetail.num) AS num, SUM(ExpenseDetail.ExpenseMoney) AS ExpenseMoney, "
-                           "SUM(ExpenseDetail.oughtMoney) AS oughtMoney "
-                           "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
-                           "WHERE ExpenseDetail.ExpenseID = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
-                           "GROUP BY ExpenseDetail.wareID, Ware.WareCode, Ware.WareName "
-                           "ORDER BY MIN(ExpenseDetail.ExpenseTime), MIN(ExpenseDetail.DetailID)"),
-            Params{expenseID});
-        requireValid(lines, QStringLiteral("帐单明细"));
+        RecordSet lines = DocumentLines(false, expenseID);
 
         const QDateTime now = QDateTime::currentDateTime();
         // The final bill prints what checkout stored, also for the choice of
@@ -295,14 +334,8 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         const bool withRoom = !roomCharge.isZero();
         const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
 
-        Report &report = Report::Get(BillLayoutName(withRoom, concise));
-        report.setDataSource(lines);
-        report.setCaption(QString());
-
-        report.SetLabelCaption(S4, QStringLiteral("lblYM"), mdZRDll::GetSetupValue(QStringLiteral("PrinterYM")));
-        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
-        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
-        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+        Report &report =
+            OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
         // Labels a bill may leave unset print blank rather than the last bill's.
         QString room;
@@ -374,28 +407,11 @@ bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText)
 bool PrintOutSale(const RecordSet &saleIn)
 {
     return mdThis::RunPrintJobShowError(QString(), QStringLiteral("外卖结帐打印时出错！"), [&] {
-        RecordSet sale = saleIn;
-        if (!sale.isValid() || sale.eof() || sale.bof())
-            throw ReportError(QStringLiteral("没有找到要打印的外卖单。"));
+        RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
         const QString saleID = sale.text(QStringLiteral("ExpenseID"));
+        RecordSet lines = DocumentLines(true, saleID);
 
-        // Each goods entry shows the price it was sold at; lines of one goods
-        // sold at different prices stay apart.
-        RecordSet lines = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT OutsaleDetail.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, "
-                           "OutsaleDetail.Price AS Price, SUM(OutsaleDetail.num) AS num, "
-                           "SUM(OutsaleDetail.ExpenseMoney) AS ExpenseMoney, SUM(OutsaleDetail.oughtMoney) AS oughtMoney "
-                           "FROM OutsaleDetail LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.WareID "
-                           "WHERE OutsaleDetail.ExpenseID = ? AND COALESCE(OutsaleDetail.isDel, 0) <> 1 "
-                           "GROUP BY OutsaleDetail.wareID, Ware.WareCode, Ware.WareName, OutsaleDetail.Price "
-                           "ORDER BY MIN(OutsaleDetail.ExpenseTime), MIN(OutsaleDetail.DetailID)"),
-            Params{saleID});
-        requireValid(lines, QStringLiteral("外卖明细"));
-
-        Report &report = Report::Get(QStringLiteral("DROutSale"));
-        report.setDataSource(lines);
-        report.setCaption(QString());
-        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+        Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
         report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
         report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
         report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
@@ -410,15 +426,9 @@ bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QStrin
                    QString *errorText)
 {
     const auto job = [&] {
-        RecordSet bill = billIn;
-        if (!bill.isValid() || bill.eof() || bill.bof())
-            throw ReportError(QStringLiteral("没有找到要打印的帐单。"));
-        Report &report = Report::Get(QStringLiteral("DRStartExpense"));
-        report.setDataSource(ReportData::fromCurrentRow(bill));
-        report.setCaption(QString());
-        report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
-        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
-        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+        RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
+        Report &report = OpenDocument(QStringLiteral("DRStartExpense"), ReportData::fromCurrentRow(bill),
+                                      VenueHeader::NameAddressPhone);
         report.SetLabelCaption(S2, QStringLiteral("lblID"), bill.text(QStringLiteral("ExpenseID")));
         report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"),
                                shortTime(bill.dateTime(QStringLiteral("OpenTime")), QStringLiteral("MM-dd  HH:mm")));

@@ -8,6 +8,8 @@
 #include <functional>
 
 class RecordSet;
+class Report;
+class ReportData;
 
 // The front desk's printed documents: the consumption ticket of a batch, the
 // kitchen-station tickets with their numbers, the room bill (interim list and
@@ -57,6 +59,27 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
 // Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
 // from the goods type of `wareID`; goods without a type row leave them alone.
 void SetPrintFlags(const QString &wareID, QVariantMap &line);
+
+// ---- The opening every document shares ----------------------------------
+
+// The venue lines a document's header (Section4) carries: the name; with
+// the address and phone; and with the slogan (lblYM, setting PrinterYM).
+enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
+
+// Opens a layout for a new job: its data, no job caption, and the venue
+// lines of the header. Raises ReportError when the layout cannot be loaded.
+Report &OpenDocument(const QString &layout, const ReportData &data, VenueHeader header);
+Report &OpenDocument(const QString &layout, const RecordSet &data, VenueHeader header);
+
+// A copy of the caller's record set on its current row, which a document
+// prints from; ReportError(missing) when there is no current row.
+RecordSet DocumentRow(const RecordSet &in, const QString &missing);
+
+// The lines of a room bill or a counter sale, deleted lines left out,
+// summed by goods in the order first entered (a sale's also by price):
+// WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
+// ReportError when they cannot be read (the query's box shown).
+RecordSet DocumentLines(bool isOutsale, const QString &id);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
