@@ -98,9 +98,7 @@ bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiter
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                     sum += rs.money(QStringLiteral("oughtMoney"));
                 rs.moveFirst();
-                Report &report = Report::Get(QStringLiteral("DRExpenseThis"));
-                report.setDataSource(rs);
-                report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+                Report &report = OpenDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
                 report.SetLabelCaption(S4, QStringLiteral("lblNo"), QString());
                 report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
                 report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
