@@ -1,0 +1,92 @@
+#include "DbAccess.h"
+#include "Password.h"
+#include "Puissance.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "fExpense.h"
+
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+// The shared venue must hold what its description promises, or every test
+// built on it checks the wrong thing.
+class TestVenue : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    const QDateTime m_now = QDateTime(QDate(2026, 12, 15), QTime(20, 0));
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::fillVenue(m_now);
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void roomsOnePerState()
+    {
+        RecordSet rs = GetRecordSet(QStringLiteral("select theCode, State, ExpenseID from The order by theCode"));
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext())
+            rows << rs.text(0) + QLatin1Char(':') + rs.text(1) + QLatin1Char(':') + rs.text(2);
+        QCOMPARE(rows, (QStringList{"101:0:", "102:1:E1", "103:2:", "201:3:V1", "202:4:", "203:0:"}));
+        QCOMPARE(GetFirstValue(QStringLiteral("select Other1 from The where theid='R5'")),
+                 QStringLiteral("2026-12-15 21:00"));
+    }
+
+    void openBillIsPricedByItsPlan()
+    {
+        // Opened at 18:00 in the 90-an-hour slot; the deleted cola is left out.
+        Money goods;
+        Money room;
+        fExpense().GetByIDCurrency(QStringLiteral("E1"), m_now, goods, room);
+        QCOMPARE(goods, Money::fromYuan(25));
+        QCOMPARE(room, Money::fromYuan(180));
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
+    }
+
+    void operatorsWithAndWithoutRights_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("configures");
+        QTest::newRow("cashier") << "cashier"
+                                 << "123" << true << false;
+        QTest::newRow("trainee") << "trainee"
+                                 << "" << false << false;
+        QTest::newRow("administrator") << "admin"
+                                       << "" << true << true;
+    }
+    void operatorsWithAndWithoutRights()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, opens);
+        QFETCH(bool, configures);
+        mdPuissance::OperatorRecord op;
+        QVERIFY(mdPuissance::FindOperator(login, &op));
+        QVERIFY(mdPuissance::PasswordMatches(op, password));
+        QVERIFY(!mdPuissance::PasswordMatches(op, password + QLatin1Char('x')));
+        TestSupport::signIn(login);
+        QCOMPARE(mdPuissance::HasPuissance(QStringLiteral("D001")), opens);
+        QCOMPARE(mdPuissance::HasPuissance(QStringLiteral("C001")), configures);
+    }
+
+    void membersLevelsAndCards()
+    {
+        QCOMPARE(GetFirstValue(QStringLiteral("select SetupName from Member join MemberSetup "
+                                              "on Member.SetupID=MemberSetup.SetupID where MemberCode='C002'")),
+                 QStringLiteral("金卡"));
+        QVERIFY(Password::Verify(QStringLiteral("888"),
+                                 GetFirstValue(QStringLiteral("select pw from Member where MemberCode='C002'"))));
+        QCOMPARE(
+            GetFirstValue(QStringLiteral("select sum(thismemoney) from chongzhi where MemberCode='C001'")).toDouble(),
+            GetFirstValue(QStringLiteral("select chongzhi from Member where MemberCode='C001'")).toDouble());
+    }
+};
+
+QTEST_MAIN(TestVenue)
+#include "tst_venue.moc"
