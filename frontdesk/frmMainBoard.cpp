@@ -95,6 +95,10 @@ void frmMain::RefreshNow()
 bool frmMain::LoadHouseList(bool automatic)
 {
     BusyScope busy(m_busy);
+    // The cashier's room stays selected through a refresh, so a key pressed
+    // just after one acts on the room that was clicked.
+    const BoardItem *before = lvwThis->selectedItem();
+    const QString selectedKey = before ? before->key : QString();
     lvwThis->clearItems();
     const int tab = CTabThis->currentIndex();
     if (tab < 0)
@@ -119,7 +123,8 @@ bool frmMain::LoadHouseList(bool automatic)
     }
     lvwThis->setItems(std::move(items));
     if (lvwThis->itemCount() > 0) {
-        lvwThis->selectRow(0);
+        const int kept = selectedKey.isEmpty() ? -1 : lvwThis->findKey(selectedKey);
+        lvwThis->selectRow(kept >= 0 ? kept : 0);
         SetOperateState(automatic);
     }
     return true;

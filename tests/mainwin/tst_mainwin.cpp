@@ -513,6 +513,27 @@ private slots:
         QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
     }
 
+    // A refresh keeps the room the cashier clicked; the first room is taken
+    // only when that room has left the board.
+    void refreshKeepsTheSelectedRoom()
+    {
+        frmMain *m = open();
+        clickRoom(m, "A104");
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A104"));
+        m->RefreshNow();
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A104"));
+        // Another station stops using room A102: still on the board, still selected.
+        clickRoom(m, "A102");
+        ExecuteSQL("update The set State = 0, ExpenseID = '' where theid = 't2'");
+        m->RefreshNow();
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A102"));
+        QCOMPARE(m->SelectedHouse()->iconKey, QStringLiteral("Common"));
+        // The room is deleted elsewhere: the first room.
+        ExecuteSQL("delete from The where theid = 't2'");
+        m->RefreshNow();
+        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("button");
@@ -804,14 +825,6 @@ private slots:
     }
 
     // ---- refresh -------------------------------------------------------------
-
-    void refreshSelectsFirstRoomAgain()
-    {
-        frmMain *m = open();
-        clickRoom(m, "A104");
-        m->RefreshNow();
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
-    }
 
     void memoKeptWhileTyped()
     {
