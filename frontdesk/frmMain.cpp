@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QShowEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -243,11 +244,19 @@ QSize frmMain::MinimumSize()
     return QSize(8880 * 96 / 1440, 6510 * 96 / 1440);
 }
 
+void frmMain::showEvent(QShowEvent *event)
+{
+    // Shown, the controls have their final fonts and styles: the smallest
+    // size at which the board stays legible is known only now.
+    setMinimumSize(MinimumSize().expandedTo(minimumSizeHint()));
+    QMainWindow::showEvent(event);
+}
+
 void frmMain::ReSize()
 {
     if (isMinimized() || isMaximized())
         return;
-    const QSize min = MinimumSize();
+    const QSize min = minimumSize();
     if (width() < min.width() || height() < min.height())
         resize(qMax(width(), min.width()), qMax(height(), min.height()));
 }
@@ -273,6 +282,9 @@ void frmMain::BuildWindow()
     setCentralWidget(ctbThis);
 
     BuildStatusBar();
+    // Never smaller than the board page needs with this system's fonts: below
+    // that its filters overlap and the panel's rows collapse.
+    setMinimumSize(MinimumSize().expandedTo(minimumSizeHint()));
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));

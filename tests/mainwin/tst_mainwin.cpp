@@ -233,11 +233,11 @@ private slots:
         for (const QString &k : {"Common", "Use", "Stop", "Reservation", "Lock"})
             QVERIFY(!m->imglstLvw.icon(k).isNull());
         QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Ascending"));
-        QCOMPARE(m->minimumSize(), QSize(592, 434));
+        QVERIFY(m->minimumSize().width() >= 592 && m->minimumSize().height() >= 434);
         m->showNormal();
         m->resize(300, 200);
         m->ReSize();
-        QVERIFY(m->width() >= 592 && m->height() >= 434);
+        QVERIFY(m->width() >= m->minimumSize().width() && m->height() >= m->minimumSize().height());
         QVERIFY(m->tmrHelp->isActive());
         QCOMPARE(m->tmrHelp->interval(), 1000);
     }
@@ -1235,6 +1235,47 @@ private slots:
     }
 
     // ---- looks ---------------------------------------------------------------
+
+    // At the window's minimum size every control of the board page keeps the
+    // room its text needs, and no two overlap.
+    void minimumSizeKeepsTheBoardLegible()
+    {
+        frmMain *m = open();
+        m->showNormal();
+        m->resize(m->minimumSize());
+        m->ctbThis->setCurrentIndex(1);
+        clickRoom(m, "A102");
+        QTest::qWait(30);
+        if (!qEnvironmentVariableIsEmpty("QEL_SCREENSHOT_DIR"))
+            m->grab().save(qEnvironmentVariable("QEL_SCREENSHOT_DIR") + "/mainwin-minimum.png");
+        QWidget *page = m->ctbThis->currentWidget();
+        QList<QWidget *> controls;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->width() <= 0)
+                continue;
+            if (qobject_cast<QPushButton *>(w) || qobject_cast<QLineEdit *>(w)
+                || (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty()))
+                controls << w;
+        }
+        QVERIFY(controls.size() > 5);
+        for (QWidget *w : controls) {
+            const QSize need = w->minimumSizeHint();
+            QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                     qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5")
+                                    .arg(w->objectName()).arg(w->width()).arg(w->height())
+                                    .arg(need.width()).arg(need.height())));
+        }
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int j = i + 1; j < controls.size(); ++j) {
+                if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
+                    continue;
+                const QRect a(controls[i]->mapTo(page, QPoint()), controls[i]->size());
+                const QRect b(controls[j]->mapTo(page, QPoint()), controls[j]->size());
+                QVERIFY2(!a.intersects(b), qPrintable(controls[i]->objectName() + QStringLiteral(" over ")
+                                                      + controls[j]->objectName()));
+            }
+        }
+    }
 
     void screenshot()
     {
