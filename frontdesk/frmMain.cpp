@@ -851,10 +851,13 @@ void frmMain::ShowHomePage(bool useDefault)
 {
     ctbThis->setCurrentIndex(0);
     const QString address = useDefault ? QString() : ZRmdIniFile::ReadIni(QStringLiteral("WebTop")).trimmed();
+    const QString ownPage = MainRules::OwnPageFile(address, ZRmdMain::AppPath);
     if (address.isEmpty())
         Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/index.htm"))));
+    else if (!ownPage.isEmpty())
+        Navigate(QUrl::fromLocalFile(ownPage));
     else if (address.toLower() == QLatin1String("index.htm"))
-        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/") + address)));
+        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/index.htm"))));
     else
         Navigate(urlFromAddress(address));
 }

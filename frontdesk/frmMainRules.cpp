@@ -190,4 +190,26 @@ bool IsOwnPage(const QString &localFile, const QString &appPath)
     return false;
 }
 
+QString OwnPageFile(const QString &address, const QString &appPath)
+{
+    QString path = address.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty() || appPath.isEmpty())
+        return QString();
+    const bool bare = !path.contains(QLatin1Char('/'));
+    const QString name = QFileInfo(path).fileName();
+    const QString folderOfPath = bare ? QString() : QDir::cleanPath(QFileInfo(path).absolutePath());
+    for (const char *folder : {"webface", "help"}) {
+        const QDir dir(QDir(appPath).filePath(QLatin1String(folder)));
+        if (bare ? qstrcmp(folder, "webface") != 0
+                 : folderOfPath.compare(QDir::cleanPath(dir.absolutePath()), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &entry : dir.entryList(QDir::Files)) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return dir.filePath(entry);
+        }
+    }
+    return QString();
+}
+
 } // namespace MainRules

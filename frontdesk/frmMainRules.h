@@ -84,5 +84,9 @@ QString CommandWord(const QString &address);
 // Whether a page is one of the program's own: a local file under the
 // program's webface or help folder. Only those pages run command links.
 bool IsOwnPage(const QString &localFile, const QString &appPath);
+// The program's own page an address names, found without regard to case (the
+// pages came from a system that ignored it): a bare name ("INDEX.HTM") in
+// webface, or a path into webface or help. "" when it names none.
+QString OwnPageFile(const QString &address, const QString &appPath);
 
 } // namespace MainRules

@@ -988,13 +988,18 @@ private slots:
         QTest::addColumn<QString>("expected"); // relative to the program folder, or absolute with "/"
         QTest::newRow("missing") << "" << "webface/index.htm";
         QTest::newRow("blank") << "   " << "webface/index.htm";
-        QTest::newRow("capitals") << "INDEX.HTM" << "webface/INDEX.HTM";
+        QTest::newRow("capitals") << "INDEX.HTM" << "webface/index.htm";
+        QTest::newRow("mixed case") << "Index.Htm" << "webface/index.htm";
+        QTest::newRow("another own page by name") << "FIND.htm" << "webface/find.htm";
+        QTest::newRow("own page by path, other case") << "@/WebFace/MEMBER.HTM" << "webface/member.htm";
+        QTest::newRow("help page by path") << "@\\help\\ZRHELP.HTM" << "help/zrhelp.htm";
         QTest::newRow("other page") << "/nowhere/page.htm" << "/nowhere/page.htm";
     }
     void homePageAddress()
     {
         QFETCH(QString, webTop);
         QFETCH(QString, expected);
+        webTop.replace("@", m_dir->path()); // "@": the program folder
         QVERIFY(ZRmdIniFile::WriteIni("WebTop", webTop));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(2);
