@@ -90,12 +90,7 @@ void registerAdministration(frmMain *main)
 {
     SetHandler(main, QStringLiteral("ClearBusinessData"), [](const QVariant &) { mdThisSql::ClearSystemData(false); });
     SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
-    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) {
-        // A plain text editor; nothing is said when none can be started.
-        for (const char *editor : {"notepad", "gedit", "mousepad", "xed", "kate", "leafpad"})
-            if (QProcess::startDetached(QLatin1String(editor), {}))
-                return;
-    });
+    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { mdThisSql::OpenNotepad(); });
 }
 
 // ---- Goods and stock ------------------------------------------------------

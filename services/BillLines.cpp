@@ -57,6 +57,22 @@ QStringList &calculators()
     return programs;
 }
 
+QStringList defaultEditors()
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("notepad.exe")};
+#endif
+    return {QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
+            QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("xed"),
+            QStringLiteral("pluma"), QStringLiteral("leafpad")};
+}
+
+QStringList &editors()
+{
+    static QStringList programs = defaultEditors();
+    return programs;
+}
+
 QString timeText(const RecordSet &rs, const QString &field)
 {
     const QDateTime t = rs.dateTime(field);
@@ -217,14 +233,27 @@ bool OpenCalc()
     for (const QString &program : calculators())
         if (QProcess::startDetached(program, {}))
             return true;
-    Dialogs::information(QStringLiteral(
-        "请检查您的Windows系统是否安装了计算器，如果没有安装，请在系统“控制面板”的“添加/删除程序”中进行安装。"));
+    Dialogs::information(NoCalculatorText);
     return false;
 }
 
 void SetCalculatorPrograms(const QStringList &programs)
 {
     calculators() = programs.isEmpty() ? defaultCalculators() : programs;
+}
+
+bool OpenNotepad()
+{
+    for (const QString &program : editors())
+        if (QProcess::startDetached(program, {}))
+            return true;
+    Dialogs::information(NoEditorText);
+    return false;
+}
+
+void SetEditorPrograms(const QStringList &programs)
+{
+    editors() = programs.isEmpty() ? defaultEditors() : programs;
 }
 
 } // namespace mdThisSql

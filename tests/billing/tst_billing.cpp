@@ -84,6 +84,7 @@ private slots:
     void expendTime_data();
     void expendTime();
     void openCalc();
+    void openNotepad();
 
 private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
@@ -544,16 +545,35 @@ void TestBilling::expendTime()
     QCOMPARE(mdThisSql::GetExpendTime(QDateTime(d, QTime::fromString(start, "HH:mm:ss")), e), text);
 }
 
+// The calculator and the text editor: the first that starts; when none does,
+// a message saying what to install on this system.
 void TestBilling::openCalc()
 {
     TestSupport::MessageRecorder rec;
     mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
     QVERIFY(!mdThisSql::OpenCalc());
-    QCOMPARE(rec.texts(), QStringList{"请检查您的Windows系统是否安装了计算器，如果没有安装，请在系统“控制面板”的“添加/删除程序”中进行安装。"});
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(!rec.shown[0].text.contains("Windows") && !rec.shown[0].text.contains("控制面板")
+                 && rec.shown[0].text.contains("apt install"),
+             qPrintable(rec.shown[0].text));
     rec.clear();
     mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator", "true"});
     QVERIFY(mdThisSql::OpenCalc());
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestBilling::openNotepad()
+{
+    TestSupport::MessageRecorder rec;
+    mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
+    QVERIFY(!mdThisSql::OpenNotepad());
+    QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
+    QVERIFY(rec.shown[0].text.contains("apt install"));
+    rec.clear();
+    mdThisSql::SetEditorPrograms({"/nonexistent/editor", "true"});
+    QVERIFY(mdThisSql::OpenNotepad());
+    QVERIFY(rec.shown.isEmpty());
+    mdThisSql::SetEditorPrograms({});
 }
 
 QTEST_MAIN(TestBilling)

@@ -10,6 +10,7 @@
 #include "frmMain.h"
 #include "frmMainRules.h"
 #include "frmPrintHC.h"
+#include "BillLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -511,6 +512,17 @@ private slots:
         m->RefreshNow();
         QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
         QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
+    }
+
+    // 记事本 with no editor on the system says what to install.
+    void notepadWithoutAnEditorSaysSo()
+    {
+        frmMain *m = open();
+        mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
+        TestSupport::MessageRecorder rec;
+        m->Action("mnuOtherToolsNotepad")->trigger();
+        mdThisSql::SetEditorPrograms({});
+        QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
     }
 
     // A refresh keeps the room the cashier clicked; the first room is taken
