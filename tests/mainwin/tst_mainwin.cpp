@@ -514,6 +514,36 @@ private slots:
         QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
     }
 
+    // The help texts name the commands as the menus do and say what a
+    // double-click really runs; the guide does not send the user to a
+    // window for a setting it cannot change.
+    void helpTextsAgreeWithTheProgram()
+    {
+        frmMain *m = open();
+        const QString config = m_dir->file("config.ini");
+        auto help = [&](const char *key) {
+            return ZRmdIniFile::ReadIniFile("zrHelp", QLatin1String(key), config);
+        };
+        for (const char *menu : {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuHouseChange", "mnuExpenseAmalgamate"})
+            QVERIFY2(help("main").contains(m->Action(QLatin1String(menu))->text()), qPrintable(help("main")));
+        const QMap<QString, QString> menuOf{{"DoOpenHouse", "mnuOpOpen"}, {"DoAddExpense", "mnuOpExpense"},
+                                            {"HouseResume", "mnuHouseResume"}, {"ViewReservation", "mnuReservationView"}};
+        for (const QString &icon : {"Common", "Use", "Stop", "Lock", "Reservation"}) {
+            const QString command = MainRules::DefaultCommand(icon);
+            QVERIFY2(menuOf.contains(command), qPrintable(command));
+            QVERIFY2(help("main-lvwthis").contains(m->Action(menuOf.value(command))->text()),
+                     qPrintable(icon + ": " + help("main-lvwthis")));
+        }
+        for (const char *key : {"main", "main-lvwthis", "main-txtfindhouse"})
+            for (const QString &word : {"开房", "点单", "换房", "并单"})
+                QVERIFY2(!help(key).contains(word), qPrintable(QLatin1String(key) + ": " + word));
+        QFile guide(m_dir->file("webface/one.htm"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(guide.readAll());
+        QVERIFY(!text.contains(QStringLiteral("设定打印、锁台时间")));
+        QVERIFY(text.contains(QStringLiteral("LockTime")));
+    }
+
     // 记事本 with no editor on the system says what to install.
     void notepadWithoutAnEditorSaysSo()
     {
