@@ -16,6 +16,7 @@
 #include "frmWare.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -294,6 +295,24 @@ private slots:
         }
     }
 
+    // A room deleted at another station: the warning after the rollback, the
+    // window still open, nothing written.
+    void openRoomDeletedMeanwhile()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            ExecuteSQL("delete from The where theid='t1'");
+            w->OKButton->click();
+            QVERIFY(w->isVisible());
+            QVERIFY(!ZRmdDbAccess::InTransaction());
+        });
+        QCOMPARE(frmOpenHouse::Add("t1"), QString());
+        QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomGoneText});
+        QCOMPARE(value("select count(*) from Expense"), QStringLiteral("1"));
+    }
+
     // A lock whose time has passed shows idle and opens from the board.
     void openLockedRoomPastItsTime()
     {
@@ -548,6 +567,33 @@ private slots:
         QCOMPARE(jobReports(),
                  QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
         QCOMPARE(m_jobs.first().caption, QStringLiteral("mvr_q0") + batch);
+    }
+
+    // The keys of the window: F2 to F4 move the focus, Enter in the
+    // quantity goes on to the employee list, F5 adds, Escape closes through
+    // the same steps as 关闭 (tickets included).
+    void keysOfTheDetailWindow()
+    {
+        mdZRDll::SaveSetupValue("IsPrintThis", "1");
+        TestSupport::MessageRecorder rec;
+        withDetail([](frmExpenseDetail *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "hs"));
+            QTest::keyClick(w->lvwWare, Qt::Key_F4);
+            QCOMPARE(QApplication::focusWidget(), w->txtNum);
+            QTest::keyClicks(w->txtNum, "4");
+            pressEnter(w->txtNum);
+            QCOMPARE(QApplication::focusWidget(), w->cmbSteward);
+            QTest::keyClick(w->cmbSteward, Qt::Key_F2);
+            QCOMPARE(QApplication::focusWidget(), w->txtInput);
+            QTest::keyClick(w->txtInput, Qt::Key_F5);
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+            QTest::keyClick(w->txtInput, Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(number("select num from ExpenseDetail where DetailID<>'OLD1'"), 4.0);
+        QCOMPARE(jobReports(), QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Bar"}));
     }
 
     void quickEntryMessages_data()
