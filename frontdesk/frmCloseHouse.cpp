@@ -351,11 +351,13 @@ bool frmCloseHouse::loadBill()
 {
     Money goods;
     Money room;
-    RecordSet bill = fExpense().GetByIDCurrency(m_billKey, dtpCloseTime->dateTime(), goods, room);
+    const bool settling = m_mode == CheckoutData::Mode::Settlement;
+    // A settled bill keeps its stored room charge: its plan is not looked at.
+    RecordSet bill = settling ? fExpense().GetByIDGoods(m_billKey, goods)
+                              : fExpense().GetByIDCurrency(m_billKey, dtpCloseTime->dateTime(), goods, room);
     if (!bill.isValid() || bill.isEmpty())
         return false;
     bill.moveFirst();
-    const bool settling = m_mode == CheckoutData::Mode::Settlement;
     m_goodsMoney = goods;
     m_roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room;
     // A room charge that cannot be computed blocks the checkout; a settlement

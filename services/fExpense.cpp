@@ -169,6 +169,16 @@ RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd
     return bill;
 }
 
+RecordSet fExpense::GetByIDGoods(const QString &strID, Money &WareMoney)
+{
+    RecordSet bill = GetLinkByID(strID);
+    bool linesOk = false;
+    WareMoney = mdBillMoney::GoodsMoney(billLines(strID, &linesOk));
+    if (bill.isValid())
+        bill.moveFirst();
+    return bill;
+}
+
 void fExpense::ForgetWarnedBills()
 {
     warnedBills().clear();

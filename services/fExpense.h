@@ -37,6 +37,10 @@ public:
     RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
                               Money &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
 
+    // The bill (as GetLinkByID) and its goods money, without a room charge:
+    // for a closed bill whose stored charge stands.
+    RecordSet GetByIDGoods(const QString &strID, Money &WareMoney);
+
     // Forgets the bills already warned of (tests).
     static void ForgetWarnedBills();
 };

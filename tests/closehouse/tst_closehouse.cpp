@@ -630,6 +630,8 @@ void tst_CloseHouse::roomChargeThatCannotBeComputedBlocks()
 
 void tst_CloseHouse::settlingABillOnAccount()
 {
+    // The plan changed since: the stored room charge stands, and no plan is asked for.
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE' WHERE ExpenseID = 'P'");
     TestSupport::MessageRecorder rec;
     QString sum;
     const bool saved = checkout(
@@ -659,6 +661,7 @@ void tst_CloseHouse::settlingABillOnAccount()
         },
         true);
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QVERIFY(rec.shown.isEmpty());
     QCOMPARE(sum, QStringLiteral("90.00"));
     QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("0"));
     QCOMPARE(billValue("P", "theMoney"), QStringLiteral("80"));
