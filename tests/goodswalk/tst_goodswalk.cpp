@@ -9,6 +9,7 @@
 #include "SystemInfo.h"
 #include "TestSupport.h"
 #include "frmDataImport.h"
+#include "frmExpenseDetail.h"
 #include "frmMain.h"
 #include "frmOption.h"
 #include "frmSupplier.h"
@@ -20,10 +21,12 @@
 #include "frmWareType.h"
 #include "frmWarehouseNum.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ZRmdDbAccess;
@@ -86,7 +89,7 @@ private slots:
         driver.on(QStringLiteral("frmWare"), [](QDialog *d) {
             auto *w = static_cast<frmWare *>(d);
             w->txtWareName->setText(QStringLiteral("青岛啤酒"));
-            w->txtMnemonics->setText(QStringLiteral("qdpj"));
+            w->txtMnemonics->setText(QStringLiteral("qd"));
             w->txtWareUnit->setText(QStringLiteral("瓶"));
             w->txtPrice->setText(QStringLiteral("12"));
             w->txtMinNum->setText(QStringLiteral("30"));
@@ -156,7 +159,7 @@ private slots:
             auto *w = static_cast<frmWareIn *>(d);
             QCOMPARE(w->imgcmbSupplier->currentText(), QStringLiteral("青岛啤酒经销部"));
             w->txtTheJB->setText(QStringLiteral("老张"));
-            w->txtMnemonics->setText(QStringLiteral("qdpj"));
+            w->txtMnemonics->setText(QStringLiteral("qd"));
             QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
             w->txtNum->setText(QStringLiteral("24"));
             w->txtTheMoney->setText(QStringLiteral("96"));
@@ -168,31 +171,52 @@ private slots:
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
         // Two sold on a room's bill.
-        const QString wareID = GetFirstValue(
-            QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qdpj' AND WareTypeID = 'JS'"));
+        const QString wareID = GetFirstValue(QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qd'"));
         Bills::Opening o;
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
         o.openOperator = mdPuissance::ThisOperatorName;
         const QString bill = Bills::Open(o);
-        Bills::NewLine line;
-        line.expenseID = bill;
-        line.wareID = wareID;
-        line.num = Quantity::fromWhole(2);
-        line.price = Money::fromYuan(12);
-        line.operatorName = o.openOperator;
-        line.time = o.openTime;
-        QVERIFY(Bills::AddLine(line).added);
+        QTemporaryDir pdf;
+        qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8());
+        driver.on(QStringLiteral("frmExpenseDetail"), [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetail *>(d);
+            QVERIFY(w->FindWareByMnemonic(QStringLiteral("qd")) >= 0);
+            w->txtNum->setText(QStringLiteral("2"));
+            QVERIFY(w->SaveData());
+            // A goods item not on the list yet is made on the spot with "+".
+            w->cmdWareAdd->click();
+            QVERIFY(w->FindWareByMnemonic(QStringLiteral("hsm")) >= 0);
+            shot(w, QStringLiteral("frmExpenseDetail"));
+            w->chkPrintThis->setChecked(false);
+            w->CloseAndPrint();
+        });
+        driver.on(QStringLiteral("frmWare"), [](QDialog *d) {
+            auto *w = static_cast<frmWare *>(d);
+            w->txtWareName->setText(QStringLiteral("花生米"));
+            w->txtMnemonics->setText(QStringLiteral("hsm"));
+            w->txtPrice->setText(QStringLiteral("8"));
+            w->OKButton->click();
+            w->CancelButton->click();
+        });
+        QVERIFY(frmExpenseDetail::Add(bill));
+        qunsetenv("PRINT_TO_PDF_DIR");
+        QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
         QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
         frmWarehouseNum *stock = SingleInstance::instance<frmWarehouseNum>();
         QVERIFY(stock);
-        QCOMPARE(stock->lvwThis->itemCount(), 1);
-        QCOMPARE(stock->lvwThis->texts(0), (QStringList{"青岛啤酒", "酒水", "      30", "      22", "       8"}));
-        QCOMPARE(stock->lvwThis->cellForeground(0, 0), QColor(Qt::red));
+        // The beer bought and sold, and the peanuts made during the sale.
+        QCOMPARE(stock->lvwThis->itemCount(), 2);
+        const int beer = stock->lvwThis->findKey(QStringLiteral("K") + wareID);
+        QVERIFY(beer >= 0);
+        QCOMPARE(stock->lvwThis->texts(beer), (QStringList{"青岛啤酒", "酒水", "      30", "      22", "       8"}));
+        QCOMPARE(stock->lvwThis->cellForeground(beer, 0), QColor(Qt::red));
+        QCOMPARE(stock->lvwThis->texts(1 - beer).at(0), QStringLiteral("花生米"));
         // The recount finds the same from the movements.
         stock->cmdCalc->click();
-        QCOMPARE(stock->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      22"));
+        QCOMPARE(stock->lvwThis->text(stock->lvwThis->findKey(QStringLiteral("K") + wareID), frmWarehouseNum::ColNow),
+                 QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
                  QStringLiteral("4"));
