@@ -129,7 +129,6 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderSpec(), paren
         mdThisSql::LoadEmployeeCombo(cboEmployee);
     } catch (...) {
     }
-    resize(1000, 650);
 }
 
 QString frmBusReorder::tabTag(int index) const

@@ -98,7 +98,6 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartSpec(), parent)
     chaThis->setObjectName(QStringLiteral("chaThis"));
     chaThis->setRenderHint(QPainter::Antialiasing);
     ctbThis->addTab(chaThis, QStringLiteral("图示"));
-    resize(1000, 650);
 }
 
 void frmChart::LoadExpense()
@@ -145,6 +144,9 @@ void frmChart::fillChart()
     chart->addSeries(m_series);
     auto *axisX = new QBarCategoryAxis(chart);
     axisX->append(categories);
+    // Dates side by side would be cut short: slanted, each stays whole.
+    if (categories.size() > 6)
+        axisX->setLabelsAngle(-60);
     chart->addAxis(axisX, Qt::AlignBottom);
     m_series->attachAxis(axisX);
     auto *axisY = new QValueAxis(chart);

@@ -140,7 +140,6 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
     connect(lvwOutSale, &QAbstractItemView::clicked, this, [this] { lvwOutsale_ItemClick(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdFindPrintOK, &QPushButton::clicked, this, [this] { cmdFindPrintOK_Click(); });
-    resize(1200, 700);
 }
 
 void frmFind::setDesignLineColumns(ListView *list)

@@ -87,7 +87,6 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeSpec(), parent
     lblFactPayOutSale = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));
     lblIncomeOutSale = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncomeOutSale"));
     bar->addStretch(1);
-    resize(1200, 700);
 }
 
 ListView *frmFindIncome::ExportList()

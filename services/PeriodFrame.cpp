@@ -44,6 +44,7 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     setObjectName(spec.name);
     setWindowTitle(spec.title);
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(1200, 700); // the size it is restored to
     if (spec.maximised)
         setWindowState(Qt::WindowMaximized);
     ZRmdForm::SetFormIcon(this);
