@@ -199,11 +199,20 @@ int RecordSet::fieldIndex(const QString &name) const
 {
     if (!m_data)
         return -1;
-    for (int i = 0; i < m_data->names.size(); ++i) {
-        if (m_data->names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    // Names are resolved once per record set: a list filler asks for the
+    // same few fields on every row.
+    if (m_data->byName.isEmpty() && !m_data->names.isEmpty()) {
+        // Each name as the query spells it and case-folded; the first of
+        // equal names wins.
+        for (int i = int(m_data->names.size()) - 1; i >= 0; --i) {
+            m_data->byName.insert(m_data->names.at(i).toCaseFolded(), i);
+            m_data->byName.insert(m_data->names.at(i), i);
+        }
     }
-    return -1;
+    const auto it = m_data->byName.constFind(name);
+    if (it != m_data->byName.constEnd())
+        return it.value();
+    return m_data->byName.value(name.toCaseFolded(), -1);
 }
 
 const QVector<QVariant> *RecordSet::currentRow() const
@@ -325,8 +334,45 @@ QString toDbText(const QDateTime &dt)
     return dt.isValid() ? dt.toString(DbDateTimeFormat) : QString();
 }
 
+namespace {
+// Two to four digits at text[from..from+n), or -1.
+inline int digitsAt(const QChar *text, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored shape "yyyy-MM-dd HH:mm:ss" (or without the seconds) read
+// directly: a year's bill list reads hundreds of thousands of them.
+inline bool parseStored(const QString &t, QDateTime *out)
+{
+    const int n = int(t.size());
+    if (n != 19 && n != 16)
+        return false;
+    const QChar *c = t.constData();
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u' ' || c[13] != u':' || (n == 19 && c[16] != u':'))
+        return false;
+    const int y = digitsAt(c, 0, 4), mo = digitsAt(c, 5, 2), d = digitsAt(c, 8, 2);
+    const int h = digitsAt(c, 11, 2), mi = digitsAt(c, 14, 2), s = n == 19 ? digitsAt(c, 17, 2) : 0;
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !QDate::isValid(y, mo, d)
+        || !QTime::isValid(h, mi, s))
+        return false;
+    *out = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    return true;
+}
+} // namespace
+
 QDateTime fromDbText(const QString &text)
 {
+    QDateTime fast;
+    if (parseStored(text, &fast))
+        return fast;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QDateTime();

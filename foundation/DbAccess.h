@@ -3,6 +3,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,7 @@ private:
         QStringList names;
         QVector<FieldKind> kinds;
         QVector<QVector<QVariant>> rows;
+        QHash<QString, int> byName; // case-folded name -> column, filled on first look-up
     };
     std::shared_ptr<Data> m_data;
     QVector<int> m_visible; // indices into m_data->rows

@@ -127,6 +127,9 @@ private slots:
     void linkRemovesHalfMadeDatabase();
     void linkRefusesGarbage();
     void linkRefusesDamagedDatabase();
+    void storedDateTimes_data();
+    void storedDateTimes();
+    void fieldsByName();
     void linkUsesConfiguredFile();
     void linkRefusesMissingConfiguredFile();
     void linkRefusesForeignDatabase();
@@ -718,6 +721,54 @@ void TestDbAccess::linkRefusesDamagedDatabase()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
+}
+
+void TestDbAccess::storedDateTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); // invalid: not a date-time
+    const QDate d(2024, 5, 31);
+    QTest::newRow("stored") << "2024-05-31 18:07:33" << QDateTime(d, QTime(18, 7, 33));
+    QTest::newRow("midnight") << "2024-05-31 00:00:00" << QDateTime(d, QTime(0, 0));
+    QTest::newRow("leap day") << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+    QTest::newRow("to the minute") << "2024-05-31 18:07" << QDateTime(d, QTime(18, 7));
+    QTest::newRow("blanks around") << " 2024-05-31 18:07:33 " << QDateTime(d, QTime(18, 7, 33));
+    QTest::newRow("with T") << "2024-05-31T18:07:33" << QDateTime(d, QTime(18, 7, 33));
+    QTest::newRow("milliseconds") << "2024-05-31 18:07:33.250" << QDateTime(d, QTime(18, 7, 33, 250));
+    QTest::newRow("date only") << "2024-05-31" << QDateTime(d, QTime(0, 0));
+    QTest::newRow("no such day") << "2023-02-29 10:00:00" << QDateTime();
+    QTest::newRow("hour 24") << "2024-05-31 24:00:00" << QDateTime();
+    QTest::newRow("minute 60") << "2024-05-31 10:60:00" << QDateTime();
+    QTest::newRow("letters") << "2024-05-3x 10:00:00" << QDateTime();
+    QTest::newRow("other separators") << "2024/05/31 10:00:00" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+void TestDbAccess::storedDateTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime got = fromDbText(text);
+    QCOMPARE(got.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(got, expected);
+        QCOMPARE(got.timeSpec(), Qt::LocalTime);
+    }
+}
+
+void TestDbAccess::fieldsByName()
+{
+    RecordSet rs = GetRecordSet(QStringLiteral("select 1 as Amount, 2 as amount, 3 as CheckForm, 4 as \"名称\""));
+    rs.moveFirst();
+    QCOMPARE(rs.fieldIndex(QStringLiteral("Amount")), 0);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("amount")), 0); // the first of equal names
+    QCOMPARE(rs.fieldIndex(QStringLiteral("AMOUNT")), 0);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("checkform")), 2);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("名称")), 3);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("Check")), -1);
+    QCOMPARE(rs.fieldIndex(QString()), -1);
+    QCOMPARE(rs.value(QStringLiteral("CHECKFORM")).toInt(), 3);
+    QCOMPARE(RecordSet().fieldIndex(QStringLiteral("x")), -1);
 }
 
 void TestDbAccess::linkUsesConfiguredFile()
