@@ -702,21 +702,41 @@ QString GetFirstValue(const QString &sql, const Params &params)
     return rs.text(0);
 }
 
-void InsertRow(const QString &table, const QVariantMap &values)
+namespace {
+
+// The column list, the marks and the values of a row to insert.
+void rowParts(const QString &table, const QVariantMap &values, QString &columns, QString &marks, Params &params)
 {
     if (values.isEmpty())
         throw DbError(-1, QStringLiteral("InsertRow: no values for ") + table);
-    QStringList columns;
-    QStringList marks;
-    Params params;
+    QStringList names;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
+        names << it.key();
         params << it.value();
     }
-    ExecuteSQL(QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                   .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               params);
+    columns = names.join(QLatin1Char(','));
+    marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+} // namespace
+
+void InsertRow(const QString &table, const QVariantMap &values)
+{
+    QString columns, marks;
+    Params params;
+    rowParts(table, values, columns, marks, params);
+    ExecuteSQL(QStringLiteral("Insert Into %1 (%2) Values (%3)").arg(table, columns, marks), params);
+}
+
+qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
+                      const Params &conditionParams)
+{
+    QString columns, marks;
+    Params params;
+    rowParts(table, values, columns, marks, params);
+    params += conditionParams;
+    return ExecuteSQL(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4").arg(table, columns, marks, condition), params);
 }
 
 QString GetFieldValue(const QVariant &value, FieldKind kind)

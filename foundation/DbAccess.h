@@ -158,6 +158,11 @@ int DeleteByKey(const QString &table, const QString &keyField, const QString &ke
 QString GetFirstValue(const QString &sql, const Params &params = {});
 // Inserts one row from column/value pairs (bound); raises DbError.
 void InsertRow(const QString &table, const QVariantMap &values);
+// The same row written only while condition (SQL with its own '?' marks,
+// bound from conditionParams) holds, in one statement; answers 1 when
+// written, 0 when the condition did not hold. Raises DbError.
+qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
+                      const Params &conditionParams = {});
 
 QString GetFieldValue(const QVariant &value, FieldKind kind);
 // "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01; never the

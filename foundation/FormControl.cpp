@@ -281,16 +281,7 @@ QString SumColumn(const QString &columnKey, const ListView *list)
 
 QString PlainNumberText(Money value)
 {
-    QString text = value.toString(4);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return value.toCompactString(4);
 }
 
 QString GetListValue(const QString &payload, int code)

@@ -222,9 +222,9 @@ QString Money::toGroupedString(int decimals) const
     return s;
 }
 
-QString Money::toCompactString() const
+QString Money::toCompactString(int decimals) const
 {
-    QString s = toString(2);
+    QString s = toString(decimals);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);

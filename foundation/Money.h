@@ -43,8 +43,9 @@ public:
     QString toString(int decimals = 2) const;
     // "#,##0" / "#,##0.00" style: toString with thousands separated by ",".
     QString toGroupedString(int decimals = 0) const;
-    // "0.##" style: up to two decimals, trailing zeros dropped.
-    QString toCompactString() const;
+    // "0.##" style: up to `decimals` decimals (2 by default, at most 4),
+    // trailing zeros dropped ("12.5", "300", "0").
+    QString toCompactString(int decimals = 2) const;
     // "￥0.00"
     QString toCurrencyString() const { return QStringLiteral("￥") + toString(2); }
 

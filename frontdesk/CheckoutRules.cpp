@@ -11,14 +11,7 @@ Money BoxAmount(const QString &text)
 
 QString PlainText(Money amount)
 {
-    QString s = amount.toString(4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return amount.toCompactString(4);
 }
 
 namespace {

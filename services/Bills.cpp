@@ -22,25 +22,6 @@ QString minuteText(const QDateTime &dt)
     return toDbText(QDateTime(dt.date(), QTime(t.hour(), t.minute())));
 }
 
-// "INSERT INTO table (columns) SELECT values WHERE condition": one statement
-// that writes the row only while the condition holds.
-qint64 insertWhere(const QString &table, const QVariantMap &values, const QString &condition,
-                   const Params &conditionParams)
-{
-    QStringList columns;
-    QStringList marks;
-    Params params;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        params << it.value();
-    }
-    params += conditionParams;
-    return ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4")
-                          .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), condition),
-                      params);
-}
-
 const QString BillIsOpen = QStringLiteral("EXISTS (SELECT 1 FROM Expense WHERE ExpenseID = ? AND State = 1)");
 
 void putClosing(const Closing &c, QStringList &sets, Params &params)
@@ -148,7 +129,7 @@ AddedLine AddLine(const NewLine &line)
     }
 
     JoinedTransaction transaction;
-    if (insertWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
+    if (ZRmdDbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return out;
     StockCost::Sale(line.wareID, line.num);
     transaction.commit();
