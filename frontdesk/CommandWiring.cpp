@@ -16,6 +16,7 @@
 #include "frmExpenseDetail.h"
 #include "frmFind.h"
 #include "frmFindIncome.h"
+#include "frmHouseChange.h"
 #include "frmMain.h"
 #include "frmChongzhiList.h"
 #include "frmMainRules.h"
@@ -69,6 +70,12 @@ void registerFrontDesk(frmMain *main)
             // The failed read has shown its box; the room shows idle.
         }
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
+    });
+    // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoHouseChange"), [main](const FixedRoom &room) {
+        if (room.iconKey != MainRules::KeyUse || !frmHouseChange(main).Edit(room.tag))
+            return BoardUpdate::None();
+        return BoardUpdate::ReloadList();
     });
     // Settling bills put on account; the board follows at its next refresh.
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {

@@ -180,22 +180,22 @@ bool SettleOnAccount(const QString &expenseID, const Closing &closing)
     return writeClosing(expenseID, closing, QStringLiteral("State = 0 AND VoucherState = 2"));
 }
 
-bool MoveTo(const Move &m)
+MoveResult MoveTo(const Move &m)
 {
     JoinedTransaction transaction;
     // The new room first: with the old one freed first, a bill "moved" into
     // its own room would find that room idle.
     if (!RoomStates::SetInUseFromIdle(m.newTheID, m.expenseID))
-        return false;
+        return MoveResult::NewRoomTaken;
     if (!RoomStates::Free(m.oldTheID, m.expenseID))
-        return false;
+        return MoveResult::BillMovedAway;
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET Description = ?, theid = ?, PayLevelID = ?, "
                                   "openOperator = ? WHERE ExpenseID = ? AND State = 1 AND theid = ?"),
                    Params{m.description, m.newTheID, m.newPayLevelID, m.operatorName, m.expenseID, m.oldTheID})
         != 1)
-        return false;
+        return MoveResult::BillMovedAway;
     transaction.commit();
-    return true;
+    return MoveResult::Moved;
 }
 
 MergeResult Merge(const QString &mergedCode, const QString &receivingCode)

@@ -109,8 +109,8 @@ bool Close(const QString &expenseID, const Closing &closing);
 bool SettleOnAccount(const QString &expenseID, const Closing &closing);
 
 // A move to another room: the old room freed, the new (idle) room in use with
-// the bill, the bill's room, plan, remark and operator replaced. Answers false
-// when the bill is not open in the old room or the new room is not idle.
+// the bill, the bill's room, plan, remark and operator replaced. Nothing is
+// written unless all three rows change.
 struct Move
 {
     QString expenseID;
@@ -120,7 +120,12 @@ struct Move
     QString description;
     QString operatorName;
 };
-bool MoveTo(const Move &move);
+enum class MoveResult {
+    Moved,
+    NewRoomTaken, // the new room is not idle (any more)
+    BillMovedAway, // the bill is no longer open in the old room
+};
+MoveResult MoveTo(const Move &move);
 
 enum class MergeResult {
     Merged,

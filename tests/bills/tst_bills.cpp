@@ -479,23 +479,24 @@ void tst_Bills::move_data()
     QTest::addColumn<QString>("bill");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("result");
+    using R = Bills::MoveResult;
 
     QTest::newRow("to an idle room") << "E1"
                                      << "R1"
-                                     << "R3" << true;
+                                     << "R3" << int(R::Moved);
     QTest::newRow("to a room in use") << "E1"
                                       << "R1"
-                                      << "R2" << false;
+                                      << "R2" << int(R::NewRoomTaken);
     QTest::newRow("to its own room") << "E1"
                                      << "R1"
-                                     << "R1" << false;
+                                     << "R1" << int(R::NewRoomTaken);
     QTest::newRow("bill no longer in the old room") << "E1"
                                                     << "R2"
-                                                    << "R3" << false;
+                                                    << "R3" << int(R::BillMovedAway);
     QTest::newRow("closed bill") << "C"
                                  << "R3"
-                                 << "R3" << false;
+                                 << "R3" << int(R::BillMovedAway);
 }
 
 void tst_Bills::move()
@@ -503,7 +504,8 @@ void tst_Bills::move()
     QFETCH(QString, bill);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(bool, moved);
+    QFETCH(int, result);
+    const bool moved = result == int(Bills::MoveResult::Moved);
 
     TestSupport::ProgramDir dir;
     fixture();
@@ -525,7 +527,7 @@ void tst_Bills::move()
     };
     const QStringList before = snapshot();
     Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙"};
-    QCOMPARE(Bills::MoveTo(m), moved);
+    QCOMPARE(int(Bills::MoveTo(m)), result);
     if (!moved) {
         QCOMPARE(snapshot(), before);
         return;

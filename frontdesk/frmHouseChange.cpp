@@ -1,0 +1,194 @@
+#include "frmHouseChange.h"
+
+#include "AppState.h"
+#include "Bills.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "OperationLog.h"
+#include "Utils.h"
+#include "fExpense.h"
+#include "fThe.h"
+#include "frmMain.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int CodeMaxLength = 50;
+const int DescMaxLength = 50;
+
+// A refusal of the save that is not an error: rolled back, then said.
+struct Refusal
+{
+    Bills::MoveResult result;
+};
+
+} // namespace
+
+const QString frmHouseChange::NewRoomTakenText = QStringLiteral("您要更换的包厢已被占用或暂停使用，请重新输入！");
+const QString frmHouseChange::BillMovedAwayText = QStringLiteral(
+    "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！");
+
+frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmHouseChange"));
+    setWindowTitle(QStringLiteral("换台"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPointSize(12);
+    setFont(f);
+
+    txtOldHouseCode = new QLineEdit;
+    txtOldHouseCode->setObjectName(QStringLiteral("txtOldHouseCode"));
+    txtOldHouseCode->setReadOnly(true);
+    QPalette grey = txtOldHouseCode->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+    txtOldHouseCode->setPalette(grey);
+    txtNewHouseCode = new QLineEdit;
+    txtNewHouseCode->setObjectName(QStringLiteral("txtNewHouseCode"));
+    txtNewHouseCode->setMaxLength(CodeMaxLength);
+    txtDesc = new QPlainTextEdit;
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setFixedHeight(70);
+    txtDesc->setTabChangesFocus(true);
+    OKButton = new QPushButton(QStringLiteral("确定"));
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("原包厢:")), 0, 0);
+    grid->addWidget(txtOldHouseCode, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("换台为:")), 1, 0);
+    grid->addWidget(txtNewHouseCode, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("备注")), 2, 0, Qt::AlignTop);
+    grid->addWidget(txtDesc, 2, 1);
+    grid->setColumnMinimumWidth(1, 220);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(grid);
+    box->addSpacing(6);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QPushButton *b : {OKButton, CancelButton})
+        b->setAutoDefault(false);
+    connectButtons(OKButton, CancelButton);
+    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtDesc->toPlainText();
+        if (t.size() > DescMaxLength) {
+            txtDesc->setPlainText(t.left(DescMaxLength));
+            txtDesc->moveCursor(QTextCursor::End);
+        }
+    });
+    txtNewHouseCode->installEventFilter(this);
+    txtDesc->installEventFilter(this);
+}
+
+bool frmHouseChange::LoadData(const QString &expenseID)
+{
+    ZRmdForm::SetFormIcon(this);
+    m_oldTheID.clear();
+    txtNewHouseCode->setFocus();
+    // A bill that is gone leaves the boxes empty; the save then refuses.
+    RecordSet bill = fExpense().GetLinkByID(expenseID);
+    if (bill.isValid() && !bill.isEmpty()) {
+        bill.moveFirst();
+        m_oldTheID = bill.text(QStringLiteral("theid"));
+        txtOldHouseCode->setText(bill.text(QStringLiteral("TheCode")));
+        txtDesc->setPlainText(bill.text(QStringLiteral("Description")));
+    }
+    return true;
+}
+
+bool frmHouseChange::CheckData()
+{
+    if (txtNewHouseCode->text().trimmed().isEmpty())
+        return failCheck(txtNewHouseCode, QStringLiteral("请输入更换的房间编号！"));
+    // Looked up as typed: a code with blanks around it names no room.
+    RecordSet room = fThe().GetLinkByHouseCode(txtNewHouseCode->text());
+    if (!room.isValid())
+        return false; // the failed read has shown its box
+    if (room.isEmpty())
+        return failCheck(txtNewHouseCode, QStringLiteral("对不起，您要更换的包厢不存在！"), QMessageBox::Warning);
+    room.moveFirst();
+    // Stopped, held and locked rooms are refused too, a lock that has run out included.
+    if (ZRmdCommon::Val(room.text(QStringLiteral("State"))) != 0)
+        return failCheck(txtNewHouseCode, NewRoomTakenText, QMessageBox::Warning);
+    return true;
+}
+
+QString frmHouseChange::StoreData()
+{
+    RecordSet room = fThe().GetLinkByHouseCode(txtNewHouseCode->text());
+    if (!room.isValid())
+        throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+    if (room.isEmpty())
+        throw Refusal{Bills::MoveResult::NewRoomTaken};
+    room.moveFirst();
+
+    Bills::Move m;
+    m.expenseID = key();
+    m.oldTheID = m_oldTheID;
+    m.newTheID = room.text(QStringLiteral("theid"));
+    m.newPayLevelID = room.text(QStringLiteral("PayLevelID"));
+    // Stored as typed: a move adds nothing to the remark.
+    m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
+    m.operatorName = mdPuissance::ThisOperatorName;
+    const Bills::MoveResult result = Bills::MoveTo(m);
+    if (result != Bills::MoveResult::Moved)
+        throw Refusal{result};
+
+    // A failed log row does not stop the move.
+    mdThis::WriteLog(frmMain::Now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
+                     mdThis::LogOther, true,
+                     QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
+                         + QStringLiteral("换台为") + room.text(QStringLiteral("TheCode")));
+    return m.expenseID;
+}
+
+void frmHouseChange::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Refusal &r) {
+        if (r.result == Bills::MoveResult::NewRoomTaken)
+            failCheck(txtNewHouseCode, NewRoomTakenText, QMessageBox::Warning);
+        else
+            Dialogs::warning(BillMovedAwayText);
+    } catch (...) {
+        Dialogs::critical(QStringLiteral("换台失败！\n")
+                          + ZRmdCommon::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
+                                                      QStringLiteral("SaveData"), objectName()));
+    }
+}
+
+bool frmHouseChange::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txtDesc)
+                OKButton->setFocus();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return EditorBase::eventFilter(watched, event);
+}

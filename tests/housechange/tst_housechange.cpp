@@ -1,0 +1,330 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmHouseChange.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QStringList MoveTables = {"Expense", "ExpenseDetail", "The", "s_log"};
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+// Two room types with their own plans; rooms idle, in use (bill E2 on the
+// big room's fixed plan), locked, stopped and held.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
+               "('P0', '包段', 0, 0, 24, 300), ('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P0'), "
+               "('A2', '小包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', 4, '', '2024-05-31 13:00'), ('t4', 'B201', 'A2', 0, '', ''), "
+               "('t5', 'B202', 'A2', 2, '', ''), ('t6', 'B203', 'A2', 3, 'R1', '')");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
+               "Description, openOperator) values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P0', 0, 1, '旧备注', '甲')");
+    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney) values "
+               "('D1', 'E2', 'W1', 2, 12, 24)");
+}
+
+int boardRow(frmMain *m, const QString &code)
+{
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        if (m->lvwThis->item(i).text == code)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestHouseChange : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    frmMain *m = nullptr;
+
+    void selectRoom(const QString &code)
+    {
+        const int row = boardRow(m, code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        m->lvwThis->selectRow(row);
+        m->SetOperateState();
+    }
+
+    // Runs the board's 换台 on A102 with action driving the window.
+    void moveFromBoard(const std::function<void(frmHouseChange *)> &action)
+    {
+        TestSupport::ModalDriver driver;
+        driver.on("frmHouseChange", [&](QDialog *d) { action(qobject_cast<frmHouseChange *>(d)); });
+        selectRoom("A102");
+        QVERIFY(MainCommands::Run("DoHouseChange"));
+        QCOMPARE(driver.shown, QStringList{"frmHouseChange"});
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+    }
+
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        m = nullptr;
+        m_dir.reset();
+    }
+
+    // From the board: the bill goes to B201 with the small room's plan, its
+    // opening time and charge mode kept, the remark as typed, one log row,
+    // and the tab's list shows both rooms' new states.
+    void moveToAnIdleRoom()
+    {
+        TestSupport::MessageRecorder rec;
+        bool closed = false;
+        moveFromBoard([&](frmHouseChange *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("换台"));
+            QCOMPARE(w->txtOldHouseCode->text(), QStringLiteral("A102"));
+            QVERIFY(w->txtOldHouseCode->isReadOnly());
+            QCOMPARE(w->txtDesc->toPlainText(), QStringLiteral("旧备注"));
+            w->txtNewHouseCode->setText("B201");
+            w->txtDesc->setPlainText("换小包");
+            w->OKButton->click();
+            closed = !w->isVisible();
+        });
+        QVERIFY(closed);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t2'"), QStringLiteral("0|"));
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t4'"), QStringLiteral("1|E2"));
+        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E2'");
+        b.moveFirst();
+        QCOMPARE(b.text("theid"), QStringLiteral("t4"));
+        QCOMPARE(b.text("PayLevelID"), QStringLiteral("P1"));
+        QCOMPARE(b.integer("payLevelType"), 0);
+        QCOMPARE(b.integer("IsUseMinMoney"), 1);
+        QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 12:00:00"));
+        QCOMPARE(b.text("Description"), QStringLiteral("换小包"));
+        QCOMPARE(b.text("openOperator"), QStringLiteral("管理员"));
+        QCOMPARE(b.integer("State"), 1);
+        QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E2'"), QStringLiteral("1"));
+
+        RecordSet log = ZRmdDbAccess::GetRecordSet("select * from s_log");
+        QCOMPARE(log.recordCount(), 1);
+        log.moveFirst();
+        QCOMPARE(log.text("theOperator"), QStringLiteral("管理员"));
+        QCOMPARE(log.text("theModel"), QStringLiteral("日常营业"));
+        QCOMPARE(log.text("theDoName"), QStringLiteral("更换包厢"));
+        QCOMPARE(log.text("Dotype"), QStringLiteral("其它"));
+        QCOMPARE(log.text("theContent"), QStringLiteral("消费单(E2)由包厢A102换台为B201"));
+
+        // The tab's list was reloaded: the old room shows idle, the new one (when on this tab) in use.
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).iconKey, QStringLiteral("Common"));
+        if (const int row = boardRow(m, "B201"); row >= 0) {
+            QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
+            QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E2"));
+        }
+    }
+
+    // A blank remark box empties the remark; a typed one is kept without
+    // anything added, however often the bill moves.
+    void remarkAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blank") << "  \n "
+                               << "";
+        QTest::newRow("kept") << "旧备注"
+                              << "旧备注";
+        QTest::newRow("two lines") << "甲\n乙"
+                                   << "甲\n乙";
+    }
+
+    void remarkAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        moveFromBoard([&](frmHouseChange *w) {
+            w->txtNewHouseCode->setText("A101");
+            w->txtDesc->setPlainText(typed);
+            w->OKButton->click();
+        });
+        QCOMPARE(value("select Description from Expense where ExpenseID='E2'"), stored);
+        QCOMPARE(value("select theid from Expense where ExpenseID='E2'"), QStringLiteral("t1"));
+    }
+
+    // The checks: nothing written, the window open, the focus back on the new
+    // room's box.
+    void refusedByTheChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        const QString taken = frmHouseChange::NewRoomTakenText;
+        QTest::newRow("empty") << "  "
+                               << "请输入更换的房间编号！";
+        QTest::newRow("no such room") << "X99"
+                                      << "对不起，您要更换的包厢不存在！";
+        QTest::newRow("leading blank") << " B201"
+                                       << "对不起，您要更换的包厢不存在！";
+        QTest::newRow("its own room") << "A102" << taken;
+        QTest::newRow("locked, lock run out") << "A103" << taken;
+        QTest::newRow("stopped") << "B202" << taken;
+        QTest::newRow("held") << "B203" << taken;
+    }
+
+    void refusedByTheChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MoveTables);
+        bool open = false;
+        QWidget *focus = nullptr;
+        moveFromBoard([&](frmHouseChange *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            w->txtNewHouseCode->setText(code);
+            w->OKButton->click();
+            open = w->isVisible();
+            focus = QApplication::focusWidget() == w->txtNewHouseCode ? w->txtNewHouseCode : nullptr;
+        });
+        QVERIFY(open);
+        QVERIFY(focus);
+        QCOMPARE(rec.texts(), QStringList{text});
+        const TestSupport::TableSnapshot after(MoveTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // Another station changed a row between the check and the save: rolled
+    // back, then the refusal; the window stays open and the move answers no.
+    void changedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("otherStation"); // statements, one a line
+        QTest::addColumn<QString>("text");
+        // The new room's update finds it no longer idle.
+        QTest::newRow("new room opened") << "create temp trigger taken before update on The when old.theid = 't4' "
+                                            "begin select raise(ignore); end"
+                                         << frmHouseChange::NewRoomTakenText;
+        // The bill was checked out: its room no longer holds it.
+        QTest::newRow("bill checked out")
+            << "update The set State = 0, ExpenseID = '' where theid = 't2'" << frmHouseChange::BillMovedAwayText;
+        // The bill was moved to A101 at another station.
+        QTest::newRow("bill moved elsewhere") << "update The set State = 0, ExpenseID = '' where theid = 't2'\n"
+                                                 "update The set State = 1, ExpenseID = 'E2' where theid = 't1'\n"
+                                                 "update Expense set theid = 't1' where ExpenseID = 'E2'"
+                                              << frmHouseChange::BillMovedAwayText;
+    }
+
+    void changedMeanwhile()
+    {
+        QFETCH(QString, otherStation);
+        QFETCH(QString, text);
+        TestSupport::MessageRecorder rec;
+        bool open = false;
+        TestSupport::TableSnapshot before(MoveTables);
+        moveFromBoard([&](frmHouseChange *w) {
+            for (const QString &sql : otherStation.split('\n'))
+                ExecuteSQL(sql);
+            before = TestSupport::TableSnapshot(MoveTables);
+            w->txtNewHouseCode->setText("B201");
+            w->OKButton->click();
+            open = w->isVisible();
+        });
+        ExecuteSQL("drop trigger if exists taken");
+        QVERIFY(open);
+        QCOMPARE(rec.texts(), QStringList{text});
+        const TestSupport::TableSnapshot after(MoveTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QCOMPARE(value("select State from The where theid='t4'"), QStringLiteral("0"));
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+        // The board was left as it was: A102 still shows its bill.
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).iconKey, QStringLiteral("Use"));
+    }
+
+    // A failure at each row of the move leaves everything as it was and says
+    // so after the rollback; a failed log row does not stop the move.
+    void faultAtEachWrite_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("new room") << 1;
+        QTest::newRow("old room") << 2;
+        QTest::newRow("bill") << 3;
+        QTest::newRow("log row") << 4;
+    }
+
+    void faultAtEachWrite()
+    {
+        QFETCH(int, fault);
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MoveTables);
+        bool open = false;
+        bool inTransactionAtBox = false;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            rec.shown << s;
+            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            return QMessageBox::Ok;
+        });
+        moveFromBoard([&](frmHouseChange *w) {
+            w->txtNewHouseCode->setText("B201");
+            ZRmdDbAccess::FailWriteAt(fault);
+            w->OKButton->click();
+            ZRmdDbAccess::FailWriteAt(0);
+            open = w->isVisible();
+        });
+        if (fault == 4) {
+            QVERIFY(!open);
+            QVERIFY(rec.shown.isEmpty());
+            QCOMPARE(value("select theid from Expense where ExpenseID='E2'"), QStringLiteral("t4"));
+            QCOMPARE(value("select count(*) from s_log"), QStringLiteral("0"));
+            return;
+        }
+        QVERIFY(open);
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(!inTransactionAtBox);
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Critical);
+        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("换台失败！\nError 9999 (")),
+                 qPrintable(rec.shown.first().text));
+        QVERIFY(rec.shown.first().text.endsWith(QStringLiteral(") in procedure SaveData of Form frmHouseChange")));
+        const TestSupport::TableSnapshot after(MoveTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // Only a room in use moves its bill; on an idle room the command does nothing.
+    void idleRoomHasNothingToMove()
+    {
+        TestSupport::ModalDriver driver;
+        selectRoom("A101");
+        MainCommands::Run("DoHouseChange");
+        QVERIFY(driver.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHouseChange)
+#include "tst_housechange.moc"
