@@ -18,10 +18,13 @@
 #include "frmFindIncome.h"
 #include "frmHouseChange.h"
 #include "frmMain.h"
+#include "frmChangePw.h"
 #include "frmChongzhiList.h"
 #include "frmMainRules.h"
 #include "frmMemberList.h"
+#include "frmLog.h"
 #include "frmOpenHouse.h"
+#include "frmOperator.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
 #include "frmShouyinInfo.h"
@@ -98,6 +101,15 @@ void registerAdministration(frmMain *main)
     SetHandler(main, QStringLiteral("ClearBusinessData"), [](const QVariant &) { mdThisSql::ClearSystemData(false); });
     SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
     SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { mdThisSql::OpenNotepad(); });
+    // The signed-in operator's own password, no right needed.
+    SetHandler(main, QStringLiteral("ShowChangePw"),
+               [main](const QVariant &) { frmChangePw::ShowMe(1, mdPuissance::ThisOperatorID, main); });
+    // The log viewer (modeless, one instance) and its retention dialog.
+    SetHandler(main, QStringLiteral("FindSysLog"), [main](const QVariant &) { frmLog::ShowMe(main); });
+    SetHandler(main, QStringLiteral("ShowLogSetup"), [main](const QVariant &) { frmLogSetup::Edit(main); });
+    // The options window's operator page opens the operator editor after its S01 check.
+    OptionHooks::OperatorAdd = [](QWidget *parent) { return frmOperator::Add(parent); };
+    OptionHooks::OperatorEdit = [](QWidget *parent, const QString &key) { return frmOperator::Edit(key, parent); };
 }
 
 // ---- Goods and stock ------------------------------------------------------

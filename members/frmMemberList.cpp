@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
+#include "frmChangePw.h"
 #include "frmChongzhi.h"
 #include "frmMember.h"
 #include "frmSetupMember.h"
@@ -320,7 +321,7 @@ void frmMemberList::ChangePw()
     const QString code = SelectedCode();
     if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
         return;
-    // The card-password window of the administration area opens here.
+    frmChangePw::ShowMe(2, code, this);
 }
 
 void frmMemberList::TopUp()

@@ -1,0 +1,146 @@
+#include "frmChangePw.h"
+
+#include "AdminData.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "MemberCards.h"
+#include "Password.h"
+#include "SettingsForms.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FormName = QStringLiteral("frmChangePw");
+
+// A key drawn beside the boxes.
+QPixmap keyPicture()
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xb0, 0x80, 0x10), 5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(20, 22), 12, 12);
+    p.drawLine(QPointF(29, 31), QPointF(54, 56));
+    p.drawLine(QPointF(46, 48), QPointF(52, 42));
+    p.drawLine(QPointF(51, 53), QPointF(57, 47));
+    return pm;
+}
+
+} // namespace
+
+void frmChangePw::ShowMe(int kind, const QString &id, QWidget *parent)
+{
+    frmChangePw w(kind, id, parent);
+    Dialogs::execModal(&w);
+}
+
+frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
+    : QDialog(parent), m_kind(kind == 2 ? 2 : 1), m_id(id)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("修改密码"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ZRmdForm::SetFormIcon(this);
+    auto *root = new QVBoxLayout(this);
+    auto *body = new QHBoxLayout;
+    auto *Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(keyPicture());
+    Image1->setAlignment(Qt::AlignTop);
+    body->addWidget(Image1);
+    auto *g = new QGridLayout;
+    txtNowPw = SettingsForms::lineEdit(this, QStringLiteral("txtNowPw"));
+    txtpw = SettingsForms::lineEdit(this, QStringLiteral("txtpw"));
+    txtpw1 = SettingsForms::lineEdit(this, QStringLiteral("txtpw1"));
+    const QList<QPair<QString, QLineEdit *>> rows{{QStringLiteral("当前密码："), txtNowPw},
+                                                  {QStringLiteral("新的密码："), txtpw},
+                                                  {QStringLiteral("重复密码："), txtpw1}};
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].second->setEchoMode(QLineEdit::Password);
+        rows[i].second->installEventFilter(this);
+        g->addWidget(new QLabel(rows[i].first, this), i, 0);
+        g->addWidget(rows[i].second, i, 1);
+    }
+    body->addLayout(g, 1);
+    root->addLayout(body);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    connect(ok, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(340, 170);
+}
+
+bool frmChangePw::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves on as Tab does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmChangePw::CheckData()
+{
+    if (txtpw->text() != txtpw1->text()) {
+        Dialogs::information(QStringLiteral("您输入的新密码和重复密码不一样，请重新输入！"));
+        ZRmdForm::SelectControl(txtpw);
+        return false;
+    }
+    bool matches = false;
+    if (m_kind == 2) {
+        if (!MemberCards::Read(m_id).found)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
+        matches = MemberCards::CheckPassword(m_id, txtNowPw->text());
+    } else {
+        bool found = false;
+        const QString stored = AdminData::operatorPassword(m_id, &found);
+        if (!found)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
+        matches = Password::Verify(txtNowPw->text(), stored);
+    }
+    if (!matches) {
+        Dialogs::information(QStringLiteral("您输入的当前密码不正确，请重新输入！"));
+        ZRmdForm::SelectControl(txtNowPw);
+        return false;
+    }
+    return true;
+}
+
+bool frmChangePw::SaveData()
+{
+    bool saved = false;
+    ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmChangePW"), [&] {
+        if (!CheckData())
+            return;
+        const QString plain = txtpw->text();
+        bool written = false;
+        if (m_kind == 2)
+            written = MemberCards::SetPassword(m_id, plain);
+        else
+            written = AdminData::setOperatorPassword(m_id,
+                                                     plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
+        if (!written)
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("密码没有保存"));
+        saved = true;
+    });
+    if (!saved)
+        return false;
+    accept();
+    Dialogs::information(QStringLiteral("密码修改成功！"));
+    return true;
+}

@@ -1,0 +1,186 @@
+#include "frmLog.h"
+
+#include "AdminData.h"
+#include "AppState.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "OperationLog.h"
+#include "Puissance.h"
+#include "SettingsForms.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "Utils.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *sideButton(QWidget *parent, const char *name, const QString &caption, const QString &tip)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void centre(QWidget *w)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+frmLog::frmLog(QWidget *parent) : ListWindowBase(parent)
+{
+    setObjectName(QStringLiteral("frmLog"));
+    setWindowTitle(QStringLiteral("系统操作日志"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    addList(lvwThis);
+    cmddel = sideButton(this, "cmddel", QStringLiteral("删除"), QStringLiteral("删除日志"));
+    cmdOutExcel = sideButton(this, "cmdOutExcel", QStringLiteral("导出"), QStringLiteral("导出"));
+    cmdSetup = sideButton(this, "cmdSetup", QStringLiteral("设置"), QStringLiteral("日志设置"));
+    cmdClose = sideButton(this, "cmdClose", QStringLiteral("关闭"), QStringLiteral("关闭窗口"));
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {cmddel, cmdOutExcel, cmdSetup})
+        side->addWidget(b);
+    side->addStretch(1);
+    side->addWidget(cmdClose);
+    auto *root = new QHBoxLayout(this);
+    root->addWidget(lvwThis, 1);
+    root->addLayout(side);
+    addExportMenu(cmdOutExcel, QStringLiteral("导出为文本文件"), QStringLiteral("导出为Excel文件"), false);
+    connect(cmddel, &QPushButton::clicked, this, &frmLog::DeleteAll);
+    connect(cmdSetup, &QPushButton::clicked, this, [this] {
+        // The same right as the start page's word for the retention.
+        if (mdPuissance::CheckPuissance(QStringLiteral("F015")))
+            frmLogSetup::Edit(this);
+    });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] {
+        ZRmdForm::SetFormIcon(this);
+        lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
+    });
+    resize(860, 480);
+    centre(this);
+}
+
+frmLog *frmLog::ShowMe(QWidget *parent)
+{
+    frmLog *w = SingleInstance::show<frmLog>([parent] { return new frmLog(parent); });
+    if (w)
+        w->LoadList();
+    return w;
+}
+
+void frmLog::LoadList()
+{
+    lvwThis->clearItems();
+    RecordSet rs = AdminData::logRows();
+    if (rs.isValid())
+        fillList(lvwThis, rs, true);
+}
+
+void frmLog::DeleteAll()
+{
+    if (!mdPuissance::CheckPuissance(QStringLiteral("F012")))
+        return;
+    if (!Dialogs::confirm(QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"), QMessageBox::Cancel))
+        return;
+    qint64 n = 0;
+    // A failed delete keeps every row and says so; no count, no log row.
+    if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminData::deleteAllLog(); }))
+        return;
+    Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
+    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
+                     QStringLiteral("操作日志"), 3, true, QString());
+    LoadList();
+}
+
+// ---- Retention --------------------------------------------------------------
+
+frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogSetup"));
+    setWindowTitle(QStringLiteral("设置日志"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *root = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    QRadioButton *opt[2];
+    QLineEdit *box[2];
+    const QString defaults[2] = {QStringLiteral("30"), QStringLiteral("300")};
+    const QString units[2] = {QStringLiteral("天的日志"), QStringLiteral("条日志")};
+    for (int i = 0; i < 2; ++i) {
+        opt[i] = new QRadioButton(QStringLiteral("保留最近"), this);
+        opt[i]->setObjectName(QStringLiteral("optSet_%1").arg(i));
+        box[i] = SettingsForms::lineEdit(this, QStringLiteral("Text1_%1").arg(i));
+        box[i]->setText(defaults[i]);
+        box[i]->setAlignment(Qt::AlignRight);
+        g->addWidget(opt[i], i, 0);
+        g->addWidget(box[i], i, 1);
+        g->addWidget(new QLabel(units[i], this), i, 2);
+    }
+    opt[0]->setChecked(true);
+    root->addLayout(g);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    connect(ok, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_result = false;
+        reject();
+    });
+    ErrorTrap::run(QStringLiteral("Init"), objectName(), [&] {
+        ZRmdForm::SetFormIcon(this);
+        const int type = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("LogType"))) != 0 ? 1 : 0;
+        const QString stored = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"));
+        opt[type]->setChecked(true);
+        if (!stored.isEmpty())
+            box[type]->setText(stored);
+    });
+}
+
+bool frmLogSetup::Edit(QWidget *parent)
+{
+    frmLogSetup w(parent);
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+bool frmLogSetup::SaveData()
+{
+    m_result = false;
+    const int type = findChild<QRadioButton *>(QStringLiteral("optSet_1"))->isChecked() ? 1 : 0;
+    QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
+    if (!ZRmdCommon::IsNumeric(box->text())) {
+        Dialogs::information(type == 0 ? QStringLiteral("请输入日志的保留天数！")
+                                       : QStringLiteral("请输入日志的保留条数！"));
+        ZRmdForm::SelectControl(box);
+        return false;
+    }
+    const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
+        if (!mdZRDll::SaveSetupValue(QStringLiteral("LogType"), QString::number(type))
+            || !mdZRDll::SaveSetupValue(QStringLiteral("LogSaveNumber"),
+                                        QString::number(ZRmdCommon::Val(box->text()), 'g', 15)))
+            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("设置没有保存"));
+    });
+    if (!saved)
+        return false;
+    m_result = true;
+    accept();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ListWindowBase.h"
+
+class ListView;
+class QPushButton;
+
+// The operation log viewer: every log row, export, emptying the log and
+// its retention settings. Modeless, one instance.
+class frmLog : public ListWindowBase
+{
+    Q_OBJECT
+public:
+    explicit frmLog(QWidget *parent = nullptr);
+
+    // Shows the viewer (or brings it forward) and loads the list again.
+    static frmLog *ShowMe(QWidget *parent = nullptr);
+
+    void LoadList();
+    // Empties the log after the F012 check and the warning.
+    void DeleteAll();
+
+private:
+    ListView *lvwThis = nullptr;
+    QPushButton *cmddel = nullptr;
+    QPushButton *cmdOutExcel = nullptr;
+    QPushButton *cmdSetup = nullptr;
+    QPushButton *cmdClose = nullptr;
+};
+
+// How many days or rows of the log are kept at exit.
+class frmLogSetup : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmLogSetup(QWidget *parent = nullptr);
+
+    // Shows the stored choice; true when OK stored a new one.
+    static bool Edit(QWidget *parent = nullptr);
+
+    bool SaveData();
+
+private:
+    bool m_result = false;
+};

@@ -1,0 +1,197 @@
+#include "frmOperator.h"
+
+#include "AdminData.h"
+#include "FormHelpers.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "Password.h"
+#include "SettingsForms.h"
+#include "Utils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString FormName = QStringLiteral("frmOperator");
+// Stands for a stored password; the password itself never reaches a box.
+const QString Placeholder = QStringLiteral("**********");
+} // namespace
+
+bool frmOperator::Add(QWidget *parent)
+{
+    frmOperator w(parent);
+    return w.EditorBase::Add();
+}
+
+bool frmOperator::Edit(const QString &operatorID, QWidget *parent)
+{
+    frmOperator w(parent);
+    return w.EditorBase::Edit(operatorID);
+}
+
+frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("操作员"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *root = new QVBoxLayout(this);
+    auto *body = new QHBoxLayout;
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *g = new QGridLayout(frame);
+    txtOperatorName = SettingsForms::lineEdit(frame, QStringLiteral("txtOperatorName"), 10);
+    txtLoginName = SettingsForms::lineEdit(frame, QStringLiteral("txtLoginName"), 10);
+    txtPW = SettingsForms::lineEdit(frame, QStringLiteral("txtPW"), 10);
+    txtPw1 = SettingsForms::lineEdit(frame, QStringLiteral("txtPw1"), 10);
+    for (QLineEdit *e : {txtPW, txtPw1}) {
+        e->setEchoMode(QLineEdit::Password);
+        connect(e, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
+    }
+    txtCloseTimeSet = SettingsForms::lineEdit(frame, QStringLiteral("txtCloseTimeSet"), 10);
+    txtDiscount = SettingsForms::lineEdit(frame, QStringLiteral("txtDiscount"), 10);
+    for (QLineEdit *e : {txtCloseTimeSet, txtDiscount})
+        e->setAlignment(Qt::AlignRight);
+    cmbState = new QComboBox(frame);
+    cmbState->setObjectName(QStringLiteral("cmbState"));
+    cmbState->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
+    txtDesc = SettingsForms::remarkBox(frame, QStringLiteral("txtDesc"), 50);
+    const QList<QPair<QString, QWidget *>> rows{
+        {QStringLiteral("用户姓名"), txtOperatorName},
+        {QStringLiteral("登录名"), txtLoginName},
+        {QStringLiteral("登录密码"), txtPW},
+        {QStringLiteral("重复密码"), txtPw1},
+        {QStringLiteral("允许优惠时间（分钟）"), txtCloseTimeSet},
+        {QStringLiteral("允许优惠总金额（元）"), txtDiscount},
+        {QStringLiteral("当前状态"), cmbState},
+        {QStringLiteral("备注"), txtDesc},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        g->addWidget(new QLabel(rows[i].first, frame), i, 0, Qt::AlignLeft | Qt::AlignTop);
+        g->addWidget(rows[i].second, i, 1);
+    }
+    g->setRowStretch(rows.size(), 1);
+    body->addWidget(frame);
+
+    auto *right = new QVBoxLayout;
+    lvwSysPuissance = new ListView(this);
+    lvwSysPuissance->setObjectName(QStringLiteral("lvwSysPuissance"));
+    lvwSysPuissance->addColumnTwips(QStringLiteral("name"), QStringLiteral("权限名称"), 2000);
+    lvwSysPuissance->addColumnTwips(QStringLiteral("desc"), QStringLiteral("备注"), 1500);
+    lvwSysPuissance->setCheckBoxes(true);
+    lvwSysPuissance->setMinimumWidth(300);
+    right->addWidget(lvwSysPuissance, 1);
+    chkAll = new QCheckBox(QStringLiteral("全选"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { ZRmdForm::CheckAll(lvwSysPuissance, on); });
+    right->addWidget(chkAll);
+    body->addLayout(right, 1);
+    root->addLayout(body, 1);
+
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    connectButtons(ok, cancel);
+    resize(720, 420);
+}
+
+void frmOperator::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    cmbState->setCurrentIndex(0);
+    txtCloseTimeSet->setText(QStringLiteral("0"));
+    txtDiscount->setText(QStringLiteral("10"));
+    lvwSysPuissance->clearItems();
+    m_passwordEdited = false;
+    if (!isAdding())
+        return;
+    RecordSet rs = AdminData::rightsCatalogue();
+    for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
+        lvwSysPuissance->addItem({rs.text(QStringLiteral("sysPuissanceName")), rs.text(QStringLiteral("Description"))},
+                                 QStringLiteral("K") + rs.text(QStringLiteral("SysPuissanceID")));
+}
+
+void frmOperator::showPlaceholder()
+{
+    txtPW->setText(Placeholder);
+    txtPw1->setText(Placeholder);
+    m_passwordEdited = false;
+}
+
+bool frmOperator::LoadData(const QString &key)
+{
+    RecordSet rs = AdminData::operatorRow(key);
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
+    txtLoginName->setText(rs.text(QStringLiteral("LoginName")));
+    txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
+    showPlaceholder();
+    // Whole yuan, halves away from zero.
+    txtDiscount->setText(QString::number(std::round(rs.number(QStringLiteral("discount"))), 'f', 0));
+    txtCloseTimeSet->setText(QString::number(rs.number(QStringLiteral("Closetimeset"))));
+    cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
+
+    RecordSet rights = AdminData::operatorRights(key);
+    for (rights.moveFirst(); rights.isValid() && !rights.eof(); rights.moveNext()) {
+        const int row = lvwSysPuissance->addItem(
+            {rights.text(QStringLiteral("sysPuissanceName")), rights.text(QStringLiteral("Description"))},
+            QStringLiteral("K") + rights.text(QStringLiteral("SysPuissanceID")));
+        lvwSysPuissance->setChecked(row, rights.number(QStringLiteral("isHave")) == 1);
+    }
+    const bool admin = key.compare(AdminData::AdminID, Qt::CaseInsensitive) == 0;
+    txtLoginName->setEnabled(!admin);
+    cmbState->setEnabled(!admin);
+    return true;
+}
+
+bool frmOperator::CheckData()
+{
+    if (txtOperatorName->text().trimmed().isEmpty())
+        return failCheck(txtOperatorName, QStringLiteral("请输入用户名称！"));
+    if (txtLoginName->text().trimmed().isEmpty())
+        return failCheck(txtLoginName, QStringLiteral("请输入操作员的登录姓名！"));
+    if (txtPW->text() != txtPw1->text())
+        return failCheck(txtPW, QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！"));
+    if (!ZRmdCommon::IsNumeric(txtDiscount->text()))
+        return failCheck(txtDiscount, QStringLiteral("请输入允许优惠的总金额（元）！"));
+    if (!ZRmdCommon::IsNumeric(txtCloseTimeSet->text()))
+        return failCheck(txtCloseTimeSet, QStringLiteral("请输入允许优惠的时间（分钟）！"));
+    if (txtLoginName->text().toUpper() == QLatin1String("ADMIN")) {
+        const int row = lvwSysPuissance->findKey(QStringLiteral("KS01"));
+        if (row < 0 || !lvwSysPuissance->isChecked(row)) {
+            failCheck(lvwSysPuissance, QStringLiteral("您必须为“admin即“系统管理员”设置管理操作员的权限！"));
+            if (row >= 0)
+                lvwSysPuissance->selectRow(row);
+            return false;
+        }
+    }
+    if (AdminData::loginNameTaken(txtLoginName->text(), key()))
+        return failCheck(txtLoginName, QStringLiteral("登录名已被其他操作员使用，请重新输入！"));
+    return true;
+}
+
+QString frmOperator::StoreData()
+{
+    AdminData::OperatorValues v;
+    v.name = txtOperatorName->text();
+    v.loginName = txtLoginName->text();
+    v.description = txtDesc->toPlainText();
+    v.keepPassword = !isAdding() && !m_passwordEdited;
+    if (!v.keepPassword)
+        v.passwordHash = txtPW->text().isEmpty() ? QStringLiteral("") : Password::MakeHash(txtPW->text());
+    v.discount = ZRmdCommon::Val(txtDiscount->text());
+    v.closeTimeSet = ZRmdCommon::Val(txtCloseTimeSet->text());
+    v.state = cmbState->currentIndex() == 1 ? 1 : 0;
+    for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
+        v.rights.append({ZRmdDbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
+    return AdminData::saveOperator(key(), v);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "EditorBase.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class ListView;
+
+// The operator editor: name, login name, password, allowances, state,
+// remark and the operator's rights ticked from the catalogue.
+class frmOperator : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmOperator(QWidget *parent = nullptr);
+
+    static bool Add(QWidget *parent);
+    static bool Edit(const QString &operatorID, QWidget *parent);
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+
+private:
+    void showPlaceholder();
+
+    QLineEdit *txtOperatorName = nullptr;
+    QLineEdit *txtLoginName = nullptr;
+    QLineEdit *txtPW = nullptr;
+    QLineEdit *txtPw1 = nullptr;
+    QLineEdit *txtCloseTimeSet = nullptr;
+    QLineEdit *txtDiscount = nullptr;
+    QComboBox *cmbState = nullptr;
+    QPlainTextEdit *txtDesc = nullptr;
+    ListView *lvwSysPuissance = nullptr;
+    QCheckBox *chkAll = nullptr;
+    // Edit mode: true once either password box was edited.
+    bool m_passwordEdited = false;
+};

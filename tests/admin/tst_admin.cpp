@@ -1,0 +1,688 @@
+// The operator editor and the password window driven through their windows.
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MemberCards.h"
+#include "OperationLog.h"
+#include "Password.h"
+#include "Puissance.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+#include "frmChangePw.h"
+#include "frmLog.h"
+#include "frmOperator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::ProgramDir;
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QString Mismatch = QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！");
+
+template<class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+void setText(QWidget *w, const QString &name, const QString &text)
+{
+    child<QLineEdit>(w, name)->setText(text);
+}
+
+// Typing into a box, as a user does (marks the box edited).
+void type(QWidget *w, const QString &name, const QString &text)
+{
+    auto *e = child<QLineEdit>(w, name);
+    e->selectAll();
+    e->del();
+    e->insert(text);
+    emit e->textEdited(e->text());
+}
+
+void ok(QWidget *w)
+{
+    child<QPushButton>(w, "OKButton")->click();
+}
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
+{
+    return GetFirstValue(sql, p);
+}
+
+ListView *rights(QWidget *w)
+{
+    return child<ListView>(w, "lvwSysPuissance");
+}
+
+void tick(QWidget *w, const QString &code, bool on)
+{
+    ListView *l = rights(w);
+    const int row = l->findKey("K" + code);
+    QVERIFY2(row >= 0, qPrintable(code));
+    l->setChecked(row, on);
+}
+
+void addOperator(const QString &id, const QString &login, const QString &pw, double discount = 50)
+{
+    ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, Closetimeset, State) "
+               "values (?, ?, ?, ?, ?, 5, 0)",
+               {id, login + "名", login, pw, discount});
+}
+
+void grant(const QString &id, const QString &code, int isHave)
+{
+    ExecuteSQL("insert into Puissance (OperatorID, SysPuissanceID, isHave) values (?, ?, ?)", {id, code, isHave});
+}
+
+// Signs the operator in as the login does, without the window.
+bool signIn(const QString &login, const QString &password)
+{
+    mdPuissance::OperatorRecord op;
+    if (!mdPuissance::FindOperator(login, &op) || op.disabled || !mdPuissance::PasswordMatches(op, password))
+        return false;
+    mdPuissance::SetOperatorState(op);
+    return true;
+}
+
+} // namespace
+
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ProgramDir> m_dir;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void addWithDefaults()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "txtDiscount")->text(), QStringLiteral("10"));
+            QCOMPARE(child<QLineEdit>(d, "txtCloseTimeSet")->text(), QStringLiteral("0"));
+            QCOMPARE(child<QComboBox>(d, "cmbState")->currentText(), QStringLiteral("可用"));
+            QCOMPARE(rights(d)->itemCount(), value("select count(*) from SysPuissance").toInt());
+            setText(d, "txtOperatorName", " 小王");
+            setText(d, "txtLoginName", "wang");
+            ok(d);
+        });
+        QVERIFY(frmOperator::Add(nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString id = value("select OperatorID from Operator where LoginName='wang'");
+        QVERIFY(!id.isEmpty() && id != "ph158");
+        QCOMPARE(value("select operatorname||'|'||discount||'|'||Closetimeset||'|'||State||'|'||typeof(pw)||'|'||pw "
+                       "from Operator where OperatorID=?",
+                       {id}),
+                 QStringLiteral(" 小王|10|0|0|text|"));
+        QCOMPARE(value("select count(*) from Puissance where OperatorID=? and isHave=0", {id}),
+                 value("select count(*) from SysPuissance"));
+    }
+
+    // Ticked rights are granted: the new operator signs in and is refused the others.
+    void addedOperatorSignsInWithItsRights()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [](QDialog *d) {
+            setText(d, "txtOperatorName", "收银员");
+            setText(d, "txtLoginName", "cash");
+            type(d, "txtPW", "Pa55");
+            type(d, "txtPw1", "Pa55");
+            setText(d, "txtDiscount", "-5");
+            child<QCheckBox>(d, "chkAll")->click();
+            tick(d, "S01", false);
+            tick(d, "C030", false);
+            ok(d);
+        });
+        QVERIFY(frmOperator::Add(nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString pw = value("select pw from Operator where LoginName='cash'");
+        QVERIFY(pw.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));
+        QVERIFY(!pw.contains("Pa55"));
+        QCOMPARE(value("select discount from Operator where LoginName='cash'"), QStringLiteral("-5"));
+
+        QVERIFY(!signIn("cash", "pa55"));
+        QVERIFY(signIn("CASH", "Pa55"));
+        QCOMPARE(mdPuissance::ThisOperatorName, QStringLiteral("收银员"));
+        for (const char *code : {"D001", "C30", "F010", "S050"})
+            QVERIFY2(mdPuissance::HasPuissance(code), code);
+        for (const char *code : {"S01", "C030", "NONE"})
+            QVERIFY2(!mdPuissance::HasPuissance(code), code);
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // name, login, pw, pw1, discount, closeTime
+        QTest::addColumn<bool>("s01");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString m1 = "请输入用户名称！", m2 = "请输入操作员的登录姓名！", m4 = "请输入允许优惠的总金额（元）！",
+                      m5 = "请输入允许优惠的时间（分钟）！", m6 = "您必须为“admin即“系统管理员”设置管理操作员的权限！",
+                      m7 = "登录名已被其他操作员使用，请重新输入！";
+        QTest::newRow("no name") << QStringList{"", "x", "", "", "10", "0"} << false << m1 << "txtOperatorName";
+        QTest::newRow("blank name, all else wrong")
+            << QStringList{"   ", " ", "a", "b", "x", "y"} << false << m1 << "txtOperatorName";
+        QTest::newRow("blank login") << QStringList{"n", "  ", "a", "b", "x", "y"} << false << m2 << "txtLoginName";
+        QTest::newRow("case differs") << QStringList{"n", "l", "abc", "ABC", "x", "y"} << false << Mismatch << "txtPW";
+        QTest::newRow("discount abc") << QStringList{"n", "l", "", "", "abc", "y"} << false << m4 << "txtDiscount";
+        QTest::newRow("close time") << QStringList{"n", "l", "", "", "3", "1分"} << false << m5 << "txtCloseTimeSet";
+        QTest::newRow("Admin without S01")
+            << QStringList{"n", "Admin", "", "", "3", "0"} << false << m6 << "lvwSysPuissance";
+        QTest::newRow("admin's name taken")
+            << QStringList{"n", "ADMIN", "", "", "3", "0"} << true << m7 << "txtLoginName";
+        QTest::newRow("name taken without case")
+            << QStringList{"n", "Cashier", "", "", "3", "0"} << false << m7 << "txtLoginName";
+    }
+    void checksInOrder()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, s01);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        addOperator("op-c", "cashier", "");
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString focused;
+        driver.on("frmOperator", [&](QDialog *d) {
+            d->activateWindow();
+            const char *names[] = {"txtOperatorName", "txtLoginName", "txtPW",
+                                   "txtPw1",          "txtDiscount",  "txtCloseTimeSet"};
+            for (int i = 0; i < 6; ++i)
+                setText(d, names[i], fields[i]);
+            tick(d, "S01", s01);
+            ok(d);
+            QVERIFY(d->isVisible());
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            if (focus == "lvwSysPuissance") {
+                ListView *l = rights(d);
+                QCOMPARE(l->selectedRow(), l->findKey("KS01"));
+            }
+        });
+        const TestSupport::TableSnapshot before({"Operator", "Puissance"});
+        QVERIFY(!frmOperator::Add(nullptr));
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(focused, focus);
+        QVERIFY(before == TestSupport::TableSnapshot({"Operator", "Puissance"}));
+    }
+
+    void adminLoginGetsFixedKey()
+    {
+        ExecuteSQL("delete from Operator");
+        ExecuteSQL("delete from Puissance");
+        ModalDriver driver;
+        MessageRecorder rec;
+        for (const char *login : {"Admin", "admin"})
+            driver.on("frmOperator", [login](QDialog *d) {
+                setText(d, "txtOperatorName", "管理员");
+                setText(d, "txtLoginName", login);
+                tick(d, "S01", true);
+                ok(d);
+            });
+        QVERIFY(frmOperator::Add(nullptr)); // "Admin": a new key
+        QVERIFY(value("select OperatorID from Operator where LoginName='Admin'") != "ph158");
+        ExecuteSQL("delete from Operator");
+        QVERIFY(frmOperator::Add(nullptr));
+        QCOMPARE(value("select OperatorID from Operator"), QStringLiteral("ph158"));
+        QCOMPARE(value("select isHave from Puissance where OperatorID='ph158' and SysPuissanceID='S01'"),
+                 QStringLiteral("1"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+    }
+
+    void editAdministrator()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [](QDialog *d) {
+            QVERIFY(!child<QLineEdit>(d, "txtLoginName")->isEnabled());
+            QVERIFY(!child<QComboBox>(d, "cmbState")->isEnabled());
+            tick(d, "S01", false);
+            ok(d);
+            QVERIFY(d->isVisible());
+            tick(d, "S01", true);
+            tick(d, "D001", false);
+            ok(d);
+        });
+        QVERIFY(frmOperator::Edit("ph158", nullptr));
+        QCOMPARE(rec.texts(), QStringList{"您必须为“admin即“系统管理员”设置管理操作员的权限！"});
+        QCOMPARE(value("select isHave from Puissance where OperatorID='ph158' and SysPuissanceID='D001'"),
+                 QStringLiteral("0"));
+        QCOMPARE(value("select LoginName||State from Operator where OperatorID='ph158'"), QStringLiteral("admin0"));
+    }
+
+    // The stored password never reaches a box; untouched boxes keep it.
+    void editPassword_data()
+    {
+        QTest::addColumn<QString>("typed"); // "-" leaves the boxes untouched
+        QTest::addColumn<QString>("signsInWith");
+        QTest::newRow("untouched") << "-"
+                                   << "old";
+        QTest::newRow("typed") << "新pw"
+                               << "新pw";
+        QTest::newRow("cleared") << ""
+                                 << "";
+    }
+    void editPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, signsInWith);
+        const QString oldHash = Password::MakeHash("old");
+        addOperator("op-e", "editme", oldHash, 12.5);
+        grant("op-e", "D001", 1);
+        grant("op-e", "F010", 0);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [&](QDialog *d) {
+            for (const char *box : {"txtPW", "txtPw1"}) {
+                const QString shown = child<QLineEdit>(d, box)->text();
+                QVERIFY(!shown.isEmpty() && shown != oldHash && shown != "old");
+            }
+            QCOMPARE(child<QLineEdit>(d, "txtDiscount")->text(), QStringLiteral("13"));
+            QCOMPARE(child<QLineEdit>(d, "txtCloseTimeSet")->text(), QStringLiteral("5"));
+            // Only the rights the operator has rows for.
+            QCOMPARE(rights(d)->itemCount(), 2);
+            QVERIFY(rights(d)->isChecked(rights(d)->findKey("KD001")));
+            QVERIFY(!rights(d)->isChecked(rights(d)->findKey("KF010")));
+            if (typed != "-") {
+                type(d, "txtPW", typed);
+                type(d, "txtPw1", typed);
+            }
+            ok(d);
+        });
+        QVERIFY(frmOperator::Edit("op-e", nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString pw = value("select pw from Operator where OperatorID='op-e'");
+        if (typed == "-")
+            QCOMPARE(pw, oldHash);
+        else if (typed.isEmpty())
+            QCOMPARE(pw, QString(""));
+        else
+            QVERIFY(Password::IsHashed(pw) && !pw.contains(typed));
+        QVERIFY(signIn("editme", signsInWith));
+        QVERIFY(!signIn("editme", signsInWith + "x"));
+        QCOMPARE(value("select discount from Operator where OperatorID='op-e'"), QStringLiteral("13"));
+        QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e'"), QStringLiteral("2"));
+    }
+
+    // A password typed into one box only cannot pass: the other still holds the placeholder.
+    void onePasswordBoxEdited()
+    {
+        addOperator("op-e", "editme", Password::MakeHash("old"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [](QDialog *d) {
+            type(d, "txtPW", "new");
+            ok(d);
+        });
+        QVERIFY(!frmOperator::Edit("op-e", nullptr));
+        QCOMPARE(rec.texts(), QStringList{Mismatch});
+        QVERIFY(signIn("editme", "old"));
+    }
+
+    void saveFailingAtEachWrite_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("edit") << false;
+        QTest::newRow("add") << true;
+    }
+    void saveFailingAtEachWrite()
+    {
+        QFETCH(bool, adding);
+        addOperator("op-f", "faulty", Password::MakeHash("old"));
+        grant("op-f", "D001", 1);
+        grant("op-f", "D002", 0);
+        grant("op-f", "F010", 1);
+        ModalDriver driver;
+        MessageRecorder rec;
+        int saves = 0;
+        const auto sweep = TestSupport::sweepWriteFaults({"Operator", "Puissance"}, [&] {
+            driver.on("frmOperator", [](QDialog *d) {
+                setText(d, "txtOperatorName", "改名");
+                if (d->findChild<QLineEdit *>("txtLoginName")->text().isEmpty())
+                    setText(d, "txtLoginName", "newone");
+                type(d, "txtPW", "x1");
+                type(d, "txtPw1", "x1");
+                child<QCheckBox>(d, "chkAll")->click();
+                ok(d);
+            });
+            if (adding ? frmOperator::Add(nullptr) : frmOperator::Edit("op-f", nullptr))
+                ++saves;
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QVERIFY(sweep.faults >= (adding ? 2 : 3));
+        QCOMPARE(saves, 1);
+        for (const QString &t : rec.texts())
+            if (!t.isEmpty())
+                QVERIFY2(t.contains("SaveData") && t.contains("frmOperator"), qPrintable(t));
+    }
+
+    // ---- Password window ------------------------------------------------
+
+    void changeOperatorPassword()
+    {
+        addOperator("op'q", "quote", Password::MakeHash("old"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        QPointer<QDialog> window;
+        bool visibleAtMessage = true;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
+            rec.shown << shown;
+            visibleAtMessage = window && window->isVisible();
+            return QMessageBox::Ok;
+        });
+        driver.on("frmChangePw", [&](QDialog *d) {
+            window = d;
+            setText(d, "txtNowPw", "old");
+            setText(d, "txtpw", "Neu");
+            setText(d, "txtpw1", "Neu");
+            ok(d);
+        });
+        frmChangePw::ShowMe(1, "op'q");
+        QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
+        QVERIFY(!visibleAtMessage);
+        QVERIFY(Password::IsHashed(value("select pw from Operator where OperatorID=?", {"op'q"})));
+        QVERIFY(signIn("quote", "Neu"));
+        QVERIFY(!signIn("quote", "old"));
+    }
+
+    void passwordChecks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("stored"); // "null" for an absent value
+        QTest::addColumn<QStringList>("typed"); // current, new, repeated
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString m1 = "您输入的新密码和重复密码不一样，请重新输入！", m2 = "您输入的当前密码不正确，请重新输入！";
+        QTest::newRow("repeat differs in case, current wrong too")
+            << 1 << "old" << QStringList{"bad", "abc", "ABC"} << m1 << "txtpw";
+        QTest::newRow("current wrong") << 1 << "old" << QStringList{"OLD", "a", "a"} << m2 << "txtNowPw";
+        QTest::newRow("blank against absent") << 1 << "null" << QStringList{" ", "a", "a"} << m2 << "txtNowPw";
+        QTest::newRow("kind 0 is an operator") << 0 << "old" << QStringList{"x", "a", "a"} << m2 << "txtNowPw";
+        QTest::newRow("card: current wrong") << 2 << "1234" << QStringList{"123", "a", "a"} << m2 << "txtNowPw";
+        QTest::newRow("card: repeat differs") << 2 << "1234" << QStringList{"1234", "a", "b"} << m1 << "txtpw";
+    }
+    void passwordChecks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        const QVariant pw = stored == "null" ? QVariant() : QVariant(Password::MakeHash(stored));
+        ExecuteSQL("insert into Operator (OperatorID, LoginName, pw) values ('k1', 'k1', ?)", {pw});
+        ExecuteSQL("insert into Member (MemberCode, MemberName, pw) values ('k1', 'm', ?)", {pw});
+        const TestSupport::TableSnapshot before({"Operator", "Member"});
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString focused;
+        driver.on("frmChangePw", [&](QDialog *d) {
+            d->activateWindow();
+            setText(d, "txtNowPw", typed[0]);
+            setText(d, "txtpw", typed[1]);
+            setText(d, "txtpw1", typed[2]);
+            ok(d);
+            QVERIFY(d->isVisible());
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+        });
+        frmChangePw::ShowMe(kind, "k1");
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(focused, focus);
+        QVERIFY(before == TestSupport::TableSnapshot({"Operator", "Member"}));
+    }
+
+    void changeCardPassword_data()
+    {
+        QTest::addColumn<QString>("fresh");
+        QTest::newRow("new") << "8888";
+        QTest::newRow("emptied") << "";
+    }
+    void changeCardPassword()
+    {
+        QFETCH(QString, fresh);
+        ExecuteSQL("insert into Member (MemberCode, MemberName, pw) values ('m01', 'm', ?)", {Password::MakeHash("1")});
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmChangePw", [&](QDialog *d) {
+            setText(d, "txtNowPw", "1");
+            setText(d, "txtpw", fresh);
+            setText(d, "txtpw1", fresh);
+            ok(d);
+        });
+        frmChangePw::ShowMe(2, "m01");
+        QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
+        QVERIFY(MemberCards::CheckPassword("m01", fresh));
+        QVERIFY(!MemberCards::CheckPassword("m01", "1"));
+        if (fresh.isEmpty())
+            QCOMPARE(value("select typeof(pw)||pw from Member"), QStringLiteral("text"));
+    }
+
+    void missingRowIsAnError_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("operator") << 1;
+        QTest::newRow("card") << 2;
+    }
+    void missingRowIsAnError()
+    {
+        QFETCH(int, kind);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmChangePw", [&](QDialog *d) {
+            setText(d, "txtNowPw", "");
+            ok(d);
+            QVERIFY(d->isVisible());
+        });
+        frmChangePw::ShowMe(kind, "gone");
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(rec.texts().first().contains("in procedure SaveData of Form frmChangePW"),
+                 qPrintable(rec.texts().first()));
+    }
+
+    void writeFailureKeepsPassword()
+    {
+        const QString oldHash = Password::MakeHash("old");
+        addOperator("op-w", "w", oldHash);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmChangePw", [&](QDialog *d) {
+            setText(d, "txtNowPw", "old");
+            setText(d, "txtpw", "n");
+            setText(d, "txtpw1", "n");
+            ZRmdDbAccess::FailWriteAt(1);
+            ok(d);
+            ZRmdDbAccess::FailWriteAt(0);
+            QVERIFY(d->isVisible());
+        });
+        frmChangePw::ShowMe(1, "op-w");
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(rec.texts().first().contains("frmChangePW"));
+        QCOMPARE(value("select pw from Operator where OperatorID='op-w'"), oldHash);
+    }
+    // ---- Operation log --------------------------------------------------
+
+    void emptyLog_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three rows") << 3;
+        QTest::newRow("empty log") << 0;
+    }
+    void emptyLog()
+    {
+        QFETCH(int, rows);
+        ExecuteSQL("delete from s_log");
+        for (int i = 0; i < rows; ++i)
+            mdThis::WriteLog(QDateTime::currentDateTime().addDays(-i), "甲", "m", "a", 1, true, "c");
+        MessageRecorder rec;
+        rec.answers << QMessageBox::Ok;
+        frmLog *w = frmLog::ShowMe();
+        QVERIFY(w);
+        ListView *l = child<ListView>(w, "lvwThis");
+        QCOMPARE(l->itemCount(), rows);
+        child<QPushButton>(w, "cmddel")->click();
+        QCOMPARE(rec.texts(),
+                 (QStringList{"系统操作日志删除后将不能恢复，您确认要删除吗？",
+                              QStringLiteral("共删除%1条系统日志！").arg(rows)}));
+        QCOMPARE(rec.shown.first().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(l->itemCount(), 1);
+        QCOMPARE(value("select theModel||theDoName||Dotype||dook||theOperator from s_log"),
+                 QStringLiteral("系统设置操作日志删除成功admin"));
+        w->close();
+    }
+
+    void emptyLogRefusedOrCancelled()
+    {
+        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        MessageRecorder rec;
+        rec.answers << QMessageBox::Cancel;
+        frmLog *w = frmLog::ShowMe();
+        child<QPushButton>(w, "cmddel")->click();
+        QCOMPARE(rec.texts().size(), 1);
+        // Without F012 only the right check's message shows.
+        addOperator("op-l", "logreader", "");
+        grant("op-l", "F010", 1);
+        QVERIFY(signIn("logreader", ""));
+        rec.clear();
+        child<QPushButton>(w, "cmddel")->click();
+        QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+        child<QPushButton>(w, "cmdSetup")->click(); // F015 too
+        QCOMPARE(rec.texts().size(), 2);
+        QCOMPARE(value("select count(*) from s_log"), QStringLiteral("1"));
+        w->close();
+    }
+
+    void failedDeleteIsReported()
+    {
+        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        MessageRecorder rec;
+        rec.answers << QMessageBox::Ok;
+        frmLog *w = frmLog::ShowMe();
+        ZRmdDbAccess::FailWriteAt(1);
+        child<QPushButton>(w, "cmddel")->click();
+        ZRmdDbAccess::FailWriteAt(0);
+        QCOMPARE(rec.shown.size(), 2);
+        QVERIFY2(rec.texts().last().contains("frmLog"), qPrintable(rec.texts().last()));
+        QCOMPARE(value("select count(*) from s_log"), QStringLiteral("1"));
+        w->close();
+    }
+
+    void retentionDialog_data()
+    {
+        QTest::addColumn<QString>("storedType"); // "" none stored
+        QTest::addColumn<QString>("storedNumber");
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QStringList>("boxes"); // days, rows as typed
+        QTest::addColumn<QString>("message"); // "" saved
+        QTest::addColumn<QString>("savedNumber");
+        QTest::newRow("defaults, days") << ""
+                                        << "" << 0 << QStringList{"7", "x"} << ""
+                                        << "7";
+        QTest::newRow("rows; letters in days") << ""
+                                               << "" << 1 << QStringList{"abc", " 0050"} << ""
+                                               << "50";
+        QTest::newRow("negative fraction") << ""
+                                           << "" << 0 << QStringList{"-2.5", ""} << ""
+                                           << "-2.5";
+        QTest::newRow("empty days") << "1"
+                                    << "300" << 0 << QStringList{"", "1"} << "请输入日志的保留天数！"
+                                    << "";
+        QTest::newRow("empty rows") << "0"
+                                    << "9" << 1 << QStringList{"1", ""} << "请输入日志的保留条数！"
+                                    << "";
+    }
+    void retentionDialog()
+    {
+        QFETCH(QString, storedType);
+        QFETCH(QString, storedNumber);
+        QFETCH(int, choose);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, message);
+        QFETCH(QString, savedNumber);
+        if (!storedType.isEmpty()) {
+            QVERIFY(mdZRDll::SaveSetupValue("LogType", storedType));
+            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", storedNumber));
+        }
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            const int shown = storedType == "1" ? 1 : 0;
+            QVERIFY(child<QRadioButton>(d, QStringLiteral("optSet_%1").arg(shown))->isChecked());
+            if (!storedType.isEmpty()) {
+                QCOMPARE(child<QLineEdit>(d, QStringLiteral("Text1_%1").arg(shown))->text(), storedNumber);
+                QCOMPARE(child<QLineEdit>(d, QStringLiteral("Text1_%1").arg(1 - shown))->text(),
+                         QString(shown ? "30" : "300"));
+            }
+            child<QRadioButton>(d, QStringLiteral("optSet_%1").arg(choose))->click();
+            setText(d, "Text1_0", boxes[0]);
+            setText(d, "Text1_1", boxes[1]);
+            ok(d);
+        });
+        const bool saved = frmLogSetup::Edit();
+        QCOMPARE(saved, message.isEmpty());
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (saved) {
+            QCOMPARE(mdZRDll::GetSetupValue("LogType"), QString::number(choose));
+            QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), savedNumber);
+        } else {
+            QCOMPARE(mdZRDll::GetSetupValue("LogType"), storedType);
+        }
+    }
+
+    // What the dialog stores is what the exit prunes by.
+    void retentionAppliedAtExit_data()
+    {
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("two days") << 0 << "2" << 3;
+        QTest::newRow("four rows") << 1 << "4" << 4;
+        QTest::newRow("negative days keep today") << 0 << "-3" << 1;
+    }
+    void retentionAppliedAtExit()
+    {
+        QFETCH(int, choose);
+        QFETCH(QString, number);
+        QFETCH(int, kept);
+        ExecuteSQL("delete from s_log");
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 6; ++i)
+            mdThis::WriteLog(now.addDays(-i), "甲", "m", "a", 1, true, QString::number(i));
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            child<QRadioButton>(d, QStringLiteral("optSet_%1").arg(choose))->click();
+            setText(d, QStringLiteral("Text1_%1").arg(choose), number);
+            ok(d);
+        });
+        QVERIFY(frmLogSetup::Edit());
+        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now);
+        QCOMPARE(value("select count(*) from s_log").toInt(), kept);
+        QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestAdmin)
+#include "tst_admin.moc"

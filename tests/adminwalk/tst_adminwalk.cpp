@@ -1,0 +1,169 @@
+// A new venue's administrator gives himself a password from the program:
+// signs in with the empty password, sets one on the operator page, signs
+// out, signs in with it, then changes it through 修改登录密码.
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "Password.h"
+#include "StartUp.h"
+#include "TestSupport.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmOption.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+
+namespace {
+
+const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
+
+template<class T>
+T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qWarning("no control %s", name);
+    return c;
+}
+
+void typeInto(QWidget *w, const char *name, const QString &text)
+{
+    auto *e = child<QLineEdit>(w, name);
+    e->selectAll();
+    e->del();
+    e->insert(text);
+    emit e->textEdited(e->text());
+}
+
+frmMain *visibleMain()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            return qobject_cast<frmMain *>(w);
+    return nullptr;
+}
+
+frmLogin *visibleLogin()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmLogin *>(w); l && l->isVisible())
+            return l;
+    return nullptr;
+}
+
+void press(frmLogin *login, const QString &name, const QString &password)
+{
+    login->txtUserName->setText(name);
+    login->txtPassword->setText(password);
+    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestAdminWalk : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QList<int> m_ended;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        mdPuissance::ThisOperatorID.clear();
+        mdPuissance::ThisOperatorName.clear();
+        m_ended.clear();
+        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+    }
+
+    void cleanup()
+    {
+        if (frmOption *o = frmOption::Instance())
+            delete o;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmLogin *>(w))
+                delete w;
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        Dialogs::setModalHandler({});
+        ZRmdMain::SetEndProgramHandler({});
+        m_dir.reset();
+    }
+
+    void administratorSetsHisPassword()
+    {
+        MessageRecorder rec;
+        auto *first = new frmLogin(false);
+        first->show();
+        press(first, "admin", "");
+        frmMain *main = visibleMain();
+        QVERIFY2(main, qPrintable(rec.texts().join('|')));
+        delete first;
+
+        // The operator page of the options window, the administrator's row.
+        QVERIFY(MainCommands::RunWord(QStringLiteral("showoptionoperator")));
+        frmOption *opt = frmOption::Instance();
+        QVERIFY(opt);
+        auto *operators = child<ListView>(opt, "lvwOperator");
+        const int row = operators->findKey("Kph158");
+        QVERIFY(row >= 0);
+        operators->selectRow(row);
+        ModalDriver driver;
+        driver.on("frmOperator", [](QDialog *d) {
+            typeInto(d, "txtPW", "Kai-2026");
+            typeInto(d, "txtPw1", "Kai-2026");
+            child<QPushButton>(d, "OKButton")->click();
+        });
+        child<QPushButton>(opt, "cmdOperatorEdit")->click();
+        QCOMPARE(driver.shown, QStringList{"frmOperator"});
+        QVERIFY2(driver.unanswered.isEmpty() && rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QVERIFY(Password::IsHashed(ZRmdDbAccess::GetFirstValue("select pw from Operator where OperatorID='ph158'")));
+        delete opt;
+
+        // Signed out, the empty password no longer opens the program.
+        main->ReLogin();
+        frmLogin *again = visibleLogin();
+        QVERIFY(again);
+        press(again, "admin", "");
+        QCOMPARE(rec.texts(), QStringList{Invalid});
+        QVERIFY(!visibleMain());
+        rec.clear();
+        press(again, "admin", "Kai-2026");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(visibleMain(), main);
+        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
+
+        // The menu's 修改登录密码 changes it again for the next sign-in.
+        driver.on("frmChangePw", [](QDialog *d) {
+            typeInto(d, "txtNowPw", "Kai-2026");
+            typeInto(d, "txtpw", "second");
+            typeInto(d, "txtpw1", "second");
+            child<QPushButton>(d, "OKButton")->click();
+        });
+        QVERIFY(MainCommands::Run(QStringLiteral("ShowChangePw")));
+        QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
+        rec.clear();
+        main->ReLogin();
+        again = visibleLogin();
+        QVERIFY(again);
+        press(again, "admin", "Kai-2026");
+        QCOMPARE(rec.texts(), QStringList{Invalid});
+        rec.clear();
+        press(again, "admin", "second");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(visibleMain(), main);
+        QVERIFY(m_ended.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAdminWalk)
+#include "tst_adminwalk.moc"
