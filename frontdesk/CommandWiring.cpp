@@ -15,6 +15,7 @@
 #include "frmCloseHouse.h"
 #include "frmExpenseDetail.h"
 #include "frmFind.h"
+#include "frmExpenseAmalgamate.h"
 #include "frmFindIncome.h"
 #include "frmHouseChange.h"
 #include "frmMain.h"
@@ -79,6 +80,10 @@ void registerFrontDesk(frmMain *main)
         if (room.iconKey != MainRules::KeyUse || !frmHouseChange(main).Edit(room.tag))
             return BoardUpdate::None();
         return BoardUpdate::ReloadList();
+    });
+    // Merging two rooms' bills: any two rooms may change, so the whole board is rebuilt on its first tab.
+    RoomCommand::RegisterBoardCommand(main, QStringLiteral("DoExpenseAmalgamate"), [main](const QVariant &) {
+        return frmExpenseAmalgamate(main).Add() ? BoardUpdate::RebuildBoard(0) : BoardUpdate::None();
     });
     // Settling bills put on account; the board follows at its next refresh.
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {

@@ -401,8 +401,7 @@ bool frmCloseHouse::loadBill()
         for (QLineEdit *e :
              {txtExpenseMoney, txtOughtMoney, txtDiscount, txtNoMoney, txtChongzhiD, txtFreePay, txtFactPay, txtTemp})
             e->clear();
-        Dialogs::warning(QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
-                                        "请检查这个包厢的计费标准后再结帐。"));
+        Dialogs::warning(CheckoutRules::ChargeFailedText);
         return true;
     }
     const Money due = AmountDue(m_goodsMoney, m_roomCharge, payMoneyFormat());

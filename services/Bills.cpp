@@ -198,30 +198,53 @@ MoveResult MoveTo(const Move &m)
     return MoveResult::Moved;
 }
 
-MergeResult Merge(const QString &mergedCode, const QString &receivingCode)
+MergeResult Merge(const Merging &m)
 {
     JoinedTransaction transaction;
-    const auto roomInUse = [](const QString &code) {
-        const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?"), Params{code});
+    const auto read = [](const QString &sql, const QString &key) {
+        const RecordSet rs = ZRmdDbAccess::GetRecordSet(sql, Params{key});
         if (!rs.isValid())
-            throw DbError(-1, QStringLiteral("The room could not be read"));
+            throw DbError(-1, QStringLiteral("The bills could not be read"));
         return rs;
     };
-    const RecordSet merged = roomInUse(mergedCode);
+    const QString roomInUse = QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?");
+    const QString openBill =
+        QStringLiteral("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE State = 1 AND ExpenseID = ?");
+
+    const RecordSet merged = read(roomInUse, m.mergedCode);
     if (merged.isEmpty())
         return MergeResult::MergedRoomNotInUse;
     const QString mergedBill = merged.value(QStringLiteral("ExpenseID")).toString();
+    // Its room charge was worked out for this bill only.
+    if (mergedBill != m.mergedBill)
+        return MergeResult::MergedRoomNotInUse;
     // Freed first, so the same number typed twice finds no receiving room.
     if (!RoomStates::Free(merged.value(QStringLiteral("theid")).toString(), mergedBill))
         return MergeResult::MergedRoomNotInUse;
-    const RecordSet receiving = roomInUse(receivingCode);
+    const RecordSet receiving = read(roomInUse, m.receivingCode);
     if (receiving.isEmpty())
         return MergeResult::ReceivingRoomNotInUse;
     const QString receivingBill = receiving.value(QStringLiteral("ExpenseID")).toString();
+
+    const RecordSet from = read(openBill, mergedBill);
+    if (from.isEmpty())
+        return MergeResult::MergedRoomNotInUse;
+    const RecordSet into = read(openBill, receivingBill);
+    if (into.isEmpty())
+        return MergeResult::ReceivingRoomNotInUse;
+
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
-    ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill});
+    const Money oldMoney = into.money(QStringLiteral("oldMoney")) + m.mergedRoomCharge;
+    const Money startMoney = into.money(QStringLiteral("StartMoney")) + from.money(QStringLiteral("StartMoney"));
+    const qint64 guests = into.integer(QStringLiteral("CustomerNum")) + from.integer(QStringLiteral("CustomerNum"));
+    if (ExecuteSQL(QStringLiteral("UPDATE Expense SET oldMoney = ?, StartMoney = ?, CustomerNum = ? "
+                                  "WHERE ExpenseID = ? AND State = 1"),
+                   Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
+        != 1)
+        throw DbError(-1, QStringLiteral("The receiving bill could not be updated"));
+    if (ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill}) != 1)
+        throw DbError(-1, QStringLiteral("The merged bill could not be deleted"));
     transaction.commit();
     return MergeResult::Merged;
 }

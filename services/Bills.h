@@ -134,8 +134,20 @@ enum class MergeResult {
 };
 // Merges the bill of the room in use numbered mergedCode into the bill of the
 // room in use numbered receivingCode: the lines move over, the merged room is
-// freed and its bill deleted. The numbers are used exactly as typed.
-MergeResult Merge(const QString &mergedCode, const QString &receivingCode);
+// freed and its bill deleted. What the merged bill ran up besides its lines
+// goes onto the receiving bill: its room charge up to the merge (worked out by
+// the caller before, for mergedBill) onto the carried charge oldMoney, its
+// admission and its guests. The numbers are used exactly as typed. A merged
+// room that holds another bill than mergedBill by now counts as not in use.
+// Raises DbError when a row cannot be written (nothing is left changed).
+struct Merging
+{
+    QString mergedCode;
+    QString receivingCode;
+    QString mergedBill;
+    Money mergedRoomCharge;
+};
+MergeResult Merge(const Merging &merging);
 
 // A member's code changed: every bill naming the old code as its customer or
 // as the card that paid it names the new one.

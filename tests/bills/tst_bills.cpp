@@ -549,19 +549,23 @@ void tst_Bills::merge_data()
     QTest::addColumn<QString>("merged");
     QTest::addColumn<QString>("receiving");
     QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("chargedBill"); // the bill whose room charge was worked out
 
     QTest::newRow("two rooms in use") << "101"
-                                      << "102" << int(Bills::MergeResult::Merged);
+                                      << "102" << int(Bills::MergeResult::Merged) << "E1";
+    QTest::newRow("merged room's bill changed meanwhile") << "101"
+                                                          << "102" << int(Bills::MergeResult::MergedRoomNotInUse)
+                                                          << "E9";
     QTest::newRow("same room twice") << "101"
-                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1";
     QTest::newRow("receiving room idle") << "101"
-                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse);
+                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1";
     QTest::newRow("merged room idle") << "103"
-                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
     QTest::newRow("number with a blank") << " 101"
-                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
     QTest::newRow("empty number") << ""
-                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse);
+                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
 }
 
 void tst_Bills::merge()
@@ -569,13 +573,22 @@ void tst_Bills::merge()
     QFETCH(QString, merged);
     QFETCH(QString, receiving);
     QFETCH(int, result);
+    QFETCH(QString, chargedBill);
 
     TestSupport::ProgramDir dir;
     fixture();
+    ExecuteSQL("UPDATE Expense SET StartMoney = 30, CustomerNum = 3, oldMoney = 7 WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE Expense SET StartMoney = 20, CustomerNum = 2, oldMoney = 5 WHERE ExpenseID = 'E2'");
     const QString l1 = Bills::AddLine(line("E1", "W1", "2")).detailID;
     const QString l2 = Bills::AddLine(line("E2", "W2", "1")).detailID;
-    QCOMPARE(int(Bills::Merge(merged, receiving)), result);
+    const Bills::Merging m{merged, receiving, chargedBill, Money::fromText("45.55")};
+    QCOMPARE(int(Bills::Merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
+    // The merged bill's room charge (its own carried charge included), admission and guests stay on the receiving bill.
+    RecordSet into = GetRecordSet("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
+    QCOMPARE(into.money("oldMoney"), Money::fromText(done ? "50.55" : "5"));
+    QCOMPARE(into.money("StartMoney"), Money::fromYuan(done ? 50 : 20));
+    QCOMPARE(into.integer("CustomerNum"), qint64(done ? 5 : 2));
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l1}),
              done ? QStringLiteral("E2") : QStringLiteral("E1"));
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l2}), QStringLiteral("E2"));
@@ -594,7 +607,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing_data()
     QTest::newRow("add a line with stock") << "addLine" << 2;
     QTest::newRow("delete a line with stock") << "deleteLine" << 2;
     QTest::newRow("move") << "move" << 3;
-    QTest::newRow("merge") << "merge" << 3;
+    QTest::newRow("merge") << "merge" << 4;
 }
 
 void tst_Bills::failureAtEachWriteLeavesNothing()
@@ -613,7 +626,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     else if (op == "move")
         save = [] { Bills::MoveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
     else
-        save = [] { Bills::Merge("101", "102"); };
+        save = [] { Bills::Merge({"101", "102", "E1", Money::fromYuan(12)}); };
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));

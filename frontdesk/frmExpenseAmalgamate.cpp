@@ -1,0 +1,131 @@
+#include "frmExpenseAmalgamate.h"
+
+#include "Bills.h"
+#include "CheckoutRules.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "RoomCharge.h"
+#include "Utils.h"
+#include "fExpense.h"
+#include "fThe.h"
+#include "frmMain.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A refusal of the merge that is not an error: rolled back, then said.
+struct Refusal
+{
+    Bills::MergeResult result;
+};
+
+} // namespace
+
+const QString frmExpenseAmalgamate::WrongCodeCaption = QStringLiteral("错误的包厢号");
+const QString frmExpenseAmalgamate::MergedNotInUseText = QStringLiteral(
+    "请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
+const QString frmExpenseAmalgamate::ReceivingNotInUseText = QStringLiteral(
+    "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
+const QString frmExpenseAmalgamate::SameRoomText = QStringLiteral("要并台的包厢和要并入的包厢不能是同一个包厢！");
+
+frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmExpenseAmalgamate"));
+    setWindowTitle(QStringLiteral("并台"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    txt1 = new QLineEdit;
+    txt1->setObjectName(QStringLiteral("txt1"));
+    txt2 = new QLineEdit;
+    txt2->setObjectName(QStringLiteral("txt2"));
+    OKButton = new QPushButton(QStringLiteral("确定"));
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("要并台的包厢")), 0, 0);
+    grid->addWidget(txt1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("要并入的包厢")), 1, 0);
+    grid->addWidget(txt2, 1, 1);
+    grid->setColumnMinimumWidth(1, 160);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(grid);
+    box->addSpacing(6);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QPushButton *b : {OKButton, CancelButton})
+        b->setAutoDefault(false);
+    connectButtons(OKButton, CancelButton);
+    ZRmdForm::InstallEnterToNext(this);
+}
+
+void frmExpenseAmalgamate::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    txt1->setFocus();
+}
+
+bool frmExpenseAmalgamate::CheckData()
+{
+    m_mergedBill.clear();
+    m_mergedRoomCharge = Money();
+    if (txt1->text() == txt2->text()) {
+        Dialogs::warning(SameRoomText, WrongCodeCaption);
+        ZRmdForm::SelectControl(txt2);
+        return false;
+    }
+    // The merged bill's room charge up to now, worked out before the merge
+    // begins; a room not in use is refused by the merge itself.
+    RecordSet room = fThe().GetLinkByHouseCode(txt1->text());
+    if (!room.isValid())
+        return false; // the failed read has shown its box
+    for (room.moveFirst(); !room.eof(); room.moveNext()) {
+        if (ZRmdCommon::Val(room.text(QStringLiteral("State"))) != 1)
+            continue;
+        m_mergedBill = room.text(QStringLiteral("ExpenseID"));
+        Money goods;
+        fExpense().GetByIDCurrency(m_mergedBill, frmMain::Now(), goods, m_mergedRoomCharge);
+        if (m_mergedRoomCharge == mdRoomCharge::FailedCharge()) {
+            Dialogs::warning(CheckoutRules::ChargeFailedText);
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+QString frmExpenseAmalgamate::StoreData()
+{
+    const Bills::MergeResult result = Bills::Merge({txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge});
+    if (result != Bills::MergeResult::Merged)
+        throw Refusal{result};
+    return m_mergedBill;
+}
+
+void frmExpenseAmalgamate::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Refusal &r) {
+        const bool first = r.result == Bills::MergeResult::MergedRoomNotInUse;
+        Dialogs::warning(first ? MergedNotInUseText : ReceivingNotInUseText, WrongCodeCaption);
+        ZRmdForm::SelectControl(first ? txt1 : txt2);
+    } catch (...) {
+        ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
+    }
+}

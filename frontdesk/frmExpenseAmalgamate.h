@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EditorBase.h"
+#include "Money.h"
+
+class QLineEdit;
+class QPushButton;
+
+// Merging bills (并台): the bill of the first room in use goes into the bill
+// of the second; the first room is freed. Its room charge up to now, its
+// admission and its guests go onto the receiving bill, so no money is lost.
+class frmExpenseAmalgamate : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmExpenseAmalgamate(QWidget *parent = nullptr);
+
+    static const QString WrongCodeCaption;
+    static const QString MergedNotInUseText;
+    static const QString ReceivingNotInUseText;
+    static const QString SameRoomText;
+
+    QLineEdit *txt1; // the room whose bill goes away
+    QLineEdit *txt2; // the receiving room
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &) override { return true; }
+    bool CheckData() override;
+    QString StoreData() override;
+    void ReportStoreError(std::exception_ptr error) override;
+
+private:
+    QString m_mergedBill;
+    Money m_mergedRoomCharge;
+};

@@ -1,0 +1,261 @@
+#include "AppState.h"
+#include "CheckoutRules.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "TestSupport.h"
+#include "fExpense.h"
+#include "frmExpenseAmalgamate.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QStringList MergeTables = {"Expense", "ExpenseDetail", "The", "s_log"};
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+// Two rooms in use on an hourly plan (A101 since 12:00 with 3 guests and 30
+// admission, A102 since 13:00 with 2 guests and 20), one idle, one stopped.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
+               "('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 1, 'E1', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', 0, '', ''), ('t4', 'A104', 'A1', 2, '', '')");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
+               "StartMoney, CustomerNum, oldMoney) values "
+               "('E1', 't1', '2024-05-31 12:00:00', 1, 'P1', 1, 0, 30, 3, 0), "
+               "('E2', 't2', '2024-05-31 13:00:00', 1, 'P1', 1, 0, 20, 2, 0)");
+    ExecuteSQL(
+        "insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, thisCode, "
+        "ExpenseTime, operatorname) values "
+        "('D1', 'E1', 'W1', 2, 12, 24, 24, 'B1', '2024-05-31 12:30:00', '甲'), "
+        "('D2', 'E2', 'W1', 1, 12, 12, 12, 'B2', '2024-05-31 13:30:00', '乙')");
+}
+
+Money roomCharge(const QString &bill)
+{
+    Money goods, charge;
+    fExpense().GetByIDCurrency(bill, Now0, goods, charge);
+    return charge;
+}
+
+int boardRow(frmMain *m, const QString &code)
+{
+    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+        if (m->lvwThis->item(i).text == code)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestAmalgamate : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    frmMain *m = nullptr;
+
+    // Runs the board's 并台 with the two numbers typed; answers whether the
+    // window was still open after 确定.
+    bool mergeFromBoard(const QString &merged, const QString &receiving, int failWrite = 0)
+    {
+        TestSupport::ModalDriver driver;
+        bool open = false;
+        driver.on("frmExpenseAmalgamate", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+            w->txt1->setText(merged);
+            w->txt2->setText(receiving);
+            ZRmdDbAccess::FailWriteAt(failWrite);
+            w->OKButton->click();
+            ZRmdDbAccess::FailWriteAt(0);
+            open = w->isVisible();
+        });
+        MainCommands::Run("DoExpenseAmalgamate");
+        return driver.shown == QStringList{"frmExpenseAmalgamate"} && open;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+    }
+
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        m = nullptr;
+        m_dir.reset();
+    }
+
+    // A101 into A102: its lines move over, its room is freed and its bill
+    // deleted; its room charge so far, admission and guests stay on E2, so
+    // E2's room charge now holds both stays. The board is rebuilt.
+    void mergeCarriesChargeAdmissionAndGuests()
+    {
+        TestSupport::MessageRecorder rec;
+        const Money charge1 = roomCharge("E1");
+        const Money charge2 = roomCharge("E2");
+        QVERIFY(charge1 > Money());
+        QVERIFY(!mergeFromBoard("A101", "A102"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t1'"), QStringLiteral("0|"));
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t2'"), QStringLiteral("1|E2"));
+        QCOMPARE(value("select count(*) from Expense where ExpenseID='E1'"), QStringLiteral("0"));
+        QCOMPARE(value("select group_concat(DetailID || ':' || ExpenseID || ':' || thisCode || ':' || operatorname) "
+                       "from (select * from ExpenseDetail order by DetailID)"),
+                 QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
+        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E2'");
+        b.moveFirst();
+        QCOMPARE(b.money("oldMoney"), charge1);
+        QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));
+        QCOMPARE(b.integer("CustomerNum"), qint64(5));
+        QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 13:00:00"));
+        QCOMPARE(roomCharge("E2"), charge2 + charge1);
+        QCOMPARE(value("select count(*) from s_log"), QStringLiteral("0"));
+        QCOMPARE(m->lvwThis->item(boardRow(m, "A101")).iconKey, QStringLiteral("Common"));
+    }
+
+    // Refused numbers: the warning titled 错误的包厢号 after the rollback,
+    // the focus on the box at fault, nothing changed, the window open.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("merged");
+        QTest::addColumn<QString>("receiving");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("focus");
+        const QString first = frmExpenseAmalgamate::MergedNotInUseText;
+        const QString second = frmExpenseAmalgamate::ReceivingNotInUseText;
+        QTest::newRow("same room") << "A101"
+                                   << "A101" << frmExpenseAmalgamate::SameRoomText << "txt2";
+        QTest::newRow("merged idle") << "A103"
+                                     << "A102" << first << "txt1";
+        QTest::newRow("merged stopped") << "A104"
+                                        << "A102" << first << "txt1";
+        QTest::newRow("merged with a blank") << " A101"
+                                             << "A102" << first << "txt1";
+        QTest::newRow("merged empty") << ""
+                                      << "A102" << first << "txt1";
+        QTest::newRow("receiving idle") << "A101"
+                                        << "A103" << second << "txt2";
+        QTest::newRow("receiving stopped") << "A101"
+                                           << "A104" << second << "txt2";
+        QTest::newRow("receiving empty") << "A101"
+                                         << "" << second << "txt2";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, merged);
+        QFETCH(QString, receiving);
+        QFETCH(QString, text);
+        QFETCH(QString, focus);
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MergeTables);
+        TestSupport::ModalDriver driver;
+        bool open = false;
+        QString focused;
+        driver.on("frmExpenseAmalgamate", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            w->txt1->setText(merged);
+            w->txt2->setText(receiving);
+            w->OKButton->click();
+            open = w->isVisible();
+            if (QApplication::focusWidget())
+                focused = QApplication::focusWidget()->objectName();
+        });
+        MainCommands::Run("DoExpenseAmalgamate");
+        QVERIFY(open);
+        QCOMPARE(focused, focus);
+        QCOMPARE(rec.texts(), QStringList{text});
+        QCOMPARE(rec.shown.first().caption, QStringLiteral("错误的包厢号"));
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
+        const TestSupport::TableSnapshot after(MergeTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+    }
+
+    // A merged bill whose room charge cannot be worked out is refused with
+    // checkout's box before anything is written.
+    void mergedChargeFailing()
+    {
+        ExecuteSQL("update Expense set payLevelType = 100000 where ExpenseID = 'E1'");
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MergeTables);
+        QVERIFY(mergeFromBoard("A101", "A102"));
+        QCOMPARE(rec.texts(), QStringList{CheckoutRules::ChargeFailedText});
+        const TestSupport::TableSnapshot after(MergeTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // A failure at each write (room, lines, receiving bill, delete), or a
+    // delete that removes nothing, rolls everything back and shows the common
+    // error box once the transaction is over; the window stays open.
+    void faultAtEachWrite_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("merged room") << 1 << "";
+        QTest::newRow("lines") << 2 << "";
+        QTest::newRow("receiving bill") << 3 << "";
+        QTest::newRow("delete") << 4 << "";
+        QTest::newRow("delete removing nothing")
+            << 0 << "create temp trigger keep before delete on Expense begin select raise(ignore); end";
+    }
+
+    void faultAtEachWrite()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, trigger);
+        if (!trigger.isEmpty())
+            ExecuteSQL(trigger);
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MergeTables);
+        bool inTransactionAtBox = false;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            rec.shown << s;
+            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            return QMessageBox::Ok;
+        });
+        QVERIFY(mergeFromBoard("A101", "A102", fault));
+        ExecuteSQL("drop trigger if exists keep");
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(!inTransactionAtBox);
+        QVERIFY2(rec.shown.first().text.endsWith(
+                     QStringLiteral(") in procedure OKButton_Click of Form frmExpenseAmalgamate")),
+                 qPrintable(rec.shown.first().text));
+        const TestSupport::TableSnapshot after(MergeTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+};
+
+QTEST_MAIN(TestAmalgamate)
+#include "tst_amalgamate.moc"
