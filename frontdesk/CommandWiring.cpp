@@ -2,10 +2,13 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "DataClear.h"
+#include "Dialogs.h"
 #include "MainCommands.h"
 #include "OptionHooks.h"
 #include "RoomCommand.h"
+#include "RoomRoadQueries.h"
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
 #include "frmDataImport.h"
@@ -37,6 +40,7 @@
 #include "frmWareLoss.h"
 #include "frmWareType.h"
 #include "frmWarehouseNum.h"
+#include "mdThisPrint.h"
 
 #include <QProcess>
 
@@ -47,6 +51,39 @@ namespace {
 using MainCommands::SetHandler;
 
 // ---- Front desk: rooms, bills and counter sales -------------------------
+
+// A stop or resume of the room: the update expects the state the board offered
+// the command in. Refused, the room was changed by another station meanwhile:
+// say so and reload the list so the board shows the room as it is now.
+RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update,
+                                         const RoomCommand::BoardUpdate &done)
+{
+    try {
+        if (update())
+            return done;
+    } catch (const DbError &e) {
+        Dialogs::message(QMessageBox::Warning, e.description());
+        return RoomCommand::BoardUpdate::None();
+    }
+    Dialogs::message(QMessageBox::Warning, QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！"));
+    return RoomCommand::BoardUpdate::ReloadList();
+}
+
+// The interim list of the room's open bill; the bill is marked printed (which
+// may bar returns on it) only when the list came out. A failed print has
+// shown its own box.
+void printInterimList(const QString &expenseID)
+{
+    try {
+        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
+        if (!bill.isValid() || bill.isEmpty())
+            return;
+        if (mdThisPrint::PrintExpense(bill, false))
+            Bills::MarkListPrinted(expenseID);
+    } catch (const DbError &e) {
+        Dialogs::message(QMessageBox::Warning, e.description());
+    }
+}
 void registerFrontDesk(frmMain *main)
 {
     using RoomCommand::BoardUpdate;
@@ -84,6 +121,20 @@ void registerFrontDesk(frmMain *main)
     // Merging two rooms' bills: any two rooms may change, so the whole board is rebuilt on its first tab.
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("DoExpenseAmalgamate"), [main](const QVariant &) {
         return frmExpenseAmalgamate(main).Add() ? BoardUpdate::RebuildBoard(0) : BoardUpdate::None();
+    });
+    // Stopping an idle room (a lock that has run out counts as idle) and
+    // resuming a stopped or locked one; the id column and tag stay.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseStop"), [](const FixedRoom &room) {
+        return changeRoomState([&room] { return RoomStates::Stop(room.theID, frmMain::Now()); },
+                               BoardUpdate::Stopped(room.tag));
+    });
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseResume"), [](const FixedRoom &room) {
+        return changeRoomState([&room] { return RoomStates::Resume(room.theID); }, BoardUpdate::Idle(room.tag));
+    });
+    // The interim list needs no right; the board does not change.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("PrintExpenseList"), [](const FixedRoom &room) {
+        printInterimList(room.tag);
+        return BoardUpdate::None();
     });
     // Settling bills put on account; the board follows at its next refresh.
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {

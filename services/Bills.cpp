@@ -170,6 +170,13 @@ bool SetLineRemark(const QString &detailID, const QString &remark)
         == 1;
 }
 
+bool MarkListPrinted(const QString &expenseID)
+{
+    return ExecuteSQL(QStringLiteral("UPDATE Expense SET Other2 = '1' WHERE ExpenseID = ? AND State = 1"),
+                      Params{expenseID})
+        == 1;
+}
+
 bool Close(const QString &expenseID, const Closing &closing)
 {
     return writeClosing(expenseID, closing, QStringLiteral("State = 1"));

@@ -82,6 +82,9 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QStr
 // Sets the remark of a bill line (printed on its kitchen ticket), stored as
 // given, blanks included; an empty text clears it. False when the line is gone.
 bool SetLineRemark(const QString &detailID, const QString &remark);
+// Marks an open bill's interim list as printed (Other2 "1"): consumption
+// entry may then refuse returns on it. False when the bill is not open.
+bool MarkListPrinted(const QString &expenseID);
 
 // The checkout columns of a bill.
 struct Closing

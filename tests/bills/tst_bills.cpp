@@ -110,6 +110,7 @@ private slots:
     void deleteLine_data();
     void deleteLine();
     void lineRemark();
+    void markListPrinted();
     void close_data();
     void close();
     void closeWritesCardColumnsOnlyForACardPart();
@@ -402,6 +403,19 @@ void tst_Bills::lineRemark()
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString());
     QVERIFY(!Bills::SetLineRemark("GONE", "加辣"));
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+}
+
+// Only an open bill is marked, and only that bill.
+void tst_Bills::markListPrinted()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    QVERIFY(Bills::MarkListPrinted("E1"));
+    QCOMPARE(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'E1'"), QString("1"));
+    QVERIFY(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'E2'").isEmpty());
+    QVERIFY(!Bills::MarkListPrinted("C"));
+    QVERIFY(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'C'").isEmpty());
+    QVERIFY(!Bills::MarkListPrinted("GONE"));
 }
 
 void tst_Bills::close_data()

@@ -1,0 +1,310 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "MainCommands.h"
+#include "Report.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QString Changed = QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！");
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+// One room of each state: A101 idle, A102 in use with bill E2, A103 stopped,
+// A104 locked until 15:00, A105 locked until 13:00 (run out), A106 held.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
+               "values ('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', 2, 'OLD3', ''), ('t4', 'A104', 'A1', 4, '', '2024-05-31 15:00'), "
+               "('t5', 'A105', 'A1', 4, '', '2024-05-31 13:00'), ('t6', 'A106', 'A1', 3, 'R6', '')");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
+               "values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P1', 1)");
+}
+
+} // namespace
+
+class TestBoardCommands : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_pdf;
+    QList<ReportJob> m_jobs;
+    frmMain *m = nullptr;
+
+    int rowOf(const QString &code) const
+    {
+        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+            if (m->lvwThis->item(i).text == code)
+                return i;
+        return -1;
+    }
+
+    BoardItem itemOf(const QString &code) const
+    {
+        const int row = rowOf(code);
+        return row < 0 ? BoardItem() : m->lvwThis->item(row);
+    }
+
+    void selectRoom(const QString &code)
+    {
+        const int row = rowOf(code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        m->lvwThis->selectRow(row);
+        m->SetOperateState();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_pdf = std::make_unique<QTemporaryDir>();
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+        mdZRDll::SaveSetupValue("Printer", "Receipt");
+        m_jobs.clear();
+        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+    }
+
+    void cleanup()
+    {
+        Report::SetJobObserver({});
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+        m = nullptr;
+        m_dir.reset();
+        m_pdf.reset();
+    }
+
+    // Stop and resume write the room and update its item at once. A room that
+    // another station changed after the board showed it is refused with a box,
+    // left as that station wrote it, and the list is reloaded to show it.
+    void stopAndResume_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("meanwhile"); // written by another station after the board was shown
+        QTest::addColumn<QString>("state"); // stored State afterwards
+        QTest::addColumn<QString>("icon"); // the item afterwards
+        QTest::addColumn<QString>("stateText");
+        QTest::addColumn<QString>("idText");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stop idle") << "HouseStop"
+                                   << "A101"
+                                   << ""
+                                   << "2"
+                                   << "Stop"
+                                   << "停用"
+                                   << "" << false;
+        QTest::newRow("stop lock run out") << "HouseStop"
+                                           << "A105"
+                                           << ""
+                                           << "2"
+                                           << "Stop"
+                                           << "停用"
+                                           << "" << false;
+        QTest::newRow("resume stopped keeps its id") << "HouseResume"
+                                                     << "A103"
+                                                     << ""
+                                                     << "0"
+                                                     << "Common"
+                                                     << "空闲"
+                                                     << "OLD3" << false;
+        QTest::newRow("resume locked") << "HouseResume"
+                                       << "A104"
+                                       << ""
+                                       << "0"
+                                       << "Common"
+                                       << "空闲"
+                                       << "" << false;
+        QTest::newRow("stop, opened meanwhile") << "HouseStop"
+                                                << "A101"
+                                                << "update The set State=1, ExpenseID='E2' where theid='t1'"
+                                                << "1"
+                                                << "Use"
+                                                << "使用"
+                                                << "E2" << true;
+        QTest::newRow("stop, held meanwhile") << "HouseStop"
+                                              << "A101"
+                                              << "update The set State=3, ExpenseID='R9' where theid='t1'"
+                                              << "3"
+                                              << "Reservation"
+                                              << "预定"
+                                              << "R9" << true;
+        QTest::newRow("stop, stopped meanwhile") << "HouseStop"
+                                                 << "A101"
+                                                 << "update The set State=2 where theid='t1'"
+                                                 << "2"
+                                                 << "Stop"
+                                                 << "停用"
+                                                 << "" << true;
+        QTest::newRow("resume, resumed meanwhile") << "HouseResume"
+                                                   << "A103"
+                                                   << "update The set State=0 where theid='t3'"
+                                                   << "0"
+                                                   << "Common"
+                                                   << "空闲"
+                                                   << "OLD3" << true;
+        QTest::newRow("resume, reopened meanwhile")
+            << "HouseResume"
+            << "A104"
+            << "update The set State=1, ExpenseID='E2', Other1='' where theid='t4'"
+            << "1"
+            << "Use"
+            << "使用"
+            << "E2" << true;
+    }
+
+    void stopAndResume()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, code);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, state);
+        QFETCH(QString, icon);
+        QFETCH(QString, stateText);
+        QFETCH(QString, idText);
+        QFETCH(bool, refused);
+        selectRoom(code);
+        const QString theID = "t" + code.right(1);
+        const QString lockBefore = value("select Other1 from The where theid=?", {theID});
+        if (!meanwhile.isEmpty())
+            ExecuteSQL(meanwhile);
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run(command));
+        QCOMPARE(rec.texts(), refused ? QStringList{Changed} : QStringList());
+        if (refused)
+            QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
+        QCOMPARE(value("select State from The where theid=?", {theID}), state);
+        const QString lock = value("select Other1 from The where theid=?", {theID});
+        if (command == "HouseResume" && !refused)
+            QVERIFY(lock.isEmpty());
+        else if (meanwhile.isEmpty() || !meanwhile.contains("Other1"))
+            QCOMPARE(lock, lockBefore); // a stop leaves the lock time alone
+        const BoardItem item = itemOf(code);
+        QCOMPARE(item.iconKey, icon);
+        QCOMPARE(item.stateText, stateText);
+        QCOMPARE(item.idText, idText);
+        QCOMPARE(item.tag, idText);
+        if (!refused) {
+            // The menu follows the room at once.
+            QCOMPARE(m->Action("mnuHouseResume")->isEnabled(), icon == "Stop");
+            QCOMPARE(m->Action("mnuHouseStop")->isEnabled(), icon == "Common");
+        }
+    }
+
+    // A room deleted meanwhile is refused like one changed meanwhile and
+    // leaves the board.
+    void stopDeletedRoom()
+    {
+        selectRoom("A101");
+        ExecuteSQL("delete from The where theid='t1'");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run("HouseStop"));
+        QCOMPARE(rec.texts(), QStringList{Changed});
+        QCOMPARE(rowOf("A101"), -1);
+    }
+
+    // Without the right: the refusal box only, the room and its item unchanged.
+    void rightMissing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("stop") << "HouseStop"
+                              << "D004"
+                              << "A101"
+                              << "0";
+        QTest::newRow("resume") << "HouseResume"
+                                << "D005"
+                                << "A103"
+                                << "2";
+    }
+
+    void rightMissing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, right);
+        QFETCH(QString, code);
+        QFETCH(QString, state);
+        selectRoom(code);
+        const BoardItem before = itemOf(code);
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run(command));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
+        QCOMPARE(value("select State from The where theid=?", {"t" + code.right(1)}), state);
+        QCOMPARE(itemOf(code).iconKey, before.iconKey);
+        QCOMPARE(itemOf(code).stateText, before.stateText);
+    }
+
+    // The interim list needs no right: it prints the running bill once and
+    // marks it printed; the board does not change.
+    void interimList()
+    {
+        ExecuteSQL("update Puissance set isHave=0");
+        selectRoom("A102");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs.first().printer, QStringLiteral("Receipt"));
+        QCOMPARE(value("select Other2 from Expense where ExpenseID='E2'"), QStringLiteral("1"));
+        QCOMPARE(itemOf("A102").iconKey, QStringLiteral("Use"));
+        QCOMPARE(itemOf("A102").idText, QStringLiteral("E2"));
+    }
+
+    // A print that fails says so and leaves the bill unmarked, so returns stay
+    // possible; a room with no bill behind its item prints nothing.
+    void interimListNotPrinted()
+    {
+        QFile blocker(m_pdf->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+        selectRoom("A102");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(value("select Other2 from Expense where ExpenseID='E2'").isEmpty());
+
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        rec.clear();
+        m_jobs.clear();
+        selectRoom("A101");
+        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(m_jobs.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBoardCommands)
+#include "tst_boardcommands.moc"
