@@ -26,7 +26,7 @@ class QVBoxLayout;
 // browsers): the period presets and pickers, 查询, the export pop-up, the
 // bill-state list, the title band and the lists' header sorting. A window
 // derives from it, builds its lists under the band and supplies its query
-// and the list to export; the Spec says where it departs from the frame.
+// and the list to export; each window's Spec struct names where it departs from the frame.
 // Modeless, one instance each (Show), on the list-window base.
 class PeriodFrame : public ListWindowBase
 {
