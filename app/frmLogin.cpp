@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "FormParts.h"
 #include "IniFile.h"
 #include "OperationLog.h"
 #include "Puissance.h"
@@ -71,12 +72,10 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     cmdSelectDB->setAutoRaise(true);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::Ok, QStringLiteral("cmdOK"),
+                                                                QStringLiteral("cmdCancel"), cmdSelectDB);
+    cmdOK = okCancel.ok;
+    cmdCancel = okCancel.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblLabels[0], 0, 0);
@@ -84,12 +83,6 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     grid->addWidget(lblLabels[1], 1, 0);
     grid->addWidget(txtPassword, 1, 1);
     grid->setContentsMargins(40, 8, 40, 8);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSelectDB);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 10);
@@ -101,7 +94,7 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     root->addLayout(grid);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(10, 0, 10, 0);
-    buttonRow->addLayout(buttons);
+    buttonRow->addLayout(okCancel.row);
     root->addLayout(buttonRow);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);

@@ -1,9 +1,10 @@
 #include "DbLinkComponent.h"
 
 #include "DbAccess.h"
-#include "Dialogs.h"
-#include "IniFile.h"
 #include "DbSchemaCheck.h"
+#include "Dialogs.h"
+#include "FormParts.h"
+#include "IniFile.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -342,23 +343,20 @@ frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent)
     txtFile->setText(ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed());
     cmdBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // Enter presses a focused button; from the file box it saves.
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::FocusedButton,
+                                                                QStringLiteral("cmdOK"), QStringLiteral("cmdCancel"));
+    cmdOK = okCancel.ok;
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = okCancel.cancel;
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(txtFile, 1);
     fileRow->addWidget(cmdBrowse);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(fileRow);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
 
     connect(cmdBrowse, &QPushButton::clicked, this, &frmDbLink::browse);
     connect(cmdOK, &QPushButton::clicked, this, &frmDbLink::save);

@@ -1,6 +1,7 @@
 #include "RemarkBox.h"
 
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "frmExpenseDetailInfo.h"
 
 #include <QComboBox>
@@ -30,24 +31,17 @@ Controls Build(QDialog *dialog)
     c.cmdDel->setObjectName(QStringLiteral("cmdDel"));
     c.cmdDel->setFixedWidth(28);
     c.cmdDel->setAutoDefault(false);
-    c.OKButton = new QPushButton(QStringLiteral("确定"));
-    c.OKButton->setObjectName(QStringLiteral("OKButton"));
-    c.OKButton->setDefault(true);
-    c.CancelButton = new QPushButton(QStringLiteral("取消"));
-    c.CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    c.CancelButton->setAutoDefault(false);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(nullptr, FormParts::EnterKey::Ok);
+    c.OKButton = okCancel.ok;
+    c.CancelButton = okCancel.cancel;
 
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(c.cmbInfo, 1);
     row->addWidget(c.cmdDel);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(c.OKButton);
-    buttons->addWidget(c.CancelButton);
     auto *box = new QVBoxLayout(dialog);
     box->addLayout(row);
-    box->addLayout(buttons);
+    box->addLayout(okCancel.row);
     box->setSizeConstraint(QLayout::SetFixedSize);
     return c;
 }

@@ -7,6 +7,7 @@
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "RoomCharge.h"
@@ -224,20 +225,14 @@ void frmCloseHouse::buildLayout()
     // Button bar.
     chkPrint = new QCheckBox(QStringLiteral("打印单据"), this);
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdcal = button("cmdcal", QStringLiteral("重新计费"));
+    cmdcal = FormParts::button(this, QStringLiteral("cmdcal"), QStringLiteral("重新计费"));
     cmdcal->setToolTip(QStringLiteral("如果您修改了结帐时间，应重新计费"));
-    cmdPayAfter = button("cmdPayAfter", QStringLiteral("挂帐"));
-    cmdWinCal = button("cmdWinCal", QStringLiteral("计算器"));
+    cmdPayAfter = FormParts::button(this, QStringLiteral("cmdPayAfter"), QStringLiteral("挂帐"));
+    cmdWinCal = FormParts::button(this, QStringLiteral("cmdWinCal"), QStringLiteral("计算器"));
     cmdWinCal->setToolTip(QStringLiteral("计算器"));
-    cmdFreeMoney = button("cmdFreeMoney", QStringLiteral("免单"));
-    OKButton = button("OKButton", QStringLiteral("F4 结帐"));
-    CancelButton = button("CancelButton", QStringLiteral("取消"));
+    cmdFreeMoney = FormParts::button(this, QStringLiteral("cmdFreeMoney"), QStringLiteral("免单"));
+    OKButton = FormParts::button(this, QStringLiteral("OKButton"), QStringLiteral("F4 结帐"));
+    CancelButton = FormParts::button(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(chkPrint);
     bar->addStretch();

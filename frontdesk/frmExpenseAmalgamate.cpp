@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "RoomCharge.h"
 #include "Utils.h"
 #include "fExpense.h"
@@ -12,7 +13,6 @@
 #include "frmMain.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,10 +45,10 @@ frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
     txt1->setObjectName(QStringLiteral("txt1"));
     txt2 = new QLineEdit;
     txt2->setObjectName(QStringLiteral("txt2"));
-    OKButton = new QPushButton(QStringLiteral("确定"));
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"));
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // Unparented: the buttons join the tab order after the fields.
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(nullptr, FormParts::EnterKey::Ignored);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("要并台的包厢")), 0, 0);
@@ -57,19 +57,12 @@ frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
     grid->addWidget(txt2, 1, 1);
     grid->setColumnMinimumWidth(1, 160);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-
     auto *box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addSpacing(6);
-    box->addLayout(buttons);
+    box->addLayout(okCancel.row);
     box->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QPushButton *b : {OKButton, CancelButton})
-        b->setAutoDefault(false);
     connectButtons(OKButton, CancelButton);
     ZRmdForm::InstallEnterToNext(this);
 }

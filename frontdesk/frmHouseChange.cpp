@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "OperationLog.h"
 #include "Utils.h"
 #include "fExpense.h"
@@ -13,7 +14,6 @@
 #include "frmMain.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,14 +57,13 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     txtNewHouseCode = new QLineEdit;
     txtNewHouseCode->setObjectName(QStringLiteral("txtNewHouseCode"));
     txtNewHouseCode->setMaxLength(CodeMaxLength);
-    txtDesc = new QPlainTextEdit;
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc = FormParts::remarkBox(nullptr, QStringLiteral("txtDesc"), DescMaxLength);
     txtDesc->setFixedHeight(70);
     txtDesc->setTabChangesFocus(true);
-    OKButton = new QPushButton(QStringLiteral("确定"));
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"));
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // Unparented: the buttons join the tab order after the fields.
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(nullptr, FormParts::EnterKey::Ignored);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("原包厢:")), 0, 0);
@@ -75,27 +74,13 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     grid->addWidget(txtDesc, 2, 1);
     grid->setColumnMinimumWidth(1, 220);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-
     auto *box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addSpacing(6);
-    box->addLayout(buttons);
+    box->addLayout(okCancel.row);
     box->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QPushButton *b : {OKButton, CancelButton})
-        b->setAutoDefault(false);
     connectButtons(OKButton, CancelButton);
-    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtDesc->toPlainText();
-        if (t.size() > DescMaxLength) {
-            txtDesc->setPlainText(t.left(DescMaxLength));
-            txtDesc->moveCursor(QTextCursor::End);
-        }
-    });
     txtNewHouseCode->installEventFilter(this);
     txtDesc->installEventFilter(this);
 }

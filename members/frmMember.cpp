@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "MemberQueries.h"
 #include "ReportFormat.h"
 #include "Utils.h"
@@ -59,12 +60,6 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
         d->setDate(QDate::currentDate());
         return d;
     };
-    auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
 
     txtMemberName = line("txtMemberName", 10);
     optMale = new QRadioButton(QStringLiteral("男"), this);
@@ -95,9 +90,9 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
     picPhoto->setFrameShape(QFrame::StyledPanel);
     picPhoto->setScaledContents(true);
     picPhoto->setFixedSize(120, 150);
-    cmdSelectPhoto = button("cmdSelectPhoto", QStringLiteral("选择"));
-    cmdPastePhoto = button("cmdPastePhoto", QStringLiteral("粘贴"));
-    cmdDeletePhoto = button("cmdDeletePhoto", QStringLiteral("删除"));
+    cmdSelectPhoto = FormParts::button(this, QStringLiteral("cmdSelectPhoto"), QStringLiteral("选择"));
+    cmdPastePhoto = FormParts::button(this, QStringLiteral("cmdPastePhoto"), QStringLiteral("粘贴"));
+    cmdDeletePhoto = FormParts::button(this, QStringLiteral("cmdDeletePhoto"), QStringLiteral("删除"));
 
     txtMemberCode = line("txtMemberCode", 10);
     cboSetup = new QComboBox(this);
@@ -118,8 +113,8 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
             txtDesc->moveCursor(QTextCursor::End);
         }
     });
-    cmdOK = button("cmdOK", QStringLiteral("确定"));
-    cmdCancel = button("cmdCancel", QStringLiteral("取消"));
+    cmdOK = FormParts::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
+    cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 
     // 个人资料: two columns of fields beside the photo.
     auto *personal = new QGroupBox(QStringLiteral("个人资料"), this);

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "MemberQueries.h"
@@ -29,9 +30,7 @@ namespace {
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton *b = FormParts::button(parent, name, caption);
     b->setMinimumWidth(80);
     return b;
 }

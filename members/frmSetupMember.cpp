@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
@@ -28,14 +29,6 @@ QString numberText(double value, const QString &format)
     return ReportFormat::apply(QVariant(value), format);
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 // ---- Level list ------------------------------------------------------------
@@ -52,9 +45,9 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     lvwMemberSetup->addColumnTwips(QStringLiteral("discount"), QStringLiteral("折扣比率"), 1400);
     lvwMemberSetup->addColumnTwips(QStringLiteral("InitValue"), QStringLiteral("初始积分"), 1440);
     lvwMemberSetup->addColumnTwips(QStringLiteral("StepValue"), QStringLiteral("积分方法"), 1440);
-    cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("新增"), this);
-    cmdEdit = button(QStringLiteral("cmdEdit"), QStringLiteral("修改"), this);
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除"), this);
+    cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
+    cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
+    cmdDelete = FormParts::button(this, QStringLiteral("cmdDelete"), QStringLiteral("删除"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdEdit);
@@ -146,8 +139,8 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
     txtInitValue = box("txtInitValue", 10);
     txtStepValue = box("txtStepValue", 10);
     txtDesc = box("txtDesc", 50);
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("确定"), this);
-    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), this);
+    cmdOK = FormParts::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
+    cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 
     auto *picture = new QLabel(this);
     picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1"))

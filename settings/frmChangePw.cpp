@@ -4,9 +4,9 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "MemberCards.h"
 #include "Password.h"
-#include "SettingsForms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,9 +60,9 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     Image1->setAlignment(Qt::AlignTop);
     body->addWidget(Image1);
     auto *g = new QGridLayout;
-    txtNowPw = SettingsForms::lineEdit(this, QStringLiteral("txtNowPw"));
-    txtpw = SettingsForms::lineEdit(this, QStringLiteral("txtpw"));
-    txtpw1 = SettingsForms::lineEdit(this, QStringLiteral("txtpw1"));
+    txtNowPw = FormParts::lineEdit(this, QStringLiteral("txtNowPw"));
+    txtpw = FormParts::lineEdit(this, QStringLiteral("txtpw"));
+    txtpw1 = FormParts::lineEdit(this, QStringLiteral("txtpw1"));
     const QList<QPair<QString, QLineEdit *>> rows{{QStringLiteral("当前密码："), txtNowPw},
                                                   {QStringLiteral("新的密码："), txtpw},
                                                   {QStringLiteral("重复密码："), txtpw1}};
@@ -74,8 +74,8 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     }
     body->addLayout(g, 1);
     root->addLayout(body);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connect(ok, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(340, 170);

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "HouseRules.h"
 #include "OperationLog.h"
 #include "SettingsData.h"
@@ -47,12 +48,12 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    txtHouseCode = SettingsForms::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
+    txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     imgcmbEmployee = new QComboBox(this);
     imgcmbEmployee->setObjectName(QStringLiteral("imgcmbEmployee"));
-    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
+    txtDesc = FormParts::remarkBox(this, QStringLiteral("txtDesc"), 50);
     g->addWidget(new QLabel(QStringLiteral("包厢编号"), this), 0, 0);
     g->addWidget(txtHouseCode, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("包厢类型"), this), 1, 0);
@@ -65,8 +66,8 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     chkClear = new QCheckBox(QStringLiteral("清空输入项"), this);
     chkClear->setObjectName(QStringLiteral("chkClear"));
     chkClear->setChecked(true);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel, chkClear);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored, chkClear);
+    root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
     for (QWidget *w : {static_cast<QWidget *>(txtHouseCode), static_cast<QWidget *>(imgcmbAssort),

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "HouseRules.h"
 #include "SettingsData.h"
 #include "SettingsForms.h"
@@ -35,12 +36,12 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    txtHouseCode = SettingsForms::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
-    txtEndCode = SettingsForms::lineEdit(this, QStringLiteral("txtEndCode"), 10);
-    txtMarkerText = SettingsForms::lineEdit(this, QStringLiteral("txtMarkerText"), 10);
+    txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
+    txtEndCode = FormParts::lineEdit(this, QStringLiteral("txtEndCode"), 10);
+    txtMarkerText = FormParts::lineEdit(this, QStringLiteral("txtMarkerText"), 10);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
-    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
+    txtDesc = FormParts::remarkBox(this, QStringLiteral("txtDesc"), 50);
     auto *range = new QHBoxLayout;
     range->addWidget(txtHouseCode);
     range->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -54,8 +55,8 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     g->addWidget(new QLabel(QStringLiteral("备注"), this), 3, 0, Qt::AlignTop);
     g->addWidget(txtDesc, 3, 1);
     root->addLayout(g);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
     connectButtons(ok, cancel);
 }

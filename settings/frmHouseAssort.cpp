@@ -4,8 +4,8 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "SettingsData.h"
-#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -42,7 +42,7 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *g = new QGridLayout(frame);
-    txtAssortName = SettingsForms::lineEdit(frame, QStringLiteral("txtAssortName"), 10);
+    txtAssortName = FormParts::lineEdit(frame, QStringLiteral("txtAssortName"), 10);
     imgcmbAssort = new QComboBox(frame);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     imgcmbAssort->setMinimumWidth(180);
@@ -51,8 +51,8 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
     g->addWidget(new QLabel(QStringLiteral("计费标准"), frame), 1, 0);
     g->addWidget(imgcmbAssort, 1, 1);
     root->addWidget(frame);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connectButtons(ok, cancel);
 }
 

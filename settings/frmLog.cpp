@@ -5,10 +5,10 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "OperationLog.h"
 #include "Puissance.h"
-#include "SettingsForms.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Utils.h"
@@ -28,10 +28,8 @@ namespace {
 
 QPushButton *sideButton(QWidget *parent, const char *name, const QString &caption, const QString &tip)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton *b = FormParts::button(parent, QString::fromLatin1(name), caption);
     b->setToolTip(tip);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -128,7 +126,7 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         opt[i] = new QRadioButton(QStringLiteral("保留最近"), this);
         opt[i]->setObjectName(QStringLiteral("optSet_%1").arg(i));
-        box[i] = SettingsForms::lineEdit(this, QStringLiteral("Text1_%1").arg(i));
+        box[i] = FormParts::lineEdit(this, QStringLiteral("Text1_%1").arg(i));
         box[i]->setText(defaults[i]);
         box[i]->setAlignment(Qt::AlignRight);
         g->addWidget(opt[i], i, 0);
@@ -137,8 +135,8 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
     }
     opt[0]->setChecked(true);
     root->addLayout(g);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connect(ok, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_result = false;

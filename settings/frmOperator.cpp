@@ -2,10 +2,10 @@
 
 #include "AdminData.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "Password.h"
-#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -48,22 +48,22 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *g = new QGridLayout(frame);
-    txtOperatorName = SettingsForms::lineEdit(frame, QStringLiteral("txtOperatorName"), 10);
-    txtLoginName = SettingsForms::lineEdit(frame, QStringLiteral("txtLoginName"), 10);
-    txtPW = SettingsForms::lineEdit(frame, QStringLiteral("txtPW"), 10);
-    txtPw1 = SettingsForms::lineEdit(frame, QStringLiteral("txtPw1"), 10);
+    txtOperatorName = FormParts::lineEdit(frame, QStringLiteral("txtOperatorName"), 10);
+    txtLoginName = FormParts::lineEdit(frame, QStringLiteral("txtLoginName"), 10);
+    txtPW = FormParts::lineEdit(frame, QStringLiteral("txtPW"), 10);
+    txtPw1 = FormParts::lineEdit(frame, QStringLiteral("txtPw1"), 10);
     for (QLineEdit *e : {txtPW, txtPw1}) {
         e->setEchoMode(QLineEdit::Password);
         connect(e, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
     }
-    txtCloseTimeSet = SettingsForms::lineEdit(frame, QStringLiteral("txtCloseTimeSet"), 10);
-    txtDiscount = SettingsForms::lineEdit(frame, QStringLiteral("txtDiscount"), 10);
+    txtCloseTimeSet = FormParts::lineEdit(frame, QStringLiteral("txtCloseTimeSet"), 10);
+    txtDiscount = FormParts::lineEdit(frame, QStringLiteral("txtDiscount"), 10);
     for (QLineEdit *e : {txtCloseTimeSet, txtDiscount})
         e->setAlignment(Qt::AlignRight);
     cmbState = new QComboBox(frame);
     cmbState->setObjectName(QStringLiteral("cmbState"));
     cmbState->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
-    txtDesc = SettingsForms::remarkBox(frame, QStringLiteral("txtDesc"), 50);
+    txtDesc = FormParts::remarkBox(frame, QStringLiteral("txtDesc"), 50);
     const QList<QPair<QString, QWidget *>> rows{
         {QStringLiteral("用户姓名"), txtOperatorName},
         {QStringLiteral("登录名"), txtLoginName},
@@ -96,8 +96,8 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     body->addLayout(right, 1);
     root->addLayout(body, 1);
 
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connectButtons(ok, cancel);
     resize(720, 420);
 }

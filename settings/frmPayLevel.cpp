@@ -4,10 +4,10 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
 #include "SettingsData.h"
-#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QButtonGroup>
@@ -198,8 +198,8 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
     body->addWidget(ctbThis, 1);
     root->addLayout(body);
 
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connectButtons(ok, cancel);
 }
 

@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "Utils.h"
 #include "WareQueries.h"
@@ -19,41 +19,35 @@
 
 StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(parent)
 {
-    GoodsForms::prepareDialog(this, name, QString());
+    FormParts::prepareDialog(this, name, QString());
 
     dtpInTime = new QDateEdit(QDate::currentDate(), this);
     dtpInTime->setObjectName(QStringLiteral("dtpInTime"));
     dtpInTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpInTime->setCalendarPopup(true);
-    txtTheCode = GoodsForms::lineEdit(this, "txtTheCode", 10);
-    txtTheJB = GoodsForms::lineEdit(this, "txtTheJB", 10);
-    txttheDesc = GoodsForms::lineEdit(this, "txttheDesc", 50);
-    txtMnemonics = GoodsForms::lineEdit(this, "txtMnemonics", 0);
-    txtWareName = GoodsForms::lineEdit(this, "txtWareName", 0);
+    txtTheCode = FormParts::lineEdit(this, "txtTheCode", 10);
+    txtTheJB = FormParts::lineEdit(this, "txtTheJB", 10);
+    txttheDesc = FormParts::lineEdit(this, "txttheDesc", 50);
+    txtMnemonics = FormParts::lineEdit(this, "txtMnemonics", 0);
+    txtWareName = FormParts::lineEdit(this, "txtWareName", 0);
     txtWareName->setEnabled(false);
-    txtWareUnit = GoodsForms::lineEdit(this, "txtWareUnit", 0);
+    txtWareUnit = FormParts::lineEdit(this, "txtWareUnit", 0);
     txtWareUnit->setEnabled(false);
-    txtNum = GoodsForms::lineEdit(this, "txtNum", 10);
-    txtTheMoney = GoodsForms::lineEdit(this, "txtTheMoney", 10);
-    txtPrice = GoodsForms::lineEdit(this, "txtPrice", 0);
+    txtNum = FormParts::lineEdit(this, "txtNum", 10);
+    txtTheMoney = FormParts::lineEdit(this, "txtTheMoney", 10);
+    txtPrice = FormParts::lineEdit(this, "txtPrice", 0);
     txtPrice->setEnabled(false);
-    txtWareDesc = GoodsForms::lineEdit(this, "txtWareDesc", 50);
+    txtWareDesc = FormParts::lineEdit(this, "txtWareDesc", 50);
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->setClickSorts(false);
     lvwThis->clearSortArrows();
 
-    auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdAdd = button("cmdAdd", QStringLiteral("增加"));
-    cmdDel = button("cmdDel", QStringLiteral("删除"));
-    OKButton = button("OKButton", QStringLiteral("确定"));
-    CancelButton = button("CancelButton", QStringLiteral("取消"));
+    cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("增加"));
+    cmdDel = FormParts::button(this, QStringLiteral("cmdDel"), QStringLiteral("删除"));
+    OKButton = FormParts::button(this, QStringLiteral("OKButton"), QStringLiteral("确定"));
+    CancelButton = FormParts::button(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
 
     // A new text is a new search: the item found for the old one is forgotten.
     connect(txtMnemonics, &QLineEdit::textEdited, this, [this] {

@@ -1,7 +1,7 @@
 #include "frmSupplier.h"
 
 #include "DbAccess.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "SupplierQueries.h"
 
 #include <QGridLayout>
@@ -40,7 +40,7 @@ const QVector<QVector<FieldSpec>> &Rows()
 
 frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
 {
-    GoodsForms::prepareDialog(this, QStringLiteral("frmSupplier"), QStringLiteral("供应商管理"));
+    FormParts::prepareDialog(this, QStringLiteral("frmSupplier"), QStringLiteral("供应商管理"));
 
     // Three label/box pairs make the widest row: six grid columns.
     auto *g = new QGridLayout;
@@ -65,7 +65,10 @@ frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
         ++r;
     }
 
-    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::FocusedButton);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
+    QHBoxLayout *buttons = okCancel.row;
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(g);

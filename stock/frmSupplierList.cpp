@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "SupplierQueries.h"
@@ -18,14 +19,6 @@
 namespace {
 
 const QString EditRight = QStringLiteral("C012");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -46,10 +39,10 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
 
     fraManage = new QWidget(this);
     fraManage->setObjectName(QStringLiteral("fraManage"));
-    cmdAdd = button(fraManage, "cmdAdd", QStringLiteral("新增"));
-    cmdEdit = button(fraManage, "cmdEdit", QStringLiteral("修改"));
-    cmdDel = button(fraManage, "cmdDel", QStringLiteral("删除"));
-    cmdOutExcel = button(fraManage, "cmdOutExcel", QStringLiteral("导出"));
+    cmdAdd = FormParts::button(fraManage, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
+    cmdEdit = FormParts::button(fraManage, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
+    cmdDel = FormParts::button(fraManage, QStringLiteral("cmdDel"), QStringLiteral("删除"));
+    cmdOutExcel = FormParts::button(fraManage, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
     cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
     auto *ml = new QVBoxLayout(fraManage);
     ml->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +52,8 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
 
     fraSelect = new QWidget(this);
     fraSelect->setObjectName(QStringLiteral("fraSelect"));
-    OKButton = button(fraSelect, "OKButton", QStringLiteral("确定"));
-    CancelButton = button(fraSelect, "CancelButton", QStringLiteral("关闭"));
+    OKButton = FormParts::button(fraSelect, QStringLiteral("OKButton"), QStringLiteral("确定"));
+    CancelButton = FormParts::button(fraSelect, QStringLiteral("CancelButton"), QStringLiteral("关闭"));
     auto *sl = new QVBoxLayout(fraSelect);
     sl->setContentsMargins(0, 0, 0, 0);
     sl->addWidget(OKButton);

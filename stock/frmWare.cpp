@@ -3,7 +3,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "WareQueries.h"
@@ -31,20 +31,20 @@ QString itemKey(const QString &id)
 
 frmWare::frmWare(QWidget *parent) : EditorBase(parent)
 {
-    GoodsForms::prepareDialog(this, QStringLiteral("frmWare"), QStringLiteral("商品及服务"));
+    FormParts::prepareDialog(this, QStringLiteral("frmWare"), QStringLiteral("商品及服务"));
 
-    txtWareName = GoodsForms::lineEdit(this, "txtWareName", 10);
-    txtMnemonics = GoodsForms::lineEdit(this, "txtMnemonics", 20);
-    txtWareUnit = GoodsForms::lineEdit(this, "txtWareUnit", 10);
+    txtWareName = FormParts::lineEdit(this, "txtWareName", 10);
+    txtMnemonics = FormParts::lineEdit(this, "txtMnemonics", 20);
+    txtWareUnit = FormParts::lineEdit(this, "txtWareUnit", 10);
     txtWareUnit->setToolTip(QStringLiteral("如：杯、箱、盘"));
     imgcmbWareType = new QComboBox(this);
     imgcmbWareType->setObjectName(QStringLiteral("imgcmbWareType"));
-    txtPrice = GoodsForms::lineEdit(this, "txtPrice", 10);
-    txtProcurePrice = GoodsForms::lineEdit(this, "txtProcurePrice", 10);
-    txtTicheng = GoodsForms::lineEdit(this, "txtTicheng", 10);
-    txtNowNum = GoodsForms::lineEdit(this, "txtNowNum", 0);
+    txtPrice = FormParts::lineEdit(this, "txtPrice", 10);
+    txtProcurePrice = FormParts::lineEdit(this, "txtProcurePrice", 10);
+    txtTicheng = FormParts::lineEdit(this, "txtTicheng", 10);
+    txtNowNum = FormParts::lineEdit(this, "txtNowNum", 0);
     txtNowNum->setEnabled(false);
-    txtMinNum = GoodsForms::lineEdit(this, "txtMinNum", 0);
+    txtMinNum = FormParts::lineEdit(this, "txtMinNum", 0);
     lblNowNum = new QLabel(QStringLiteral("当前库存"), this);
     lblNowNum->setObjectName(QStringLiteral("lblNowNum"));
     lblMinNum = new QLabel(QStringLiteral("最低库存"), this);
@@ -76,8 +76,10 @@ frmWare::frmWare(QWidget *parent) : EditorBase(parent)
     g->setColumnMinimumWidth(1, 140);
     g->setColumnMinimumWidth(3, 140);
 
-    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
-    buttons->insertWidget(0, chkClear);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::FocusedButton, chkClear);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
+    QHBoxLayout *buttons = okCancel.row;
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(g);

@@ -6,7 +6,7 @@
 #include "DynamicHelp.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "StockCost.h"
 #include "Utils.h"
@@ -32,7 +32,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     cmdWareOut->setAutoDefault(false);
     imgcmbSupplier = new QComboBox(this);
     imgcmbSupplier->setObjectName(QStringLiteral("imgcmbSupplier"));
-    txtSumMoney = GoodsForms::lineEdit(this, "txtSumMoney", 10);
+    txtSumMoney = FormParts::lineEdit(this, "txtSumMoney", 10);
 
     lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 150);
     lvwThis->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 60, Qt::AlignRight);

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "ErrorTrap.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "OperationLog.h"
 #include "Utils.h"
 #include "WareQueries.h"
@@ -41,7 +41,7 @@ void limitLength(QPlainTextEdit *edit, int max)
 
 frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
 {
-    GoodsForms::prepareDialog(this, QStringLiteral("frmWareLevel"), QStringLiteral("折扣时段"));
+    FormParts::prepareDialog(this, QStringLiteral("frmWareLevel"), QStringLiteral("折扣时段"));
 
     auto *banner = new QLabel(QStringLiteral("如果在商品中设置了“启用全场商品折扣”，则本设置不再生效。"), this);
     banner->setObjectName(QStringLiteral("lblBanner"));
@@ -87,7 +87,10 @@ frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
         connect(cmbEnd[k], &QComboBox::currentIndexChanged, this, [this, k] { endChosen(k); });
     }
 
-    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::FocusedButton);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
+    QHBoxLayout *buttons = okCancel.row;
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(banner);

@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "GoodsForms.h"
+#include "FormParts.h"
 #include "SystemInfo.h"
 #include "WareQueries.h"
 
@@ -28,7 +28,7 @@ QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
 
 frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
 {
-    GoodsForms::prepareDialog(this, QStringLiteral("frmWareType"), QStringLiteral("商品分类"));
+    FormParts::prepareDialog(this, QStringLiteral("frmWareType"), QStringLiteral("商品分类"));
 
     txtWareTypeID = new QLineEdit(this);
     txtWareTypeID->setObjectName(QStringLiteral("txtWareTypeID"));
@@ -60,7 +60,10 @@ frmWareType::frmWareType(QWidget *parent) : EditorBase(parent)
     for (int i = 0; i < 5; ++i)
         kl->addWidget(station(i), i / 2, i % 2);
 
-    auto *buttons = GoodsForms::okCancelRow(this, &OKButton, &CancelButton);
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::FocusedButton);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
+    QHBoxLayout *buttons = okCancel.row;
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(fields);

@@ -4,6 +4,7 @@
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "SingleInstance.h"
@@ -20,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *bandButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 qint64 wholeOf(const QVariant &stored)
 {
@@ -67,9 +60,9 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     auto *picture = new QLabel(band);
     picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
                            .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    cmdCalc = bandButton(band, "cmdCalc", QStringLiteral("重算本类商品库存"));
-    cmdOutExcel = bandButton(band, "cmdOutExcel", QStringLiteral("导出"));
-    CancelButton = bandButton(band, "CancelButton", QStringLiteral("关闭"));
+    cmdCalc = FormParts::button(band, QStringLiteral("cmdCalc"), QStringLiteral("重算本类商品库存"));
+    cmdOutExcel = FormParts::button(band, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
+    CancelButton = FormParts::button(band, QStringLiteral("CancelButton"), QStringLiteral("关闭"));
     auto *bl = new QHBoxLayout(band);
     bl->addWidget(picture);
     bl->addWidget(lblTitle);

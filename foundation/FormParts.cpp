@@ -1,0 +1,89 @@
+#include "FormParts.h"
+
+#include "FormHelpers.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace FormParts {
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+OkCancel okCancelRow(QWidget *parent, EnterKey enter, QWidget *left)
+{
+    return okCancelRow(parent, enter, QStringLiteral("OKButton"), QStringLiteral("CancelButton"), left);
+}
+
+OkCancel okCancelRow(QWidget *parent, EnterKey enter, const QString &okName, const QString &cancelName, QWidget *left)
+{
+    OkCancel c;
+    c.ok = new QPushButton(QStringLiteral("确定"), parent);
+    c.ok->setObjectName(okName);
+    c.cancel = new QPushButton(QStringLiteral("取消"), parent);
+    c.cancel->setObjectName(cancelName);
+    switch (enter) {
+    case EnterKey::Ignored:
+        c.ok->setAutoDefault(false);
+        c.cancel->setAutoDefault(false);
+        break;
+    case EnterKey::FocusedButton:
+        // A button in a dialog is auto-default unless told otherwise.
+        break;
+    case EnterKey::Ok:
+        c.ok->setDefault(true);
+        // A focused auto-default Cancel would take Enter for itself.
+        c.cancel->setAutoDefault(false);
+        break;
+    }
+    c.row = new QHBoxLayout;
+    if (left)
+        c.row->addWidget(left);
+    c.row->addStretch(1);
+    c.row->addWidget(c.ok);
+    c.row->addWidget(c.cancel);
+    return c;
+}
+
+void prepareDialog(QWidget *window, const QString &name, const QString &title)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    ZRmdForm::SetFormIcon(window);
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *edit = new QPlainTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedHeight(60);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
+        const QString t = edit->toPlainText();
+        if (t.size() > maxLength) {
+            QSignalBlocker block(edit);
+            edit->setPlainText(t.left(maxLength));
+            edit->moveCursor(QTextCursor::End);
+        }
+    });
+    return edit;
+}
+
+} // namespace FormParts
