@@ -12,6 +12,7 @@
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
 #include "frmDataImport.h"
+#include "frmEmployeeList.h"
 #include "frmBusReorder.h"
 #include "frmChart.h"
 #include "frmCheckForm.h"
@@ -166,6 +167,8 @@ void registerAdministration(frmMain *main)
     // The options window's operator page opens the operator editor after its S01 check.
     OptionHooks::OperatorAdd = [](QWidget *parent) { return frmOperator::Add(parent); };
     OptionHooks::OperatorEdit = [](QWidget *parent, const QString &key) { return frmOperator::Edit(key, parent); };
+    // The staff list, modal; it checks C012 itself for its changes.
+    SetHandler(main, QStringLiteral("ShowEmployeeList"), [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
 }
 
 // ---- Goods and stock ------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberQueries.h"
+#include "PhotoFile.h"
 #include "ReportFormat.h"
 #include "Utils.h"
 
@@ -34,8 +35,6 @@ using namespace MemberQueries;
 namespace {
 
 const QString PhotoFilter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
-const QString TooLargeText = QStringLiteral("图片不能大于5MB，请选择较小的图片！");
-const QString NotPictureText = QStringLiteral("此文件不是可以显示的图片，请重新选择！");
 
 } // namespace
 
@@ -404,21 +403,10 @@ void frmMember::ChoosePhoto()
 
 bool frmMember::SetPhotoFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs::information(NotPictureText);
-        return false;
-    }
-    if (file.size() > MaxPhotoBytes) {
-        Dialogs::information(TooLargeText);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
     QImage image;
-    if (!image.loadFromData(bytes)) {
-        Dialogs::information(NotPictureText);
+    if (!PhotoFile::load(fileName, &bytes, &image))
         return false;
-    }
     m_photo = Photo::File;
     m_photoFile = fileName;
     m_photoBytes = bytes;
@@ -437,7 +425,7 @@ void frmMember::PastePhoto()
     if (!image.save(&buffer, "PNG"))
         return;
     if (bytes.size() > MaxPhotoBytes) {
-        Dialogs::information(TooLargeText);
+        Dialogs::information(PhotoFile::TooLargeText());
         return;
     }
     m_photo = Photo::Pasted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "PhotoFile.h"
 
 #include <QByteArray>
 
@@ -23,7 +24,7 @@ public:
     explicit frmMember(QWidget *parent = nullptr);
 
     // Largest photo stored, file or pasted.
-    static constexpr qint64 MaxPhotoBytes = 5 * 1024 * 1024;
+    static constexpr qint64 MaxPhotoBytes = PhotoFile::MaxBytes;
 
     // What the photo box holds: nothing, the stored photo, a chosen file, or
     // a pasted picture.

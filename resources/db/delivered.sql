@@ -170,3 +170,21 @@ INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrd
     ('frmMemberList-lvwExpense', 'CashPay', '现金支付', 1200, 6, 'Y', '', 0),
     ('frmMemberList-lvwExpense', 'CloseOperator', '收银员', 1000, 7, 'Y', '', 0),
     ('frmMemberList-lvwExpense', 'CloseDesc', '结帐备注', 2000, 8, 'Y', '', 0);
+
+-- The staff list: the employee key first (hidden, item key), then the details
+-- as the editor labels them.
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmEmployeeList-lvwThis', 'EmployeeID', '员工编码', 1800, 1, 'N', '', 0),
+    ('frmEmployeeList-lvwThis', 'Employeecode', '员工编号', 1000, 2, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'EmployeeName', '姓名', 1000, 3, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'Sex', '性别', 600, 4, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'EmployeeBorn', '生日', 1500, 5, 'Y', '2,A', 0),
+    ('frmEmployeeList-lvwThis', 'State', '在职状态', 1000, 6, 'Y', '1,0在职|1停职', 0),
+    ('frmEmployeeList-lvwThis', 'EmployeePhone', '电话', 1400, 7, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'movephone', '手机', 1400, 8, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'IDCard', '身份证号', 2000, 9, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'Fax', '传真', 1200, 10, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'Postcode', '邮编', 800, 11, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'email', '电子邮箱', 1800, 12, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'EmployeeAddress', '通讯地址', 2400, 13, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'EmployeeDesc', '备注说明', 2400, 14, 'Y', '', 0);

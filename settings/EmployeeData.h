@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// Reads and writes of table Employee for the employee list and editor. The
+// windows hold no SQL.
+namespace EmployeeData {
+
+// One employee's row, every column; empty when the key is unknown.
+RecordSet employeeRow(const QString &employeeID);
+
+// Every employee by name, the key first (the list is keyed by it). The
+// photo bytes stay in the table: a list cannot show them.
+RecordSet employeeList();
+
+struct EmployeeValues
+{
+    QString code, name, sex;
+    QDate born;
+    QString idCard, phone, movePhone, fax, postcode, email, address, description;
+    int state = 0;
+    enum class Photo { Keep, Clear, Store };
+    Photo photo = Photo::Clear;
+    QByteArray photoBytes; // for Store
+};
+
+// Writes one employee (the caller's transaction). Add (empty id): a new
+// key, answered. Edit: answers the key, or "" when the employee is gone.
+// Raises DbError.
+QString saveEmployee(const QString &employeeID, const EmployeeValues &values);
+
+// True when a room or a bill names the employee as its waiter.
+bool employeeInUse(const QString &employeeID);
+
+enum class DeleteResult { Deleted, Gone, InUse };
+// Deletes the employee unless a room or bill names it; the test is part of
+// the delete statement, so a room given this waiter meanwhile still keeps
+// the row. A statement the database refuses counts as in use.
+DeleteResult deleteEmployee(const QString &employeeID);
+
+} // namespace EmployeeData

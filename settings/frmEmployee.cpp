@@ -1,0 +1,313 @@
+#include "frmEmployee.h"
+
+#include "Dialogs.h"
+#include "EmployeeData.h"
+#include "FormControl.h"
+#include "FormHelpers.h"
+#include "PhotoFile.h"
+#include "SettingsForms.h"
+#include "Utils.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PhotoFilter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
+const QString Male = QStringLiteral("男");
+const QString Female = QStringLiteral("女");
+const QDate NewBirthday(2000, 1, 1);
+// What an empty birthday shows and is stored as.
+const QDate NoBirthday(1900, 1, 1);
+
+QSize twipsSize(double width, double height)
+{
+    return QSize(ZRmdDB::TwipsToPixels(width), ZRmdDB::TwipsToPixels(height));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+bool frmEmployee::Add(QWidget *parent)
+{
+    frmEmployee w(parent);
+    return w.EditorBase::Add();
+}
+
+bool frmEmployee::Edit(const QString &employeeID, QWidget *parent)
+{
+    frmEmployee w(parent);
+    return w.EditorBase::Edit(employeeID);
+}
+
+frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmEmployee"));
+    setWindowTitle(QStringLiteral("员工档案"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    txtEmployeeCode = SettingsForms::lineEdit(this, QStringLiteral("txtEmployeeCode"), 20);
+    txtEmployeeName = SettingsForms::lineEdit(this, QStringLiteral("txtEmployeeName"), 10);
+    auto *sex = new QWidget(this);
+    optSexMale = new QRadioButton(Male, sex);
+    optSexMale->setObjectName(QStringLiteral("optSex_0"));
+    optSexFemale = new QRadioButton(Female, sex);
+    optSexFemale->setObjectName(QStringLiteral("optSex_1"));
+    auto *sexRow = new QHBoxLayout(sex);
+    sexRow->setContentsMargins(0, 0, 0, 0);
+    sexRow->addWidget(optSexMale);
+    sexRow->addWidget(optSexFemale);
+    sexRow->addStretch(1);
+    dtpEmployeeBorn = new QDateEdit(this);
+    dtpEmployeeBorn->setObjectName(QStringLiteral("dtpEmployeeBorn"));
+    dtpEmployeeBorn->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpEmployeeBorn->setCalendarPopup(true);
+    txtIDCard = SettingsForms::lineEdit(this, QStringLiteral("txtIDCard"), 20);
+    txtFax = SettingsForms::lineEdit(this, QStringLiteral("txtFax"), 20);
+    txtPhone = SettingsForms::lineEdit(this, QStringLiteral("txtPhone"), 20);
+    txtMovePhone = SettingsForms::lineEdit(this, QStringLiteral("txtMovePhone"), 15);
+    txtPostCode = SettingsForms::lineEdit(this, QStringLiteral("txtPostCode"), 10);
+    txtEMail = SettingsForms::lineEdit(this, QStringLiteral("txtEMail"), 30);
+    txtAddress = SettingsForms::lineEdit(this, QStringLiteral("txtAddress"), 30);
+    cmbState = new QComboBox(this);
+    cmbState->setObjectName(QStringLiteral("cmbState"));
+    cmbState->addItems({QStringLiteral("在职"), QStringLiteral("停职")});
+    txtDesc = SettingsForms::lineEdit(this, QStringLiteral("txtDesc"), 50);
+
+    imgThisPhoto = new QLabel(this);
+    imgThisPhoto->setObjectName(QStringLiteral("imgThisPhoto"));
+    imgThisPhoto->setFrameShape(QFrame::Box);
+    imgThisPhoto->setScaledContents(true);
+    imgThisPhoto->setFixedSize(twipsSize(3000, 2355));
+    cmdImageSet = button(this, "cmdImageSet", QStringLiteral("选择"));
+    cmdImageDel = button(this, "cmdImageDel", QStringLiteral("删除"));
+
+    // Fields in pairs on the left, one pair a row.
+    auto *fields = new QGridLayout;
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    const QList<QList<QPair<QString, QWidget *>>> pairs{
+        {{QStringLiteral("员工编号:"), txtEmployeeCode}, {QStringLiteral("姓名:"), txtEmployeeName}},
+        {{QStringLiteral("性别:"), sex}, {QStringLiteral("生日:"), dtpEmployeeBorn}},
+        {{QStringLiteral("身份证号:"), txtIDCard}, {QStringLiteral("传真:"), txtFax}},
+        {{QStringLiteral("电话:"), txtPhone}, {QStringLiteral("手机:"), txtMovePhone}},
+        {{QStringLiteral("邮编:"), txtPostCode}, {QStringLiteral("电子邮箱:"), txtEMail}},
+    };
+    int row = 0;
+    for (const auto &pair : pairs) {
+        for (int i = 0; i < pair.size(); ++i) {
+            fields->addWidget(new QLabel(pair[i].first, this), row, i * 2);
+            fields->addWidget(pair[i].second, row, i * 2 + 1);
+        }
+        ++row;
+    }
+    fields->addWidget(new QLabel(QStringLiteral("通讯地址:"), this), row, 0);
+    fields->addWidget(txtAddress, row, 1, 1, 3);
+    ++row;
+    fields->addWidget(new QLabel(QStringLiteral("在职状态:"), this), row, 0);
+    fields->addWidget(cmbState, row, 1);
+    fields->setRowStretch(row + 1, 1);
+
+    // The photo frame top right, its buttons under it.
+    auto *photo = new QVBoxLayout;
+    photo->addWidget(imgThisPhoto, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto *photoButtons = new QHBoxLayout;
+    photoButtons->addStretch(1);
+    photoButtons->addWidget(cmdImageSet);
+    photoButtons->addWidget(cmdImageDel);
+    photoButtons->addStretch(1);
+    photo->addLayout(photoButtons);
+    photo->addStretch(1);
+    // The frame's full size stays reserved when it shrinks.
+    auto *photoColumn = new QWidget(this);
+    photoColumn->setLayout(photo);
+    photoColumn->setMinimumWidth(imgThisPhoto->width() + 4);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields, 1);
+    top->addSpacing(8);
+    top->addWidget(photoColumn);
+    auto *remark = new QHBoxLayout;
+    remark->addWidget(new QLabel(QStringLiteral("备注说明:"), this));
+    remark->addWidget(txtDesc, 1);
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(top);
+    root->addLayout(remark);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    connectButtons(ok, cancel);
+
+    connect(cmdImageSet, &QPushButton::clicked, this, &frmEmployee::ChoosePhoto);
+    connect(cmdImageDel, &QPushButton::clicked, this, &frmEmployee::DeletePhoto);
+
+    const QList<QWidget *> tabs{
+        txtEmployeeCode, txtEmployeeName, optSexMale,  optSexFemale, dtpEmployeeBorn, txtIDCard, txtFax,
+        txtPhone,        txtMovePhone,    txtPostCode, txtEMail,     txtAddress,      cmbState,  txtDesc,
+        cmdImageSet,     cmdImageDel,     ok,          cancel};
+    for (int i = 1; i < tabs.size(); ++i)
+        setTabOrder(tabs[i - 1], tabs[i]);
+    setFixedSize(sizeHint().expandedTo(QSize(720, 0)));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString frmEmployee::photoChoice() const
+{
+    switch (m_photo) {
+    case Photo::None:
+        return QString();
+    case Photo::Stored:
+        return QStringLiteral("Y");
+    case Photo::File:
+        return m_photoFile;
+    }
+    return QString();
+}
+
+void frmEmployee::InitEditor()
+{
+    // Add mode starts from these; an edit overwrites them from the row.
+    for (QLineEdit *e : {txtEmployeeCode, txtEmployeeName, txtIDCard, txtFax, txtPhone, txtMovePhone, txtPostCode,
+                         txtEMail, txtAddress, txtDesc})
+        e->clear();
+    optSexMale->setChecked(true);
+    dtpEmployeeBorn->setDate(NewBirthday);
+    cmbState->setCurrentIndex(0);
+    m_storedState = 0;
+    imgThisPhoto->clear();
+    m_photo = Photo::None;
+    m_photoFile.clear();
+    m_photoBytes.clear();
+}
+
+bool frmEmployee::LoadData(const QString &key)
+{
+    RecordSet rs = EmployeeData::employeeRow(key);
+    if (!rs.isValid() || rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    txtEmployeeCode->setText(rs.text(QStringLiteral("Employeecode")));
+    txtEmployeeName->setText(rs.text(QStringLiteral("EmployeeName")));
+    txtPhone->setText(rs.text(QStringLiteral("EmployeePhone")));
+    txtDesc->setText(rs.text(QStringLiteral("EmployeeDesc")));
+    txtIDCard->setText(rs.text(QStringLiteral("IDCard")));
+    txtAddress->setText(rs.text(QStringLiteral("EmployeeAddress")));
+    txtEMail->setText(rs.text(QStringLiteral("email")));
+    txtFax->setText(rs.text(QStringLiteral("Fax")));
+    txtPostCode->setText(rs.text(QStringLiteral("Postcode")));
+    txtMovePhone->setText(rs.text(QStringLiteral("movephone")));
+    // Anything but "男" is "女".
+    if (rs.text(QStringLiteral("Sex")) == Male)
+        optSexMale->setChecked(true);
+    else
+        optSexFemale->setChecked(true);
+    const QDate born = rs.dateTime(QStringLiteral("EmployeeBorn")).date();
+    dtpEmployeeBorn->setDate(born.isValid() ? born : NoBirthday);
+    m_storedState = int(rs.integer(QStringLiteral("State")));
+    cmbState->setCurrentIndex(m_storedState == 0 || m_storedState == 1 ? m_storedState : -1);
+
+    if (rs.isNull(QStringLiteral("ThisPhoto")) || rs.value(QStringLiteral("ThisPhoto")).toByteArray().isEmpty())
+        return true;
+    m_photo = Photo::Stored;
+    QImage image;
+    if (!image.loadFromData(rs.value(QStringLiteral("ThisPhoto")).toByteArray())) {
+        // The stored bytes stay as they are; only the picture is missing.
+        ZRmdCommon::ShowError(PhotoFile::NotPictureText());
+        return true;
+    }
+    imgThisPhoto->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+bool frmEmployee::CheckData()
+{
+    if (txtEmployeeCode->text().trimmed().isEmpty())
+        return failCheck(txtEmployeeCode, QStringLiteral("请输入员工编号！"));
+    if (txtEmployeeName->text().trimmed().isEmpty())
+        return failCheck(txtEmployeeName, QStringLiteral("请输入员工姓名！"));
+    return true;
+}
+
+QString frmEmployee::StoreData()
+{
+    EmployeeData::EmployeeValues v;
+    v.code = txtEmployeeCode->text();
+    v.name = txtEmployeeName->text();
+    v.sex = optSexMale->isChecked() ? Male : Female;
+    v.born = dtpEmployeeBorn->date();
+    v.idCard = txtIDCard->text();
+    v.phone = txtPhone->text();
+    v.movePhone = txtMovePhone->text();
+    v.fax = txtFax->text();
+    v.postcode = txtPostCode->text();
+    v.email = txtEMail->text();
+    v.address = txtAddress->text();
+    v.description = txtDesc->text();
+    v.state = cmbState->currentIndex() >= 0 ? cmbState->currentIndex() : m_storedState;
+    switch (m_photo) {
+    case Photo::None:
+        v.photo = EmployeeData::EmployeeValues::Photo::Clear;
+        break;
+    case Photo::Stored:
+        v.photo = EmployeeData::EmployeeValues::Photo::Keep;
+        break;
+    case Photo::File:
+        v.photo = EmployeeData::EmployeeValues::Photo::Store;
+        v.photoBytes = m_photoBytes;
+        break;
+    }
+    return EmployeeData::saveEmployee(key(), v);
+}
+
+// ---- Photo -----------------------------------------------------------------
+
+void frmEmployee::ChoosePhoto()
+{
+    const QString current = m_photo == Photo::File ? m_photoFile : QString();
+    QFileDialog dialog(this, QStringLiteral("打开"));
+    dialog.setObjectName(QStringLiteral("dlgThis"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QString chosen = ZRmdForm::SelectFile(&dialog, PhotoFilter, current);
+    // Cancelled: the photo stays as it was.
+    if (!chosen.isEmpty() && chosen != current)
+        SetPhotoFile(chosen);
+}
+
+bool frmEmployee::SetPhotoFile(const QString &fileName)
+{
+    QByteArray bytes;
+    QImage image;
+    if (!PhotoFile::load(fileName, &bytes, &image))
+        return false;
+    m_photo = Photo::File;
+    m_photoFile = fileName;
+    m_photoBytes = bytes;
+    imgThisPhoto->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void frmEmployee::DeletePhoto()
+{
+    imgThisPhoto->clear();
+    imgThisPhoto->setFixedSize(twipsSize(1500, 1500));
+    m_photo = Photo::None;
+    m_photoFile.clear();
+    m_photoBytes.clear();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "EditorBase.h"
+
+#include <QByteArray>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The employee editor ("员工档案"): one employee's details and photo. The
+// photo is held as the chosen file's bytes and stored as they are.
+class frmEmployee : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmEmployee(QWidget *parent = nullptr);
+
+    static bool Add(QWidget *parent);
+    static bool Edit(const QString &employeeID, QWidget *parent);
+
+    // Where the photo comes from: "" none, "Y" the stored one, else the file
+    // chosen in this visit.
+    QString photoChoice() const;
+
+    // "选择": a picture file through the file dialog; a refused file leaves
+    // the photo as it was.
+    void ChoosePhoto();
+    // Takes this file as the photo; false (with a box) for a file above the
+    // limit or one that is not a picture.
+    bool SetPhotoFile(const QString &fileName);
+    // "删除": no photo; the frame shrinks for the rest of the visit.
+    void DeletePhoto();
+
+protected:
+    void InitEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString StoreData() override;
+
+private:
+    enum class Photo { None, Stored, File };
+
+    QLineEdit *txtEmployeeCode = nullptr;
+    QLineEdit *txtEmployeeName = nullptr;
+    QRadioButton *optSexMale = nullptr;
+    QRadioButton *optSexFemale = nullptr;
+    QDateEdit *dtpEmployeeBorn = nullptr;
+    QLineEdit *txtIDCard = nullptr;
+    QLineEdit *txtFax = nullptr;
+    QLineEdit *txtPhone = nullptr;
+    QLineEdit *txtMovePhone = nullptr;
+    QLineEdit *txtPostCode = nullptr;
+    QLineEdit *txtEMail = nullptr;
+    QLineEdit *txtAddress = nullptr;
+    QComboBox *cmbState = nullptr;
+    QLineEdit *txtDesc = nullptr;
+    QLabel *imgThisPhoto = nullptr;
+    QPushButton *cmdImageSet = nullptr;
+    QPushButton *cmdImageDel = nullptr;
+
+    Photo m_photo = Photo::None;
+    QString m_photoFile;
+    QByteArray m_photoBytes;
+    // A stored state the list does not offer, written back unchanged.
+    int m_storedState = 0;
+};

@@ -1,0 +1,129 @@
+#include "frmEmployeeList.h"
+
+#include "Dialogs.h"
+#include "EmployeeData.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "frmEmployee.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString EditRight = QStringLiteral("C012");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString frmEmployeeList::InUseText()
+{
+    return QStringLiteral("不能删除此数据，因为它已经使用！");
+}
+
+frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
+{
+    setObjectName(QStringLiteral("frmEmployeeList"));
+    setWindowTitle(QStringLiteral("员工管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    addList(lvwThis);
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("新增"));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("修改"));
+    cmdDel = button(this, "cmdDel", QStringLiteral("删除"));
+    cmdOutExcel = button(this, "cmdOutExcel", QStringLiteral("导出"));
+    cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {cmdAdd, cmdEdit, cmdDel, cmdOutExcel})
+        side->addWidget(b);
+    side->addStretch(1);
+    auto *root = new QHBoxLayout(this);
+    root->addWidget(lvwThis, 1);
+    root->addLayout(side);
+
+    mnuSetup = new QMenu(this);
+    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
+    QAction *columns = mnuSetup->addAction(QStringLiteral("显示栏目"));
+    columns->setObjectName(QStringLiteral("mnuShowCase"));
+    // The new columns show from the next load.
+    connect(columns, &QAction::triggered, this, [this] { editColumns(lvwThis); });
+    lvwThis->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvwThis, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &) { mnuSetup->popup(QCursor::pos()); });
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmEmployeeList::AddEmployee);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::EditEmployee);
+    connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::DeleteEmployee);
+    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
+    ZRmdForm::SetFormIcon(this);
+    resize(760, 440);
+}
+
+void frmEmployeeList::ShowMe()
+{
+    ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { LoadList(); });
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Dialogs::execModal(this);
+}
+
+void frmEmployeeList::LoadList()
+{
+    RecordSet rs = EmployeeData::employeeList();
+    lvwThis->clearItems();
+    if (rs.isValid())
+        fillList(lvwThis, rs, true);
+    lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+void frmEmployeeList::AddEmployee()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (frmEmployee::Add(this))
+        LoadList();
+}
+
+void frmEmployeeList::EditEmployee()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (lvwThis->selectedRow() < 0)
+        return;
+    if (frmEmployee::Edit(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey()), this))
+        LoadList();
+}
+
+void frmEmployeeList::DeleteEmployee()
+{
+    if (!mdPuissance::CheckPuissance(EditRight))
+        return;
+    if (lvwThis->selectedRow() < 0)
+        return;
+    switch (EmployeeData::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey()))) {
+    case EmployeeData::DeleteResult::InUse:
+        Dialogs::information(InUseText());
+        return;
+    case EmployeeData::DeleteResult::Deleted:
+    case EmployeeData::DeleteResult::Gone:
+        LoadList();
+        return;
+    }
+}

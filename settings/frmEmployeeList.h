@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ListWindowBase.h"
+
+class ListView;
+class QMenu;
+class QPushButton;
+
+// The staff list ("员工管理"): every employee by name, added, edited and
+// deleted under right C012, exported without one. Modal.
+class frmEmployeeList : public ListWindowBase
+{
+    Q_OBJECT
+public:
+    explicit frmEmployeeList(QWidget *parent = nullptr);
+
+    // Shows the list; returns when it is closed.
+    void ShowMe();
+
+    void LoadList();
+    void AddEmployee();
+    void EditEmployee();
+    void DeleteEmployee();
+
+    static QString InUseText();
+
+private:
+    ListView *lvwThis = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDel = nullptr;
+    QPushButton *cmdOutExcel = nullptr;
+    QMenu *mnuSetup = nullptr;
+};
