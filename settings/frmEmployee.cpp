@@ -138,7 +138,7 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
     // The frame's full size stays reserved when it shrinks.
     auto *photoColumn = new QWidget(this);
     photoColumn->setLayout(photo);
-    photoColumn->setMinimumWidth(imgThisPhoto->width() + 4);
+    photoColumn->setFixedWidth(photoColumn->sizeHint().width());
 
     auto *top = new QHBoxLayout;
     top->addLayout(fields, 1);

@@ -175,7 +175,7 @@ INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrd
 -- as the editor labels them.
 INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
     ('frmEmployeeList-lvwThis', 'EmployeeID', '员工编码', 1800, 1, 'N', '', 0),
-    ('frmEmployeeList-lvwThis', 'Employeecode', '员工编号', 1000, 2, 'Y', '', 0),
+    ('frmEmployeeList-lvwThis', 'Employeecode', '员工编号', 1300, 2, 'Y', '', 0),
     ('frmEmployeeList-lvwThis', 'EmployeeName', '姓名', 1000, 3, 'Y', '', 0),
     ('frmEmployeeList-lvwThis', 'Sex', '性别', 600, 4, 'Y', '', 0),
     ('frmEmployeeList-lvwThis', 'EmployeeBorn', '生日', 1500, 5, 'Y', '2,A', 0),
