@@ -4,8 +4,8 @@
 #include "EmployeeData.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "PhotoFile.h"
-#include "SettingsForms.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -35,14 +35,6 @@ QSize twipsSize(double width, double height)
     return QSize(ZRmdDB::TwipsToPixels(width), ZRmdDB::TwipsToPixels(height));
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 bool frmEmployee::Add(QWidget *parent)
@@ -63,8 +55,8 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
     setWindowTitle(QStringLiteral("员工档案"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
-    txtEmployeeCode = SettingsForms::lineEdit(this, QStringLiteral("txtEmployeeCode"), 20);
-    txtEmployeeName = SettingsForms::lineEdit(this, QStringLiteral("txtEmployeeName"), 10);
+    txtEmployeeCode = FormParts::lineEdit(this, QStringLiteral("txtEmployeeCode"), 20);
+    txtEmployeeName = FormParts::lineEdit(this, QStringLiteral("txtEmployeeName"), 10);
     auto *sex = new QWidget(this);
     optSexMale = new QRadioButton(Male, sex);
     optSexMale->setObjectName(QStringLiteral("optSex_0"));
@@ -79,25 +71,25 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
     dtpEmployeeBorn->setObjectName(QStringLiteral("dtpEmployeeBorn"));
     dtpEmployeeBorn->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpEmployeeBorn->setCalendarPopup(true);
-    txtIDCard = SettingsForms::lineEdit(this, QStringLiteral("txtIDCard"), 20);
-    txtFax = SettingsForms::lineEdit(this, QStringLiteral("txtFax"), 20);
-    txtPhone = SettingsForms::lineEdit(this, QStringLiteral("txtPhone"), 20);
-    txtMovePhone = SettingsForms::lineEdit(this, QStringLiteral("txtMovePhone"), 15);
-    txtPostCode = SettingsForms::lineEdit(this, QStringLiteral("txtPostCode"), 10);
-    txtEMail = SettingsForms::lineEdit(this, QStringLiteral("txtEMail"), 30);
-    txtAddress = SettingsForms::lineEdit(this, QStringLiteral("txtAddress"), 30);
+    txtIDCard = FormParts::lineEdit(this, QStringLiteral("txtIDCard"), 20);
+    txtFax = FormParts::lineEdit(this, QStringLiteral("txtFax"), 20);
+    txtPhone = FormParts::lineEdit(this, QStringLiteral("txtPhone"), 20);
+    txtMovePhone = FormParts::lineEdit(this, QStringLiteral("txtMovePhone"), 15);
+    txtPostCode = FormParts::lineEdit(this, QStringLiteral("txtPostCode"), 10);
+    txtEMail = FormParts::lineEdit(this, QStringLiteral("txtEMail"), 30);
+    txtAddress = FormParts::lineEdit(this, QStringLiteral("txtAddress"), 30);
     cmbState = new QComboBox(this);
     cmbState->setObjectName(QStringLiteral("cmbState"));
     cmbState->addItems({QStringLiteral("在职"), QStringLiteral("停职")});
-    txtDesc = SettingsForms::lineEdit(this, QStringLiteral("txtDesc"), 50);
+    txtDesc = FormParts::lineEdit(this, QStringLiteral("txtDesc"), 50);
 
     imgThisPhoto = new QLabel(this);
     imgThisPhoto->setObjectName(QStringLiteral("imgThisPhoto"));
     imgThisPhoto->setFrameShape(QFrame::Box);
     imgThisPhoto->setScaledContents(true);
     imgThisPhoto->setFixedSize(twipsSize(3000, 2355));
-    cmdImageSet = button(this, "cmdImageSet", QStringLiteral("选择"));
-    cmdImageDel = button(this, "cmdImageDel", QStringLiteral("删除"));
+    cmdImageSet = FormParts::button(this, QStringLiteral("cmdImageSet"), QStringLiteral("选择"));
+    cmdImageDel = FormParts::button(this, QStringLiteral("cmdImageDel"), QStringLiteral("删除"));
 
     // Fields in pairs on the left, one pair a row.
     auto *fields = new QGridLayout;
@@ -150,8 +142,9 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
     auto *root = new QVBoxLayout(this);
     root->addLayout(top);
     root->addLayout(remark);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    SettingsForms::addButtonRow(root, this, &ok, &cancel);
+    // Enter in a box has no meaning here: it never saves.
+    const auto [ok, cancel, buttonRow] = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    root->addLayout(buttonRow);
     connectButtons(ok, cancel);
 
     connect(cmdImageSet, &QPushButton::clicked, this, &frmEmployee::ChoosePhoto);

@@ -4,6 +4,7 @@
 #include "EmployeeData.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "frmEmployee.h"
@@ -19,14 +20,6 @@
 namespace {
 
 const QString EditRight = QStringLiteral("C012");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -45,10 +38,10 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     addList(lvwThis);
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("新增"));
-    cmdEdit = button(this, "cmdEdit", QStringLiteral("修改"));
-    cmdDel = button(this, "cmdDel", QStringLiteral("删除"));
-    cmdOutExcel = button(this, "cmdOutExcel", QStringLiteral("导出"));
+    cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
+    cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
+    cmdDel = FormParts::button(this, QStringLiteral("cmdDel"), QStringLiteral("删除"));
+    cmdOutExcel = FormParts::button(this, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
     cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
     auto *side = new QVBoxLayout;
     for (QPushButton *b : {cmdAdd, cmdEdit, cmdDel, cmdOutExcel})
