@@ -348,7 +348,7 @@ private slots:
 
     void configurationShapesTheList()
     {
-        const QString key = QStringLiteral("frmEmployeeList-lvwThis");
+        const QString key = QStringLiteral("frmTstShaped-lvwThis");
         const QList<QVariantList> rows = {
             {key, "SupplierID", "编号", 1000, 1, "n", ""},
             {key, "SupplierName", "名称", 1500, 3, "", ""},
@@ -360,7 +360,7 @@ private slots:
                                                     "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
                                      r);
         QWidget window;
-        window.setObjectName(QStringLiteral("frmEmployeeList"));
+        window.setObjectName(QStringLiteral("frmTstShaped"));
         ListView list(&window);
         list.setObjectName(QStringLiteral("lvwThis"));
         RecordSet rs = suppliers();
