@@ -38,6 +38,9 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     addList(lvwThis);
+    // Sorted on the first shown column from the start; a header click re-sorts.
+    lvwThis->setSortColumn(0, Qt::AscendingOrder);
+    lvwThis->setSorted(true);
     cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
     cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
     cmdDel = FormParts::button(this, QStringLiteral("cmdDel"), QStringLiteral("删除"));

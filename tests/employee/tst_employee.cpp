@@ -433,8 +433,9 @@ private slots:
 
     // ---- List --------------------------------------------------------------
 
-    void listShowsByNameWithConfiguredColumns()
+    void listShowsConfiguredColumnsSortedByFirst()
     {
+        ExecuteSQL("insert into Employee (EmployeeID, Employeecode, EmployeeName, State) values ('M3', '00', '赵', 0)");
         ModalDriver driver;
         QStringList names, headers;
         driver.on("frmEmployeeList", [&](QDialog *d) {
@@ -449,7 +450,8 @@ private slots:
             QVERIFY(list->columnIndex("ThisPhoto") < 0);
         });
         frmEmployeeList().ShowMe();
-        QCOMPARE(names, (QStringList{"张三/M1", "李四/M2"})); // by name as the database orders it
+        // Sorted on the first shown column, the staff number, not by name.
+        QCOMPARE(names, (QStringList{"赵/M3", "张三/M1", "李四/M2"}));
         QVERIFY2(headers.contains("员工编号") && headers.contains("姓名") && !headers.contains("员工编码"),
                  qPrintable(headers.join('|')));
     }
