@@ -70,11 +70,8 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
     return e;
 }
 
-QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength)
+void limitLength(QPlainTextEdit *edit, int maxLength)
 {
-    auto *edit = new QPlainTextEdit(parent);
-    edit->setObjectName(name);
-    edit->setFixedHeight(60);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
         const QString t = edit->toPlainText();
         if (t.size() > maxLength) {
@@ -83,6 +80,14 @@ QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength)
             edit->moveCursor(QTextCursor::End);
         }
     });
+}
+
+QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *edit = new QPlainTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedHeight(60);
+    limitLength(edit, maxLength);
     return edit;
 }
 

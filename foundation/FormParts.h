@@ -50,8 +50,11 @@ void prepareDialog(QWidget *window, const QString &name, const QString &title);
 // A one-line box by objectName holding at most maxLength characters (0: any).
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0);
 
-// A remark box by objectName that keeps at most maxLength characters: what
-// is typed or pasted beyond is cut off.
+// Keeps a plain-text box to maxLength characters: what is typed or pasted
+// beyond is cut off.
+void limitLength(QPlainTextEdit *edit, int maxLength);
+
+// A remark box by objectName, limited as above.
 QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength);
 
 } // namespace FormParts

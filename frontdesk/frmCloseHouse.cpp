@@ -84,24 +84,17 @@ frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
 
 void frmCloseHouse::buildLayout()
 {
-    auto edit = [this](const char *name, int length = 0) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (length > 0)
-            e->setMaxLength(length);
-        return e;
-    };
 
     // Member panel.
     auto *member = new QGroupBox(QStringLiteral("会员资料"), this);
-    txtCustomerCode = edit("txtCustomerCode");
+    txtCustomerCode = FormParts::lineEdit(this, QStringLiteral("txtCustomerCode"));
     cmdSelect = new QPushButton(QStringLiteral("..."), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setFixedWidth(30);
     cmdSelect->setFocusPolicy(Qt::NoFocus);
-    txtMemberName = edit("txtMemberName");
+    txtMemberName = FormParts::lineEdit(this, QStringLiteral("txtMemberName"));
     txtMemberName->setEnabled(false);
-    txtpw = edit("txtpw");
+    txtpw = FormParts::lineEdit(this, QStringLiteral("txtpw"));
     txtpw->setEchoMode(QLineEdit::Password);
     lblSetupName = valueLabel(this, "lblSetupName");
     lblchongzhi = valueLabel(this, "lblchongzhi");
@@ -126,18 +119,18 @@ void frmCloseHouse::buildLayout()
 
     // Amounts panel.
     auto *amounts = new QGroupBox(QStringLiteral("消费情况"), this);
-    txtExpenseMoney = edit("txtExpenseMoney");
-    txtDiscount = edit("txtDiscount");
-    txtNoMoney = edit("txtNoMoney");
+    txtExpenseMoney = FormParts::lineEdit(this, QStringLiteral("txtExpenseMoney"));
+    txtDiscount = FormParts::lineEdit(this, QStringLiteral("txtDiscount"));
+    txtNoMoney = FormParts::lineEdit(this, QStringLiteral("txtNoMoney"));
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney})
         e->setEnabled(false);
-    txtOughtMoney = edit("txtOughtMoney");
-    txtChongzhiD = edit("txtChongzhiD");
-    txtFreePay = edit("txtFreePay");
-    txtFactPay = edit("txtFactPay");
-    txtjzr = edit("txtjzr", 8);
-    txtCloseDesc = edit("txtCloseDesc", 50);
-    txtTemp = edit("txtTemp");
+    txtOughtMoney = FormParts::lineEdit(this, QStringLiteral("txtOughtMoney"));
+    txtChongzhiD = FormParts::lineEdit(this, QStringLiteral("txtChongzhiD"));
+    txtFreePay = FormParts::lineEdit(this, QStringLiteral("txtFreePay"));
+    txtFactPay = FormParts::lineEdit(this, QStringLiteral("txtFactPay"));
+    txtjzr = FormParts::lineEdit(this, QStringLiteral("txtjzr"), 8);
+    txtCloseDesc = FormParts::lineEdit(this, QStringLiteral("txtCloseDesc"), 50);
+    txtTemp = FormParts::lineEdit(this, QStringLiteral("txtTemp"));
     txtTemp->setReadOnly(true);
     QFont big = txtOughtMoney->font();
     big.setPointSize(big.pointSize() + 3);

@@ -4,6 +4,7 @@
 #include "Bills.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "Puissance.h"
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
@@ -122,13 +123,7 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { cmdExpense->click(); });
 
-    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtDesc->toPlainText();
-        if (t.size() > DescMaxLength) {
-            txtDesc->setPlainText(t.left(DescMaxLength));
-            txtDesc->moveCursor(QTextCursor::End);
-        }
-    });
+    FormParts::limitLength(txtDesc, DescMaxLength);
     for (QWidget *w :
          std::initializer_list<QWidget *>{txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum,
                                           txtStartMoney, optPayType0, optPayType1, chkUseMinMoney, txtDesc, chkPrint})

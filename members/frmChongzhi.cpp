@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -37,31 +38,20 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     setWindowTitle(QStringLiteral("储值卡充值"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto line = [this](const char *name, int length) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (length > 0)
-            e->setMaxLength(length);
-        return e;
-    };
-    txtMemberCode = line("txtMemberCode", 10);
-    txtMemberName = line("txtMemberName", 0);
-    txtchongzhi = line("txtchongzhi", 0);
+    txtMemberCode = FormParts::lineEdit(this, QStringLiteral("txtMemberCode"), 10);
+    txtMemberName = FormParts::lineEdit(this, QStringLiteral("txtMemberName"), 0);
+    txtchongzhi = FormParts::lineEdit(this, QStringLiteral("txtchongzhi"), 0);
     for (QLineEdit *shown : {txtMemberName, txtchongzhi}) {
         shown->setReadOnly(true);
         shown->setEnabled(false);
     }
-    txtFactPay = line("txtFactPay", 10);
-    txtThisMemoney = line("txtThisMemoney", 10);
-    txtDesc = line("txtDesc", 10);
+    txtFactPay = FormParts::lineEdit(this, QStringLiteral("txtFactPay"), 10);
+    txtThisMemoney = FormParts::lineEdit(this, QStringLiteral("txtThisMemoney"), 10);
+    txtDesc = FormParts::lineEdit(this, QStringLiteral("txtDesc"), 10);
     chkPrint = new QCheckBox(QStringLiteral("打印单据"), this);
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
-    cmdSave = new QPushButton(QStringLiteral("保存"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdSave, cmdCancel})
-        b->setAutoDefault(false);
+    cmdSave = FormParts::button(this, QStringLiteral("cmdSave"), QStringLiteral("保存"));
+    cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 
     auto *band = new QHBoxLayout;
     auto *picture = new QLabel(this);

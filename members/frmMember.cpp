@@ -45,12 +45,6 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAddLoop(true);
 
-    auto line = [this](const char *name, int length) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
     auto date = [this](const char *name) {
         auto *d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(name));
@@ -60,30 +54,30 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
         return d;
     };
 
-    txtMemberName = line("txtMemberName", 10);
+    txtMemberName = FormParts::lineEdit(this, QStringLiteral("txtMemberName"), 10);
     optMale = new QRadioButton(QStringLiteral("男"), this);
     optMale->setObjectName(QStringLiteral("optMale"));
     optFemale = new QRadioButton(QStringLiteral("女"), this);
     optFemale->setObjectName(QStringLiteral("optFemale"));
     optMale->setChecked(true);
-    txtNationality = line("txtNationality", 10);
+    txtNationality = FormParts::lineEdit(this, QStringLiteral("txtNationality"), 10);
     chkBirthday = new QCheckBox(this);
     chkBirthday->setObjectName(QStringLiteral("chkBirthday"));
     dtpBirthday = date("dtpBirthday");
     dtpBirthday->setDate(QDate(1980, 1, 1));
     dtpBirthday->setEnabled(false);
     connect(chkBirthday, &QCheckBox::toggled, dtpBirthday, &QWidget::setEnabled);
-    txtIDCard = line("txtIDCard", 20);
-    txtFax = line("txtFax", 10);
-    txtPhone = line("txtPhone", 20);
-    txtMovePhone = line("txtMovePhone", 15);
-    txtPostcode = line("txtPostcode", 10);
-    txtEmail = line("txtEmail", 30);
-    txtComName = line("txtComName", 25);
-    txtComAddress = line("txtComAddress", 25);
-    txtTheFunction = line("txtTheFunction", 10);
-    txtAddress = line("txtAddress", 25);
-    txtComPostcode = line("txtComPostcode", 10);
+    txtIDCard = FormParts::lineEdit(this, QStringLiteral("txtIDCard"), 20);
+    txtFax = FormParts::lineEdit(this, QStringLiteral("txtFax"), 10);
+    txtPhone = FormParts::lineEdit(this, QStringLiteral("txtPhone"), 20);
+    txtMovePhone = FormParts::lineEdit(this, QStringLiteral("txtMovePhone"), 15);
+    txtPostcode = FormParts::lineEdit(this, QStringLiteral("txtPostcode"), 10);
+    txtEmail = FormParts::lineEdit(this, QStringLiteral("txtEmail"), 30);
+    txtComName = FormParts::lineEdit(this, QStringLiteral("txtComName"), 25);
+    txtComAddress = FormParts::lineEdit(this, QStringLiteral("txtComAddress"), 25);
+    txtTheFunction = FormParts::lineEdit(this, QStringLiteral("txtTheFunction"), 10);
+    txtAddress = FormParts::lineEdit(this, QStringLiteral("txtAddress"), 25);
+    txtComPostcode = FormParts::lineEdit(this, QStringLiteral("txtComPostcode"), 10);
     picPhoto = new QLabel(this);
     picPhoto->setObjectName(QStringLiteral("picPhoto"));
     picPhoto->setFrameShape(QFrame::StyledPanel);
@@ -93,25 +87,19 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
     cmdPastePhoto = FormParts::button(this, QStringLiteral("cmdPastePhoto"), QStringLiteral("粘贴"));
     cmdDeletePhoto = FormParts::button(this, QStringLiteral("cmdDeletePhoto"), QStringLiteral("删除"));
 
-    txtMemberCode = line("txtMemberCode", 10);
+    txtMemberCode = FormParts::lineEdit(this, QStringLiteral("txtMemberCode"), 10);
     cboSetup = new QComboBox(this);
     cboSetup->setObjectName(QStringLiteral("cboSetup"));
     dtpAddDate = date("dtpAddDate");
-    txtMemberValue = line("txtMemberValue", 10);
+    txtMemberValue = FormParts::lineEdit(this, QStringLiteral("txtMemberValue"), 10);
     cboState = new QComboBox(this);
     cboState->setObjectName(QStringLiteral("cboState"));
     cboState->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
-    txtSms = line("txtSms", 10);
+    txtSms = FormParts::lineEdit(this, QStringLiteral("txtSms"), 10);
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setFixedHeight(54);
-    connect(txtDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = txtDesc->toPlainText();
-        if (text.size() > 100) {
-            txtDesc->setPlainText(text.left(100));
-            txtDesc->moveCursor(QTextCursor::End);
-        }
-    });
+    FormParts::limitLength(txtDesc, 100);
     cmdOK = FormParts::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
     cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 

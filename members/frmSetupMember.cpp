@@ -128,17 +128,11 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
     setObjectName(QStringLiteral("frmMemberSetup"));
     setWindowTitle(QStringLiteral("会员设置"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    auto box = [this](const char *name, int length) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    txtSetupName = box("txtSetupName", 20);
-    txtDiscount = box("txtDiscount", 10);
-    txtInitValue = box("txtInitValue", 10);
-    txtStepValue = box("txtStepValue", 10);
-    txtDesc = box("txtDesc", 50);
+    txtSetupName = FormParts::lineEdit(this, QStringLiteral("txtSetupName"), 20);
+    txtDiscount = FormParts::lineEdit(this, QStringLiteral("txtDiscount"), 10);
+    txtInitValue = FormParts::lineEdit(this, QStringLiteral("txtInitValue"), 10);
+    txtStepValue = FormParts::lineEdit(this, QStringLiteral("txtStepValue"), 10);
+    txtDesc = FormParts::lineEdit(this, QStringLiteral("txtDesc"), 50);
     cmdOK = FormParts::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
     cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 

@@ -25,18 +25,6 @@ namespace {
 const QString LogModule = QStringLiteral("营业设置");
 const QString LogAction = QStringLiteral("商品折扣时段设置");
 
-// Keeps a plain-text box to a number of characters.
-void limitLength(QPlainTextEdit *edit, int max)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
-        const QString text = edit->toPlainText();
-        if (text.size() > max) {
-            edit->setPlainText(text.left(max));
-            edit->moveCursor(QTextCursor::End);
-        }
-    });
-}
-
 } // namespace
 
 frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
@@ -54,7 +42,7 @@ frmWareLevel::frmWareLevel(QWidget *parent) : EditorBase(parent)
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setFixedHeight(60);
-    limitLength(txtDesc, 50);
+    FormParts::limitLength(txtDesc, 50);
 
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("设置名称"), this), 0, 0);
