@@ -1,7 +1,7 @@
 #include "AppState.h"
+#include "Board.h"
 #include "CheckoutRules.h"
 #include "DbAccess.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "TestSupport.h"
@@ -54,20 +54,12 @@ Money roomCharge(const QString &bill)
     return charge;
 }
 
-int boardRow(frmMain *m, const QString &code)
-{
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        if (m->lvwThis->item(i).text == code)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 class TestAmalgamate : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     frmMain *m = nullptr;
 
     // Runs the board's 并台 with the two numbers typed; answers whether the
@@ -92,25 +84,16 @@ class TestAmalgamate : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        frmMain::SetClock([] { return Now0; });
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
     }
 
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        frmMain::SetClock({});
-        Dialogs::setMessageHandler({});
         m = nullptr;
-        m_dir.reset();
+        m_board.reset();
     }
 
     // A101 into A102: its lines move over, its room is freed and its bill
@@ -139,7 +122,7 @@ private slots:
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 13:00:00"));
         QCOMPARE(roomCharge("E2"), charge2 + charge1);
         QCOMPARE(value("select count(*) from s_log"), QStringLiteral("0"));
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A101")).iconKey, QStringLiteral("Common"));
+        QCOMPARE(m_board->item("A101").iconKey, QStringLiteral("Common"));
     }
 
     // Refused numbers: the warning titled 错误的包厢号 after the rollback,

@@ -1,6 +1,6 @@
 #include "AppState.h"
+#include "Board.h"
 #include "DbAccess.h"
-#include "IniFile.h"
 #include "MainCommands.h"
 #include "Report.h"
 #include "SettingsStore.h"
@@ -44,46 +44,19 @@ void fixture()
 class TestBoardCommands : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     std::unique_ptr<QTemporaryDir> m_pdf;
     QList<ReportJob> m_jobs;
     frmMain *m = nullptr;
 
-    int rowOf(const QString &code) const
-    {
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code)
-                return i;
-        return -1;
-    }
-
-    BoardItem itemOf(const QString &code) const
-    {
-        const int row = rowOf(code);
-        return row < 0 ? BoardItem() : m->lvwThis->item(row);
-    }
-
-    void selectRoom(const QString &code)
-    {
-        const int row = rowOf(code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        m->lvwThis->selectRow(row);
-        m->SetOperateState();
-    }
-
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         m_pdf = std::make_unique<QTemporaryDir>();
         qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        frmMain::SetClock([] { return Now0; });
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
         mdZRDll::SaveSetupValue("Printer", "Receipt");
         m_jobs.clear();
@@ -93,13 +66,9 @@ private slots:
     void cleanup()
     {
         Report::SetJobObserver({});
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        frmMain::SetClock({});
-        Dialogs::setMessageHandler({});
-        qunsetenv("PRINT_TO_PDF_DIR");
         m = nullptr;
-        m_dir.reset();
+        m_board.reset();
+        qunsetenv("PRINT_TO_PDF_DIR");
         m_pdf.reset();
     }
 
@@ -192,7 +161,7 @@ private slots:
         QFETCH(QString, stateText);
         QFETCH(QString, idText);
         QFETCH(bool, refused);
-        selectRoom(code);
+        QVERIFY(m_board->select(code));
         const QString theID = "t" + code.right(1);
         const QString lockBefore = value("select Other1 from The where theid=?", {theID});
         if (!meanwhile.isEmpty())
@@ -208,7 +177,7 @@ private slots:
             QVERIFY(lock.isEmpty());
         else if (meanwhile.isEmpty() || !meanwhile.contains("Other1"))
             QCOMPARE(lock, lockBefore); // a stop leaves the lock time alone
-        const BoardItem item = itemOf(code);
+        const BoardItem item = m_board->item(code);
         QCOMPARE(item.iconKey, icon);
         QCOMPARE(item.stateText, stateText);
         QCOMPARE(item.idText, idText);
@@ -224,12 +193,12 @@ private slots:
     // leaves the board.
     void stopDeletedRoom()
     {
-        selectRoom("A101");
+        QVERIFY(m_board->select("A101"));
         ExecuteSQL("delete from The where theid='t1'");
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("HouseStop"));
         QCOMPARE(rec.texts(), QStringList{Changed});
-        QCOMPARE(rowOf("A101"), -1);
+        QCOMPARE(m_board->row("A101"), -1);
     }
 
     // Without the right: the refusal box only, the room and its item unchanged.
@@ -255,15 +224,15 @@ private slots:
         QFETCH(QString, right);
         QFETCH(QString, code);
         QFETCH(QString, state);
-        selectRoom(code);
-        const BoardItem before = itemOf(code);
+        QVERIFY(m_board->select(code));
+        const BoardItem before = m_board->item(code);
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run(command));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
         QCOMPARE(value("select State from The where theid=?", {"t" + code.right(1)}), state);
-        QCOMPARE(itemOf(code).iconKey, before.iconKey);
-        QCOMPARE(itemOf(code).stateText, before.stateText);
+        QCOMPARE(m_board->item(code).iconKey, before.iconKey);
+        QCOMPARE(m_board->item(code).stateText, before.stateText);
     }
 
     // The interim list needs no right: it prints the running bill once and
@@ -271,15 +240,15 @@ private slots:
     void interimList()
     {
         ExecuteSQL("update Puissance set isHave=0");
-        selectRoom("A102");
+        QVERIFY(m_board->select("A102"));
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(m_jobs.size(), 1);
         QCOMPARE(m_jobs.first().printer, QStringLiteral("Receipt"));
         QCOMPARE(value("select Other2 from Expense where ExpenseID='E2'"), QStringLiteral("1"));
-        QCOMPARE(itemOf("A102").iconKey, QStringLiteral("Use"));
-        QCOMPARE(itemOf("A102").idText, QStringLiteral("E2"));
+        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("A102").idText, QStringLiteral("E2"));
     }
 
     // A print that fails says so and leaves the bill unmarked, so returns stay
@@ -290,7 +259,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
-        selectRoom("A102");
+        QVERIFY(m_board->select("A102"));
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QCOMPARE(rec.shown.size(), 1);
@@ -299,7 +268,7 @@ private slots:
         qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
         rec.clear();
         m_jobs.clear();
-        selectRoom("A101");
+        QVERIFY(m_board->select("A101"));
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_jobs.isEmpty());

@@ -1,6 +1,6 @@
 #include "AppState.h"
+#include "Board.h"
 #include "DbAccess.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "SystemInfo.h"
@@ -44,36 +44,20 @@ void fixture()
                "('D1', 'E2', 'W1', 2, 12, 24)");
 }
 
-int boardRow(frmMain *m, const QString &code)
-{
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        if (m->lvwThis->item(i).text == code)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 class TestHouseChange : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     frmMain *m = nullptr;
-
-    void selectRoom(const QString &code)
-    {
-        const int row = boardRow(m, code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        m->lvwThis->selectRow(row);
-        m->SetOperateState();
-    }
 
     // Runs the board's 换台 on A102 with action driving the window.
     void moveFromBoard(const std::function<void(frmHouseChange *)> &action)
     {
         TestSupport::ModalDriver driver;
         driver.on("frmHouseChange", [&](QDialog *d) { action(qobject_cast<frmHouseChange *>(d)); });
-        selectRoom("A102");
+        QVERIFY(m_board->select("A102"));
         QVERIFY(MainCommands::Run("DoHouseChange"));
         QCOMPARE(driver.shown, QStringList{"frmHouseChange"});
     }
@@ -81,25 +65,16 @@ class TestHouseChange : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        frmMain::SetClock([] { return Now0; });
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
     }
 
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        frmMain::SetClock({});
-        Dialogs::setMessageHandler({});
         m = nullptr;
-        m_dir.reset();
+        m_board.reset();
     }
 
     // From the board: the bill goes to B201 with the small room's plan, its
@@ -146,8 +121,8 @@ private slots:
         QCOMPARE(log.text("theContent"), QStringLiteral("消费单(E2)由包厢A102换台为B201"));
 
         // The tab's list was reloaded: the old room shows idle, the new one (when on this tab) in use.
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).iconKey, QStringLiteral("Common"));
-        if (const int row = boardRow(m, "B201"); row >= 0) {
+        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Common"));
+        if (const int row = m_board->row("B201"); row >= 0) {
             QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
             QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E2"));
         }
@@ -265,7 +240,7 @@ private slots:
         QCOMPARE(value("select State from The where theid='t4'"), QStringLiteral("0"));
         QVERIFY(!ZRmdDbAccess::InTransaction());
         // The board was left as it was: A102 still shows its bill.
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Use"));
     }
 
     // A failure at each row of the move leaves everything as it was and says
@@ -320,7 +295,7 @@ private slots:
     void idleRoomHasNothingToMove()
     {
         TestSupport::ModalDriver driver;
-        selectRoom("A101");
+        QVERIFY(m_board->select("A101"));
         MainCommands::Run("DoHouseChange");
         QVERIFY(driver.shown.isEmpty());
     }

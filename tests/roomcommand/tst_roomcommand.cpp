@@ -1,6 +1,6 @@
 #include "AppState.h"
+#include "Board.h"
 #include "DbAccess.h"
-#include "IniFile.h"
 #include "MainCommands.h"
 #include "RoomCommand.h"
 #include "SystemInfo.h"
@@ -34,20 +34,6 @@ void fixture()
                "('t4', 'B201', 'A2', 0, '')");
 }
 
-int rowOf(frmMain *m, const QString &code)
-{
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        if (m->lvwThis->item(i).text == code)
-            return i;
-    return -1;
-}
-
-BoardItem itemOf(frmMain *m, const QString &code)
-{
-    const int row = rowOf(m, code);
-    return row < 0 ? BoardItem() : m->lvwThis->item(row);
-}
-
 QString selectedCode(frmMain *m)
 {
     const BoardItem *i = m->SelectedHouse();
@@ -59,39 +45,24 @@ QString selectedCode(frmMain *m)
 class TestRoomCommand : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     frmMain *m = nullptr;
     QList<FixedRoom> m_ran;
-
-    void selectRoom(const QString &code)
-    {
-        const int row = rowOf(m, code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        m->lvwThis->selectRow(row);
-        m->SetOperateState();
-    }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>();
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
         m_ran.clear();
     }
 
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Dialogs::setMessageHandler({});
         m = nullptr;
-        m_dir.reset();
+        m_board.reset();
     }
 
     // The right comes first: refused, the body never runs, even with no room
@@ -115,7 +86,7 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_ran.isEmpty());
 
-        selectRoom("A102");
+        QVERIFY(m_board->select("A102"));
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m_ran.size(), 1);
         QCOMPARE(m_ran.first().key, QStringLiteral("Kt2"));
@@ -164,11 +135,11 @@ private slots:
             m->RefreshBoard(0); // as the refresh timer does meanwhile
             return update;
         });
-        selectRoom(code);
+        QVERIFY(m_board->select(code));
         const BoardItem firstBefore = m->lvwThis->item(0);
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m_ran.size(), 1);
-        const BoardItem after = itemOf(m, code);
+        const BoardItem after = m_board->item(code);
         QCOMPARE(after.iconKey, icon);
         QCOMPARE(after.stateText, state);
         QCOMPARE(after.idText, id);
@@ -190,11 +161,11 @@ private slots:
             m->RefreshBoard(0);
             return BoardUpdate::InUse("E9");
         });
-        selectRoom("A103");
+        QVERIFY(m_board->select("A103"));
         QVERIFY(MainCommands::Run(Probe));
-        QCOMPARE(rowOf(m, "A103"), -1);
+        QCOMPARE(m_board->row("A103"), -1);
         QCOMPARE(selectedCode(m), QStringLiteral("A101"));
-        QCOMPARE(itemOf(m, "A101").iconKey, QStringLiteral("Common"));
+        QCOMPARE(m_board->item("A101").iconKey, QStringLiteral("Common"));
         applied = RoomCommand::Apply(FixedRoom{"Kt3", "t3", "", "Reservation", "A103"}, BoardUpdate::InUse("E9"));
         QVERIFY(!applied);
     }
@@ -208,7 +179,7 @@ private slots:
         RoomCommand::RegisterRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m->CTabThis->currentIndex(), 1);
-        QCOMPARE(itemOf(m, "B201").iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("B201").iconKey, QStringLiteral("Use"));
 
         // A board command runs without a selected room and rebuilds on the first tab.
         int runs = 0;

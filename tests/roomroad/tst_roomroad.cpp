@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Board.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -82,14 +83,6 @@ int rowOf(ListView *list, int column, const QString &text)
     return -1;
 }
 
-int boardRow(frmMain *m, const QString &code)
-{
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        if (m->lvwThis->item(i).text == code)
-            return i;
-    return -1;
-}
-
 void pressEnter(QWidget *w)
 {
     QTest::keyClick(w, Qt::Key_Return);
@@ -100,18 +93,10 @@ void pressEnter(QWidget *w)
 class TestRoomRoad : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     std::unique_ptr<QTemporaryDir> m_pdf;
     QList<ReportJob> m_jobs;
     frmMain *m = nullptr;
-
-    void selectRoom(const QString &code)
-    {
-        const int row = boardRow(m, code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        m->lvwThis->selectRow(row);
-        m->SetOperateState();
-    }
 
     QStringList jobReports() const
     {
@@ -133,16 +118,11 @@ class TestRoomRoad : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         m_pdf = std::make_unique<QTemporaryDir>();
         qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        frmMain::SetClock([] { return Now0; });
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
         // The first-start load has read the settings; the tests set their own.
         mdThis::SetupValue = mdThis::SetupValueRecord();
@@ -163,14 +143,10 @@ private slots:
     void cleanup()
     {
         Report::SetJobObserver({});
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        frmMain::SetClock({});
-        Dialogs::setMessageHandler({});
+        m = nullptr;
+        m_board.reset();
         mdThis::SetupValue = mdThis::SetupValueRecord();
         qunsetenv("PRINT_TO_PDF_DIR");
-        m = nullptr;
-        m_dir.reset();
         m_pdf.reset();
     }
 
@@ -207,7 +183,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(w));
             QTest::keyClick(w->txtDesc, Qt::Key_F2);
         });
-        selectRoom("A101");
+        QVERIFY(m_board->select("A101"));
         m->Action("mnuOpOpen")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
@@ -231,7 +207,7 @@ private slots:
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
         QCOMPARE(value("select ExpenseID from The where theid='t1'"), id);
 
-        const BoardItem item = m->lvwThis->item(boardRow(m, "A101"));
+        const BoardItem item = m_board->item("A101");
         QCOMPARE(item.iconKey, QStringLiteral("Use"));
         QCOMPARE(item.stateText, QStringLiteral("使用"));
         QCOMPARE(item.idText, id);
@@ -276,9 +252,9 @@ private slots:
             if (!opens)
                 QVERIFY(TestSupport::TableSnapshot(BillTables) == before);
         });
-        selectRoom("A101");
+        QVERIFY(m_board->select("A101"));
         QVERIFY(MainCommands::Run("DoOpenHouse"));
-        const BoardItem item = m->lvwThis->item(boardRow(m, "A101"));
+        const BoardItem item = m_board->item("A101");
         if (opens) {
             QVERIFY(!stillOpen);
             QVERIFY(rec.shown.isEmpty());
@@ -318,12 +294,12 @@ private slots:
     {
         TestSupport::ModalDriver driver;
         driver.on("frmOpenHouse", [](QDialog *d) { qobject_cast<frmOpenHouse *>(d)->OKButton->click(); });
-        selectRoom("A103");
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A103")).iconKey, QStringLiteral("Common"));
+        QVERIFY(m_board->select("A103"));
+        QCOMPARE(m_board->item("A103").iconKey, QStringLiteral("Common"));
         m->DoHouseDefault();
         QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
         QCOMPARE(value("select State from The where theid='t3'"), QStringLiteral("1"));
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A103")).iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("A103").iconKey, QStringLiteral("Use"));
     }
 
     void openChecks_data()
@@ -534,7 +510,7 @@ private slots:
             QVERIFY(w->result());
             w->cmdClose->click();
         });
-        selectRoom("A102");
+        QVERIFY(m_board->select("A102"));
         m->Action("mnuOpExpense")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
 
@@ -563,7 +539,7 @@ private slots:
         QCOMPARE(number("select nownum from Ware where WareID='W1'"), 97.0);
         QCOMPARE(number("select nownum from Ware where WareID='W2'"), 47.0);
         // The board item is left as it was; the panel shows the lines from its next refresh.
-        QCOMPARE(m->lvwThis->item(boardRow(m, "A102")).tag, QStringLiteral("E2"));
+        QCOMPARE(m_board->item("A102").tag, QStringLiteral("E2"));
         QCOMPARE(jobReports(),
                  QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
         QCOMPARE(m_jobs.first().caption, QStringLiteral("mvr_q0") + batch);

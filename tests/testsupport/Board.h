@@ -1,0 +1,90 @@
+#pragma once
+
+// Header only: it drives the front desk's main window, which the shared test
+// library does not link; tests that include it link frontdesk.
+
+#include "AppState.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "MainCommands.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QDateTime>
+
+namespace TestSupport {
+
+// The main window over a fresh program folder, for tests of the room board
+// and what it starts. The test writes its rows into the database first, then
+// show() opens the window: set to start with the room board and the web tab,
+// the built-in administrator signed in and, when now is given, its clock
+// stopped there. Going out of scope unloads the window and clears the hooks
+// it and the test may have set (commands, clock, message handler).
+class Board
+{
+public:
+    explicit Board(const QDateTime &now = QDateTime()) : m_now(now) {}
+    ~Board()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+    }
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    // The shown window; null when the settings could not be written or the
+    // window would not load.
+    frmMain *show()
+    {
+        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
+            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+            return nullptr;
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        if (m_now.isValid()) {
+            const QDateTime now = m_now;
+            frmMain::SetClock([now] { return now; });
+        }
+        m_main = frmMain::ShowMain();
+        return m_main;
+    }
+
+    const ProgramDir &dir() const { return m_dir; }
+
+    // The board's row of the room with this code; -1 when it is not shown.
+    int row(const QString &code) const
+    {
+        for (int i = 0; m_main && i < m_main->lvwThis->itemCount(); ++i)
+            if (m_main->lvwThis->item(i).text == code)
+                return i;
+        return -1;
+    }
+
+    // The board's item of the room; an empty one when it is not shown.
+    BoardItem item(const QString &code) const
+    {
+        const int at = row(code);
+        return at < 0 ? BoardItem() : m_main->lvwThis->item(at);
+    }
+
+    // Selects the room as a click would and brings the commands' states up
+    // to date; false when the room is not on the board.
+    bool select(const QString &code)
+    {
+        const int at = row(code);
+        if (at < 0)
+            return false;
+        m_main->lvwThis->selectRow(at);
+        m_main->SetOperateState();
+        return true;
+    }
+
+private:
+    ProgramDir m_dir;
+    QDateTime m_now;
+    frmMain *m_main = nullptr;
+};
+
+} // namespace TestSupport
