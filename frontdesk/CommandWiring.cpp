@@ -29,6 +29,7 @@
 #include "frmMemberList.h"
 #include "frmLog.h"
 #include "frmOpenHouse.h"
+#include "frmOutSale.h"
 #include "frmOperator.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
@@ -137,6 +138,8 @@ void registerFrontDesk(frmMain *main)
         printInterimList(room.tag);
         return BoardUpdate::None();
     });
+    // The counter sale (toolbar 外卖收银, start page "outsale"), modeless, one instance.
+    SetHandler(main, QStringLiteral("ShowOutSale"), [main](const QVariant &) { frmOutSale::ShowMe(main); });
     // Settling bills put on account; the board follows at its next refresh.
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {
         frmCloseHouse(main).DoPayAfter();

@@ -5,6 +5,7 @@
 #include "Bills.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "GoodsPicker.h"
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -40,31 +41,8 @@
 namespace {
 
 const QString FormName = QStringLiteral("frmExpenseDetail");
-const int KeyRole = Qt::UserRole;
-const int PriceRole = Qt::UserRole + 1;
-
-// Columns of the goods list.
-enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColListPrice, ColCommission };
 // Columns of the bill-line list (as the bill-line filler makes them).
 enum DetailColumn { DetName, DetNum, DetPrice, DetMoney, DetSteward, DetTime, DetOperator, DetBatch };
-
-QIcon stdIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
-
-// The folder and file pictures of the goods tree, with their selected forms.
-QIcon folderIcon()
-{
-    QIcon icon = stdIcon(QStyle::SP_DirClosedIcon);
-    icon.addPixmap(stdIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
-    return icon;
-}
-
-QIcon fileIcon()
-{
-    return stdIcon(QStyle::SP_FileIcon);
-}
 
 } // namespace
 
@@ -87,48 +65,13 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     lblAllDiscount->setStyleSheet(QStringLiteral("color: #b00000;"));
 
     // ---- left: goods
-    txtInput = new QLineEdit;
-    txtInput->setObjectName(QStringLiteral("txtInput"));
-    txtInput->setToolTip(QStringLiteral("输入完成请按回车键"));
-    chkAdd = new QPushButton(QStringLiteral("＞"));
-    chkAdd->setObjectName(QStringLiteral("chkAdd"));
-    chkAdd->setCheckable(true);
-    chkAdd->setToolTip(QStringLiteral("回车后直接增加"));
-    chkAdd->setFixedWidth(32);
-    cmdWareAdd = new QPushButton(QStringLiteral("+"));
-    cmdWareAdd->setObjectName(QStringLiteral("cmdWareAdd"));
-    cmdWareAdd->setToolTip(QStringLiteral("增加新商品"));
-    cmdWareAdd->setFixedWidth(32);
-
-    lvwWare = new ListView;
-    lvwWare->setObjectName(QStringLiteral("lvwWare"));
-    lvwWare->addColumn(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 70);
-    lvwWare->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 130);
-    lvwWare->addColumn(QStringLiteral("SalePrice"), QStringLiteral("现价"), 60, Qt::AlignRight);
-    lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60, Qt::AlignRight);
-    lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), 50, Qt::AlignRight);
-    tvWare = new QTreeWidget;
-    tvWare->setObjectName(QStringLiteral("tvWare"));
-    tvWare->setHeaderHidden(true);
-    ctabThis = new QTabWidget;
-    ctabThis->setObjectName(QStringLiteral("ctabThis"));
-    ctabThis->addTab(lvwWare, QStringLiteral(" 列表 "));
-    ctabThis->addTab(tvWare, QStringLiteral(" 分类 "));
-
-    auto *left = new QVBoxLayout;
-    auto *entry = new QHBoxLayout;
-    entry->addWidget(new QLabel(QStringLiteral("快速输入 (F2)")));
-    entry->addWidget(txtInput, 1);
-    entry->addWidget(chkAdd);
-    entry->addWidget(cmdWareAdd);
-    left->addLayout(entry);
-    auto *hint1 = new QLabel(QStringLiteral("输入格式:       商品助记符 数量  如: dk 2"));
-    auto *hint2 = new QLabel(QStringLiteral("或者输入:       商品助记符       如: dk"));
-    for (QLabel *h : {hint1, hint2})
-        h->setStyleSheet(QStringLiteral("color: #505050;"));
-    left->addWidget(hint1);
-    left->addWidget(hint2);
-    left->addWidget(ctabThis, 1);
+    picker = new GoodsPicker(GoodsPicker::Kind::RoomBill, lblAllDiscount, FormName);
+    txtInput = picker->txtInput;
+    chkAdd = picker->chkAdd;
+    cmdWareAdd = picker->cmdWareAdd;
+    ctabThis = picker->ctabThis;
+    lvwWare = picker->lvwWare;
+    tvWare = picker->tvWare;
 
     // ---- right: the line being entered and the bill
     lblTheCode = new QLabel(QStringLiteral("包厢号: "));
@@ -156,7 +99,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     chkPrintThis->setObjectName(QStringLiteral("chkPrintThis"));
     cmdClose = new QPushButton(QStringLiteral("关闭 ESC"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton *b : {chkAdd, cmdWareAdd, cmdAdd, cmdDel, cmdDescription, cmdClose})
+    for (QPushButton *b : {cmdAdd, cmdDel, cmdDescription, cmdClose})
         b->setAutoDefault(false);
 
     lvwDetail = new ListView;
@@ -202,7 +145,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     right->addWidget(billBox, 1);
 
     auto *halves = new QHBoxLayout;
-    halves->addLayout(left, 5);
+    halves->addWidget(picker, 5);
     halves->addSpacing(8);
     halves->addLayout(right, 7);
     auto *box = new QVBoxLayout(this);
@@ -211,9 +154,6 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     setFixedSize(1000, 620);
 
     // ---- behaviour
-    connect(chkAdd, &QPushButton::clicked, this, [](bool on) {
-        ZRmdIniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
         mdZRDll::SaveSetupValue(QStringLiteral("IsPrintThis"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
@@ -221,18 +161,13 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         if (on && !mdPuissance::CheckPuissance(QStringLiteral("D020")))
             chkFree->setChecked(false);
     });
-    connect(cmdWareAdd, &QPushButton::clicked, this, [this] { cmdWareAdd_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { DeleteLine(); });
     connect(cmdDescription, &QPushButton::clicked, this, [this] { ShowRemark(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseAndPrint(); });
     connect(lvwDetail, &ListView::selectedRowChanged, this, [this](int row) { SetDeleteState(row); });
     connect(lvwDetail, &ListView::itemDoubleClicked, this, [this](int) { DeleteLine(); });
-    connect(lvwWare, &ListView::itemDoubleClicked, this, [this](int) { SaveData(); });
-    connect(tvWare, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
-        if (item && item->data(0, KeyRole).toString().startsWith(QLatin1Char('K')))
-            SaveData();
-    });
+    connect(picker, &GoodsPicker::addRequested, this, [this] { SaveData(); });
 
     const auto shortcut = [this](int key, std::function<void()> action) {
         auto *s = new QShortcut(QKeySequence(key), this);
@@ -287,124 +222,34 @@ void frmExpenseDetail::LoadBill()
 
 void frmExpenseDetail::LoadWares()
 {
-    const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
-    const SalePrice::GoodsList list = SalePrice::LoadGoods(frmMain::Now(), venue);
-
-    tvWare->clear();
-    m_listRowOfKey.clear();
-    QHash<QString, QTreeWidgetItem *> folders;
-    QList<QTreeWidgetItem *> tops;
-    const QIcon folder = folderIcon();
-    const QIcon file = fileIcon();
-    for (const SalePrice::GoodsType &t : list.types) {
-        auto *item = new QTreeWidgetItem(QStringList{t.name});
-        item->setData(0, KeyRole, QStringLiteral("T") + t.typeID);
-        item->setIcon(0, folder);
-        folders.insert(t.typeID.toLower(), item);
-        tops << item;
-    }
-
-    lvwWare->beginUpdate();
-    lvwWare->clearItems();
-    for (const SalePrice::Goods &g : list.goods) {
-        const QString key = QStringLiteral("K") + g.wareID;
-        const QString sale = g.salePrice.toString(2);
-        const int row = lvwWare->addItem(
-            QStringList{g.mnemonic, g.name, sale, g.listPrice.toString(2), g.commission.toString(2)}, key);
-        m_listRowOfKey.insert(key.toLower(), row);
-        // Goods without an existing type are sold from the list only.
-        if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
-            auto *node = new QTreeWidgetItem(QStringList{g.name + QStringLiteral("   ") + sale
-                                                         + QStringLiteral("   提 ") + g.commission.toString(2)});
-            node->setData(0, KeyRole, key);
-            node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
-            node->setIcon(0, file);
-            parent->addChild(node);
-        }
-    }
-    lvwWare->endUpdate();
-    tvWare->addTopLevelItems(tops);
-
-    if (!list.goods.isEmpty())
-        lblAllDiscount->setText(venue.on ? SalePrice::WholeVenueBanner(venue.factor) : QString());
-    for (const QString &typeName : list.missingPlanTypes)
-        Dialogs::warning(SalePrice::MissingPlanWarning(typeName));
+    picker->LoadWares();
 }
 
 int frmExpenseDetail::FindWareByMnemonic(const QString &code)
 {
-    int found = -1;
-    for (int row = 0; row < lvwWare->itemCount(); ++row) {
-        if (lvwWare->text(row, ColMnemonic).compare(code, Qt::CaseInsensitive) == 0) {
-            found = row;
-            break;
-        }
-    }
-    if (found >= 0)
-        lvwWare->selectRow(found);
-    ctabThis->setCurrentIndex(0);
-    lvwWare->setFocus();
-    return found;
+    return picker->FindWareByMnemonic(code);
 }
 
 QString frmExpenseDetail::GetSelectedWareID() const
 {
-    if (ctabThis->currentIndex() == 1) {
-        const QTreeWidgetItem *node = tvWare->currentItem();
-        const QString key = node ? node->data(0, KeyRole).toString() : QString();
-        return key.startsWith(QLatin1Char('K')) ? ZRmdDbAccess::GetKeyID(key) : QString();
-    }
-    const int row = lvwWare->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
-}
-
-bool frmExpenseDetail::Pick(Picked &out)
-{
-    if (ctabThis->currentIndex() == 1) {
-        const QTreeWidgetItem *node = tvWare->currentItem();
-        const QString key = node ? node->data(0, KeyRole).toString() : QString();
-        if (!key.startsWith(QLatin1Char('K')))
-            return false; // nothing, or a goods-type folder
-        const int row = m_listRowOfKey.value(key.toLower(), -1);
-        if (row < 0)
-            return false;
-        lvwWare->selectRow(row);
-        out.wareID = ZRmdDbAccess::GetKeyID(key);
-        out.price = node->data(0, PriceRole).value<Money>();
-        out.commission = Money::fromText(lvwWare->text(row, ColCommission));
-        out.name = lvwWare->text(row, ColName);
-        return true;
-    }
-    const int row = lvwWare->selectedRow();
-    if (row < 0)
-        return false;
-    out.wareID = ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
-    out.price = Money::fromText(lvwWare->text(row, ColSalePrice));
-    out.commission = Money::fromText(lvwWare->text(row, ColCommission));
-    out.name = lvwWare->text(row, ColName);
-    return true;
+    return picker->GetSelectedWareID();
 }
 
 void frmExpenseDetail::QuickEntry()
 {
-    if (txtInput->text().trimmed().isEmpty()) {
+    const GoodsPicker::EntryResult entry = picker->QuickEntry();
+    switch (entry.entry) {
+    case GoodsPicker::Entry::Empty:
         focusNextChild();
         return;
-    }
-    QString code;
-    QString qty;
-    ZRmdCommon::SplitText(txtInput->text(), code, qty);
-    if (FindWareByMnemonic(code) < 0) {
-        Dialogs::information(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"));
-        ZRmdForm::SelectControl(txtInput);
+    case GoodsPicker::Entry::NotFound:
+    case GoodsPicker::Entry::BadQuantity:
         return;
+    case GoodsPicker::Entry::Found:
+        break;
     }
-    if (!qty.isEmpty()) {
-        if (!ZRmdCommon::IsNumeric(qty.trimmed())) {
-            Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
-            return;
-        }
-        txtNum->setText(qty);
+    if (!entry.quantity.isEmpty()) {
+        txtNum->setText(entry.quantity);
         if (chkAdd->isChecked())
             SaveData();
         else
@@ -419,26 +264,13 @@ void frmExpenseDetail::QuickEntry()
     }
 }
 
-void frmExpenseDetail::cmdWareAdd_Click()
-{
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C005")))
-        return;
-    {
-        frmWare editor(this);
-        editor.Add(QString());
-    }
-    // New goods appear, priced for the current hour.
-    ErrorTrap::run(QStringLiteral("LoadWares"), FormName, [this] { LoadWares(); });
-    ZRmdForm::SelectControl(txtInput);
-}
-
 // ---------------------------------------------------------------- lines
 
 bool frmExpenseDetail::SaveData()
 {
     m_result = false;
-    Picked picked;
-    if (!Pick(picked))
+    GoodsPicker::Picked picked;
+    if (!picker->Pick(picked))
         return false;
 
     const QString numText = txtNum->text().trimmed();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+class GoodsPicker;
 class ListView;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +58,7 @@ public:
     QString batchCode() const { return m_batchCode; }
     bool result() const { return m_result; }
 
+    GoodsPicker *picker;
     QLineEdit *txtInput;
     QPushButton *chkAdd;
     QPushButton *cmdWareAdd;
@@ -86,26 +88,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Picked
-    {
-        QString wareID;
-        Money price;
-        Money commission;
-        QString name;
-    };
-    bool Pick(Picked &out);
     void Init();
     void LoadBill();
     void ShowNewLine(const QString &detailID, const QString &wareID, const QString &name, const QStringList &texts);
     void ShowThisSum();
     void ResetEntry();
     void SetDeleteState(int row);
-    void cmdWareAdd_Click();
 
     QString m_expenseID;
     QString m_batchCode;
     QString m_theCode;
     bool m_result = false;
     QSet<QString> m_batchLines; // DetailIDs saved in this batch
-    QHash<QString, int> m_listRowOfKey;
 };

@@ -14,6 +14,17 @@ bool IsKeepingStock()
     return mdThis::SetupValue.IsUseWareHouse == 1;
 }
 
+std::optional<Money> UnitCost(const QString &wareID)
+{
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
+    if (!ware.isValid())
+        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+    if (ware.isEmpty())
+        return std::nullopt;
+    return ware.money(QStringLiteral("ProcurePrice"));
+}
+
 namespace {
 
 // Stock is kept to four decimals; a row without a stock counts from 0.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The one writer of goods' stock on hand (Ware.nownum) and unit cost
 // (Ware.ProcurePrice). Sales, returns and overflow or loss change stock by a
@@ -18,6 +19,10 @@ namespace StockCost {
 
 // Whether stock is kept (the stock-keeping setting).
 bool IsKeepingStock();
+
+// The goods' unit cost (ProcurePrice) now; nothing when the goods row is gone.
+// Raises DbError when it cannot be read.
+std::optional<Money> UnitCost(const QString &wareID);
 
 // A sale of num units (a return when num is negative) lowers the stock by num.
 // True when a goods row changed.

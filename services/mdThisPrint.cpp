@@ -165,6 +165,17 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
 
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
 {
+    PrintHC(isOutsale, thisCode, reprint, nullptr);
+}
+
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList *warnings)
+{
+    const auto warn = [warnings](const QString &text) {
+        if (warnings)
+            warnings->append(text);
+        else
+            Dialogs::warning(text);
+    };
     const QString table = lineTable(isOutsale);
     RecordSet lines = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
@@ -188,7 +199,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
             Params{lines.text(QStringLiteral("ExpenseID"))});
         requireValid(bill, QStringLiteral("帐单"));
         if (bill.isEmpty()) {
-            Dialogs::warning(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
+            warn(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
             return;
         }
         bill.moveFirst();
@@ -205,8 +216,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
             if (lines.isEmpty())
                 continue;
             if (st.printer.trimmed().isEmpty()) {
-                Dialogs::warning(QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！")
-                                     .arg(st.number));
+                warn(QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number));
                 continue;
             }
             lines.moveFirst();
@@ -402,20 +412,39 @@ bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText)
 
 // ---- Counter-sale receipt ----------------------------------------------------
 
+namespace {
+
+void printOutSaleJob(const RecordSet &saleIn)
+{
+    RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
+    const QString saleID = sale.text(QStringLiteral("ExpenseID"));
+    RecordSet lines = DocumentLines(true, saleID);
+
+    Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
+    report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
+    report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
+    report.PrintReport(mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("OutSaleNum"))));
+}
+
+} // namespace
+
 bool PrintOutSale(const RecordSet &saleIn)
 {
-    return mdThis::RunPrintJobShowError(QString(), QStringLiteral("外卖结帐打印时出错！"), [&] {
-        RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
-        const QString saleID = sale.text(QStringLiteral("ExpenseID"));
-        RecordSet lines = DocumentLines(true, saleID);
+    return mdThis::RunPrintJobShowError(QString(), OutSaleErrorContext, [&] { printOutSaleJob(saleIn); });
+}
 
-        Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
-        report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
-        report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
-        report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
-        report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
-        report.PrintReport(mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("OutSaleNum"))));
-    });
+bool PrintOutSale(const RecordSet &saleIn, QString *errorText)
+{
+    try {
+        mdThis::RunPrintJob(QString(), [&] { printOutSaleJob(saleIn); });
+        return true;
+    } catch (...) {
+        if (errorText)
+            *errorText = mdThis::ErrorDescription(std::current_exception());
+        return false;
+    }
 }
 
 // ---- Opening ticket ----------------------------------------------------------

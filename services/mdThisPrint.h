@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -42,6 +43,10 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // KitchenTicketError names the failed ones. Other errors (DbError) stop at
 // once. Every error reaches the caller after the printer is restored.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint);
+// The same for a caller inside a save: the warnings that would have shown a
+// box (a station without its printer, a bill gone) are handed back in
+// `warnings` instead, to be shown once the transaction is over.
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList *warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
@@ -100,6 +105,11 @@ QString BillLayoutName(bool withRoomCharge, bool concise);
 // are shown ("外卖结帐打印时出错！") and never reach the caller. True when it
 // printed.
 bool PrintOutSale(const RecordSet &sale);
+// The same without a box: a failure's description goes to errorText, for the
+// counter sale, which prints before its commit and speaks after it.
+bool PrintOutSale(const RecordSet &sale, QString *errorText);
+// The context of a failed receipt's error box.
+inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");
 
 // Prints the opening ticket of a new bill (`bill` positioned on the stored
 // Expense row) with the room code and the admission text as the opening

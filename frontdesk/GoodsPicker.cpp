@@ -1,0 +1,246 @@
+#include "GoodsPicker.h"
+
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "SalePrice.h"
+#include "Utils.h"
+#include "frmMain.h"
+#include "frmWare.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const int KeyRole = Qt::UserRole;
+const int PriceRole = Qt::UserRole + 1;
+
+enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColListPrice, ColCommission };
+
+QIcon stdIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+QIcon folderIcon()
+{
+    QIcon icon = stdIcon(QStyle::SP_DirClosedIcon);
+    icon.addPixmap(stdIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+    return icon;
+}
+
+} // namespace
+
+GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_banner(banner), m_formName(formName)
+{
+    setObjectName(QStringLiteral("GoodsPicker"));
+    txtInput = new QLineEdit;
+    txtInput->setObjectName(QStringLiteral("txtInput"));
+    txtInput->setToolTip(QStringLiteral("输入完成请按回车键"));
+    chkAdd = new QPushButton(QStringLiteral("＞"));
+    chkAdd->setObjectName(QStringLiteral("chkAdd"));
+    chkAdd->setCheckable(true);
+    chkAdd->setToolTip(QStringLiteral("回车后直接增加"));
+    chkAdd->setFixedWidth(32);
+    cmdWareAdd = new QPushButton(QStringLiteral("+"));
+    cmdWareAdd->setObjectName(QStringLiteral("cmdWareAdd"));
+    cmdWareAdd->setToolTip(QStringLiteral("增加新商品"));
+    cmdWareAdd->setFixedWidth(32);
+    for (QPushButton *b : {chkAdd, cmdWareAdd})
+        b->setAutoDefault(false);
+
+    lvwWare = new ListView;
+    lvwWare->setObjectName(QStringLiteral("lvwWare"));
+    lvwWare->addColumn(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 70);
+    lvwWare->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 130);
+    lvwWare->addColumn(QStringLiteral("SalePrice"), QStringLiteral("现价"), 60, Qt::AlignRight);
+    lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60, Qt::AlignRight);
+    if (m_kind == Kind::RoomBill)
+        lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), 50, Qt::AlignRight);
+    tvWare = new QTreeWidget;
+    tvWare->setObjectName(QStringLiteral("tvWare"));
+    tvWare->setHeaderHidden(true);
+    ctabThis = new QTabWidget;
+    ctabThis->setObjectName(QStringLiteral("ctabThis"));
+    ctabThis->addTab(lvwWare, QStringLiteral(" 列表 "));
+    ctabThis->addTab(tvWare, QStringLiteral(" 分类 "));
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("快速输入 (F2):")));
+    entry->addWidget(txtInput, 1);
+    entry->addWidget(chkAdd);
+    entry->addWidget(cmdWareAdd);
+    box->addLayout(entry);
+    auto *hint1 = new QLabel(QStringLiteral("输入格式:       商品助记符 数量  如: dk 2"));
+    auto *hint2 = new QLabel(QStringLiteral("或者输入:       商品助记符       如: dk"));
+    for (QLabel *h : {hint1, hint2}) {
+        h->setStyleSheet(QStringLiteral("color: #505050;"));
+        box->addWidget(h);
+    }
+    box->addWidget(ctabThis, 1);
+
+    connect(chkAdd, &QPushButton::clicked, this, [](bool on) {
+        ZRmdIniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(cmdWareAdd, &QPushButton::clicked, this, [this] { cmdWareAdd_Click(); });
+    connect(lvwWare, &ListView::itemDoubleClicked, this, [this](int) { emit addRequested(); });
+    connect(tvWare, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (item && item->data(0, KeyRole).toString().startsWith(QLatin1Char('K')))
+            emit addRequested();
+    });
+}
+
+void GoodsPicker::LoadWares()
+{
+    const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
+    const SalePrice::GoodsList list = SalePrice::LoadGoods(frmMain::Now(), venue);
+
+    tvWare->clear();
+    m_listRowOfKey.clear();
+    QHash<QString, QTreeWidgetItem *> folders;
+    QList<QTreeWidgetItem *> tops;
+    const QIcon folder = folderIcon();
+    const QIcon file = stdIcon(QStyle::SP_FileIcon);
+    for (const SalePrice::GoodsType &t : list.types) {
+        auto *item = new QTreeWidgetItem(QStringList{t.name});
+        item->setData(0, KeyRole, QStringLiteral("T") + t.typeID);
+        item->setIcon(0, folder);
+        folders.insert(t.typeID.toLower(), item);
+        tops << item;
+    }
+
+    const bool roomBill = m_kind == Kind::RoomBill;
+    lvwWare->beginUpdate();
+    lvwWare->clearItems();
+    for (const SalePrice::Goods &g : list.goods) {
+        const QString key = QStringLiteral("K") + g.wareID;
+        const QString sale = g.salePrice.toString(2);
+        QStringList texts{g.mnemonic, g.name, sale, g.listPrice.toString(2)};
+        if (roomBill)
+            texts << g.commission.toString(2);
+        const int row = lvwWare->addItem(texts, key);
+        m_listRowOfKey.insert(key.toLower(), row);
+        // Goods without an existing type are sold from the list only.
+        if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
+            const QString tail = roomBill ? QStringLiteral("   提 ") + g.commission.toString(2)
+                                          : QStringLiteral("   (") + g.listPrice.toString(2) + QLatin1Char(')');
+            auto *node = new QTreeWidgetItem(QStringList{g.name + QStringLiteral("   ") + sale + tail});
+            node->setData(0, KeyRole, key);
+            node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
+            node->setIcon(0, file);
+            parent->addChild(node);
+        }
+    }
+    lvwWare->endUpdate();
+    tvWare->addTopLevelItems(tops);
+
+    if (m_banner && !list.goods.isEmpty())
+        m_banner->setText(venue.on ? SalePrice::WholeVenueBanner(venue.factor) : QString());
+    for (const QString &typeName : list.missingPlanTypes)
+        Dialogs::warning(SalePrice::MissingPlanWarning(typeName));
+}
+
+int GoodsPicker::FindWareByMnemonic(const QString &code)
+{
+    int found = -1;
+    for (int row = 0; row < lvwWare->itemCount(); ++row) {
+        if (lvwWare->text(row, ColMnemonic).compare(code, Qt::CaseInsensitive) == 0) {
+            found = row;
+            break;
+        }
+    }
+    if (found >= 0)
+        lvwWare->selectRow(found);
+    ctabThis->setCurrentIndex(0);
+    lvwWare->setFocus();
+    return found;
+}
+
+QString GoodsPicker::GetSelectedWareID() const
+{
+    if (ctabThis->currentIndex() == 1) {
+        const QTreeWidgetItem *node = tvWare->currentItem();
+        const QString key = node ? node->data(0, KeyRole).toString() : QString();
+        return key.startsWith(QLatin1Char('K')) ? ZRmdDbAccess::GetKeyID(key) : QString();
+    }
+    const int row = lvwWare->selectedRow();
+    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+}
+
+bool GoodsPicker::Pick(Picked &out)
+{
+    const bool roomBill = m_kind == Kind::RoomBill;
+    int row = -1;
+    if (ctabThis->currentIndex() == 1) {
+        const QTreeWidgetItem *node = tvWare->currentItem();
+        const QString key = node ? node->data(0, KeyRole).toString() : QString();
+        if (!key.startsWith(QLatin1Char('K')))
+            return false; // nothing, or a goods-type folder
+        row = m_listRowOfKey.value(key.toLower(), -1);
+        if (row < 0)
+            return false;
+        lvwWare->selectRow(row);
+        out.price = node->data(0, PriceRole).value<Money>();
+    } else {
+        row = lvwWare->selectedRow();
+        if (row < 0)
+            return false;
+        out.price = Money::fromText(lvwWare->text(row, ColSalePrice));
+    }
+    out.wareID = ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+    out.name = lvwWare->text(row, ColName);
+    out.commission = roomBill ? Money::fromText(lvwWare->text(row, ColCommission)) : Money();
+    return true;
+}
+
+GoodsPicker::EntryResult GoodsPicker::QuickEntry()
+{
+    EntryResult result;
+    if (txtInput->text().trimmed().isEmpty())
+        return result;
+    QString code;
+    QString qty;
+    ZRmdCommon::SplitText(txtInput->text(), code, qty);
+    if (FindWareByMnemonic(code) < 0) {
+        Dialogs::information(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"));
+        ZRmdForm::SelectControl(txtInput);
+        result.entry = Entry::NotFound;
+        return result;
+    }
+    if (!qty.isEmpty() && !ZRmdCommon::IsNumeric(qty.trimmed())) {
+        Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
+        result.entry = Entry::BadQuantity;
+        return result;
+    }
+    result.entry = Entry::Found;
+    result.quantity = qty;
+    return result;
+}
+
+void GoodsPicker::cmdWareAdd_Click()
+{
+    if (!mdPuissance::CheckPuissance(QStringLiteral("C005")))
+        return;
+    {
+        frmWare editor(window());
+        editor.Add(QString());
+    }
+    // New goods appear, priced for the current hour.
+    ErrorTrap::run(QStringLiteral("LoadWares"), m_formName, [this] { LoadWares(); });
+    ZRmdForm::SelectControl(txtInput);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QHash>
+#include <QWidget>
+
+class ListView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+// The goods half of the sale windows (consumption entry of a room, counter
+// sale): quick entry by mnemonic with its auto-add toggle and the "+" that
+// adds new goods, the goods list and the type tree, each goods item at its
+// sale price of the moment the views were filled. The windows add the line
+// themselves; this only finds and hands over the goods.
+class GoodsPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    // A room bill lists each goods item's commission; a counter sale shows
+    // the list price in the tree instead.
+    enum class Kind { RoomBill, CounterSale };
+
+    // banner: the window's label for the whole-venue discount notice.
+    GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWidget *parent = nullptr);
+
+    // Fills the type tree's folders and both goods views (sale prices at the
+    // main window's clock); a type asking for a price plan it lacks is warned of.
+    void LoadWares();
+    // Selects the first list item whose whole mnemonic equals code (case
+    // ignored) and shows the list page with the focus on it; the row, or -1.
+    int FindWareByMnemonic(const QString &code);
+    // The picked goods key (without its prefix), "" for none.
+    QString GetSelectedWareID() const;
+
+    struct Picked
+    {
+        QString wareID;
+        QString name;
+        Money price; // the sale price shown
+        Money commission; // per unit
+    };
+    // The picked goods: the selected list item, or on the tree page the
+    // selected goods node (whose list item becomes the selected one). False
+    // for nothing or a type folder.
+    bool Pick(Picked &out);
+
+    // Quick entry's Enter: reads "code [quantity]" from the input.
+    enum class Entry {
+        Empty, // nothing typed: the caller moves on
+        NotFound, // told, focus back on the input
+        BadQuantity, // told
+        Found, // the goods are selected; quantity holds the typed part ("" for none)
+    };
+    struct EntryResult
+    {
+        Entry entry = Entry::Empty;
+        QString quantity;
+    };
+    EntryResult QuickEntry();
+
+    // "+": with the right, the goods editor, then the views filled again.
+    void cmdWareAdd_Click();
+
+    QLineEdit *txtInput;
+    QPushButton *chkAdd;
+    QPushButton *cmdWareAdd;
+    QTabWidget *ctabThis;
+    ListView *lvwWare;
+    QTreeWidget *tvWare;
+
+signals:
+    // A double-click on a goods item of the list or the tree.
+    void addRequested();
+
+private:
+    Kind m_kind;
+    QLabel *m_banner;
+    QString m_formName;
+    QHash<QString, int> m_listRowOfKey;
+};

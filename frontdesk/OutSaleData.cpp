@@ -1,0 +1,40 @@
+#include "OutSaleData.h"
+
+#include "DbAccess.h"
+#include "OperationLog.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "mdThisPrint.h"
+
+namespace OutSaleData {
+
+SaveResult Save(const SaveRequest &request)
+{
+    SaveResult result;
+    CounterSales::Sale sale = request.sale;
+    try {
+        ZRmdDbAccess::Transaction transaction;
+        sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"));
+        CounterSales::Write(sale);
+        // Both prints come before the commit: the receipt's failure is only
+        // told afterwards, a kitchen ticket's undoes the sale.
+        if (request.printReceipt)
+            mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID), &result.receiptError);
+        if (mdThis::SetupValue.IsUseHC == 1)
+            mdThisPrint::PrintHC(true, sale.saleID, false, &result.kitchenWarnings);
+        transaction.commit();
+    } catch (...) {
+        result.error = std::current_exception();
+        result.receiptError.clear();
+        result.kitchenWarnings.clear();
+        return result;
+    }
+    result.saved = true;
+    result.saleID = sale.saleID;
+    mdThis::WriteLog(QDateTime::currentDateTime(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
+                     mdThis::LogAdd, true,
+                     QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
+    return result;
+}
+
+} // namespace OutSaleData

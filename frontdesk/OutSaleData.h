@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CounterSales.h"
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+// The counter sale's check-out without the window: one transaction holding
+// the sale number, the header and lines with their stock, the receipt and
+// the kitchen tickets, then the commit and the log row. Shows no box: what
+// went wrong is handed back for the window to tell once the transaction is
+// over.
+namespace OutSaleData {
+
+struct SaveRequest
+{
+    CounterSales::Sale sale; // saleID left empty: the save numbers it
+    bool printReceipt = false;
+    QString settleText; // the 结算 box as shown, for the log row
+};
+
+struct SaveResult
+{
+    bool saved = false;
+    QString saleID;
+    std::exception_ptr error; // not saved: what stopped it
+    QString receiptError; // saved, the receipt failed: its description
+    QStringList kitchenWarnings; // saved: stations that could not print
+};
+
+// The save in its order: number ("Out", "-"), header and lines, the receipt
+// when asked, the kitchen tickets when kitchen printing is on (any failure
+// there undoes the sale), commit, log row. Nothing is left of a failed save.
+SaveResult Save(const SaveRequest &request);
+
+} // namespace OutSaleData

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Money.h"
+#include "Quantity.h"
+
+#include <QHash>
+#include <QString>
+
+// The counter sale's figures without the window: its lines with the
+// running total and the running cost, the amount due by "PayMoneyFormat"
+// and the check of the cash received.
+namespace OutSaleRules {
+
+struct Line
+{
+    QString wareID;
+    QString name;
+    Quantity num; // never 0; negative for goods taken back
+    Money price; // the sale price shown in the goods list
+    bool gift = false;
+    QString remark;
+    // The goods' unit cost when the line was added (0 for goods already
+    // gone); the line takes exactly this back out of the running cost.
+    Money unitCost;
+
+    // What the line charges: price x quantity, nothing for a gift.
+    Money amount() const;
+    Money cost() const;
+};
+
+// The lines of a sale by key, with the running total (kept to two
+// decimals, rounded at each change, halves away from zero) and the running
+// cost (to four decimals).
+class Lines
+{
+public:
+    void add(const QString &key, const Line &line);
+    // False when no line has the key.
+    bool remove(const QString &key);
+    // False when no line has the key.
+    bool setRemark(const QString &key, const QString &remark);
+    void clear();
+
+    const Line *find(const QString &key) const;
+    int count() const { return m_lines.size(); }
+    Money total() const { return m_total; }
+    Money cost() const { return m_cost; }
+
+private:
+    QHash<QString, Line> m_lines;
+    Money m_total;
+    Money m_cost;
+};
+
+// The amount due of a running total by the setting's number: 1 the whole
+// yuan below, 2 the nearest whole yuan (halves away from zero), else the
+// total to two decimals.
+Money AmountDue(Money total, const QString &payMoneyFormat);
+
+// The quantity as the lines show it: "0.##" between -1 and 1, else plain.
+QString QuantityText(Quantity num);
+
+// The cash check before a check-out.
+enum class PayCheck {
+    Ok,
+    CashNotNumeric, // "您输入的顾客支付金额有误，请重新输入！"
+    CashBelowSettle, // "实收金额不能小于结算金额，请检查输入是否正确！"
+};
+PayCheck CheckPay(const QString &cashText, const QString &settleText);
+QString PayCheckText(PayCheck check);
+
+} // namespace OutSaleRules

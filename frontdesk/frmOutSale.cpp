@@ -1,0 +1,577 @@
+#include "frmOutSale.h"
+
+#include "AppState.h"
+#include "BillLines.h"
+#include "CheckoutRules.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "GoodsPicker.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "OutSaleData.h"
+#include "Quantity.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "StockCost.h"
+#include "Utils.h"
+#include "frmDetailInfo.h"
+#include "frmMain.h"
+#include "mdThisPrint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace CheckoutRules;
+
+namespace {
+
+const QString FormName = QStringLiteral("frmOutSale");
+const QString ThisSumCaption = QStringLiteral("本次消费: ");
+
+QLineEdit *amountBox(const char *name, bool enabled = true)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setEnabled(enabled);
+    e->setAlignment(Qt::AlignRight);
+    e->setMinimumWidth(110);
+    return e;
+}
+
+} // namespace
+
+frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("外卖"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildLayout();
+
+    connect(picker, &GoodsPicker::addRequested, this, [this] { AddLine(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { DeleteLine(); });
+    connect(cmdDescription, &QPushButton::clicked, this, [this] { ShowRemark(); });
+    connect(lvwDetail, &ListView::itemDoubleClicked, this, [this](int) { DeleteLine(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        m_result = false;
+        reject();
+    });
+    connect(chkPrint, &QCheckBox::clicked, this, [](bool on) {
+        mdZRDll::SaveSetupValue(QStringLiteral("PrintOutSale"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+
+    // The payment boxes follow one another as their texts change.
+    connect(txtExpenseMoney, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_clearing)
+            txtOughtMoney->setText(text);
+    });
+    connect(txtOughtMoney, &QLineEdit::textChanged, this, [this] { settleChanged(); });
+    connect(txtFactPay, &QLineEdit::textChanged, this, [this] { cashChanged(); });
+
+    const auto shortcut = [this](int key, std::function<void()> action) {
+        auto *s = new QShortcut(QKeySequence(key), this);
+        connect(s, &QShortcut::activated, this, std::move(action));
+    };
+    shortcut(Qt::Key_F2, [this] { ZRmdForm::SelectControl(txtInput); });
+    shortcut(Qt::Key_F3, [this] { ZRmdForm::SelectControl(txtNum); });
+    shortcut(Qt::Key_F4, [this] { SaveData(); });
+    shortcut(Qt::Key_F5, [this] { AddLine(); });
+    shortcut(Qt::Key_F9, [this] { focusSettle(); });
+    // The keypad's * reaches the window before the focused box.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+void frmOutSale::buildLayout()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    lblAllDiscount = new QLabel;
+    lblAllDiscount->setObjectName(QStringLiteral("lblAllDiscount"));
+    lblAllDiscount->setAlignment(Qt::AlignCenter);
+    lblAllDiscount->setFont(bold);
+    lblAllDiscount->setStyleSheet(QStringLiteral("color: #b00000;"));
+
+    picker = new GoodsPicker(GoodsPicker::Kind::CounterSale, lblAllDiscount, FormName);
+    txtInput = picker->txtInput;
+    chkAdd = picker->chkAdd;
+    cmdWareAdd = picker->cmdWareAdd;
+    ctabThis = picker->ctabThis;
+    lvwWare = picker->lvwWare;
+    tvWare = picker->tvWare;
+
+    txtNum = new QLineEdit(QStringLiteral("1"));
+    txtNum->setObjectName(QStringLiteral("txtNum"));
+    txtNum->setFixedWidth(80);
+    chkFree = new QCheckBox(QStringLiteral("赠送"));
+    chkFree->setObjectName(QStringLiteral("chkFree"));
+    cmdAdd = new QPushButton(QStringLiteral("售货 (F5)"));
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdDel = new QPushButton(QStringLiteral("退货 (Del)"));
+    cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    cmdDescription = new QPushButton(QStringLiteral("备注信息"));
+    cmdDescription->setObjectName(QStringLiteral("cmdDescription"));
+
+    lvwDetail = new ListView;
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    lvwDetail->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 140);
+    lvwDetail->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 55, Qt::AlignRight);
+    lvwDetail->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 65, Qt::AlignRight);
+    lvwDetail->addColumn(QStringLiteral("oughtMoney"), QStringLiteral("金额"), 70, Qt::AlignRight);
+    lvwDetail->addColumn(QStringLiteral("isFree"), QStringLiteral("免费"), 45, Qt::AlignCenter);
+    lvwDetail->addColumn(QStringLiteral("Description"), QStringLiteral("备注"), 120);
+
+    lblThisSum = new QLabel;
+    lblThisSum->setObjectName(QStringLiteral("lblThisSum"));
+    lblThisSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblThisSum->setFont(bold);
+
+    txtExpenseMoney = amountBox("txtExpenseMoney", false);
+    txtDiscount = amountBox("txtDiscount", false);
+    txtDiscount->setMinimumWidth(60);
+    txtDiscount->setMaximumWidth(70);
+    txtNoMoney = amountBox("txtNoMoney", false);
+    txtOughtMoney = amountBox("txtOughtMoney");
+    txtFactPay = amountBox("txtFactPay");
+    txtTemp = amountBox("txtTemp");
+    txtTemp->setReadOnly(true);
+    txtDesc = new QLineEdit;
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setMaxLength(50);
+    chkPrint = new QCheckBox(QStringLiteral("打印单据"));
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    OKButton = new QPushButton(QStringLiteral("结帐 (F4)"));
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(QStringLiteral("取消"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    for (QPushButton *b : {cmdAdd, cmdDel, cmdDescription, OKButton, CancelButton})
+        b->setAutoDefault(false);
+    QFont big = txtOughtMoney->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    for (QLineEdit *e : {txtExpenseMoney, txtOughtMoney, txtFactPay, txtTemp})
+        e->setFont(big);
+
+    // ---- lines
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("消费数量(F3):")));
+    entry->addWidget(txtNum);
+    entry->addWidget(chkFree);
+    entry->addStretch();
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(cmdAdd);
+    commands->addWidget(cmdDel);
+    commands->addWidget(cmdDescription);
+    commands->addStretch();
+    auto *linesBox = new QGroupBox(QStringLiteral("消费项目列表"));
+    auto *linesLayout = new QVBoxLayout(linesBox);
+    linesLayout->addWidget(lvwDetail, 1);
+    linesLayout->addWidget(lblThisSum);
+
+    // ---- payment
+    auto *payBox = new QGroupBox(QStringLiteral("收银 (F9 或 *)"));
+    auto *pay = new QGridLayout(payBox);
+    const auto label = [](const QString &text) {
+        auto *l = new QLabel(text);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    pay->addWidget(label(QStringLiteral("应收")), 0, 0);
+    pay->addWidget(txtExpenseMoney, 0, 1);
+    pay->addWidget(label(QStringLiteral("折扣")), 0, 2);
+    auto *discount = new QHBoxLayout;
+    discount->addWidget(txtDiscount);
+    discount->addWidget(txtNoMoney, 1);
+    pay->addLayout(discount, 0, 3);
+    pay->addWidget(label(QStringLiteral("结算")), 1, 0);
+    pay->addWidget(txtOughtMoney, 1, 1);
+    pay->addWidget(label(QStringLiteral("现金")), 1, 2);
+    pay->addWidget(txtFactPay, 1, 3);
+    pay->addWidget(label(QStringLiteral("找零")), 2, 0);
+    pay->addWidget(txtTemp, 2, 1);
+    pay->addWidget(label(QStringLiteral("备注")), 2, 2);
+    pay->addWidget(txtDesc, 2, 3);
+    pay->setColumnStretch(1, 1);
+    pay->setColumnStretch(3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkPrint);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(entry);
+    right->addLayout(commands);
+    right->addWidget(linesBox, 1);
+    right->addWidget(payBox);
+    right->addLayout(buttons);
+
+    auto *halves = new QHBoxLayout;
+    halves->addWidget(picker, 5);
+    halves->addSpacing(8);
+    halves->addLayout(right, 7);
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(lblAllDiscount);
+    box->addLayout(halves, 1);
+    setFixedSize(1000, 640);
+
+    // Enter walks the payment boxes in this order.
+    setTabOrder(txtOughtMoney, txtFactPay);
+    setTabOrder(txtFactPay, txtTemp);
+    setTabOrder(txtTemp, txtDesc);
+    setTabOrder(txtDesc, chkPrint);
+    setTabOrder(chkPrint, OKButton);
+}
+
+frmOutSale *frmOutSale::ShowMe(QWidget *parent)
+{
+    return SingleInstance::show<frmOutSale>([parent] {
+        auto *window = new frmOutSale(parent ? parent : frmMain::instance());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->Init();
+        return window;
+    });
+}
+
+frmOutSale *frmOutSale::Instance()
+{
+    return SingleInstance::instance<frmOutSale>();
+}
+
+bool frmOutSale::Add(const QString &expenseID, QWidget *parent)
+{
+    frmOutSale w(parent ? parent : frmMain::instance());
+    w.Init();
+    w.m_lastSaleID = expenseID;
+    Dialogs::execModal(&w);
+    return w.m_result;
+}
+
+void frmOutSale::Init()
+{
+    m_result = false;
+    ZRmdForm::SetFormIcon(this);
+    ClearForm();
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        LoadWares();
+        chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        chkPrint->setChecked(mdZRDll::GetSetupValue(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
+    });
+}
+
+void frmOutSale::LoadWares()
+{
+    picker->LoadWares();
+}
+
+// ---------------------------------------------------------------- entry and lines
+
+void frmOutSale::QuickEntry()
+{
+    const GoodsPicker::EntryResult entry = picker->QuickEntry();
+    switch (entry.entry) {
+    case GoodsPicker::Entry::Empty:
+        focusNextChild();
+        return;
+    case GoodsPicker::Entry::NotFound:
+    case GoodsPicker::Entry::BadQuantity:
+        return;
+    case GoodsPicker::Entry::Found:
+        break;
+    }
+    if (!entry.quantity.isEmpty()) {
+        txtNum->setText(entry.quantity.trimmed());
+        if (chkAdd->isChecked())
+            AddLine();
+        else
+            ZRmdForm::SelectControl(txtNum);
+        return;
+    }
+    if (chkAdd->isChecked()) {
+        txtNum->setText(QStringLiteral("1"));
+        AddLine();
+    } else {
+        txtNum->setFocus();
+    }
+}
+
+bool frmOutSale::AddLine()
+{
+    const QString numText = txtNum->text().trimmed();
+    if (!ZRmdCommon::IsNumeric(numText)) {
+        Dialogs::information(QStringLiteral("请输入消费数量！"));
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
+    const Quantity num = Quantity::fromText(numText);
+    if (num.isZero()) {
+        Dialogs::information(QStringLiteral("消费数量不能输入0，请重新输入！"));
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
+    GoodsPicker::Picked picked;
+    if (!picker->Pick(picked))
+        return false;
+
+    OutSaleRules::Line line;
+    line.wareID = picked.wareID;
+    line.name = picked.name;
+    line.num = num;
+    line.price = picked.price;
+    line.gift = chkFree->isChecked();
+    // The line keeps the cost it was sold at: taking it back later removes
+    // exactly this from the running cost, whatever the goods cost by then.
+    bool read = ErrorTrap::run(QStringLiteral("AddLine"), FormName, [&] {
+        line.unitCost = StockCost::UnitCost(line.wareID).value_or(Money());
+    });
+    if (!read)
+        return false;
+
+    const QString key = QStringLiteral("K") + ZRmdDbAccess::GetNewID();
+    const Money amount = line.amount();
+    const int row = lvwDetail->addItem({line.name, OutSaleRules::QuantityText(num), line.price.toString(2),
+                                        amount.toString(2), line.gift ? QStringLiteral("是") : QString(), QString()},
+                                       key);
+    lvwDetail->setItemTag(row, line.wareID);
+    lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    if (line.gift)
+        lvwDetail->setCellForeground(row, ColName, mdThisSql::GiftLineColor);
+    m_lines.add(key, line);
+    ShowThisSum();
+    ShowAmountDue();
+    ResetEntry();
+    return true;
+}
+
+void frmOutSale::DeleteLine()
+{
+    const int row = lvwDetail->selectedRow();
+    if (row < 0)
+        return;
+    m_lines.remove(lvwDetail->itemKey(row));
+    lvwDetail->removeItem(row);
+    ShowThisSum();
+    ShowAmountDue();
+    if (lvwDetail->itemCount() > 0)
+        lvwDetail->selectRow(0);
+}
+
+void frmOutSale::ShowRemark()
+{
+    const int row = lvwDetail->selectedRow();
+    if (row < 0) {
+        Dialogs::information(QStringLiteral("请先选择消费项目！"));
+        return;
+    }
+    const QString remark = frmDetailInfo::ShowThis(lvwDetail->text(row, ColRemark));
+    lvwDetail->setText(row, ColRemark, remark);
+    m_lines.setRemark(lvwDetail->itemKey(row), remark);
+}
+
+void frmOutSale::ResetEntry()
+{
+    txtNum->setText(QStringLiteral("1"));
+    txtInput->clear();
+    chkFree->setChecked(false);
+    ZRmdForm::SelectControl(txtInput);
+}
+
+void frmOutSale::ShowThisSum()
+{
+    lblThisSum->setText(ThisSumCaption + m_lines.total().toString(2));
+}
+
+void frmOutSale::ShowAmountDue()
+{
+    const Money due = OutSaleRules::AmountDue(m_lines.total(), mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat")));
+    txtExpenseMoney->setText(PlainText(due));
+}
+
+// ---------------------------------------------------------------- payment
+
+void frmOutSale::settleChanged()
+{
+    if (m_clearing)
+        return;
+    const Money due = BoxAmount(txtExpenseMoney->text());
+    const Money settle = BoxAmount(txtOughtMoney->text());
+    txtNoMoney->setText(PlainText(DiscountAmount(due, settle)));
+    txtDiscount->setText(DiscountTenths(due, settle));
+    txtFactPay->setText(QStringLiteral("0"));
+    cashChanged();
+}
+
+void frmOutSale::cashChanged()
+{
+    if (m_clearing)
+        return;
+    const Money change = Change(Money(), BoxAmount(txtFactPay->text()), Money(), BoxAmount(txtOughtMoney->text()));
+    txtTemp->setText(ChangeText(change));
+    QPalette p = txtTemp->palette();
+    p.setColor(QPalette::Text, ChangeColor(change));
+    txtTemp->setPalette(p);
+}
+
+void frmOutSale::checkAllowance()
+{
+    if (m_inAllowance)
+        return;
+    if (!ExceedsAllowance(BoxAmount(txtExpenseMoney->text()), 1, BoxAmount(txtOughtMoney->text()),
+                          mdPuissance::ThisOperatorDiscount))
+        return;
+    // A warning only: check-out does not test the allowance again.
+    m_inAllowance = true;
+    Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
+    ZRmdForm::SelectControl(txtOughtMoney);
+    m_inAllowance = false;
+}
+
+void frmOutSale::focusSettle()
+{
+    ZRmdForm::SelectControl(txtOughtMoney);
+}
+
+bool frmOutSale::CheckPay()
+{
+    const OutSaleRules::PayCheck check = OutSaleRules::CheckPay(txtFactPay->text(), txtOughtMoney->text());
+    if (check == OutSaleRules::PayCheck::Ok)
+        return true;
+    Dialogs::information(OutSaleRules::PayCheckText(check));
+    ZRmdForm::SelectControl(txtFactPay);
+    return false;
+}
+
+// ---------------------------------------------------------------- check-out
+
+bool frmOutSale::SaveData()
+{
+    if (!CheckPay())
+        return false;
+
+    OutSaleData::SaveRequest request;
+    request.printReceipt = chkPrint->isChecked();
+    request.settleText = txtOughtMoney->text();
+    CounterSales::Sale &sale = request.sale;
+    sale.time = frmMain::Now();
+    sale.description = txtDesc->text();
+    sale.operatorName = mdPuissance::ThisOperatorName;
+    sale.due = BoxAmount(txtExpenseMoney->text());
+    sale.discount = BoxAmount(txtNoMoney->text());
+    sale.settle = BoxAmount(txtOughtMoney->text());
+    sale.cashPay = BoxAmount(txtFactPay->text()) - BoxAmount(txtTemp->text());
+    sale.income = sale.settle - m_lines.cost();
+    // In the order the list shows them.
+    for (int row = 0; row < lvwDetail->itemCount(); ++row) {
+        const QString key = lvwDetail->itemKey(row);
+        const OutSaleRules::Line *line = m_lines.find(key);
+        if (!line)
+            continue;
+        CounterSales::Line out;
+        out.detailID = ZRmdDbAccess::GetKeyID(key);
+        out.wareID = line->wareID;
+        out.num = line->num;
+        out.price = line->price;
+        out.amount = line->amount().rounded(2, Money::Rounding::HalfAwayFromZero);
+        out.isFree = line->gift;
+        out.remark = line->remark;
+        sale.lines << out;
+    }
+
+    const OutSaleData::SaveResult saved = OutSaleData::Save(request);
+    if (!saved.saved) {
+        m_result = false;
+        ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName);
+        return false;
+    }
+    m_result = true;
+    m_lastSaleID = saved.saleID;
+    // The prints ran before the commit; what failed there is told now.
+    if (!saved.receiptError.isEmpty())
+        ZRmdCommon::ShowError(saved.receiptError, mdThisPrint::OutSaleErrorContext);
+    for (const QString &warning : saved.kitchenWarnings)
+        Dialogs::warning(warning);
+    ClearForm();
+    return true;
+}
+
+void frmOutSale::ClearForm()
+{
+    ResetEntry();
+    lvwDetail->clearItems();
+    m_lines.clear();
+    // The payment boxes go back to a fresh window's state at once, without
+    // passing through each other's rules.
+    m_clearing = true;
+    txtDesc->clear();
+    txtDiscount->setText(QStringLiteral("10.00"));
+    for (QLineEdit *e : {txtNoMoney, txtExpenseMoney, txtFactPay, txtOughtMoney, txtTemp})
+        e->clear();
+    m_clearing = false;
+    txtTemp->setPalette(QPalette());
+    lblThisSum->clear();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Asterisk && (key->modifiers() & Qt::KeypadModifier)) {
+            focusSettle();
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && watched == txtInput) {
+            QuickEntry();
+            return true;
+        }
+        if (enter && watched == txtNum) {
+            AddLine();
+            return true;
+        }
+        if (enter && (watched == txtOughtMoney || watched == txtFactPay || watched == txtTemp || watched == txtDesc)) {
+            focusNextChild();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && watched == lvwDetail) {
+            DeleteLine();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == txtOughtMoney || watched == txtFactPay || watched == txtTemp)
+            QMetaObject::invokeMethod(watched, "selectAll", Qt::QueuedConnection);
+        break;
+    case QEvent::FocusOut: {
+        // Leaving for a box or another window is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == txtOughtMoney && isVisible() && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            checkAllowance();
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

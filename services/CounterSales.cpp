@@ -1,0 +1,100 @@
+#include "CounterSales.h"
+
+#include "JoinedTransaction.h"
+#include "StockCost.h"
+#include "SystemInfo.h"
+#include "mdThisPrint.h"
+
+#include <QVariantMap>
+
+using ZRmdDbAccess::Params;
+
+namespace CounterSales {
+
+namespace {
+
+QDateTime toMinute(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+}
+
+QDateTime toSecond(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
+void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
+{
+    QVariantMap row{
+        {QStringLiteral("DetailID"), line.detailID},
+        {QStringLiteral("ExpenseID"), sale.saleID},
+        {QStringLiteral("wareID"), line.wareID},
+        {QStringLiteral("num"), line.num.toVariant()},
+        {QStringLiteral("Price"), line.price.toVariant()},
+        {QStringLiteral("oughtMoney"), line.amount.toVariant()},
+        {QStringLiteral("isFree"), line.isFree ? 1 : 0},
+        {QStringLiteral("operatorname"), sale.operatorName},
+        {QStringLiteral("ExpenseTime"), lineTime},
+        {QStringLiteral("theCode"), TheCode},
+        {QStringLiteral("ExpenseMoney"), line.num.times(line.price).toVariant()},
+        {QStringLiteral("thisCode"), sale.saleID},
+    };
+    const QString remark = line.remark.trimmed();
+    if (!remark.isEmpty())
+        row.insert(QStringLiteral("Description"), remark);
+    if (mdThis::SetupValue.IsUseHC == 1)
+        mdThisPrint::SetPrintFlags(line.wareID, row);
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{line.wareID});
+    if (!ware.isValid())
+        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+    if (!ware.isEmpty()) {
+        row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
+        row.insert(QStringLiteral("Income"),
+                   line.num.times(line.price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
+    }
+    // The stock goes down by a relative update, so stations selling the same
+    // goods at once all count.
+    StockCost::Sale(line.wareID, line.num);
+    ZRmdDbAccess::InsertRow(QStringLiteral("OutsaleDetail"), row);
+}
+
+} // namespace
+
+void Write(const Sale &sale)
+{
+    const QString minute = toDbText(toMinute(sale.time));
+    JoinedTransaction transaction;
+    ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
+                            {
+                                {QStringLiteral("ExpenseID"), sale.saleID},
+                                {QStringLiteral("OpenTime"), minute},
+                                {QStringLiteral("CloseTime"), minute},
+                                {QStringLiteral("Description"), sale.description},
+                                {QStringLiteral("openOperator"), sale.operatorName},
+                                {QStringLiteral("CloseOperator"), sale.operatorName},
+                                {QStringLiteral("State"), 0},
+                                {QStringLiteral("VoucherState"), 0},
+                                {QStringLiteral("ExpenseMoney"), sale.due.toVariant()},
+                                {QStringLiteral("oughtMoney"), sale.due.toVariant()},
+                                {QStringLiteral("NoMoney"), sale.discount.toVariant()},
+                                {QStringLiteral("factpay"), sale.settle.toVariant()},
+                                {QStringLiteral("CashPay"), sale.cashPay.toVariant()},
+                                {QStringLiteral("Income"), sale.income.toVariant()},
+                            });
+    const QString lineTime = toDbText(toSecond(sale.time));
+    for (const Line &line : sale.lines)
+        writeLine(sale, line, lineTime);
+    transaction.commit();
+}
+
+RecordSet SaleRow(const QString &saleID)
+{
+    RecordSet row = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"),
+                                               Params{saleID});
+    if (!row.isValid())
+        throw DbError(-1, QStringLiteral("The counter sale could not be read"));
+    return row;
+}
+
+} // namespace CounterSales
