@@ -70,7 +70,7 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         m_result = false;
-        reject();
+        close();
     });
     connect(chkPrint, &QCheckBox::clicked, this, [](bool on) {
         mdZRDll::SaveSetupValue(QStringLiteral("PrintOutSale"), on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -338,9 +338,8 @@ bool frmOutSale::AddLine()
     line.gift = chkFree->isChecked();
     // The line keeps the cost it was sold at: taking it back later removes
     // exactly this from the running cost, whatever the goods cost by then.
-    bool read = ErrorTrap::run(QStringLiteral("AddLine"), FormName, [&] {
-        line.unitCost = StockCost::UnitCost(line.wareID).value_or(Money());
-    });
+    bool read = ErrorTrap::run(QStringLiteral("AddLine"), FormName,
+                               [&] { line.unitCost = StockCost::UnitCost(line.wareID).value_or(Money()); });
     if (!read)
         return false;
 
@@ -400,7 +399,8 @@ void frmOutSale::ShowThisSum()
 
 void frmOutSale::ShowAmountDue()
 {
-    const Money due = OutSaleRules::AmountDue(m_lines.total(), mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat")));
+    const Money due = OutSaleRules::AmountDue(m_lines.total(),
+                                              mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat")));
     txtExpenseMoney->setText(PlainText(due));
 }
 

@@ -1,0 +1,77 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "frmOutSale.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest>
+#include <algorithm>
+
+using ZRmdDbAccess::ExecuteSQL;
+
+// Reports the time the counter sale's check-out takes for a sale of 50
+// lines (header, lines, stock, log row; no printing); never fails on time.
+class tst_BenchOutSale : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        mdPuissance::ThisOperatorName = QStringLiteral("收银员");
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdThis::SetupValue.IsUseHC = 0;
+        mdZRDll::SaveSetupValue("PrintOutSale", "0");
+        ZRmdDbAccess::Transaction tx;
+        for (int t = 0; t < 10; ++t)
+            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values (?, ?, 0)",
+                       {QStringLiteral("T%1").arg(t), QStringLiteral("类别%1").arg(t)});
+        for (int i = 0; i < 500; ++i)
+            ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, WareTypeID, WareCode, "
+                       "nownum) values (?,?,?,?,?,?,?,?)",
+                       {QStringLiteral("W%1").arg(i), QStringLiteral("商品%1").arg(i), QStringLiteral("sp%1").arg(i),
+                        10 + i % 50, 4, QStringLiteral("T%1").arg(i % 10),
+                        QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 100000});
+        tx.commit();
+    }
+
+    void cleanupTestCase()
+    {
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        m_dir.reset();
+    }
+
+    void saveFiftyLines()
+    {
+        frmOutSale w;
+        w.LoadWares();
+        w.chkPrint->setChecked(false);
+        QVector<qint64> ns;
+        for (int run = 0; run < 21; ++run) {
+            for (int line = 0; line < 50; ++line) {
+                w.lvwWare->selectRow((run * 50 + line) % 500);
+                w.txtNum->setText(QString::number(1 + line % 3));
+                QVERIFY(w.AddLine());
+            }
+            w.txtFactPay->setText("100000");
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(w.SaveData());
+            ns << timer.nsecsElapsed();
+        }
+        QCOMPARE(ZRmdDbAccess::GetFirstValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
+        std::sort(ns.begin(), ns.end());
+        qInfo("counter sale of 50 lines saved: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: under 30 ms)",
+              ns[ns.size() / 2] / 1e6, ns.first() / 1e6, ns.last() / 1e6);
+    }
+};
+
+QTEST_MAIN(tst_BenchOutSale)
+#include "tst_bench_outsale.moc"

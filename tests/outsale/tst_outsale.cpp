@@ -1,0 +1,928 @@
+#include "AppState.h"
+#include "CheckoutRules.h"
+#include "DbAccess.h"
+#include "GoodsPicker.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "MainCommands.h"
+#include "OutSaleRules.h"
+#include "Report.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "frmDetailInfo.h"
+#include "frmMain.h"
+#include "frmOutSale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware", "pSetup", "s_log"};
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+QString stock(const QString &wareID)
+{
+    return value("SELECT nownum FROM Ware WHERE WareID = ?", {wareID});
+}
+
+QString todaysNumber(int n)
+{
+    return QDate::currentDate().toString("yyyyMMdd") + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// The rows of a table as "col=value" lists, ordered by key, for exact checks.
+QStringList lineRows(const QString &saleID)
+{
+    QStringList out;
+    QSqlQuery q(ZRmdDbAccess::DbConnection());
+    q.prepare("SELECT wareID, num, Price, oughtMoney, ExpenseMoney, isFree, COALESCE(Description, '<null>'), "
+              "operatorname, theCode, thisCode = ExpenseID, ExpenseTime, COALESCE(thePrice, '<null>'), "
+              "COALESCE(Income, '<null>'), isPrint1, isPrint2 FROM OutsaleDetail WHERE ExpenseID = ? "
+              "ORDER BY rowid");
+    q.addBindValue(saleID);
+    q.exec();
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < 15; ++c)
+            cells << q.value(c).toString();
+        out << cells.join('|');
+    }
+    return out;
+}
+
+// Writes done outside the write counter, so a fault sweep can put the
+// tables back between its runs.
+void rawExec(const QString &sql)
+{
+    QSqlQuery q(ZRmdDbAccess::DbConnection());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+} // namespace
+
+class TestOutSale : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_pdf;
+    QList<ReportJob> m_jobs;
+    std::function<void(const ReportJob &)> m_afterJob;
+    frmMain *m = nullptr;
+
+    frmOutSale *openFromToolbar()
+    {
+        if (!MainCommands::RunToolbarKey("OutSale"))
+            return nullptr;
+        frmOutSale *w = frmOutSale::Instance();
+        if (w) {
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w))
+                return nullptr;
+        }
+        return w;
+    }
+
+    static void enter(QLineEdit *box, const QString &text)
+    {
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // Quick entry with auto-add: "pj 2" adds two beers; a gift ticks 赠送 first.
+    static void sell(frmOutSale *w, const QString &input, bool gift = false)
+    {
+        w->chkAdd->setChecked(true);
+        w->chkFree->setChecked(gift);
+        enter(w->txtInput, input);
+    }
+
+    static void pay(frmOutSale *w, const QString &cash) { w->txtFactPay->setText(cash); }
+
+    QStringList jobReports() const
+    {
+        QStringList out;
+        for (const ReportJob &j : m_jobs)
+            out << j.report + QLatin1Char('@') + j.printer;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_pdf = std::make_unique<QTemporaryDir>();
+        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("IsAutoAddMode", "1"));
+        TestSupport::fillVenue(Now0);
+        // Sale prices are the list prices here; the price rule has its own tests.
+        ExecuteSQL("UPDATE WareType SET isDoDiscount = 0");
+        ExecuteSQL("UPDATE WareType SET isBT = 1 WHERE WareTypeID = 'T2'");
+        TestSupport::signIn("admin");
+        mdPuissance::ThisOperatorDiscount = 1000;
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdThis::SetupValue.IsUseHC = 1;
+        mdThis::SetupValue.IsHC = 1;
+        mdThis::SetupValue.HCNum = 1;
+        mdThis::SetupValue.PrinterHC = QStringLiteral("Kitchen");
+        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
+        mdZRDll::SaveSetupValue("Printer", "Receipt");
+        mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
+        mdZRDll::SaveSetupValue("PrintOutSale", "1");
+        m_jobs.clear();
+        m_afterJob = {};
+        Report::SetJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            if (m_afterJob)
+                m_afterJob(job);
+        });
+    }
+
+    void cleanup()
+    {
+        Report::SetJobObserver({});
+        ZRmdDbAccess::FailWriteAt(0);
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        qunsetenv("PRINT_TO_PDF_DIR");
+        m = nullptr;
+        m_dir.reset();
+        m_pdf.reset();
+    }
+
+    // ---- rules ---------------------------------------------------------------
+
+    void amountDue_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("whole part") << "25.80"
+                                    << "1"
+                                    << "25";
+        QTest::newRow("nearest yuan") << "25.80"
+                                      << "2"
+                                      << "26";
+        QTest::newRow("kept, no trailing zero") << "25.80"
+                                                << "0"
+                                                << "25.8";
+        QTest::newRow("unset keeps") << "25.80"
+                                     << ""
+                                     << "25.8";
+        QTest::newRow("negative floored") << "-2.50"
+                                          << "1"
+                                          << "-3";
+        QTest::newRow("half away from zero") << "2.50"
+                                             << "2"
+                                             << "3";
+        QTest::newRow("negative half") << "-2.50"
+                                       << "2"
+                                       << "-3";
+        QTest::newRow("setting read by its number") << "25.80"
+                                                    << " 1.0"
+                                                    << "25";
+        QTest::newRow("nothing due") << "0"
+                                     << "1"
+                                     << "0";
+    }
+    void amountDue()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, format);
+        QFETCH(QString, due);
+        QCOMPARE(CheckoutRules::PlainText(OutSaleRules::AmountDue(Money::fromText(total), format)), due);
+    }
+
+    void checkPay_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("settle");
+        QTest::addColumn<int>("check");
+        const int ok = int(OutSaleRules::PayCheck::Ok);
+        const int junk = int(OutSaleRules::PayCheck::CashNotNumeric);
+        const int below = int(OutSaleRules::PayCheck::CashBelowSettle);
+        QTest::newRow("empty cash") << ""
+                                    << "0" << junk;
+        QTest::newRow("text") << "abc"
+                              << "0" << junk;
+        QTest::newRow("number then text") << "12a"
+                                          << "10" << junk;
+        QTest::newRow("more") << "50"
+                              << "40" << ok;
+        QTest::newRow("equal") << "40"
+                               << "40" << ok;
+        QTest::newRow("a cent short") << "39.99"
+                                      << "40" << below;
+        QTest::newRow("settle junk reads 0") << "0"
+                                             << "abc" << ok;
+        QTest::newRow("blanks around") << " 40 "
+                                       << "40" << ok;
+        QTest::newRow("negative cash") << "-1"
+                                       << "0" << below;
+    }
+    void checkPay()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, settle);
+        QFETCH(int, check);
+        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle)), check);
+    }
+
+    void quantityText_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half") << "0.5"
+                              << "0.5";
+        QTest::newRow("minus half") << "-0.5"
+                                    << "-0.5";
+        QTest::newRow("whole") << "2"
+                               << "2";
+        QTest::newRow("below one, two places") << "0.125"
+                                               << "0.13";
+        QTest::newRow("above one, exact") << "1.125"
+                                          << "1.125";
+        QTest::newRow("minus whole") << "-3"
+                                     << "-3";
+    }
+    void quantityText()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, text);
+        QCOMPARE(OutSaleRules::QuantityText(Quantity::fromText(num)), text);
+    }
+
+    // ---- lines and totals in the window ----------------------------------------
+
+    // Steps: "+code qty" adds (a trailing " free" as a gift), "-row" deletes
+    // the row, "cost W1 7" changes a goods' cost price meanwhile.
+    void runningTotals_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("thisSum");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("two beers") << QStringList{"+pj 2"} << "本次消费: 20.00"
+                                   << "8"
+                                   << "20";
+        QTest::newRow("a gift costs, charges nothing") << QStringList{"+pj 1 free"} << "本次消费: 0.00"
+                                                       << "4"
+                                                       << "0";
+        QTest::newRow("goods taken back") << QStringList{"+pj -1"} << "本次消费: -10.00"
+                                          << "-4"
+                                          << "-10";
+        QTest::newRow("half a fruit plate") << QStringList{"+gp 0.5"} << "本次消费: 19.00"
+                                            << "7.5"
+                                            << "19";
+        QTest::newRow("add and delete") << QStringList{"+pj 2", "+kl 1", "-0"} << "本次消费: 5.00"
+                                        << "2"
+                                        << "5";
+        QTest::newRow("only line deleted") << QStringList{"+kl 3", "-0"} << "本次消费: 0.00"
+                                           << "0"
+                                           << "0";
+        // The line takes back the cost it was added with, not today's.
+        QTest::newRow("cost changed meanwhile") << QStringList{"+pj 2", "cost W1 7", "+kl 1", "-0"} << "本次消费: 5.00"
+                                                << "2"
+                                                << "5";
+        QTest::newRow("new cost for a new line") << QStringList{"+pj 1", "cost W1 7", "+pj 1"} << "本次消费: 20.00"
+                                                 << "11"
+                                                 << "20";
+    }
+    void runningTotals()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, thisSum);
+        QFETCH(QString, cost);
+        QFETCH(QString, due);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        for (const QString &step : steps) {
+            if (step.startsWith('+')) {
+                QString input = step.mid(1);
+                const bool gift = input.endsWith(" free");
+                if (gift)
+                    input.chop(5);
+                sell(w, input, gift);
+            } else if (step.startsWith('-')) {
+                w->lvwDetail->selectRow(step.mid(1).toInt());
+                w->cmdDel->click();
+            } else {
+                const QStringList p = step.split(' ');
+                ExecuteSQL("UPDATE Ware SET ProcurePrice = ? WHERE WareID = ?", {p[2].toDouble(), p[1]});
+            }
+        }
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(w->lblThisSum->text(), thisSum);
+        QCOMPARE(w->runningCost().toCompactString(4), cost);
+        QCOMPARE(w->txtExpenseMoney->text(), due);
+        QCOMPARE(w->txtOughtMoney->text(), due);
+    }
+
+    // A line as the list shows it; a gift is marked and charges nothing.
+    void linesShowTheirFields()
+    {
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "PJ 0.5");
+        sell(w, "kl", true);
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+        QCOMPARE(w->lvwDetail->texts(0), (QStringList{"啤酒", "0.5", "10.00", "5.00", "", ""}));
+        QCOMPARE(w->lvwDetail->texts(1), (QStringList{"可乐", "1", "5.00", "0.00", "是", ""}));
+        QVERIFY(w->lvwDetail->itemKey(0).startsWith('K'));
+        // The entry is back at its start after each line.
+        QCOMPARE(w->txtNum->text(), QStringLiteral("1"));
+        QVERIFY(w->txtInput->text().isEmpty());
+        QVERIFY(!w->chkFree->isChecked());
+    }
+
+    void quantityChecks_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "x"
+                                      << "请输入消费数量！";
+        QTest::newRow("empty") << ""
+                               << "请输入消费数量！";
+        QTest::newRow("zero") << "0"
+                              << "消费数量不能输入0，请重新输入！";
+    }
+    void quantityChecks()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, message);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->lvwWare->selectRow(0);
+        w->txtNum->setText(num);
+        w->cmdAdd->click();
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNum));
+    }
+
+    // Quick entry without auto-add: the quantity goes to its box, Enter there adds.
+    void quickEntryWithoutAutoAdd()
+    {
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkAdd->click(); // off, remembered
+        QCOMPARE(ZRmdIniFile::ReadIni("IsAutoAddMode"), QStringLiteral("0"));
+        QVERIFY(!w->chkAdd->isChecked());
+        enter(w->txtInput, "kl 2");
+        QCOMPARE(w->txtNum->text(), QStringLiteral("2"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNum));
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+        QTest::keyClick(w->txtNum, Qt::Key_Return);
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColNum), QStringLiteral("2"));
+        enter(w->txtInput, "zz");
+        QCOMPARE(rec.texts(), QStringList{"没找到助记符为“zz”的商品或服务！"});
+        enter(w->txtInput, "kl x");
+        QCOMPARE(rec.texts().last(), QStringLiteral("您输入kl数量有误，请重新输入！"));
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+    }
+
+    // The counter sale's goods views: no commission, the list price in the tree.
+    void goodsViews()
+    {
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->lvwWare->columnCount(), 4);
+        QCOMPARE(w->lvwWare->texts(0), (QStringList{"pj", "啤酒", "10.00", "10.00"}));
+        QCOMPARE(w->tvWare->topLevelItemCount(), 2);
+        QTreeWidgetItem *drinks = w->tvWare->topLevelItem(1); // 酒水 after 小吃? by name
+        if (drinks->text(0) != QStringLiteral("酒水"))
+            drinks = w->tvWare->topLevelItem(0);
+        QCOMPARE(drinks->child(0)->text(0), QStringLiteral("啤酒   10.00   (10.00)"));
+        // A double-click on a type folder adds nothing; on goods it adds one.
+        w->ctabThis->setCurrentIndex(1);
+        w->tvWare->setCurrentItem(drinks);
+        emit w->tvWare->itemDoubleClicked(drinks, 0);
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+        w->tvWare->setCurrentItem(drinks->child(1));
+        emit w->tvWare->itemDoubleClicked(drinks->child(1), 0);
+        QCOMPARE(w->lvwDetail->texts(0).mid(0, 2), (QStringList{"可乐", "1"}));
+    }
+
+    // "+" needs the goods right; with it the goods editor opens.
+    void newGoodsNeedsTheRight()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        TestSupport::signIn("trainee");
+        w->cmdWareAdd->click();
+        QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+        QVERIFY(driver.shown.isEmpty());
+        TestSupport::signIn("admin");
+        ExecuteSQL(
+            "INSERT INTO Ware (WareID, WareCode, WareName, Mnemonics, Price) VALUES ('W9', '009', '瓜子', 'gz', 6)");
+        w->cmdWareAdd->click();
+        QCOMPARE(driver.shown, QStringList{"frmWare"});
+        // The lists are filled again afterwards.
+        QCOMPARE(w->lvwWare->itemCount(), 4);
+    }
+
+    // ---- remarks ---------------------------------------------------------------
+
+    void remarkThroughThePicker()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->cmdDescription->click();
+        QCOMPARE(rec.texts(), QStringList{"请先选择消费项目！"});
+        sell(w, "pj");
+        w->lvwDetail->selectRow(0);
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *p = qobject_cast<frmDetailInfo *>(d);
+            p->cmbInfo->setEditText(QStringLiteral(" 少冰 "));
+            p->OKButton->click();
+        });
+        w->cmdDescription->click();
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColRemark), QStringLiteral("少冰"));
+        // Cancelled, the remark stays.
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *p = qobject_cast<frmDetailInfo *>(d);
+            p->cmbInfo->setEditText(QStringLiteral("常温"));
+            p->CancelButton->click();
+        });
+        w->cmdDescription->click();
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColRemark), QStringLiteral("少冰"));
+    }
+
+    // ---- payment -----------------------------------------------------------------
+
+    void paymentCascade()
+    {
+        mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("10.00")); // a fresh window
+        sell(w, "pj 2");
+        sell(w, "gp 0.15"); // 5.70
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("25.7"));
+        QCOMPARE(w->txtOughtMoney->text(), QStringLiteral("25.7"));
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("0"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("10.00"));
+        QCOMPARE(w->txtFactPay->text(), QStringLiteral("0"));
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("-25.70"));
+        QCOMPARE(w->txtTemp->palette().color(QPalette::Text), QColor(Qt::red));
+
+        w->txtOughtMoney->setText("20");
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("5.7"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("7.78"));
+        w->txtFactPay->setText("50");
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("30.00"));
+        QCOMPARE(w->txtTemp->palette().color(QPalette::Text), QColor(Qt::blue));
+        w->txtFactPay->setText("20");
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->txtTemp->palette().color(QPalette::Text), QColor(Qt::blue));
+        // A new settlement starts the cash again.
+        w->txtOughtMoney->setText("30");
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("-4.3"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("11.67"));
+        QCOMPARE(w->txtFactPay->text(), QStringLiteral("0"));
+        w->txtOughtMoney->setText("abc");
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("25.7"));
+        // Only gifts: nothing due, the rate reads 10.
+        w->lvwDetail->selectRow(0);
+        w->cmdDel->click();
+        w->lvwDetail->selectRow(0);
+        w->cmdDel->click();
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("0"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("10"));
+    }
+
+    void allowanceWarning_data()
+    {
+        QTest::addColumn<double>("allowance");
+        QTest::addColumn<QString>("settle");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("within") << 5.0 << "16" << false;
+        QTest::newRow("exactly the allowance") << 5.0 << "15" << false;
+        QTest::newRow("beyond") << 5.0 << "14.99" << true;
+        QTest::newRow("text reads 0") << 5.0 << "abc" << true;
+        QTest::newRow("above the amount due") << 0.0 << "30" << false;
+    }
+    void allowanceWarning()
+    {
+        QFETCH(double, allowance);
+        QFETCH(QString, settle);
+        QFETCH(bool, warned);
+        TestSupport::MessageRecorder rec;
+        mdPuissance::ThisOperatorDiscount = allowance;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        w->txtOughtMoney->setFocus();
+        w->txtOughtMoney->setText(settle);
+        w->txtFactPay->setFocus(Qt::TabFocusReason);
+        // Leaving the box with focus events is not certain offscreen: run the check as leaving does.
+        if (rec.texts().isEmpty()) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(w->txtOughtMoney, &leave);
+        }
+        const QStringList expected = warned ? QStringList{"对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"}
+                                            : QStringList();
+        QCOMPARE(rec.texts(), expected);
+        if (warned)
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtOughtMoney));
+        // A warning only: the sale still goes through.
+        w->txtFactPay->setText("100");
+        QVERIFY(w->SaveData());
+        QCOMPARE(value("SELECT factpay FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}).toDouble(),
+                 Money::fromText(settle).toDouble());
+    }
+
+    // The cash refusals write nothing and put the focus on 现金.
+    void cashRefused_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << ""
+                               << "您输入的顾客支付金额有误，请重新输入！";
+        QTest::newRow("short") << "19"
+                               << "实收金额不能小于结算金额，请检查输入是否正确！";
+    }
+    void cashRefused()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, message);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, cash);
+        w->OKButton->click();
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtFactPay));
+        QCOMPARE(value("SELECT COUNT(*) FROM Outsale"), QStringLiteral("1")); // the venue's own
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        QVERIFY(!w->result());
+    }
+
+    // ---- check-out ------------------------------------------------------------------
+
+    // As a cashier: from the toolbar, two beers, a gift cola, a fruit plate
+    // taken back and a remark; paid in cash; the receipt and the kitchen
+    // tickets printed; every row as written; the window ready for the next sale.
+    void saleFromTheToolbar()
+    {
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("外卖"));
+        QVERIFY(w->chkPrint->isChecked());
+        QVERIFY(w->chkAdd->isChecked());
+        sell(w, "pj 2");
+        sell(w, "kl", true);
+        sell(w, "gp -1");
+        w->lvwDetail->selectRow(0);
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *p = qobject_cast<frmDetailInfo *>(d);
+            p->cmbInfo->setEditText(QStringLiteral("少冰"));
+            p->OKButton->click();
+        });
+        w->cmdDescription->click();
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("-18"));
+        w->txtOughtMoney->setText("-20");
+        w->txtDesc->setText("打包带走");
+        pay(w, "0");
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("20.00"));
+        w->OKButton->click();
+        QCOMPARE(rec.texts(), QStringList());
+
+        const QString id = todaysNumber(1);
+        QCOMPARE(w->lastSaleID(), id);
+        QVERIFY(w->result());
+        QStringList header;
+        QSqlQuery q(ZRmdDbAccess::DbConnection());
+        QVERIFY(q.exec("SELECT OpenTime, CloseTime, Description, openOperator, CloseOperator, State, VoucherState, "
+                       "ExpenseMoney, oughtMoney, NoMoney, factpay, CashPay, Income, COALESCE(CheckForm, '<null>') "
+                       "FROM Outsale WHERE ExpenseID = '"
+                       + id + "'"));
+        QVERIFY(q.next());
+        for (int c = 0; c < 14; ++c)
+            header << q.value(c).toString();
+        const QString op = mdPuissance::ThisOperatorName;
+        // Income: settled less the cost of 2 beers, a cola and a plate back (8 + 2 - 15).
+        QCOMPARE(header,
+                 (QStringList{"2024-05-31 14:05:00", "2024-05-31 14:05:00", "打包带走", op, op, "0", "0", "-18", "-18",
+                              "2", "-20", "-20", "-15", "<null>"}));
+        QCOMPARE(lineRows(id),
+                 (QStringList{
+                     "W1|2|10|20|20|0|少冰|" + op + "|外卖|1|2024-05-31 14:05:59|10|12|1|0",
+                     "W2|1|5|0|5|1|<null>|" + op + "|外卖|1|2024-05-31 14:05:59|5|3|1|0",
+                     "W3|-1|38|-38|-38|0|<null>|" + op + "|外卖|1|2024-05-31 14:05:59|38|-23|0|1",
+                 }));
+        QCOMPARE(stock("W1"), QStringLiteral("22"));
+        QCOMPARE(stock("W2"), QStringLiteral("47"));
+        QCOMPARE(stock("W3"), QStringLiteral("1"));
+        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
+                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：-20"));
+
+        // The receipt, then station 1's ticket with beer and cola; station 2 is not in use.
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
+        const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_jobs[0].pdfFile));
+        for (const QString &part :
+             {QStringLiteral("青禾KTV"), id, QStringLiteral("啤酒"), QStringLiteral("果盘"), QStringLiteral("-20.00")})
+            QVERIFY2(receipt.contains(TestSupport::squeezed(part)), qPrintable(receipt));
+        const QString ticket = TestSupport::squeezed(TestSupport::pdfText(m_jobs[1].pdfFile));
+        QVERIFY2(ticket.contains("收银员") && ticket.contains("啤酒") && ticket.contains("少冰")
+                     && !ticket.contains("果盘"),
+                 qPrintable(ticket));
+        QVERIFY(!value("SELECT printNo FROM OutsaleDetail WHERE wareID = 'W1'").isEmpty());
+
+        // Cleared for the next sale; print and auto-add stay ticked.
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+        QVERIFY(w->lblThisSum->text().isEmpty());
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("10.00"));
+        for (QLineEdit *e :
+             {w->txtExpenseMoney, w->txtNoMoney, w->txtOughtMoney, w->txtFactPay, w->txtTemp, w->txtDesc})
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        QVERIFY(w->chkPrint->isChecked());
+        QVERIFY(w->chkAdd->isChecked());
+        QCOMPARE(w->runningCost(), Money());
+
+        // The next sale takes the next number of the day; an empty one is allowed.
+        m_jobs.clear();
+        pay(w, "0");
+        w->OKButton->click();
+        QCOMPARE(w->lastSaleID(), todaysNumber(2));
+        QCOMPARE(value("SELECT ExpenseMoney || '/' || factpay || '/' || Income FROM Outsale WHERE ExpenseID = ?",
+                       {todaysNumber(2)}),
+                 QStringLiteral("0/0/0"));
+        QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(2)}),
+                 QStringLiteral("0"));
+        QCOMPARE(jobReports(), QStringList{"DROutSale@Receipt"});
+    }
+
+    // Stock and kitchen printing off: Ware untouched, no flags, no ticket.
+    void stockAndKitchenOff()
+    {
+        mdThis::SetupValue.IsUseWareHouse = 0;
+        mdThis::SetupValue.IsUseHC = 0;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(w->SaveData());
+        QCOMPARE(stock("W1"), QStringLiteral("24"));
+        QCOMPARE(value("SELECT COALESCE(isPrint1, 'none') FROM OutsaleDetail WHERE wareID = 'W1'"),
+                 QStringLiteral("none"));
+        QVERIFY(m_jobs.isEmpty());
+    }
+
+    // A kitchen ticket that fails undoes the whole sale after the receipt
+    // printed; the box comes after the rollback and the lines stay.
+    void kitchenTicketFailureRollsBack()
+    {
+        QStringList inTransaction;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
+            inTransaction << QString::number(ZRmdDbAccess::InTransaction()) + shown.text;
+            return QMessageBox::Ok;
+        });
+        const TestSupport::TableSnapshot before(SaleTables);
+        // The receipt prints; the printer breaks before the kitchen ticket.
+        const QString broken = m_pdf->filePath("blocker");
+        QFile blocker(broken);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_afterJob = [broken](const ReportJob &job) {
+            if (job.report == QLatin1String("DROutSale"))
+                qputenv("PRINT_TO_PDF_DIR", (broken + "/out").toUtf8());
+        };
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(!w->SaveData());
+        QCOMPARE(jobReports().first(), QStringLiteral("DROutSale@Receipt"));
+        QVERIFY(QFile::exists(m_jobs.first().pdfFile));
+        QCOMPARE(inTransaction.size(), 1);
+        QVERIFY2(inTransaction[0].startsWith("0Error ") && inTransaction[0].contains("SaveData of Form frmOutSale"),
+                 qPrintable(inTransaction[0]));
+        QVERIFY(!w->result());
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        QCOMPARE(w->txtFactPay->text(), QStringLiteral("20"));
+        const TestSupport::TableSnapshot after(SaleTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // A receipt that fails does not stop the sale; its box follows the commit.
+    // A station without its printer is told after the commit as well.
+    void printProblemsAreToldAfterTheCommit()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << QString::number(ZRmdDbAccess::InTransaction()) + s.text;
+            return QMessageBox::Ok;
+        });
+        mdThis::SetupValue.PrinterHC.clear();
+        const QString broken = m_pdf->filePath("blocker");
+        QFile blocker(broken);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("PRINT_TO_PDF_DIR", (broken + "/out").toUtf8());
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(w->SaveData());
+        QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("1"));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].startsWith("0") && shown[0].contains("外卖结帐打印时出错！"), qPrintable(shown[0]));
+        QCOMPARE(shown[1], QStringLiteral("0未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！"));
+    }
+
+    // A fault at each write of the check-out leaves nothing of the sale, except
+    // where the sale goes on by design: a number that cannot be made becomes a
+    // record key, a ticket number likewise, and a log row is only dropped.
+    void faultAtEveryWrite()
+    {
+        for (const QString &t : SaleTables)
+            rawExec(QStringLiteral("CREATE TEMP TABLE snap_%1 AS SELECT * FROM %1").arg(t));
+        const auto restore = [] {
+            for (const QString &t : SaleTables) {
+                rawExec(QStringLiteral("DELETE FROM main.%1").arg(t));
+                rawExec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM snap_%1").arg(t));
+            }
+        };
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << s.text;
+            return QMessageBox::Ok;
+        });
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        QStringList wentThrough;
+        int run = 0;
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(SaleTables, [&] {
+            ++run;
+            shown.clear();
+            sell(w, "pj 2");
+            sell(w, "gp 1");
+            pay(w, "100");
+            const bool saved = w->SaveData();
+            if (saved) {
+                const QString id = w->lastSaleID();
+                const bool logged = !value("SELECT theContent FROM s_log WHERE theModel = '外卖'").isEmpty();
+                const bool numbered = id == todaysNumber(1);
+                const QString printNo = value("SELECT printNo FROM OutsaleDetail WHERE wareID = 'W1'");
+                wentThrough << QStringLiteral("%1:%2%3%4")
+                                   .arg(run)
+                                   .arg(numbered ? "" : "key ")
+                                   .arg(printNo == "H1_" + todaysNumber(1) ? "" : "ticket-key ")
+                                   .arg(logged ? "logged" : "no-log");
+                restore();
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+            } else {
+                QCOMPARE(shown.size(), 1);
+                QVERIFY2(shown[0].contains("SaveData of Form frmOutSale"), qPrintable(shown[0]));
+                // The lines wait for the next try; clear them for the next run.
+                w->ClearForm();
+            }
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        // The day's first number (update, then insert), header, stock and line
+        // twice, the station's first number (update, insert), its stamp, log.
+        QCOMPARE(sweep.faults, 11);
+        QCOMPARE(wentThrough,
+                 (QStringList{"1:key logged", "2:key logged", "8:ticket-key logged", "9:ticket-key logged", "11:no-log",
+                              "12:logged"}));
+    }
+
+    // ---- keys and instances ------------------------------------------------------------
+
+    void keys()
+    {
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        QTest::keyClick(w->txtDesc, Qt::Key_F2);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtInput));
+        QTest::keyClick(w->txtInput, Qt::Key_F3);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtNum));
+        w->lvwWare->selectRow(1);
+        w->txtNum->setText("3");
+        QTest::keyClick(w->txtNum, Qt::Key_F5);
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColNum), QStringLiteral("3"));
+        QTest::keyClick(w->txtInput, Qt::Key_F9);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtOughtMoney));
+        w->txtInput->setFocus();
+        QTest::keyClick(w->txtInput, Qt::Key_Asterisk, Qt::KeypadModifier);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtOughtMoney));
+        QVERIFY(!w->txtInput->text().contains('*'));
+        // The ordinary * is typed.
+        QTest::keyClick(w->txtInput, Qt::Key_Asterisk);
+        QCOMPARE(w->txtInput->text(), QStringLiteral("*"));
+        // Enter walks the payment boxes.
+        QTest::keyClick(w->txtOughtMoney, Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtFactPay));
+        QTest::keyClick(w->txtFactPay, Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->txtTemp));
+        // Delete in the lines takes the selected line back.
+        w->lvwDetail->selectRow(0);
+        QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+        // F4 checks out.
+        w->txtFactPay->setText("0");
+        QTest::keyClick(w->txtFactPay, Qt::Key_F4);
+        QCOMPARE(w->lastSaleID(), todaysNumber(1));
+    }
+
+    // One modeless window: asking again brings the open one to the front.
+    void oneInstance()
+    {
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj");
+        QVERIFY(MainCommands::RunWord("outsale"));
+        QCOMPARE(frmOutSale::Instance(), w);
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        w->CancelButton->click();
+        QTRY_VERIFY(!frmOutSale::Instance());
+        // Without D015 the command is refused.
+        TestSupport::MessageRecorder rec;
+        TestSupport::signIn("trainee");
+        MainCommands::RunToolbarKey("OutSale");
+        QVERIFY(!frmOutSale::Instance());
+        QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+    }
+
+    // The modal form answers whether its last act was a check-out.
+    void modalAdd_data()
+    {
+        QTest::addColumn<bool>("checkOut");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("check-out, then closed") << true << false << true;
+        QTest::newRow("check-out, then 取消") << true << true << false;
+        QTest::newRow("closed at once") << false << false << false;
+    }
+    void modalAdd()
+    {
+        QFETCH(bool, checkOut);
+        QFETCH(bool, cancel);
+        QFETCH(bool, result);
+        TestSupport::ModalDriver driver;
+        driver.on("frmOutSale", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOutSale *>(d);
+            if (checkOut) {
+                sell(w, "kl");
+                pay(w, "5");
+                w->OKButton->click();
+            }
+            if (cancel)
+                w->CancelButton->click();
+            else
+                w->close();
+        });
+        QCOMPARE(frmOutSale::Add(QStringLiteral("E1")), result);
+        QCOMPARE(driver.shown, QStringList{"frmOutSale"});
+        QCOMPARE(value("SELECT COUNT(*) FROM Outsale"), checkOut ? QStringLiteral("2") : QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestOutSale)
+#include "tst_outsale.moc"
