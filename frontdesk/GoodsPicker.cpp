@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "IniFile.h"
 #include "ListView.h"
 #include "Puissance.h"
@@ -47,20 +48,15 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     : QWidget(parent), m_kind(kind), m_banner(banner), m_formName(formName)
 {
     setObjectName(QStringLiteral("GoodsPicker"));
-    txtInput = new QLineEdit;
-    txtInput->setObjectName(QStringLiteral("txtInput"));
+    txtInput = FormParts::lineEdit(nullptr, QStringLiteral("txtInput"));
     txtInput->setToolTip(QStringLiteral("输入完成请按回车键"));
-    chkAdd = new QPushButton(QStringLiteral("＞"));
-    chkAdd->setObjectName(QStringLiteral("chkAdd"));
+    chkAdd = FormParts::button(nullptr, QStringLiteral("chkAdd"), QStringLiteral("＞"));
     chkAdd->setCheckable(true);
     chkAdd->setToolTip(QStringLiteral("回车后直接增加"));
     chkAdd->setFixedWidth(32);
-    cmdWareAdd = new QPushButton(QStringLiteral("+"));
-    cmdWareAdd->setObjectName(QStringLiteral("cmdWareAdd"));
+    cmdWareAdd = FormParts::button(nullptr, QStringLiteral("cmdWareAdd"), QStringLiteral("+"));
     cmdWareAdd->setToolTip(QStringLiteral("增加新商品"));
     cmdWareAdd->setFixedWidth(32);
-    for (QPushButton *b : {chkAdd, cmdWareAdd})
-        b->setAutoDefault(false);
 
     lvwWare = new ListView;
     lvwWare->setObjectName(QStringLiteral("lvwWare"));

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -45,8 +46,7 @@ const QString ThisSumCaption = QStringLiteral("本次消费: ");
 
 QLineEdit *amountBox(const char *name, bool enabled = true)
 {
-    auto *e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
+    QLineEdit *e = FormParts::lineEdit(nullptr, QLatin1String(name));
     e->setEnabled(enabled);
     e->setAlignment(Qt::AlignRight);
     e->setMinimumWidth(110);
@@ -57,9 +57,7 @@ QLineEdit *amountBox(const char *name, bool enabled = true)
 
 frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(FormName);
-    setWindowTitle(QStringLiteral("外卖"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    FormParts::prepareDialog(this, FormName, QStringLiteral("外卖"));
     buildLayout();
 
     connect(picker, &GoodsPicker::addRequested, this, [this] { AddLine(); });
@@ -116,17 +114,14 @@ void frmOutSale::buildLayout()
     lvwWare = picker->lvwWare;
     tvWare = picker->tvWare;
 
-    txtNum = new QLineEdit(QStringLiteral("1"));
-    txtNum->setObjectName(QStringLiteral("txtNum"));
+    txtNum = FormParts::lineEdit(nullptr, QStringLiteral("txtNum"));
+    txtNum->setText(QStringLiteral("1"));
     txtNum->setFixedWidth(80);
     chkFree = new QCheckBox(QStringLiteral("赠送"));
     chkFree->setObjectName(QStringLiteral("chkFree"));
-    cmdAdd = new QPushButton(QStringLiteral("售货 (F5)"));
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdDel = new QPushButton(QStringLiteral("退货 (Del)"));
-    cmdDel->setObjectName(QStringLiteral("cmdDel"));
-    cmdDescription = new QPushButton(QStringLiteral("备注信息"));
-    cmdDescription->setObjectName(QStringLiteral("cmdDescription"));
+    cmdAdd = FormParts::button(nullptr, QStringLiteral("cmdAdd"), QStringLiteral("售货 (F5)"));
+    cmdDel = FormParts::button(nullptr, QStringLiteral("cmdDel"), QStringLiteral("退货 (Del)"));
+    cmdDescription = FormParts::button(nullptr, QStringLiteral("cmdDescription"), QStringLiteral("备注信息"));
 
     lvwDetail = new ListView;
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
@@ -151,17 +146,11 @@ void frmOutSale::buildLayout()
     txtFactPay = amountBox("txtFactPay");
     txtTemp = amountBox("txtTemp");
     txtTemp->setReadOnly(true);
-    txtDesc = new QLineEdit;
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    txtDesc->setMaxLength(50);
+    txtDesc = FormParts::lineEdit(nullptr, QStringLiteral("txtDesc"), 50);
     chkPrint = new QCheckBox(QStringLiteral("打印单据"));
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
-    OKButton = new QPushButton(QStringLiteral("结帐 (F4)"));
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    CancelButton = new QPushButton(QStringLiteral("取消"));
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton *b : {cmdAdd, cmdDel, cmdDescription, OKButton, CancelButton})
-        b->setAutoDefault(false);
+    OKButton = FormParts::button(nullptr, QStringLiteral("OKButton"), QStringLiteral("结帐 (F4)"));
+    CancelButton = FormParts::button(nullptr, QStringLiteral("CancelButton"), QStringLiteral("取消"));
     QFont big = txtOughtMoney->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
@@ -267,7 +256,6 @@ bool frmOutSale::Add(const QString &expenseID, QWidget *parent)
 void frmOutSale::Init()
 {
     m_result = false;
-    ZRmdForm::SetFormIcon(this);
     ClearForm();
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
