@@ -1,15 +1,22 @@
+#include "BusyYear.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "TestSupport.h"
+#include "frmFind.h"
+#include "frmLog.h"
+#include "frmOption.h"
 
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
 // Reports how long 10,000-row lists take to fill, sort and filter (aims:
-// fill under 300 ms, sort under 100 ms); never fails on time.
+// fill under 300 ms, sort under 100 ms), then the big lists of a venue's
+// busy year; never fails on time.
 class TestBenchLists : public QObject
 {
     Q_OBJECT
@@ -63,7 +70,12 @@ private slots:
         }
         trans.commit();
     }
-    void cleanupTestCase() { m_dir.reset(); }
+    void cleanupTestCase()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        m_dir.reset();
+    }
 
     void directFillAndSort()
     {
@@ -147,6 +159,79 @@ private slots:
         QVERIFY(ZRmdDB::LoadListView(rs, list, &window, true));
         QCoreApplication::processEvents();
         report("configured fill of a sorted list", t.elapsed(), 300);
+    }
+
+    // Runs last: it replaces the program folder with the busy year.
+    void busyYearLists()
+    {
+        m_dir.reset();
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::installBusyYear(m_dir->path());
+        const QString first = ZRmdDbAccess::GetFirstValue(QStringLiteral("select min(CloseTime) from Expense"));
+        const QString last = ZRmdDbAccess::GetFirstValue(QStringLiteral("select max(CloseTime) from Expense"));
+        const QDateTime start(fromDbText(first).date(), QTime(0, 0));
+        const QDateTime end(fromDbText(last).date().addDays(1), QTime(0, 0));
+        QElapsedTimer t;
+
+        // The bill query over the whole year.
+        frmFind *find = frmFind::ShowMe(0);
+        QVERIFY(find);
+        find->dtpStart->setDateTime(start);
+        find->dtpEnd->setDateTime(end);
+        t.start();
+        find->LoadExpense();
+        QCoreApplication::processEvents();
+        qInfo("busy year: bill query list, %d bills over the year: %lld ms", find->lvwExpense->itemCount(),
+              static_cast<long long>(t.elapsed()));
+        QVERIFY(find->lvwExpense->itemCount() >= 50000);
+
+        // The same year's bills through the configured fill, every column.
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmBenchYear"));
+        window.resize(900, 600);
+        auto *list = new ListView(&window);
+        list->setObjectName(QStringLiteral("lvwThis"));
+        list->resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        t.restart();
+        RecordSet bills = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
+        const qint64 query = t.elapsed();
+        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true)); // makes the configuration
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+            "update XK_FormControl set ShowValue = '2,H' where FormControlName = 'frmBenchYear-lvwThis' "
+            "and colname in ('OpenTime', 'CloseTime')"));
+        t.restart();
+        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
+        QCoreApplication::processEvents();
+        qInfo("busy year: configured fill of %d bills x %d columns with two date formats: %lld ms (query %lld ms)",
+              list->itemCount(), list->columnCount(), static_cast<long long>(t.elapsed()),
+              static_cast<long long>(query));
+
+        // The goods list of the settings window.
+        frmOption *option = frmOption::ShowMe(0);
+        QVERIFY(option);
+        auto *goods = option->findChild<ListView *>(QStringLiteral("lvwWare"));
+        QVERIFY(goods);
+        t.restart();
+        option->LoadWareList(QString());
+        QCoreApplication::processEvents();
+        qInfo("busy year: goods list, %d goods: %lld ms", goods->itemCount(),
+              static_cast<long long>(t.elapsed()));
+        QVERIFY(goods->itemCount() >= 2000);
+
+        // The operation log, a configured list.
+        frmLog *log = frmLog::ShowMe();
+        QVERIFY(log);
+        auto *logList = log->findChild<ListView *>(QStringLiteral("lvwThis"));
+        QVERIFY(logList);
+        t.restart();
+        log->LoadList();
+        QCoreApplication::processEvents();
+        qInfo("busy year: operation log list, %d rows: %lld ms", logList->itemCount(),
+              static_cast<long long>(t.elapsed()));
+        QVERIFY(logList->itemCount() >= 20000);
     }
 };
 

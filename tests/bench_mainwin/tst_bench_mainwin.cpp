@@ -1,6 +1,8 @@
-// Board refresh and room panel timings, and memory across many refreshes.
-// Reports only; never fails on time.
+// Board refresh and room panel timings, and memory across many refreshes,
+// then the same board with a venue's busy year behind it. Reports only;
+// never fails on time.
 #include "AppState.h"
+#include "BusyYear.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "TestSupport.h"
@@ -80,7 +82,10 @@ private slots:
         t.commit();
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        QElapsedTimer shown;
+        shown.start();
         QVERIFY(frmMain::ShowMain());
+        qInfo("main window shown with its board: %lld ms", static_cast<long long>(shown.elapsed()));
     }
 
     void cleanupTestCase()
@@ -142,6 +147,53 @@ private slots:
         const qint64 after = rssKiB();
         qInfo("10000 refreshes in %.1f s; RSS before %lld KiB, after %lld KiB, growth %lld KiB",
               t.elapsed() / 1000.0, before, after, after - before);
+    }
+
+    // Runs last: it replaces the program folder with the busy year.
+    void busyYearBoard()
+    {
+        frmMain::Unload();
+        m_dir.reset();
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::installBusyYear(m_dir->path());
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(frmMain::ShowMain());
+        qInfo("busy year: main window shown with its board: %lld ms", static_cast<long long>(t.elapsed()));
+        frmMain *m = frmMain::instance();
+        QVERIFY(m->lvwThis->itemCount() > 0);
+
+        QVector<qint64> times;
+        for (int i = 0; i < 50; ++i) {
+            t.start();
+            m->RefreshNow();
+            times << t.nsecsElapsed();
+        }
+        qInfo("busy year: board refresh, %d types, %d rooms on the tab: median %.2f ms (aim < 30 ms)",
+              m->CTabThis->count(), m->lvwThis->itemCount(), medianMs(times));
+
+        // The room panel of the first room in use.
+        int inUse = -1;
+        for (int tab = 0; tab < m->CTabThis->count() && inUse < 0; ++tab) {
+            m->CTabThis->setCurrentIndex(tab);
+            m->RefreshNow();
+            for (int row = 0; row < m->lvwThis->itemCount() && inUse < 0; ++row)
+                if (m->lvwThis->item(row).iconKey == QLatin1String("Use"))
+                    inUse = row;
+        }
+        QVERIFY2(inUse >= 0, "no room in use in the busy year");
+        m->lvwThis->selectRow(inUse);
+        times.clear();
+        for (int i = 0; i < 50; ++i) {
+            t.start();
+            m->ShowHouseInfo();
+            times << t.nsecsElapsed();
+        }
+        QVERIFY(m->lvwDetail->itemCount() > 0);
+        qInfo("busy year: room panel, bill of %d lines: median %.2f ms (aim < 20 ms)", m->lvwDetail->itemCount(),
+              medianMs(times));
     }
 };
 

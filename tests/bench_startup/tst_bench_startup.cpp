@@ -1,9 +1,11 @@
 // Start-up timings, reported and never judged: from process start to the login
 // window shown, and from OK to the main window shown, first with the delivered
-// empty password, then with a password set (hashed). The parent prepares a
+// empty password, then with a password set (hashed), then on a venue's busy
+// year (login must not grow with the data). The parent prepares a
 // program folder with its database, then starts itself several times as a
 // child that measures one real start-up each.
 #include "AppState.h"
+#include "BusyYear.h"
 #include "DbAccess.h"
 #include "Password.h"
 #include "Dialogs.h"
@@ -60,8 +62,9 @@ qint64 median(QList<qint64> v)
     return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
-// Starts the child runs; false when one failed.
-bool series(const QString &folder, const QString &password, const char *label)
+// Starts the child runs; false when one failed. Answers the median from OK
+// to the main window in toMainMedian.
+bool series(const QString &folder, const QString &password, const char *label, qint64 *toMainMedian = nullptr)
 {
     const int runs = 5;
     QList<qint64> toLogin, toMain;
@@ -89,6 +92,8 @@ bool series(const QString &folder, const QString &password, const char *label)
                 "(aim 150)\n",
                 label, runs, static_cast<long long>(median(toLogin)), static_cast<long long>(median(toMain)));
     std::fflush(stdout);
+    if (toMainMedian)
+        *toMainMedian = median(toMain);
     return true;
 }
 
@@ -105,7 +110,8 @@ int main(int argc, char *argv[])
     QCoreApplication core(argc, argv);
     TestSupport::ProgramDir dir; // program folder with its database, as after the first run
     ZRmdDbAccess::CloseDB();
-    if (!series(dir.path(), QString(), "empty password"))
+    qint64 emptyToMain = 0;
+    if (!series(dir.path(), QString(), "empty password", &emptyToMain))
         return 1;
 
     // As the venue is told to do at once: a password for admin.
@@ -114,5 +120,19 @@ int main(int argc, char *argv[])
     ZRmdDbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
                              {Password::MakeHash(QStringLiteral("Admin-pw1"))});
     ZRmdDbAccess::CloseDB();
-    return series(dir.path(), QStringLiteral("Admin-pw1"), "password set") ? 0 : 1;
+    if (!series(dir.path(), QStringLiteral("Admin-pw1"), "password set"))
+        return 1;
+
+    // A year of bills, members and stock behind the same login (admin keeps
+    // the delivered empty password there).
+    TestSupport::ProgramDir year;
+    TestSupport::installBusyYear(year.path());
+    ZRmdDbAccess::CloseDB();
+    qint64 yearToMain = 0;
+    if (!series(year.path(), QString(), "busy year", &yearToMain))
+        return 1;
+    std::printf("OK -> main window, busy year against empty database: %lld ms / %lld ms = %.2fx (aim within 1.3x)\n",
+                static_cast<long long>(yearToMain), static_cast<long long>(emptyToMain),
+                emptyToMain > 0 ? double(yearToMain) / double(emptyToMain) : 0.0);
+    return 0;
 }
