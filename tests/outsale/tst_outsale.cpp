@@ -693,6 +693,28 @@ private slots:
         QCOMPARE(jobReports(), QStringList{"DROutSale@Receipt"});
     }
 
+    // A header click sorts the lines; the totals and the rows written stay.
+    void sortedLinesSaveTheSame()
+    {
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        sell(w, "kl 3");
+        sell(w, "pj 1");
+        sell(w, "gp 1", true);
+        w->lvwDetail->sortByClickedColumn(frmOutSale::ColMoney);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColName), QStringLiteral("果盘"));
+        QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: 25.00"));
+        QCOMPARE(w->runningCost(), Money::fromYuan(25));
+        pay(w, "25");
+        QVERIFY(w->SaveData());
+        QCOMPARE(value("SELECT group_concat(wareID || ':' || num || ':' || oughtMoney, ' ') FROM "
+                       "(SELECT * FROM OutsaleDetail WHERE ExpenseID = ? ORDER BY wareID)",
+                       {todaysNumber(1)}),
+                 QStringLiteral("W1:1.0:10 W2:3.0:15 W3:1.0:0"));
+        QCOMPARE(value("SELECT Income FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}), QStringLiteral("0"));
+    }
+
     // Stock and kitchen printing off: Ware untouched, no flags, no ticket.
     void stockAndKitchenOff()
     {
