@@ -1,8 +1,10 @@
 #include "PhotoFile.h"
 
 #include "Dialogs.h"
+#include "FormHelpers.h"
 
 #include <QFile>
+#include <QFileDialog>
 
 namespace PhotoFile {
 
@@ -14,6 +16,14 @@ QString TooLargeText()
 QString NotPictureText()
 {
     return QStringLiteral("此文件不是可以显示的图片，请重新选择！");
+}
+
+QString choose(QWidget *parent, const QString &current)
+{
+    QFileDialog dialog(parent, QStringLiteral("打开"));
+    dialog.setObjectName(QStringLiteral("dlgThis"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    return ZRmdForm::SelectFile(&dialog, QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp"), current);
 }
 
 Result read(const QString &fileName, QByteArray *bytes, QImage *image)

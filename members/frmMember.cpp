@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -32,11 +31,7 @@
 
 using namespace MemberQueries;
 
-namespace {
-
-const QString PhotoFilter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
-
-} // namespace
+namespace {} // namespace
 
 frmMember::frmMember(QWidget *parent) : EditorBase(parent)
 {
@@ -381,10 +376,7 @@ void frmMember::clearPhoto()
 void frmMember::ChoosePhoto()
 {
     const QString current = m_photo == Photo::File ? m_photoFile : QString();
-    QFileDialog dialog(this, QStringLiteral("打开"));
-    dialog.setObjectName(QStringLiteral("dlgThis"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QString chosen = ZRmdForm::SelectFile(&dialog, PhotoFilter, current);
+    const QString chosen = PhotoFile::choose(this, current);
     if (!chosen.isEmpty() && chosen != current)
         SetPhotoFile(chosen);
 }

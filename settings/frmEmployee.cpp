@@ -3,14 +3,12 @@
 #include "Dialogs.h"
 #include "EmployeeData.h"
 #include "FormControl.h"
-#include "FormHelpers.h"
 #include "FormParts.h"
 #include "PhotoFile.h"
 #include "Utils.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,7 +21,6 @@
 
 namespace {
 
-const QString PhotoFilter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
 const QString Male = QStringLiteral("男");
 const QString Female = QStringLiteral("女");
 const QDate NewBirthday(2000, 1, 1);
@@ -274,10 +271,7 @@ QString frmEmployee::StoreData()
 void frmEmployee::ChoosePhoto()
 {
     const QString current = m_photo == Photo::File ? m_photoFile : QString();
-    QFileDialog dialog(this, QStringLiteral("打开"));
-    dialog.setObjectName(QStringLiteral("dlgThis"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QString chosen = ZRmdForm::SelectFile(&dialog, PhotoFilter, current);
+    const QString chosen = PhotoFile::choose(this, current);
     // Cancelled: the photo stays as it was.
     if (!chosen.isEmpty() && chosen != current)
         SetPhotoFile(chosen);

@@ -1,4 +1,5 @@
 // The employee editor and the staff list driven through their windows.
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -24,9 +25,13 @@
 #include <QtTest>
 #include <memory>
 
+using TestSupport::child;
+using TestSupport::click;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
+using TestSupport::setText;
+using TestSupport::textOf;
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
 
@@ -34,30 +39,6 @@ namespace {
 
 const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
 const QString InUse = QStringLiteral("不能删除此数据，因为它已经使用！");
-
-template<class T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
-
-void setText(QWidget *w, const QString &name, const QString &text)
-{
-    child<QLineEdit>(w, name)->setText(text);
-}
-
-QString textOf(QWidget *w, const QString &name)
-{
-    return child<QLineEdit>(w, name)->text();
-}
-
-void click(QWidget *w, const QString &name)
-{
-    child<QPushButton>(w, name)->click();
-}
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
 {

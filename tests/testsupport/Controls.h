@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+// Reaching a window's controls by objectName, as the GUI tests drive them.
+namespace TestSupport {
+
+// The named child; a warning names a control the window lacks.
+template<class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+inline void setText(QWidget *w, const QString &name, const QString &text)
+{
+    child<QLineEdit>(w, name)->setText(text);
+}
+
+inline QString textOf(QWidget *w, const QString &name)
+{
+    return child<QLineEdit>(w, name)->text();
+}
+
+inline void click(QWidget *w, const QString &name)
+{
+    child<QPushButton>(w, name)->click();
+}
+
+} // namespace TestSupport
