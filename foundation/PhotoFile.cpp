@@ -3,8 +3,11 @@
 #include "Dialogs.h"
 #include "FormHelpers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPixmap>
 
 namespace PhotoFile {
 
@@ -64,3 +67,85 @@ bool load(const QString &fileName, QByteArray *bytes, QImage *image)
 }
 
 } // namespace PhotoFile
+
+PhotoChoice::PhotoChoice(QLabel *frame) : m_frame(frame)
+{
+    m_frame->setScaledContents(true);
+}
+
+QString PhotoChoice::marker() const
+{
+    switch (m_source) {
+    case Source::None:
+        return QString();
+    case Source::Stored:
+        return QStringLiteral("Y");
+    case Source::File:
+        return m_file;
+    case Source::Pasted:
+        return QStringLiteral("Clipboard");
+    }
+    return QString();
+}
+
+void PhotoChoice::clear()
+{
+    m_frame->clear();
+    m_source = Source::None;
+    m_file.clear();
+    m_bytes.clear();
+}
+
+bool PhotoChoice::showStored(const QByteArray &stored)
+{
+    clear();
+    if (stored.isEmpty())
+        return true;
+    m_source = Source::Stored;
+    QImage image;
+    if (!image.loadFromData(stored))
+        return false;
+    m_frame->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void PhotoChoice::choose(QWidget *parent)
+{
+    const QString current = m_source == Source::File ? m_file : QString();
+    const QString chosen = PhotoFile::choose(parent, current);
+    if (!chosen.isEmpty() && chosen != current)
+        setFile(chosen);
+}
+
+bool PhotoChoice::setFile(const QString &fileName)
+{
+    QByteArray data;
+    QImage image;
+    if (!PhotoFile::load(fileName, &data, &image))
+        return false;
+    m_source = Source::File;
+    m_file = fileName;
+    m_bytes = data;
+    m_frame->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+bool PhotoChoice::setPasted(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return false;
+    if (data.size() > PhotoFile::MaxBytes) {
+        Dialogs::information(PhotoFile::TooLargeText());
+        return false;
+    }
+    m_source = Source::Pasted;
+    m_file.clear();
+    m_bytes = data;
+    m_frame->setPixmap(QPixmap::fromImage(image));
+    return true;
+}

@@ -32,3 +32,42 @@ QString choose(QWidget *parent, const QString &current);
 bool load(const QString &fileName, QByteArray *bytes, QImage *image);
 
 } // namespace PhotoFile
+
+class QLabel;
+
+// What an editor's photo frame holds and where it comes from: nothing, the
+// photo stored in the row (kept as it is), a file chosen in this visit or a
+// pasted picture; the last two carry the bytes a save stores.
+class PhotoChoice
+{
+public:
+    enum class Source { None, Stored, File, Pasted };
+
+    // frame shows the picture, stretched to fill it.
+    explicit PhotoChoice(QLabel *frame);
+
+    Source source() const { return m_source; }
+    // "" none, "Y" stored, the file's path, "Clipboard" pasted.
+    QString marker() const;
+    // The bytes to store (a chosen file's or a pasted picture's).
+    QByteArray bytes() const { return m_bytes; }
+
+    void clear();
+    // The row's photo; bytes that are no picture stay the choice, only not
+    // shown (false then).
+    bool showStored(const QByteArray &stored);
+    // The file dialog; a new file is taken through setFile, a cancelled
+    // dialog leaves the photo as it was.
+    void choose(QWidget *parent);
+    // A picture file of at most MaxBytes; a refused file (box shown) leaves
+    // the photo as it was.
+    bool setFile(const QString &fileName);
+    // A picture kept as PNG bytes, refused (box shown) above MaxBytes.
+    bool setPasted(const QImage &image);
+
+private:
+    QLabel *m_frame;
+    Source m_source = Source::None;
+    QString m_file;
+    QByteArray m_bytes;
+};

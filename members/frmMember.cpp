@@ -11,7 +11,6 @@
 #include "ReportFormat.h"
 #include "Utils.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -33,7 +32,7 @@ using namespace MemberQueries;
 
 namespace {} // namespace
 
-frmMember::frmMember(QWidget *parent) : EditorBase(parent)
+frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(this)), m_photo(picPhoto)
 {
     setObjectName(QStringLiteral("frmMember"));
     setWindowTitle(QStringLiteral("会员管理"));
@@ -73,10 +72,8 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
     txtTheFunction = FormParts::lineEdit(this, QStringLiteral("txtTheFunction"), 10);
     txtAddress = FormParts::lineEdit(this, QStringLiteral("txtAddress"), 25);
     txtComPostcode = FormParts::lineEdit(this, QStringLiteral("txtComPostcode"), 10);
-    picPhoto = new QLabel(this);
     picPhoto->setObjectName(QStringLiteral("picPhoto"));
     picPhoto->setFrameShape(QFrame::StyledPanel);
-    picPhoto->setScaledContents(true);
     picPhoto->setFixedSize(120, 150);
     cmdSelectPhoto = FormParts::button(this, QStringLiteral("cmdSelectPhoto"), QStringLiteral("选择"));
     cmdPastePhoto = FormParts::button(this, QStringLiteral("cmdPastePhoto"), QStringLiteral("粘贴"));
@@ -181,21 +178,6 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent)
     setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
 }
 
-QString frmMember::photoMarker() const
-{
-    switch (m_photo) {
-    case Photo::None:
-        return QString();
-    case Photo::Stored:
-        return QStringLiteral("Y");
-    case Photo::File:
-        return m_photoFile;
-    case Photo::Pasted:
-        return QStringLiteral("Clipboard");
-    }
-    return QString();
-}
-
 void frmMember::InitEditor()
 {
     LoadSetupCombo();
@@ -267,11 +249,7 @@ bool frmMember::LoadData(const QString &key)
     chkBirthday->setChecked(m.birthday.isValid());
     if (m.birthday.isValid())
         dtpBirthday->setDate(m.birthday);
-    clearPhoto();
-    if (!m.photo.isEmpty()) {
-        m_photo = Photo::Stored;
-        showPicture(m.photo); // an unreadable stored photo is kept, only not shown
-    }
+    m_photo.showStored(m.photo); // an unreadable stored photo is kept, only not shown
     return true;
 }
 
@@ -311,7 +289,7 @@ QString frmMember::StoreData()
     m.memberValue = ZRmdCommon::Val(txtMemberValue->text());
     m.description = txtDesc->toPlainText();
     m.addDate = dtpAddDate->date();
-    switch (m_photo) {
+    switch (m_photo.source()) {
     case Photo::None:
         m.photoChange = PhotoChange::Clear;
         break;
@@ -321,7 +299,7 @@ QString frmMember::StoreData()
     case Photo::File:
     case Photo::Pasted:
         m.photoChange = PhotoChange::Store;
-        m.photo = m_photoBytes;
+        m.photo = m_photo.bytes();
         break;
     }
     if (SaveMember(m, isAdding() ? QString() : key()) == SaveMemberResult::Missing)
@@ -348,73 +326,28 @@ void frmMember::ClearForNext()
     optMale->setChecked(true);
     dtpAddDate->setDate(QDate::currentDate());
     cboState->setCurrentIndex(0);
-    clearPhoto();
+    m_photo.clear();
     txtMemberCode->setFocus();
 }
 
 // ---- Photo -----------------------------------------------------------------
 
-bool frmMember::showPicture(const QByteArray &bytes)
-{
-    QImage image;
-    if (!image.loadFromData(bytes)) {
-        picPhoto->clear();
-        return false;
-    }
-    picPhoto->setPixmap(QPixmap::fromImage(image));
-    return true;
-}
-
-void frmMember::clearPhoto()
-{
-    picPhoto->clear();
-    m_photo = Photo::None;
-    m_photoFile.clear();
-    m_photoBytes.clear();
-}
-
 void frmMember::ChoosePhoto()
 {
-    const QString current = m_photo == Photo::File ? m_photoFile : QString();
-    const QString chosen = PhotoFile::choose(this, current);
-    if (!chosen.isEmpty() && chosen != current)
-        SetPhotoFile(chosen);
+    m_photo.choose(this);
 }
 
 bool frmMember::SetPhotoFile(const QString &fileName)
 {
-    QByteArray bytes;
-    QImage image;
-    if (!PhotoFile::load(fileName, &bytes, &image))
-        return false;
-    m_photo = Photo::File;
-    m_photoFile = fileName;
-    m_photoBytes = bytes;
-    picPhoto->setPixmap(QPixmap::fromImage(image));
-    return true;
+    return m_photo.setFile(fileName);
 }
 
 void frmMember::PastePhoto()
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return;
-    if (bytes.size() > MaxPhotoBytes) {
-        Dialogs::information(PhotoFile::TooLargeText());
-        return;
-    }
-    m_photo = Photo::Pasted;
-    m_photoFile.clear();
-    m_photoBytes = bytes;
-    picPhoto->setPixmap(QPixmap::fromImage(image));
+    m_photo.setPasted(QGuiApplication::clipboard()->image());
 }
 
 void frmMember::DeletePhoto()
 {
-    clearPhoto();
+    m_photo.clear();
 }

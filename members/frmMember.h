@@ -28,11 +28,11 @@ public:
 
     // What the photo box holds: nothing, the stored photo, a chosen file, or
     // a pasted picture.
-    enum class Photo { None, Stored, File, Pasted };
-    Photo photoState() const { return m_photo; }
+    using Photo = PhotoChoice::Source;
+    Photo photoState() const { return m_photo.source(); }
     // The chosen file's path while a file is chosen, "Y" for the stored photo,
     // "" for none; a pasted picture answers "Clipboard".
-    QString photoMarker() const;
+    QString photoMarker() const { return m_photo.marker(); }
 
     // Photo buttons.
     void ChoosePhoto();
@@ -88,10 +88,6 @@ protected:
 private:
     void LoadSetupCombo();
     void SetDefaults();
-    bool showPicture(const QByteArray &bytes);
-    void clearPhoto();
 
-    Photo m_photo = Photo::None;
-    QString m_photoFile;
-    QByteArray m_photoBytes; // the chosen file's or the pasted picture's bytes
+    PhotoChoice m_photo;
 };

@@ -46,7 +46,7 @@ bool frmEmployee::Edit(const QString &employeeID, QWidget *parent)
     return w.EditorBase::Edit(employeeID);
 }
 
-frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
+frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent), imgThisPhoto(new QLabel(this)), m_photo(imgThisPhoto)
 {
     setObjectName(QStringLiteral("frmEmployee"));
     setWindowTitle(QStringLiteral("员工档案"));
@@ -80,10 +80,8 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
     cmbState->addItems({QStringLiteral("在职"), QStringLiteral("停职")});
     txtDesc = FormParts::lineEdit(this, QStringLiteral("txtDesc"), 50);
 
-    imgThisPhoto = new QLabel(this);
     imgThisPhoto->setObjectName(QStringLiteral("imgThisPhoto"));
     imgThisPhoto->setFrameShape(QFrame::Box);
-    imgThisPhoto->setScaledContents(true);
     imgThisPhoto->setFixedSize(twipsSize(3000, 2355));
     cmdImageSet = FormParts::button(this, QStringLiteral("cmdImageSet"), QStringLiteral("选择"));
     cmdImageDel = FormParts::button(this, QStringLiteral("cmdImageDel"), QStringLiteral("删除"));
@@ -158,19 +156,6 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString frmEmployee::photoChoice() const
-{
-    switch (m_photo) {
-    case Photo::None:
-        return QString();
-    case Photo::Stored:
-        return QStringLiteral("Y");
-    case Photo::File:
-        return m_photoFile;
-    }
-    return QString();
-}
-
 void frmEmployee::InitEditor()
 {
     // Add mode starts from these; an edit overwrites them from the row.
@@ -181,10 +166,7 @@ void frmEmployee::InitEditor()
     dtpEmployeeBorn->setDate(NewBirthday);
     cmbState->setCurrentIndex(0);
     m_storedState = 0;
-    imgThisPhoto->clear();
-    m_photo = Photo::None;
-    m_photoFile.clear();
-    m_photoBytes.clear();
+    m_photo.clear();
 }
 
 bool frmEmployee::LoadData(const QString &key)
@@ -213,16 +195,12 @@ bool frmEmployee::LoadData(const QString &key)
     m_storedState = int(rs.integer(QStringLiteral("State")));
     cmbState->setCurrentIndex(m_storedState == 0 || m_storedState == 1 ? m_storedState : -1);
 
-    if (rs.isNull(QStringLiteral("ThisPhoto")) || rs.value(QStringLiteral("ThisPhoto")).toByteArray().isEmpty())
-        return true;
-    m_photo = Photo::Stored;
-    QImage image;
-    if (!image.loadFromData(rs.value(QStringLiteral("ThisPhoto")).toByteArray())) {
-        // The stored bytes stay as they are; only the picture is missing.
+    const QByteArray stored = rs.isNull(QStringLiteral("ThisPhoto"))
+        ? QByteArray()
+        : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
+    // Bytes that are no picture stay stored; only the picture is missing.
+    if (!m_photo.showStored(stored))
         ZRmdCommon::ShowError(PhotoFile::NotPictureText());
-        return true;
-    }
-    imgThisPhoto->setPixmap(QPixmap::fromImage(image));
     return true;
 }
 
@@ -251,16 +229,17 @@ QString frmEmployee::StoreData()
     v.address = txtAddress->text();
     v.description = txtDesc->text();
     v.state = cmbState->currentIndex() >= 0 ? cmbState->currentIndex() : m_storedState;
-    switch (m_photo) {
-    case Photo::None:
+    switch (m_photo.source()) {
+    case PhotoChoice::Source::None:
         v.photo = EmployeeData::EmployeeValues::Photo::Clear;
         break;
-    case Photo::Stored:
+    case PhotoChoice::Source::Stored:
         v.photo = EmployeeData::EmployeeValues::Photo::Keep;
         break;
-    case Photo::File:
+    case PhotoChoice::Source::File:
+    case PhotoChoice::Source::Pasted:
         v.photo = EmployeeData::EmployeeValues::Photo::Store;
-        v.photoBytes = m_photoBytes;
+        v.photoBytes = m_photo.bytes();
         break;
     }
     return EmployeeData::saveEmployee(key(), v);
@@ -270,31 +249,16 @@ QString frmEmployee::StoreData()
 
 void frmEmployee::ChoosePhoto()
 {
-    const QString current = m_photo == Photo::File ? m_photoFile : QString();
-    const QString chosen = PhotoFile::choose(this, current);
-    // Cancelled: the photo stays as it was.
-    if (!chosen.isEmpty() && chosen != current)
-        SetPhotoFile(chosen);
+    m_photo.choose(this);
 }
 
 bool frmEmployee::SetPhotoFile(const QString &fileName)
 {
-    QByteArray bytes;
-    QImage image;
-    if (!PhotoFile::load(fileName, &bytes, &image))
-        return false;
-    m_photo = Photo::File;
-    m_photoFile = fileName;
-    m_photoBytes = bytes;
-    imgThisPhoto->setPixmap(QPixmap::fromImage(image));
-    return true;
+    return m_photo.setFile(fileName);
 }
 
 void frmEmployee::DeletePhoto()
 {
-    imgThisPhoto->clear();
+    m_photo.clear();
     imgThisPhoto->setFixedSize(twipsSize(1500, 1500));
-    m_photo = Photo::None;
-    m_photoFile.clear();
-    m_photoBytes.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "PhotoFile.h"
 
 #include <QByteArray>
 
@@ -24,7 +25,7 @@ public:
 
     // Where the photo comes from: "" none, "Y" the stored one, else the file
     // chosen in this visit.
-    QString photoChoice() const;
+    QString photoChoice() const { return m_photo.marker(); }
 
     // "选择": a picture file through the file dialog; a refused file leaves
     // the photo as it was.
@@ -42,8 +43,6 @@ protected:
     QString StoreData() override;
 
 private:
-    enum class Photo { None, Stored, File };
-
     QLineEdit *txtEmployeeCode = nullptr;
     QLineEdit *txtEmployeeName = nullptr;
     QRadioButton *optSexMale = nullptr;
@@ -58,13 +57,11 @@ private:
     QLineEdit *txtAddress = nullptr;
     QComboBox *cmbState = nullptr;
     QLineEdit *txtDesc = nullptr;
-    QLabel *imgThisPhoto = nullptr;
+    QLabel *imgThisPhoto;
     QPushButton *cmdImageSet = nullptr;
     QPushButton *cmdImageDel = nullptr;
 
-    Photo m_photo = Photo::None;
-    QString m_photoFile;
-    QByteArray m_photoBytes;
+    PhotoChoice m_photo;
     // A stored state the list does not offer, written back unchanged.
     int m_storedState = 0;
 };
