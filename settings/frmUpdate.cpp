@@ -1,0 +1,129 @@
+#include "frmUpdate.h"
+
+#include "DbConsole.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "FormHelpers.h"
+#include "Puissance.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Note = QStringLiteral("提示: 操作前请先备份系统数据");
+
+QLabel *redNote(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(Note, parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold;"));
+    return label;
+}
+
+// Only blanks count as the spaces removed around the text; line breaks and
+// tabs stay part of the statements.
+QString trimSpaces(const QString &text)
+{
+    int from = 0;
+    int to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+void frmUpdate::ShowMe(QWidget *parent)
+{
+    // The console runs any statement: checked here too, whoever calls.
+    if (!mdPuissance::CheckPuissance(QStringLiteral("S050")))
+        return;
+    frmUpdate w(parent);
+    Dialogs::execModal(&w);
+}
+
+frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral("青禾数据管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *root = new QVBoxLayout(this);
+    auto *versionRow = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("数据库当前版本:"), this);
+    caption->setObjectName(QStringLiteral("Label2_0"));
+    lblNow = new QLabel(this);
+    lblNow->setObjectName(QStringLiteral("lblNow"));
+    lblNow->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    versionRow->addWidget(caption);
+    versionRow->addWidget(lblNow, 1);
+    root->addLayout(versionRow);
+
+    auto *Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setStyleSheet(QStringLiteral(
+        "QFrame#Shape1 { background: #fff4cc; border: 1px solid #e0b040; border-radius: 8px; }"));
+    auto *shapeRow = new QHBoxLayout(Shape1);
+    shapeRow->setContentsMargins(10, 6, 10, 6);
+    shapeRow->addWidget(redNote(Shape1, QStringLiteral("Label1")));
+    root->addWidget(Shape1);
+
+    txtSQL = new QPlainTextEdit(this);
+    txtSQL->setObjectName(QStringLiteral("txtSQL"));
+    txtSQL->setTabChangesFocus(false);
+    txtSQL->setMinimumSize(520, 260);
+    root->addWidget(txtSQL, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(redNote(this, QStringLiteral("Label3")));
+    buttons->addStretch(1);
+    cmdSQL = new QPushButton(QStringLiteral("执行"), this);
+    cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
+    cmdSQL->setAutoDefault(false);
+    cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    buttons->addWidget(cmdSQL);
+    buttons->addWidget(cmdCancel);
+    root->addLayout(buttons);
+
+    // Esc closes the dialog by itself (reject), as 关闭 does.
+    connect(cmdSQL, &QPushButton::clicked, this, &frmUpdate::cmdSQL_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    ErrorTrap::run(QStringLiteral("Form_Load"), objectName(), [this] {
+        ZRmdForm::SetFormIcon(this);
+        lblNow->setText(DbConsole::DatabaseVersion());
+    });
+    setFixedSize(sizeHint());
+}
+
+void frmUpdate::cmdSQL_Click()
+{
+    const QString text = trimSpaces(txtSQL->toPlainText());
+    if (text.isEmpty())
+        return;
+    const QStringList parts = DbConsole::SplitParts(text);
+    const QString refused = DbConsole::RefusedWord(parts);
+    if (!refused.isEmpty()) {
+        Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + refused);
+        return;
+    }
+    // The transaction is over when Run returns: the box never waits inside it.
+    const DbConsole::Outcome outcome = DbConsole::Run(parts);
+    if (outcome.ok) {
+        Dialogs::information(QStringLiteral("执行成功！"));
+        ZRmdForm::SelectControl(txtSQL);
+        return;
+    }
+    Dialogs::warning(QStringLiteral("执行失败！ Error %1 in procedure cmdSQL_Click of Form frmUpdate\n%2")
+                         .arg(outcome.number)
+                         .arg(outcome.description));
+}

@@ -1,0 +1,233 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "DbConsole.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "frmUpdate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QString Refused = QStringLiteral("此语句不能在这里执行：");
+const QString Success = QStringLiteral("执行成功！");
+
+int rows(const QString &table)
+{
+    return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+} // namespace
+
+class TestDbConsole : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<frmUpdate> m_form;
+
+    // Types the text into the console and presses 执行.
+    QStringList run(const QString &text)
+    {
+        MessageRecorder rec;
+        m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"))->setPlainText(text);
+        m_form->findChild<QPushButton *>(QStringLiteral("cmdSQL"))->click();
+        [&] { QVERIFY(!ZRmdDbAccess::InTransaction()); }();
+        return rec.texts();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table Probe (n integer)"));
+        m_form = std::make_unique<frmUpdate>();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void windowShowsVersion()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("青禾数据管理"));
+        QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("lblNow"))->text(), QStringLiteral("1.0"));
+        for (const char *name : {"Label1", "Label3"})
+            QCOMPARE(m_form->findChild<QLabel *>(QLatin1String(name))->text(),
+                     QStringLiteral("提示: 操作前请先备份系统数据"));
+        // Without the row the version stays empty.
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from pSetup where setupname = 'dbver'"));
+        frmUpdate bare;
+        QVERIFY(bare.findChild<QLabel *>(QStringLiteral("lblNow"))->text().isEmpty());
+    }
+
+    void partsRunTogether()
+    {
+        QCOMPARE(run(QStringLiteral("insert into Probe values (1)\n-|sql|-\ninsert into Probe values (2);"
+                                    " insert into Probe values (3)")),
+                 QStringList{Success});
+        QCOMPARE(rows("Probe"), 3);
+        // A select runs and shows nothing but the success; the text stays.
+        QCOMPARE(run(QStringLiteral("select * from Probe")), QStringList{Success});
+        QCOMPARE(m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"))->toPlainText(),
+                 QStringLiteral("select * from Probe"));
+    }
+
+    void failingPartUndoesTheRun_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("second part fails") << "insert into Probe values (1)-|sql|-insert into Nosuch values (2)"
+                                           << "no such table: Nosuch";
+        QTest::newRow("second statement of a part fails")
+            << "insert into Probe values (1); insert into Probe values (2);-|sql|-update Probe set x = 1"
+            << "no such column: x";
+        QTest::newRow("ends with the separator") << "insert into Probe values (1)-|sql|-" << "";
+        QTest::newRow("two separators in a row") << "insert into Probe values (1)-|sql|--|sql|-select 1" << "";
+        QTest::newRow("capital separator is no separator")
+            << "insert into Probe values (1)-|SQL|-insert into Probe values (2)" << "";
+        QTest::newRow("only line breaks") << "\n\n" << "";
+    }
+
+    void failingPartUndoesTheRun()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const QStringList shown = run(text);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(
+                     QStringLiteral("执行失败！ Error ")) && shown.first().contains(
+                     QStringLiteral(" in procedure cmdSQL_Click of Form frmUpdate\n")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().endsWith(error), qPrintable(shown.first()));
+        QCOMPARE(rows("Probe"), 0);
+    }
+
+    void blankTextDoesNothing()
+    {
+        QVERIFY(run(QStringLiteral("   ")).isEmpty());
+        QVERIFY(run(QString()).isEmpty());
+        // Spaces around the text go; the statement still runs.
+        QCOMPARE(run(QStringLiteral("   insert into Probe values (1)   ")), QStringList{Success});
+        QCOMPARE(rows("Probe"), 1);
+    }
+
+    void refusedBeforeAnythingRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        const QStringList words{"ATTACH", "DETACH", "VACUUM", "BEGIN", "COMMIT", "END",
+                                "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA"};
+        const QString before = QStringLiteral("insert into Probe values (1)");
+        for (const QString &w : words) {
+            const QString lower = w.toLower();
+            const QString rest = w == "ATTACH" ? " ':memory:' as x" : w == "PRAGMA" ? " foreign_keys = off" : "";
+            QTest::newRow(qPrintable(w + " alone")) << w + rest << w;
+            QTest::newRow(qPrintable(w + " lower case")) << lower + rest << lower;
+            QTest::newRow(qPrintable(w + " after blanks")) << "\n\t  " + w + rest << w;
+            QTest::newRow(qPrintable(w + " after comments"))
+                << "-- upkeep\n/* note; */ " + lower + rest << lower;
+            QTest::newRow(qPrintable(w + " in a later part")) << before + "-|sql|-\n" + w + rest << w;
+            QTest::newRow(qPrintable(w + " after a ';'")) << before + ";  " + lower + rest << lower;
+        }
+        QTest::newRow("explained") << "explain query plan pragma foreign_keys" << "pragma";
+        QTest::newRow("load_extension") << before + "-|sql|-select load_extension('/tmp/x.so')"
+                                        << "load_extension";
+        QTest::newRow("load_extension quoted") << "select \"LOAD_EXTENSION\"('/tmp/x.so')" << "load_extension";
+    }
+
+    void refusedBeforeAnythingRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QCOMPARE(run(text), QStringList{Refused + word});
+        QCOMPARE(rows("Probe"), 0);
+    }
+
+    // The words only refuse where they start a statement.
+    void wordsElsewhereRun_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("in a literal") << "insert into Probe select 1 where 'attach; pragma' <> ''";
+        QTest::newRow("in a comment") << "insert into Probe values (1) -- then commit; vacuum";
+        QTest::newRow("as part of a name") << "insert into Probe select 1 as endtime";
+        QTest::newRow("load_extension in a literal") << "insert into Probe select length('load_extension')";
+        QTest::newRow("trigger body") << "create trigger ProbeT after delete on Probe begin select 1; end;"
+                                         "-|sql|-insert into Probe values (1)";
+    }
+
+    void wordsElsewhereRun()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(run(text), QStringList{Success});
+        QCOMPARE(rows("Probe"), 1);
+    }
+
+    // What the text check misses, SQLite refuses while compiling: the run fails whole.
+    void compilerGuardBacksTheCheck_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("commit") << "commit";
+        QTest::newRow("savepoint") << "savepoint s";
+        QTest::newRow("pragma") << "pragma user_version = 7";
+        QTest::newRow("attach") << "attach ':memory:' as x";
+        QTest::newRow("load_extension") << "select load_extension('x')";
+    }
+
+    void compilerGuardBacksTheCheck()
+    {
+        QFETCH(QString, statement);
+        const DbConsole::Outcome out = DbConsole::Run({QStringLiteral("insert into Probe values (1)"), statement});
+        QVERIFY(!out.ok);
+        QVERIFY(!out.description.isEmpty());
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QCOMPARE(rows("Probe"), 0);
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
+        QCOMPARE(GetFirstValue(QStringLiteral("pragma user_version")).toInt(), 0);
+        // The guard is gone once the run is over.
+        ZRmdDbAccess::BeginTrans();
+        ZRmdDbAccess::RollbackTrans();
+    }
+
+    void statementsCutWhereSqliteDoes()
+    {
+        using DbConsole::Statements;
+        QCOMPARE(Statements(QStringLiteral("select 1; select ';'")),
+                 (QStringList{"select 1;", " select ';'"}));
+        QCOMPARE(Statements(QStringLiteral("select 1;; -- done")), QStringList{"select 1;"});
+        QCOMPARE(Statements(QStringLiteral(" /* only */ \n")), QStringList{});
+        QCOMPARE(DbConsole::SplitParts(QStringLiteral("a\n-|sql|- b-|SQL|-c")),
+                 (QStringList{"a\n", " b-|SQL|-c"}));
+    }
+
+    void onlyUnderItsRight()
+    {
+        TestSupport::fillVenue();
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmUpdate"), [](QDialog *d) { d->reject(); });
+        {
+            MessageRecorder rec;
+            TestSupport::signIn(QStringLiteral("trainee"));
+            frmUpdate::ShowMe();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
+            QVERIFY(driver.shown.isEmpty());
+        }
+        MessageRecorder rec;
+        TestSupport::signIn(QStringLiteral("admin"));
+        frmUpdate::ShowMe();
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(driver.shown, QStringList{QStringLiteral("frmUpdate")});
+    }
+};
+
+QTEST_MAIN(TestDbConsole)
+#include "tst_dbconsole.moc"
