@@ -12,11 +12,10 @@ namespace {
 // Statements that reach outside the database file (ATTACH, DETACH, VACUUM
 // INTO), change the connection (PRAGMA) or would end, nest or split the
 // run's one transaction.
-const QStringList RefusedStatements{
-    QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),    QStringLiteral("VACUUM"),
-    QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),    QStringLiteral("END"),
-    QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-    QStringLiteral("PRAGMA")};
+const QStringList RefusedStatements{QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),    QStringLiteral("VACUUM"),
+                                    QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),    QStringLiteral("END"),
+                                    QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+                                    QStringLiteral("PRAGMA")};
 
 // Loads code into the program from any file.
 const QString LoadExtension = QStringLiteral("load_extension");
@@ -109,7 +108,7 @@ int guard(void *, int action, const char *, const char *arg2, const char *, cons
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
         return arg2 && QString::fromUtf8(arg2).compare(LoadExtension, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
-                                                                                                 : SQLITE_OK;
+                                                                                                : SQLITE_OK;
     default:
         return SQLITE_OK;
     }
@@ -126,8 +125,7 @@ bool execute(sqlite3 *db, const QString &statement, Outcome &out)
         const char *tail = nullptr;
         int rc = sqlite3_prepare_v2(db, p, int(end - p), &stmt, &tail);
         if (rc == SQLITE_OK && stmt) {
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            }
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
             if (rc == SQLITE_DONE)
                 rc = SQLITE_OK;
         }

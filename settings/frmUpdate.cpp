@@ -68,8 +68,8 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
 
     auto *Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral(
-        "QFrame#Shape1 { background: #fff4cc; border: 1px solid #e0b040; border-radius: 8px; }"));
+    Shape1->setStyleSheet(
+        QStringLiteral("QFrame#Shape1 { background: #fff4cc; border: 1px solid #e0b040; border-radius: 8px; }"));
     auto *shapeRow = new QHBoxLayout(Shape1);
     shapeRow->setContentsMargins(10, 6, 10, 6);
     shapeRow->addWidget(redNote(Shape1, QStringLiteral("Label1")));

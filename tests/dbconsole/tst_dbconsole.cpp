@@ -91,11 +91,15 @@ private slots:
         QTest::newRow("second statement of a part fails")
             << "insert into Probe values (1); insert into Probe values (2);-|sql|-update Probe set x = 1"
             << "no such column: x";
-        QTest::newRow("ends with the separator") << "insert into Probe values (1)-|sql|-" << "";
-        QTest::newRow("two separators in a row") << "insert into Probe values (1)-|sql|--|sql|-select 1" << "";
+        QTest::newRow("ends with the separator") << "insert into Probe values (1)-|sql|-"
+                                                 << "";
+        QTest::newRow("two separators in a row") << "insert into Probe values (1)-|sql|--|sql|-select 1"
+                                                 << "";
         QTest::newRow("capital separator is no separator")
-            << "insert into Probe values (1)-|SQL|-insert into Probe values (2)" << "";
-        QTest::newRow("only line breaks") << "\n\n" << "";
+            << "insert into Probe values (1)-|SQL|-insert into Probe values (2)"
+            << "";
+        QTest::newRow("only line breaks") << "\n\n"
+                                          << "";
     }
 
     void failingPartUndoesTheRun()
@@ -104,9 +108,8 @@ private slots:
         QFETCH(QString, error);
         const QStringList shown = run(text);
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().startsWith(
-                     QStringLiteral("执行失败！ Error ")) && shown.first().contains(
-                     QStringLiteral(" in procedure cmdSQL_Click of Form frmUpdate\n")),
+        QVERIFY2(shown.first().startsWith(QStringLiteral("执行失败！ Error "))
+                     && shown.first().contains(QStringLiteral(" in procedure cmdSQL_Click of Form frmUpdate\n")),
                  qPrintable(shown.first()));
         QVERIFY2(shown.first().endsWith(error), qPrintable(shown.first()));
         QCOMPARE(rows("Probe"), 0);
@@ -125,8 +128,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
-        const QStringList words{"ATTACH", "DETACH", "VACUUM", "BEGIN", "COMMIT", "END",
-                                "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA"};
+        const QStringList words{"ATTACH", "DETACH",   "VACUUM",    "BEGIN",   "COMMIT",
+                                "END",    "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA"};
         const QString before = QStringLiteral("insert into Probe values (1)");
         for (const QString &w : words) {
             const QString lower = w.toLower();
@@ -134,15 +137,16 @@ private slots:
             QTest::newRow(qPrintable(w + " alone")) << w + rest << w;
             QTest::newRow(qPrintable(w + " lower case")) << lower + rest << lower;
             QTest::newRow(qPrintable(w + " after blanks")) << "\n\t  " + w + rest << w;
-            QTest::newRow(qPrintable(w + " after comments"))
-                << "-- upkeep\n/* note; */ " + lower + rest << lower;
+            QTest::newRow(qPrintable(w + " after comments")) << "-- upkeep\n/* note; */ " + lower + rest << lower;
             QTest::newRow(qPrintable(w + " in a later part")) << before + "-|sql|-\n" + w + rest << w;
             QTest::newRow(qPrintable(w + " after a ';'")) << before + ";  " + lower + rest << lower;
         }
-        QTest::newRow("explained") << "explain query plan pragma foreign_keys" << "pragma";
+        QTest::newRow("explained") << "explain query plan pragma foreign_keys"
+                                   << "pragma";
         QTest::newRow("load_extension") << before + "-|sql|-select load_extension('/tmp/x.so')"
                                         << "load_extension";
-        QTest::newRow("load_extension quoted") << "select \"LOAD_EXTENSION\"('/tmp/x.so')" << "load_extension";
+        QTest::newRow("load_extension quoted") << "select \"LOAD_EXTENSION\"('/tmp/x.so')"
+                                               << "load_extension";
     }
 
     void refusedBeforeAnythingRuns()
@@ -201,12 +205,10 @@ private slots:
     void statementsCutWhereSqliteDoes()
     {
         using DbConsole::Statements;
-        QCOMPARE(Statements(QStringLiteral("select 1; select ';'")),
-                 (QStringList{"select 1;", " select ';'"}));
+        QCOMPARE(Statements(QStringLiteral("select 1; select ';'")), (QStringList{"select 1;", " select ';'"}));
         QCOMPARE(Statements(QStringLiteral("select 1;; -- done")), QStringList{"select 1;"});
         QCOMPARE(Statements(QStringLiteral(" /* only */ \n")), QStringList{});
-        QCOMPARE(DbConsole::SplitParts(QStringLiteral("a\n-|sql|- b-|SQL|-c")),
-                 (QStringList{"a\n", " b-|SQL|-c"}));
+        QCOMPARE(DbConsole::SplitParts(QStringLiteral("a\n-|sql|- b-|SQL|-c")), (QStringList{"a\n", " b-|SQL|-c"}));
     }
 
     void onlyUnderItsRight()
