@@ -34,6 +34,7 @@
 #include "frmOption.h"
 #include "frmPrintHC.h"
 #include "frmShouyinInfo.h"
+#include "frmSetup.h"
 #include "frmSetupMember.h"
 #include "frmSupplierList.h"
 #include "frmWare.h"
@@ -41,6 +42,7 @@
 #include "frmWareLevel.h"
 #include "frmWareLoss.h"
 #include "frmWareType.h"
+#include "frmUpdate.h"
 #include "frmWarehouseNum.h"
 #include "mdThisPrint.h"
 
@@ -174,6 +176,16 @@ void registerAdministration(frmMain *main)
     SetHandler(main, QStringLiteral("ShowEmployeeList"), [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
 }
 
+// ---- Data management, database console and About box ----------------------
+void registerDataTools(frmMain *main)
+{
+    // Backup, restore and clearing (S02 checked by the dispatcher); a restore
+    // or a clearing ends the program.
+    SetHandler(main, QStringLiteral("ShowDataSetup"), [main](const QVariant &) { frmSetup::ShowMe(main); });
+    // The console checks its S050 itself as well.
+    SetHandler(main, QStringLiteral("ShowDBSQL"), [main](const QVariant &) { frmUpdate::ShowMe(main); });
+}
+
 // ---- Goods and stock ------------------------------------------------------
 void registerGoodsAndStock(frmMain *main)
 {
@@ -233,6 +245,7 @@ void RegisterAll(frmMain *main)
     registerFrontDesk(main);
     registerSettings(main);
     registerAdministration(main);
+    registerDataTools(main);
     registerGoodsAndStock(main);
     registerMembers(main);
     registerReports(main);

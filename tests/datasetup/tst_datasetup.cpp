@@ -1,0 +1,215 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "frmSetup.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::TableSnapshot;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QStringList Tables{"Expense",   "ExpenseDetail", "Outsale",     "OutsaleDetail", "Reservation", "The",
+                         "TheAssort", "PayLevel",      "Operator",    "Puissance",     "Employee",    "Ware",
+                         "WareType",  "Member",        "MemberSetup", "pSetup",        "s_log"};
+
+const QString RestoreDone = QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！");
+const QString RestoreAsk = QStringLiteral("恢复数据将会消除系统当前所有的数据，您确认要这样作吗？");
+
+int count(const QString &table)
+{
+    return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+template<class T>
+T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qWarning("no control %s", name);
+    return c;
+}
+
+} // namespace
+
+class TestDataSetup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<frmSetup> m_form;
+    QList<int> m_ended;
+
+    void press(const char *name) { child<QPushButton>(m_form.get(), name)->click(); }
+    QString box(const char *name) { return child<QLineEdit>(m_form.get(), name)->text(); }
+
+    // Chooses file through the window's file dialog with its choose button.
+    void choose(const char *button, const QString &file)
+    {
+        ModalDriver driver;
+        driver.on(QStringLiteral("dlgOpen"), [file](QDialog *d) {
+            auto *dialog = static_cast<QFileDialog *>(d);
+            dialog->selectFile(file);
+            d->accept();
+        });
+        child<QToolButton>(m_form.get(), button)->click();
+        QCOMPARE(driver.shown, QStringList{QStringLiteral("dlgOpen")});
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::fillVenue();
+        m_ended.clear();
+        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        m_form = std::make_unique<frmSetup>();
+        m_form->show();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        ZRmdMain::SetEndProgramHandler({});
+        m_dir.reset();
+    }
+
+    void windowAtLoad()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("数据管理"));
+        const QList<QPair<const char *, QString>> texts{{"Label2_1", "数据备份 （网络版不适用）"},
+                                                        {"Label1_2", "备份数据:"},
+                                                        {"Label1_4", "注意： 进行以下操作前请先“备份”数据。"},
+                                                        {"Label2_2", "数据恢复 （网络版不适用）"},
+                                                        {"Label3", "恢复数据会清除系统当前所有的数据"},
+                                                        {"Label1_3", "恢复数据:"},
+                                                        {"Label2_0", "数据清理"},
+                                                        {"Label1_1", "消除所有顾客消费、外卖、进货等数据"}};
+        for (const auto &t : texts)
+            QCOMPARE(child<QLabel>(m_form.get(), t.first)->text(), t.second);
+        QCOMPARE(child<QToolButton>(m_form.get(), "cmdSelectBackup")->toolTip(), QStringLiteral("选择备份的目标文件"));
+        QCOMPARE(child<QToolButton>(m_form.get(), "cmdSelectResume")->toolTip(), QStringLiteral("选择要恢复的文件"));
+        for (const char *name : {"txtBackupFileName", "txtResumeFileName"}) {
+            QVERIFY(child<QLineEdit>(m_form.get(), name)->isReadOnly());
+            QVERIFY(box(name).isEmpty());
+        }
+    }
+
+    void buttonsWithoutAFileDoNothing()
+    {
+        MessageRecorder rec;
+        press("cmdBackup");
+        press("cmdResume");
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(m_ended.isEmpty());
+    }
+
+    // As a user would: back up, go on working, restore the copy; the program
+    // ends and, started again, works on the data of the backup.
+    void backupThenRestore()
+    {
+        const QString copy = m_dir->file(QStringLiteral("DBBackup/before.db"));
+        QFile stale(copy);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("an older file of that name");
+        stale.close();
+        choose("cmdSelectBackup", copy);
+        QCOMPARE(box("txtBackupFileName"), copy);
+        const TableSnapshot backedUp(Tables);
+        {
+            MessageRecorder rec;
+            press("cmdBackup");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
+        }
+        QVERIFY(m_form->isVisible());
+
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from ExpenseDetail"));
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+        QVERIFY(TableSnapshot(Tables) != backedUp);
+
+        choose("cmdSelectResume", copy);
+        QCOMPARE(box("txtResumeFileName"), copy);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(rec.texts(), (QStringList{RestoreAsk, RestoreDone}));
+            QCOMPARE(rec.shown.first().defaultButton, QMessageBox::Cancel);
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+
+        // The next start opens the restored file.
+        ZRmdDbAccess::CloseDB();
+        QVERIFY(ZRmdDbAccess::OpenDB());
+        const TableSnapshot restarted(Tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+    }
+
+    void restoreRefusedOrCancelledChangesNothing()
+    {
+        const QString notADatabase = m_dir->file(QStringLiteral("DBBackup/notes.db"));
+        QFile f(notADatabase);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just some text, not a database");
+        f.close();
+        choose("cmdSelectResume", notADatabase);
+        const TableSnapshot before(Tables);
+
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Cancel;
+            press("cmdResume");
+            QCOMPARE(rec.texts(), QStringList{RestoreAsk});
+            QCOMPARE(box("txtResumeFileName"), notADatabase);
+        }
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(rec.shown.size(), 2);
+            QVERIFY2(rec.shown.at(1).text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")),
+                     qPrintable(rec.shown.at(1).text));
+        }
+        QVERIFY(m_ended.isEmpty());
+        QVERIFY(m_form->isVisible());
+        QVERIFY(TableSnapshot(Tables) == before);
+    }
+
+    void clearingAsksThenEnds()
+    {
+        QVERIFY(count("Expense") > 0);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::No;
+            press("cmdClearBusinessData");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("您打算清除系统中的所有数据吗？")});
+        }
+        QVERIFY(count("Expense") > 0);
+        QVERIFY(m_ended.isEmpty());
+
+        const int rooms = count("The");
+        MessageRecorder rec;
+        rec.answers << QMessageBox::Yes;
+        press("cmdClearBusinessData");
+        QCOMPARE(rec.shown.size(), 2);
+        QVERIFY(rec.shown.at(1).text.startsWith(QStringLiteral("系统共清除了")));
+        QVERIFY(rec.shown.at(1).text.endsWith(QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！")));
+        QCOMPARE(count("Expense"), 0);
+        QCOMPARE(count("ExpenseDetail"), 0);
+        QCOMPARE(count("The"), rooms);
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from The where State <> 0")).toInt(), 0);
+        QCOMPARE(m_ended, QList<int>{0});
+    }
+};
+
+QTEST_MAIN(TestDataSetup)
+#include "tst_datasetup.moc"
