@@ -12,6 +12,7 @@
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
 #include "frmDataImport.h"
+#include "frmEditReservation.h"
 #include "frmEmployeeList.h"
 #include "frmBusReorder.h"
 #include "frmChart.h"
@@ -33,6 +34,7 @@
 #include "frmOperator.h"
 #include "frmOption.h"
 #include "frmPrintHC.h"
+#include "frmReservation.h"
 #include "frmShouyinInfo.h"
 #include "frmSetup.h"
 #include "frmSetupMember.h"
@@ -56,8 +58,8 @@ using MainCommands::SetHandler;
 
 // ---- Front desk: rooms, bills and counter sales -------------------------
 
-// A stop or resume of the room: the update expects the state the board offered
-// the command in. Refused, the room was changed by another station meanwhile:
+// A stop, resume or freed hold of the room: the update expects the state the
+// board offered the command in. Refused, the room was changed by another station meanwhile:
 // say so and reload the list so the board shows the room as it is now.
 RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update,
                                          const RoomCommand::BoardUpdate &done)
@@ -146,6 +148,40 @@ void registerFrontDesk(frmMain *main)
     RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {
         frmCloseHouse(main).DoPayAfter();
         return RoomCommand::BoardUpdate::None();
+    });
+}
+
+// ---- Front desk: reservations ---------------------------------------------
+void registerReservations(frmMain *main)
+{
+    using RoomCommand::BoardUpdate;
+    using RoomCommand::FixedRoom;
+    // A new reservation with the selected room preset. Held at once, the item
+    // shows the hold; a hold on another room chosen in the editor shows from
+    // a reload of the list, so no wrong room is marked.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoReservation"), [main](const FixedRoom &room) {
+        bool isNow = false;
+        QString heldRoom;
+        const QString key = frmEditReservation::Add(isNow, room.theID, &heldRoom, main);
+        if (key.isEmpty() || !isNow)
+            return BoardUpdate::None();
+        if (heldRoom.compare(room.theID, Qt::CaseInsensitive) == 0)
+            return BoardUpdate::Held(key);
+        return BoardUpdate::ReloadList();
+    });
+    // Frees a held room only: the reservation and the room's key of it stay.
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("CancelReservation"), [](const FixedRoom &room) {
+        return changeRoomState([&room] { return RoomStates::ReleaseHold(room.theID); },
+                               BoardUpdate::Idle(room.tag));
+    });
+    RoomCommand::RegisterRoomCommand(main, QStringLiteral("ViewReservation"), [main](const FixedRoom &room) {
+        frmEditReservation::View(room.tag, main);
+        return BoardUpdate::None();
+    });
+    // The list may have changed any reservation: the board is rebuilt on its first tab.
+    RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowReservationList"), [main](const QVariant &) {
+        frmReservation(main).ShowMe();
+        return BoardUpdate::RebuildBoard(0);
     });
 }
 
@@ -243,6 +279,7 @@ void registerReports(frmMain *main)
 void RegisterAll(frmMain *main)
 {
     registerFrontDesk(main);
+    registerReservations(main);
     registerSettings(main);
     registerAdministration(main);
     registerDataTools(main);

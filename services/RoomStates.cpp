@@ -128,8 +128,16 @@ bool Resume(const QString &theID)
 bool Hold(const QString &theID, const QString &reservationID)
 {
     return exactlyOne(
-        ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? AND State = 0"),
-                   Params{reservationID, theID}));
+        ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? "
+                                  "AND (State = 0 OR (State = 3 AND ExpenseID = ?))"),
+                   Params{reservationID, theID, reservationID}));
+}
+
+bool ReleaseHeldBy(const QString &theID, const QString &reservationID)
+{
+    return exactlyOne(ExecuteSQL(
+        QStringLiteral("UPDATE The SET State = 0, ExpenseID = '' WHERE theid = ? AND State = 3 AND ExpenseID = ?"),
+        Params{theID, reservationID}));
 }
 
 bool ReleaseHold(const QString &theID)

@@ -57,8 +57,12 @@ bool FreeOrLock(const QString &theID, const QString &expenseID, int lockMinutes,
 bool Stop(const QString &theID, const QDateTime &now);
 // A stopped or locked room back to idle, its lock time emptied.
 bool Resume(const QString &theID);
-// Holds an idle room (stored State 0) for a reservation.
+// Holds an idle room (stored State 0) for a reservation; a room this same
+// reservation holds already is accepted as it is.
 bool Hold(const QString &theID, const QString &reservationID);
+// A reservation moved to another room gives its old room back: State 0 and
+// no reservation key, only while this reservation still holds it.
+bool ReleaseHeldBy(const QString &theID, const QString &reservationID);
 // Ends a hold: State 0; ExpenseID keeps the reservation's key, which the
 // reservation list still shows.
 bool ReleaseHold(const QString &theID);

@@ -33,6 +33,8 @@ bool run(const QString &op)
         return RoomStates::Hold("R1", "V");
     if (op == "releaseHold")
         return RoomStates::ReleaseHold("R1");
+    if (op == "releaseHeldBy")
+        return RoomStates::ReleaseHeldBy("R1", "V");
     qFatal("unknown operation");
     return false;
 }
@@ -185,6 +187,22 @@ void tst_RoomStates::updates_data()
     QTest::newRow("hold held") << "hold" << QVariant(3) << "V1"
                                << "" << false << 3 << "V1"
                                << "";
+    QTest::newRow("hold held by itself") << "hold" << QVariant(3) << "V"
+                                         << "" << true << 3 << "V"
+                                         << "";
+    QTest::newRow("hold stopped with its key") << "hold" << QVariant(2) << "V"
+                                               << "" << false << 2 << "V"
+                                               << "";
+    // A reservation moved away gives back only the room it holds itself.
+    QTest::newRow("release held by it") << "releaseHeldBy" << QVariant(3) << "V"
+                                        << "" << true << 0 << ""
+                                        << "";
+    QTest::newRow("release held by another") << "releaseHeldBy" << QVariant(3) << "V1"
+                                             << "" << false << 3 << "V1"
+                                             << "";
+    QTest::newRow("release opened since") << "releaseHeldBy" << QVariant(1) << "V"
+                                          << "" << false << 1 << "V"
+                                          << "";
     QTest::newRow("release hold") << "releaseHold" << QVariant(3) << "V1"
                                   << "" << true << 0 << "V1"
                                   << "";
@@ -221,7 +239,8 @@ void tst_RoomStates::updates()
 void tst_RoomStates::missingRoomChangesNothing_data()
 {
     QTest::addColumn<QString>("op");
-    for (const char *op : {"setInUse", "setInUseFromIdle", "free", "lock10", "stop", "resume", "hold", "releaseHold"})
+    for (const char *op : {"setInUse", "setInUseFromIdle", "free", "lock10", "stop", "resume", "hold", "releaseHold",
+                           "releaseHeldBy"})
         QTest::newRow(op) << QString::fromLatin1(op);
 }
 

@@ -1,0 +1,82 @@
+#include "ReservationQueries.h"
+
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetRecordSet;
+using ZRmdDbAccess::Params;
+
+namespace ReservationQueries {
+
+namespace {
+
+QVariantMap columns(const Reservation &r)
+{
+    return {{QStringLiteral("CustomerName"), r.customerName},
+            {QStringLiteral("CustomerPhone"), r.customerPhone},
+            {QStringLiteral("CustomerNum"), r.customerNum},
+            {QStringLiteral("HouseAssortID"), r.assortID},
+            {QStringLiteral("HouseID"), r.theID},
+            {QStringLiteral("startTime"), toDbText(r.startTime)},
+            {QStringLiteral("endtime"), toDbText(r.endTime)},
+            {QStringLiteral("Description"), r.description},
+            {QStringLiteral("ReservationTime"), toDbText(r.savedAt)},
+            {QStringLiteral("operatorname"), r.operatorName}};
+}
+
+} // namespace
+
+RecordSet Row(const QString &reservationID)
+{
+    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
+}
+
+QString Insert(const Reservation &r)
+{
+    const QString key = ZRmdDbAccess::GetNewID();
+    QVariantMap row = columns(r);
+    row.insert(QStringLiteral("ReservationID"), key);
+    ZRmdDbAccess::InsertRow(QStringLiteral("Reservation"), row);
+    return key;
+}
+
+bool Update(const QString &reservationID, const Reservation &r)
+{
+    const QVariantMap row = columns(r);
+    QStringList sets;
+    Params params;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        sets << it.key() + QStringLiteral(" = ?");
+        params << ZRmdDbAccess::bindValue(it.value());
+    }
+    params << reservationID;
+    return ExecuteSQL(QStringLiteral("UPDATE Reservation SET %1 WHERE ReservationID = ?").arg(sets.join(", ")), params)
+        == 1;
+}
+
+RecordSet List(const QDateTime &from)
+{
+    QString sql = QStringLiteral("SELECT r.ReservationID, r.ReservationTime, r.CustomerName, r.CustomerPhone, "
+                                 "r.CustomerNum, r.startTime, r.endtime, a.AssortName, t.TheCode, "
+                                 "r.operatorname, r.Description "
+                                 "FROM Reservation r LEFT JOIN TheAssort a ON a.AssortID = r.HouseAssortID "
+                                 "LEFT JOIN The t ON t.theid = r.HouseID WHERE r.state >= 0");
+    Params params;
+    if (from.isValid()) {
+        sql += QStringLiteral(" AND r.startTime >= ?");
+        params << toDbText(from);
+    }
+    sql += QStringLiteral(" ORDER BY r.startTime");
+    return GetRecordSet(sql, params);
+}
+
+qint64 Cancel(const QString &reservationID)
+{
+    return ZRmdDbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
+                                     QStringLiteral("ReservationID = ?"), Params{reservationID});
+}
+
+int Delete(const QString &reservationID)
+{
+    return ZRmdDbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
+}
+
+} // namespace ReservationQueries

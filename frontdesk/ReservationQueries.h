@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DbAccess.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The reads and writes of table Reservation, for the reservation editor and
+// the reservation list. Room holds go through RoomStates.
+namespace ReservationQueries {
+
+// One reservation as the editor writes it.
+struct Reservation
+{
+    QString customerName;
+    QString customerPhone;
+    double customerNum = 0;
+    QString assortID;
+    QString theID;
+    QDateTime startTime;
+    QDateTime endTime;
+    QString description;
+    QDateTime savedAt; // rewritten by every save
+    QString operatorName; // who saved last
+};
+
+// The stored row (every column); an invalid set when the query failed (its
+// box shown), an empty one when the reservation is gone.
+RecordSet Row(const QString &reservationID);
+
+// Adds the reservation under a new key and answers the key. Raises DbError.
+QString Insert(const Reservation &r);
+// Rewrites the reservation's row; false when it is gone. Raises DbError.
+bool Update(const QString &reservationID, const Reservation &r);
+
+// The active reservations (state 0 or more) with their room type's
+// AssortName and room's TheCode (empty when either is gone), by arrival;
+// only arrivals from `from` on unless it is invalid.
+RecordSet List(const QDateTime &from);
+
+// Marks the reservation cancelled (state -1); answers the rows changed.
+// Raises DbError.
+qint64 Cancel(const QString &reservationID);
+// Deletes the reservation; 1 when the statement ran, 0 on an error.
+int Delete(const QString &reservationID);
+
+} // namespace ReservationQueries

@@ -1,0 +1,298 @@
+#include "frmEditReservation.h"
+
+#include "AppState.h"
+#include "BillLines.h"
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "ReservationQueries.h"
+#include "RoomStates.h"
+#include "SettingsForms.h"
+#include "Utils.h"
+#include "fThe.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
+
+// A refusal of the hold: rolled back, then said with its icon and focus.
+struct Refusal
+{
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+QDateTime toMinute(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+}
+
+qint64 wallMinute(const QDateTime &t)
+{
+    return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+}
+
+QDateTimeEdit *picker(const char *name)
+{
+    auto *p = new QDateTimeEdit;
+    p->setObjectName(QLatin1String(name));
+    p->setDisplayFormat(PickerFormat);
+    p->setCalendarPopup(true);
+    return p;
+}
+
+} // namespace
+
+const QString frmEditReservation::NotFoundText = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
+const QString frmEditReservation::RoomTakenText = QStringLiteral("您现在要预留的手牌已被占用或停用，请重新选择手牌！");
+const QString frmEditReservation::RoomGoneText = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
+
+frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
+{
+    setObjectName(QStringLiteral("frmEditReservation"));
+    setWindowTitle(QStringLiteral("预订"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    txtCustomerName = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerName"), 10);
+    txtCustomerPhone = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerPhone"), 11);
+    txtCustomerNum = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerNum"), 10);
+    chkIsNow = new QCheckBox(QStringLiteral("是"), this);
+    chkIsNow->setObjectName(QStringLiteral("chkIsNow"));
+    imgcmbAssort = new QComboBox(this);
+    imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
+    imgcmbHouse = new QComboBox(this);
+    imgcmbHouse->setObjectName(QStringLiteral("imgcmbHouse"));
+    dtpStartTime = picker("dtpStartTime");
+    dtpEndTime = picker("dtpEndTime");
+    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
+    txtDesc->setTabChangesFocus(true);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    auto place = [grid](int row, int column, const QString &caption, QWidget *field) {
+        grid->addWidget(new QLabel(caption), row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(field, row, column * 2 + 1);
+    };
+    place(0, 0, QStringLiteral("预订人:"), txtCustomerName);
+    place(0, 1, QStringLiteral("联系电话:"), txtCustomerPhone);
+    place(1, 0, QStringLiteral("顾客人数:"), txtCustomerNum);
+    place(1, 1, QStringLiteral("立即预留:"), chkIsNow);
+    place(2, 0, QStringLiteral("包厢类型:"), imgcmbAssort);
+    place(2, 1, QStringLiteral("预订手牌:"), imgcmbHouse);
+    place(3, 0, QStringLiteral("预抵时间:"), dtpStartTime);
+    place(3, 1, QStringLiteral("保留时间:"), dtpEndTime);
+    grid->addWidget(new QLabel(QStringLiteral("预订备注:")), 4, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(txtDesc, 4, 1, 1, 3);
+    grid->setColumnMinimumWidth(1, 170);
+    grid->setColumnMinimumWidth(3, 170);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(grid);
+    box->addSpacing(6);
+    SettingsForms::addButtonRow(box, this, &OKButton, &CancelButton);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+
+    connectButtons(OKButton, CancelButton);
+    connect(imgcmbAssort, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            loadRooms();
+    });
+    connect(dtpStartTime, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_loading)
+            startTimeChanged();
+    });
+}
+
+QString frmEditReservation::Add(bool &isNow, const QString &theID, QString *heldRoom, QWidget *parent)
+{
+    frmEditReservation w(parent ? parent : frmMain::instance());
+    w.m_formMode = FormMode::Add;
+    w.m_presetRoom = theID;
+    w.m_isNow = isNow;
+    if (!w.EditorBase::Add())
+        return QString();
+    isNow = w.m_isNow;
+    if (heldRoom)
+        *heldRoom = w.m_heldRoom;
+    return w.key();
+}
+
+QString frmEditReservation::Edit(const QString &reservationID, QWidget *parent)
+{
+    frmEditReservation w(parent ? parent : frmMain::instance());
+    w.m_formMode = FormMode::Edit;
+    return w.EditorBase::Edit(reservationID) ? w.key() : QString();
+}
+
+void frmEditReservation::View(const QString &reservationID, QWidget *parent)
+{
+    frmEditReservation w(parent ? parent : frmMain::instance());
+    w.m_formMode = FormMode::View;
+    w.EditorBase::Edit(reservationID);
+}
+
+void frmEditReservation::InitEditor()
+{
+    ZRmdForm::SetFormIcon(this);
+    OKButton->setVisible(m_formMode != FormMode::View);
+    m_loading = true;
+    txtCustomerNum->setText(QStringLiteral("1"));
+    // Both times start at the current minute: holding until arrival.
+    const QDateTime now = toMinute(frmMain::Now());
+    dtpStartTime->setDateTime(now);
+    dtpEndTime->setDateTime(now);
+
+    mdThisSql::LoadAssortCombo(imgcmbAssort);
+    if (!m_presetRoom.isEmpty()) {
+        RecordSet room = fThe().GetByID(m_presetRoom);
+        room.moveFirst();
+        if (room.isValid() && !room.isEmpty())
+            selectKey(imgcmbAssort, room.text(QStringLiteral("AssortID")));
+    }
+    loadRooms();
+    if (!m_presetRoom.isEmpty())
+        selectKey(imgcmbHouse, m_presetRoom);
+    // Only a new reservation may start with the hold ticked.
+    chkIsNow->setChecked(m_formMode == FormMode::Add && m_isNow);
+    m_loading = false;
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void frmEditReservation::loadRooms()
+{
+    const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
+    mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type));
+}
+
+bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)
+{
+    const int i = combo->findData(QStringLiteral("K") + key, Qt::UserRole, Qt::MatchFixedString);
+    combo->setCurrentIndex(i);
+    return i >= 0;
+}
+
+void frmEditReservation::startTimeChanged()
+{
+    dtpEndTime->setDateTime(dtpStartTime->dateTime().addSecs(3600));
+}
+
+bool frmEditReservation::LoadData(const QString &key)
+{
+    RecordSet rs = ReservationQueries::Row(key);
+    if (!rs.isValid())
+        return true; // the failed query has shown its box; the form stays as prepared
+    if (rs.isEmpty()) {
+        // Stays open as prepared; a save then finds the reservation gone.
+        Dialogs::warning(NotFoundText);
+        return true;
+    }
+    rs.moveFirst();
+    m_loading = true;
+    txtCustomerName->setText(rs.text(QStringLiteral("CustomerName")));
+    txtCustomerNum->setText(rs.text(QStringLiteral("CustomerNum")));
+    txtCustomerPhone->setText(rs.text(QStringLiteral("CustomerPhone")));
+    // A room type or room deleted since is left unselected rather than
+    // replaced by another, so a save asks for one.
+    if (selectKey(imgcmbAssort, rs.text(QStringLiteral("HouseAssortID")))) {
+        loadRooms();
+        selectKey(imgcmbHouse, rs.text(QStringLiteral("HouseID")));
+    } else {
+        imgcmbHouse->clear();
+    }
+    dtpStartTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("startTime"))));
+    dtpEndTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("endtime"))));
+    txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
+    m_loading = false;
+    return true;
+}
+
+bool frmEditReservation::CheckData()
+{
+    if (!ZRmdCommon::IsNumeric(txtCustomerNum->text()))
+        return failCheck(txtCustomerNum, QStringLiteral("顾客人数只能输入数字，请重新输入！"));
+    if (imgcmbAssort->currentIndex() < 0)
+        return failCheck(imgcmbAssort, QStringLiteral("请选择包厢的类型！"));
+    if (imgcmbHouse->currentIndex() < 0)
+        return failCheck(imgcmbHouse, QStringLiteral("请选择要预订的包厢！"));
+    const qint64 start = wallMinute(dtpStartTime->dateTime());
+    if (start < wallMinute(frmMain::Now()))
+        return failCheck(dtpStartTime, QStringLiteral("您输入的预抵时间在当前时间以前，请检查输入是否有误！"));
+    if (wallMinute(dtpEndTime->dateTime()) < start)
+        return failCheck(dtpEndTime, QStringLiteral("保留时间不能在预抵时间之前，请重新输入！"));
+    return true;
+}
+
+QString frmEditReservation::StoreData()
+{
+    ReservationQueries::Reservation r;
+    r.customerName = txtCustomerName->text();
+    r.customerPhone = txtCustomerPhone->text();
+    r.customerNum = ZRmdCommon::Val(txtCustomerNum->text());
+    r.assortID = ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString());
+    r.theID = ZRmdDbAccess::GetKeyID(imgcmbHouse->currentData().toString());
+    r.startTime = toMinute(dtpStartTime->dateTime());
+    r.endTime = toMinute(dtpEndTime->dateTime());
+    r.description = txtDesc->toPlainText();
+    r.savedAt = toMinute(frmMain::Now());
+    r.operatorName = mdPuissance::ThisOperatorName;
+
+    QString key;
+    if (m_formMode == FormMode::Add) {
+        key = ReservationQueries::Insert(r);
+    } else {
+        const RecordSet stored = ReservationQueries::Row(this->key());
+        if (!stored.isValid())
+            throw DbError(-1, QStringLiteral("预订数据读取失败"));
+        if (stored.isEmpty() || !ReservationQueries::Update(this->key(), r))
+            return QString();
+        key = this->key();
+        // Moved to another room: the room it held is given back.
+        const QString storedRoom = stored.text(QStringLiteral("HouseID"));
+        if (!storedRoom.isEmpty() && storedRoom.compare(r.theID, Qt::CaseInsensitive) != 0)
+            RoomStates::ReleaseHeldBy(storedRoom, key);
+    }
+
+    m_tickedAtSave = chkIsNow->isChecked();
+    if (m_tickedAtSave && !RoomStates::Hold(r.theID, key)) {
+        if (RoomStates::Read(r.theID).found)
+            throw Refusal{RoomTakenText, QMessageBox::Information};
+        throw Refusal{RoomGoneText, QMessageBox::Warning};
+    }
+    m_heldRoom = m_tickedAtSave ? r.theID : QString();
+    return key;
+}
+
+void frmEditReservation::ReportStoreError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Refusal &r) {
+        if (r.icon == QMessageBox::Information)
+            failCheck(imgcmbHouse, r.text);
+        else
+            Dialogs::warning(r.text);
+    } catch (...) {
+        EditorBase::ReportStoreError(error);
+    }
+}
+
+void frmEditReservation::AfterStore()
+{
+    m_isNow = m_tickedAtSave;
+}

@@ -1,0 +1,189 @@
+#include "frmReservation.h"
+
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "ListView.h"
+#include "Puissance.h"
+#include "ReservationQueries.h"
+#include "frmEditReservation.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Right = QStringLiteral("C010");
+const double DefaultTwips = 1440;
+
+QDateTime toMinute(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A stored time as the list shows it, to the minute; an empty one as the
+// common empty-date text.
+QString timeText(const RecordSet &rs, const QString &field)
+{
+    const QDateTime t = rs.dateTime(field);
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : rs.text(field);
+}
+
+} // namespace
+
+const QString frmReservation::InUseText = QStringLiteral("不能删除此数据，因为它已经使用！");
+
+frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
+{
+    setObjectName(QStringLiteral("frmReservation"));
+    setWindowTitle(QStringLiteral("预订管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+
+    cmdNew = button(this, "cmdNew", QStringLiteral("增加预订"));
+    cmdReservationEdit = button(this, "cmdReservationEdit", QStringLiteral("修改预订"));
+    cmdReservationDel = button(this, "cmdReservationDel", QStringLiteral("删除预订"));
+    cmdReservationCancel = button(this, "cmdReservationCancel", QStringLiteral("取消预订"));
+    chkShowOld = new QCheckBox(QStringLiteral("显示过期预订"), this);
+    chkShowOld->setObjectName(QStringLiteral("chkShowOld"));
+    lvwThis = new ListView(this);
+    lvwThis->setObjectName(QStringLiteral("lvwThis"));
+    addList(lvwThis);
+
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : {cmdNew, cmdReservationEdit, cmdReservationDel, cmdReservationCancel})
+        row->addWidget(b);
+    row->addSpacing(12);
+    row->addWidget(chkShowOld);
+    row->addStretch(1);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(row);
+    box->addWidget(lvwThis, 1);
+    resize(980, 460);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmReservation::NewReservation);
+    connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::EditReservation);
+    connect(cmdReservationDel, &QPushButton::clicked, this, &frmReservation::DeleteReservation);
+    connect(cmdReservationCancel, &QPushButton::clicked, this, &frmReservation::CancelReservation);
+    connect(chkShowOld, &QCheckBox::clicked, this, &frmReservation::LoadList);
+    ZRmdForm::SetFormIcon(this);
+}
+
+void frmReservation::ShowMe()
+{
+    chkShowOld->setChecked(false);
+    LoadList();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Dialogs::execModal(this);
+}
+
+qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival)
+{
+    auto hourCount = [](const QDateTime &t) { return t.date().toJulianDay() * 24 + t.time().hour(); };
+    return hourCount(arrival) - hourCount(now);
+}
+
+void frmReservation::LoadList()
+{
+    const QDateTime now = frmMain::Now();
+    RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : toMinute(now));
+
+    lvwThis->clearAll();
+    lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
+    lvwThis->addColumnTwips(QStringLiteral("ReservationTime"), QStringLiteral("预订时间"), 1000);
+    lvwThis->addColumnTwips(QStringLiteral("CustomerName"), QStringLiteral("预订人"), 800);
+    lvwThis->addColumnTwips(QStringLiteral("CustomerPhone"), QStringLiteral("联系电话"), 800);
+    lvwThis->addColumnTwips(QStringLiteral("CustomerNum"), QStringLiteral("顾客人数"), 600);
+    lvwThis->addColumnTwips(QStringLiteral("startTime"), QStringLiteral("预抵时间"), 2000);
+    lvwThis->addColumnTwips(QStringLiteral("endtime"), QStringLiteral("保留时间"), 2000);
+    lvwThis->addColumnTwips(QStringLiteral("AssortName"), QStringLiteral("包厢类型"), DefaultTwips);
+    lvwThis->addColumnTwips(QStringLiteral("TheCode"), QStringLiteral("手牌编号"), DefaultTwips);
+    lvwThis->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("登记人"), DefaultTwips);
+    lvwThis->addColumnTwips(QStringLiteral("Description"), QStringLiteral("备注"), DefaultTwips);
+    if (!rs.isValid())
+        return;
+
+    lvwThis->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QDateTime arrival = rs.dateTime(QStringLiteral("startTime"));
+        const qint64 hours = arrival.isValid() ? HoursUntil(now, arrival) : 0;
+        const int row = lvwThis->addItem(
+            QStringList{QString::number(hours) + QStringLiteral("小时"),
+                        timeText(rs, QStringLiteral("ReservationTime")), rs.text(QStringLiteral("CustomerName")),
+                        rs.text(QStringLiteral("CustomerPhone")), rs.text(QStringLiteral("CustomerNum")),
+                        timeText(rs, QStringLiteral("startTime")), timeText(rs, QStringLiteral("endtime")),
+                        rs.text(QStringLiteral("AssortName")), rs.text(QStringLiteral("TheCode")),
+                        rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("Description"))},
+            QStringLiteral("K") + rs.text(QStringLiteral("ReservationID")));
+        lvwThis->setItemBold(row, arrival.isValid() && hours >= 0 && hours < 12);
+    }
+    lvwThis->endUpdate();
+}
+
+QString frmReservation::selectedKey() const
+{
+    return lvwThis->selectedRow() < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwThis->selectedKey());
+}
+
+void frmReservation::NewReservation()
+{
+    if (!mdPuissance::CheckPuissance(Right))
+        return;
+    bool isNow = false;
+    if (!frmEditReservation::Add(isNow, QString(), nullptr, this).isEmpty())
+        LoadList();
+}
+
+void frmReservation::EditReservation()
+{
+    if (!mdPuissance::CheckPuissance(Right))
+        return;
+    const QString key = selectedKey();
+    if (key.isEmpty())
+        return;
+    if (!frmEditReservation::Edit(key, this).isEmpty())
+        LoadList();
+}
+
+void frmReservation::CancelReservation()
+{
+    if (!mdPuissance::CheckPuissance(Right))
+        return;
+    const QString key = selectedKey();
+    if (key.isEmpty())
+        return;
+    qint64 changed = 0;
+    try {
+        changed = ReservationQueries::Cancel(key);
+    } catch (const DbError &) {
+        Dialogs::information(InUseText);
+        return;
+    }
+    if (changed > 0)
+        LoadList();
+}
+
+void frmReservation::DeleteReservation()
+{
+    if (!mdPuissance::CheckPuissance(Right))
+        return;
+    const QString key = selectedKey();
+    if (key.isEmpty())
+        return;
+    if (ReservationQueries::Delete(key) == 1)
+        LoadList();
+    else
+        Dialogs::information(InUseText);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ListWindowBase.h"
+
+#include <QDateTime>
+
+class ListView;
+class QCheckBox;
+class QPushButton;
+
+// The active reservations (预订管理), upcoming ones by arrival unless the old
+// ones are asked for too; those arriving within the next twelve clock hours
+// in bold. Adds and edits through the reservation editor, cancels and
+// deletes without asking; each button checks right C010 first. Modal.
+class frmReservation : public ListWindowBase
+{
+    Q_OBJECT
+public:
+    explicit frmReservation(QWidget *parent = nullptr);
+
+    void ShowMe();
+    void LoadList();
+
+    // Clock hours from now to arrival: the later hour count less the
+    // earlier, negative for an arrival past.
+    static qint64 HoursUntil(const QDateTime &now, const QDateTime &arrival);
+
+    void NewReservation();
+    void EditReservation();
+    void CancelReservation();
+    void DeleteReservation();
+
+    static const QString InUseText;
+
+    QPushButton *cmdNew;
+    QPushButton *cmdReservationEdit;
+    QPushButton *cmdReservationDel;
+    QPushButton *cmdReservationCancel;
+    QCheckBox *chkShowOld;
+    ListView *lvwThis;
+
+private:
+    QString selectedKey() const;
+};

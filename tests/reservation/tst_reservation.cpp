@@ -1,0 +1,634 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestSupport.h"
+#include "frmEditReservation.h"
+#include "frmMain.h"
+#include "frmReservation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QString Taken = QStringLiteral("您现在要预留的手牌已被占用或停用，请重新选择手牌！");
+const QString Gone = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
+const QString NotFound = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
+const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
+
+QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+{
+    return GetFirstValue(sql, params);
+}
+
+QString roomState(const QString &theID)
+{
+    return value("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
+}
+
+int reservations()
+{
+    return value("select count(*) from Reservation").toInt();
+}
+
+// Room types A1 大包厢 (A101-A105) and A2 小包厢 (B201). A101 idle, A102 in
+// use, A103 held by reservation R3, A104 stopped, A105 locked, B201 idle.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
+               "values ('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
+               "('A2', '小包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', 3, 'R3', ''), ('t4', 'A104', 'A1', 2, '', ''), "
+               "('t5', 'A105', 'A1', 4, '', '2024-05-31 13:00'), ('t6', 'B201', 'A2', 0, '', '')");
+    ExecuteSQL("insert into Reservation (ReservationID, ReservationTime, CustomerName, CustomerPhone, CustomerNum, "
+               "startTime, endtime, HouseAssortID, HouseID, operatorname, Description) values "
+               "('R3', '2024-05-31 09:00:00', '刘备', '13800000000', 6, '2024-05-31 19:00:00', "
+               "'2024-05-31 20:00:00', 'A1', 't3', '收银员', '生日')");
+}
+
+frmEditReservation *editor(QDialog *d)
+{
+    auto *w = qobject_cast<frmEditReservation *>(d);
+    Q_ASSERT(w);
+    return w;
+}
+
+void chooseRoom(frmEditReservation *w, const QString &typeKey, const QString &roomKey)
+{
+    w->imgcmbAssort->setCurrentIndex(w->imgcmbAssort->findData("K" + typeKey));
+    w->imgcmbHouse->setCurrentIndex(w->imgcmbHouse->findData("K" + roomKey));
+}
+
+QStringList comboTexts(const QComboBox *c)
+{
+    QStringList texts;
+    for (int i = 0; i < c->count(); ++i)
+        texts << c->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestReservation : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QDateTime m_now = Now0;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        m_now = Now0;
+        frmMain::SetClock([this] { return m_now; });
+    }
+
+    void cleanup()
+    {
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        m_dir.reset();
+    }
+
+    // A new reservation with a room preset: its type and room chosen, the
+    // type's rooms only, both times at the current minute, 是 as passed in.
+    // The arrival moves the hold-until time an hour later; not the reverse.
+    void prepared()
+    {
+        ModalDriver driver;
+        bool checked = false;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->windowTitle(), QStringLiteral("预订"));
+            QVERIFY(w->OKButton->isVisibleTo(w));
+            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("小包厢"));
+            QCOMPARE(comboTexts(w->imgcmbHouse), QStringList{"B201"});
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("B201"));
+            const QDateTime minute(Now0.date(), QTime(14, 5));
+            QCOMPARE(w->dtpStartTime->dateTime(), minute);
+            QCOMPARE(w->dtpEndTime->dateTime(), minute);
+            QCOMPARE(w->txtCustomerNum->text(), QStringLiteral("1"));
+            QVERIFY(w->chkIsNow->isChecked());
+
+            w->dtpEndTime->setDateTime(minute.addSecs(600));
+            QCOMPARE(w->dtpStartTime->dateTime(), minute);
+            w->dtpStartTime->setDateTime(minute.addSecs(1800));
+            QCOMPARE(w->dtpEndTime->dateTime(), minute.addSecs(1800 + 3600));
+
+            // Another type lists its own rooms, the first chosen.
+            w->imgcmbAssort->setCurrentIndex(w->imgcmbAssort->findData("KA1"));
+            QCOMPARE(comboTexts(w->imgcmbHouse), (QStringList{"A101", "A102", "A103", "A104", "A105"}));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A101"));
+            checked = true;
+        });
+        bool isNow = true;
+        QVERIFY(frmEditReservation::Add(isNow, "t6").isEmpty());
+        QVERIFY(checked);
+        QVERIFY(isNow); // nothing saved: as passed in
+    }
+
+    // The five checks in order, each with its box and focus; what passes is saved.
+    void checks_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<bool>("noType");
+        QTest::addColumn<bool>("noRoom");
+        QTest::addColumn<int>("startMinutes"); // from the current minute
+        QTest::addColumn<int>("endMinutes"); // from the arrival
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString numText = "顾客人数只能输入数字，请重新输入！";
+        QTest::newRow("empty persons") << "" << true << true << -60 << -1 << numText << "txtCustomerNum";
+        QTest::newRow("letters") << "abc" << false << false << 0 << 0 << numText << "txtCustomerNum";
+        QTest::newRow("no type") << "2" << true << true << -60 << 0 << "请选择包厢的类型！"
+                                 << "imgcmbAssort";
+        QTest::newRow("no room") << "2" << false << true << -60 << 0 << "请选择要预订的包厢！"
+                                 << "imgcmbHouse";
+        QTest::newRow("arrival a minute ago")
+            << "2" << false << false << -1 << 60 << "您输入的预抵时间在当前时间以前，请检查输入是否有误！"
+            << "dtpStartTime";
+        QTest::newRow("hold ends before arrival")
+            << "2" << false << false << 30 << -1 << "保留时间不能在预抵时间之前，请重新输入！"
+            << "dtpEndTime";
+        QTest::newRow("this minute, zero persons") << "0" << false << false << 0 << 0 << ""
+                                                   << "";
+        QTest::newRow("negative persons") << "-2" << false << false << 5 << 0 << ""
+                                          << "";
+        QTest::newRow("fraction of persons") << " 2.5 " << false << false << 5 << 90 << ""
+                                             << "";
+    }
+
+    void checks()
+    {
+        QFETCH(QString, num);
+        QFETCH(bool, noType);
+        QFETCH(bool, noRoom);
+        QFETCH(int, startMinutes);
+        QFETCH(int, endMinutes);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString focused;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            w->txtCustomerNum->setText(num);
+            if (noType)
+                w->imgcmbAssort->setCurrentIndex(-1);
+            if (noRoom)
+                w->imgcmbHouse->setCurrentIndex(-1);
+            const QDateTime start = QDateTime(Now0.date(), QTime(14, 5)).addSecs(startMinutes * 60);
+            w->dtpStartTime->setDateTime(start);
+            w->dtpEndTime->setDateTime(start.addSecs(endMinutes * 60));
+            w->OKButton->click();
+            if (d->focusWidget())
+                focused = d->focusWidget()->objectName();
+        });
+        bool isNow = false;
+        const QString key = frmEditReservation::Add(isNow, "t1");
+        if (message.isEmpty()) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QVERIFY(!key.isEmpty());
+            QCOMPARE(value("select CustomerNum from Reservation where ReservationID=?", {key}).toDouble(),
+                     num.trimmed().toDouble());
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Information);
+        QCOMPARE(focused, focus);
+        QVERIFY(key.isEmpty());
+        QCOMPARE(reservations(), 1);
+    }
+
+    // A save writes every field, and with 是 holds the chosen room in the
+    // same transaction; Add hands back the key, the hold and the room.
+    void addSaves_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::newRow("without hold") << false;
+        QTest::newRow("held now") << true;
+    }
+
+    void addSaves()
+    {
+        QFETCH(bool, hold);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            w->txtCustomerName->setText("关羽");
+            w->txtCustomerPhone->setText("13912345678");
+            w->txtCustomerNum->setText("4");
+            w->chkIsNow->setChecked(hold);
+            w->dtpStartTime->setDateTime(QDateTime(Now0.date(), QTime(20, 30)));
+            w->txtDesc->setPlainText("靠窗");
+            w->OKButton->click();
+        });
+        bool isNow = false;
+        QString heldRoom;
+        const QString key = frmEditReservation::Add(isNow, "t1", &heldRoom);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(isNow, hold);
+        QCOMPARE(heldRoom, hold ? QStringLiteral("t1") : QString());
+        QCOMPARE(value("select CustomerName || '|' || CustomerPhone || '|' || CustomerNum || '|' || HouseAssortID "
+                       "|| '|' || HouseID || '|' || startTime || '|' || endtime || '|' || Description || '|' || "
+                       "ReservationTime || '|' || operatorname || '|' || state from Reservation "
+                       "where ReservationID=?",
+                       {key}),
+                 QStringLiteral("关羽|13912345678|4|A1|t1|2024-05-31 20:30:00|2024-05-31 21:30:00|靠窗|"
+                                "2024-05-31 14:05:00|管理员|0"));
+        QCOMPARE(roomState("t1"), hold ? "3/" + key : QStringLiteral("0/"));
+    }
+
+    // Holding a room that is not idle, or that another station took or
+    // deleted while the editor was open, is refused and rolls the whole save
+    // back; the editor stays open and the same reservation saves unheld.
+    void holdRefused_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stateAfter");
+        QTest::newRow("in use") << "t2"
+                                << "" << Taken << "1/E2";
+        QTest::newRow("held by another") << "t3"
+                                         << "" << Taken << "3/R3";
+        QTest::newRow("stopped") << "t4"
+                                 << "" << Taken << "2/";
+        QTest::newRow("lock run out") << "t5"
+                                      << "" << Taken << "4/";
+        QTest::newRow("opened by another station")
+            << "t1"
+            << "update The set State=1, ExpenseID='E9' where theid='t1'" << Taken << "1/E9";
+        QTest::newRow("deleted by another station") << "t1"
+                                                    << "delete from The where theid='t1'" << Gone << "";
+    }
+
+    void holdRefused()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, stateAfter);
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString savedUnheld;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            w->chkIsNow->setChecked(true);
+            if (!meanwhile.isEmpty())
+                ExecuteSQL(meanwhile);
+            w->OKButton->click();
+            QCOMPARE(rec.texts(), QStringList{message});
+            QCOMPARE(rec.shown.first().icon, message == Taken ? QMessageBox::Information : QMessageBox::Warning);
+            QVERIFY(w->isVisible());
+            QCOMPARE(reservations(), 1);
+            QVERIFY(!ZRmdDbAccess::InTransaction());
+            if (message == Taken)
+                QCOMPARE(d->focusWidget(), w->imgcmbHouse);
+            // Unticked, the same reservation saves and leaves the room alone.
+            w->chkIsNow->setChecked(false);
+            w->OKButton->click();
+            savedUnheld = "done";
+        });
+        bool isNow = false;
+        const QString key = frmEditReservation::Add(isNow, room);
+        QCOMPARE(savedUnheld, QStringLiteral("done"));
+        QVERIFY(!key.isEmpty());
+        QVERIFY(!isNow);
+        QCOMPARE(reservations(), 2);
+        QCOMPARE(roomState(room), stateAfter);
+    }
+
+    // Edit and view open with 是 unticked whatever the last use left. An
+    // edit that moves a held reservation gives its old room back and holds
+    // the new one only when ticked; its own room held already is accepted.
+    void editHeld_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QString>("oldRoom"); // t3 afterwards
+        QTest::addColumn<QString>("newRoom"); // the chosen room afterwards
+        QTest::newRow("moved and held") << "t1" << true << "0/"
+                                        << "3/R3";
+        QTest::newRow("moved unheld") << "t1" << false << "0/"
+                                      << "0/";
+        QTest::newRow("same room, held again") << "t3" << true << "3/R3"
+                                               << "3/R3";
+        QTest::newRow("same room unticked") << "t3" << false << "3/R3"
+                                            << "3/R3";
+        QTest::newRow("moved onto a taken room") << "t2" << true << "3/R3"
+                                                 << "1/E2";
+    }
+
+    void editHeld()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, hold);
+        QFETCH(QString, oldRoom);
+        QFETCH(QString, newRoom);
+        const bool refused = room == "t2";
+        {
+            // A previous add left 是 ticked.
+            ModalDriver driver;
+            driver.on("frmEditReservation", [](QDialog *) {});
+            bool isNow = true;
+            frmEditReservation::Add(isNow, "t6");
+        }
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QVERIFY(!w->chkIsNow->isChecked());
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+            QCOMPARE(w->txtCustomerNum->text(), QStringLiteral("6"));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
+            QCOMPARE(w->dtpStartTime->dateTime(), QDateTime(Now0.date(), QTime(19, 0)));
+            QCOMPARE(w->dtpEndTime->dateTime(), QDateTime(Now0.date(), QTime(20, 0)));
+            QCOMPARE(w->txtDesc->toPlainText(), QStringLiteral("生日"));
+            chooseRoom(w, "A1", room);
+            w->chkIsNow->setChecked(hold);
+            w->txtCustomerName->setText("张飞");
+            w->OKButton->click();
+        });
+        const QString key = frmEditReservation::Edit("R3");
+        QCOMPARE(key, refused ? QString() : QStringLiteral("R3"));
+        QCOMPARE(rec.texts(), refused ? QStringList{Taken} : QStringList());
+        QCOMPARE(roomState("t3"), oldRoom);
+        QCOMPARE(roomState(room), newRoom);
+        QCOMPARE(value("select HouseID || CustomerName from Reservation where ReservationID='R3'"),
+                 refused ? QStringLiteral("t3刘备") : room + "张飞");
+    }
+
+    // Every write of a save failing in turn leaves nothing behind: an add
+    // that holds its room, an edit that moves a hold.
+    void writeFaults_data()
+    {
+        QTest::addColumn<QString>("editKey");
+        QTest::newRow("add held") << "";
+        QTest::newRow("edit moving the hold") << "R3";
+    }
+
+    void writeFaults()
+    {
+        QFETCH(QString, editKey);
+        MessageRecorder rec;
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Reservation", "The"}, [&] {
+            ModalDriver driver;
+            driver.on("frmEditReservation", [](QDialog *d) {
+                frmEditReservation *w = editor(d);
+                chooseRoom(w, "A2", "t6");
+                w->chkIsNow->setChecked(true);
+                w->OKButton->click();
+            });
+            bool isNow = false;
+            if (editKey.isEmpty())
+                frmEditReservation::Add(isNow, "t1");
+            else
+                frmEditReservation::Edit(editKey);
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, editKey.isEmpty() ? 2 : 3);
+        // Each failure said so once, as the error box of the save.
+        QCOMPARE(rec.shown.size(), sweep.faults);
+        QVERIFY(rec.texts().first().contains("SaveData"));
+        // The last, whole run saved.
+        QCOMPARE(roomState("t6").left(2), QStringLiteral("3/"));
+    }
+
+    // A reservation deleted meanwhile: edit says so at load and stays open;
+    // its save closes the editor with nothing written.
+    void editVanished()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        bool stayedOpen = false;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            stayedOpen = d->isVisible();
+            QCOMPARE(rec.texts(), QStringList{NotFound});
+            editor(d)->OKButton->click();
+        });
+        ExecuteSQL("delete from Reservation where ReservationID='R3'");
+        QVERIFY(frmEditReservation::Edit("R3").isEmpty());
+        QVERIFY(stayedOpen);
+        QCOMPARE(rec.texts(), (QStringList{NotFound, NotFound}));
+        QCOMPARE(reservations(), 0);
+
+        // Deleted while the editor is open.
+        fixture2();
+        rec.clear();
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            ExecuteSQL("delete from Reservation where ReservationID='R5'");
+            editor(d)->OKButton->click();
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(frmEditReservation::Edit("R5").isEmpty());
+        QCOMPARE(rec.texts(), QStringList{NotFound});
+        QCOMPARE(reservations(), 0);
+    }
+
+    // View shows the reservation without OK and writes nothing.
+    void view()
+    {
+        const TestSupport::TableSnapshot before({"Reservation", "The"});
+        ModalDriver driver;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QVERIFY(!w->OKButton->isVisibleTo(w));
+            QVERIFY(!w->chkIsNow->isChecked());
+            QCOMPARE(w->txtCustomerPhone->text(), QStringLiteral("13800000000"));
+            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包厢"));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
+        });
+        frmEditReservation::View("R3");
+        QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
+        QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
+    }
+
+    // The room type or room of a reservation deleted since: left unchosen, so
+    // a save asks for one instead of moving the reservation elsewhere.
+    void roomGoneSinceSaved()
+    {
+        ExecuteSQL("update Reservation set HouseAssortID='AX' where ReservationID='R3'");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->imgcmbAssort->currentIndex(), -1);
+            QCOMPARE(w->imgcmbHouse->currentIndex(), -1);
+            w->OKButton->click();
+        });
+        QVERIFY(frmEditReservation::Edit("R3").isEmpty());
+        QCOMPARE(rec.texts(), QStringList{"请选择包厢的类型！"});
+    }
+
+    // Hours to arrival count clock hours; bold from 0 to under 12. Past
+    // arrivals only on demand, cancelled ones never.
+    void listHours_data()
+    {
+        QTest::addColumn<bool>("showOld");
+        QTest::addColumn<QStringList>("rows"); // hours text and bold, by arrival
+        QTest::newRow("upcoming") << false << QStringList{"0小时*", "1小时*", "11小时*", "12小时", "20小时"};
+        QTest::newRow("with the old ones")
+            << true << QStringList{"-1小时", "0小时*", "0小时*", "1小时*", "11小时*", "12小时", "20小时"};
+    }
+
+    void listHours()
+    {
+        QFETCH(bool, showOld);
+        QFETCH(QStringList, rows);
+        ExecuteSQL("delete from Reservation");
+        m_now = QDateTime(QDate(2024, 5, 31), QTime(10, 50, 30));
+        int n = 0;
+        for (const char *at :
+             {"2024-05-31 09:59:00", "2024-05-31 10:49:00", "2024-05-31 10:55:00", "2024-05-31 11:20:00",
+              "2024-05-31 21:59:00", "2024-05-31 22:00:00", "2024-06-01 06:10:00"})
+            ExecuteSQL("insert into Reservation (ReservationID, startTime) values (?, ?)",
+                       {QString("V%1").arg(++n), QString::fromLatin1(at)});
+        ExecuteSQL("insert into Reservation (ReservationID, startTime, state) values "
+                   "('X1', '2024-05-31 11:00:00', -1)");
+        frmReservation w;
+        w.chkShowOld->setChecked(showOld);
+        w.LoadList();
+        QStringList shown;
+        for (int i = 0; i < w.lvwThis->itemCount(); ++i)
+            shown << w.lvwThis->text(i, 0) + (w.lvwThis->item(i).bold ? "*" : "");
+        QCOMPARE(shown, rows);
+    }
+
+    // The eleven columns in order, filled from the row, its room type and room.
+    void listColumns()
+    {
+        frmReservation w;
+        w.chkShowOld->setChecked(true);
+        w.LoadList();
+        QStringList headers;
+        for (int c = 0; c < w.lvwThis->columnCount(); ++c)
+            headers << w.lvwThis->columnCaption(c);
+        QCOMPARE(headers,
+                 (QStringList{"距离时间", "预订时间", "预订人", "联系电话", "顾客人数", "预抵时间", "保留时间",
+                              "包厢类型", "手牌编号", "登记人", "备注"}));
+        QCOMPARE(w.lvwThis->itemCount(), 1);
+        QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("KR3"));
+        QCOMPARE(w.lvwThis->texts(0),
+                 (QStringList{"5小时", "2024-05-31 09:00", "刘备", "13800000000", "6", "2024-05-31 19:00",
+                              "2024-05-31 20:00", "大包厢", "A103", "收银员", "生日"}));
+    }
+
+    // Cancel and delete ask nothing and leave the room held; without a
+    // selection they do nothing, without the right only the refusal shows,
+    // and a failed write says the row is in use and keeps the list.
+    void cancelAndDelete_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("after"); // the row afterwards: state, or "" when deleted
+        QTest::newRow("cancel") << "cmdReservationCancel"
+                                << "-1";
+        QTest::newRow("delete") << "cmdReservationDel"
+                                << "";
+    }
+
+    void cancelAndDelete()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, after);
+        frmReservation w;
+        w.LoadList();
+        auto *b = w.findChild<QPushButton *>(button);
+        QVERIFY(b);
+        MessageRecorder rec;
+
+        w.lvwThis->selectRow(-1);
+        b->click();
+        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='C010'");
+        w.lvwThis->selectRow(0);
+        b->click();
+        QCOMPARE(rec.texts(), QStringList{NoRight});
+        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+        ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C010'");
+
+        rec.clear();
+        ZRmdDbAccess::FailWriteAt(1);
+        b->click();
+        ZRmdDbAccess::FailWriteAt(0);
+        QCOMPARE(rec.texts(), QStringList{frmReservation::InUseText});
+        QCOMPARE(w.lvwThis->itemCount(), 1);
+
+        rec.clear();
+        w.lvwThis->selectRow(0);
+        b->click();
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), after);
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+        QCOMPARE(roomState("t3"), QStringLiteral("3/R3"));
+    }
+
+    // New and edit go through the editor and reload the list after a save only.
+    void newAndEdit()
+    {
+        frmReservation w;
+        w.LoadList();
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->formMode(), frmEditReservation::FormMode::Add);
+            QVERIFY(!w->chkIsNow->isChecked());
+            w->txtCustomerName->setText("赵云");
+            w->OKButton->click();
+        });
+        w.cmdNew->click();
+        QCOMPARE(w.lvwThis->itemCount(), 2);
+        QCOMPARE(w.lvwThis->text(0, 2), QStringLiteral("赵云"));
+
+        driver.on("frmEditReservation", [](QDialog *d) { editor(d)->CancelButton->click(); });
+        ExecuteSQL("update Reservation set CustomerName='改' where CustomerName='赵云'");
+        w.lvwThis->selectRow(1);
+        w.cmdReservationEdit->click();
+        QCOMPARE(w.lvwThis->text(0, 2), QStringLiteral("赵云")); // not reloaded
+
+        driver.on("frmEditReservation", [](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->formMode(), frmEditReservation::FormMode::Edit);
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+            w->txtCustomerName->setText("黄忠");
+            w->OKButton->click();
+        });
+        w.lvwThis->selectRow(1);
+        w.cmdReservationEdit->click();
+        QCOMPARE(w.lvwThis->text(0, 2), QStringLiteral("改"));
+        QCOMPARE(w.lvwThis->text(1, 2), QStringLiteral("黄忠"));
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(driver.unanswered.isEmpty());
+    }
+
+private:
+    void fixture2()
+    {
+        ExecuteSQL("insert into Reservation (ReservationID, startTime, endtime, HouseAssortID, HouseID, CustomerNum) "
+                   "values ('R5', '2024-05-31 19:00:00', '2024-05-31 20:00:00', 'A1', 't1', 2)");
+    }
+};
+
+QTEST_MAIN(TestReservation)
+#include "tst_reservation.moc"

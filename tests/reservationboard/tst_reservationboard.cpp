@@ -1,0 +1,305 @@
+#include "AppState.h"
+#include "DbAccess.h"
+#include "IniFile.h"
+#include "MainCommands.h"
+#include "TestSupport.h"
+#include "frmEditReservation.h"
+#include "frmMain.h"
+#include "frmReservation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using ZRmdDbAccess::ExecuteSQL;
+using ZRmdDbAccess::GetFirstValue;
+
+namespace {
+
+const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
+const QString Changed = QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！");
+const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
+
+QString roomState(const QString &theID)
+{
+    return GetFirstValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
+}
+
+// Tab 大包厢: A101 idle, A102 in use (E2), A103 held by R3, A104 idle;
+// tab 小包厢: B201 idle.
+void fixture()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
+               "values ('P1', '计时', 1, 0, 24, 60)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
+               "('A2', '小包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
+               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
+               "('t3', 'A103', 'A1', 3, 'R3', ''), ('t4', 'A104', 'A1', 0, '', ''), "
+               "('t6', 'B201', 'A2', 0, '', '')");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
+               "values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P1', 1)");
+    ExecuteSQL("insert into Reservation (ReservationID, CustomerName, CustomerNum, startTime, endtime, "
+               "HouseAssortID, HouseID) values ('R3', '刘备', 6, '2024-05-31 19:00:00', '2024-05-31 20:00:00', "
+               "'A1', 't3')");
+}
+
+frmEditReservation *editor(QDialog *d)
+{
+    auto *w = qobject_cast<frmEditReservation *>(d);
+    Q_ASSERT(w);
+    return w;
+}
+
+} // namespace
+
+class TestReservationBoard : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    frmMain *m = nullptr;
+
+    int rowOf(const QString &code) const
+    {
+        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+            if (m->lvwThis->item(i).text == code)
+                return i;
+        return -1;
+    }
+
+    BoardItem itemOf(const QString &code) const
+    {
+        const int row = rowOf(code);
+        return row < 0 ? BoardItem() : m->lvwThis->item(row);
+    }
+
+    QString itemText(const QString &code) const
+    {
+        const BoardItem i = itemOf(code);
+        return i.iconKey + "/" + i.stateText + "/" + i.idText + "/" + i.tag;
+    }
+
+    QString selectedCode() const
+    {
+        const BoardItem *i = m->SelectedHouse();
+        return i ? i->text : QString();
+    }
+
+    void selectRoom(const QString &code)
+    {
+        const int row = rowOf(code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        m->lvwThis->selectRow(row);
+        m->SetOperateState();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
+        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        fixture();
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        frmMain::SetClock([] { return Now0; });
+        m = frmMain::ShowMain();
+        QVERIFY(m);
+    }
+
+    void cleanup()
+    {
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        frmMain::SetClock({});
+        Dialogs::setMessageHandler({});
+        m = nullptr;
+        m_dir.reset();
+    }
+
+    // 顾客预订 opens the editor on the selected room. Held at once, the item
+    // shows the hold; saved without it, or cancelled, nothing changes; a hold
+    // on another room of the tab shows from the list's reload, and the
+    // selected room is not marked. Meanwhile the refresh timer rebuilds the
+    // board with a new room before it; the item is found again by its key.
+    void doReservation_data()
+    {
+        QTest::addColumn<QString>("room"); // chosen in the editor ("" cancels)
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QString>("a104"); // A104's item afterwards; K is the new key
+        QTest::addColumn<QString>("a101");
+        QTest::newRow("held now") << "t4" << true << "Reservation/预定/K/K"
+                                  << "Common/空闲//";
+        QTest::newRow("saved without hold") << "t4" << false << "Common/空闲//"
+                                            << "Common/空闲//";
+        QTest::newRow("cancelled") << "" << false << "Common/空闲//"
+                                   << "Common/空闲//";
+        QTest::newRow("another room held") << "t1" << true << "Common/空闲//"
+                                           << "Reservation/预定/K/K";
+    }
+
+    void doReservation()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, hold);
+        QFETCH(QString, a104);
+        QFETCH(QString, a101);
+        selectRoom("A104");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A104"));
+            QVERIFY(!w->chkIsNow->isChecked());
+            // Another station adds a room that sorts first; the refresh
+            // timer rebuilds the list, every item moving down a row.
+            ExecuteSQL("insert into The (theid, theCode, AssortID, State) values ('t0', 'A100', 'A1', 0)");
+            m->RefreshNow();
+            QCOMPARE(rowOf("A100"), 0);
+            if (room.isEmpty())
+                return;
+            w->imgcmbHouse->setCurrentIndex(w->imgcmbHouse->findData("K" + room));
+            w->chkIsNow->setChecked(hold);
+            w->OKButton->click();
+        });
+        QVERIFY(MainCommands::Run("DoReservation"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString key = GetFirstValue("select ReservationID from Reservation where ReservationID <> 'R3'");
+        QCOMPARE(key.isEmpty(), room.isEmpty());
+        QCOMPARE(itemText("A104"), QString(a104).replace("K", key));
+        QCOMPARE(itemText("A101"), QString(a101).replace("K", key));
+        if (hold)
+            QCOMPARE(roomState(room), "3/" + key);
+        if (hold && room == "t4") {
+            QCOMPARE(selectedCode(), QStringLiteral("A104"));
+            QVERIFY(m->Action("mnuReservationView")->isEnabled());
+            QVERIFY(!m->Action("mnuReservation")->isEnabled());
+        }
+    }
+
+    // The start-page word reaches the same command past the enabling: on a
+    // room in use the editor refuses to hold it.
+    void doReservationOnRoomInUse()
+    {
+        selectRoom("A102");
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A102"));
+            w->chkIsNow->setChecked(true);
+            w->OKButton->click();
+        });
+        QVERIFY(MainCommands::RunWord("doreservation"));
+        QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
+        QCOMPARE(rec.texts(), QStringList{frmEditReservation::RoomTakenText});
+        QCOMPARE(roomState("t2"), QStringLiteral("1/E2"));
+        QCOMPARE(itemText("A102"), QStringLiteral("Use/使用/E2/E2"));
+    }
+
+    // 取消预订 frees the room only: the reservation and the room's key of it
+    // stay. A room changed meanwhile by another station is refused and the
+    // board reloaded.
+    void cancelReservation_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("held") << ""
+                              << "0/R3"
+                              << "Common/空闲/R3/R3";
+        QTest::newRow("opened meanwhile") << "update The set State=1, ExpenseID='E2' where theid='t3'"
+                                          << "1/E2"
+                                          << "Use/使用/E2/E2";
+        QTest::newRow("freed meanwhile") << "update The set State=0 where theid='t3'"
+                                         << "0/R3"
+                                         << "Common/空闲/R3/R3";
+    }
+
+    void cancelReservation()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, state);
+        QFETCH(QString, item);
+        selectRoom("A103");
+        if (!meanwhile.isEmpty())
+            ExecuteSQL(meanwhile);
+        MessageRecorder rec;
+        QVERIFY(MainCommands::Run("CancelReservation"));
+        QCOMPARE(rec.texts(), meanwhile.isEmpty() ? QStringList() : QStringList{Changed});
+        QCOMPARE(roomState("t3"), state);
+        QCOMPARE(itemText("A103"), item);
+        QCOMPARE(GetFirstValue("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+    }
+
+    // Each reservation command checks its right before anything else.
+    void rightMissing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("new") << "DoReservation"
+                             << "C010";
+        QTest::newRow("cancel") << "CancelReservation"
+                                << "C010";
+        QTest::newRow("view") << "ViewReservation"
+                              << "C011";
+    }
+
+    void rightMissing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, right);
+        selectRoom("A103");
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
+        ModalDriver driver;
+        MessageRecorder rec;
+        QVERIFY(MainCommands::Run(command));
+        QCOMPARE(rec.texts(), QStringList{NoRight});
+        QVERIFY(driver.shown.isEmpty());
+        QCOMPARE(roomState("t3"), QStringLiteral("3/R3"));
+    }
+
+    // 查看预订 shows the room's reservation and changes nothing.
+    void viewReservation()
+    {
+        selectRoom("A103");
+        ModalDriver driver;
+        driver.on("frmEditReservation", [](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QCOMPARE(w->formMode(), frmEditReservation::FormMode::View);
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+        });
+        QVERIFY(MainCommands::Run("ViewReservation"));
+        QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
+        QVERIFY(driver.unanswered.isEmpty());
+        QCOMPARE(itemText("A103"), QStringLiteral("Reservation/预定/R3/R3"));
+    }
+
+    // The list opens without a right and, closed, brings the board back to
+    // its first tab and first room, also when nothing changed in it.
+    void showReservationList()
+    {
+        ExecuteSQL("update Puissance set isHave=0");
+        m->CTabThis->setCurrentIndex(1);
+        QCOMPARE(selectedCode(), QStringLiteral("B201"));
+        ModalDriver driver;
+        driver.on("frmReservation", [](QDialog *d) {
+            auto *w = qobject_cast<frmReservation *>(d);
+            QVERIFY(w);
+            QCOMPARE(w->windowTitle(), QStringLiteral("预订管理"));
+            QVERIFY(!w->chkShowOld->isChecked());
+        });
+        QVERIFY(MainCommands::RunToolbarKey("Reservation"));
+        QCOMPARE(driver.shown, QStringList{"frmReservation"});
+        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(selectedCode(), QStringLiteral("A101"));
+    }
+};
+
+QTEST_MAIN(TestReservationBoard)
+#include "tst_reservationboard.moc"
