@@ -70,7 +70,7 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     auto *box = new QVBoxLayout(this);
     box->addLayout(row);
     box->addWidget(lvwThis, 1);
-    resize(980, 460);
+    resize(1180, 480);
 
     connect(cmdNew, &QPushButton::clicked, this, &frmReservation::NewReservation);
     connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::EditReservation);
@@ -130,6 +130,14 @@ void frmReservation::LoadList()
         lvwThis->setItemBold(row, arrival.isValid() && hours >= 0 && hours < 12);
     }
     lvwThis->endUpdate();
+    // The set widths are the least; a column widens to show its header and
+    // texts whole (bold rows included).
+    for (int c = 0; c < lvwThis->columnCount(); ++c) {
+        const int least = lvwThis->columnWidth(c);
+        lvwThis->resizeColumnToContents(c);
+        if (lvwThis->columnWidth(c) < least)
+            lvwThis->setColumnWidth(c, least);
+    }
 }
 
 QString frmReservation::selectedKey() const
