@@ -4,9 +4,9 @@
 #include "BillLines.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ReservationQueries.h"
 #include "RoomStates.h"
-#include "SettingsForms.h"
 #include "Utils.h"
 #include "fThe.h"
 #include "frmMain.h"
@@ -61,13 +61,11 @@ const QString frmEditReservation::RoomGoneText = QStringLiteral("没有找到这
 
 frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
 {
-    setObjectName(QStringLiteral("frmEditReservation"));
-    setWindowTitle(QStringLiteral("预订"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FormParts::prepareDialog(this, QStringLiteral("frmEditReservation"), QStringLiteral("预订"));
 
-    txtCustomerName = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerName"), 10);
-    txtCustomerPhone = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerPhone"), 11);
-    txtCustomerNum = SettingsForms::lineEdit(this, QStringLiteral("txtCustomerNum"), 10);
+    txtCustomerName = FormParts::lineEdit(this, QStringLiteral("txtCustomerName"), 10);
+    txtCustomerPhone = FormParts::lineEdit(this, QStringLiteral("txtCustomerPhone"), 11);
+    txtCustomerNum = FormParts::lineEdit(this, QStringLiteral("txtCustomerNum"), 10);
     chkIsNow = new QCheckBox(QStringLiteral("是"), this);
     chkIsNow->setObjectName(QStringLiteral("chkIsNow"));
     imgcmbAssort = new QComboBox(this);
@@ -76,7 +74,7 @@ frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
     imgcmbHouse->setObjectName(QStringLiteral("imgcmbHouse"));
     dtpStartTime = picker("dtpStartTime");
     dtpEndTime = picker("dtpEndTime");
-    txtDesc = SettingsForms::remarkBox(this, QStringLiteral("txtDesc"), 50);
+    txtDesc = FormParts::remarkBox(this, QStringLiteral("txtDesc"), 50);
     txtDesc->setTabChangesFocus(true);
 
     auto *grid = new QGridLayout;
@@ -101,7 +99,11 @@ frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
     auto *box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addSpacing(6);
-    SettingsForms::addButtonRow(box, this, &OKButton, &CancelButton);
+    // Enter has no meaning of its own here: it never saves.
+    const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::Ignored);
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
+    box->addLayout(okCancel.row);
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
@@ -145,7 +147,6 @@ void frmEditReservation::View(const QString &reservationID, QWidget *parent)
 
 void frmEditReservation::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
     OKButton->setVisible(m_formMode != FormMode::View);
     m_loading = true;
     txtCustomerNum->setText(QStringLiteral("1"));

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "ReservationQueries.h"
@@ -25,14 +26,6 @@ QDateTime toMinute(const QDateTime &t)
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A stored time as the list shows it, to the minute; an empty one as the
 // common empty-date text.
 QString timeText(const RecordSet &rs, const QString &field)
@@ -51,10 +44,10 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     setWindowTitle(QStringLiteral("预订管理"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 
-    cmdNew = button(this, "cmdNew", QStringLiteral("增加预订"));
-    cmdReservationEdit = button(this, "cmdReservationEdit", QStringLiteral("修改预订"));
-    cmdReservationDel = button(this, "cmdReservationDel", QStringLiteral("删除预订"));
-    cmdReservationCancel = button(this, "cmdReservationCancel", QStringLiteral("取消预订"));
+    cmdNew = FormParts::button(this, QStringLiteral("cmdNew"), QStringLiteral("增加预订"));
+    cmdReservationEdit = FormParts::button(this, QStringLiteral("cmdReservationEdit"), QStringLiteral("修改预订"));
+    cmdReservationDel = FormParts::button(this, QStringLiteral("cmdReservationDel"), QStringLiteral("删除预订"));
+    cmdReservationCancel = FormParts::button(this, QStringLiteral("cmdReservationCancel"), QStringLiteral("取消预订"));
     chkShowOld = new QCheckBox(QStringLiteral("显示过期预订"), this);
     chkShowOld->setObjectName(QStringLiteral("chkShowOld"));
     lvwThis = new ListView(this);
