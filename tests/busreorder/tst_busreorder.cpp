@@ -1,4 +1,4 @@
-#include "../find/ReportFixture.h"
+#include "ReportFixture.h"
 
 #include "ListExport.h"
 #include "ListView.h"
@@ -23,28 +23,12 @@ class TestBusReorder : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QStringList m_opened;
-
-    static QList<QStringList> rows(ListView *list)
-    {
-        QList<QStringList> out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->texts(r);
-        return out;
-    }
-    static void closeWindow()
-    {
-        if (frmBusReorder *w = frmBusReorder::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    std::unique_ptr<PeriodStage> m_stage;
 
 private slots:
     void initTestCase()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>();
         fill();
         insert(QStringLiteral("Employee"), {{"EmployeeID", "P1"}, {"employeename", "小王"}, {"state", 0}});
         insert(QStringLiteral("Employee"), {{"EmployeeID", "P2"}, {"employeename", "小李"}, {"state", 0}});
@@ -56,20 +40,13 @@ private slots:
         line(false, "F4", "E4", "W1", 5, 10, 50, at(14, 20, 40));
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = NULL WHERE DetailID = 'F4'"));
         line(false, "F5", "E4", "W3", 12.5, 1, 12.5, at(14, 20, 50));
-        PeriodFrame::SetClock([] { return Now; });
-        ZRmdForm::SetFileOpener([this](const QString &path) {
-            m_opened << path;
-            return true;
-        });
     }
     void cleanupTestCase()
     {
-        closeWindow();
-        PeriodFrame::SetClock({});
-        ZRmdForm::SetFileOpener({});
-        m_dir.reset();
+        TestSupport::closeInstance<frmBusReorder>();
+        m_stage.reset();
     }
-    void cleanup() { closeWindow(); }
+    void cleanup() { TestSupport::closeInstance<frmBusReorder>(); }
 
     void roomBillGoodsToday()
     {
@@ -77,7 +54,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("销售排行"));
         QCOMPARE(w->tabTag(0), QStringLiteral("Ware"));
         // The deleted 果盘 is left out; the gift adds its quantity at no amount.
-        QCOMPARE(rows(w->lvwWare), (QList<QStringList>{{"       1", "啤酒", "      3.", "     20."}}));
+        QCOMPARE(TestSupport::listRows(w->lvwWare), (QList<QStringList>{{"       1", "啤酒", "      3.", "     20."}}));
         QCOMPARE(w->lvwWare->itemKey(0), QStringLiteral("KW1"));
     }
 
@@ -121,11 +98,8 @@ private slots:
         }
         w->cmdFind->click();
         ListView *list = tab == 0 ? w->lvwWare : w->lvwOutsale;
-        QCOMPARE(rows(list), expected);
-        QStringList got;
-        for (int r = 0; r < list->itemCount(); ++r)
-            got << list->itemKey(r);
-        QCOMPARE(got, keys);
+        QCOMPARE(TestSupport::listRows(list), expected);
+        QCOMPARE(TestSupport::listKeys(list), keys);
     }
 
     void commission()
@@ -137,7 +111,7 @@ private slots:
         w->dtpEnd->setDateTime(at(16, 0));
         w->cmdFind->click();
         // Lines of bills closed in the period (E1, E4): by goods and employee.
-        QCOMPARE(rows(w->lvwSteward),
+        QCOMPARE(TestSupport::listRows(w->lvwSteward),
                  (QList<QStringList>{{"       1", "瓜子", "   12.50", "   12.50", "", "    0.00"},
                                      {"       2", "果盘", "    2.00", "   60.00", "小王", "    6.00"},
                                      {"       3", "啤酒", "    2.00", "   20.00", "小王", "    2.00"},
@@ -195,7 +169,7 @@ private slots:
         QVERIFY(!w->lvwOutsale->clickSorts());
         QCOMPARE(w->mnuExport->actions().first()->text(), QStringLiteral("导出为Excel文件"));
         w->mnuExportTxt->trigger();
-        QFile f(m_opened.last());
+        QFile f(m_stage->opened.last());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY2(text.contains(QStringLiteral("       1\t啤酒\t      2.\t     20.")), qPrintable(text));

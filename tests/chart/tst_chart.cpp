@@ -1,4 +1,4 @@
-#include "../find/ReportFixture.h"
+#include "ReportFixture.h"
 
 #include "ListView.h"
 #include "TestSupport.h"
@@ -34,22 +34,8 @@ class TestChart : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<PeriodStage> m_stage;
 
-    static QList<QStringList> rows(ListView *list)
-    {
-        QList<QStringList> out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->texts(r);
-        return out;
-    }
-    static void closeWindow()
-    {
-        if (frmChart *w = frmChart::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
     static frmChart *query(const QDateTime &start, const QDateTime &end, int grouping, int kind = 0)
     {
         frmChart *w = frmChart::ShowMe(0);
@@ -64,7 +50,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>();
         fill();
         // November: one day whose sums are 1234.4, 1200.6 and 300.2.
         takings("N1", on(2026, 11, 10, 12), 1000, 1000.6, 100.1);
@@ -76,21 +62,19 @@ private slots:
         takings("Y1", on(2026, 12, 29), 5, 5, 1);
         takings("Y2", on(2027, 1, 2), 7, 7, 1);
         takings("Y3", on(2025, 12, 5), 3, 3, 1);
-        PeriodFrame::SetClock([] { return Now; });
     }
     void cleanupTestCase()
     {
-        closeWindow();
-        PeriodFrame::SetClock({});
-        m_dir.reset();
+        TestSupport::closeInstance<frmChart>();
+        m_stage.reset();
     }
-    void cleanup() { closeWindow(); }
+    void cleanup() { TestSupport::closeInstance<frmChart>(); }
 
     void dayGroupsRoundToWholeYuan()
     {
         TestSupport::MessageRecorder boxes;
         frmChart *w = query(on(2026, 11, 10, 0), on(2026, 11, 11, 0), 0);
-        QCOMPARE(rows(w->lvwExpense), (QList<QStringList>{{"2026-11-10", "1234", "1201", "300"}}));
+        QCOMPARE(TestSupport::listRows(w->lvwExpense), (QList<QStringList>{{"2026-11-10", "1234", "1201", "300"}}));
         QCOMPARE(w->chartCategories(), QStringList{"2026-11-10"});
         QCOMPARE(w->chartSeriesNames(), (QStringList{"消费金额", "实收金额", "利润情况"}));
         QCOMPARE(w->chartValues(), (QList<QList<double>>{{1234}, {1201}, {300}}));
@@ -120,7 +104,7 @@ private slots:
         QFETCH(QStringList, keys);
         frmChart *w = query(start, end, grouping);
         QStringList got;
-        for (const QStringList &r : rows(w->lvwExpense))
+        for (const QStringList &r : TestSupport::listRows(w->lvwExpense))
             got << r.first();
         QCOMPARE(got, keys);
     }
@@ -129,7 +113,7 @@ private slots:
     {
         frmChart *w = query(on(2025, 12, 1, 0), on(2027, 1, 1, 0), 2);
         // December 2025 (3) with December 2026: E1..E6 and Y1, e.g. due 3+137.5+80+200.25+66+99+5.
-        QCOMPARE(rows(w->lvwExpense).last(), (QStringList{"12", "591", "303", "191"}));
+        QCOMPARE(TestSupport::listRows(w->lvwExpense).last(), (QStringList{"12", "591", "303", "191"}));
     }
 
     void stateTicks_data()
@@ -173,7 +157,7 @@ private slots:
     void equalStartAndEndCountsThatMinute()
     {
         frmChart *w = query(at(15, 12, 30), at(15, 12, 30), 0);
-        QCOMPARE(rows(w->lvwExpense), (QList<QStringList>{{"2026-12-15", "138", "130", "100"}}));
+        QCOMPARE(TestSupport::listRows(w->lvwExpense), (QList<QStringList>{{"2026-12-15", "138", "130", "100"}}));
         w = query(at(15, 12, 31), at(15, 12, 31), 0);
         QCOMPARE(w->lvwExpense->itemCount(), 0);
         QCOMPARE(w->chartValues(), (QList<QList<double>>{{}, {}, {}}));

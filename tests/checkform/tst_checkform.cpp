@@ -1,4 +1,4 @@
-#include "../find/ReportFixture.h"
+#include "ReportFixture.h"
 
 #include "AppState.h"
 #include "DbAccess.h"
@@ -21,14 +21,6 @@ namespace {
 
 const QDateTime CheckTime(QDate(2026, 12, 16), QTime(1, 2, 3));
 
-QStringList keysOf(ListView *list)
-{
-    QStringList out;
-    for (int r = 0; r < list->itemCount(); ++r)
-        out << list->itemKey(r);
-    return out;
-}
-
 QStringList checked(const QString &table)
 {
     RecordSet rs = ZRmdDbAccess::GetRecordSet(
@@ -46,14 +38,14 @@ class TestCheckForm : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<PeriodStage> m_stage;
 
     // Another station writing through a connection of its own.
     void elsewhere(const QString &sql)
     {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("station2"));
-            db.setDatabaseName(m_dir->file(QStringLiteral("Data/dat.db")));
+            db.setDatabaseName(m_stage->dir.file(QStringLiteral("Data/dat.db")));
             QVERIFY(db.open());
             QSqlQuery q(db);
             QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
@@ -64,17 +56,12 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>(CheckTime);
         fill();
         mdPuissance::ThisOperatorID = QStringLiteral("O1");
         mdPuissance::ThisOperatorName = QStringLiteral("李收银");
-        PeriodFrame::SetClock([] { return CheckTime; });
     }
-    void cleanup()
-    {
-        PeriodFrame::SetClock({});
-        m_dir.reset();
-    }
+    void cleanup() { m_stage.reset(); }
 
     void listsAndTotals()
     {
@@ -83,11 +70,11 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("收银员对帐"));
         QCOMPARE(w.txtShouyin->text(), QStringLiteral("李收银"));
         // Free bills too; E3 is another cashier's, S2 is on account.
-        QCOMPARE(keysOf(w.lvwExpense), (QStringList{"KE4", "KE1", "KE2", "KE6"}));
+        QCOMPARE(TestSupport::listKeys(w.lvwExpense), (QStringList{"KE4", "KE1", "KE2", "KE6"}));
         QCOMPARE(w.lvwExpense->texts(1), (QStringList{"E1", "M001", "12:30", "130.00", "100.00", "10.00"}));
         QCOMPARE(w.lvwExpense->texts(0).at(2), QStringLiteral("22:00")); // an earlier day: hours only
         QCOMPARE(w.lvwExpense->texts(2).mid(3), (QStringList{"0.00", "0.00", "0.00"}));
-        QCOMPARE(keysOf(w.lvwOutsale), QStringList{"KS1"});
+        QCOMPARE(TestSupport::listKeys(w.lvwOutsale), QStringList{"KS1"});
         QCOMPARE(w.lvwOutsale->texts(0), (QStringList{"S1", "11:00", "45.00", "45.00"}));
         QCOMPARE(w.txtFactPay->text(), QStringLiteral("340.00"));
         QCOMPARE(w.txtCashPay->text(), QStringLiteral("310.00"));
@@ -152,7 +139,7 @@ private slots:
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT theMoney FROM Shouyininfo")), QStringLiteral("340"));
         frmCheckForm next;
         next.LoadData();
-        QCOMPARE(keysOf(next.lvwExpense), QStringList{"KE7"});
+        QCOMPARE(TestSupport::listKeys(next.lvwExpense), QStringList{"KE7"});
         QCOMPARE(next.txtFactPay->text(), QStringLiteral("50.00"));
     }
 
@@ -235,7 +222,7 @@ private slots:
         closedBill("Q1", "R1", at(15, 8), at(15, 9), QStringLiteral("O'Brien"), 0, {{"factpay", 12.5}, {"CashPay", 12.5}});
         frmCheckForm w;
         w.LoadData();
-        QCOMPARE(keysOf(w.lvwExpense), QStringList{"KQ1"});
+        QCOMPARE(TestSupport::listKeys(w.lvwExpense), QStringList{"KQ1"});
         w.cmdOK->click();
         QVERIFY(w.result());
         QCOMPARE(checked("Expense"), QStringList{"Q1"});

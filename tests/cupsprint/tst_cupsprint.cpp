@@ -1,4 +1,4 @@
-#include "../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include "DbAccess.h"
 #include "PrinterSwitch.h"

@@ -32,35 +32,16 @@ class TestFind : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<PeriodStage> m_stage;
     std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
     QTemporaryDir m_pdf;
     QList<ReportJob> m_jobs;
-    QStringList m_opened;
 
-    static QStringList keys(ListView *list)
-    {
-        QStringList out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->itemKey(r);
-        out.sort();
-        return out;
-    }
     static int rowOf(ListView *list, const QString &key)
     {
         return list->findKey(key);
     }
-    static frmFind *open(int period = 0)
-    {
-        return frmFind::ShowMe(period);
-    }
-    static void closeWindow()
-    {
-        if (frmFind *w = frmFind::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static frmFind *open(int period = 0) { return frmFind::ShowMe(period); }
     static void setPeriod(frmFind *w, const QDateTime &start, const QDateTime &end)
     {
         w->dtpStart->setDateTime(start);
@@ -74,37 +55,30 @@ private:
 private slots:
     void initTestCase()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>();
         fill();
-        PeriodFrame::SetClock([] { return Now; });
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdPuissance::ThisOperatorName = QStringLiteral("李收银");
-        ZRmdForm::SetFileOpener([this](const QString &path) {
-            m_opened << path;
-            return true;
-        });
         Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
         mdThis::DefaultPrinterName = QStringLiteral("Office");
         mdThis::RestorePrinter();
     }
     void cleanupTestCase()
     {
-        closeWindow();
-        PeriodFrame::SetClock({});
-        ZRmdForm::SetFileOpener({});
+        TestSupport::closeInstance<frmFind>();
         Report::SetJobObserver({});
         mdThis::SetReceiptPrinterReader({});
-        m_dir.reset();
+        m_stage.reset();
     }
     void init()
     {
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
         m_jobs.clear();
-        m_opened.clear();
+        m_stage->opened.clear();
     }
     void cleanup()
     {
-        closeWindow();
+        TestSupport::closeInstance<frmFind>();
         m_boxes.reset();
         Dialogs::setModalHandler({});
     }
@@ -114,7 +88,7 @@ private slots:
         frmFind *w = open(0);
         QCOMPARE(w->windowTitle(), QStringLiteral("营业查询"));
         QCOMPARE(w->optDay[0]->text(), QStringLiteral("当日"));
-        QCOMPARE(keys(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3"}));
         QCOMPARE(w->lvwExpense->columnCount(), 19);
         const int r = rowOf(w->lvwExpense, "KE1");
         QCOMPARE(w->lvwExpense->texts(r),
@@ -134,7 +108,7 @@ private slots:
         QCOMPARE(w->lblSumExpenseMoney->text(), QStringLiteral("417.75"));
 
         // Counter sales by their sale time, whatever their state.
-        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
         QCOMPARE(w->lvwOutSale->texts(rowOf(w->lvwOutSale, "KS1")),
                  (QStringList{"S1", "12-15 11:00", "李收银", "45.50", "45.00", "外卖S1"}));
         QCOMPARE(w->lblSumMoneyOutsale->text(), QStringLiteral("55.00"));
@@ -164,10 +138,10 @@ private slots:
         for (int i = 0; i < 3; ++i)
             w->lstState->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
         w->cmdFind->click();
-        QCOMPARE(keys(w->lvwExpense), bills);
+        QCOMPARE(TestSupport::listKeySet(w->lvwExpense), bills);
         QTEST(w->lblSumNum->text(), "guests");
         QTEST(w->lblSumMoney->text(), "received");
-        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
     }
 
     void equalStartAndEnd_data()
@@ -186,14 +160,14 @@ private slots:
         frmFind *w = open(0);
         setPeriod(w, minute, minute);
         w->cmdFind->click();
-        QTEST(keys(w->lvwExpense), "bills");
-        QTEST(keys(w->lvwOutSale), "sales");
+        QTEST(TestSupport::listKeySet(w->lvwExpense), "bills");
+        QTEST(TestSupport::listKeySet(w->lvwOutSale), "sales");
     }
 
     void weekAndEmptyPeriod()
     {
         frmFind *w = open(1);
-        QCOMPARE(keys(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3", "KE4", "KE6"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwExpense), (QStringList{"KE1", "KE2", "KE3", "KE4", "KE6"}));
         QCOMPARE(w->lblSumNum->text(), QStringLiteral("12"));
         QCOMPARE(w->lblSumMoney->text(), QStringLiteral("295.00"));
         setPeriod(w, at(1, 0), at(2, 0));
@@ -232,16 +206,16 @@ private slots:
         w->lvwExpense->selectRow(0);
         w->ctbThis->setCurrentIndex(1);
         w->mnuExportTxt->trigger();
-        QCOMPARE(m_opened.size(), 1);
-        QFile f(m_opened.last());
+        QCOMPARE(m_stage->opened.size(), 1);
+        QFile f(m_stage->opened.last());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY(text.contains(QStringLiteral("S1\t12-15 11:00")));
         QVERIFY(!text.contains(QStringLiteral("E1\t")));
         w->ctbThis->setCurrentIndex(0);
         w->mnuExportExcel->trigger();
-        QCOMPARE(m_opened.size(), 2);
-        QVERIFY(m_opened.last().endsWith(QStringLiteral(".xlsx")));
+        QCOMPARE(m_stage->opened.size(), 2);
+        QVERIFY(m_stage->opened.last().endsWith(QStringLiteral(".xlsx")));
     }
 
     // The bill list previews the last query's rows with that query's period,
@@ -334,7 +308,7 @@ private slots:
         qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
         mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
-        const QString layout = m_dir->file(QStringLiteral("layouts/DRFindPrint.json"));
+        const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
         QVERIFY(QFile::rename(layout, layout + ".away"));
         Report::ClearCache();
         w->cmdFindPrintOK->click();
@@ -355,7 +329,7 @@ private slots:
         frmFind *w = open(0);
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
         QCOMPARE(w->lvwExpense->itemCount(), 0);
-        QCOMPARE(keys(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
         QCOMPARE(m_boxes->shown.size(), 2);
         QVERIFY(m_boxes->texts().at(0).contains(QStringLiteral("GetRecordSet")));
         QVERIFY(m_boxes->texts().at(1).contains(QStringLiteral("LoadExpense of Form frmFind")));
@@ -374,7 +348,7 @@ private slots:
         frmFind *b = open(0);
         QCOMPARE(a, b);
         QVERIFY(!b->stateTicked(0));
-        QCOMPARE(keys(b->lvwExpense), (QStringList{"KE2", "KE3"}));
+        QCOMPARE(TestSupport::listKeySet(b->lvwExpense), (QStringList{"KE2", "KE3"}));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "../find/ReportFixture.h"
+#include "ReportFixture.h"
 
 #include "ListExport.h"
 #include "ListView.h"
@@ -22,43 +22,20 @@ class TestFindIncome : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QStringList m_opened;
-
-    static QStringList column(ListView *list, int col)
-    {
-        QStringList out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->text(r, col);
-        return out;
-    }
-    static void closeWindow()
-    {
-        if (frmFindIncome *w = frmFindIncome::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    std::unique_ptr<PeriodStage> m_stage;
 
 private slots:
     void initTestCase()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>();
         fill();
-        PeriodFrame::SetClock([] { return Now; });
-        ZRmdForm::SetFileOpener([this](const QString &path) {
-            m_opened << path;
-            return true;
-        });
     }
     void cleanupTestCase()
     {
-        closeWindow();
-        PeriodFrame::SetClock({});
-        ZRmdForm::SetFileOpener({});
-        m_dir.reset();
+        TestSupport::closeInstance<frmFindIncome>();
+        m_stage.reset();
     }
-    void cleanup() { closeWindow(); }
+    void cleanup() { TestSupport::closeInstance<frmFindIncome>(); }
 
     void todayListsAndTotals()
     {
@@ -66,7 +43,7 @@ private slots:
         frmFindIncome *w = frmFindIncome::ShowMe(0);
         QCOMPARE(w->windowTitle(), QStringLiteral("营业利润统计"));
         // By opening time.
-        QCOMPARE(column(w->lvwExpense, 0), (QStringList{"E1", "E2", "E3"}));
+        QCOMPARE(TestSupport::listColumn(w->lvwExpense, 0), (QStringList{"E1", "E2", "E3"}));
         QCOMPARE(w->lvwExpense->texts(0), (QStringList{"E1", "12-15 10:00", "12-15 12:30", "李收银", "1.5", "现结",
                                                        "￥20.00", "￥37.50", "￥137.50", "￥130.00", "￥120.00",
                                                        "老客"}));
@@ -78,7 +55,7 @@ private slots:
         QCOMPARE(w->lblFactPay->text(), QStringLiteral("130.00"));
         QCOMPARE(w->lblIncome->text(), QStringLiteral("182.75"));
 
-        QCOMPARE(column(w->lvwOutSale, 0).size(), 2);
+        QCOMPARE(TestSupport::listColumn(w->lvwOutSale, 0).size(), 2);
         const int s1 = w->lvwOutSale->findKey("KS1");
         QCOMPARE(w->lvwOutSale->texts(s1),
                  (QStringList{"S1", "12-15 11:00", "李收银", "￥45.50", "￥45.00", "￥20.00", "外卖S1"}));
@@ -97,7 +74,7 @@ private slots:
         frmFindIncome *w = frmFindIncome::ShowMe(0);
         w->setStateTicked(2, false);
         w->cmdFind->click();
-        QCOMPARE(column(w->lvwExpense, 0), (QStringList{"E1", "E2"}));
+        QCOMPARE(TestSupport::listColumn(w->lvwExpense, 0), (QStringList{"E1", "E2"}));
         // Two room charges of 37.5 give 75.00.
         QCOMPARE(w->lblTheMoney->text(), QStringLiteral("75.00"));
         QCOMPARE(w->lblIncome->text(), QStringLiteral("102.50"));
@@ -120,7 +97,7 @@ private slots:
         w->dtpStart->setDateTime(at(16, 0));
         w->dtpEnd->setDateTime(at(16, 0));
         w->cmdFind->click();
-        QCOMPARE(column(w->lvwExpense, 0), QStringList{"E6"});
+        QCOMPARE(TestSupport::listColumn(w->lvwExpense, 0), QStringList{"E6"});
         QCOMPARE(w->lvwOutSale->itemCount(), 0);
     }
 
@@ -128,12 +105,12 @@ private slots:
     {
         frmFindIncome *w = frmFindIncome::ShowMe(0);
         emit w->lvwExpense->header()->sectionClicked(9); // 实收金额, by text
-        QCOMPARE(column(w->lvwExpense, 9), (QStringList{"￥0.00", "￥0.00", "￥130.00"}));
+        QCOMPARE(TestSupport::listColumn(w->lvwExpense, 9), (QStringList{"￥0.00", "￥0.00", "￥130.00"}));
         emit w->lvwExpense->header()->sectionClicked(9);
-        QCOMPARE(column(w->lvwExpense, 9).first(), QStringLiteral("￥130.00"));
+        QCOMPARE(TestSupport::listColumn(w->lvwExpense, 9).first(), QStringLiteral("￥130.00"));
         w->ctbThis->setCurrentIndex(1);
         w->mnuExportTxt->trigger();
-        QFile f(m_opened.last());
+        QFile f(m_stage->opened.last());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("S1\t12-15 11:00\t李收银\t￥45.50")));
     }

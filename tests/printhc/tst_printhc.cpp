@@ -1,4 +1,4 @@
-#include "../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include "AppState.h"
 #include "DbAccess.h"
@@ -44,21 +44,6 @@ class TestPrintHC : public QObject
 private:
     std::unique_ptr<DocFixture::PrintSession> m_session;
 
-    static QStringList column(ListView *list, int col)
-    {
-        QStringList out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->text(r, col);
-        return out;
-    }
-    static void closeWindow()
-    {
-        if (frmPrintHC *w = frmPrintHC::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
 private slots:
     void init()
     {
@@ -86,7 +71,7 @@ private slots:
     }
     void cleanup()
     {
-        closeWindow();
+        TestSupport::closeInstance<frmPrintHC>();
         frmPrintHC::SetClock({});
         m_session.reset();
     }
@@ -115,10 +100,10 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         ListView *list = w->lvwThis;
         // Room-bill tickets first, newest first; then the counter sale's.
-        QCOMPARE(column(list, frmPrintHC::ColPrintNo),
-                 (QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002",
-                              "H1_20240301-00003", "H2_20240301-00003"}));
-        QCOMPARE(column(list, frmPrintHC::ColTime),
+        QCOMPARE(TestSupport::listColumn(list, frmPrintHC::ColPrintNo),
+                 (QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002", "H1_20240301-00003",
+                              "H2_20240301-00003"}));
+        QCOMPARE(TestSupport::listColumn(list, frmPrintHC::ColTime),
                  (QStringList{QStringLiteral("01日 13:31"), QStringLiteral("01日 13:30"), QStringLiteral("01日 13:30"),
                               QStringLiteral("01日 12:00"), QStringLiteral("01日 13:50")}));
         QCOMPARE(list->text(4, frmPrintHC::ColTheCode), QStringLiteral("外卖"));
@@ -146,7 +131,7 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         w->txtThis->setText(text);
         QTest::keyClick(w->txtThis, Qt::Key_Return); // Enter searches
-        QCOMPARE(column(w->lvwThis, frmPrintHC::ColPrintNo), numbers);
+        QCOMPARE(TestSupport::listColumn(w->lvwThis, frmPrintHC::ColPrintNo), numbers);
         // The button reloads first: a narrower search on a filtered list still works.
         w->txtThis->setText(QStringLiteral("H1_"));
         w->Command1->click();

@@ -1,4 +1,4 @@
-#include "../find/ReportFixture.h"
+#include "ReportFixture.h"
 
 #include "ListExport.h"
 #include "ListView.h"
@@ -23,53 +23,30 @@ class TestShouyinInfo : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QStringList m_opened;
+    std::unique_ptr<PeriodStage> m_stage;
 
-    static QStringList keys(ListView *list)
-    {
-        QStringList out;
-        for (int r = 0; r < list->itemCount(); ++r)
-            out << list->itemKey(r);
-        out.sort();
-        return out;
-    }
     static void record(const QString &id, const QString &when, const QString &cashier, double money)
     {
         insert(QStringLiteral("Shouyininfo"), {{"theid", id}, {"theDate", when}, {"ShouyinName", cashier},
                                                {"theMoney", money}});
     }
-    static void closeWindow()
-    {
-        if (frmShouyinInfo *w = frmShouyinInfo::Instance()) {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
 
 private slots:
     void initTestCase()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<PeriodStage>();
         record("H1", "2026-12-15 10:30:00", "李收银", 100);
         record("H2", "2026-12-15 10:30:40", "李收银", 50);
         record("H3", "2026-12-15 21:00:00", "王经理", 1234.5);
         record("H4", "2026-12-16 00:00:00", "李收银", 7);
         record("H5", "2026-12-15 22:00:00", "O'Brien", 0.25);
-        PeriodFrame::SetClock([] { return Now; });
-        ZRmdForm::SetFileOpener([this](const QString &path) {
-            m_opened << path;
-            return true;
-        });
     }
     void cleanupTestCase()
     {
-        closeWindow();
-        PeriodFrame::SetClock({});
-        ZRmdForm::SetFileOpener({});
-        m_dir.reset();
+        TestSupport::closeInstance<frmShouyinInfo>();
+        m_stage.reset();
     }
-    void cleanup() { closeWindow(); }
+    void cleanup() { TestSupport::closeInstance<frmShouyinInfo>(); }
 
     void todayAndItsTotal()
     {
@@ -77,7 +54,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("收银对帐记录"));
         QVERIFY(qobject_cast<QRadioButton *>(w->optDay[0]));
         // The end is excluded: H4 at midnight belongs to the next day.
-        QCOMPARE(keys(w->lvwThis), (QStringList{"KH1", "KH2", "KH3", "KH5"}));
+        QCOMPARE(TestSupport::listKeySet(w->lvwThis), (QStringList{"KH1", "KH2", "KH3", "KH5"}));
         const int r = w->lvwThis->findKey("KH3");
         QCOMPARE(w->lvwThis->texts(r), (QStringList{"12-15 21:00", "王经理", "1234.50", ""}));
         QCOMPARE(w->lblMoney->text(), QStringLiteral("￥1,384.75"));
@@ -100,7 +77,7 @@ private slots:
         frmShouyinInfo *w = frmShouyinInfo::ShowMe(0);
         w->txtShouyin->setText(text);
         w->cmdFind->click();
-        QTEST(keys(w->lvwThis), "found");
+        QTEST(TestSupport::listKeySet(w->lvwThis), "found");
         QTEST(w->lblMoney->text(), "total");
     }
 
@@ -112,7 +89,7 @@ private slots:
         w->dtpStart->setDateTime(at(15, 10, 30));
         w->dtpEnd->setDateTime(at(15, 10, 30));
         w->cmdFind->click();
-        QCOMPARE(keys(w->lvwThis), QStringList{"KH1"});
+        QCOMPARE(TestSupport::listKeySet(w->lvwThis), QStringList{"KH1"});
     }
 
     void exportAndSort()
@@ -122,7 +99,7 @@ private slots:
         emit w->lvwThis->header()->sectionClicked(2);
         QCOMPARE(w->lvwThis->text(0, 2), QStringLiteral("0.25"));
         w->mnuExportExcel->trigger();
-        QVERIFY(m_opened.last().endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(m_stage->opened.last().endsWith(QStringLiteral(".xlsx")));
     }
 };
 

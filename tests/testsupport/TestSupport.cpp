@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "ListView.h"
 
 #include <QDialog>
 #include <QDir>
@@ -188,6 +189,37 @@ QString pdfText(const QString &file)
 QString squeezed(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+QList<QStringList> listRows(const ListView *list)
+{
+    QList<QStringList> out;
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->texts(r);
+    return out;
+}
+
+QStringList listColumn(const ListView *list, int column)
+{
+    QStringList out;
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->text(r, column);
+    return out;
+}
+
+QStringList listKeys(const ListView *list)
+{
+    QStringList out;
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->itemKey(r);
+    return out;
+}
+
+QStringList listKeySet(const ListView *list)
+{
+    QStringList out = listKeys(list);
+    out.sort();
+    return out;
 }
 
 } // namespace TestSupport

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ListView;
 class QDialog;
 
 namespace TestSupport {
@@ -86,6 +89,24 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// What a list shows: every row's texts, one column's texts, every row's key
+// (in row order; listKeySet sorted, for a comparison that ignores the order).
+QList<QStringList> listRows(const ListView *list);
+QStringList listColumn(const ListView *list, int column);
+QStringList listKeys(const ListView *list);
+QStringList listKeySet(const ListView *list);
+
+// Closes the open instance of a single-instance window W, if any, and lets
+// it be deleted, so the next test opens a new one.
+template<class W>
+void closeInstance()
+{
+    if (W *w = W::Instance()) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();

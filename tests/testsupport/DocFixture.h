@@ -10,10 +10,10 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 namespace DocFixture {
@@ -26,14 +26,20 @@ inline QString dbTime(const QDateTime &t)
 inline void wareType(const QString &id, int hc, int bt = 0, int hc3 = 0, int hc4 = 0, int hc5 = 0)
 {
     ZRmdDbAccess::InsertRow(QStringLiteral("WareType"),
-                            {{"WareTypeID", id}, {"wareTypeName", id}, {"isHC", hc}, {"isBT", bt},
-                             {"isHC3", hc3}, {"isHC4", hc4}, {"isHC5", hc5}});
+                            {{"WareTypeID", id},
+                             {"wareTypeName", id},
+                             {"isHC", hc},
+                             {"isBT", bt},
+                             {"isHC3", hc3},
+                             {"isHC4", hc4},
+                             {"isHC5", hc5}});
 }
 
 inline void ware(const QString &id, const QString &name, const QString &typeID, double price = 10)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("Ware"), {{"WareID", id}, {"WareName", name}, {"WareCode", id},
-                                                     {"WareTypeID", typeID}, {"Price", price}});
+    ZRmdDbAccess::InsertRow(
+        QStringLiteral("Ware"),
+        {{"WareID", id}, {"WareName", name}, {"WareCode", id}, {"WareTypeID", typeID}, {"Price", price}});
 }
 
 inline void room(const QString &theID, const QString &code, const QString &assortName, const QString &planID)
@@ -47,9 +53,15 @@ inline void room(const QString &theID, const QString &code, const QString &assor
 inline void bill(const QString &id, const QString &theID, const QDateTime &open, const QString &waiter,
                  const QVariantMap &more = {})
 {
-    QVariantMap row{{"ExpenseID", id}, {"theid", theID}, {"OpenTime", dbTime(open)}, {"State", 1},
-                    {"employeename", waiter}, {"employeeID", waiter.isEmpty() ? QVariant() : QVariant("E1")},
-                    {"openOperator", QStringLiteral("张三")}, {"payLevelType", 0}, {"IsUseMinMoney", 0}};
+    QVariantMap row{{"ExpenseID", id},
+                    {"theid", theID},
+                    {"OpenTime", dbTime(open)},
+                    {"State", 1},
+                    {"employeename", waiter},
+                    {"employeeID", waiter.isEmpty() ? QVariant() : QVariant("E1")},
+                    {"openOperator", QStringLiteral("张三")},
+                    {"payLevelType", 0},
+                    {"IsUseMinMoney", 0}};
     for (auto it = more.begin(); it != more.end(); ++it)
         row.insert(it.key(), it.value());
     ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
@@ -61,7 +73,7 @@ struct Line
     QString wareID;
     double num = 1;
     double price = 10;
-    QString flags;   // station digits the line goes to, e.g. "13"
+    QString flags; // station digits the line goes to, e.g. "13"
     QString remark;
     int isDel = 0;
     bool gift = false;
@@ -71,11 +83,19 @@ struct Line
 inline void line(bool isOutsale, const QString &expenseID, const QString &thisCode, const QString &theCode,
                  const QDateTime &time, const Line &l)
 {
-    QVariantMap row{{"DetailID", l.detailID}, {"ExpenseID", expenseID}, {"wareID", l.wareID}, {"num", l.num},
-                    {"Price", l.price}, {"ExpenseMoney", l.num * l.price},
-                    {"oughtMoney", l.gift ? 0.0 : l.num * l.price}, {"isFree", l.gift ? 1 : 0},
-                    {"operatorname", QStringLiteral("李收银")}, {"ExpenseTime", dbTime(time)},
-                    {"theCode", theCode}, {"thisCode", thisCode}, {"isDel", l.isDel}};
+    QVariantMap row{{"DetailID", l.detailID},
+                    {"ExpenseID", expenseID},
+                    {"wareID", l.wareID},
+                    {"num", l.num},
+                    {"Price", l.price},
+                    {"ExpenseMoney", l.num * l.price},
+                    {"oughtMoney", l.gift ? 0.0 : l.num * l.price},
+                    {"isFree", l.gift ? 1 : 0},
+                    {"operatorname", QStringLiteral("李收银")},
+                    {"ExpenseTime", dbTime(time)},
+                    {"theCode", theCode},
+                    {"thisCode", thisCode},
+                    {"isDel", l.isDel}};
     if (!l.remark.isEmpty())
         row.insert("Description", l.remark);
     for (int s = 1; s <= 5; ++s)
@@ -87,11 +107,31 @@ inline void station(int n, bool inUse, const QString &printer, int copies = 1)
 {
     auto &s = mdThis::SetupValue;
     switch (n) {
-    case 1: s.IsHC = inUse; s.PrinterHC = printer; s.HCNum = copies; break;
-    case 2: s.IsBT = inUse; s.PrinterBT = printer; s.BTNum = copies; break;
-    case 3: s.IsHC3 = inUse; s.PrinterHC3 = printer; s.HCNum3 = copies; break;
-    case 4: s.IsHC4 = inUse; s.PrinterHC4 = printer; s.HCNum4 = copies; break;
-    case 5: s.IsHC5 = inUse; s.PrinterHC5 = printer; s.HCNum5 = copies; break;
+    case 1:
+        s.IsHC = inUse;
+        s.PrinterHC = printer;
+        s.HCNum = copies;
+        break;
+    case 2:
+        s.IsBT = inUse;
+        s.PrinterBT = printer;
+        s.BTNum = copies;
+        break;
+    case 3:
+        s.IsHC3 = inUse;
+        s.PrinterHC3 = printer;
+        s.HCNum3 = copies;
+        break;
+    case 4:
+        s.IsHC4 = inUse;
+        s.PrinterHC4 = printer;
+        s.HCNum4 = copies;
+        break;
+    case 5:
+        s.IsHC5 = inUse;
+        s.PrinterHC5 = printer;
+        s.HCNum5 = copies;
+        break;
     }
 }
 
@@ -105,7 +145,8 @@ struct PdfWord
 // The words of a PDF's first page and the page's width in points.
 inline QList<PdfWord> pdfWords(const QString &file, double *pageWidth = nullptr)
 {
-    const QString html = TestSupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QString html = TestSupport::runTool(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-bbox"), file, QStringLiteral("-")});
     static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
