@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "Period.h"
 #include "ReservationQueries.h"
 #include "RoomStates.h"
 #include "Utils.h"
@@ -23,6 +24,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using Period::toMinute;
+
 namespace {
 
 const QString PickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
@@ -33,16 +36,6 @@ struct Refusal
     QString text;
     QMessageBox::Icon icon;
 };
-
-QDateTime toMinute(const QDateTime &t)
-{
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
-
-qint64 wallMinute(const QDateTime &t)
-{
-    return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
-}
 
 QDateTimeEdit *picker(const char *name)
 {
@@ -231,10 +224,11 @@ bool frmEditReservation::CheckData()
         return failCheck(imgcmbAssort, QStringLiteral("请选择包厢的类型！"));
     if (imgcmbHouse->currentIndex() < 0)
         return failCheck(imgcmbHouse, QStringLiteral("请选择要预订的包厢！"));
-    const qint64 start = wallMinute(dtpStartTime->dateTime());
-    if (start < wallMinute(frmMain::Now()))
+    // Whole minutes: seconds never count.
+    const QDateTime start = toMinute(dtpStartTime->dateTime());
+    if (start < toMinute(frmMain::Now()))
         return failCheck(dtpStartTime, QStringLiteral("您输入的预抵时间在当前时间以前，请检查输入是否有误！"));
-    if (wallMinute(dtpEndTime->dateTime()) < start)
+    if (toMinute(dtpEndTime->dateTime()) < start)
         return failCheck(dtpEndTime, QStringLiteral("保留时间不能在预抵时间之前，请重新输入！"));
     return true;
 }

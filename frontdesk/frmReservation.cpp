@@ -4,6 +4,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "Period.h"
 #include "Puissance.h"
 #include "ReservationQueries.h"
 #include "frmEditReservation.h"
@@ -20,11 +21,6 @@ namespace {
 
 const QString Right = QStringLiteral("C010");
 const double DefaultTwips = 1440;
-
-QDateTime toMinute(const QDateTime &t)
-{
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
 
 // A stored time as the list shows it, to the minute; an empty one as the
 // common empty-date text.
@@ -91,7 +87,7 @@ qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival
 void frmReservation::LoadList()
 {
     const QDateTime now = frmMain::Now();
-    RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : toMinute(now));
+    RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now));
 
     lvwThis->clearAll();
     lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
