@@ -118,15 +118,7 @@ AddedLine AddLine(const NewLine &line)
     }
     if (mdThis::SetupValue.IsUseHC == 1)
         mdThisPrint::SetPrintFlags(line.wareID, row);
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{line.wareID});
-    if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("The goods row could not be read"));
-    if (!ware.isEmpty()) {
-        row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
-        row.insert(QStringLiteral("Income"),
-                   line.num.times(line.price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
-    }
+    StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;
     if (ZRmdDbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)

@@ -44,15 +44,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
         row.insert(QStringLiteral("Description"), remark);
     if (mdThis::SetupValue.IsUseHC == 1)
         mdThisPrint::SetPrintFlags(line.wareID, row);
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{line.wareID});
-    if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("The goods row could not be read"));
-    if (!ware.isEmpty()) {
-        row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
-        row.insert(QStringLiteral("Income"),
-                   line.num.times(line.price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
-    }
+    StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
     StockCost::Sale(line.wareID, line.num);

@@ -25,6 +25,18 @@ std::optional<Money> UnitCost(const QString &wareID)
     return ware.money(QStringLiteral("ProcurePrice"));
 }
 
+void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
+{
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
+    if (!ware.isValid())
+        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+    if (ware.isEmpty())
+        return;
+    row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
+    row.insert(QStringLiteral("Income"), num.times(price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
+}
+
 namespace {
 
 // Stock is kept to four decimals; a row without a stock counts from 0.

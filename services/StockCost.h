@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 // The one writer of goods' stock on hand (Ware.nownum) and unit cost
@@ -23,6 +24,11 @@ bool IsKeepingStock();
 // The goods' unit cost (ProcurePrice) now; nothing when the goods row is gone.
 // Raises DbError when it cannot be read.
 std::optional<Money> UnitCost(const QString &wareID);
+
+// The columns a sold goods line keeps of its goods: thePrice, the list price
+// now, and Income, the line's profit over the unit cost. Nothing is added
+// when the goods row is gone. Raises DbError when it cannot be read.
+void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price);
 
 // A sale of num units (a return when num is negative) lowers the stock by num.
 // True when a goods row changed.
