@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "FormHelpers.h"
 #include "FormParts.h"
 #include "IniFile.h"
 #include "OperationLog.h"
@@ -110,14 +111,8 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
 
 void frmLogin::FormLoad()
 {
-    const QString picture = ZRmdMain::AppFile(QStringLiteral("Image/softname.jpg"));
-    if (QFile::exists(picture)) {
-        QPixmap pixmap(picture);
-        if (!pixmap.isNull()) {
-            imgSoftName->setPixmap(pixmap);
-            imgSoftName->setStyleSheet(QString());
-        }
-    }
+    imgSoftName->setPixmap(ZRmdForm::ProductPicture());
+    imgSoftName->setStyleSheet(QString());
     lblVer->setText(ZRmdMain::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);

@@ -16,6 +16,8 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolBar>
@@ -117,6 +119,34 @@ QIcon GetControlIcon(const QString &windowName, const QString &controlName, cons
 {
     const QPixmap pm = GetControlPicture(windowName, controlName, key);
     return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+QPixmap ProductPicture()
+{
+    const QPixmap file = loadPixmap(imageFile(QStringLiteral("softname.jpg")));
+    if (!file.isNull())
+        return file;
+    // Built in: the program's name on a green band.
+    QPixmap pm(420, 110);
+    QPainter p(&pm);
+    QLinearGradient fill(0, 0, pm.width(), pm.height());
+    fill.setColorAt(0, QColor(0x2f, 0x6f, 0x4f));
+    fill.setColorAt(1, QColor(0x6f, 0xa8, 0x7f));
+    p.fillRect(pm.rect(), fill);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    QFont title = p.font();
+    title.setPointSize(24);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(pm.rect().adjusted(0, 0, 0, -24), Qt::AlignCenter, ZRmdMain::AppTitle);
+    QFont small = p.font();
+    small.setPointSize(10);
+    small.setBold(false);
+    p.setFont(small);
+    p.setPen(QColor(0xe8, 0xf4, 0xec));
+    p.drawText(pm.rect().adjusted(0, 56, 0, 0), Qt::AlignCenter, QStringLiteral("包厢计费 · 商品 · 会员 · 报表"));
+    return pm;
 }
 
 void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures)

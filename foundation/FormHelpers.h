@@ -24,6 +24,10 @@ bool SetFormIcon(QWidget *window);
 QPixmap GetControlPicture(const QString &windowName, const QString &controlName, const QString &key);
 QIcon GetControlIcon(const QString &windowName, const QString &controlName, const QString &key);
 
+// The product picture of the login window and the About box:
+// Image/softname.jpg when it loads, else the built-in one.
+QPixmap ProductPicture();
+
 // Gives every toolbar button (separators excepted) its picture: by key (the
 // action's objectName) when the first button has one, else by place on the
 // toolbar with separators counted as places.

@@ -14,6 +14,7 @@
 #include "frmDataImport.h"
 #include "frmEditReservation.h"
 #include "frmEmployeeList.h"
+#include "frmAbout.h"
 #include "frmBusReorder.h"
 #include "frmChart.h"
 #include "frmCheckForm.h"
@@ -36,6 +37,7 @@
 #include "frmPrintHC.h"
 #include "frmReservation.h"
 #include "frmShouyinInfo.h"
+#include "frmSeePrintType.h"
 #include "frmSetup.h"
 #include "frmSetupMember.h"
 #include "frmSupplierList.h"
@@ -220,6 +222,10 @@ void registerDataTools(frmMain *main)
     SetHandler(main, QStringLiteral("ShowDataSetup"), [main](const QVariant &) { frmSetup::ShowMe(main); });
     // The console checks its S050 itself as well.
     SetHandler(main, QStringLiteral("ShowDBSQL"), [main](const QVariant &) { frmUpdate::ShowMe(main); });
+    // The About box needs no right; it stays loaded once shown.
+    SetHandler(main, QStringLiteral("ShowAbout"), [main](const QVariant &) { frmAbout::ShowMe(main); });
+    // The options window's cmdSee: the two receipt styles.
+    OptionHooks::SeePrintType = [](QWidget *parent) { frmSeePrintType::ShowMe(parent); };
 }
 
 // ---- Goods and stock ------------------------------------------------------

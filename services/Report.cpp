@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QtMath>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -460,6 +461,33 @@ int Report::render(QPrinter *printer) const
     if (!painter.end() || printer->printerState() == QPrinter::Error)
         throw ReportError(QStringLiteral("打印机“%1”打印出错。").arg(printer->printerName()));
     return int(pages.size());
+}
+
+QImage Report::renderImage(int dpi) const
+{
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(dotsPerMeter);
+    probe.setDotsPerMeterY(dotsPerMeter);
+    Renderer measure(m_layout, m_data, &probe);
+    const double heightTwips = measure.continuousHeight() + m_layout.marginTop + m_layout.marginBottom;
+    const double widthTwips = m_layout.paper == ReportPaper::Receipt && m_layout.paperWidthMm > 0
+        ? m_layout.paperWidthMm / MmPerInch * TwipsPerInch
+        : m_layout.width + m_layout.marginLeft + m_layout.marginRight;
+    QImage image(qMax(1, qCeil(widthTwips * dpi / TwipsPerInch)), qMax(1, qCeil(heightTwips * dpi / TwipsPerInch)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    Renderer renderer(m_layout, m_data, &image);
+    // One page tall enough for everything.
+    const QVector<Page> pages = renderer.paginate(heightTwips + 1);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < pages.size(); ++i)
+        renderer.paint(painter, pages[i], i + 1, int(pages.size()));
+    return image;
 }
 
 void Report::printOnce()

@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -65,6 +66,10 @@ public:
     // Lays out and paints every page on a printer already set up (page size
     // is set from the layout); answers the number of pages.
     int render(QPrinter *printer) const;
+    // Paints the whole report as one continuous page into a white picture of
+    // dpi dots per inch, the width of its paper (pictures of a document on
+    // screen). Raises ReportError as printing does.
+    QImage renderImage(int dpi) const;
     // Sets the printer's page size and margins from the layout.
     void setupPage(QPrinter *printer) const;
 

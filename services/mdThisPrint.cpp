@@ -1,5 +1,6 @@
 #include "mdThisPrint.h"
 
+#include "AppState.h"
 #include "BillLines.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
@@ -269,18 +270,42 @@ QString BillLayoutName(bool withRoomCharge, bool concise)
 
 // ---- The opening every document shares ----------------------------------
 
+namespace {
+
+// The venue's lines of a document's header.
+struct VenueLines
+{
+    QString name;
+    QString address;
+    QString phone;
+    QString slogan;
+};
+
+VenueLines currentVenue()
+{
+    return {mdThis::ThisCompanyName, mdThis::ThisCompanyAddress, mdThis::ThisCompanyPhone,
+            mdZRDll::GetSetupValue(QStringLiteral("PrinterYM"))};
+}
+
+void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
+{
+    if (header == VenueHeader::SloganNameAddressPhone)
+        report.SetLabelCaption(S4, QStringLiteral("lblYM"), venue.slogan);
+    report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), venue.name);
+    if (header != VenueHeader::Name) {
+        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), venue.address);
+        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), venue.phone);
+    }
+}
+
+} // namespace
+
 Report &OpenDocument(const QString &layout, const ReportData &data, VenueHeader header)
 {
     Report &report = Report::Get(layout);
     report.setDataSource(data);
     report.setCaption(QString());
-    if (header == VenueHeader::SloganNameAddressPhone)
-        report.SetLabelCaption(S4, QStringLiteral("lblYM"), mdZRDll::GetSetupValue(QStringLiteral("PrinterYM")));
-    report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
-    if (header != VenueHeader::Name) {
-        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
-        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
-    }
+    setVenueLabels(report, header, currentVenue());
     return report;
 }
 
@@ -320,6 +345,39 @@ RecordSet DocumentLines(bool isOutsale, const QString &id)
 
 namespace {
 
+// What a room bill prints besides its venue and its lines.
+struct BillTexts
+{
+    QString room; // type and number
+    QString id; // empty on a bill without lines
+    QString openTime; // detailed style only; empty on a bill without lines
+    QString closeTime;
+    QString expendTime; // detailed style only
+    QString closeOperator;
+    QString oughtMoney;
+    QString noMoney;
+    QString factPay;
+    QString roomCharge; // empty: the layout without the room charge
+};
+
+// Every label a bill sets, so none prints what the last bill left in it.
+void setBillLabels(Report &report, const BillTexts &t, bool concise)
+{
+    report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), t.room);
+    report.SetLabelCaption(S2, QStringLiteral("lblID"), t.id);
+    if (!concise) {
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"), t.openTime);
+        report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), t.expendTime);
+    }
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), t.closeTime);
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), t.closeOperator);
+    report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), t.oughtMoney);
+    report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), t.noMoney);
+    report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), t.factPay);
+    if (!t.roomCharge.isEmpty())
+        report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), t.roomCharge);
+}
+
 void printExpenseJob(const RecordSet &billIn, bool isFinal)
 {
     mdThis::RunPrintJob(QString(), [&] {
@@ -342,47 +400,41 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         const bool withRoom = !roomCharge.isZero();
         const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
 
-        Report &report =
-            OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
+        Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
-        // Labels a bill may leave unset print blank rather than the last bill's.
-        QString room;
+        BillTexts t;
         RecordSet the = fThe().GetLinkByID(bill.text(QStringLiteral("theid")));
         if (the.isValid() && !the.isEmpty()) {
             the.moveFirst();
-            room = the.text(QStringLiteral("AssortName")) + QStringLiteral("-") + the.text(QStringLiteral("TheCode"));
+            t.room = the.text(QStringLiteral("AssortName")) + QStringLiteral("-") + the.text(QStringLiteral("TheCode"));
         }
-        report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), room);
-
         const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
         if (!isFinal) {
-            if (!concise)
-                report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), mdThisSql::GetExpendTime(openTime, now));
+            t.expendTime = mdThisSql::GetExpendTime(openTime, now);
             const QString none = QStringLiteral("无");
-            report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), none);
-            report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), none);
-            report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), none);
-            report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(now));
-            report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), (goods + roomCharge).toString(2));
+            t.noMoney = none;
+            t.factPay = none;
+            t.closeOperator = none;
+            t.closeTime = shortTime(now);
+            t.oughtMoney = (goods + roomCharge).toString(2);
         } else {
             const QDateTime closeTime = bill.dateTime(QStringLiteral("CloseTime"));
-            report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), bill.money(QStringLiteral("NoMoney")).toString(2));
-            if (!concise)
-                report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), mdThisSql::GetExpendTime(openTime, closeTime));
-            report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), bill.text(QStringLiteral("CloseOperator")));
-            report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(closeTime));
-            report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), bill.money(QStringLiteral("oughtMoney")).toString(2));
-            report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), bill.money(QStringLiteral("factpay")).toString(2));
+            t.noMoney = bill.money(QStringLiteral("NoMoney")).toString(2);
+            t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
+            t.closeOperator = bill.text(QStringLiteral("CloseOperator"));
+            t.closeTime = shortTime(closeTime);
+            t.oughtMoney = bill.money(QStringLiteral("oughtMoney")).toString(2);
+            t.factPay = bill.money(QStringLiteral("factpay")).toString(2);
         }
         if (withRoom)
-            report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), roomCharge.toString(2));
-
+            t.roomCharge = roomCharge.toString(2);
         const bool hasLines = !lines.isEmpty();
-        report.SetLabelCaption(S2, QStringLiteral("lblID"), hasLines ? expenseID : QString());
-        if (!concise)
-            report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"), hasLines ? shortTime(openTime) : QString());
+        t.id = hasLines ? expenseID : QString();
+        t.openTime = hasLines ? shortTime(openTime) : QString();
+        setBillLabels(report, t, concise);
 
-        const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum"))) : 1;
+        const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum")))
+                                   : 1;
         report.PrintReport(copies);
     });
 }
@@ -408,6 +460,49 @@ bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText)
             *errorText = mdThis::ErrorDescription(std::current_exception());
         return false;
     }
+}
+
+QImage BillSamplePicture(bool concise, int dpi)
+{
+    // A copy of the layout: the sample never leaves its texts in the one
+    // that prints the next real bill.
+    Report report = Report::Get(BillLayoutName(true, concise));
+    ReportData lines({QStringLiteral("WareID"), QStringLiteral("warecode"), QStringLiteral("warename"),
+                      QStringLiteral("num"), QStringLiteral("ExpenseMoney"), QStringLiteral("oughtMoney")});
+    lines << QVariantList{QStringLiteral("S1"), QStringLiteral("1001"), QStringLiteral("青岛啤酒"), 6, 60.0, 60.0}
+          << QVariantList{QStringLiteral("S2"), QStringLiteral("2001"), QStringLiteral("水果拼盘"), 1, 38.0, 38.0}
+          << QVariantList{QStringLiteral("S3"), QStringLiteral("1002"), QStringLiteral("可乐"), 2, 10.0, 10.0};
+    report.setDataSource(lines);
+
+    // The venue's own lines where it has them.
+    VenueLines venue = currentVenue();
+    auto orSample = [](QString &value, const QString &sample) {
+        if (value.trimmed().isEmpty())
+            value = sample;
+    };
+    orSample(venue.name, QStringLiteral("青禾量贩KTV"));
+    orSample(venue.address, QStringLiteral("人民路88号"));
+    orSample(venue.phone, QStringLiteral("0571-88886666"));
+    orSample(venue.slogan, QStringLiteral("欢迎光临，谢谢惠顾！"));
+    setVenueLabels(report, VenueHeader::SloganNameAddressPhone, venue);
+
+    const QDate day = today();
+    const QDateTime open(day, QTime(19, 30));
+    const QDateTime close(day, QTime(22, 45));
+    BillTexts t;
+    t.room = QStringLiteral("中包-A08");
+    t.id = day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-194502-01");
+    t.openTime = shortTime(open);
+    t.closeTime = shortTime(close);
+    t.expendTime = mdThisSql::GetExpendTime(open, close);
+    t.closeOperator = mdPuissance::ThisOperatorName.isEmpty() ? QStringLiteral("收银员")
+                                                              : mdPuissance::ThisOperatorName;
+    t.roomCharge = Money::fromDouble(180).toString(2);
+    t.oughtMoney = Money::fromDouble(288).toString(2);
+    t.noMoney = Money::fromDouble(8).toString(2);
+    t.factPay = Money::fromDouble(280).toString(2);
+    setBillLabels(report, t, concise);
+    return report.renderImage(dpi);
 }
 
 // ---- Counter-sale receipt ----------------------------------------------------

@@ -3,6 +3,7 @@
 #include "ReportLayout.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -99,6 +100,12 @@ bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText);
 // The layout of a room bill: with or without the room charge, detailed or
 // concise (setting IndustryCategory not 0).
 QString BillLayoutName(bool withRoomCharge, bool concise);
+
+// A picture of a made-up room bill in the detailed or the concise style,
+// drawn through the bill's own layout at dpi dots per inch, under the
+// venue's name, address, phone and slogan (sample lines where it has none).
+// Raises ReportError when the layout cannot be loaded.
+QImage BillSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
 // OutSaleNum copies; each goods line shows the price it was sold at. Errors

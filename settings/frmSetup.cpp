@@ -4,8 +4,8 @@
 #include "DataClear.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
-#include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -61,14 +61,6 @@ QToolButton *chooseButton(QWidget *parent, const QString &name, const QString &t
     return b;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void frmSetup::ShowMe(QWidget *parent)
@@ -79,9 +71,7 @@ void frmSetup::ShowMe(QWidget *parent)
 
 frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmSetup"));
-    setWindowTitle(QStringLiteral("数据管理"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FormParts::prepareDialog(this, QStringLiteral("frmSetup"), QStringLiteral("数据管理"));
 
     auto *root = new QVBoxLayout(this);
     root->setSpacing(8);
@@ -91,7 +81,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     auto *backupRow = new QHBoxLayout;
     txtBackupFileName = fileBox(this, QStringLiteral("txtBackupFileName"));
     cmdSelectBackup = chooseButton(this, QStringLiteral("cmdSelectBackup"), QStringLiteral("选择备份的目标文件"));
-    cmdBackup = button(this, QStringLiteral("cmdBackup"), QStringLiteral("备份"));
+    cmdBackup = FormParts::button(this, QStringLiteral("cmdBackup"), QStringLiteral("备份"));
     backupRow->addWidget(label(this, QStringLiteral("Label1_2"), QStringLiteral("备份数据:")));
     backupRow->addWidget(txtBackupFileName, 1);
     backupRow->addWidget(cmdSelectBackup);
@@ -115,7 +105,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     auto *resumeRow = new QHBoxLayout;
     txtResumeFileName = fileBox(this, QStringLiteral("txtResumeFileName"));
     cmdSelectResume = chooseButton(this, QStringLiteral("cmdSelectResume"), QStringLiteral("选择要恢复的文件"));
-    cmdResume = button(this, QStringLiteral("cmdResume"), QStringLiteral("恢复"));
+    cmdResume = FormParts::button(this, QStringLiteral("cmdResume"), QStringLiteral("恢复"));
     resumeRow->addWidget(label(this, QStringLiteral("Label1_3"), QStringLiteral("恢复数据:")));
     resumeRow->addWidget(txtResumeFileName, 1);
     resumeRow->addWidget(cmdSelectResume);
@@ -125,7 +115,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     // Clearing.
     root->addWidget(band(this, QStringLiteral("Label2_0"), QStringLiteral("数据清理")));
     auto *clearRow = new QHBoxLayout;
-    cmdClearBusinessData = button(this, QStringLiteral("cmdClearBusinessData"), QStringLiteral("清空"));
+    cmdClearBusinessData = FormParts::button(this, QStringLiteral("cmdClearBusinessData"), QStringLiteral("清空"));
     clearRow->addWidget(label(this, QStringLiteral("Label1_1"), QStringLiteral("消除所有顾客消费、外卖、进货等数据")),
                         1);
     clearRow->addWidget(cmdClearBusinessData);
@@ -144,7 +134,6 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     connect(cmdResume, &QPushButton::clicked, this, &frmSetup::cmdResume_Click);
     connect(cmdClearBusinessData, &QPushButton::clicked, this, &frmSetup::cmdClearBusinessData_Click);
 
-    ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { ZRmdForm::SetFormIcon(this); });
     setFixedSize(sizeHint());
 }
 

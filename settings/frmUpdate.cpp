@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "Puissance.h"
 
 #include <QFrame>
@@ -51,9 +52,7 @@ void frmUpdate::ShowMe(QWidget *parent)
 
 frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmUpdate"));
-    setWindowTitle(QStringLiteral("青禾数据管理"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    FormParts::prepareDialog(this, QStringLiteral("frmUpdate"), QStringLiteral("青禾数据管理"));
 
     auto *root = new QVBoxLayout(this);
     auto *versionRow = new QHBoxLayout;
@@ -84,12 +83,8 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(redNote(this, QStringLiteral("Label3")));
     buttons->addStretch(1);
-    cmdSQL = new QPushButton(QStringLiteral("执行"), this);
-    cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
-    cmdSQL->setAutoDefault(false);
-    cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdSQL = FormParts::button(this, QStringLiteral("cmdSQL"), QStringLiteral("执行"));
+    cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("关闭"));
     buttons->addWidget(cmdSQL);
     buttons->addWidget(cmdCancel);
     root->addLayout(buttons);
@@ -98,10 +93,8 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
     connect(cmdSQL, &QPushButton::clicked, this, &frmUpdate::cmdSQL_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    ErrorTrap::run(QStringLiteral("Form_Load"), objectName(), [this] {
-        ZRmdForm::SetFormIcon(this);
-        lblNow->setText(DbConsole::DatabaseVersion());
-    });
+    ErrorTrap::run(QStringLiteral("Form_Load"), objectName(),
+                   [this] { lblNow->setText(DbConsole::DatabaseVersion()); });
     setFixedSize(sizeHint());
 }
 
