@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void installChineseQtTexts(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    ZRmdMain::PinLocalTimeZone();
     QApplication app(argc, argv);
     ensureChineseFont();
     installChineseQtTexts(app);

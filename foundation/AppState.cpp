@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdlib>
+#include <ctime>
 
 namespace ZRmdMain {
 
@@ -16,6 +17,16 @@ void InitAppInfo(const QString &appPath)
         QCoreApplication::setApplicationName(AppTitle);
     AppPath = appPath.isEmpty() ? QCoreApplication::applicationDirPath() : appPath;
     VersionText = QStringLiteral("版本: %1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR).arg(QEL_VERSION_PATCH);
+}
+
+void PinLocalTimeZone()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+    tzset();
+#endif
 }
 
 QString AppFile(const QString &relative)

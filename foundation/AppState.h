@@ -13,6 +13,15 @@ inline QString VersionText;
 
 // Sets AppPath (the executable's folder unless given) and VersionText.
 void InitAppInfo(const QString &appPath = QString());
+
+// With TZ unset the C library checks /etc/localtime with a file-system call
+// on every local-time conversion (some 0.5 us each; a year's bill list reads
+// a hundred thousand stored times). This names that same file in TZ once, so
+// it is read at the first conversion and times come out the same; a change
+// of the system's zone is then seen at the next start. A TZ already set,
+// empty included (UTC to the C library), is left alone. Call at the top of
+// main(), before any thread starts.
+void PinLocalTimeZone();
 // AppPath joined with a relative path ("Data/dat.db").
 QString AppFile(const QString &relative);
 

@@ -29,11 +29,17 @@ private slots:
         const QString text = QStringLiteral("2024-05-31 18:07:33");
         const int n = 200000;
         QElapsedTimer t;
-        t.start();
         qint64 sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += fromDbText(text).time().second();
-        report("fromDbText, one stored date-time", t.nsecsElapsed() / 1000.0 / n, "us", "aim under 0.3 us");
+        const auto parse = [&] {
+            t.start();
+            for (int i = 0; i < n; ++i)
+                sum += fromDbText(text).time().second();
+            return t.nsecsElapsed() / 1000.0 / n;
+        };
+        if (!qEnvironmentVariableIsSet("TZ"))
+            report("fromDbText, TZ unset (as before the pin)", parse(), "us", "-");
+        ZRmdMain::PinLocalTimeZone(); // as the program does at start
+        report("fromDbText, one stored date-time", parse(), "us", "aim under 0.3 us");
         t.restart();
         for (int i = 0; i < n; ++i)
             sum += QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).time().second();
