@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "TestSupport.h"
 #include "Venue.h"
@@ -14,6 +15,7 @@
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
+using TestSupport::child;
 using TestSupport::TableSnapshot;
 using ZRmdDbAccess::GetFirstValue;
 
@@ -31,15 +33,6 @@ int count(const QString &table)
     return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
-template<class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
-
 } // namespace
 
 class TestDataSetup : public QObject
@@ -49,8 +42,8 @@ class TestDataSetup : public QObject
     std::unique_ptr<frmSetup> m_form;
     QList<int> m_ended;
 
-    void press(const char *name) { child<QPushButton>(m_form.get(), name)->click(); }
-    QString box(const char *name) { return child<QLineEdit>(m_form.get(), name)->text(); }
+    void press(const char *name) { TestSupport::click(m_form.get(), QLatin1String(name)); }
+    QString box(const char *name) { return TestSupport::textOf(m_form.get(), QLatin1String(name)); }
 
     // Chooses file through the window's file dialog with its choose button.
     void choose(const char *button, const QString &file)
@@ -61,7 +54,7 @@ class TestDataSetup : public QObject
             dialog->selectFile(file);
             d->accept();
         });
-        child<QToolButton>(m_form.get(), button)->click();
+        child<QToolButton>(m_form.get(), QLatin1String(button))->click();
         QCOMPARE(driver.shown, QStringList{QStringLiteral("dlgOpen")});
     }
 
@@ -95,11 +88,11 @@ private slots:
                                                         {"Label2_0", "数据清理"},
                                                         {"Label1_1", "消除所有顾客消费、外卖、进货等数据"}};
         for (const auto &t : texts)
-            QCOMPARE(child<QLabel>(m_form.get(), t.first)->text(), t.second);
+            QCOMPARE(child<QLabel>(m_form.get(), QLatin1String(t.first))->text(), t.second);
         QCOMPARE(child<QToolButton>(m_form.get(), "cmdSelectBackup")->toolTip(), QStringLiteral("选择备份的目标文件"));
         QCOMPARE(child<QToolButton>(m_form.get(), "cmdSelectResume")->toolTip(), QStringLiteral("选择要恢复的文件"));
         for (const char *name : {"txtBackupFileName", "txtResumeFileName"}) {
-            QVERIFY(child<QLineEdit>(m_form.get(), name)->isReadOnly());
+            QVERIFY(child<QLineEdit>(m_form.get(), QLatin1String(name))->isReadOnly());
             QVERIFY(box(name).isEmpty());
         }
     }

@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("in a comment") << "insert into Probe values (1) -- then commit; vacuum";
         QTest::newRow("as part of a name") << "insert into Probe select 1 as endtime";
         QTest::newRow("load_extension in a literal") << "insert into Probe select length('load_extension')";
+        QTest::newRow("schema change") << "alter table Probe add column m integer-|sql|-"
+                                          "alter table Probe rename column n to k-|sql|-"
+                                          "insert into Probe (k) values (1)";
         QTest::newRow("trigger body") << "create trigger ProbeT after delete on Probe begin select 1; end;"
                                          "-|sql|-insert into Probe values (1)";
     }
