@@ -1,0 +1,148 @@
+// The administrator backs the venue up from the program, goes on working,
+// then restores the backup: the program ends, and started again it runs on
+// the data of the backup, his later password change included.
+#include "AppState.h"
+#include "Controls.h"
+#include "DbAccess.h"
+#include "MainCommands.h"
+#include "StartUp.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using TestSupport::child;
+using TestSupport::MessageRecorder;
+using TestSupport::ModalDriver;
+using TestSupport::TableSnapshot;
+
+namespace {
+
+const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
+const QStringList Tables{"Expense", "ExpenseDetail", "Member", "Operator", "Puissance", "The", "Ware"};
+
+frmMain *visibleMain()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            return qobject_cast<frmMain *>(w);
+    return nullptr;
+}
+
+// Signs in through a new login window, as a start of the program does.
+frmMain *signIn(const QString &name, const QString &password)
+{
+    auto *login = new frmLogin(false);
+    login->show();
+    login->txtUserName->setText(name);
+    login->txtPassword->setText(password);
+    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+    frmMain *main = visibleMain();
+    delete login;
+    return main;
+}
+
+// The data management window's file choice, answered with file.
+void chooseIn(QDialog *setup, const char *button, const QString &file, ModalDriver &driver)
+{
+    driver.on(QStringLiteral("dlgOpen"), [file](QDialog *d) {
+        static_cast<QFileDialog *>(d)->selectFile(file);
+        d->accept();
+    });
+    child<QToolButton>(setup, QLatin1String(button))->click();
+}
+
+} // namespace
+
+class TestDataWalk : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QList<int> m_ended;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::fillVenue();
+        m_ended.clear();
+        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmLogin *>(w))
+                delete w;
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        Dialogs::setModalHandler({});
+        ZRmdMain::SetEndProgramHandler({});
+        m_dir.reset();
+    }
+
+    void backupThenRestoreAndStartAgain()
+    {
+        MessageRecorder rec;
+        QVERIFY(signIn("admin", ""));
+        const QString copy = m_dir->file("DBBackup/friday.db");
+
+        ModalDriver driver;
+        driver.on("frmSetup", [&](QDialog *d) {
+            chooseIn(d, "cmdSelectBackup", copy, driver);
+            TestSupport::click(d, "cmdBackup");
+            d->reject();
+        });
+        QVERIFY(MainCommands::Run("ShowDataSetup"));
+        QCOMPARE(rec.texts(), QStringList{"备份数据成功！"});
+        rec.clear();
+        const TableSnapshot backedUp(Tables);
+
+        // Work after the backup: a member goes, the administrator sets a password.
+        ZRmdDbAccess::ExecuteSQL("delete from Member where MemberCode = 'C001'");
+        driver.on("frmChangePw", [](QDialog *d) {
+            TestSupport::setText(d, "txtNowPw", "");
+            TestSupport::setText(d, "txtpw", "later");
+            TestSupport::setText(d, "txtpw1", "later");
+            TestSupport::click(d, "OKButton");
+        });
+        QVERIFY(MainCommands::Run("ShowChangePw"));
+        QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
+        rec.clear();
+
+        driver.on("frmSetup", [&](QDialog *d) {
+            chooseIn(d, "cmdSelectResume", copy, driver);
+            TestSupport::click(d, "cmdResume");
+        });
+        rec.answers << QMessageBox::Ok;
+        QVERIFY(MainCommands::Run("ShowDataSetup"));
+        QCOMPARE(rec.texts(),
+                 (QStringList{"恢复数据将会消除系统当前所有的数据，您确认要这样作吗？",
+                              "恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"}));
+        QCOMPARE(m_ended, QList<int>{0});
+        QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
+        rec.clear();
+
+        // The program ends; the next start works on the restored file.
+        frmMain::Unload();
+        ZRmdDbAccess::CloseDB();
+        QVERIFY(!signIn("admin", "later"));
+        QCOMPARE(rec.texts(), QStringList{Invalid});
+        rec.clear();
+        QVERIFY(signIn("admin", ""));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const TableSnapshot restarted(Tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+    }
+};
+
+QTEST_MAIN(TestDataWalk)
+#include "tst_datawalk.moc"
