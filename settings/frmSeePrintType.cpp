@@ -39,7 +39,8 @@ frmSeePrintType::frmSeePrintType(QWidget *parent) : QDialog(parent)
             picture->setWordWrap(true);
         }
         grid->addWidget(title, 0, i);
-        grid->addWidget(picture, 1, i);
+        // Each sample as long as its bill, like a receipt torn off the roll.
+        grid->addWidget(picture, 1, i, Qt::AlignHCenter | Qt::AlignTop);
     }
     root->addLayout(grid);
 
