@@ -256,7 +256,9 @@ void registerMembers(frmMain *main)
     // Member levels and the member list, both modal.
     SetHandler(main, QStringLiteral("ShowSetupMember"), [main](const QVariant &) { frmSetupMember::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowMemberList"), [main](const QVariant &) { frmMemberList::ShowMe(main); });
-    // The top-up history, modeless, one instance: with a period it queries at once.
+    // The top-up history, modeless, one instance: the menu and the links give
+    // a period and it queries at once; the toolbar's opens it without one,
+    // listing nothing until 查询. Both need "C020".
     SetHandler(main, QStringLiteral("FindChongzhi"),
                [main](const QVariant &period) { frmChongzhiList::ShowMe(period.toInt(), main); });
     SetHandler(main, QStringLiteral("ShowChongzhi"), [main](const QVariant &) { frmChongzhiList::ShowMe(main); });

@@ -22,6 +22,21 @@ QHash<QString, Registered> &handlers()
     return h;
 }
 
+void reportUnregistered(const QString &procedure)
+{
+#ifndef NDEBUG
+    qFatal("Command %s has no registered window", qPrintable(procedure));
+#else
+    qWarning("Command %s has no registered window", qPrintable(procedure));
+#endif
+}
+
+UnregisteredHandler &unregisteredHandler()
+{
+    static UnregisteredHandler h = reportUnregistered;
+    return h;
+}
+
 Command cmd(const char *procedure, const QVariant &arg = QVariant())
 {
     return Command{QString::fromLatin1(procedure), arg};
@@ -54,7 +69,8 @@ const QVector<Procedure> &Procedures()
         {QStringLiteral("ShowCheckForm"), QStringLiteral("C040")},
         {QStringLiteral("ShowShouyinInfo"), QStringLiteral("C043")},
         {QStringLiteral("FindChongzhi"), QStringLiteral("C020")},
-        {QStringLiteral("ShowChongzhi"), QString()},
+        // The toolbar's top-up history checks the same right as the menu's.
+        {QStringLiteral("ShowChongzhi"), QStringLiteral("C020")},
         {QStringLiteral("ShowSetupMember"), QStringLiteral("C007")},
         {QStringLiteral("ShowMemberList"), QString()},
         {QStringLiteral("ShowSupplierList"), QStringLiteral("C26")},
@@ -139,8 +155,11 @@ bool Run(const QString &procedure, const QVariant &arg)
     if (!p)
         return false;
     const auto it = handlers().constFind(procedure);
-    if (it == handlers().constEnd())
+    if (it == handlers().constEnd()) {
+        const UnregisteredHandler report = unregisteredHandler();
+        report(procedure);
         return false;
+    }
     // A copy: the handler may replace the registrations while it runs.
     const Handler handler = it->handler;
     if (!p->right.isEmpty() && !mdPuissance::CheckPuissance(p->right))
@@ -151,6 +170,30 @@ bool Run(const QString &procedure, const QVariant &arg)
     }
     handler(arg);
     return true;
+}
+
+void SetUnregisteredHandler(UnregisteredHandler handler)
+{
+    unregisteredHandler() = handler ? std::move(handler) : UnregisteredHandler(reportUnregistered);
+}
+
+QStringList Unregistered()
+{
+    QStringList named;
+    for (const Menu &m : MenuBar()) {
+        named << m.command.procedure;
+        for (const MenuItem &i : m.items)
+            named << i.command.procedure;
+    }
+    for (const ToolButton &b : Toolbar())
+        named << CommandOfToolbarKey(b.key).procedure;
+    for (const WordCommand &w : StartPageWords())
+        named << w.command.procedure;
+    QStringList missing;
+    for (const QString &p : named)
+        if (!p.isEmpty() && !HasHandler(p) && !missing.contains(p))
+            missing << p;
+    return missing;
 }
 
 const QVector<WordCommand> &StartPageWords()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -37,8 +38,19 @@ void ClearHandlers(const void *owner);
 void SetHandler(const void *owner, const QString &procedure, Handler handler);
 
 // Runs a procedure: right check, stock gate, then its handler. False when
-// the procedure is unknown or has no handler (nothing was done).
+// the procedure is unknown or has no handler (nothing was done); a known
+// procedure without a handler is also reported to the unregistered handler.
 bool Run(const QString &procedure, const QVariant &arg = QVariant());
+
+// Called when a command names a procedure that no window has registered: a
+// dead menu item, button or link is a wiring fault. The default stops a
+// debug build at once and logs a warning otherwise; tests install their own
+// (an empty handler restores the default).
+using UnregisteredHandler = std::function<void(const QString &procedure)>;
+void SetUnregisteredHandler(UnregisteredHandler handler);
+// The procedures named by the menu bar, the toolbar or a start-page word
+// that have no handler now, each once, in the order first named.
+QStringList Unregistered();
 
 // The message shown when a stock window is asked for with stock keeping off.
 inline const QString StockOffMessage = QStringLiteral(

@@ -114,8 +114,9 @@ bool Stop(const QString &theID, const QDateTime &now)
     const Room room = Read(theID);
     if (!room.found || CountsAs(room.state, room.lockUntil, now) != Idle)
         return false;
+    // A room never locked may hold NULL there, which reads back as no text.
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 2 WHERE theid = ? AND State IS ? "
-                                                "AND COALESCE(Other1, '') = ?"),
+                                                "AND COALESCE(Other1, '') = COALESCE(?, '')"),
                                  Params{theID, room.state, room.lockUntil}));
 }
 

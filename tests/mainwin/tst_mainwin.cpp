@@ -679,11 +679,17 @@ private slots:
         m->DoHouseDefault();
         QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
         QVERIFY(m_calls.isEmpty());
-        // A procedure nobody has built yet does nothing at all.
+        // A procedure without its window opens nothing, shows nothing to the
+        // cashier and is reported as a wiring fault.
         rec.clear();
+        QStringList unregistered;
+        MainCommands::SetUnregisteredHandler([&unregistered](const QString &p) { unregistered << p; });
         MainCommands::SetHandler(QStringLiteral("ShowFind"), {});
         QVERIFY(!MainCommands::Run("ShowFind", 0));
+        MainCommands::SetUnregisteredHandler({});
         QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(unregistered, QStringList{"ShowFind"});
+        QVERIFY(MainCommands::Unregistered().contains("ShowFind"));
         // The stock windows need stock keeping after the right.
         record("ShowWareIn");
         mdThis::SetupValue.IsUseWareHouse = 0;

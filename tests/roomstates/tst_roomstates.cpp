@@ -153,6 +153,8 @@ void tst_RoomStates::updates_data()
     QTest::newRow("stop idle") << "stop" << QVariant(0) << ""
                                << "" << true << 2 << ""
                                << "";
+    QTest::newRow("stop idle, never locked") << "stop" << QVariant(0) << "" << QString() << true << 2 << ""
+                                             << "";
     QTest::newRow("stop run-out lock") << "stop" << QVariant(4) << "" << past << true << 2 << "" << past;
     QTest::newRow("stop unknown state") << "stop" << QVariant(7) << ""
                                         << "" << true << 2 << ""
