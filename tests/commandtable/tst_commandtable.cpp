@@ -40,9 +40,8 @@ const QString WebTopStored = QStringLiteral("已将此页设置为系统首页�
 // procedure has no handler yet is skipped, naming it, instead of failing.
 // Remove a name as its window lands.
 const QStringList Pending = {
-    QStringLiteral("ShowDataSetup"),       QStringLiteral("ShowDBSQL"),         QStringLiteral("ShowAbout"),
-    QStringLiteral("DoReservation"),       QStringLiteral("CancelReservation"), QStringLiteral("ViewReservation"),
-    QStringLiteral("ShowReservationList"),
+    QStringLiteral("ShowAbout"),       QStringLiteral("DoReservation"),       QStringLiteral("CancelReservation"),
+    QStringLiteral("ViewReservation"), QStringLiteral("ShowReservationList"),
 };
 
 void copyTree(const QString &from, const QString &to)
