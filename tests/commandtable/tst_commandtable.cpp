@@ -39,10 +39,7 @@ const QString WebTopStored = QStringLiteral("已将此页设置为系统首页�
 // The windows other parts of the program are still delivering: a row whose
 // procedure has no handler yet is skipped, naming it, instead of failing.
 // Remove a name as its window lands.
-const QStringList Pending = {
-    QStringLiteral("ShowAbout"),       QStringLiteral("DoReservation"),       QStringLiteral("CancelReservation"),
-    QStringLiteral("ViewReservation"), QStringLiteral("ShowReservationList"),
-};
+const QStringList Pending = {QStringLiteral("ShowAbout")};
 
 void copyTree(const QString &from, const QString &to)
 {
