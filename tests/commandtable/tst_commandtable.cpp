@@ -36,11 +36,6 @@ const QString ExitQuestion = QStringLiteral("您真要退出本系统吗？");
 const QString ClearQuestion = QStringLiteral("您打算清除系统中的所有数据吗？");
 const QString WebTopStored = QStringLiteral("已将此页设置为系统首页！");
 
-// The windows other parts of the program are still delivering: a row whose
-// procedure has no handler yet is skipped, naming it, instead of failing.
-// Remove a name as its window lands.
-const QStringList Pending = {QStringLiteral("ShowAbout")};
-
 void copyTree(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -347,15 +342,6 @@ class TestCommandTable : public QObject
         return QString();
     }
 
-    static QString procedureOf(const QString &source, const QString &id)
-    {
-        if (source == QLatin1String("menu"))
-            return MainCommands::CommandOfMenuItem(id).procedure;
-        if (source == QLatin1String("tool"))
-            return MainCommands::CommandOfToolbarKey(id).procedure;
-        return MainCommands::CommandOfWord(id).procedure;
-    }
-
 private slots:
     void init()
     {
@@ -412,19 +398,8 @@ private slots:
         m_pdf.reset();
     }
 
-    // Once every window has landed no command of the menus, the toolbar or
-    // the start page is left without one.
-    void noCommandWithoutItsWindow()
-    {
-        QStringList missing = MainCommands::Unregistered();
-        QStringList waiting;
-        for (const QString &p : Pending)
-            if (missing.removeAll(p))
-                waiting << p;
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
-        if (!waiting.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("not registered yet: ") + waiting.join(", ")));
-    }
+    // No command of the menus, the toolbar or the start page is left without its window.
+    void noCommandWithoutItsWindow() { QCOMPARE(MainCommands::Unregistered(), QStringList()); }
 
     void command_data()
     {
@@ -580,11 +555,6 @@ private slots:
         QFETCH(QString, room);
         QFETCH(bool, stock);
         QFETCH(QString, effect);
-        const QString procedure = procedureOf(source, id);
-        if (!procedure.isEmpty() && !MainCommands::HasHandler(procedure)) {
-            QVERIFY2(Pending.contains(procedure), qPrintable(procedure + QStringLiteral(" has no window")));
-            QSKIP(qPrintable(procedure + QStringLiteral(" is not registered yet")));
-        }
         mdThis::SetupValue.IsUseWareHouse = stock ? 1 : 0;
 
         // Without any right: a command that needs one is refused with the
