@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "FormControl.h"
@@ -44,6 +45,7 @@ private:
 private slots:
     void initTestCase()
     {
+        ZRmdMain::PinLocalTimeZone(); // as the program does at start
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         const QStringList names{"张三", "李四", "王五", "赵六", "Smith", "alice", "Bob", "钱七"};
         QRandomGenerator rng(42);

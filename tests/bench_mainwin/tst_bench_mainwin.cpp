@@ -45,6 +45,7 @@ class BenchMainWin : public QObject
 private slots:
     void initTestCase()
     {
+        ZRmdMain::PinLocalTimeZone(); // as the program does at start
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
         QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));

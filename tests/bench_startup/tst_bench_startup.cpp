@@ -101,6 +101,7 @@ bool series(const QString &folder, const QString &password, const char *label, q
 
 int main(int argc, char *argv[])
 {
+    ZRmdMain::PinLocalTimeZone(); // as the program does
     if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
         QApplication app(argc, argv);
         return child(app, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),

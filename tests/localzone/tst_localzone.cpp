@@ -22,6 +22,7 @@ struct Reading
     bool valid = false;
     qint64 msecs = 0;
     int offset = 0;
+    bool daylight = false;
     QDate date;
     QTime time;
 };
@@ -33,6 +34,7 @@ Reading readingOf(const QDateTime &dt)
     if (r.valid) {
         r.msecs = dt.toMSecsSinceEpoch();
         r.offset = dt.offsetFromUtc();
+        r.daylight = dt.isDaylightTime();
         r.date = dt.date();
         r.time = dt.time();
     }
@@ -61,7 +63,8 @@ QString differs(const QString &text, const Reading &got, const Reading &want)
     if (got.valid != want.valid)
         return QStringLiteral("%1: valid %2, expected %3").arg(text).arg(got.valid).arg(want.valid);
     if (got.valid
-        && (got.msecs != want.msecs || got.offset != want.offset || got.date != want.date || got.time != want.time))
+        && (got.msecs != want.msecs || got.offset != want.offset || got.daylight != want.daylight
+            || got.date != want.date || got.time != want.time))
         return QStringLiteral("%1: %2 %3 UTC%4s, expected %5 %6 UTC%7s")
             .arg(text, got.date.toString(Qt::ISODate), got.time.toString(Qt::ISODate))
             .arg(got.offset)
@@ -71,27 +74,34 @@ QString differs(const QString &text, const Reading &got, const Reading &want)
 }
 
 // Stored texts around every change of the zone's offset in the years: each
-// minute of the day of the change (in both stored shapes) and each second of
-// the hours around it.
+// minute of the day of the change and of the days either side (in both
+// stored shapes), each second of the hours around it, and a time every 37
+// minutes through the years.
 QStringList textsAroundChanges(int firstYear, int lastYear)
 {
     QStringList texts;
+    const auto add = [&texts](const QDate &d, int second, bool withSeconds) {
+        const QString time = QTime(0, 0).addSecs(second).toString(withSeconds ? QStringLiteral("HH:mm:ss")
+                                                                              : QStringLiteral("HH:mm"));
+        texts << d.toString(QStringLiteral("yyyy-MM-dd ")) + time;
+    };
     for (QDate d(firstYear, 1, 1); d.year() <= lastYear; d = d.addDays(1)) {
         const QDateTime before(d, QTime(0, 0));
         const QDateTime after(d.addDays(1), QTime(0, 0));
         if (before.offsetFromUtc() == after.offsetFromUtc())
             continue;
-        for (int minute = 0; minute < 24 * 60; ++minute) {
-            const QString hm = d.toString(QStringLiteral("yyyy-MM-dd "))
-                + QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm"));
-            texts << hm << hm + QStringLiteral(":00");
-        }
+        for (const QDate &day : {d.addDays(-1), d, d.addDays(1)})
+            for (int minute = 0; minute < 24 * 60; ++minute) {
+                add(day, minute * 60, false);
+                add(day, minute * 60, true);
+            }
         // Offsets change between 00:00 and 04:00 in the zones tried here.
         for (int second = 3600; second < 4 * 3600; ++second)
             if (second % 60 != 0)
-                texts << d.toString(QStringLiteral("yyyy-MM-dd "))
-                        + QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+                add(d, second, true);
     }
+    for (QDateTime t(QDate(firstYear, 1, 1), QTime(0, 0, 13)); t.date().year() <= lastYear; t = t.addSecs(37 * 60))
+        add(t.date(), t.time().msecsSinceStartOfDay() / 1000, true);
     return texts;
 }
 
@@ -143,6 +153,24 @@ private slots:
         }
     }
 
+    // A zone changed while running: the same stored text now names another
+    // instant, whatever was read before.
+    void zoneChangedMeanwhile()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"))
+            || !QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
+            QSKIP("no time-zone data on this system");
+        const QString text = QStringLiteral("2024-07-01 12:00:00");
+        for (const QByteArray &zone :
+             {QByteArray("Europe/Berlin"), QByteArray("America/New_York"), QByteArray("Europe/Berlin")}) {
+            setZone(zone);
+            fromDbText(QStringLiteral("2024-07-01 08:00:00")); // the same day read first
+            const QDateTime got = fromDbText(text);
+            QCOMPARE(got, QDateTime(QDate(2024, 7, 1), QTime(12, 0)));
+            QCOMPARE(got.offsetFromUtc(), zone.startsWith("Europe") ? 7200 : -4 * 3600);
+        }
+    }
+
     // Stored times read as the general parser reads them, in zones with
     // daylight saving (a time skipped in spring is no time; one repeated in
     // autumn is one of its two instants), whether the zone is named
@@ -185,8 +213,10 @@ private slots:
                 const QDateTime got = fromDbText(texts[i]);
                 const QString diff = differs(texts[i], readingOf(got), general[i]);
                 QVERIFY2(diff.isEmpty(), qPrintable(QString::fromLatin1(form) + QStringLiteral(": ") + diff));
-                if (got.isValid())
+                if (got.isValid()) {
                     QCOMPARE(got.timeSpec(), Qt::LocalTime);
+                    QCOMPARE(fromDbText(texts[i]), got); // a second reading agrees
+                }
             }
         }
         QVERIFY(!fromDbText(QString()).isValid());
