@@ -29,6 +29,20 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
     return q;
 }
 
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator)
+{
+    const __int128 product = (__int128)a * (__int128)b;
+    const __int128 den = denominator;
+    __int128 q = product / den;
+    const __int128 r = product % den;
+    if (r != 0) {
+        const __int128 twice = 2 * (r < 0 ? -r : r);
+        if (twice > den || (twice == den && (q % 2 != 0)))
+            q += product < 0 ? -1 : 1;
+    }
+    return (qint64)q;
+}
+
 namespace {
 
 // Parses a decimal number at the start of the text: optional blanks, sign,
@@ -183,16 +197,7 @@ Money Money::times(double factor) const
     std::snprintf(buf, sizeof buf, "%.15g", factor);
     qint64 f8 = 0;
     parseDecimal(QByteArray(buf), f8, 8);
-    const __int128 product = (__int128)m_raw * (__int128)f8;
-    const __int128 den = 100000000;
-    __int128 q = product / den;
-    const __int128 r = product % den;
-    if (r != 0) {
-        const __int128 twice = 2 * (r < 0 ? -r : r);
-        if (twice > den || (twice == den && (q % 2 != 0)))
-            q += product < 0 ? -1 : 1;
-    }
-    return fromRaw((qint64)q);
+    return fromRaw(multiplyDivide(m_raw, f8, 100000000));
 }
 
 QString Money::toString(int decimals) const

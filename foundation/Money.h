@@ -69,3 +69,7 @@ Q_DECLARE_METATYPE(Money)
 
 // Divides with the given rounding; shared by Money and the number helpers.
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode);
+
+// a times b divided by denominator (above 0), halves to the even neighbour;
+// the product is held in 128 bits, so scaled raws never overflow on the way.
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator);

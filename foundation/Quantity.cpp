@@ -23,16 +23,7 @@ Quantity Quantity::fromVariant(const QVariant &value)
 
 Money Quantity::times(Money price) const
 {
-    const __int128 product = (__int128)price.raw() * (__int128)m_raw;
-    const __int128 den = Scale;
-    __int128 q = product / den;
-    const __int128 r = product % den;
-    if (r != 0) {
-        const __int128 twice = 2 * (r < 0 ? -r : r);
-        if (twice > den || (twice == den && (q % 2 != 0)))
-            q += product < 0 ? -1 : 1;
-    }
-    return Money::fromRaw((qint64)q);
+    return Money::fromRaw(multiplyDivide(price.raw(), m_raw, Scale));
 }
 
 QString Quantity::toString() const
