@@ -45,6 +45,7 @@ QString copyPages(sqlite3 *src, sqlite3 *dst)
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return sqliteMessage(dst, rc);
+    // A lock held elsewhere is waited for, but not for ever.
     const int waitStepMs = 50;
     int waited = 0;
     do {
@@ -69,37 +70,14 @@ QString copyDatabase(sqlite3 *src, const QString &target)
     if (!src)
         return QStringLiteral("数据库没有打开");
     sqlite3 *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = sqliteMessage(dst, rc);
         sqlite3_close(dst);
         return msg;
     }
-    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
-    if (!backup) {
-        const QString msg = sqliteMessage(dst, rc);
-        sqlite3_close(dst);
-        return msg;
-    }
-    // A lock held elsewhere is waited for, but not for ever.
-    const int waitStepMs = 50;
-    int waited = 0;
-    do {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (waited >= BusyWaitMs)
-                break;
-            sqlite3_sleep(waitStepMs);
-            waited += waitStepMs;
-        }
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-    sqlite3_backup_finish(backup);
-    QString msg;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        msg = QStringLiteral("数据库正被其他程序锁定，请稍候再试");
-    else if (rc != SQLITE_DONE)
-        msg = sqliteMessage(dst, rc);
+    const QString msg = copyPages(src, dst);
     // A backup file must stand alone: no WAL beside it.
     if (msg.isEmpty())
         sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
