@@ -440,12 +440,20 @@ bool prepareAndExec(QSqlQuery &query, const QString &sql, const Params &params)
     return query.exec();
 }
 
+int g_failReadAt = 0;
+int g_readCount = 0;
+
 // Runs a query into memory; answers false with the error on failure.
 bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlError &error)
 {
     QSqlDatabase db = DbConnection();
     if (!db.isValid() || !db.isOpen()) {
         error = QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    if (++g_readCount == g_failReadAt) {
+        error = QSqlError(QString(), QStringLiteral("injected fault at read %1").arg(g_readCount),
+                          QSqlError::StatementError, QString::number(FaultErrorNumber));
         return false;
     }
     QSqlQuery query(db);
@@ -490,6 +498,13 @@ bool isWrite(const QString &sql)
     static const QRegularExpression re(QStringLiteral("^\\s*(insert|update|delete|replace)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
+}
+
+// Messages wait while the write lock is held; they are shown once it is not
+// (a commit, a rollback, or the connection closed under the transaction).
+void tellDialogs()
+{
+    Dialogs::setWriteTransactionOpen(InTransaction());
 }
 
 void execRaw(const QString &sql)
@@ -590,6 +605,7 @@ void SetConnection(const QString &connectionName)
     g_connectionName = connectionName;
     g_kindCache.clear();
     DropConnection(previous);
+    tellDialogs();
 }
 
 void CloseDB()
@@ -598,6 +614,7 @@ void CloseDB()
     g_connectionName.clear();
     g_kindCache.clear();
     DropConnection(previous);
+    tellDialogs();
 }
 
 void DisconnectDB()
@@ -606,6 +623,7 @@ void DisconnectDB()
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();
+    tellDialogs();
 }
 
 bool ReopenDB()
@@ -616,6 +634,7 @@ bool ReopenDB()
         return false;
     if (db.isOpen())
         db.close();
+    tellDialogs();
     if (!db.open()) {
         qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
         return false;
@@ -901,6 +920,17 @@ int WriteCount()
     return g_writeCount;
 }
 
+void FailReadAt(int n)
+{
+    g_failReadAt = n;
+    g_readCount = 0;
+}
+
+int ReadCount()
+{
+    return g_readCount;
+}
+
 sqlite3 *RawHandle(const QSqlDatabase &db)
 {
     if (!db.isValid() || !db.isOpen() || !db.driver())
@@ -929,21 +959,36 @@ void BeginTrans()
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
     execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    tellDialogs();
 }
 
 void CommitTrans()
 {
     if (!InTransaction())
         throw DbError(-1, QStringLiteral("没有开始的事务"));
-    execRaw(QStringLiteral("COMMIT"));
+    try {
+        execRaw(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A busy commit keeps the transaction open; others may have ended it.
+        tellDialogs();
+        throw;
+    }
+    tellDialogs();
 }
 
 void RollbackTrans()
 {
-    // Error handlers roll back whether or not the transaction began.
-    if (!InTransaction())
-        return;
-    execRaw(QStringLiteral("ROLLBACK"));
+    // Error handlers roll back whether or not the transaction began; SQLite
+    // may have ended it already after a failed statement.
+    if (InTransaction()) {
+        try {
+            execRaw(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            tellDialogs();
+            throw;
+        }
+    }
+    tellDialogs();
 }
 
 Transaction::~Transaction()

@@ -188,6 +188,10 @@ constexpr int FaultErrorNumber = 9999;
 void FailWriteAt(int n);
 // Write statements run (or failed) since the last FailWriteAt.
 int WriteCount();
+// The same for queries read through GetRecordSet, GetFirstValue and
+// ReadDataDB: the nth fails as a broken query does (its box, no rows).
+void FailReadAt(int n);
+int ReadCount();
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
 // when one is already open.

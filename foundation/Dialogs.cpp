@@ -9,21 +9,47 @@ namespace Dialogs {
 namespace {
 MessageHandler g_messageHandler;
 ModalHandler g_modalHandler;
+bool g_transactionOpen = false;
+QList<Shown> g_held;
+int g_asked = 0;
+
+QMessageBox::StandardButton show(const Shown &shown)
+{
+    if (g_messageHandler)
+        return g_messageHandler(shown);
+    QMessageBox box(shown.icon, shown.caption, shown.text, shown.buttons);
+    if (!shown.details.isEmpty())
+        box.setInformativeText(shown.details);
+    if (shown.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(shown.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void noteAsked(const QString &what)
+{
+    ++g_asked;
+#ifndef NDEBUG
+    qWarning("Dialogs: \"%s\" asked inside a write transaction", qPrintable(what));
+#else
+    Q_UNUSED(what);
+#endif
+}
+
 } // namespace
 
 QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
                                                const QString &details, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton, const QString &caption)
 {
-    Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton, details};
-    if (g_messageHandler)
-        return g_messageHandler(shown);
-    QMessageBox box(icon, shown.caption, text, buttons);
-    if (!details.isEmpty())
-        box.setInformativeText(details);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton, details};
+    if (g_transactionOpen) {
+        if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton) {
+            g_held.append(shown);
+            return QMessageBox::Ok;
+        }
+        noteAsked(text);
+    }
+    return show(shown);
 }
 
 QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
@@ -47,6 +73,8 @@ bool askYesNo(const QString &text, QMessageBox::StandardButton defaultButton, co
 
 int execModal(QDialog *dialog)
 {
+    if (g_transactionOpen)
+        noteAsked(dialog->objectName());
     if (g_modalHandler) {
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
@@ -56,6 +84,20 @@ int execModal(QDialog *dialog)
         return result;
     }
     return dialog->exec();
+}
+
+void setWriteTransactionOpen(bool open)
+{
+    g_transactionOpen = open;
+    // A box shown here may run another save: what is left then waits for
+    // that transaction's end.
+    while (!g_transactionOpen && !g_held.isEmpty())
+        show(g_held.takeFirst());
+}
+
+int askedInTransaction()
+{
+    return g_asked;
 }
 
 void setMessageHandler(MessageHandler handler)

@@ -57,6 +57,15 @@ bool askYesNo(const QString &text, QMessageBox::StandardButton defaultButton = Q
 // Runs a dialog modally and answers its result (QDialog::Accepted / Rejected).
 int execModal(QDialog *dialog);
 
+// The database layer says when its write transaction opens and closes. A
+// plain message (an OK button only) raised meanwhile waits and is shown, in
+// order, once the transaction is over, so no box keeps the write lock while
+// the desk reads it. A question or a modal dialog needs its answer at once:
+// it is still shown, and counted.
+void setWriteTransactionOpen(bool open);
+// Questions and modal dialogs shown with a write transaction open, since start.
+int askedInTransaction();
+
 // Test hooks. A message handler answers instead of a box; a modal handler
 // drives the dialog (already shown) and answers its result.
 using MessageHandler = std::function<QMessageBox::StandardButton(const Shown &)>;

@@ -1,0 +1,255 @@
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "JoinedTransaction.h"
+#include "TestSupport.h"
+
+#include <QDialog>
+#include <QtTest>
+
+using namespace ZRmdDbAccess;
+
+namespace {
+
+// What a box showed and whether the write lock was held when it did.
+struct Seen
+{
+    bool inTransaction;
+    QString text;
+    QString details;
+    QMessageBox::Icon icon;
+};
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    QList<Seen> m_seen;
+    std::function<void(const Dialogs::Shown &)> m_onShown;
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Seen &s : m_seen)
+            out << s.text;
+        return out;
+    }
+    // Texts of the boxes shown while a write transaction was open.
+    QStringList shownInTransaction() const
+    {
+        QStringList out;
+        for (const Seen &s : m_seen)
+            if (s.inTransaction)
+                out << s.text;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        ExecuteSQL(QStringLiteral("create table T (k text primary key)"));
+        m_seen.clear();
+        m_onShown = {};
+        Dialogs::setMessageHandler([this](const Dialogs::Shown &s) {
+            m_seen.append({InTransaction(), s.text, s.details, s.icon});
+            if (m_onShown)
+                m_onShown(s);
+            return (s.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+
+    void cleanup()
+    {
+        FailReadAt(0);
+        RollbackTrans();
+        Dialogs::setMessageHandler({});
+        Dialogs::setModalHandler({});
+        m_dir.reset();
+    }
+
+    void outsideATransactionAtOnce()
+    {
+        Dialogs::information(QStringLiteral("一"));
+        QCOMPARE(texts(), QStringList{QStringLiteral("一")});
+    }
+
+    // Every way a transaction ends lets its messages out, in the order raised,
+    // with their icons and second texts.
+    void heldUntilTheTransactionEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("commit") << "commit" << 1;
+        QTest::newRow("rollback") << "rollback" << 0;
+        QTest::newRow("scope left") << "scope" << 0;
+        QTest::newRow("connection reopened") << "reopen" << 0;
+    }
+    void heldUntilTheTransactionEnds()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, rowsLeft);
+        {
+            Transaction t;
+            ExecuteSQL(QStringLiteral("insert into T values ('a')"));
+            QCOMPARE(Dialogs::message(QMessageBox::Information, QStringLiteral("一")), QMessageBox::Ok);
+            Dialogs::warning(QStringLiteral("二"));
+            QCOMPARE(Dialogs::messageWithDetails(QMessageBox::Critical, QStringLiteral("三"), QStringLiteral("细")),
+                     QMessageBox::Ok);
+            QVERIFY(m_seen.isEmpty());
+            if (end == QLatin1String("commit"))
+                t.commit();
+            else if (end == QLatin1String("rollback"))
+                RollbackTrans();
+            else if (end == QLatin1String("reopen"))
+                QVERIFY(ReopenDB());
+            if (end != QLatin1String("scope"))
+                QCOMPARE(m_seen.size(), 3);
+        }
+        QCOMPARE(texts(), (QStringList{"一", "二", "三"}));
+        QVERIFY(shownInTransaction().isEmpty());
+        QCOMPARE(m_seen[0].icon, QMessageBox::Information);
+        QCOMPARE(m_seen[1].icon, QMessageBox::Warning);
+        QCOMPARE(m_seen[2].icon, QMessageBox::Critical);
+        QCOMPARE(m_seen[2].details, QStringLiteral("细"));
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QString::number(rowsLeft));
+        // Once out, boxes show at once again.
+        Dialogs::information(QStringLiteral("四"));
+        QCOMPARE(m_seen.size(), 4);
+    }
+
+    // A joined transaction and a refused nested begin leave the messages to
+    // the outermost end; a joined transaction of its own releases them itself.
+    void onlyTheOutermostEndReleases()
+    {
+        {
+            Transaction outer;
+            Dialogs::information(QStringLiteral("一"));
+            {
+                JoinedTransaction joined;
+                ExecuteSQL(QStringLiteral("insert into T values ('a')"));
+                Dialogs::information(QStringLiteral("二"));
+                joined.commit();
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans());
+            QVERIFY(m_seen.isEmpty());
+            outer.commit();
+        }
+        QCOMPARE(texts(), (QStringList{"一", "二"}));
+        QVERIFY(shownInTransaction().isEmpty());
+
+        m_seen.clear();
+        {
+            JoinedTransaction own;
+            Dialogs::information(QStringLiteral("三"));
+            QVERIFY(m_seen.isEmpty());
+            own.commit();
+            QCOMPARE(texts(), QStringList{QStringLiteral("三")});
+        }
+    }
+
+    // A question needs its answer inside the transaction: it is shown there and
+    // counted, as is a modal dialog; outside a transaction neither counts.
+    void questionsInsideAreShownAndCounted()
+    {
+        Dialogs::setModalHandler([](QDialog *) { return int(QDialog::Accepted); });
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("frmAsk"));
+        const int before = Dialogs::askedInTransaction();
+        QVERIFY(Dialogs::askYesNo(QStringLiteral("外")));
+        Dialogs::execModal(&dialog);
+        QCOMPARE(Dialogs::askedInTransaction(), before);
+        {
+            Transaction t;
+            Dialogs::information(QStringLiteral("先"));
+            QVERIFY(Dialogs::askYesNo(QStringLiteral("是否")));
+            QVERIFY(Dialogs::confirm(QStringLiteral("确定")));
+            QCOMPARE(Dialogs::execModal(&dialog), int(QDialog::Accepted));
+            QCOMPARE(Dialogs::askedInTransaction(), before + 3);
+            QCOMPARE(shownInTransaction(), (QStringList{"是否", "确定"}));
+            t.commit();
+        }
+        QCOMPARE(texts(), (QStringList{"外", "是否", "确定", "先"}));
+    }
+
+    // The error trap's path: the transaction rolls back as the error leaves its
+    // scope, the held message comes out, then the trap's box.
+    void errorTrapPathKeepsTheOrder()
+    {
+        const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmHouse"), [] {
+            Transaction t;
+            ExecuteSQL(QStringLiteral("insert into T values ('a')"));
+            Dialogs::information(QStringLiteral("先"));
+            throw ErrorTrap::Failure(91, QStringLiteral("坏了"));
+        });
+        QVERIFY(!ran);
+        QCOMPARE(m_seen.size(), 2);
+        QCOMPARE(m_seen[0].text, QStringLiteral("先"));
+        QVERIFY2(m_seen[1].text.startsWith(QStringLiteral("Error 91 (坏了) in procedure SaveData")),
+                 qPrintable(m_seen[1].text));
+        QVERIFY(shownInTransaction().isEmpty());
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
+
+        // A trap inside a caller's transaction: its box waits for the caller.
+        m_seen.clear();
+        {
+            Transaction t;
+            QVERIFY(!ErrorTrap::run(QStringLiteral("Step"), QStringLiteral("frmHouse"),
+                                    [] { throw ErrorTrap::Failure(92, QStringLiteral("又坏了")); }));
+            QVERIFY(m_seen.isEmpty());
+        }
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(m_seen[0].text.startsWith(QStringLiteral("Error 92")));
+    }
+
+    // A held box whose reader starts another save: the rest waits for that
+    // save's end and everything still comes out in the order raised.
+    void aSaveDuringAHeldBox()
+    {
+        bool once = true;
+        m_onShown = [&](const Dialogs::Shown &s) {
+            if (!once || s.text != QStringLiteral("一"))
+                return;
+            once = false;
+            Transaction again;
+            Dialogs::information(QStringLiteral("三"));
+            again.commit();
+        };
+        {
+            Transaction t;
+            Dialogs::information(QStringLiteral("一"));
+            Dialogs::information(QStringLiteral("二"));
+            t.commit();
+        }
+        QCOMPARE(texts(), (QStringList{"一", "二", "三"}));
+        QVERIFY(shownInTransaction().isEmpty());
+    }
+
+    // A query that fails inside a save: its box comes after the rollback.
+    void aFailedReadInsideASave()
+    {
+        FailReadAt(1);
+        QVERIFY(!GetRecordSet(QStringLiteral("select * from T")).isValid());
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY2(m_seen[0].text.startsWith(QStringLiteral("Error 9999 ")), qPrintable(m_seen[0].text));
+
+        m_seen.clear();
+        FailReadAt(2);
+        {
+            Transaction t;
+            ExecuteSQL(QStringLiteral("insert into T values ('a')"));
+            QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QStringLiteral("1"));
+            QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QString());
+            QCOMPARE(ReadCount(), 2);
+            QVERIFY(m_seen.isEmpty());
+        }
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(!m_seen[0].inTransaction);
+        QVERIFY(m_seen[0].text.contains(QStringLiteral("GetFirstValue")));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
