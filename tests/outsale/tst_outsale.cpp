@@ -853,6 +853,63 @@ private slots:
                               "12:logged"}));
     }
 
+    // A query that fails inside the save (a goods row, a type, a number)
+    // shows its box only after the rollback, before the save's own box, and
+    // leaves nothing; a failed read before or after the transaction tells
+    // its box at once. No box ever shows while the write lock is held.
+    void failedReadInsideTheSave()
+    {
+        for (const QString &t : SaleTables)
+            rawExec(QStringLiteral("CREATE TEMP TABLE snap_%1 AS SELECT * FROM %1").arg(t));
+        const auto restore = [] {
+            for (const QString &t : SaleTables) {
+                rawExec(QStringLiteral("DELETE FROM main.%1").arg(t));
+                rawExec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM snap_%1").arg(t));
+            }
+        };
+        QStringList shown;
+        QStringList inTransaction;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << s.text;
+            if (ZRmdDbAccess::InTransaction())
+                inTransaction << s.text;
+            return QMessageBox::Ok;
+        });
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        const TestSupport::TableSnapshot before(SaleTables);
+        int rolledBack = 0;
+        for (int n = 1;; ++n) {
+            shown.clear();
+            sell(w, "pj 2");
+            sell(w, "gp 1");
+            pay(w, "100");
+            ZRmdDbAccess::FailReadAt(n);
+            const bool saved = w->SaveData();
+            const bool reached = ZRmdDbAccess::ReadCount() >= n;
+            ZRmdDbAccess::FailReadAt(0);
+            QVERIFY2(inTransaction.isEmpty(), qPrintable(QString::number(n) + ": " + inTransaction.join('\n')));
+            if (!reached) {
+                QVERIFY(saved);
+                break;
+            }
+            if (saved) {
+                restore();
+                continue;
+            }
+            ++rolledBack;
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown[0].startsWith("Error 9999 "), qPrintable(shown[0]));
+            QVERIFY2(shown[1].contains("SaveData of Form frmOutSale"), qPrintable(shown[1]));
+            const TestSupport::TableSnapshot after(SaleTables);
+            QVERIFY2(after == before, qPrintable(QString::number(n) + ": " + before.differences(after)));
+            w->ClearForm();
+        }
+        // At least the stock reads of both lines undo the sale.
+        QVERIFY2(rolledBack >= 2, qPrintable(QString::number(rolledBack)));
+    }
+
     // ---- keys and instances ------------------------------------------------------------
 
     void keys()
