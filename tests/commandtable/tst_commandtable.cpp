@@ -36,18 +36,6 @@ const QString ExitQuestion = QStringLiteral("您真要退出本系统吗？");
 const QString ClearQuestion = QStringLiteral("您打算清除系统中的所有数据吗？");
 const QString WebTopStored = QStringLiteral("已将此页设置为系统首页！");
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(f, target);
-    }
-}
-
 // A shell script that leaves a mark file when it runs (the calculator and
 // the text editor the tools menu starts).
 QString markerProgram(const QString &dir, const QString &name)
@@ -350,7 +338,7 @@ private slots:
         qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
         const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
         for (const char *d : {"webface", "help", "Image"})
-            copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
+            TestSupport::copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
         // A page of the program's own that no command shows, to click links from.
         QFile links(m_dir->file(QStringLiteral("webface/links.htm")));
         QVERIFY(links.open(QIODevice::WriteOnly));

@@ -42,18 +42,6 @@ const QStringList RoomMenus = {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuPrin
                                "mnuHouseStop", "mnuHouseResume", "mnuReservation", "mnuReservationView",
                                "mnuReservationCancel"};
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(f, target);
-    }
-}
-
 QString dt(const QDateTime &t)
 {
     return toDbText(t);
@@ -161,7 +149,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
         for (const char *d : {"webface", "help", "Image"})
-            copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
+            TestSupport::copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
         QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
         QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
         fixture();

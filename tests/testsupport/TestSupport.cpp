@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -167,6 +168,18 @@ QString sourceDir()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     return QStringLiteral(QEL_SOURCE_DIR_FALLBACK);
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(f, target);
+    }
 }
 
 QString runTool(const QString &tool, const QStringList &args)

@@ -110,6 +110,9 @@ void closeInstance()
 
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();
+// Copies the files under a folder, with its subfolders, into another
+// (made when missing); files already there stay.
+void copyTree(const QString &from, const QString &to);
 
 // Runs a tool and answers its standard output ("" when it hangs or fails to start).
 QString runTool(const QString &tool, const QStringList &args);
