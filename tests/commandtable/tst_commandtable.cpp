@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
+#include "ListView.h"
 #include "MainCommands.h"
 #include "PeriodFrame.h"
 #include "Report.h"
@@ -255,25 +256,31 @@ class TestCommandTable : public QObject
             if (s.modals.value(0) != arg)
                 return fail(QStringLiteral("expected the modal window ") + arg);
         } else if (kind == QLatin1String("window")) {
-            // window:name or window:name:period=N or window:name:tab=N
+            // window:name, then what it shows, comma-separated: period=N
+            // (the preset selected), tab=N, rows=N (its list, queried or not)
             const QString name = arg.section(QLatin1Char(':'), 0, 0);
-            const QString detail = arg.section(QLatin1Char(':'), 1);
             if (s.windows != QStringList{name})
                 return fail(QStringLiteral("expected the window ") + name);
             QWidget *w = window(name);
             if (!w)
                 return fail(QStringLiteral("not exactly one ") + name);
-            if (detail.startsWith(QLatin1String("period="))) {
-                auto *frame = qobject_cast<PeriodFrame *>(w);
-                const int period = detail.mid(7).toInt();
-                if (!frame || frame->selectedPeriod() != period)
-                    return fail(QStringLiteral("expected the period %1, has %2")
-                                    .arg(period)
-                                    .arg(frame ? frame->selectedPeriod() : -2));
-            } else if (detail.startsWith(QLatin1String("tab="))) {
-                auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("ctbThis"));
-                if (!tabs || tabs->currentIndex() != detail.mid(4).toInt())
-                    return fail(QStringLiteral("expected the tab ") + detail.mid(4));
+            const QStringList details = arg.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString &detail : details) {
+                const QString what = detail.section(QLatin1Char('='), 0, 0);
+                const int want = detail.section(QLatin1Char('='), 1).toInt();
+                int has = -2;
+                if (what == QLatin1String("period")) {
+                    if (auto *frame = qobject_cast<PeriodFrame *>(w))
+                        has = frame->selectedPeriod();
+                } else if (what == QLatin1String("tab")) {
+                    if (auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("ctbThis")))
+                        has = tabs->currentIndex();
+                } else if (what == QLatin1String("rows")) {
+                    if (auto *list = w->findChild<ListView *>(QStringLiteral("lvwThis")))
+                        has = list->itemCount();
+                }
+                if (has != want)
+                    return fail(QStringLiteral("expected %1 %2, has %3").arg(what).arg(want).arg(has));
             }
         } else if (kind == QLatin1String("page")) {
             // page:N or page:N:address
@@ -351,6 +358,14 @@ private slots:
         // Consumption entry warns of a discounted goods type without its
         // discount times; the rows here look at what opens, not at that.
         ExecuteSQL(QStringLiteral("update WareType set isDoDiscount=0"));
+        // A top-up today: the top-up history lists it when it opens on today.
+        ZRmdDbAccess::InsertRow(QStringLiteral("chongzhi"),
+                                {{"chongzhiid", "Z2"},
+                                 {"MemberCode", "C001"},
+                                 {"thismemoney", 100},
+                                 {"factpay", 100},
+                                 {"operatorname", "收银员"},
+                                 {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         mdThisSql::SetCalculatorPrograms({markerProgram(m_dir->path(), QStringLiteral("calc"))});
         mdThisSql::SetEditorPrograms({markerProgram(m_dir->path(), QStringLiteral("notepad"))});
@@ -423,7 +438,7 @@ private slots:
             // 营业统计
             {"menu", "mnuCheckForm", "C040", "", "modal:frmCheckForm"},
             {"menu", "mnuCheckInfo", "C043", "", "window:frmShouyinInfo:period=0"},
-            {"menu", "mnuFindChongzhi", "C020", "", "window:frmChongzhiList:period=0"},
+            {"menu", "mnuFindChongzhi", "C020", "", "window:frmChongzhiList:period=0,rows=1"},
             {"menu", "mnuFind", "F001", "", "window:frmFind:period=0"},
             {"menu", "mnuBusFindIncome", "F002", "", "window:frmFindIncome:period=0"},
             {"menu", "mnuBusReorder", "F003", "", "window:frmBusReorder:period=0"},
@@ -466,7 +481,7 @@ private slots:
             {"tool", "Reservation", "", "", "modal:frmReservation"},
             {"tool", "Member", "", "", "page:0:webface/member.htm"},
             {"tool", "kc", "", "", "none"},
-            {"tool", "Chongzhi", "C020", "", "window:frmChongzhiList"},
+            {"tool", "Chongzhi", "C020", "", "window:frmChongzhiList:rows=0"},
             {"tool", "Find", "", "", "page:0:webface/find.htm"},
             {"tool", "Employee", "", "", "modal:frmEmployeeList"},
             {"tool", "Option", "", "", "window:frmOption:tab=5"},
@@ -503,7 +518,7 @@ private slots:
             {"word", "find0", "F001", "", "window:frmFind:period=0"},
             {"word", "find1", "F001", "", "window:frmFind:period=1"},
             {"word", "find2", "F001", "", "window:frmFind:period=2"},
-            {"word", "findchongzhi0", "C020", "", "window:frmChongzhiList:period=0"},
+            {"word", "findchongzhi0", "C020", "", "window:frmChongzhiList:period=0,rows=1"},
             {"word", "findbusincome0", "F002", "", "window:frmFindIncome:period=0"},
             {"word", "findbusincome1", "F002", "", "window:frmFindIncome:period=1"},
             {"word", "findbusincome2", "F002", "", "window:frmFindIncome:period=2"},
@@ -512,7 +527,7 @@ private slots:
             {"word", "showbusreorder0", "F003", "", "window:frmBusReorder:period=0"},
             {"word", "showbusreorder1", "F003", "", "window:frmBusReorder:period=1"},
             {"word", "showbusreorder2", "F003", "", "window:frmBusReorder:period=2"},
-            {"word", "chongzhi", "C020", "", "window:frmChongzhiList:period=0"},
+            {"word", "chongzhi", "C020", "", "window:frmChongzhiList:period=0,rows=1"},
             {"word", "dataandchart", "F020", "", "window:frmChart:period=2"},
             {"word", "wareinlist", "C027", "", "window:frmWareInList"},
             {"word", "warelosslist", "C028", "", "window:frmWareLossList"},
