@@ -2,6 +2,7 @@
 #include "Board.h"
 #include "DbAccess.h"
 #include "MainCommands.h"
+#include "PrintCapture.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -45,31 +46,26 @@ class TestBoardCommands : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestSupport::Board> m_board;
-    std::unique_ptr<QTemporaryDir> m_pdf;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
 
 private slots:
     void init()
     {
         m_board = std::make_unique<TestSupport::Board>(Now0);
-        m_pdf = std::make_unique<QTemporaryDir>();
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        m_print = std::make_unique<TestSupport::PrintCapture>();
         fixture();
         m = m_board->show();
         QVERIFY(m);
         mdZRDll::SaveSetupValue("Printer", "Receipt");
-        m_jobs.clear();
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        m_print->jobs.clear();
     }
 
     void cleanup()
     {
-        Report::SetJobObserver({});
         m = nullptr;
         m_board.reset();
-        qunsetenv("PRINT_TO_PDF_DIR");
-        m_pdf.reset();
+        m_print.reset();
     }
 
     // Stop and resume write the room and update its item at once. A room that
@@ -244,8 +240,8 @@ private slots:
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs.first().printer, QStringLiteral("Receipt"));
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs.first().printer, QStringLiteral("Receipt"));
         QCOMPARE(value("select Other2 from Expense where ExpenseID='E2'"), QStringLiteral("1"));
         QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Use"));
         QCOMPARE(m_board->item("A102").idText, QStringLiteral("E2"));
@@ -255,23 +251,20 @@ private slots:
     // possible; a room with no bill behind its item prints nothing.
     void interimListNotPrinted()
     {
-        QFile blocker(m_pdf->filePath("blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+        QVERIFY(m_print->breakOutput());
         QVERIFY(m_board->select("A102"));
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QCOMPARE(rec.shown.size(), 1);
         QVERIFY(value("select Other2 from Expense where ExpenseID='E2'").isEmpty());
 
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        m_print->mend();
         rec.clear();
-        m_jobs.clear();
+        m_print->jobs.clear();
         QVERIFY(m_board->select("A101"));
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY(rec.shown.isEmpty());
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 };
 

@@ -313,10 +313,7 @@ void tst_CheckoutData::printFailureStillCommits()
     TestSupport::ProgramDir dir;
     fixture();
     QTemporaryDir pdf;
-    QFile blocker(pdf.filePath("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+    QVERIFY(TestSupport::failPrintJobs(pdf.path()));
     CheckoutData::SaveRequest r = request(Bills::Paid);
     r.print = true;
     const CheckoutData::SaveResult result = CheckoutData::Save(r);

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "PrintCapture.h"
 #include "Report.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
@@ -43,16 +44,8 @@ class TestChongzhi : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs << job; });
-    }
-    void cleanupTestCase()
-    {
-        Report::SetJobObserver({});
-        qunsetenv("PRINT_TO_PDF_DIR");
-    }
+    void initTestCase() { m_print = std::make_unique<TestSupport::PrintCapture>(); }
+    void cleanupTestCase() { m_print.reset(); }
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
@@ -65,7 +58,7 @@ private slots:
         mdThis::ThisCompanyAddress = "人民路1号";
         mdThis::ThisCompanyPhone = "1234567";
         mdThis::SetupValue.PrintChongzhi = 1;
-        m_jobs.clear();
+        m_print->jobs.clear();
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
         m_modal = std::make_unique<TestSupport::ModalDriver>();
     }
@@ -135,9 +128,9 @@ private slots:
         QCOMPARE(rs.text("Description"), QString("备注"));
         const QDateTime at = rs.dateTime("OperatorTime");
         QVERIFY(at >= start.addMSecs(-start.time().msec()) && at <= QDateTime::currentDateTime());
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs.first().report, QString("DRChongzhi"));
-        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_jobs.first().pdfFile));
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs.first().report, QString("DRChongzhi"));
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
         for (const QString &p : printed)
             QVERIFY2(text.contains(p), qPrintable(p + " not in " + text));
         for (const QString &p :
@@ -158,7 +151,7 @@ private slots:
         frmChongzhi dialog;
         QVERIFY(dialog.Add("A01"));
         QCOMPARE(balance("A01"), 10.0);
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     void checks_data()
@@ -277,7 +270,7 @@ private slots:
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(count("chongzhi"), 0);
         QCOMPARE(count("Member", "chongzhi<>0 AND MemberCode='A01'"), 0);
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     void faultAtEachWrite()
@@ -297,7 +290,7 @@ private slots:
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join("\n")));
         QCOMPARE(sweep.faults, 2);
         QCOMPARE(saved, 1); // only the run without a fault
-        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_boxes->shown.size(), 2); // the SaveData box of each failed run
         for (const auto &shown : m_boxes->shown)
             QVERIFY(shown.text.contains("SaveData"));
@@ -326,8 +319,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_pdf;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
     std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
     std::unique_ptr<TestSupport::ModalDriver> m_modal;

@@ -687,10 +687,7 @@ void tst_CloseHouse::cancelWritesNothing()
 void tst_CloseHouse::printFailureIsToldAfterTheCommit()
 {
     QTemporaryDir pdf;
-    QFile blocker(pdf.filePath("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+    QVERIFY(TestSupport::failPrintJobs(pdf.path()));
     TestSupport::MessageRecorder rec;
     bool committedWhenTold = false;
     Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {

@@ -45,14 +45,7 @@ private:
     }
     QString textOf(int job) const { return squeezed(pdfText(m_session->jobs.at(job).pdfFile)); }
     // Points the PDF output at a path below a plain file, so every job fails.
-    void breakOutput()
-    {
-        const QString blocker = m_session->pdf.filePath(QStringLiteral("blocker"));
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        qputenv("PRINT_TO_PDF_DIR", (blocker + QStringLiteral("/out")).toUtf8());
-    }
+    void breakOutput() { QVERIFY(m_session->breakOutput()); }
     // A room-bill batch of bill B1 in room A01 (station flags per line).
     void kitchenBatch()
     {

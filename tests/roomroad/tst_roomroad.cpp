@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "PrintCapture.h"
 #include "Report.h"
 #include "SalePrice.h"
 #include "SettingsStore.h"
@@ -94,17 +95,8 @@ class TestRoomRoad : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestSupport::Board> m_board;
-    std::unique_ptr<QTemporaryDir> m_pdf;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
-
-    QStringList jobReports() const
-    {
-        QStringList out;
-        for (const ReportJob &j : m_jobs)
-            out << j.report + QLatin1Char('@') + j.printer;
-        return out;
-    }
 
     // The detail window on bill E2, driven by action.
     void withDetail(const std::function<void(frmExpenseDetail *)> &action)
@@ -119,8 +111,7 @@ private slots:
     void init()
     {
         m_board = std::make_unique<TestSupport::Board>(Now0);
-        m_pdf = std::make_unique<QTemporaryDir>();
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        m_print = std::make_unique<TestSupport::PrintCapture>();
         fixture();
         m = m_board->show();
         QVERIFY(m);
@@ -136,18 +127,15 @@ private slots:
         mdThis::SetupValue.PrinterBT = QStringLiteral("Bar");
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdZRDll::SaveSetupValue("Printer", "Receipt");
-        m_jobs.clear();
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        m_print->jobs.clear();
     }
 
     void cleanup()
     {
-        Report::SetJobObserver({});
         m = nullptr;
         m_board.reset();
         mdThis::SetupValue = mdThis::SetupValueRecord();
-        qunsetenv("PRINT_TO_PDF_DIR");
-        m_pdf.reset();
+        m_print.reset();
     }
 
     // ---- opening -------------------------------------------------------------
@@ -214,8 +202,8 @@ private slots:
         QCOMPARE(item.tag, id);
         QVERIFY(m->Action("mnuOpExpense")->isEnabled());
 
-        QCOMPARE(jobReports(), QStringList{"DRStartExpense@Receipt"});
-        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_jobs.first().pdfFile));
+        QCOMPARE(m_print->reports(), QStringList{"DRStartExpense@Receipt"});
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
         QVERIFY2(text.contains(QStringLiteral("包厢号A101")) && text.contains(QStringLiteral("门票30"))
                      && text.contains(id),
                  qPrintable(text));
@@ -260,14 +248,14 @@ private slots:
             QVERIFY(rec.shown.isEmpty());
             QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("1"));
             QCOMPARE(item.iconKey, QStringLiteral("Use"));
-            QCOMPARE(jobReports().size(), 1);
+            QCOMPARE(m_print->reports().size(), 1);
         } else {
             QVERIFY(stillOpen);
             QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomTakenText});
             QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("0"));
             QCOMPARE(value("select ExpenseID from The where theid='t1'"), QStringLiteral("X9"));
             QCOMPARE(item.iconKey, QStringLiteral("Common")); // cancelled: the board as it was
-            QVERIFY(m_jobs.isEmpty());
+            QVERIFY(m_print->jobs.isEmpty());
         }
     }
 
@@ -360,7 +348,7 @@ private slots:
         QCOMPARE(b.text("PayLevelID"), QStringLiteral("P1"));
         QVERIFY(b.isNull("employeeID"));
         QCOMPARE(b.text("employeename"), QString());
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     // A failure at each write of the opening leaves the database as it was;
@@ -382,7 +370,7 @@ private slots:
         QVERIFY(rec.shown.first().text.contains("in procedure SaveData of Form frmOpenHouse"));
         QCOMPARE(value("select count(*) from Expense where theid='t1'"), QStringLiteral("1"));
         // Only the opening that went through printed.
-        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_print->jobs.size(), 1);
     }
 
     // A ticket that fails to print: the bill is committed without it and the
@@ -390,11 +378,7 @@ private slots:
     void ticketFailureAfterCommit()
     {
         mdThis::SetupValue.PrintStartBill = 1;
-        // A file where the PDF folder should be: every job fails.
-        QFile blocker(m_pdf->filePath("blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + "/out").toUtf8());
+        QVERIFY(m_print->breakOutput());
         bool inTransactionAtBox = true;
         TestSupport::MessageRecorder rec;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
@@ -540,9 +524,9 @@ private slots:
         QCOMPARE(number("select nownum from Ware where WareID='W2'"), 47.0);
         // The board item is left as it was; the panel shows the lines from its next refresh.
         QCOMPARE(m_board->item("A102").tag, QStringLiteral("E2"));
-        QCOMPARE(jobReports(),
+        QCOMPARE(m_print->reports(),
                  QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
-        QCOMPARE(m_jobs.first().caption, QStringLiteral("mvr_q0") + batch);
+        QCOMPARE(m_print->jobs.first().caption, QStringLiteral("mvr_q0") + batch);
     }
 
     // The keys of the window: F2 to F4 move the focus, Enter in the
@@ -569,7 +553,7 @@ private slots:
             QVERIFY(!w->isVisible());
         });
         QCOMPARE(number("select num from ExpenseDetail where DetailID<>'OLD1'"), 4.0);
-        QCOMPARE(jobReports(), QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Bar"}));
+        QCOMPARE(m_print->reports(), QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Bar"}));
     }
 
     void quickEntryMessages_data()
@@ -602,7 +586,7 @@ private slots:
             w->cmdClose->click();
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     // A gift asks its question per line and needs right D020 to be ticked.
@@ -715,7 +699,7 @@ private slots:
         QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
         QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
         // All of the batch deleted: no ticket at all.
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     // A bill settled or merged away meanwhile takes no line.

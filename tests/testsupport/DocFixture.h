@@ -3,6 +3,7 @@
 // Rows and PDF reading shared by the tests of the printed documents.
 
 #include "DbAccess.h"
+#include "PrintCapture.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"
@@ -175,25 +176,16 @@ inline bool overPrinted(const PdfWord &a, const PdfWord &b)
 
 // A program folder whose print jobs become PDF files in a temporary folder,
 // every job and every box recorded, "Office" the start-up printer.
-struct PrintSession
+struct PrintSession : TestSupport::PrintCapture
 {
     TestSupport::ProgramDir dir;
-    QTemporaryDir pdf;
     TestSupport::MessageRecorder boxes;
-    QList<ReportJob> jobs;
 
     PrintSession()
     {
-        Report::SetJobObserver([this](const ReportJob &job) { jobs.append(job); });
-        qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8());
         mdThis::SetupValue = mdThis::SetupValueRecord();
         mdThis::DefaultPrinterName = QStringLiteral("Office");
         mdThis::RestorePrinter();
-    }
-    ~PrintSession()
-    {
-        Report::SetJobObserver({});
-        qunsetenv("PRINT_TO_PDF_DIR");
     }
 };
 

@@ -235,4 +235,14 @@ QStringList listKeySet(const ListView *list)
     return out;
 }
 
+bool failPrintJobs(const QString &folder)
+{
+    QFile blocker(QDir(folder).filePath(QStringLiteral("blocker")));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return false;
+    blocker.close();
+    qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + QStringLiteral("/out")).toUtf8());
+    return true;
+}
+
 } // namespace TestSupport

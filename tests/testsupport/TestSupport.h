@@ -116,6 +116,10 @@ void copyTree(const QString &from, const QString &to);
 
 // Runs a tool and answers its standard output ("" when it hangs or fails to start).
 QString runTool(const QString &tool, const QStringList &args);
+// Sends every later print job to a PDF folder that cannot be made (it would
+// lie below a plain file made in folder), so each job fails. False when the
+// file could not be made.
+bool failPrintJobs(const QString &folder);
 // The text of a PDF as pdftotext -layout reads it.
 QString pdfText(const QString &file);
 // The text without any blanks: pdftotext drops or adds blanks between CJK characters.

@@ -1,0 +1,51 @@
+#pragma once
+
+// Header only: print jobs belong to the report layer, which the shared test
+// library does not link; tests that include it link services.
+
+#include "Report.h"
+#include "TestSupport.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// While it lives, every print job becomes a PDF in a temporary folder of its
+// own and is listed in jobs.
+class PrintCapture
+{
+public:
+    PrintCapture()
+    {
+        mend();
+        Report::SetJobObserver([this](const ReportJob &job) { jobs.append(job); });
+    }
+    ~PrintCapture()
+    {
+        Report::SetJobObserver({});
+        qunsetenv("PRINT_TO_PDF_DIR");
+    }
+    PrintCapture(const PrintCapture &) = delete;
+    PrintCapture &operator=(const PrintCapture &) = delete;
+
+    // Every later job fails; false when that could not be arranged.
+    bool breakOutput() { return failPrintJobs(pdf.path()); }
+    // Jobs reach the folder again.
+    void mend() { qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8()); }
+
+    // "report@printer" of every job so far.
+    QStringList reports() const
+    {
+        QStringList out;
+        for (const ReportJob &j : jobs)
+            out << j.report + QLatin1Char('@') + j.printer;
+        return out;
+    }
+
+    QTemporaryDir pdf;
+    QList<ReportJob> jobs;
+};
+
+} // namespace TestSupport
