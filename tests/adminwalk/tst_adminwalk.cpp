@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "LoginWalk.h"
 #include "MainCommands.h"
 #include "Password.h"
 #include "StartUp.h"
@@ -20,6 +21,11 @@
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
+
+using TestSupport::deleteLogins;
+using TestSupport::pressLogin;
+using TestSupport::visibleLogin;
+using TestSupport::visibleMain;
 
 namespace {
 
@@ -41,29 +47,6 @@ void typeInto(QWidget *w, const char *name, const QString &text)
     e->del();
     e->insert(text);
     emit e->textEdited(e->text());
-}
-
-frmMain *visibleMain()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
-            return qobject_cast<frmMain *>(w);
-    return nullptr;
-}
-
-frmLogin *visibleLogin()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *l = qobject_cast<frmLogin *>(w); l && l->isVisible())
-            return l;
-    return nullptr;
-}
-
-void press(frmLogin *login, const QString &name, const QString &password)
-{
-    login->txtUserName->setText(name);
-    login->txtPassword->setText(password);
-    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
 }
 
 } // namespace
@@ -89,9 +72,7 @@ private slots:
     {
         if (frmOption *o = frmOption::Instance())
             delete o;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmLogin *>(w))
-                delete w;
+        deleteLogins();
         frmMain::Unload();
         MainCommands::ClearHandlers();
         Dialogs::setModalHandler({});
@@ -104,7 +85,7 @@ private slots:
         MessageRecorder rec;
         auto *first = new frmLogin(false);
         first->show();
-        press(first, "admin", "");
+        pressLogin(first, "admin", "");
         frmMain *main = visibleMain();
         QVERIFY2(main, qPrintable(rec.texts().join('|')));
         delete first;
@@ -133,11 +114,11 @@ private slots:
         main->ReLogin();
         frmLogin *again = visibleLogin();
         QVERIFY(again);
-        press(again, "admin", "");
+        pressLogin(again, "admin", "");
         QCOMPARE(rec.texts(), QStringList{Invalid});
         QVERIFY(!visibleMain());
         rec.clear();
-        press(again, "admin", "Kai-2026");
+        pressLogin(again, "admin", "Kai-2026");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
         QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
@@ -155,10 +136,10 @@ private slots:
         main->ReLogin();
         again = visibleLogin();
         QVERIFY(again);
-        press(again, "admin", "Kai-2026");
+        pressLogin(again, "admin", "Kai-2026");
         QCOMPARE(rec.texts(), QStringList{Invalid});
         rec.clear();
-        press(again, "admin", "second");
+        pressLogin(again, "admin", "second");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
         QVERIFY(m_ended.isEmpty());

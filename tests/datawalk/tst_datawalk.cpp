@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "LoginWalk.h"
 #include "MainCommands.h"
 #include "StartUp.h"
 #include "TestSupport.h"
@@ -19,31 +20,24 @@
 #include <QtTest>
 
 using TestSupport::child;
+using TestSupport::deleteLogins;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
+using TestSupport::pressLogin;
 using TestSupport::TableSnapshot;
+using TestSupport::visibleMain;
 
 namespace {
 
 const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
 const QStringList Tables{"Expense", "ExpenseDetail", "Member", "Operator", "Puissance", "The", "Ware"};
 
-frmMain *visibleMain()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
-            return qobject_cast<frmMain *>(w);
-    return nullptr;
-}
-
 // Signs in through a new login window, as a start of the program does.
 frmMain *signIn(const QString &name, const QString &password)
 {
     auto *login = new frmLogin(false);
     login->show();
-    login->txtUserName->setText(name);
-    login->txtPassword->setText(password);
-    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+    pressLogin(login, name, password);
     frmMain *main = visibleMain();
     delete login;
     return main;
@@ -79,9 +73,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmLogin *>(w))
-                delete w;
+        deleteLogins();
         frmMain::Unload();
         MainCommands::ClearHandlers();
         Dialogs::setModalHandler({});

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "IniFile.h"
+#include "LoginWalk.h"
 #include "Password.h"
 #include "Puissance.h"
 #include "SettingsStore.h"
@@ -19,6 +20,11 @@
 #include <QToolButton>
 #include <QtTest>
 #include <stdexcept>
+
+using TestSupport::deleteLogins;
+using TestSupport::pressLogin;
+using TestSupport::visibleLogin;
+using TestSupport::visibleMain;
 
 namespace {
 const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
@@ -47,28 +53,6 @@ int count(const QString &sql, const ZRmdDbAccess::Params &p = {})
     return ZRmdDbAccess::GetFirstValue(sql, p).toInt();
 }
 
-frmMain *visibleMain()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
-            return qobject_cast<frmMain *>(w);
-    return nullptr;
-}
-
-frmLogin *visibleLogin()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *l = qobject_cast<frmLogin *>(w); l && l->isVisible())
-            return l;
-    return nullptr;
-}
-
-void press(frmLogin *login, const QString &name, const QString &password)
-{
-    login->txtUserName->setText(name);
-    login->txtPassword->setText(password);
-    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
-}
 } // namespace
 
 class TestLogin : public QObject
@@ -98,9 +82,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmLogin *>(w))
-                delete w;
+        deleteLogins();
         frmMain::Unload();
         Dialogs::setModalHandler({});
         ZRmdMain::SetEndProgramHandler({});
@@ -142,7 +124,7 @@ private slots:
             frmLogin login;
             login.show();
             QVERIFY(!QFile::exists(fresh.file("Data/dat.db")));
-            press(&login, "admin", "");
+            pressLogin(&login, "admin", "");
         }
         QVERIFY(QFile::exists(fresh.file("Data/dat.db"))); // made from the schema at the first OK
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
@@ -174,7 +156,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         auto *login = new frmLogin(false);
         login->show();
-        press(login, "admin", "");
+        pressLogin(login, "admin", "");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QVERIFY(login->loggedIn());
         QVERIFY(!login->isVisible());
@@ -236,7 +218,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         auto *login = new frmLogin(false);
         login->show();
-        press(login, name, password);
+        pressLogin(login, name, password);
 
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(count("select count(*) from Operator"), operators);
@@ -295,7 +277,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         auto *login = new frmLogin(false);
         login->show();
-        press(login, "weak", typed);
+        pressLogin(login, "weak", typed);
         QCOMPARE(login->loggedIn(), signsIn);
         const QString now = ZRmdDbAccess::GetFirstValue("select pw from Operator where OperatorID='op-weak'");
         QCOMPARE(now != stored, rehashed);
@@ -320,13 +302,13 @@ private slots:
         TestSupport::MessageRecorder rec;
         frmLogin login;
         login.show();
-        press(&login, "admin", "");
+        pressLogin(&login, "admin", "");
         QCOMPARE(rec.texts(), (QStringList{DbNotOpen, Invalid}));
         QVERIFY(!visibleMain());
         QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
         // Every press tries the database again.
         rec.clear();
-        press(&login, "admin", "");
+        pressLogin(&login, "admin", "");
         QCOMPARE(rec.texts(), (QStringList{DbNotOpen, Invalid}));
         QCOMPARE(f.size(), 4096); // left untouched
     }
@@ -368,7 +350,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         auto *first = new frmLogin(false);
         first->show();
-        press(first, "admin", "");
+        pressLogin(first, "admin", "");
         frmMain *main = visibleMain();
         QVERIFY(main);
         delete first;
@@ -387,7 +369,7 @@ private slots:
 
         // A setting changed meanwhile is not seen: no second first-start load.
         QVERIFY(mdZRDll::SaveSetupValue("LockTime", "9"));
-        press(again, "cashier", "Secret");
+        pressLogin(again, "cashier", "Secret");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
         QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
@@ -410,7 +392,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         frmLogin first(false);
         first.show();
-        press(&first, "admin", "");
+        pressLogin(&first, "admin", "");
         frmMain *main = visibleMain();
         QVERIFY(main);
         main->ReLogin();
@@ -443,7 +425,7 @@ private slots:
             auto *login = qobject_cast<frmLogin *>(d);
             wasModal = login && login->isModal() && !login->isReLogin();
             if (ok)
-                press(login, "admin", "");
+                pressLogin(login, "admin", "");
             else
                 QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
             return d->result();
@@ -476,7 +458,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         frmLogin login;
         login.show();
-        press(&login, "admin", "");
+        pressLogin(&login, "admin", "");
         frmMain *main = visibleMain();
         QVERIFY(main);
         rec.answers << QMessageBox::Cancel;

@@ -1,0 +1,50 @@
+#pragma once
+
+// Header only: the login window belongs to the program itself (app), which
+// the shared test library does not link; tests that include it link app.
+
+#include "frmLogin.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace TestSupport {
+
+// The main window on screen; null while none is shown.
+inline frmMain *visibleMain()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            return qobject_cast<frmMain *>(w);
+    return nullptr;
+}
+
+// The login window on screen; null while none is shown.
+inline frmLogin *visibleLogin()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmLogin *>(w); l && l->isVisible())
+            return l;
+    return nullptr;
+}
+
+// Types the login name and password and clicks OK, as a person would.
+inline void pressLogin(frmLogin *login, const QString &name, const QString &password)
+{
+    login->txtUserName->setText(name);
+    login->txtPassword->setText(password);
+    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+}
+
+// Deletes every login window still about, shown or not.
+inline void deleteLogins()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmLogin *>(w))
+            delete w;
+}
+
+} // namespace TestSupport
