@@ -1,5 +1,6 @@
 // The operator editor and the password window driven through their windows.
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberCards.h"
@@ -23,39 +24,18 @@
 #include <QtTest>
 #include <memory>
 
+using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
+using TestSupport::setText;
+using TestSupport::typeInto;
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
 
 namespace {
 
 const QString Mismatch = QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！");
-
-template<class T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
-
-void setText(QWidget *w, const QString &name, const QString &text)
-{
-    child<QLineEdit>(w, name)->setText(text);
-}
-
-// Typing into a box, as a user does (marks the box edited).
-void type(QWidget *w, const QString &name, const QString &text)
-{
-    auto *e = child<QLineEdit>(w, name);
-    e->selectAll();
-    e->del();
-    e->insert(text);
-    emit e->textEdited(e->text());
-}
 
 void ok(QWidget *w)
 {
@@ -151,8 +131,8 @@ private slots:
         driver.on("frmOperator", [](QDialog *d) {
             setText(d, "txtOperatorName", "收银员");
             setText(d, "txtLoginName", "cash");
-            type(d, "txtPW", "Pa55");
-            type(d, "txtPw1", "Pa55");
+            typeInto(d, "txtPW", "Pa55");
+            typeInto(d, "txtPw1", "Pa55");
             setText(d, "txtDiscount", "-5");
             child<QCheckBox>(d, "chkAll")->click();
             tick(d, "S01", false);
@@ -308,8 +288,8 @@ private slots:
             QVERIFY(rights(d)->isChecked(rights(d)->findKey("KD001")));
             QVERIFY(!rights(d)->isChecked(rights(d)->findKey("KF010")));
             if (typed != "-") {
-                type(d, "txtPW", typed);
-                type(d, "txtPw1", typed);
+                typeInto(d, "txtPW", typed);
+                typeInto(d, "txtPw1", typed);
             }
             ok(d);
         });
@@ -335,7 +315,7 @@ private slots:
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmOperator", [](QDialog *d) {
-            type(d, "txtPW", "new");
+            typeInto(d, "txtPW", "new");
             ok(d);
         });
         QVERIFY(!frmOperator::Edit("op-e", nullptr));
@@ -364,8 +344,8 @@ private slots:
                 setText(d, "txtOperatorName", "改名");
                 if (d->findChild<QLineEdit *>("txtLoginName")->text().isEmpty())
                     setText(d, "txtLoginName", "newone");
-                type(d, "txtPW", "x1");
-                type(d, "txtPw1", "x1");
+                typeInto(d, "txtPW", "x1");
+                typeInto(d, "txtPw1", "x1");
                 child<QCheckBox>(d, "chkAll")->click();
                 ok(d);
             });

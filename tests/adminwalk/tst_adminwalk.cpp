@@ -2,6 +2,7 @@
 // signs in with the empty password, sets one on the operator page, signs
 // out, signs in with it, then changes it through 修改登录密码.
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "LoginWalk.h"
@@ -19,8 +20,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
+using TestSupport::typeInto;
 
 using TestSupport::deleteLogins;
 using TestSupport::pressLogin;
@@ -30,24 +33,6 @@ using TestSupport::visibleMain;
 namespace {
 
 const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!");
-
-template<class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
-
-void typeInto(QWidget *w, const char *name, const QString &text)
-{
-    auto *e = child<QLineEdit>(w, name);
-    e->selectAll();
-    e->del();
-    e->insert(text);
-    emit e->textEdited(e->text());
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // lists and their deletes.
 #include "AppState.h"
 #include "AutoRun.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 #include <memory>
 
+using TestSupport::child;
+using TestSupport::click;
 using TestSupport::MessageRecorder;
 using TestSupport::ProgramDir;
 using TestSupport::TableSnapshot;
@@ -43,20 +46,6 @@ void put(const QString &key, const QString &value)
 int count(const QString &sql)
 {
     return GetFirstValue(sql).toInt();
-}
-
-template<class T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
-
-void click(QWidget *w, const QString &name)
-{
-    child<QPushButton>(w, name)->click();
 }
 
 // Selects the list row whose first column reads text.

@@ -1,6 +1,7 @@
 // The price-plan, room-type, room and batch-room editors driven through
 // their windows.
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "SettingsData.h"
@@ -20,32 +21,16 @@
 #include <QtTest>
 #include <memory>
 
+using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
+using TestSupport::setText;
+using TestSupport::textOf;
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
 
 namespace {
-
-template<class T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
-
-void setText(QWidget *w, const QString &name, const QString &text)
-{
-    child<QLineEdit>(w, name)->setText(text);
-}
-
-QString text(QWidget *w, const QString &name)
-{
-    return child<QLineEdit>(w, name)->text();
-}
 
 // Chooses hour in an end list as a click does.
 void chooseHour(QWidget *w, int slot, int hour)
@@ -99,11 +84,11 @@ private slots:
             setText(d, "txtDesc", "  周末  ");
             setText(d, "txtAfterTime", "10");
             chooseHour(d, 1, 8);
-            QCOMPARE(text(d, "txtStart2"), QStringLiteral("8"));
+            QCOMPARE(textOf(d, "txtStart2"), QStringLiteral("8"));
             QCOMPARE(child<QComboBox>(d, "cmbEnd2")->currentText(), QStringLiteral("24"));
-            QCOMPARE(text(d, "txtStart3"), QStringLiteral("24"));
+            QCOMPARE(textOf(d, "txtStart3"), QStringLiteral("24"));
             chooseHour(d, 2, 12);
-            QCOMPARE(text(d, "txtStart3"), QStringLiteral("12"));
+            QCOMPARE(textOf(d, "txtStart3"), QStringLiteral("12"));
             QCOMPARE(items(child<QComboBox>(d, "cmbEnd3")).first(), QStringLiteral("13"));
             setText(d, "txtMinMoneyA1", "100");
             setText(d, "txtPriceA1", "2");
@@ -135,9 +120,9 @@ private slots:
 
         // Reopened: the same slots, page, option and amounts.
         driver.on("frmPayLevel", [](QDialog *d) {
-            QCOMPARE(text(d, "txtStart2"), QStringLiteral("8"));
-            QCOMPARE(text(d, "txtStart3"), QStringLiteral("12"));
-            QCOMPARE(text(d, "txtStart4"), QStringLiteral("24"));
+            QCOMPARE(textOf(d, "txtStart2"), QStringLiteral("8"));
+            QCOMPARE(textOf(d, "txtStart3"), QStringLiteral("12"));
+            QCOMPARE(textOf(d, "txtStart4"), QStringLiteral("24"));
             QCOMPARE(child<QComboBox>(d, "cmbEnd1")->currentText(), QStringLiteral("8"));
             QCOMPARE(child<QComboBox>(d, "cmbEnd2")->currentText(), QStringLiteral("12"));
             QCOMPARE(child<QComboBox>(d, "cmbEnd3")->currentText(), QStringLiteral("24"));
@@ -145,9 +130,9 @@ private slots:
             QCOMPARE(items(child<QComboBox>(d, "cmbEnd2")).size(), 16);
             QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
             QVERIFY(child<QRadioButton>(d, "optNotOne_1")->isChecked());
-            QCOMPARE(text(d, "txtMinMoneyA1"), QStringLiteral("100"));
-            QCOMPARE(text(d, "txtUnit"), QStringLiteral("13"));
-            QCOMPARE(text(d, "txtPrivilegeTime"), QStringLiteral("3"));
+            QCOMPARE(textOf(d, "txtMinMoneyA1"), QStringLiteral("100"));
+            QCOMPARE(textOf(d, "txtUnit"), QStringLiteral("13"));
+            QCOMPARE(textOf(d, "txtPrivilegeTime"), QStringLiteral("3"));
             child<QPushButton>(d, "CancelButton")->click();
         });
         QVERIFY(!frmPayLevel::Edit(id, nullptr));
@@ -189,8 +174,8 @@ private slots:
         MessageRecorder rec;
         driver.on("frmPayLevel", [&](QDialog *d) {
             QCOMPARE(items(child<QComboBox>(d, "cmbEnd2")), QStringList{"24"});
-            QCOMPARE(text(d, "txtStart3"), QStringLiteral("24"));
-            QCOMPARE(text(d, "txtMinMoneyA1"), QStringLiteral("12.5"));
+            QCOMPARE(textOf(d, "txtStart3"), QStringLiteral("24"));
+            QCOMPARE(textOf(d, "txtMinMoneyA1"), QStringLiteral("12.5"));
             ok(d); // refused rather than silently rounded
             QCOMPARE(rec.texts(), QStringList{"金额必须是0到32767之间的整数！"});
         });
@@ -203,7 +188,7 @@ private slots:
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2) values ('p1', 'bad', 8, 5)");
         ModalDriver driver;
         MessageRecorder rec;
-        driver.on("frmPayLevel", [](QDialog *d) { QCOMPARE(text(d, "txtPayLevelName"), QStringLiteral("bad")); });
+        driver.on("frmPayLevel", [](QDialog *d) { QCOMPARE(textOf(d, "txtPayLevelName"), QStringLiteral("bad")); });
         QVERIFY(!frmPayLevel::Edit("p1", nullptr));
         QCOMPARE(rec.texts().size(), 1);
         QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmPayLevel"));
@@ -239,7 +224,7 @@ private slots:
         rec.clear();
         const QString id = value("select AssortID from TheAssort");
         driver.on("frmHouseAssort", [](QDialog *d) {
-            QCOMPARE(text(d, "txtAssortName"), QStringLiteral(" 大包"));
+            QCOMPARE(textOf(d, "txtAssortName"), QStringLiteral(" 大包"));
             auto *c = child<QComboBox>(d, "imgcmbAssort");
             QCOMPARE(c->currentIndex(), -1);
             c->setCurrentIndex(0);
@@ -270,7 +255,7 @@ private slots:
             child<QPlainTextEdit>(d, "txtDesc")->setPlainText("靠窗");
             ok(d);
             // Cleared for the next room, the type kept.
-            QCOMPARE(text(d, "txtHouseCode"), QString());
+            QCOMPARE(textOf(d, "txtHouseCode"), QString());
             QCOMPARE(child<QPlainTextEdit>(d, "txtDesc")->toPlainText(), QString());
             QCOMPARE(waiter->currentIndex(), 0);
             QCOMPARE(type->currentIndex(), 1);
@@ -278,11 +263,11 @@ private slots:
             setText(d, "txtHouseCode", " A1");
             ok(d);
             QCOMPARE(rec.texts().last(), QStringLiteral("请检查您输入的手牌编号是否已存在，或输入其它编号。"));
-            QCOMPARE(text(d, "txtHouseCode"), QStringLiteral(" A1"));
+            QCOMPARE(textOf(d, "txtHouseCode"), QStringLiteral(" A1"));
             child<QCheckBox>(d, "chkClear")->setChecked(false);
             setText(d, "txtHouseCode", "A2");
             ok(d);
-            QCOMPARE(text(d, "txtHouseCode"), QStringLiteral("A2"));
+            QCOMPARE(textOf(d, "txtHouseCode"), QStringLiteral("A2"));
             child<QPushButton>(d, "CancelButton")->click();
         });
         // Cancel after saved rooms still reports them.

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 
@@ -31,15 +33,6 @@ void shot(QWidget *w, const QString &name)
     QDir().mkpath(dir);
     QCoreApplication::processEvents();
     w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-template<class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
 }
 
 void chooseHour(QWidget *w, const char *list, int hour)

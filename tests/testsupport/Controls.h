@@ -29,6 +29,17 @@ inline QString textOf(QWidget *w, const QString &name)
     return child<QLineEdit>(w, name)->text();
 }
 
+// Types into a box as a person does: the old text replaced, the box marked
+// edited.
+inline void typeInto(QWidget *w, const QString &name, const QString &text)
+{
+    QLineEdit *e = child<QLineEdit>(w, name);
+    e->selectAll();
+    e->del();
+    e->insert(text);
+    emit e->textEdited(e->text());
+}
+
 inline void click(QWidget *w, const QString &name)
 {
     child<QPushButton>(w, name)->click();
