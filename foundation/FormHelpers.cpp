@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 namespace ZRmdForm {
@@ -197,6 +198,39 @@ void SelectControl(QWidget *control)
         plain->selectAll();
     } else if (auto *rich = qobject_cast<QTextEdit *>(control)) {
         rich->selectAll();
+    }
+}
+
+// Selects a box's whole text when it gets the focus. Queued, so a mouse
+// click that gave the focus does not put the cursor back afterwards.
+class SelectOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        }
+        return false;
+    }
+};
+
+void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes)
+{
+    for (QLineEdit *box : boxes) {
+        if (!box)
+            continue;
+        // Found by name: without Q_OBJECT a typed findChild would take any child.
+        const QString name = QStringLiteral("qel_SelectOnFocus");
+        if (box->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+            continue;
+        auto *filter = new SelectOnFocus(box);
+        filter->setObjectName(name);
+        box->installEventFilter(filter);
     }
 }
 

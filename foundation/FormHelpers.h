@@ -3,10 +3,12 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <initializer_list>
 
 class ImageList;
 class QComboBox;
 class QFileDialog;
+class QLineEdit;
 class QToolBar;
 class QWidget;
 
@@ -45,6 +47,10 @@ void SelectControl(QWidget *control);
 // editable combo, date box) moves to the next field, as Tab does. Fields
 // created later are not covered: call once the window is built.
 void InstallEnterToNext(QWidget *window);
+
+// These boxes select their whole text whenever they get the focus, by key or
+// by mouse, so typing replaces what stood there.
+void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes);
 
 // Shows a file-open dialog with a filter in the old "text|*.a;*.b" form,
 // starting in current's folder (home when empty). Answers the chosen file, or

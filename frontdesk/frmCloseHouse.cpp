@@ -278,6 +278,7 @@ void frmCloseHouse::wireEvents()
           static_cast<QWidget *>(txtjzr), static_cast<QWidget *>(txtCloseDesc), static_cast<QWidget *>(txtTemp),
           static_cast<QWidget *>(txtjzrInfo), static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(chkPrint)})
         w->installEventFilter(this);
+    ZRmdForm::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
 }
 
 // ---- Opening ----------------------------------------------------------------
@@ -812,10 +813,6 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == txtChongzhiD || watched == txtFreePay || watched == txtFactPay || watched == txtOughtMoney)
-            QMetaObject::invokeMethod(watched, "selectAll", Qt::QueuedConnection);
     }
     return EditorBase::eventFilter(watched, event);
 }

@@ -128,6 +128,7 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
          std::initializer_list<QWidget *>{txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum,
                                           txtStartMoney, optPayType0, optPayType1, chkUseMinMoney, txtDesc, chkPrint})
         w->installEventFilter(this);
+    ZRmdForm::SelectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
 }
 
 QString frmOpenHouse::Add(const QString &theID)
@@ -260,10 +261,7 @@ void frmOpenHouse::cmdExpense_Click()
 
 bool frmOpenHouse::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == txtMarkerCode || watched == txtNum || watched == txtStartMoney)
-            static_cast<QLineEdit *>(watched)->selectAll();
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == txtDesc)

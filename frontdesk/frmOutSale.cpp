@@ -94,6 +94,7 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
     // The keypad's * reaches the window before the focused box.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    ZRmdForm::SelectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
 }
 
 void frmOutSale::buildLayout()
@@ -546,10 +547,6 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::FocusIn:
-        if (watched == txtOughtMoney || watched == txtFactPay || watched == txtTemp)
-            QMetaObject::invokeMethod(watched, "selectAll", Qt::QueuedConnection);
-        break;
     case QEvent::FocusOut: {
         // Leaving for a box or another window is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -134,6 +134,39 @@ private slots:
         QCOMPARE(last->selectedText(), QStringLiteral("world"));
     }
 
+    void selectAllOnFocusByKeyAndByMouse()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(QStringLiteral("abc"), &window);
+        auto *money = new QLineEdit(QStringLiteral("12.50"), &window);
+        auto *plain = new QLineEdit(QStringLiteral("keep"), &window);
+        layout->addWidget(first);
+        layout->addWidget(money);
+        layout->addWidget(plain);
+        ZRmdForm::SelectAllOnFocus({money, nullptr});
+        ZRmdForm::SelectAllOnFocus({money}); // a second call adds no second filter
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        first->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_COMPARE(money->selectedText(), QStringLiteral("12.50"));
+
+        // A click places the cursor after the focus arrives; the text must
+        // still end up selected so typing replaces the amount.
+        plain->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(money, Qt::LeftButton, {}, QPoint(5, money->height() / 2));
+        QTRY_COMPARE(money->selectedText(), QStringLiteral("12.50"));
+        QTest::keyClicks(money, QStringLiteral("8"));
+        QCOMPARE(money->text(), QStringLiteral("8"));
+
+        QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(5, plain->height() / 2));
+        QTest::qWait(20);
+        QVERIFY(plain->selectedText().isEmpty()); // boxes not named keep the click's cursor
+    }
+
     void selectFile()
     {
         const QString photo = m_dir->file(QStringLiteral("Image/Default.jpg"));
