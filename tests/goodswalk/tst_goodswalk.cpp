@@ -32,22 +32,7 @@
 using namespace ZRmdDbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-
-namespace {
-
-// With QEL_SHOT_DIR set, each window met on the way is saved there as a
-// picture, to be looked at by a person.
-void shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::processEvents();
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
+using TestSupport::shot;
 
 // A manager's afternoon with stock keeping on: a goods type and an item, a
 // supplier, a stock-in, two sold on a room's bill, and the stock list.

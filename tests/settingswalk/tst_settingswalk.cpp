@@ -20,20 +20,9 @@
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
+using TestSupport::shot;
 
 namespace {
-
-// With QEL_SHOT_DIR set, each window met on the way is saved there as a
-// picture, to be looked at by a person.
-void shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QEL_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::processEvents();
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 void chooseHour(QWidget *w, const char *list, int hour)
 {

@@ -245,4 +245,14 @@ bool failPrintJobs(const QString &folder)
     return true;
 }
 
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QEL_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 } // namespace TestSupport

@@ -15,6 +15,7 @@
 
 class ListView;
 class QDialog;
+class QWidget;
 
 namespace TestSupport {
 
@@ -107,6 +108,10 @@ void closeInstance()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// With QEL_SHOT_DIR set, saves the window there as name.png, for a person
+// to look at; nothing otherwise.
+void shot(QWidget *w, const QString &name);
 
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();
