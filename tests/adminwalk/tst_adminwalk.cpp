@@ -25,7 +25,6 @@ using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::typeInto;
 
-using TestSupport::deleteLogins;
 using TestSupport::pressLogin;
 using TestSupport::visibleLogin;
 using TestSupport::visibleMain;
@@ -39,30 +38,21 @@ const QString Invalid = QStringLiteral("无效的登录名或密码，请重试!
 class TestAdminWalk : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QList<int> m_ended;
+    std::unique_ptr<TestSupport::LoginStage> m_stage;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<TestSupport::LoginStage>();
         mdPuissance::ThisOperatorID.clear();
         mdPuissance::ThisOperatorName.clear();
-        m_ended.clear();
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
-        frmMain::SetLoginShower(&mdThis::ShowReLogin);
     }
 
     void cleanup()
     {
         if (frmOption *o = frmOption::Instance())
             delete o;
-        deleteLogins();
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Dialogs::setModalHandler({});
-        ZRmdMain::SetEndProgramHandler({});
-        m_dir.reset();
+        m_stage.reset();
     }
 
     void administratorSetsHisPassword()
@@ -127,7 +117,7 @@ private slots:
         pressLogin(again, "admin", "second");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
-        QVERIFY(m_ended.isEmpty());
+        QVERIFY(m_stage->ended.isEmpty());
     }
 };
 

@@ -20,7 +20,6 @@
 #include <QtTest>
 
 using TestSupport::child;
-using TestSupport::deleteLogins;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::pressLogin;
@@ -58,34 +57,22 @@ void chooseIn(QDialog *setup, const char *button, const QString &file, ModalDriv
 class TestDataWalk : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QList<int> m_ended;
+    std::unique_ptr<TestSupport::LoginStage> m_stage;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<TestSupport::LoginStage>();
         TestSupport::fillVenue();
-        m_ended.clear();
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
-        frmMain::SetLoginShower(&mdThis::ShowReLogin);
     }
 
-    void cleanup()
-    {
-        deleteLogins();
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Dialogs::setModalHandler({});
-        ZRmdMain::SetEndProgramHandler({});
-        m_dir.reset();
-    }
+    void cleanup() { m_stage.reset(); }
 
     void backupThenRestoreAndStartAgain()
     {
         MessageRecorder rec;
         QVERIFY(signIn("admin", ""));
-        const QString copy = m_dir->file("DBBackup/friday.db");
+        const QString copy = m_stage->dir.file("DBBackup/friday.db");
 
         ModalDriver driver;
         driver.on("frmSetup", [&](QDialog *d) {
@@ -119,7 +106,7 @@ private slots:
         QCOMPARE(rec.texts(),
                  (QStringList{"恢复数据将会消除系统当前所有的数据，您确认要这样作吗？",
                               "恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"}));
-        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(m_stage->ended, QList<int>{0});
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
         rec.clear();
 

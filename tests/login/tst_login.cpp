@@ -21,7 +21,6 @@
 #include <QtTest>
 #include <stdexcept>
 
-using TestSupport::deleteLogins;
 using TestSupport::pressLogin;
 using TestSupport::visibleLogin;
 using TestSupport::visibleMain;
@@ -58,13 +57,12 @@ int count(const QString &sql, const ZRmdDbAccess::Params &p = {})
 class TestLogin : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    QList<int> m_ended;
+    std::unique_ptr<TestSupport::LoginStage> m_stage;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_stage = std::make_unique<TestSupport::LoginStage>();
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
         addOperator("op-cash", "收银员", "cashier", "Secret");
         addOperator("op-hash", "哈希", "hashed", Password::MakeHash("pa55"));
@@ -75,25 +73,15 @@ private slots:
         mdPuissance::ThisOperatorName.clear();
         mdPuissance::ThisOperatorDiscount = 0;
         mdPuissance::ThisOperatorCloseTimeSet = 0;
-        m_ended.clear();
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
-        frmMain::SetLoginShower(&mdThis::ShowReLogin);
     }
 
-    void cleanup()
-    {
-        deleteLogins();
-        frmMain::Unload();
-        Dialogs::setModalHandler({});
-        ZRmdMain::SetEndProgramHandler({});
-        m_dir.reset();
-    }
+    void cleanup() { m_stage.reset(); }
 
     void windowAtLoad()
     {
         QImage picture(40, 20, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        QVERIFY(picture.save(m_dir->file("Image/softname.jpg"), "JPG"));
+        QVERIFY(picture.save(m_stage->dir.file("Image/softname.jpg"), "JPG"));
         frmLogin login;
         QCOMPARE(login.objectName(), QStringLiteral("frmLogin"));
         QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
@@ -293,8 +281,8 @@ private slots:
     {
         ZRmdDbAccess::CloseDB();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(m_dir->file("Data/dat.db") + QLatin1String(suffix));
-        QFile f(m_dir->file("Data/dat.db"));
+            QFile::remove(m_stage->dir.file("Data/dat.db") + QLatin1String(suffix));
+        QFile f(m_stage->dir.file("Data/dat.db"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
         f.close();
@@ -375,7 +363,7 @@ private slots:
         QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
         QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 10.0);
         QCOMPARE(mdThis::SetupValue.LockTime, 7);
-        QVERIFY(m_ended.isEmpty());
+        QVERIFY(m_stage->ended.isEmpty());
         QCOMPARE(count("select count(*) from s_log where dook='成功'"), 2);
     }
 
@@ -403,7 +391,7 @@ private slots:
             again->close();
         else
             QTest::mouseClick(again->cmdCancel, Qt::LeftButton);
-        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(m_stage->ended, QList<int>{0});
         QVERIFY(rec.shown.isEmpty()); // no exit question
         QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), topRun);
         QCOMPARE(count("select count(*) from s_log"), logRows);
@@ -433,7 +421,7 @@ private slots:
         mdThis::ShowLogin();
         QVERIFY(wasModal);
         QCOMPARE(frmMain::isLoaded(), ok);
-        QVERIFY(m_ended.isEmpty()); // start-up itself returns without a main window
+        QVERIFY(m_stage->ended.isEmpty()); // start-up itself returns without a main window
         QVERIFY(rec.shown.isEmpty());
     }
 
@@ -449,7 +437,7 @@ private slots:
         QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
         QVERIFY(!frmMain::isLoaded());
         QVERIFY(!visibleLogin());
-        QVERIFY(m_ended.isEmpty());
+        QVERIFY(m_stage->ended.isEmpty());
     }
 
     void mainWindowExit()
@@ -465,12 +453,12 @@ private slots:
         main->close();
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QVERIFY(main->isVisible());
-        QVERIFY(m_ended.isEmpty());
+        QVERIFY(m_stage->ended.isEmpty());
         QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("0"));
         rec.clear();
         main->close();
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
-        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(m_stage->ended, QList<int>{0});
         QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
     }
 };

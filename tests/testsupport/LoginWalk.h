@@ -3,11 +3,17 @@
 // Header only: the login window belongs to the program itself (app), which
 // the shared test library does not link; tests that include it link app.
 
+#include "AppState.h"
+#include "Dialogs.h"
+#include "MainCommands.h"
+#include "StartUp.h"
+#include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QtTest>
 
@@ -46,5 +52,32 @@ inline void deleteLogins()
         if (qobject_cast<frmLogin *>(w))
             delete w;
 }
+
+// A fresh program folder run as the program runs: a sign-in again shows the
+// login window, and an end of the program is recorded in ended instead of
+// quitting. Going out of scope deletes the login windows, unloads the main
+// window and clears the hooks it and the test may have set.
+class LoginStage
+{
+public:
+    LoginStage()
+    {
+        ZRmdMain::SetEndProgramHandler([this](int code) { ended << code; });
+        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+    }
+    ~LoginStage()
+    {
+        deleteLogins();
+        frmMain::Unload();
+        MainCommands::ClearHandlers();
+        Dialogs::setModalHandler({});
+        ZRmdMain::SetEndProgramHandler({});
+    }
+    LoginStage(const LoginStage &) = delete;
+    LoginStage &operator=(const LoginStage &) = delete;
+
+    const ProgramDir dir;
+    QList<int> ended;
+};
 
 } // namespace TestSupport
