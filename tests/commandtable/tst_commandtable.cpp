@@ -6,7 +6,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "PeriodFrame.h"
-#include "Report.h"
+#include "PrintCapture.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using ZRmdDbAccess::ExecuteSQL;
@@ -80,9 +79,8 @@ class TestCommandTable : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_pdf;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
-    QList<ReportJob> m_jobs;
     int m_reloginShown = 0;
     QList<int> m_ended;
     QStringList m_unregistered;
@@ -191,7 +189,7 @@ class TestCommandTable : public QObject
         // The exit and the data clearing are refused; the sign-out asks nothing.
         rec.answers = {QMessageBox::Cancel};
         TestSupport::ModalDriver modals;
-        m_jobs.clear();
+        m_print->jobs.clear();
         m_reloginShown = 0;
         m_ended.clear();
         trigger(source, id);
@@ -208,7 +206,7 @@ class TestCommandTable : public QObject
             s.searchFocused = m->txtFindHouse->hasFocus();
             s.mainVisible = m->isVisible();
         }
-        s.jobs = m_jobs.size();
+        s.jobs = m_print->jobs.size();
         s.reloginShown = m_reloginShown;
         s.ended = m_ended;
         s.helpOn = ZRmdHelp::IsHelpOn();
@@ -341,8 +339,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        m_pdf = std::make_unique<QTemporaryDir>();
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
+        m_print = std::make_unique<TestSupport::PrintCapture>();
         const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
         for (const char *d : {"webface", "help", "Image"})
             TestSupport::copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
@@ -372,7 +369,6 @@ private slots:
         TestSupport::signIn(QStringLiteral("trainee"));
         frmMain::SetLoginShower([this] { ++m_reloginShown; });
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
         m_unregistered.clear();
         MainCommands::SetUnregisteredHandler([this](const QString &p) { m_unregistered << p; });
         m = showMain();
@@ -386,7 +382,6 @@ private slots:
         frmMain::Unload();
         MainCommands::ClearHandlers();
         MainCommands::SetUnregisteredHandler({});
-        Report::SetJobObserver({});
         frmMain::SetLoginShower({});
         ZRmdMain::SetEndProgramHandler({});
         Dialogs::setMessageHandler({});
@@ -395,10 +390,9 @@ private slots:
         mdThis::SetupValue = mdThis::SetupValueRecord();
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();
-        qunsetenv("PRINT_TO_PDF_DIR");
         m = nullptr;
         m_dir.reset();
-        m_pdf.reset();
+        m_print.reset();
     }
 
     // No command of the menus, the toolbar or the start page is left without its window.
