@@ -19,6 +19,10 @@ function(qel_add_test name)
     add_executable(tst_${name} tst_${name}.cpp ${ARG_SOURCES})
     set_target_properties(tst_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
+    # Test programs are most of the build: light optimisation and line tables
+    # only (enough for a backtrace) halve their compile time. The program's
+    # own libraries keep their full build type.
+    target_compile_options(tst_${name} PRIVATE -O1 -g1)
     add_test(NAME ${name} COMMAND tst_${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_NO_DESKTOP_OPEN=1;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"

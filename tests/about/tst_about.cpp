@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;

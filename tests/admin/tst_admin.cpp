@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using TestSupport::child;

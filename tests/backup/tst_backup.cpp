@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

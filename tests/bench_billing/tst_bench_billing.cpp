@@ -3,7 +3,7 @@
 #include "fExpense.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::InsertRow;

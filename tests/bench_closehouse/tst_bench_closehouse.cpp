@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::InsertRow;

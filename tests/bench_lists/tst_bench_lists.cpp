@@ -13,7 +13,7 @@
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 // Reports how long 10,000-row lists take to fill, sort and filter (aims:
 // fill under 300 ms, sort under 100 ms), then the big lists of a venue's

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 using ZRmdDbAccess::ExecuteSQL;

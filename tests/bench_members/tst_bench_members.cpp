@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 using namespace ZRmdDbAccess;

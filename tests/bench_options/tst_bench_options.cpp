@@ -5,7 +5,7 @@
 #include "frmOption.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 // Reports how long the options window takes to open on a venue with 300
 // rooms, 2,000 goods and 50 operators (aim: under 200 ms); never fails on time.

@@ -9,7 +9,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 using ZRmdDbAccess::ExecuteSQL;

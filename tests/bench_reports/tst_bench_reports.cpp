@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

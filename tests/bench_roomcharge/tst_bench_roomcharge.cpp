@@ -1,6 +1,6 @@
 #include "RoomCharge.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mdRoomCharge;
 

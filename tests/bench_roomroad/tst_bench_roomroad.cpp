@@ -9,7 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 using ZRmdDbAccess::ExecuteSQL;

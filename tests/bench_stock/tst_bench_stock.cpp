@@ -9,7 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

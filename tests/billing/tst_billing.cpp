@@ -9,7 +9,7 @@
 #include "fThe.h"
 
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::InsertRow;

@@ -4,7 +4,7 @@
 #include "SystemInfo.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;

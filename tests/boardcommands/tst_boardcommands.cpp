@@ -10,7 +10,7 @@
 #include "frmMain.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

@@ -12,7 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace ReportFixture;
 using ZRmdDbAccess::GetFirstValue;

@@ -1,6 +1,6 @@
 #include "CheckoutRules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace CheckoutRules;
 

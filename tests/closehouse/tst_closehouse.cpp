@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;

@@ -17,7 +17,7 @@
 #include <QPrinterInfo>
 #include <QSet>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 using namespace DocFixture;
 

@@ -3,7 +3,7 @@
 #include "DbAccess.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

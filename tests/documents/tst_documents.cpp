@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 

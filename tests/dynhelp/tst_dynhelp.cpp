@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 class TestDynHelp : public QObject
 {

@@ -2,7 +2,7 @@
 #include "ErrorTrap.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using TestSupport::MessageRecorder;
 

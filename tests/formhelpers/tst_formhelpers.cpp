@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 class TestFormHelpers : public QObject
 {

@@ -27,7 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 using TestSupport::MessageRecorder;

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 class TestListExport : public QObject
 {

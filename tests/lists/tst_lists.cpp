@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDB;
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 using TestSupport::ModalDriver;

@@ -2,7 +2,7 @@
 #include "DbAccess.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "MemberQueries.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 using namespace MemberQueries;

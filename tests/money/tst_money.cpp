@@ -1,6 +1,6 @@
 #include "Money.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_Money : public QObject
 {

@@ -2,7 +2,7 @@
 #include "OperationLog.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 int logRows()

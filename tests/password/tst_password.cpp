@@ -1,7 +1,7 @@
 #include "Password.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 class tst_Password : public QObject
 {

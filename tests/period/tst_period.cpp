@@ -2,7 +2,7 @@
 #include "Period.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 

@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

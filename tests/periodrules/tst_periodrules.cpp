@@ -4,7 +4,7 @@
 #include "ReportFormat.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace PeriodRules;
 

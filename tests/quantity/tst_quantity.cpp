@@ -1,6 +1,6 @@
 #include "Quantity.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_Quantity : public QObject
 {

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QtTest>
+#include <QTest>
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;

@@ -1,7 +1,7 @@
 #include "RoomCharge.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace mdRoomCharge;
 

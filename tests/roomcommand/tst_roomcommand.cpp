@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using RoomCommand::BoardUpdate;
 using RoomCommand::FixedRoom;

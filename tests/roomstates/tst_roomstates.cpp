@@ -2,7 +2,7 @@
 #include "RoomStates.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetRecordSet;

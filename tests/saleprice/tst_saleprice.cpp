@@ -2,7 +2,7 @@
 #include "SalePrice.h"
 #include "TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using SalePrice::SlotPlan;
 using SalePrice::WholeVenue;

@@ -2,7 +2,7 @@
 #include "OptionRules.h"
 #include "PayLevelRules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace PayLevelRules;
 

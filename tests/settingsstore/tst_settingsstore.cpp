@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace mdZRDll;
 

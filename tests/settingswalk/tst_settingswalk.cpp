@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using TestSupport::child;
 using TestSupport::MessageRecorder;

@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace ReportFixture;
 

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace TestSupport {
 

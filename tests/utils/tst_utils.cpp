@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "Utils.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <limits>
 

@@ -5,7 +5,7 @@
 #include "Venue.h"
 #include "fExpense.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ZRmdDbAccess;
 
