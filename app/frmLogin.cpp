@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -44,14 +45,15 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     imgSoftName->setObjectName(QStringLiteral("imgSoftName"));
     imgSoftName->setAlignment(Qt::AlignCenter);
     imgSoftName->setMinimumSize(360, 90);
-    imgSoftName->setText(ZRmdMain::AppTitle);
-    imgSoftName->setStyleSheet(QStringLiteral(
-        "QLabel#imgSoftName { background: #2f6f4f; color: white; font-size: 22pt; font-weight: bold; }"));
 
     lblVer = new QLabel(this);
     lblVer->setObjectName(QStringLiteral("lblVer"));
     lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblVer->setStyleSheet(QStringLiteral("color: gray;"));
+    // A palette, not a style sheet: the first style sheet of a run costs the
+    // login window a good part of its start.
+    QPalette verPalette = lblVer->palette();
+    verPalette.setColor(QPalette::WindowText, Qt::gray);
+    lblVer->setPalette(verPalette);
 
     lblLabels[0] = new QLabel(QStringLiteral("登录名称"), this);
     lblLabels[0]->setObjectName(QStringLiteral("lblLabels_0"));
@@ -70,7 +72,6 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     cmdSelectDB = new QToolButton(this);
     cmdSelectDB->setObjectName(QStringLiteral("cmdSelectDB"));
     cmdSelectDB->setToolTip(QStringLiteral("设置数据连接"));
-    cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     cmdSelectDB->setAutoRaise(true);
 
     const FormParts::OkCancel okCancel = FormParts::okCancelRow(this, FormParts::EnterKey::Ok, QStringLiteral("cmdOK"),
@@ -112,11 +113,14 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
 void frmLogin::FormLoad()
 {
     imgSoftName->setPixmap(ZRmdForm::ProductPicture());
-    imgSoftName->setStyleSheet(QString());
     lblVer->setText(ZRmdMain::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);
-    cmdSelectDB->setVisible(ZRmdIniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1"));
+    const bool showLink = ZRmdIniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
+    // The theme's icon is looked up only for a button that is shown.
+    if (showLink && cmdSelectDB->icon().isNull())
+        cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    cmdSelectDB->setVisible(showLink);
     txtUserName->setFocus();
 }
 

@@ -2,6 +2,11 @@
 #include "StartUp.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -31,6 +36,22 @@ void installChineseQtTexts(QApplication &app)
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
 }
+// For the start-up benchmark only: with QEL_FIRST_PAINT_PROBE set, the
+// program prints the wall-clock time of the login window's first paint (ms
+// since the epoch) and ends there.
+class FirstPaintProbe : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmLogin")) {
+            std::printf("%lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -39,5 +60,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ensureChineseFont();
     installChineseQtTexts(app);
+    FirstPaintProbe probe;
+    if (qEnvironmentVariableIsSet("QEL_FIRST_PAINT_PROBE"))
+        app.installEventFilter(&probe);
     return ZRmdMain::Main(app);
 }

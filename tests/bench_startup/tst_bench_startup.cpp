@@ -97,6 +97,52 @@ bool series(const QString &folder, const QString &password, const char *label, q
     return true;
 }
 
+// Process start to the first paint of one run of a program that prints its
+// paint time and ends; -1 when it failed.
+qint64 toFirstPaint(const QString &program)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QEL_FIRST_PAINT_PROBE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    p.start(program, {});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    const qint64 painted = p.readAllStandardOutput().trimmed().toLongLong();
+    return painted > 0 ? painted - now : -1;
+}
+
+// The real program to its painted login window beside an empty window built
+// the same way, alternating so that both see the same machine.
+bool firstPaintSeries()
+{
+    const int runs = 12;
+    const QString program = QStringLiteral(QEL_PROGRAM_FILE);
+    const QString bare = QStringLiteral(QEL_BARE_WINDOW);
+    QList<qint64> real, floor;
+    toFirstPaint(program); // warm the file cache for both
+    toFirstPaint(bare);
+    for (int i = 0; i < runs; ++i) {
+        const qint64 r = toFirstPaint(program);
+        const qint64 b = toFirstPaint(bare);
+        if (r < 0 || b < 0) {
+            std::printf("first paint, run %d failed\n", i + 1);
+            return false;
+        }
+        real << r;
+        floor << b;
+    }
+    const qint64 rm = median(real);
+    const qint64 bm = median(floor);
+    std::printf("process start -> first paint, median of %d: login window %lld ms, bare window %lld ms = %.2fx "
+                "(aim within 1.3x)\n",
+                runs, static_cast<long long>(rm), static_cast<long long>(bm), bm > 0 ? double(rm) / double(bm) : 0.0);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +155,8 @@ int main(int argc, char *argv[])
     }
 
     QCoreApplication core(argc, argv);
+    if (!firstPaintSeries())
+        return 1;
     TestSupport::ProgramDir dir; // program folder with its database, as after the first run
     ZRmdDbAccess::CloseDB();
     qint64 emptyToMain = 0;
