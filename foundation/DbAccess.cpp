@@ -79,6 +79,36 @@ DbError::DbError(int number, const QString &description)
 
 namespace {
 
+// scaled / 10000 as plain decimal text, trailing zeros dropped.
+QString fourDecimalText(long long scaled)
+{
+    const bool negative = scaled < 0;
+    unsigned long long u =
+        negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    // Written from the right end of the buffer.
+    char16_t buf[32];
+    int at = 32;
+    unsigned long long fraction = u % 10000;
+    unsigned long long whole = u / 10000;
+    if (fraction) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, fraction /= 10)
+            buf[--at] = char16_t(u'0' + fraction % 10);
+        buf[--at] = u'.';
+    }
+    do {
+        buf[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        buf[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(buf + at), 32 - at);
+}
+
 // A number as text: up to 15 significant digits, "." as decimal point, no
 // exponent within the usual range and no thousands separators.
 QString numberText(double v)
@@ -88,6 +118,14 @@ QString numberText(double v)
     if (v == 0)
         return QStringLiteral("0");
     const double a = std::fabs(v);
+    // Amounts are stored to four decimals: when v is exactly the double of
+    // such a decimal, that decimal is also what 15 significant digits give,
+    // and writing it by hand is several times faster than the general path.
+    if (a < 1e11) {
+        const long long scaled = std::llround(v * 10000.0);
+        if (double(scaled) / 10000.0 == v)
+            return fourDecimalText(scaled);
+    }
     if (a < 1e15 && a >= 1e-5) {
         QString s = QString::number(v, 'g', 15);
         if (!s.contains(QLatin1Char('e')))
@@ -246,7 +284,11 @@ bool RecordSet::isNull(const QString &name) const
 
 QString RecordSet::text(int column) const
 {
-    return ZRmdDbAccess::GetFieldValue(value(column), fieldKind(column));
+    // Read in place: list fillers call this for every cell.
+    const QVector<QVariant> *row = currentRow();
+    if (!row || column < 0 || column >= row->size())
+        return ZRmdDbAccess::GetFieldValue(QVariant(), fieldKind(column));
+    return ZRmdDbAccess::GetFieldValue(row->at(column), m_data->kinds.value(column, FieldKind::Unknown));
 }
 
 QString RecordSet::text(const QString &name) const
@@ -760,6 +802,9 @@ qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QSt
 
 QString GetFieldValue(const QVariant &value, FieldKind kind)
 {
+    // Text is most cells of a list: hand back the stored string itself.
+    if (value.metaType().id() == QMetaType::QString && !value.isNull())
+        return *static_cast<const QString *>(value.constData());
     if (!value.isValid() || value.isNull()) {
         switch (kind) {
         case FieldKind::SmallInt:

@@ -4,8 +4,10 @@
 #include "ListView.h"
 #include "Utils.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTime>
 #include <QWidget>
 #include <cmath>
 
@@ -58,6 +60,66 @@ QString datePattern(QChar letter)
     default:
         return QStringLiteral("yyyy年MM月dd日");
     }
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss" shown by a date letter without going
+// through QDateTime: big lists show thousands of these. False for any other
+// text, which then takes the general way.
+bool formatStoredDate(const QString &text, QChar letter, QString *out)
+{
+    if (text.size() != 19)
+        return false;
+    const QChar *c = text.constData();
+    auto num = [c](int from, int count, int *value) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < u'0' || u > u'9')
+                return false;
+            v = v * 10 + (u - u'0');
+        }
+        *value = v;
+        return true;
+    };
+    int y, mo, d, h, mi, se;
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u' ' || c[13] != u':' || c[16] != u':' || !num(0, 4, &y)
+        || !num(5, 2, &mo) || !num(8, 2, &d) || !num(11, 2, &h) || !num(14, 2, &mi) || !num(17, 2, &se)
+        || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se))
+        return false;
+    // Built in one buffer: these run for every date cell of a list.
+    QChar buf[24];
+    int n = 0;
+    auto put = [&](int v, int width) {
+        for (int i = width - 1; i >= 0; --i, v /= 10)
+            buf[n + i] = QChar(u'0' + v % 10);
+        n += width;
+    };
+    auto ch = [&](char16_t c) { buf[n++] = QChar(c); };
+    const char16_t upper = letter.toUpper().unicode();
+    const bool withYear = upper != u'B' && upper != u'C' && upper != u'J';
+    const bool withMonth = upper != u'C' && upper != u'J';
+    const bool withTime = upper == u'H' || upper == u'I' || upper == u'J';
+    if (withYear) {
+        if (upper == u'I')
+            put(y % 100, 2);
+        else
+            put(y, 4);
+        ch(u'年');
+    }
+    if (withMonth) {
+        put(mo, 2);
+        ch(u'月');
+    }
+    put(d, 2);
+    ch(u'日');
+    if (withTime) {
+        ch(u' ');
+        put(h, 2);
+        ch(u':');
+        put(mi, 2);
+    }
+    *out = QString(buf, n);
+    return true;
 }
 
 FormControlRow rowFrom(const RecordSet &rs)
@@ -190,24 +252,25 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
 
     list->beginUpdate();
     list->clearItems();
-    QStringList texts;
-    QStringList hidden;
     auto cell = [&records](int field, const QString &format) {
         const QString raw = field >= 0 ? records.text(field) : QString();
         return format.isEmpty() ? raw : GetShowValue(raw, format);
     };
     for (records.moveFirst(); !records.eof(); records.moveNext()) {
-        texts.clear();
+        // A new list per row, sized once: the item keeps it.
+        QStringList texts(fields.size());
+        QString *text = texts.data();
         for (int i = 0; i < fields.size(); ++i)
-            texts.append(cell(fields.at(i), formats.at(i)));
+            text[i] = cell(fields.at(i), formats.at(i));
         QString key;
         if (withKeys)
             key = QStringLiteral("k") + (keyField >= 0 ? records.value(keyField).toString() : QString());
         const int row = list->insertItem(list->itemCount(), texts, key);
         if (!hiddenFields.isEmpty()) {
-            hidden.clear();
+            QStringList hidden(hiddenFields.size());
+            QString *value = hidden.data();
             for (int i = 0; i < hiddenFields.size(); ++i)
-                hidden.append(cell(hiddenFields.at(i), hiddenFormats.at(i)));
+                value[i] = cell(hiddenFields.at(i), hiddenFormats.at(i));
             list->setHiddenTexts(row, hidden);
         }
     }
@@ -315,6 +378,10 @@ QString GetShowValue(const QString &text, const QString &format)
         return GetListValue(format.mid(2), int(whole));
     }
     case 2: {
+        const QChar letter0 = format.size() > 2 ? format.at(2) : QChar();
+        QString fast;
+        if (formatStoredDate(text, letter0, &fast))
+            return fast;
         const QDateTime dt = readDateTime(text);
         if (!dt.isValid())
             return QString();

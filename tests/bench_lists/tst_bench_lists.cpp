@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -30,6 +31,16 @@ private:
     static void report(const char *what, qint64 ms, int aim)
     {
         qInfo("%-44s %6lld ms  (aim %d ms)", what, static_cast<long long>(ms), aim);
+    }
+
+    // The process's resident set, in KB (0 where /proc is not there).
+    static qint64 residentKb()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields.at(1).toLongLong() * 4 : 0;
     }
 
     static ListView *newShownList(QWidget *window)
@@ -207,9 +218,16 @@ private slots:
         t.restart();
         QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
         QCoreApplication::processEvents();
-        qInfo("busy year: configured fill of %d bills x %d columns with two date formats: %lld ms (query %lld ms)",
+        qInfo("busy year: configured fill of %d bills x %d columns with two date formats: %lld ms (query %lld ms; "
+              "aim 150 ms)",
               list->itemCount(), list->columnCount(), static_cast<long long>(t.elapsed()),
               static_cast<long long>(query));
+        // Filling the same list again must not grow the process.
+        const qint64 afterFirst = residentKb();
+        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
+        QCoreApplication::processEvents();
+        qInfo("busy year: resident memory after one more fill %lld KB, after the fill before %lld KB (aim: no larger)",
+              static_cast<long long>(residentKb()), static_cast<long long>(afterFirst));
 
         // The goods list of the settings window.
         frmOption *option = frmOption::ShowMe(0);

@@ -206,6 +206,16 @@ void TestDbAccess::getFieldValue_data()
     QTest::newRow("sum noise") << "d" << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("negative") << "cur" << QVariant(-7.25) << "-7.25";
     QTest::newRow("large") << "d" << QVariant(123456789012.5) << "123456789012.5";
+    // Amounts of up to four decimals, written by hand, and their neighbours
+    // that are not such amounts.
+    QTest::newRow("four decimals") << "cur" << QVariant(0.0001) << "0.0001";
+    QTest::newRow("negative fen") << "cur" << QVariant(-0.05) << "-0.05";
+    QTest::newRow("zeros inside") << "cur" << QVariant(100.0506) << "100.0506";
+    QTest::newRow("whole") << "cur" << QVariant(2000.0) << "2000";
+    QTest::newRow("below four decimals") << "d" << QVariant(0.00001) << "0.00001";
+    QTest::newRow("five decimals") << "d" << QVariant(1.23456) << "1.23456";
+    QTest::newRow("largest by hand") << "cur" << QVariant(99999999999.9999) << "99999999999.9999";
+    QTest::newRow("third") << "d" << QVariant(1.0 / 3.0) << "0.333333333333333";
     QTest::newRow("integer") << "i" << QVariant(42) << "42";
     QTest::newRow("date text kept") << "dt" << QVariant(QStringLiteral("2024-03-05 08:09:10"))
                                     << "2024-03-05 08:09:10";

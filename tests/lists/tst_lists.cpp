@@ -118,6 +118,10 @@ private slots:
         QTest::newRow("date no letter") << "2012-07-07 14:05:00" << "2" << "2012年07月07日";
         QTest::newRow("empty date field") << "1900-01-01 01:01" << "2,A" << "1900年01月01日";
         QTest::newRow("not a date") << "soon" << "2,A" << "";
+        QTest::newRow("no such day") << "2012-02-30 10:00:00" << "2,H" << "";
+        QTest::newRow("early year") << "0999-03-04 05:06:07" << "2,H" << "0999年03月04日 05:06";
+        QTest::newRow("short year") << "2005-11-30 23:59:59" << "2,I" << "05年11月30日 23:59";
+        QTest::newRow("without seconds") << "2012-07-07 14:05" << "2,H" << "2012年07月07日 14:05";
     }
     void showValue()
     {
