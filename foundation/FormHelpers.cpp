@@ -298,21 +298,18 @@ QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &cu
 
 bool AddAutoInput(const QString &kind, const QString &text)
 {
+    // One statement, so no read of its own can show a box. Texts compare
+    // exactly: "Less Sugar" and "less sugar" are two remarks.
     try {
-        const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("select autoinputID from sys_AutoInput where autoInputType = ? and thisValue = ?"),
-            {kind, text});
-        if (!rs.isValid())
-            return false;
-        if (!rs.isEmpty())
-            return true;
-        ZRmdDbAccess::ExecuteSQL(
-            QStringLiteral("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values (?, ?, ?)"),
-            {ZRmdDbAccess::GetNewID(), kind, text});
+        ZRmdDbAccess::InsertRowWhere(QStringLiteral("sys_AutoInput"),
+                                     {{QStringLiteral("autoinputID"), ZRmdDbAccess::GetNewID()},
+                                      {QStringLiteral("autoInputType"), kind},
+                                      {QStringLiteral("thisValue"), text}},
+                                     QStringLiteral("not exists (select 1 from sys_AutoInput where autoInputType = ? "
+                                                    "and thisValue = ? collate binary)"),
+                                     {kind, text});
         return true;
-    } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("AddAutoInput"), QStringLiteral("ZRmdForm"),
-                                        ZRmdCommon::ErrorPlace::Module);
+    } catch (const DbError &) {
         return false;
     }
 }
@@ -342,8 +339,9 @@ bool DeleteAutoInput(const QString &kind, const QString &text)
     if (kind.isEmpty() || text.isEmpty())
         return false;
     try {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ?"),
-                                 {kind, text});
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ? collate binary"),
+            {kind, text});
         return true;
     } catch (const std::exception &e) {
         ZRmdCommon::ShowError(e, QStringLiteral("删除失败，请稍候再试！"));

@@ -59,8 +59,10 @@ QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &cu
 // "bmp,jpg图象文件|*.jpg;*.bmp" -> {"bmp,jpg图象文件 (*.jpg *.bmp)"}
 QStringList NameFiltersFrom(const QString &filter);
 
-// Remembered inputs: one row per kind and text (text stored as typed).
-// Database failures show the unexpected-error box and answer false.
+// Remembered inputs: one row per kind and text (text stored as typed and
+// compared exactly, letter case included).
+// Remembers text unless it is already; false on a database failure, without
+// a box (a remark that could not be remembered is no reason to stop).
 bool AddAutoInput(const QString &kind, const QString &text);
 // Replaces the combo's list by the texts remembered under kind.
 bool LoadAutoInput(const QString &kind, QComboBox *combo);

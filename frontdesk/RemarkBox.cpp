@@ -5,6 +5,7 @@
 #include "frmExpenseDetailInfo.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,9 @@ Controls Build(QDialog *dialog)
     c.cmbInfo->setObjectName(QStringLiteral("cmbInfo"));
     c.cmbInfo->setEditable(true);
     c.cmbInfo->setInsertPolicy(QComboBox::NoInsert);
+    // Remembered remarks differ by letter case; completing "less sugar" into
+    // "Less Sugar" would lose what was typed.
+    c.cmbInfo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     c.cmbInfo->setMinimumWidth(260);
     c.cmdDel = new QPushButton(QStringLiteral("X"));
     c.cmdDel->setObjectName(QStringLiteral("cmdDel"));
@@ -50,6 +54,7 @@ void Fill(QComboBox *combo, const QString &text)
 {
     ZRmdForm::LoadAutoInput(frmExpenseDetailInfo::Kind, combo);
     combo->setCurrentIndex(-1);
+    combo->setCurrentIndex(-1);
     combo->setEditText(text);
 }
 
@@ -60,10 +65,15 @@ void Forget(QComboBox *combo)
         return;
     if (!ZRmdForm::DeleteAutoInput(frmExpenseDetailInfo::Kind, text))
         return;
-    // A typed text that is not the selected entry leaves the list as it is.
-    const int selected = combo->currentIndex();
-    if (selected >= 0 && combo->itemText(selected) == text)
-        combo->removeItem(selected);
+    // The list follows the table: every entry of exactly this text goes,
+    // whether it was picked or stands in the box as the line's own remark.
+    // The box keeps the text until the user changes it.
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemText(i) == text)
+            combo->removeItem(i);
+    }
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 } // namespace RemarkBox

@@ -23,7 +23,7 @@ Controls Build(QDialog *dialog);
 void Fill(QComboBox *combo, const QString &text);
 
 // "X": forgets the text in the box (nothing for a blank one); when that
-// succeeds the selected entry leaves the drop-down.
+// succeeds the entries of exactly that text leave the drop-down.
 void Forget(QComboBox *combo);
 
 } // namespace RemarkBox

@@ -77,7 +77,9 @@ bool frmExpenseAmalgamate::CheckData()
 {
     m_mergedBill.clear();
     m_mergedRoomCharge = Money();
-    if (txt1->text() == txt2->text()) {
+    // Room codes match without letter case, as the database finds them. Two
+    // empty boxes are no room at all: the merge answers with the first box.
+    if (!txt1->text().isEmpty() && txt1->text().compare(txt2->text(), Qt::CaseInsensitive) == 0) {
         Dialogs::warning(SameRoomText, WrongCodeCaption);
         ZRmdForm::SelectControl(txt2);
         return false;

@@ -24,6 +24,21 @@ QString likeContains(const QString &text)
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
+// True when no member has the code but top-ups or bills still carry it. A
+// member that has it (the one being edited, or another one the save will
+// collide with) owns those rows.
+bool codeCarried(const QString &code)
+{
+    const RecordSet rs = GetRecordSet(QStringLiteral("select not exists (select 1 from Member where MemberCode = ?) "
+                                                     "and (exists (select 1 from chongzhi where MemberCode = ?) "
+                                                     "or exists (select 1 from Expense where CustomerCode = ?) "
+                                                     "or exists (select 1 from Expense where chongzhiIDCare = ?))"),
+                                      Params{code, code, code, code});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The member's code could not be checked"));
+    return rs.valueAt(0, 0).toInt() != 0;
+}
+
 } // namespace
 
 // ---- Levels ----------------------------------------------------------------
@@ -156,6 +171,8 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
     }
 
     JoinedTransaction trans;
+    if ((adding || m.code != editedCode) && codeCarried(m.code))
+        return SaveMemberResult::CodeCarried;
     if (adding) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)

@@ -84,13 +84,15 @@ struct MemberRecord
 // there is none or the query failed.
 bool ReadMember(const QString &code, MemberRecord *out);
 
-enum class SaveMemberResult { Saved, Missing };
+enum class SaveMemberResult { Saved, Missing, CodeCarried };
 // Adds a member (editedCode empty) or updates the member stored under
 // editedCode. A code changed in edit mode is carried, in the same
 // transaction, to the member's top-ups and to the bills that name it, so no
-// record is left pointing at the old code. The log row of the save is
-// written in the transaction too. Raises DbError (a code already taken among
-// them); nothing is stored then.
+// record is left pointing at the old code. A code that no member has but
+// top-ups or bills still carry (a deleted member's) is refused with
+// CodeCarried: the new member would take over that history. The log row of
+// the save is written in the transaction too. Raises DbError (a code already
+// taken among them); nothing is stored then.
 SaveMemberResult SaveMember(const MemberRecord &member, const QString &editedCode);
 
 // The search of the member list: name and code each narrow by "contains"

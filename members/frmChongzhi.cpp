@@ -30,6 +30,12 @@ struct CardStoppedAtSave : std::runtime_error
     CardStoppedAtSave() : std::runtime_error("card stopped") {}
 };
 
+// Raised inside the save when the card was deleted after it was looked up.
+struct MemberGoneAtSave : std::runtime_error
+{
+    MemberGoneAtSave() : std::runtime_error("member gone") {}
+};
+
 } // namespace
 
 frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
@@ -117,8 +123,12 @@ void frmChongzhi::InitEditor()
     chkPrint->setChecked(mdThis::SetupValue.PrintChongzhi == 1);
     for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
         e->clear();
-    if (!m_passedCode.isEmpty())
+    if (!m_passedCode.isEmpty()) {
         lookup();
+        // The locked box shows no code that cannot be topped up.
+        if (m_code.isEmpty())
+            txtMemberCode->clear();
+    }
     if (m_code.isEmpty()) {
         txtMemberCode->setFocus();
     } else {
@@ -133,10 +143,11 @@ void frmChongzhi::LookupMember()
     lookup();
 }
 
-void frmChongzhi::lookup()
+void frmChongzhi::lookup(bool keepAmounts)
 {
     for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
-        e->clear();
+        if (!keepAmounts || e == txtMemberName || e == txtchongzhi)
+            e->clear();
     const QString code = m_code.isEmpty() ? txtMemberCode->text() : m_code;
     m_code.clear();
     const MemberCards::Member member = MemberCards::Read(code);
@@ -151,6 +162,7 @@ void frmChongzhi::lookup()
         return;
     }
     m_code = member.code;
+    m_name = member.name;
     txtMemberCode->setText(member.code);
     txtMemberName->setText(member.name);
     txtchongzhi->setText(member.balance.toString(0));
@@ -158,6 +170,14 @@ void frmChongzhi::lookup()
 
 bool frmChongzhi::CheckData()
 {
+    // A code typed over the chosen member without Enter: the top-up goes to
+    // the code shown, looked up now, never to the member chosen before.
+    if (!m_code.isEmpty() && txtMemberCode->text() != m_code) {
+        m_code.clear();
+        lookup(true);
+        if (m_code.isEmpty())
+            return false;
+    }
     if (m_code.isEmpty())
         return failCheck(txtMemberCode, QStringLiteral("请输入正确的会员编号！"));
     if (!ZRmdCommon::IsNumeric(txtFactPay->text())) {
@@ -188,13 +208,15 @@ QString frmChongzhi::StoreData()
     case MemberCards::TopUpResult::ToppedUp:
         break;
     case MemberCards::TopUpResult::MemberMissing:
-        return QString();
+        throw MemberGoneAtSave();
     case MemberCards::TopUpResult::CardStopped:
         throw CardStoppedAtSave();
     }
     // The receipt prints the balance as stored, read inside the same save.
     m_newBalance = MemberCards::Read(m_code).balance;
     m_savedTime = topUp.time;
+    m_savedCode = m_code;
+    m_savedName = m_name;
     return done.topUpID;
 }
 
@@ -204,6 +226,10 @@ void frmChongzhi::ReportStoreError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const CardStoppedAtSave &) {
         Dialogs::warning(StoppedText);
+    } catch (const MemberGoneAtSave &) {
+        // A plain box, and the dialog closes: there is nobody left to top up.
+        Dialogs::message(QMessageBox::NoIcon, VanishedText());
+        reject();
     } catch (...) {
         EditorBase::ReportStoreError(error);
     }
@@ -238,8 +264,9 @@ void frmChongzhi::PrintReceipt()
         report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
                                Money::fromText(txtThisMemoney->text()).toGroupedString(0));
         report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
-        report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), txtMemberName->text());
-        report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), txtMemberCode->text());
+        // The member credited, whatever the boxes show by now.
+        report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
+        report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
         report.PrintReport(1);
     });
 }

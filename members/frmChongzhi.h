@@ -48,13 +48,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void lookup();
+    // Looks the member up (the chosen one, else the typed code); the amounts
+    // and the remark are emptied unless keepAmounts.
+    void lookup(bool keepAmounts = false);
     void PrintReceipt();
 
     QString m_passedCode;
     QString m_code;
+    QString m_name; // of the chosen member
     bool m_stoppedAtSave = false;
     // What the receipt prints of the saved top-up.
     QDateTime m_savedTime;
+    QString m_savedCode;
+    QString m_savedName;
     Money m_newBalance;
 };

@@ -30,7 +30,19 @@
 
 using namespace MemberQueries;
 
-namespace {} // namespace
+namespace {
+
+// Raised inside the save for a code a deleted member's records still carry.
+struct CodeCarriedRefusal
+{};
+
+} // namespace
+
+QString frmMember::CodeCarriedText(const QString &code)
+{
+    return QStringLiteral("会员编号 ") + code
+        + QStringLiteral(" 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！");
+}
 
 frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(this)), m_photo(picPhoto)
 {
@@ -302,13 +314,26 @@ QString frmMember::StoreData()
         m.photo = m_photo.bytes();
         break;
     }
-    if (SaveMember(m, isAdding() ? QString() : key()) == SaveMemberResult::Missing)
+    switch (SaveMember(m, isAdding() ? QString() : key())) {
+    case SaveMemberResult::Saved:
+        break;
+    case SaveMemberResult::Missing:
         return QString();
+    case SaveMemberResult::CodeCarried:
+        throw CodeCarriedRefusal();
+    }
     return m.code;
 }
 
 void frmMember::ReportStoreError(std::exception_ptr error)
 {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CodeCarriedRefusal &) {
+        Dialogs::warning(CodeCarriedText(txtMemberCode->text()));
+        ZRmdForm::SelectControl(txtMemberCode);
+        return;
+    } catch (...) {}
     Dialogs::warning(QStringLiteral("会员编号为： ") + txtMemberCode->text()
                      + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： ")
                      + QString::number(ErrorTrap::errorNumber(error)) + QStringLiteral(" (")

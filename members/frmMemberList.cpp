@@ -289,7 +289,8 @@ void frmMemberList::DeleteData()
         return;
     const bool hasBills = MemberQueries::MemberBillCount(code) > 0;
     QString question = hasBills
-        ? QStringLiteral("如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
+        ? QStringLiteral("如果您删除此会员的资料，那么此会员的储值卡充值记录也会被删除，此会员的消费单据仍会保留，"
+                         "您真打算这样做吗？\n"
                          "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。")
         : QStringLiteral("您真要删除这个数据吗？");
     MemberQueries::MemberRecord member;

@@ -79,7 +79,8 @@ QString Open(const Opening &o)
         {QStringLiteral("markerCode"), o.markerCode},
         {QStringLiteral("StartMoney"), o.startMoney.toVariant()},
         {QStringLiteral("IsUseMinMoney"), o.useMinMoney ? 1 : 0},
-        {QStringLiteral("employeename"), o.employeeName},
+        // No waiter is an empty name, not a missing one (a null text binds as NULL).
+        {QStringLiteral("employeename"), o.employeeName.isNull() ? QStringLiteral("") : o.employeeName},
         {QStringLiteral("PayLevelID"), o.payLevelID},
         {QStringLiteral("payLevelType"), o.payLevelType},
     };

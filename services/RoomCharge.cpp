@@ -200,15 +200,18 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
         qint64 time = 0;
         if (!timeMoney(s, e, unit, notOne, privilegeTime, plan, &time))
             return FailedCharge();
-        __int128 r = __int128(time) + oldMoney.raw();
+        __int128 r = time;
         if (isUseMinMoney && opening.minMoney > 0) {
-            // Goods and room charge together make at least the opening slot's
+            // Goods and room time together make at least the opening slot's
             // minimum. A slot whose minimum is 0 has none: returned goods do
             // not turn into a room charge.
             const __int128 minimum = __int128(opening.minMoney) * Money::Scale;
             if (wareMoney.raw() + r < minimum)
                 r = minimum - wareMoney.raw();
         }
+        // The carried charge (a merged room's stay) comes on top: the
+        // minimum must not swallow it.
+        r += oldMoney.raw();
         qint64 raw = 0;
         return fitsRaw(r, &raw) ? Money::fromRaw(raw) : FailedCharge();
     }

@@ -69,8 +69,8 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
 // slot's minimum spend when isUseMinMoney; a minimum of 0 is none); any other
 // value is buy-out: the opening slot's buy-out price, plus time charging from
 // the end of its block.
-// oldMoney (the carried charge) is added to every result; wareMoney (the bill's
-// goods) only counts against the minimum spend.
+// oldMoney (the carried charge) is added to every result, after the minimum
+// spend; wareMoney (the bill's goods) only counts against the minimum spend.
 Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
                     qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
                     const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType);

@@ -151,6 +151,10 @@ private slots:
                                            << "A104" << second << "txt2";
         QTest::newRow("receiving empty") << "A101"
                                          << "" << second << "txt2";
+        QTest::newRow("same room in another letter case") << "a101"
+                                                          << "A101" << frmExpenseAmalgamate::SameRoomText << "txt2";
+        QTest::newRow("both empty") << ""
+                                    << "" << first << "txt1";
     }
 
     void refusals()
@@ -184,6 +188,31 @@ private slots:
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         QVERIFY(!ZRmdDbAccess::InTransaction());
+    }
+
+    // The receiving room's minimum spend counts goods and its own time only;
+    // the merged room's charge comes on top. Plan P2: 1 yuan a minute,
+    // minimum 400. At 14:05:59 A101 has run 125 minutes (125) with goods 24,
+    // A102 65 minutes with goods 12: 12 + 65 short of 400 gives 388.
+    // Merged: goods 36 + time 65 short of 400 gives 364, plus the carried
+    // 125 makes 489; with the goods 525, against 149 + 400 before.
+    void mergeIntoARoomWithMinimumSpend()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1) values "
+                   "('P2', '低消', 1, 0, 24, 60, 400)");
+        ExecuteSQL("update Expense set PayLevelID = 'P2', IsUseMinMoney = 1 where ExpenseID = 'E2'");
+        const auto owed = [](const QString &bill) {
+            Money goods, charge;
+            fExpense().GetByIDCurrency(bill, Now0, goods, charge);
+            return QStringList{goods.toString(2), charge.toString(2)};
+        };
+        QCOMPARE(owed("E1"), (QStringList{"24.00", "125.00"}));
+        QCOMPARE(owed("E2"), (QStringList{"12.00", "388.00"}));
+        TestSupport::MessageRecorder rec;
+        QVERIFY(!mergeFromBoard("A101", "A102"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(value("select oldMoney from Expense where ExpenseID='E2'"), QStringLiteral("125"));
+        QCOMPARE(owed("E2"), (QStringList{"36.00", "489.00"}));
     }
 
     // A merged bill whose room charge cannot be worked out is refused with

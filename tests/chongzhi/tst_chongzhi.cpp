@@ -228,20 +228,33 @@ private slots:
         QCOMPARE(balance("A01"), 30.0);
     }
 
+    // A stopped card, or a code gone meanwhile, passed from the list: the
+    // box is shown before the dialog, the locked code box stays empty and
+    // only 取消 leaves.
+    void stoppedCardFromTheList_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped") << "S02"
+                                 << "不能操作此会员的数据，因为此会员已暂停服务！";
+        QTest::newRow("gone") << "X99"
+                              << "没找到这个会员！请检查您输入的会员编号是否正确！";
+    }
     void stoppedCardFromTheList()
     {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             QVERIFY(box(d, "txtMemberCode")->isReadOnly());
-            QCOMPARE(box(d, "txtMemberCode")->text(), QString("S02"));
+            QCOMPARE(box(d, "txtMemberCode")->text(), QString());
             QCOMPARE(box(d, "txtMemberName")->text(), QString());
             box(d, "txtFactPay")->setText("10");
             box(d, "txtThisMemoney")->setText("10");
             save(d);
         });
         frmChongzhi dialog;
-        QVERIFY(!dialog.Add("S02"));
-        QCOMPARE(m_boxes->texts(),
-                 QStringList({"不能操作此会员的数据，因为此会员已暂停服务！", "请输入正确的会员编号！"}));
+        QVERIFY(!dialog.Add(code));
+        QCOMPARE(m_boxes->texts(), QStringList({message, "请输入正确的会员编号！"}));
         QCOMPARE(count("chongzhi"), 0);
         QCOMPARE(balance("S02"), 5.0);
     }
@@ -250,15 +263,18 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
         QTest::newRow("deleted") << "DELETE FROM Member WHERE MemberCode='A01'"
-                                 << "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！";
+                                 << "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！"
+                                 << int(QMessageBox::NoIcon);
         QTest::newRow("stopped") << "UPDATE Member SET State=1 WHERE MemberCode='A01'"
-                                 << "不能操作此会员的数据，因为此会员已暂停服务！";
+                                 << "不能操作此会员的数据，因为此会员已暂停服务！" << int(QMessageBox::Warning);
     }
     void memberGoneOrStoppedBeforeSave()
     {
         QFETCH(QString, change);
         QFETCH(QString, message);
+        QFETCH(int, icon);
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             box(d, "txtFactPay")->setText("100");
             box(d, "txtThisMemoney")->setText("100");
@@ -268,9 +284,64 @@ private slots:
         frmChongzhi dialog;
         QVERIFY(!dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(int(m_boxes->shown.first().icon), icon);
         QCOMPARE(count("chongzhi"), 0);
         QCOMPARE(count("Member", "chongzhi<>0 AND MemberCode='A01'"), 0);
         QVERIFY(m_print->jobs.isEmpty());
+    }
+
+    // 会员编号 changed after Enter chose a member, then 保存 without Enter:
+    // the top-up goes to the code shown, looked up again (or is refused),
+    // and the receipt names the member credited. The amounts stay typed.
+    void codeChangedWithoutEnter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("credited"); // empty: nothing saved
+        QTest::newRow("another member") << "o'3" << QStringList() << "O'3";
+        QTest::newRow("no such member") << "nobody" << QStringList{"没找到这个会员！请检查您输入的会员编号是否正确！"}
+                                        << "";
+        QTest::newRow("stopped card") << "S02" << QStringList{"不能操作此会员的数据，因为此会员已暂停服务！"} << "";
+        QTest::newRow("emptied") << "" << QStringList{"没找到这个会员！请检查您输入的会员编号是否正确！"} << "";
+    }
+    void codeChangedWithoutEnter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, credited);
+        QString amountsAfter, focused;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            QLineEdit *code = box(d, "txtMemberCode");
+            code->setText("a01");
+            QTest::keyClick(code, Qt::Key_Return);
+            QCOMPARE(box(d, "txtMemberName")->text(), QString("张三"));
+            box(d, "txtFactPay")->setText("100");
+            box(d, "txtThisMemoney")->setText("100");
+            code->setText(typed);
+            QTest::mouseClick(d->findChild<QPushButton *>("cmdSave"), Qt::LeftButton);
+            if (d->isVisible()) {
+                amountsAfter = box(d, "txtFactPay")->text() + "/" + box(d, "txtThisMemoney")->text();
+                focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            }
+        });
+        frmChongzhi dialog;
+        QCOMPARE(dialog.Add(QString()), !credited.isEmpty());
+        QCOMPARE(m_boxes->texts(), messages);
+        QCOMPARE(balance("A01"), 0.0);
+        if (credited.isEmpty()) {
+            QCOMPARE(count("chongzhi"), 0);
+            QCOMPARE(amountsAfter, QString("100/100"));
+            QCOMPARE(focused, QString("txtMemberCode"));
+            QVERIFY(m_print->jobs.isEmpty());
+            return;
+        }
+        QCOMPARE(count("chongzhi", "MemberCode='O''3' AND thismemoney=100"), 1);
+        QCOMPARE(GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode=?", {"O'3"}).toDouble(), 107.0);
+        QCOMPARE(m_print->jobs.size(), 1);
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
+        for (const QString &p : {"会员号O'3", "姓名欧阳", "余额107"})
+            QVERIFY2(text.contains(p), qPrintable(p + " not in " + text));
+        QVERIFY2(!text.contains("张三"), qPrintable(text));
     }
 
     void faultAtEachWrite()

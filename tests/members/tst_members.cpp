@@ -363,6 +363,117 @@ private slots:
         QCOMPARE(count("Expense", "CustomerCode='A99' AND chongzhiIDCare='A99'"), 1);
     }
 
+    // A code that a deleted member's top-ups or bills still carry is refused
+    // for a new member and for a code change: the newcomer would take over
+    // that history. The member's own code (in any letter case) stays usable.
+    void codeCarriedByAnotherMembersRecords_data()
+    {
+        QTest::addColumn<QString>("carrier");
+        QTest::addColumn<QString>("edited"); // empty: a new member
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("refused");
+        const QString topUp = "INSERT INTO chongzhi (chongzhiid, MemberCode) VALUES ('T9', 'M002')";
+        const QString bill = "INSERT INTO Expense (ExpenseID, CustomerCode) VALUES ('E9', 'm002')";
+        const QString cardBill = "INSERT INTO Expense (ExpenseID, chongzhiIDCare) VALUES ('E9', 'M002')";
+        QTest::newRow("new member, top-up") << topUp << ""
+                                            << "M002" << true;
+        QTest::newRow("new member, bill in other case") << bill << ""
+                                                        << "M002" << true;
+        QTest::newRow("new member, card bill") << cardBill << ""
+                                               << "M002" << true;
+        QTest::newRow("code change, top-up") << topUp << "A01"
+                                             << "M002" << true;
+        QTest::newRow("code change, bill") << bill << "A01"
+                                           << "m002" << true;
+        QTest::newRow("new member, code unused") << topUp << ""
+                                                 << "M003" << false;
+        QTest::newRow("own code kept") << "INSERT INTO chongzhi (chongzhiid, MemberCode) VALUES ('T9', 'A01')"
+                                       << "A01"
+                                       << "A01" << false;
+        QTest::newRow("own code in other case") << "INSERT INTO Expense (ExpenseID, CustomerCode) VALUES ('E9', 'A01')"
+                                                << "A01"
+                                                << "a01" << false;
+    }
+    void codeCarriedByAnotherMembersRecords()
+    {
+        QFETCH(QString, carrier);
+        QFETCH(QString, edited);
+        QFETCH(QString, code);
+        QFETCH(bool, refused);
+        ExecuteSQL(carrier);
+        const QStringList tables{"Member", "chongzhi", "Expense", "s_log"};
+        const TestSupport::TableSnapshot before(tables);
+        bool open = false;
+        QString focused, selected;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            type(d, "txtMemberCode", code);
+            type(d, "txtMemberName", "新人");
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            open = d->isVisible();
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            selected = child<QLineEdit>(d, "txtMemberCode")->selectedText();
+            if (open && edited.isEmpty())
+                click(d, "cmdCancel");
+        });
+        frmMember editor;
+        const bool saved = edited.isEmpty() ? editor.Add() : editor.Edit(edited);
+        if (refused) {
+            QCOMPARE(
+                m_boxes->texts(),
+                QStringList{"会员编号 " + code
+                            + " 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！"});
+            QCOMPARE(m_boxes->shown.first().icon, QMessageBox::Warning);
+            QVERIFY(open);
+            QCOMPARE(focused, QString("txtMemberCode"));
+            QCOMPARE(selected, code);
+            QVERIFY(!saved);
+            const TestSupport::TableSnapshot after(tables);
+            QVERIFY2(after == before, qPrintable(before.differences(after)));
+        } else {
+            QCOMPARE(m_boxes->texts(), QStringList());
+            QVERIFY(saved);
+            QCOMPARE(count("Member", "MemberCode='" + code + "' AND MemberName='新人'"), 1);
+        }
+    }
+
+    // The venue's case: M002 with two top-ups and no bill is deleted from the
+    // list (its top-ups stay); a new member cannot take M002 over.
+    void deletedMembersCodeIsNotHandedOn()
+    {
+        InsertRow("Member", {{"MemberCode", "M002"}, {"MemberName", "李四"}, {"SetupID", "L1"}, {"State", 0}});
+        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "M002"}, {"thismemoney", 100}});
+        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "M002"}, {"thismemoney", 50}});
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        w.lvwThis->selectRow(w.lvwThis->findKey("KM002"));
+        m_boxes->answers << QMessageBox::Ok;
+        w.cmdDelete->click();
+        QCOMPARE(count("Member", "MemberCode='M002'"), 0);
+        QCOMPARE(count("chongzhi", "MemberCode='M002'"), 2);
+        m_boxes->clear();
+        m_modal->on("frmMember", [&](QDialog *d) {
+            type(d, "txtMemberCode", "M002");
+            type(d, "txtMemberName", "新人");
+            click(d, "cmdOK");
+            click(d, "cmdCancel");
+        });
+        frmMember editor;
+        QVERIFY(!editor.Add());
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY(m_boxes->texts().first().startsWith("会员编号 M002 曾属于已删除的会员"));
+        QCOMPARE(count("Member", "MemberCode='M002'"), 0);
+    }
+
+    // No level upgrade exists; the start page must not promise one.
+    void startPageNamesOnlyWhatLevelsHave()
+    {
+        QFile page(TestSupport::sourceDir() + "/resources/webface/member.htm");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY(!text.contains("升级"));
+        QVERIFY(text.contains("初始积分") && text.contains("积分方法"));
+    }
+
     void memberSaveFaults()
     {
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
@@ -586,7 +697,8 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("topUpsLeft");
         const QString billQuestion
-            = "如果您删除此会员的资料，那么此会员相关的消费、储值卡等记录也会被删除，您真打算这样做吗？\n"
+            = "如果您删除此会员的资料，那么此会员的储值卡充值记录也会被删除，此会员的消费单据仍会保留，"
+              "您真打算这样做吗？\n"
               "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。";
         const QString balance = "\n此会员储值卡余额：￥1,234.50";
         QTest::newRow("no bills, balance, OK") << "A01" << false << true << "您真要删除这个数据吗？" + balance << 2;

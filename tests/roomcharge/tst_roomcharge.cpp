@@ -215,7 +215,13 @@ void tst_RoomCharge::houseMoney_data()
     // Minimum spend.
     row("minimum reached exactly stays", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "30", "70", true);
     row("minimum missed by one yuan", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "31", "69", true);
-    row("minimum replaces time and carried charge", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "80", "20", true, "10");
+    // The carried charge comes after the minimum: goods 20 + time 30 fall
+    // short of 100, so 80, then the carried 10.
+    row("carried charge on top of the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "90", "20", true, "10");
+    // Goods 60 + time 30 miss the minimum although the carried 20 would
+    // reach it: 40 + 20.
+    row("carried charge does not count towards the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "60", "60",
+        true, "20");
     row("carried charge without minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "40", "20", false, "10");
     row("minimum of the opening slot", ex, 30, 1, 1, d + "17:50:00", d + "18:50:00", "100", "0", true);
     row("buy-out ignores the minimum", ex, 30, 1, 0, d + "19:00:00", d + "20:00:00", "300", "0", true);

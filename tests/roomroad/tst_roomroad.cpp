@@ -290,6 +290,30 @@ private slots:
         QCOMPARE(m_board->item("A103").iconKey, QStringLiteral("Use"));
     }
 
+    // No waiter chosen, or the room's default waiter no longer active (the
+    // list then has no selection): the bill's waiter name is an empty text.
+    void openWithoutAWaiter_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::newRow("room without a default waiter") << "t3";
+        QTest::newRow("default waiter no longer active") << "t4";
+    }
+
+    void openWithoutAWaiter()
+    {
+        QFETCH(QString, room);
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            QCOMPARE(w->imgcmbEmployee->currentText(), QString());
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        QVERIFY(!frmOpenHouse::Add(room).isEmpty());
+        QCOMPARE(
+            value("select count(*) from Expense where theid=? and employeename = '' and employeeID is null", {room}),
+            QStringLiteral("1"));
+    }
+
     void openChecks_data()
     {
         QTest::addColumn<QString>("num");
@@ -905,6 +929,96 @@ private slots:
         });
         QCOMPARE(frmDetailInfo::ShowThis(""), QStringLiteral("加辣"));
         QCOMPARE(value("select count(*) from sys_AutoInput"), QStringLiteral("2"));
+    }
+
+    // X with the box showing the line's own remark forgets that remark in
+    // the table and in the drop-down alike.
+    void forgetTheLinesOwnRemark()
+    {
+        ExecuteSQL("update ExpenseDetail set Description='Less Sugar' where DetailID='OLD1'");
+        ExecuteSQL("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values "
+                   "('a1', 'DetailDescription', 'Less Sugar'), ('a2', 'DetailDescription', '加辣')");
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        QStringList items;
+        driver.on("frmExpenseDetailInfo", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            QCOMPARE(w->cmbInfo->currentText(), QStringLiteral("Less Sugar"));
+            QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+            for (int i = 0; i < w->cmbInfo->count(); ++i)
+                items << w->cmbInfo->itemText(i);
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        });
+        frmExpenseDetailInfo::ShowThis("OLD1");
+        QCOMPARE(items, QStringList{"加辣"});
+        QCOMPARE(value("select group_concat(thisValue) from sys_AutoInput"), QStringLiteral("加辣"));
+        QVERIFY(rec.shown.isEmpty());
+    }
+
+    // Remembered remarks differ by letter case: typing "less sugar" next to
+    // a remembered "Less Sugar" remembers it too, and forgetting it leaves
+    // "Less Sugar" alone.
+    void rememberedRemarksCompareExactly()
+    {
+        ExecuteSQL("insert into sys_AutoInput (autoinputID, autoInputType, thisValue) values "
+                   "('a1', 'DetailDescription', 'Less Sugar')");
+        const auto remembered = [] {
+            return value("select group_concat(thisValue, '|') from "
+                         "(select thisValue from sys_AutoInput order by thisValue collate binary)");
+        };
+        TestSupport::ModalDriver driver;
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *w = qobject_cast<frmDetailInfo *>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClicks(w->cmbInfo->lineEdit(), "less sugar");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        QCOMPARE(frmDetailInfo::ShowThis(""), QStringLiteral("less sugar"));
+        QCOMPARE(remembered(), QStringLiteral("Less Sugar|less sugar"));
+
+        QStringList items;
+        driver.on("frmDetailInfo", [&](QDialog *d) {
+            auto *w = qobject_cast<frmDetailInfo *>(d);
+            QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+            for (int i = 0; i < w->cmbInfo->count(); ++i)
+                items << w->cmbInfo->itemText(i);
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        });
+        QCOMPARE(frmDetailInfo::ShowThis("less sugar"), QStringLiteral("less sugar"));
+        QCOMPARE(items, QStringList{"Less Sugar"});
+        QCOMPARE(remembered(), QStringLiteral("Less Sugar"));
+    }
+
+    // A remark that cannot be remembered still goes where it belongs, with
+    // no box: the picker answers it, the line keeps it.
+    void failureToRememberIsIgnored()
+    {
+        ExecuteSQL("create temp trigger no_inputs before insert on sys_AutoInput "
+                   "begin select raise(abort, 'locked'); end");
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        bool pickerOpen = true, lineOpen = true;
+        driver.on("frmDetailInfo", [&](QDialog *d) {
+            auto *w = qobject_cast<frmDetailInfo *>(d);
+            w->cmbInfo->setEditText("常温");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            pickerOpen = w->isVisible();
+        });
+        QCOMPARE(frmDetailInfo::ShowThis("少冰"), QStringLiteral("常温"));
+        driver.on("frmExpenseDetailInfo", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            w->cmbInfo->setEditText("常温");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            lineOpen = w->isVisible();
+        });
+        frmExpenseDetailInfo::ShowThis("OLD1");
+        ExecuteSQL("drop trigger no_inputs");
+        QVERIFY(!pickerOpen);
+        QVERIFY(!lineOpen);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), QStringLiteral("常温"));
+        QCOMPARE(value("select count(*) from sys_AutoInput"), QStringLiteral("0"));
     }
 };
 
