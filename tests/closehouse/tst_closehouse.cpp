@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "MemberCards.h"
+#include "RealBoxes.h"
 #include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -158,6 +159,42 @@ QString memberValue(const QString &code, const QString &column)
 
 using Drive = std::function<void(frmCloseHouse *)>;
 
+// The window as the cashier has it: shown and active.
+void activate(frmCloseHouse *w)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// Lets a box that was just closed hand the activation back.
+void settle()
+{
+    QTest::qWait(100);
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString selectedInFocus()
+{
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return e ? e->selectedText() : QStringLiteral("<no box>");
+}
+
+// Keys typed by the cashier land in whatever holds the focus.
+void type(const QString &text)
+{
+    QVERIFY2(QApplication::focusWidget(), "nothing holds the focus");
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void mouseClick(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
 } // namespace
 
 class tst_CloseHouse : public QObject
@@ -199,6 +236,12 @@ private slots:
     void printFailureIsToldAfterTheCommit();
     void fromTheBoard_data();
     void fromTheBoard();
+    void focusAfterTheShortPaymentBox_data();
+    void focusAfterTheShortPaymentBox();
+    void focusAfterTheAllowanceWarning();
+    void focusAfterAWrongPasswordAtTheSave();
+    void lookupOnlyWhenTheCodeChanged();
+    void enterOnTheFocusedButton();
 };
 
 void tst_CloseHouse::init()
@@ -778,6 +821,181 @@ void tst_CloseHouse::fromTheBoard()
     }
     frmMain::Unload();
     MainCommands::ClearHandlers();
+}
+
+// After a box the focus goes to the box named by it, its text selected, so
+// what the cashier types next replaces it; the member code and the entries
+// stay as they were. The same in settlement mode.
+void tst_CloseHouse::focusAfterTheShortPaymentBox_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("checkout") << false;
+    QTest::newRow("settling a bill on account") << true;
+}
+
+void tst_CloseHouse::focusAfterTheShortPaymentBox()
+{
+    QFETCH(bool, settlement);
+    RealBoxes boxes;
+    QString firstFocus, selected, cash, code, ought, discount;
+    checkout(
+        [&](frmCloseHouse *w) {
+            activate(w);
+            firstFocus = focused() ? focused()->objectName() : QString();
+            if (settlement) {
+                w->FindPayAfter();
+                w->lvwPayAfter->selectRow(0);
+            }
+            w->chkPrint->setChecked(false);
+            box(w, "txtFactPay")->setFocus();
+            box(w, "txtOughtMoney")->setText("88");
+            box(w, "txtFactPay")->setText("50");
+            mouseClick(w->OKButton);
+            settle();
+            QCOMPARE(focused(), box(w, "txtFactPay"));
+            selected = selectedInFocus();
+            type("80");
+            settle();
+            cash = box(w, "txtFactPay")->text();
+            code = box(w, "txtCustomerCode")->text();
+            ought = box(w, "txtOughtMoney")->text();
+            discount = box(w, "txtNoMoney")->text();
+        },
+        settlement);
+    QCOMPARE(boxes.texts, QStringList{"实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！"});
+    QCOMPARE(firstFocus, QStringLiteral("txtCustomerCode"));
+    QCOMPARE(selected, QStringLiteral("50"));
+    QCOMPARE(cash, QStringLiteral("80"));
+    QCOMPARE(code, QString());
+    QCOMPARE(ought, QStringLiteral("88"));
+    QCOMPARE(discount, settlement ? QStringLiteral("2") : QStringLiteral("12"));
+}
+
+// The allowance warning sends the cashier back to 结算 with its text
+// selected; the discount typed stays, and a new amount replaces it.
+void tst_CloseHouse::focusAfterTheAllowanceWarning()
+{
+    mdPuissance::ThisOperatorDiscount = 5;
+    RealBoxes boxes;
+    QString selected, ought, discount, coupon;
+    QWidget *afterWarning = nullptr;
+    QWidget *afterClick = nullptr;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        mouseClick(box(w, "txtOughtMoney"));
+        settle();
+        box(w, "txtOughtMoney")->selectAll();
+        type("90");
+        mouseClick(box(w, "txtFreePay"));
+        settle();
+        afterWarning = focused();
+        selected = selectedInFocus();
+        type("96");
+        mouseClick(box(w, "txtFreePay"));
+        settle();
+        afterClick = focused();
+        ought = box(w, "txtOughtMoney")->text();
+        discount = box(w, "txtNoMoney")->text();
+        coupon = box(w, "txtFreePay")->text();
+        QCOMPARE(afterWarning, box(w, "txtOughtMoney"));
+        QCOMPARE(afterClick, box(w, "txtFreePay"));
+    });
+    QCOMPARE(boxes.texts, QStringList{"对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"});
+    QCOMPARE(selected, QStringLiteral("90"));
+    QCOMPARE(ought, QStringLiteral("96"));
+    QCOMPARE(discount, QStringLiteral("4"));
+    QCOMPARE(coupon, QStringLiteral("0"));
+}
+
+// A wrong password at the save sends the cashier to 密码; the card part
+// stays, and the right password then saves with it.
+void tst_CloseHouse::focusAfterAWrongPasswordAtTheSave()
+{
+    RealBoxes boxes;
+    QString selected;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        QTest::keyClick(focused(), Qt::Key_Return); // on to 密码: the member is looked up
+        settle();
+        QCOMPARE(focused(), box(w, "txtpw"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        type("9");
+        box(w, "txtChongzhiD")->setText("30");
+        box(w, "txtFactPay")->setText("56");
+        w->chkPrint->setChecked(false);
+        mouseClick(w->OKButton);
+        settle();
+        QCOMPARE(focused(), box(w, "txtpw"));
+        selected = selectedInFocus();
+        QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("30"));
+        type("123");
+        QTest::keyClick(focused(), Qt::Key_F4);
+    });
+    QCOMPARE(boxes.texts, QStringList{"您输入的会员密码不对，请重新输入！"});
+    QCOMPARE(selected, QStringLiteral("9"));
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "chongzhipay"), QStringLiteral("30"));
+    QCOMPARE(billValue("E1", "CashPay"), QStringLiteral("56"));
+    QCOMPARE(billValue("E1", "CustomerCode"), QStringLiteral("M1"));
+    QCOMPARE(memberValue("M1", "chongzhi"), QStringLiteral("70"));
+}
+
+// Passing through the member code box without changing it keeps the
+// payments; a changed code is looked up and starts them again.
+void tst_CloseHouse::lookupOnlyWhenTheCodeChanged()
+{
+    RealBoxes boxes;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        box(w, "txtFactPay")->setText("90");
+        mouseClick(box(w, "txtCustomerCode"));
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("90"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        mouseClick(box(w, "txtCustomerCode"));
+        box(w, "txtCustomerCode")->selectAll();
+        type("M3");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("100"));
+        QCOMPARE(box(w, "txtMemberName")->text(), QStringLiteral("王五"));
+        // An unknown code: back in the code box with the code selected.
+        mouseClick(box(w, "txtCustomerCode"));
+        box(w, "txtCustomerCode")->selectAll();
+        type("M9");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(focused(), box(w, "txtCustomerCode"));
+        QCOMPARE(selectedInFocus(), QStringLiteral("M9"));
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtMemberName")->text(), QStringLiteral("张三"));
+        QCOMPARE(focused(), box(w, "txtFactPay"));
+    });
+    QCOMPARE(boxes.texts, QStringList{"没找到这个会员！请检查您输入的编号是否正确！"});
+}
+
+// Enter on a focused button presses it, as Space does.
+void tst_CloseHouse::enterOnTheFocusedButton()
+{
+    RealBoxes boxes;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        w->chkPrint->setChecked(false);
+        box(w, "txtFactPay")->setText("100");
+        w->OKButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->OKButton, Qt::Key_Return);
+    });
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("100"));
 }
 
 QTEST_MAIN(tst_CloseHouse)
