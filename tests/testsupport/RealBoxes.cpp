@@ -48,6 +48,6 @@ void RealBoxes::tick()
     if (!button)
         return;
     texts << box->text();
-    m_handBack = m_lastActive;
+    m_handBack = handBack ? m_lastActive : nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
 }

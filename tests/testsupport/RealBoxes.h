@@ -20,6 +20,9 @@ public:
     // button, else its first.
     QList<QMessageBox::StandardButton> answers;
     QStringList texts; // the boxes closed, in order
+    // False: the window below gets no activation back, as on a bare X
+    // server; keys then go to that window's own focus widget.
+    bool handBack = true;
 
 private:
     void tick();
