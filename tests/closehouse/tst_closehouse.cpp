@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
@@ -8,6 +9,7 @@
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
+#include "fExpense.h"
 #include "frmCloseHouse.h"
 #include "frmMain.h"
 #include "frmMainBoardList.h"
@@ -242,6 +244,7 @@ private slots:
     void focusAfterAWrongPasswordAtTheSave();
     void lookupOnlyWhenTheCodeChanged();
     void enterOnTheFocusedButton();
+    void giftLineCountsAtItsCost();
 };
 
 void tst_CloseHouse::init()
@@ -996,6 +999,50 @@ void tst_CloseHouse::enterOnTheFocusedButton()
     });
     QVERIFY(saved);
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("100"));
+}
+
+// A gift charges nothing but costs the venue its goods: the bill's goods
+// cost counts it at quantity x cost, as a counter sale does. Two beers at 15
+// (cost 6), a fruit plate at 38 (cost 15), peanuts at 12 given away (cost
+// 4), a room charge of 195: due 263, goods cost 12 + 15 + 4 = 31, profit
+// 263 - 31 = 232.
+void tst_CloseHouse::giftLineCountsAtItsCost()
+{
+    ExecuteSQL("DELETE FROM ExpenseDetail WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 195 WHERE PayLevelID = 'P1'");
+    InsertRow("Ware",
+              {{"WareID", "W3"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 15}, {"ProcurePrice", 6}});
+    InsertRow("Ware",
+              {{"WareID", "W4"}, {"WareName", "果盘"}, {"WareTypeID", "T1"}, {"Price", 38}, {"ProcurePrice", 15}});
+    InsertRow("Ware",
+              {{"WareID", "W5"}, {"WareName", "花生"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4}});
+    const auto add = [](const char *ware, const char *num, double price, bool gift) {
+        Bills::NewLine line;
+        line.expenseID = "E1";
+        line.wareID = ware;
+        line.num = Quantity::fromText(num);
+        line.price = Money::fromDouble(price);
+        line.isFree = gift;
+        line.operatorName = "收银甲";
+        line.time = QDateTime::currentDateTime();
+        line.theCode = "101";
+        QVERIFY(Bills::AddLine(line).added);
+    };
+    add("W3", "2", 15, false);
+    add("W4", "1", 38, false);
+    add("W5", "1", 12, true);
+    QCOMPARE(GetFirstValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("263"));
+        w->chkPrint->setChecked(false);
+        box(w, "txtFactPay")->setText("263");
+        click(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), m("31"));
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("263"));
+    QCOMPARE(billValue("E1", "Income"), QStringLiteral("232"));
 }
 
 QTEST_MAIN(tst_CloseHouse)
