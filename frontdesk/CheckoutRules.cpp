@@ -38,7 +38,11 @@ Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
 
 Money MemberSettle(Money amount, const QString &payMoneyFormat)
 {
-    return wholeByFormat(amount, payMoneyFormat.trimmed());
+    const QString format = payMoneyFormat.trimmed();
+    if (format == QLatin1String("1") || format == QLatin1String("2"))
+        return wholeByFormat(amount, format);
+    // To the fen as the bill prints it: shown, stored and printed alike.
+    return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
 Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)

@@ -64,7 +64,8 @@ bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double all
 Money MemberOught(Money amount, double factor, Money excluded);
 // The amount to settle of a member, by "PayMoneyFormat" without the cents
 // step: "1" drops the decimals (the next whole number down), "2" rounds to a
-// whole number (halves away from zero), anything else keeps the amount.
+// whole number (halves away from zero), anything else rounds to the fen
+// (halves away from zero), as the printed bill shows it.
 Money MemberSettle(Money amount, const QString &payMoneyFormat);
 // The card part the password step proposes: the balance when the amount to
 // settle is at least the balance, else the amount to settle.

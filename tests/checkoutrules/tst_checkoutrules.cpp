@@ -296,9 +296,15 @@ void tst_CheckoutRules::memberSettle_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("settle");
-    QTest::newRow("plain keeps four decimals") << "10.4975"
-                                               << "0"
-                                               << "10.4975";
+    QTest::newRow("plain rounds to the fen") << "10.4975"
+                                             << "0"
+                                             << "10.5";
+    QTest::newRow("plain, half a fen up") << "148.325"
+                                          << "0"
+                                          << "148.33";
+    QTest::newRow("plain, below half a fen") << "148.3249"
+                                             << "0"
+                                             << "148.32";
     QTest::newRow("format 1 drops, no cents step") << "12.996"
                                                    << "1"
                                                    << "12";

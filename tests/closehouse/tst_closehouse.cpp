@@ -103,6 +103,8 @@ void fixture()
     InsertRow("Member",
               {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
     InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
+    InsertRow("MemberSetup", {{"SetupID", "ODD"}, {"SetupName", "银卡"}, {"discount", 0.9175}, {"StepValue", 10}});
+    InsertRow("Member", {{"MemberCode", "M4"}, {"MemberName", "赵六"}, {"SetupID", "ODD"}, {"chongzhi", 0}});
     QVERIFY(MemberCards::SetPassword("M1", "123"));
     InsertRow("Expense",
               {{"ExpenseID", "P"},
@@ -579,6 +581,11 @@ void tst_CloseHouse::memberLookups_data()
                                                 << ""
                                                 << "100"
                                                 << "1.00";
+    // 0.9175 x 70 + 30 = 94.225: settled to the fen as the bill prints it.
+    QTest::newRow("fraction of a fen") << "M4"
+                                       << ""
+                                       << "94.23"
+                                       << "0.92";
     QTest::newRow("stopped card") << "M2"
                                   << "您不能使用此会员的服务，因为此会员的状态为停用！"
                                   << "100"
@@ -612,11 +619,17 @@ void tst_CloseHouse::memberLookups()
     });
     QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(saved);
+    // What was shown is what is stored.
+    QCOMPARE(m(billValue("E1", "factpay")), m(settle));
+    QCOMPARE(m(billValue("E1", "NoMoney")), m("100") - m(settle));
+    QCOMPARE(m(billValue("E1", "CashPay")), m(settle));
     // A refused member is recorded by its code but booked nothing.
     QCOMPARE(billValue("E1", "CustomerCode"), code);
     QCOMPARE(memberValue("M2", "sumValue"), QStringLiteral("0"));
     if (code.toUpper() == "M3")
         QCOMPARE(memberValue("M3", "sumValue"), QStringLiteral("100"));
+    if (code == "M4")
+        QCOMPARE(m(memberValue("M4", "sumValue")), m("94.23"));
 }
 
 void tst_CloseHouse::passwordStepProposesTheCardPart()
