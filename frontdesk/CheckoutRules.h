@@ -33,7 +33,13 @@ Money DiscountAmount(Money due, Money settle);
 // "10" when nothing is due.
 QString DiscountTenths(Money due, Money settle);
 
-// Change: card + cash + coupon less the amount to settle.
+// What the card and a coupon count for: never more than is left to pay (the
+// card against the amount to settle, the coupon against what the card leaves),
+// so a coupon never pays change.
+Money CountedCard(Money card, Money settle);
+Money CountedCoupon(Money card, Money coupon, Money settle);
+// Change: card + cash + coupon, as they count, less the amount to settle; it
+// never exceeds the cash given.
 Money Change(Money card, Money cash, Money coupon, Money settle);
 QString ChangeText(Money change); // "0.00"
 QColor ChangeColor(Money change); // blue at 0 or more, red below
@@ -86,12 +92,12 @@ struct Entry
     Money card;
     Money coupon;
     Money cash;
-    Money change;
     Money goodsCost;
 };
 // The checkout columns of the bill for a settlement kind: paid writes the
-// payments, free and on account write none; Income is settle - cost - coupon
-// (paid), -cost (free) or settle - cost (on account).
+// payments (the coupon as it counts, the cash less its change), free and on
+// account write none; Income is settle - cost - coupon (paid), -cost (free)
+// or settle - cost (on account).
 Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &entry);
 // The amount a paid save books on the member's card: settle for kind 0, else 0.
 Money SettledForMember(Bills::Settlement kind, Money settle);

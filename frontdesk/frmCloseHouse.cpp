@@ -650,6 +650,9 @@ bool frmCloseHouse::CheckData()
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
         if (BoxAmount(txtChongzhiD->text()) > BoxAmount(lblchongzhi->text()))
             return failCheck(txtChongzhiD, CardTooLowText);
+        // The card pays no change: it pays at most the amount to settle.
+        if (BoxAmount(txtChongzhiD->text()) > BoxAmount(txtOughtMoney->text()))
+            return failCheck(txtChongzhiD, QStringLiteral("储卡支付金额不能大于结算金额，请重新输入！"));
         if (BoxAmount(txtOughtMoney->text())
             > BoxAmount(txtFactPay->text()) + BoxAmount(txtChongzhiD->text()) + BoxAmount(txtFreePay->text()))
             return failCheck(txtFactPay,
@@ -689,7 +692,6 @@ QString frmCloseHouse::StoreData()
     e.card = BoxAmount(txtChongzhiD->text());
     e.coupon = BoxAmount(txtFreePay->text());
     e.cash = BoxAmount(txtFactPay->text());
-    e.change = BoxAmount(txtTemp->text());
     e.goodsCost = m_goodsCost;
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
         r.memberCode = m_member.code;

@@ -247,6 +247,7 @@ private slots:
     void lookupOnlyWhenTheCodeChanged();
     void enterOnTheFocusedButton();
     void giftLineCountsAtItsCost();
+    void couponAboveTheAmountToSettle();
 };
 
 void tst_CloseHouse::init()
@@ -468,6 +469,13 @@ void tst_CloseHouse::checkFailures_data()
                                         << "123"
                                         << "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
                                         << "txtChongzhiD";
+    // 结算 is 86: the card may not pay more than that, whatever the balance.
+    QTest::newRow("card above the amount to settle") << "0"
+                                                     << "0"
+                                                     << "90"
+                                                     << "123"
+                                                     << "储卡支付金额不能大于结算金额，请重新输入！"
+                                                     << "txtChongzhiD";
     QTest::newRow("payments short") << "50"
                                     << "5"
                                     << "30"
@@ -1056,6 +1064,31 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
     QCOMPARE(fExpense().GetProcurePriceByID("E1"), m("31"));
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("263"));
     QCOMPARE(billValue("E1", "Income"), QStringLiteral("232"));
+}
+
+// A coupon worth more than is left to pay counts only up to it: no change
+// is paid for it and no negative cash is stored. 结算 26 of a bill of goods
+// cost 19: the coupon of 30 counts 26, the profit is 26 - 19 - 26 = -19; cash
+// given with it all comes back.
+void tst_CloseHouse::couponAboveTheAmountToSettle()
+{
+    TestSupport::MessageRecorder rec;
+    QString change;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtOughtMoney")->setText("26");
+        box(w, "txtFreePay")->setText("30");
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("0.00"));
+        box(w, "txtFactPay")->setText("10");
+        change = box(w, "txtTemp")->text();
+        click(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(change, QStringLiteral("10.00"));
+    QCOMPARE(m(billValue("E1", "factpay")), m("26"));
+    QCOMPARE(m(billValue("E1", "freepay")), m("26"));
+    QCOMPARE(m(billValue("E1", "CashPay")), Money());
+    QCOMPARE(m(billValue("E1", "Income")), m("-19"));
 }
 
 QTEST_MAIN(tst_CloseHouse)
