@@ -1015,8 +1015,11 @@ void tst_CloseHouse::enterOnTheFocusedButton()
         activate(w);
         w->chkPrint->setChecked(false);
         box(w, "txtFactPay")->setText("100");
-        w->OKButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w->OKButton, Qt::Key_Return);
+        // Enter on 打印单据 moves to the button, Enter there checks out.
+        w->chkPrint->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->OKButton));
+        QTest::keyClick(focused(), Qt::Key_Return);
     });
     QVERIFY(saved);
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("100"));
