@@ -793,7 +793,7 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
         if (lookup || allowance) {
             // The box takes its own leave first: afterwards it would drop the
             // selection that a warning puts back into it.
-            static_cast<QObject *>(watched)->event(event);
+            watched->event(event);
             if (lookup)
                 LoadMember();
             else
