@@ -38,7 +38,11 @@ Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
 
 Money MemberSettle(Money amount, const QString &payMoneyFormat)
 {
-    return wholeByFormat(amount, payMoneyFormat.trimmed());
+    const QString format = payMoneyFormat.trimmed();
+    if (format == QLatin1String("1") || format == QLatin1String("2"))
+        return wholeByFormat(amount, format);
+    // To the fen as the bill prints it: shown, stored and printed alike.
+    return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
 Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
@@ -60,9 +64,26 @@ QString DiscountTenths(Money due, Money settle)
     return Money::fromRaw(hundredths * 100).toString(2);
 }
 
+Money CountedCard(Money card, Money settle)
+{
+    if (card <= Money())
+        return card;
+    const Money left = settle > Money() ? settle : Money();
+    return card < left ? card : left;
+}
+
+Money CountedCoupon(Money card, Money coupon, Money settle)
+{
+    if (coupon <= Money())
+        return coupon;
+    const Money afterCard = settle - CountedCard(card, settle);
+    const Money left = afterCard > Money() ? afterCard : Money();
+    return coupon < left ? coupon : left;
+}
+
 Money Change(Money card, Money cash, Money coupon, Money settle)
 {
-    return card + cash + coupon - settle;
+    return CountedCard(card, settle) + cash + CountedCoupon(card, coupon, settle) - settle;
 }
 
 QString ChangeText(Money change)
@@ -124,10 +145,10 @@ Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)
     c.settlement = kind;
     switch (kind) {
     case Bills::Paid:
-        c.freePay = e.coupon;
+        c.freePay = CountedCoupon(e.card, e.coupon, e.settle);
         c.factPay = e.settle;
-        c.cashPay = e.cash - e.change;
-        c.income = e.settle - e.goodsCost - e.coupon;
+        c.cashPay = e.cash - Change(e.card, e.cash, e.coupon, e.settle);
+        c.income = e.settle - e.goodsCost - c.freePay;
         c.cardPay = e.card;
         c.cardCode = e.customerCode;
         break;

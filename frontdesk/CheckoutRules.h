@@ -33,7 +33,13 @@ Money DiscountAmount(Money due, Money settle);
 // "10" when nothing is due.
 QString DiscountTenths(Money due, Money settle);
 
-// Change: card + cash + coupon less the amount to settle.
+// What the card and a coupon count for: never more than is left to pay (the
+// card against the amount to settle, the coupon against what the card leaves),
+// so a coupon never pays change.
+Money CountedCard(Money card, Money settle);
+Money CountedCoupon(Money card, Money coupon, Money settle);
+// Change: card + cash + coupon, as they count, less the amount to settle; it
+// never exceeds the cash given.
 Money Change(Money card, Money cash, Money coupon, Money settle);
 QString ChangeText(Money change); // "0.00"
 QColor ChangeColor(Money change); // blue at 0 or more, red below
@@ -64,7 +70,8 @@ bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double all
 Money MemberOught(Money amount, double factor, Money excluded);
 // The amount to settle of a member, by "PayMoneyFormat" without the cents
 // step: "1" drops the decimals (the next whole number down), "2" rounds to a
-// whole number (halves away from zero), anything else keeps the amount.
+// whole number (halves away from zero), anything else rounds to the fen
+// (halves away from zero), as the printed bill shows it.
 Money MemberSettle(Money amount, const QString &payMoneyFormat);
 // The card part the password step proposes: the balance when the amount to
 // settle is at least the balance, else the amount to settle.
@@ -85,12 +92,12 @@ struct Entry
     Money card;
     Money coupon;
     Money cash;
-    Money change;
     Money goodsCost;
 };
 // The checkout columns of the bill for a settlement kind: paid writes the
-// payments, free and on account write none; Income is settle - cost - coupon
-// (paid), -cost (free) or settle - cost (on account).
+// payments (the coupon as it counts, the cash less its change), free and on
+// account write none; Income is settle - cost - coupon (paid), -cost (free)
+// or settle - cost (on account).
 Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &entry);
 // The amount a paid save books on the member's card: settle for kind 0, else 0.
 Money SettledForMember(Bills::Settlement kind, Money settle);

@@ -18,6 +18,7 @@
 #include "frmMemberList.h"
 #include "frmZRDisplayCase.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -287,6 +288,7 @@ bool frmCloseHouse::Edit(const QString &expenseID)
 {
     m_mode = CheckoutData::Mode::Checkout;
     m_billKey = expenseID;
+    m_firstFocusDue = true;
     cmdcal->setVisible(true);
     cmdPayAfter->setVisible(true);
     // The bills on account are not offered in checkout mode.
@@ -305,6 +307,7 @@ bool frmCloseHouse::DoPayAfter()
 {
     m_mode = CheckoutData::Mode::Settlement;
     m_billKey.clear();
+    m_firstFocusDue = true;
     cmdcal->setVisible(false);
     cmdPayAfter->setVisible(false);
     if (ctbThis->indexOf(fraPayAfter) < 0)
@@ -379,6 +382,7 @@ bool frmCloseHouse::loadBill()
     if (code != txtCustomerCode->text()) {
         // Another code in the box: the looked-up member goes with the old one.
         m_member = MemberCards::Member();
+        m_lookedUpCode.clear();
         clearMemberPanel();
     }
     txtCustomerCode->setText(code);
@@ -405,6 +409,7 @@ void frmCloseHouse::clearBill()
 {
     m_billKey.clear();
     m_member = MemberCards::Member();
+    m_lookedUpCode.clear();
     m_loading = true;
     txtMemberName->clear();
     lblSetupName->clear();
@@ -425,14 +430,12 @@ void frmCloseHouse::clearBill()
 void frmCloseHouse::showEvent(QShowEvent *event)
 {
     EditorBase::showEvent(event);
-    focusOnEntry();
-}
-
-void frmCloseHouse::changeEvent(QEvent *event)
-{
-    EditorBase::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Once per opening: a box closing re-activates the window, and the
+    // cashier's place must survive that.
+    if (m_firstFocusDue) {
+        m_firstFocusDue = false;
         focusOnEntry();
+    }
 }
 
 void frmCloseHouse::focusOnEntry()
@@ -522,6 +525,7 @@ void frmCloseHouse::LoadMember()
     txtOughtMoney->setText(txtExpenseMoney->text());
     settleChanged();
     const QString code = txtCustomerCode->text();
+    m_lookedUpCode = code;
     if (code.trimmed().isEmpty())
         return;
     MemberCards::Member found;
@@ -646,6 +650,9 @@ bool frmCloseHouse::CheckData()
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
         if (BoxAmount(txtChongzhiD->text()) > BoxAmount(lblchongzhi->text()))
             return failCheck(txtChongzhiD, CardTooLowText);
+        // The card pays no change: it pays at most the amount to settle.
+        if (BoxAmount(txtChongzhiD->text()) > BoxAmount(txtOughtMoney->text()))
+            return failCheck(txtChongzhiD, QStringLiteral("储卡支付金额不能大于结算金额，请重新输入！"));
         if (BoxAmount(txtOughtMoney->text())
             > BoxAmount(txtFactPay->text()) + BoxAmount(txtChongzhiD->text()) + BoxAmount(txtFreePay->text()))
             return failCheck(txtFactPay,
@@ -685,7 +692,6 @@ QString frmCloseHouse::StoreData()
     e.card = BoxAmount(txtChongzhiD->text());
     e.coupon = BoxAmount(txtFreePay->text());
     e.cash = BoxAmount(txtFactPay->text());
-    e.change = BoxAmount(txtTemp->text());
     e.goodsCost = m_goodsCost;
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
         r.memberCode = m_member.code;
@@ -781,10 +787,19 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return EditorBase::eventFilter(watched, event);
-        if (watched == txtCustomerCode && !m_loading && isVisible())
-            LoadMember();
-        else if (watched == txtOughtMoney && isVisible())
-            checkAllowance();
+        const bool lookup = watched == txtCustomerCode && !m_loading && isVisible()
+            && txtCustomerCode->text() != m_lookedUpCode;
+        const bool allowance = watched == txtOughtMoney && isVisible();
+        if (lookup || allowance) {
+            // The box takes its own leave first: afterwards it would drop the
+            // selection that a warning puts back into it.
+            watched->event(event);
+            if (lookup)
+                LoadMember();
+            else
+                checkAllowance();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -828,7 +843,11 @@ void frmCloseHouse::keyPressEvent(QKeyEvent *event)
         mdThisSql::OpenCalc();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // Enter never presses a button of its own
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the button that holds the focus, and no other.
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        return;
+    }
     EditorBase::keyPressEvent(event);
 }

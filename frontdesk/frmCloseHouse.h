@@ -108,7 +108,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildLayout();
@@ -134,6 +133,10 @@ private:
     Bills::Settlement m_kind = Bills::Paid;
     MemberCards::Member m_member; // the looked-up member (found: taken)
     QString m_memberCodeText; // the code box's text the member was taken for
+    // The code box's text the last lookup ran for: leaving the box looks the
+    // code up only when its text differs, so passing through keeps the entries.
+    QString m_lookedUpCode;
+    bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;
     bool m_loading = false;
     bool m_inAllowance = false;

@@ -70,9 +70,6 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
         m_result = false;
         close();
     });
-    connect(chkPrint, &QCheckBox::clicked, this, [](bool on) {
-        mdZRDll::SaveSetupValue(QStringLiteral("PrintOutSale"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
 
     // The payment boxes follow one another as their texts change.
     connect(txtExpenseMoney, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -545,14 +542,24 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
             DeleteLine();
             return true;
         }
+        // Enter presses the button that holds the focus.
+        if (auto *button = qobject_cast<QPushButton *>(watched); enter && button && button->isEnabled()) {
+            button->click();
+            return true;
+        }
         break;
     }
     case QEvent::FocusOut: {
         // Leaving for a box or another window is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == txtOughtMoney && isVisible() && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason)
+            && reason != Qt::PopupFocusReason) {
+            // The box takes its own leave first: afterwards it would drop the
+            // selection that the warning puts back into it.
+            watched->event(event);
             checkAllowance();
+            return true;
+        }
         break;
     }
     default:

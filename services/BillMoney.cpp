@@ -31,7 +31,7 @@ Money GoodsCost(const QVector<BillLine> &lines)
     Money total;
     for (const BillLine &line : lines)
         if (line.isDel != 1 && line.hasCost)
-            total += line.oughtMoney - line.income;
+            total += (line.isFree ? line.expenseMoney : line.oughtMoney) - line.income;
     return total.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 

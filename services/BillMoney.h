@@ -22,13 +22,17 @@ struct BillLine
     Money oughtMoney;
     Money income;
     int isDel = 0; // 1 marks a deleted line, which no sum counts
-    bool hasCost = true; // false when oughtMoney or Income is empty: no cost to add
+    bool hasCost = true; // false when the amount or Income is empty: no cost to add
+    bool isFree = false; // a gift: nothing due, its goods still cost
+    Money expenseMoney; // price times quantity, also on a gift
 };
 
 // Goods money of a bill: the sum of oughtMoney over lines not deleted.
 Money GoodsMoney(const QVector<BillLine> &lines);
 // Goods cost of a bill: the sum of (oughtMoney - Income) over lines not
-// deleted that have both, rounded to two decimals with halves away from zero.
+// deleted that have both, a gift line counted by (ExpenseMoney - Income), that
+// is its quantity times its cost; rounded to two decimals with halves away
+// from zero.
 Money GoodsCost(const QVector<BillLine> &lines);
 
 } // namespace mdBillMoney

@@ -51,7 +51,8 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
 {
     QVector<mdBillMoney::BillLine> lines;
     const RecordSet rs = GetRecordSet(
-        QStringLiteral("SELECT oughtMoney, Income, isDel FROM ExpenseDetail WHERE ExpenseID = ?"),
+        QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney FROM ExpenseDetail "
+                       "WHERE ExpenseID = ?"),
         Params{strID});
     *ok = rs.isValid();
     if (!rs.isValid())
@@ -61,8 +62,11 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
         mdBillMoney::BillLine line;
         line.oughtMoney = Money::fromVariant(rs.valueAt(row, 0));
         line.income = Money::fromVariant(rs.valueAt(row, 1));
-        line.hasCost = !rs.valueAt(row, 0).isNull() && !rs.valueAt(row, 1).isNull();
         line.isDel = rs.valueAt(row, 2).toInt();
+        line.isFree = rs.valueAt(row, 3).toInt() == 1;
+        line.expenseMoney = Money::fromVariant(rs.valueAt(row, 4));
+        const int amount = line.isFree ? 4 : 0; // what the line's cost is counted from
+        line.hasCost = !rs.valueAt(row, amount).isNull() && !rs.valueAt(row, 1).isNull();
         lines.append(line);
     }
     return lines;

@@ -187,8 +187,8 @@ void TestBilling::goodsMoneyAndCost()
     QCOMPARE(bill.text("PayLevelName"), QString("标准"));
     // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
     QCOMPARE(ware, yuan(10));
-    // (20-12) + (0-18) + (-10+6)
-    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(-14));
+    // (20-12) + (30-18) for the gift at its cost + (-10+6)
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(16));
     QCOMPARE(fExpense().GetProcurePriceByID("nothing"), Money());
 }
 
@@ -198,7 +198,7 @@ void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
 {
     addLine("D5", "W9", 1, 50, 50, 0, 0, 0, "18:00");
     ExecuteSQL("update ExpenseDetail set Income = NULL where DetailID = 'D5'");
-    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(-14));
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(16));
 
     ExecuteSQL("alter table ExpenseDetail rename to ExpenseDetailAway");
     TestSupport::MessageRecorder rec;

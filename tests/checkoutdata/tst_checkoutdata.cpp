@@ -93,7 +93,6 @@ CheckoutData::SaveRequest request(Bills::Settlement kind)
         e.customerCode = "M1";
         e.card = m("30");
         e.cash = m("100");
-        e.change = m("30");
         r.memberCode = "M1";
     }
     return r;

@@ -39,6 +39,8 @@ private slots:
     void proposedCardPart();
     void columnsByKind_data();
     void columnsByKind();
+    void couponCountsUpToWhatIsLeft_data();
+    void couponCountsUpToWhatIsLeft();
 };
 
 void tst_CheckoutRules::amountDue_data()
@@ -193,6 +195,33 @@ void tst_CheckoutRules::change_data()
                            << "0"
                            << "99.995"
                            << "0.01" << ChangeOkColor;
+    // A coupon counts only up to what is left to pay: no change for it.
+    QTest::newRow("coupon above settle") << "0"
+                                         << "0"
+                                         << "30"
+                                         << "26"
+                                         << "0.00" << ChangeOkColor;
+    QTest::newRow("coupon above settle, cash back") << "0"
+                                                    << "10"
+                                                    << "30"
+                                                    << "26"
+                                                    << "10.00" << ChangeOkColor;
+    QTest::newRow("coupon above what the card leaves") << "20"
+                                                       << "0"
+                                                       << "10"
+                                                       << "26"
+                                                       << "0.00" << ChangeOkColor;
+    QTest::newRow("card above settle") << "30"
+                                       << "5"
+                                       << "0"
+                                       << "26"
+                                       << "5.00" << ChangeOkColor;
+    // A counter sale of returns settles below 0: the cash goes back.
+    QTest::newRow("refund") << "0"
+                            << "0"
+                            << "0"
+                            << "-10"
+                            << "10.00" << ChangeOkColor;
 }
 
 void tst_CheckoutRules::change()
@@ -296,9 +325,15 @@ void tst_CheckoutRules::memberSettle_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("settle");
-    QTest::newRow("plain keeps four decimals") << "10.4975"
-                                               << "0"
-                                               << "10.4975";
+    QTest::newRow("plain rounds to the fen") << "10.4975"
+                                             << "0"
+                                             << "10.5";
+    QTest::newRow("plain, half a fen up") << "148.325"
+                                          << "0"
+                                          << "148.33";
+    QTest::newRow("plain, below half a fen") << "148.3249"
+                                             << "0"
+                                             << "148.32";
     QTest::newRow("format 1 drops, no cents step") << "12.996"
                                                    << "1"
                                                    << "12";
@@ -401,7 +436,6 @@ void tst_CheckoutRules::columnsByKind()
     const bool paid = kind == int(Bills::Paid);
     e.card = paid ? m("30") : Money();
     e.cash = paid ? m("100") : Money();
-    e.change = paid ? m("30") : Money();
     e.goodsCost = m("25");
     const Bills::Closing c = ClosingFor(Bills::Settlement(kind), e);
     QCOMPARE(int(c.settlement), kind);
@@ -417,6 +451,70 @@ void tst_CheckoutRules::columnsByKind()
     QCOMPARE(c.customerCode, QStringLiteral("M1"));
     QCOMPARE(c.jzr, QStringLiteral("张三"));
     QCOMPARE(SettledForMember(Bills::Settlement(kind), e.settle), m(booked));
+}
+
+// A paid save with a coupon above what the card leaves to pay: the coupon is
+// stored for what it paid, the cash part is never below 0. Goods cost 11.
+void tst_CheckoutRules::couponCountsUpToWhatIsLeft_data()
+{
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("coupon");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("freepay");
+    QTest::addColumn<QString>("cashpay");
+    QTest::addColumn<QString>("income");
+    QTest::newRow("coupon alone") << "26"
+                                  << "0"
+                                  << "30"
+                                  << "0"
+                                  << "26"
+                                  << "0"
+                                  << "-11";
+    QTest::newRow("coupon after the card") << "26"
+                                           << "20"
+                                           << "10"
+                                           << "0"
+                                           << "6"
+                                           << "0"
+                                           << "9";
+    QTest::newRow("cash given back") << "26"
+                                     << "0"
+                                     << "30"
+                                     << "50"
+                                     << "26"
+                                     << "0"
+                                     << "-11";
+    QTest::newRow("coupon below") << "26"
+                                  << "0"
+                                  << "20"
+                                  << "10"
+                                  << "20"
+                                  << "6"
+                                  << "-5";
+}
+
+void tst_CheckoutRules::couponCountsUpToWhatIsLeft()
+{
+    QFETCH(QString, settle);
+    QFETCH(QString, card);
+    QFETCH(QString, coupon);
+    QFETCH(QString, cash);
+    QFETCH(QString, freepay);
+    QFETCH(QString, cashpay);
+    QFETCH(QString, income);
+    Entry e;
+    e.due = m(settle);
+    e.settle = m(settle);
+    e.card = m(card);
+    e.coupon = m(coupon);
+    e.cash = m(cash);
+    e.goodsCost = m("11");
+    const Bills::Closing c = ClosingFor(Bills::Paid, e);
+    QCOMPARE(c.freePay, m(freepay));
+    QCOMPARE(c.cashPay, m(cashpay));
+    QCOMPARE(c.cardPay, m(card));
+    QCOMPARE(c.income, m(income));
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)

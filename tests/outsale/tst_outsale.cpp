@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "OutSaleRules.h"
+#include "RealBoxes.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -567,6 +568,69 @@ private slots:
         QVERIFY(w->SaveData());
         QCOMPARE(value("SELECT factpay FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}).toDouble(),
                  Money::fromText(settle).toDouble());
+    }
+
+    // After the allowance warning the cashier is back in 结算 with its text
+    // selected: the next amount typed replaces it, whether or not the window
+    // system hands the activation back.
+    void allowanceWarningSelectsTheSettlement_data()
+    {
+        QTest::addColumn<bool>("handBack");
+        QTest::newRow("activation handed back") << true;
+        QTest::newRow("no activation back") << false;
+    }
+    void allowanceWarningSelectsTheSettlement()
+    {
+        QFETCH(bool, handBack);
+        mdPuissance::ThisOperatorDiscount = 5;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        RealBoxes boxes;
+        boxes.handBack = handBack;
+        QTest::keyClick(w->focusWidget(), Qt::Key_F9);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->txtOughtMoney));
+        QTest::keyClicks(w->focusWidget(), "10");
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList{"对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"});
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->txtOughtMoney));
+        QCOMPARE(w->txtOughtMoney->selectedText(), QStringLiteral("10"));
+        QTest::keyClicks(w->focusWidget(), "18");
+        QCOMPARE(w->txtOughtMoney->text(), QStringLiteral("18"));
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("2"));
+    }
+
+    // Enter on the focused 结帐 button checks out, as Space does.
+    void enterOnTheFocusedButton()
+    {
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        w->OKButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->OKButton, Qt::Key_Return);
+        QCOMPARE(w->lastSaleID(), todaysNumber(1));
+        QCOMPARE(value("SELECT factpay FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}), QStringLiteral("20"));
+    }
+
+    // 打印单据 is this sale's choice: ticking it leaves the venue's setting,
+    // which only a newly opened window reads.
+    void printChoiceLeavesTheSetting()
+    {
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        QVERIFY(w->chkPrint->isChecked());
+        QTest::mouseClick(w->chkPrint, Qt::LeftButton, {}, QPoint(5, w->chkPrint->height() / 2));
+        QVERIFY(!w->chkPrint->isChecked());
+        QCOMPARE(mdZRDll::GetSetupValue("PrintOutSale"), QStringLiteral("1"));
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(w->SaveData());
+        QVERIFY(!w->chkPrint->isChecked());
+        QCOMPARE(jobReports().filter("OutSale").size(), 0);
     }
 
     // The cash refusals write nothing and put the focus on 现金.
