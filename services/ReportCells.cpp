@@ -58,13 +58,13 @@ QString fixedText(qint64 units, int decimals, bool grouping, const QString &pref
         whole /= 10;
         ++digits;
     } while (whole > 0);
-    QString out;
-    out.reserve(prefix.size() + 1 + 48 - pos);
+    // Sign and prefix go in front in the same buffer: one string made, once
+    // per cell of long lists.
+    for (int i = int(prefix.size()) - 1; i >= 0 && pos > 0; --i)
+        buf[--pos] = prefix.at(i);
     if (negative && a != 0)
-        out += QLatin1Char('-');
-    out += prefix;
-    out.append(buf + pos, 48 - pos);
-    return out;
+        buf[--pos] = QLatin1Char('-');
+    return QString(buf + pos, 48 - pos);
 }
 
 qint64 cents(Money m)
