@@ -22,9 +22,9 @@
 
 namespace {
 
-PeriodFrame::Spec chartSpec()
+PeriodFrame::Frame chartFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmChart");
     s.title = QStringLiteral("统计图表");
     s.periodLabel = QStringLiteral("查询时间:");
@@ -46,7 +46,7 @@ frmChart *frmChart::Instance()
     return SingleInstance::instance<frmChart>();
 }
 
-frmChart::frmChart(QWidget *parent) : PeriodFrame(chartSpec(), parent)
+frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
 {
     QHBoxLayout *extras = bandExtras();
     int at = 0;

@@ -13,9 +13,9 @@ using namespace ReportCells;
 
 namespace {
 
-PeriodFrame::Spec incomeSpec()
+PeriodFrame::Frame incomeFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmFindIncome");
     s.title = QStringLiteral("营业利润统计");
     s.states = PeriodFrame::StateList::Bills;
@@ -47,7 +47,7 @@ frmFindIncome *frmFindIncome::Instance()
     return SingleInstance::instance<frmFindIncome>();
 }
 
-frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeSpec(), parent)
+frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), parent)
 {
     bandExtras()->addSpacing(20);
     lblAllOughtMoney = AddTotalBox(bandExtras(), QStringLiteral("应收金额:"), QStringLiteral("lblAllOughtMoney"));

@@ -13,9 +13,9 @@
 
 namespace {
 
-PeriodFrame::Spec historySpec()
+PeriodFrame::Frame historyFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmShouyinInfo");
     s.title = QStringLiteral("收银对帐记录");
     s.periodLabel = QStringLiteral("查询方案:");
@@ -37,7 +37,7 @@ frmShouyinInfo *frmShouyinInfo::Instance()
     return SingleInstance::instance<frmShouyinInfo>();
 }
 
-frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historySpec(), parent)
+frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), parent)
 {
     bandExtras()->insertWidget(0, new QLabel(QStringLiteral("收银员:")));
     txtShouyin = new QLineEdit;

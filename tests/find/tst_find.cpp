@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<QString>("guests");
         QTest::addColumn<QString>("received");
         QTest::newRow("paid only") << QList<bool>{true, false, false} << QStringList{"KE1"} << "2" << "130.00";
-        // The Part's example: 1.5 and 2 guests give 4.
+        // The running guest sum is rounded at each bill: 1.5 and 2 give 4.
         QTest::newRow("paid and free") << QList<bool>{true, true, false} << QStringList{"KE1", "KE2"} << "4"
                                        << "130.00";
         QTest::newRow("on account only") << QList<bool>{false, false, true} << QStringList{"KE3"} << "3" << "0.00";
