@@ -101,9 +101,12 @@ void frmFindIncome::FindData()
     for (QLabel *l : {lblStartMoney, lblTheMoney, lblOughtMoney, lblFactPay, lblIncome, lblOughtMoneyOutSale,
                       lblFactPayOutSale, lblIncomeOutSale})
         l->clear();
+    // Both lists go first: a failed statement must not leave the previous
+    // query's rows beside emptied totals.
+    lvwExpense->clearItems();
+    lvwOutSale->clearItems();
 
     // Room bills.
-    lvwExpense->clearItems();
     Money start, room, ought, fact, income;
     lvwExpense->beginUpdate();
     bool ok = ReportQueries::IncomeBills(
@@ -137,7 +140,6 @@ void frmFindIncome::FindData()
     lblIncome->setText(Fixed2(income + start));
 
     // Counter sales, whatever the ticks.
-    lvwOutSale->clearItems();
     Money sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
     ok = ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
