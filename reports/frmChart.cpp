@@ -11,7 +11,6 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -72,8 +71,11 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
     optSaleType[0]->setChecked(true);
     extras->insertSpacing(at++, 12);
 
-    chkShowAll = new QCheckBox(QStringLiteral("显示删除项目"));
+    // A tick drawn as a button that stays down while on; it changes nothing.
+    chkShowAll = new QPushButton(QStringLiteral("显示删除项目"));
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    chkShowAll->setCheckable(true);
+    chkShowAll->setAutoDefault(false);
     extras->addWidget(chkShowAll);
 
     cmdClose = new QPushButton(QStringLiteral("关闭"));
