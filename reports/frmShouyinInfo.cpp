@@ -20,6 +20,8 @@ PeriodFrame::Frame historyFrame()
     s.title = QStringLiteral("收银对帐记录");
     s.periodLabel = QStringLiteral("查询方案:");
     s.pushButtonDays = false;
+    s.startCaption = QStringLiteral("开始时间:");
+    s.endCaption = QStringLiteral("结束时间:");
     s.exportKind = PeriodFrame::Export::ExcelThenText;
     s.maximised = false;
     return s;

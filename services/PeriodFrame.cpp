@@ -99,8 +99,15 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     };
     dtpStart = makePicker("dtpStart");
     row->addSpacing(8);
+    if (!frame.startCaption.isEmpty())
+        row->addWidget(new QLabel(frame.startCaption, picTitle));
     row->addWidget(dtpStart);
-    row->addWidget(new QLabel(QStringLiteral("－"), picTitle));
+    if (frame.endCaption.isEmpty()) {
+        row->addWidget(new QLabel(QStringLiteral("－"), picTitle));
+    } else {
+        row->addSpacing(8);
+        row->addWidget(new QLabel(frame.endCaption, picTitle));
+    }
     dtpEnd = makePicker("dtpEnd");
     row->addWidget(dtpEnd);
     row->addSpacing(12);

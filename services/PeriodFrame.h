@@ -51,6 +51,10 @@ public:
         QStringList dayCaptions{QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月")};
         bool pushButtonDays = true; // presets drawn as push buttons
         QString pickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
+        // Captions before the two pickers; without them the pickers are
+        // joined by "－".
+        QString startCaption;
+        QString endCaption;
         StateList states = StateList::None;
         Export exportKind = Export::TextThenExcel;
         QString exportTextCaption = QStringLiteral("导出为文本文件");
