@@ -70,12 +70,12 @@ const QVector<QPair<QString, QString>> StatePictures = {
 };
 
 const QStringList ToolbarPictureKeys = {
-    QStringLiteral("OutSale"),   QStringLiteral("CloseHouse"), QStringLiteral("OpenHouse"),
-    QStringLiteral("Employee"),  QStringLiteral("Expense"),    QStringLiteral("CheckForm"),
-    QStringLiteral("Member"),    QStringLiteral("Reservation"), QStringLiteral("Find"),
-    QStringLiteral("ReLogin"),   QStringLiteral("Option"),     QStringLiteral("Exit"),
-    QStringLiteral("Chongzhi"),  QStringLiteral("Home"),       QStringLiteral("MemberSetup"),
-    QStringLiteral("Common"),    QStringLiteral("kc"),
+    QStringLiteral("OutSale"),  QStringLiteral("CloseHouse"),  QStringLiteral("OpenHouse"),
+    QStringLiteral("Employee"), QStringLiteral("Expense"),     QStringLiteral("CheckForm"),
+    QStringLiteral("Member"),   QStringLiteral("Reservation"), QStringLiteral("Find"),
+    QStringLiteral("ReLogin"),  QStringLiteral("Option"),      QStringLiteral("Exit"),
+    QStringLiteral("Chongzhi"), QStringLiteral("Home"),        QStringLiteral("MemberSetup"),
+    QStringLiteral("Common"),   QStringLiteral("kc"),
 };
 
 // A plain picture for a room state whose file is missing, so that the board

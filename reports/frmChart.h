@@ -24,7 +24,7 @@ public:
 
     QRadioButton *optType[3];     // 日线, 周线, 月线
     QRadioButton *optSaleType[2]; // 包厢, 外卖
-    QPushButton *chkShowAll;      // a toggle button, changes nothing
+    QPushButton *chkShowAll; // a toggle button, changes nothing
     QPushButton *cmdClose;
     QTabWidget *ctbThis;
     ListView *lvwExpense;

@@ -161,8 +161,8 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 namespace {
 
 // Fills a keyed combo from two columns of a query and selects its first entry.
-bool fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params,
-                    const QString &keyField, const QString &textField)
+bool fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params, const QString &keyField,
+                    const QString &textField)
 {
     RecordSet rs = GetRecordSet(sql, params);
     if (!rs.isValid())
@@ -180,17 +180,17 @@ bool LoadAssortCombo(QComboBox *combo)
 {
     combo->clear();
     return fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {},
-                   QStringLiteral("AssortID"), QStringLiteral("AssortName"));
+                          QStringLiteral("AssortID"), QStringLiteral("AssortName"));
 }
 
 bool LoadHouseCombo(QComboBox *combo, const QString &assortID)
 {
     combo->clear();
     if (assortID.isEmpty())
-        return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {},
-                              QStringLiteral("theid"), QStringLiteral("theCode"));
-    return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"),
-                       Params{assortID}, QStringLiteral("theid"), QStringLiteral("theCode"));
+        return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {}, QStringLiteral("theid"),
+                              QStringLiteral("theCode"));
+    return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID},
+                          QStringLiteral("theid"), QStringLiteral("theCode"));
 }
 
 void LoadEmployeeCombo(QComboBox *combo)

@@ -5,11 +5,11 @@
 #include "PrinterSwitch.h"
 #include "ReportFormat.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>

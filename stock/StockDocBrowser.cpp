@@ -235,7 +235,8 @@ void StockDocBrowser::findSums()
         txtSumMoney->setText(ZRmdDB::PlainNumberText(total));
 }
 
-frmWareInList::frmWareInList(QWidget *parent) : StockDocBrowser(browserFrame(DocKind::StockIn), DocKind::StockIn, parent)
+frmWareInList::frmWareInList(QWidget *parent)
+    : StockDocBrowser(browserFrame(DocKind::StockIn), DocKind::StockIn, parent)
 {}
 
 frmWareInList *frmWareInList::ShowMe(QWidget *parent)

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "frmChart.h"
 
-#include <QCheckBox>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
 #include <QPushButton>

@@ -687,9 +687,14 @@ private slots:
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
         const QDateTime open(QDate(2024, 12, 14), QTime(20, 0));
         bill(QStringLiteral("B8"), QStringLiteral("R1"), open, QString(),
-             {{"PayLevelID", "P-GONE"}, {"State", 0}, {"CloseTime", dbTime(QDateTime(QDate(2024, 12, 14), QTime(22, 44)))},
-              {"CloseOperator", QStringLiteral("系统管理员")}, {"theMoney", theMoney}, {"oughtMoney", theMoney + 10},
-              {"NoMoney", 0}, {"factpay", theMoney + 10}});
+             {{"PayLevelID", "P-GONE"},
+              {"State", 0},
+              {"CloseTime", dbTime(QDateTime(QDate(2024, 12, 14), QTime(22, 44)))},
+              {"CloseOperator", QStringLiteral("系统管理员")},
+              {"theMoney", theMoney},
+              {"oughtMoney", theMoney + 10},
+              {"NoMoney", 0},
+              {"factpay", theMoney + 10}});
         mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
         QVERIFY(mdThisPrint::PrintExpense(
             ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B8'")), true));

@@ -331,13 +331,20 @@ private slots:
         QTest::addColumn<QString>("oldRoom"); // t3 afterwards
         QTest::addColumn<QString>("newRoom"); // the chosen room afterwards
         QTest::addColumn<bool>("refused");
-        QTest::newRow("held, moved: the hold moves") << true << "t1" << false << "0/" << "3/R3" << false;
-        QTest::newRow("held, same room") << true << "t3" << false << "3/R3" << "3/R3" << false;
-        QTest::newRow("held, moved onto a room in use") << true << "t2" << false << "3/R3" << "1/E2" << true;
-        QTest::newRow("held, moved onto a stopped room") << true << "t4" << false << "3/R3" << "2/" << true;
-        QTest::newRow("freed, moved unticked") << false << "t1" << false << "0/R3" << "0/" << false;
-        QTest::newRow("freed, moved and ticked") << false << "t1" << true << "0/R3" << "3/R3" << false;
-        QTest::newRow("freed, same room ticked") << false << "t3" << true << "3/R3" << "3/R3" << false;
+        QTest::newRow("held, moved: the hold moves") << true << "t1" << false << "0/"
+                                                     << "3/R3" << false;
+        QTest::newRow("held, same room") << true << "t3" << false << "3/R3"
+                                         << "3/R3" << false;
+        QTest::newRow("held, moved onto a room in use") << true << "t2" << false << "3/R3"
+                                                        << "1/E2" << true;
+        QTest::newRow("held, moved onto a stopped room") << true << "t4" << false << "3/R3"
+                                                         << "2/" << true;
+        QTest::newRow("freed, moved unticked") << false << "t1" << false << "0/R3"
+                                               << "0/" << false;
+        QTest::newRow("freed, moved and ticked") << false << "t1" << true << "0/R3"
+                                                 << "3/R3" << false;
+        QTest::newRow("freed, same room ticked") << false << "t3" << true << "3/R3"
+                                                 << "3/R3" << false;
     }
 
     void editHeld()
