@@ -37,11 +37,14 @@ bool EditorBase::run(Mode mode, const QString &key)
     m_mode = mode;
     m_key = key;
     m_result = false;
-    ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { InitEditor(); });
+    if (!ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { InitEditor(); }) && m_closeOnInitError)
+        return false;
     if (mode == Mode::Edit) {
         bool found = true;
         const bool loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(),
                                            [this, &found] { found = LoadData(m_key); });
+        if (!loaded && m_closeOnInitError)
+            return false;
         if (loaded && !found) {
             Dialogs::warning(VanishedText());
             return false;

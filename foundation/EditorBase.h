@@ -48,8 +48,9 @@ protected:
     explicit EditorBase(QWidget *parent = nullptr);
 
     // Fills lists and combos; runs before LoadData on every showing. An error
-    // raised here shows the unexpected-error box for "Init" and the editor
-    // still opens with what was filled.
+    // raised here or in LoadData shows the unexpected-error box for "Init";
+    // the editor then still opens with what was filled, unless
+    // setCloseOnInitError is on.
     virtual void InitEditor() {}
     // Shows the record of key; false when it does not exist.
     virtual bool LoadData(const QString &key) = 0;
@@ -81,6 +82,9 @@ protected:
     // Some stores must not run inside a transaction of the base (they open
     // their own); off by default.
     void setOwnTransaction(bool on) { m_ownTransaction = on; }
+    // An editor that cannot show a half-loaded record closes after the
+    // "Init" box instead of opening; off by default.
+    void setCloseOnInitError(bool on) { m_closeOnInitError = on; }
 
 private:
     bool run(Mode mode, const QString &key);
@@ -91,4 +95,5 @@ private:
     bool m_result = false;
     bool m_addLoop = false;
     bool m_ownTransaction = false;
+    bool m_closeOnInitError = false;
 };

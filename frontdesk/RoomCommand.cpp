@@ -84,7 +84,17 @@ bool Apply(const FixedRoom &room, const BoardUpdate &update)
         return false;
     case BoardUpdate::Kind::Item:
         return main->UpdateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
-    case BoardUpdate::Kind::ReloadList:
+    case BoardUpdate::Kind::ReloadList: {
+        // The list starts from its first room; the command's room is selected
+        // again while the board still shows it.
+        const bool loaded = main->LoadHouseList();
+        const int row = main->lvwThis->findKey(room.key);
+        if (loaded && row >= 0) {
+            main->lvwThis->selectRow(row);
+            main->SetOperateState();
+        }
+        return loaded;
+    }
     case BoardUpdate::Kind::RebuildBoard:
         return Apply(update);
     }

@@ -37,6 +37,14 @@ struct Refusal
     QMessageBox::Icon icon;
 };
 
+// A read the window cannot do without: its box has been shown, and the
+// loading stops with the "Init" box.
+void mustRead(bool read)
+{
+    if (!read)
+        throw DbError(-1, QStringLiteral("预订数据读取失败"));
+}
+
 QDateTimeEdit *picker(const char *name)
 {
     auto *p = new QDateTimeEdit;
@@ -69,6 +77,8 @@ frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
     dtpEndTime = picker("dtpEndTime");
     txtDesc = FormParts::remarkBox(this, QStringLiteral("txtDesc"), 50);
     txtDesc->setTabChangesFocus(true);
+    // A reservation that cannot be shown whole is not shown at all.
+    setCloseOnInitError(true);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -148,18 +158,22 @@ void frmEditReservation::InitEditor()
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
-    mdThisSql::LoadAssortCombo(imgcmbAssort);
+    mustRead(mdThisSql::LoadAssortCombo(imgcmbAssort));
     if (!m_presetRoom.isEmpty()) {
         RecordSet room = fThe().GetByID(m_presetRoom);
+        mustRead(room.isValid());
         room.moveFirst();
-        if (room.isValid() && !room.isEmpty())
+        if (!room.isEmpty())
             selectKey(imgcmbAssort, room.text(QStringLiteral("AssortID")));
     }
-    loadRooms();
+    mustRead(loadRooms());
     if (!m_presetRoom.isEmpty())
         selectKey(imgcmbHouse, m_presetRoom);
-    // Only a new reservation may start with the hold ticked.
+    // Only a new reservation may start with the hold ticked; a stored one
+    // shows its hold when loaded.
     chkIsNow->setChecked(m_formMode == FormMode::Add && m_isNow);
+    chkIsNow->setEnabled(true);
+    m_holdsRoom = false;
     m_loading = false;
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -168,10 +182,10 @@ void frmEditReservation::InitEditor()
     }
 }
 
-void frmEditReservation::loadRooms()
+bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type));
+    return mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type));
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)
@@ -189,8 +203,7 @@ void frmEditReservation::startTimeChanged()
 bool frmEditReservation::LoadData(const QString &key)
 {
     RecordSet rs = ReservationQueries::Row(key);
-    if (!rs.isValid())
-        return true; // the failed query has shown its box; the form stays as prepared
+    mustRead(rs.isValid());
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
         Dialogs::warning(NotFoundText);
@@ -204,11 +217,21 @@ bool frmEditReservation::LoadData(const QString &key)
     // A room type or room deleted since is left unselected rather than
     // replaced by another, so a save asks for one.
     if (selectKey(imgcmbAssort, rs.text(QStringLiteral("HouseAssortID")))) {
-        loadRooms();
+        mustRead(loadRooms());
         selectKey(imgcmbHouse, rs.text(QStringLiteral("HouseID")));
     } else {
         imgcmbHouse->clear();
     }
+    // A reservation that holds its room keeps holding it, also when moved:
+    // the box shows it and cannot drop it (the board's 取消预订 frees a room).
+    const QString room = rs.text(QStringLiteral("HouseID"));
+    if (!room.isEmpty()) {
+        const RoomStates::Room stored = RoomStates::Read(room);
+        m_holdsRoom = stored.found && stored.state.toString().trimmed() == QStringLiteral("3")
+            && stored.expenseID.compare(key, Qt::CaseInsensitive) == 0;
+    }
+    chkIsNow->setChecked(m_holdsRoom);
+    chkIsNow->setEnabled(!m_holdsRoom);
     dtpStartTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("startTime"))));
     dtpEndTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("endtime"))));
     txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
@@ -248,6 +271,7 @@ QString frmEditReservation::StoreData()
     r.operatorName = mdPuissance::ThisOperatorName;
 
     QString key;
+    bool carriedHold = false;
     if (m_formMode == FormMode::Add) {
         key = ReservationQueries::Insert(r);
     } else {
@@ -257,13 +281,15 @@ QString frmEditReservation::StoreData()
         if (stored.isEmpty() || !ReservationQueries::Update(this->key(), r))
             return QString();
         key = this->key();
-        // Moved to another room: the room it held is given back.
+        // Moved to another room: the room it held is given back and the hold
+        // moves with it.
         const QString storedRoom = stored.text(QStringLiteral("HouseID"));
         if (!storedRoom.isEmpty() && storedRoom.compare(r.theID, Qt::CaseInsensitive) != 0)
-            RoomStates::ReleaseHeldBy(storedRoom, key);
+            carriedHold = RoomStates::ReleaseHeldBy(storedRoom, key);
     }
 
-    m_tickedAtSave = chkIsNow->isChecked();
+    // A hold shown at load and not moved stands as it is.
+    m_tickedAtSave = carriedHold || (chkIsNow->isEnabled() && chkIsNow->isChecked());
     if (m_tickedAtSave && !RoomStates::Hold(r.theID, key)) {
         if (RoomStates::Read(r.theID).found)
             throw Refusal{RoomTakenText, QMessageBox::Information};

@@ -12,8 +12,9 @@ class QPushButton;
 // A reservation of a room (预订): who booked, persons, room type and room,
 // arrival and hold-until times, a remark. Saved with 立即预留 ticked, the
 // chosen room is held for it (State 3, ExpenseID the reservation's key) in
-// the same transaction as the reservation row. Add, edit and view modes;
-// the callers check the rights.
+// the same transaction as the reservation row; a held reservation that is
+// moved holds its new room instead. Add, edit and view modes; the callers
+// check the rights. A reservation that cannot be read is not shown.
 class frmEditReservation : public EditorBase
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ protected:
     void AfterStore() override;
 
 private:
-    void loadRooms();
+    bool loadRooms();
     bool selectKey(QComboBox *combo, const QString &key);
     void startTimeChanged();
 
@@ -70,4 +71,5 @@ private:
     QString m_heldRoom;
     bool m_loading = false;
     bool m_tickedAtSave = false;
+    bool m_holdsRoom = false; // the loaded reservation holds its room
 };

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,12 +70,12 @@ const QVector<QPair<QString, QString>> StatePictures = {
 };
 
 const QStringList ToolbarPictureKeys = {
-    QStringLiteral("OutSale"),   QStringLiteral("CloseHouse"), QStringLiteral("OpenHouse"),
-    QStringLiteral("Employee"),  QStringLiteral("Expense"),    QStringLiteral("CheckForm"),
-    QStringLiteral("Member"),    QStringLiteral("Reservation"), QStringLiteral("Find"),
-    QStringLiteral("ReLogin"),   QStringLiteral("Option"),     QStringLiteral("Exit"),
-    QStringLiteral("Chongzhi"),  QStringLiteral("Home"),       QStringLiteral("MemberSetup"),
-    QStringLiteral("Common"),
+    QStringLiteral("OutSale"),  QStringLiteral("CloseHouse"),  QStringLiteral("OpenHouse"),
+    QStringLiteral("Employee"), QStringLiteral("Expense"),     QStringLiteral("CheckForm"),
+    QStringLiteral("Member"),   QStringLiteral("Reservation"), QStringLiteral("Find"),
+    QStringLiteral("ReLogin"),  QStringLiteral("Option"),      QStringLiteral("Exit"),
+    QStringLiteral("Chongzhi"), QStringLiteral("Home"),        QStringLiteral("MemberSetup"),
+    QStringLiteral("Common"),   QStringLiteral("kc"),
 };
 
 // A plain picture for a room state whose file is missing, so that the board
@@ -770,6 +771,15 @@ void frmMain::SetupForm()
             imglstTbl.add(key, QIcon(file));
     }
     ZRmdForm::SetToolbarImage(tbrMain, imglstTbl);
+    // A button whose picture is missing keeps an empty one of the same size,
+    // so its caption stays in line with the others.
+    for (QAction *a : tbrMain->actions()) {
+        if (a->isSeparator() || !a->icon().isNull())
+            continue;
+        QPixmap blank(tbrMain->iconSize());
+        blank.fill(Qt::transparent);
+        a->setIcon(QIcon(blank));
+    }
     if (imglstTbl.contains(QStringLiteral("Home")))
         cmdGoHome->setIcon(imglstTbl.icon(QStringLiteral("Home")));
 

@@ -95,9 +95,10 @@ void frmMain::RefreshNow()
 bool frmMain::LoadHouseList(bool automatic)
 {
     BusyScope busy(m_busy);
-    // The cashier's room stays selected through a refresh, so a key pressed
-    // just after one acts on the room that was clicked.
-    const BoardItem *before = lvwThis->selectedItem();
+    // The cashier's room stays selected through the timer's refresh, so a key
+    // pressed just after one acts on the room that was clicked; any other
+    // reload starts from the first room.
+    const BoardItem *before = automatic ? lvwThis->selectedItem() : nullptr;
     const QString selectedKey = before ? before->key : QString();
     lvwThis->clearItems();
     const int tab = CTabThis->currentIndex();

@@ -1,6 +1,7 @@
 #include "frmReservation.h"
 
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
@@ -72,7 +73,14 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
 void frmReservation::ShowMe()
 {
     chkShowOld->setChecked(false);
-    LoadList();
+    // A list that cannot be read is not shown: its query's box, then the
+    // "Init" box.
+    const bool loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] {
+        if (!LoadList())
+            throw DbError(-1, QStringLiteral("预订数据读取失败"));
+    });
+    if (!loaded)
+        return;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Dialogs::execModal(this);
@@ -84,7 +92,7 @@ qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival
     return hourCount(arrival) - hourCount(now);
 }
 
-void frmReservation::LoadList()
+bool frmReservation::LoadList()
 {
     const QDateTime now = frmMain::Now();
     RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now));
@@ -102,7 +110,7 @@ void frmReservation::LoadList()
     lvwThis->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("登记人"), DefaultTwips);
     lvwThis->addColumnTwips(QStringLiteral("Description"), QStringLiteral("备注"), DefaultTwips);
     if (!rs.isValid())
-        return;
+        return false;
 
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -127,6 +135,7 @@ void frmReservation::LoadList()
         if (lvwThis->columnWidth(c) < least)
             lvwThis->setColumnWidth(c, least);
     }
+    return true;
 }
 
 QString frmReservation::selectedKey() const

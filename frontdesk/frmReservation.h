@@ -18,8 +18,12 @@ class frmReservation : public ListWindowBase
 public:
     explicit frmReservation(QWidget *parent = nullptr);
 
+    // Shows the window modally; a list that cannot be read at load closes it
+    // after the "Init" box.
     void ShowMe();
-    void LoadList();
+    // False when the reservations could not be read (the query's box shown);
+    // the list is then left empty.
+    bool LoadList();
 
     // Clock hours from now to arrival: the later hour count less the
     // earlier, negative for an arrival past.

@@ -12,9 +12,9 @@
 
 namespace {
 
-PeriodFrame::Spec historySpec()
+PeriodFrame::Frame historyFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmChongzhiList");
     s.title = QStringLiteral("储值卡充值记录");
     s.exportKind = PeriodFrame::Export::ExcelDirect;
@@ -36,7 +36,7 @@ QString shortTime(const QVariant &stored)
 
 } // namespace
 
-frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historySpec(), parent)
+frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), parent)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     cmdChongzhi = new QPushButton(QStringLiteral("充值"));

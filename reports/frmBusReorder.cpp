@@ -19,9 +19,9 @@ using ReportCells::Padded;
 
 namespace {
 
-PeriodFrame::Spec reorderSpec()
+PeriodFrame::Frame reorderFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmBusReorder");
     s.title = QStringLiteral("销售排行");
     s.periodLabel = QStringLiteral("查询时间:");
@@ -51,7 +51,7 @@ frmBusReorder *frmBusReorder::Instance()
     return SingleInstance::instance<frmBusReorder>();
 }
 
-frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderSpec(), parent)
+frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), parent)
 {
     tabThis = new QTabWidget(this);
     tabThis->setObjectName(QStringLiteral("tabThis"));

@@ -11,20 +11,19 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace {
 
-PeriodFrame::Spec chartSpec()
+PeriodFrame::Frame chartFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmChart");
     s.title = QStringLiteral("统计图表");
     s.periodLabel = QStringLiteral("查询时间:");
@@ -46,7 +45,7 @@ frmChart *frmChart::Instance()
     return SingleInstance::instance<frmChart>();
 }
 
-frmChart::frmChart(QWidget *parent) : PeriodFrame(chartSpec(), parent)
+frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
 {
     QHBoxLayout *extras = bandExtras();
     int at = 0;
@@ -72,8 +71,11 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartSpec(), parent)
     optSaleType[0]->setChecked(true);
     extras->insertSpacing(at++, 12);
 
-    chkShowAll = new QCheckBox(QStringLiteral("显示删除项目"));
+    // A tick drawn as a button that stays down while on; it changes nothing.
+    chkShowAll = new QPushButton(QStringLiteral("显示删除项目"));
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    chkShowAll->setCheckable(true);
+    chkShowAll->setAutoDefault(false);
     extras->addWidget(chkShowAll);
 
     cmdClose = new QPushButton(QStringLiteral("关闭"));

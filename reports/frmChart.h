@@ -5,7 +5,6 @@
 class QBarSeries;
 class QChart;
 class QChartView;
-class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -25,7 +24,7 @@ public:
 
     QRadioButton *optType[3];     // 日线, 周线, 月线
     QRadioButton *optSaleType[2]; // 包厢, 外卖
-    QCheckBox *chkShowAll;        // drawn as a toggle, changes nothing
+    QPushButton *chkShowAll; // a toggle button, changes nothing
     QPushButton *cmdClose;
     QTabWidget *ctbThis;
     ListView *lvwExpense;

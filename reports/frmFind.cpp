@@ -22,9 +22,9 @@ using ZRmdDB::TwipsToPixels;
 
 namespace {
 
-PeriodFrame::Spec findSpec()
+PeriodFrame::Frame findFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmFind");
     s.title = QStringLiteral("营业查询");
     s.dayCaptions = QStringList{QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
@@ -52,7 +52,7 @@ frmFind *frmFind::Instance()
     return SingleInstance::instance<frmFind>();
 }
 
-frmFind::frmFind(QWidget *parent) : PeriodFrame(findSpec(), parent)
+frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
 {
     chkShowAll = new QCheckBox(QStringLiteral("显示删除项目"));
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));

@@ -13,9 +13,9 @@ using namespace ReportCells;
 
 namespace {
 
-PeriodFrame::Spec incomeSpec()
+PeriodFrame::Frame incomeFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmFindIncome");
     s.title = QStringLiteral("营业利润统计");
     s.states = PeriodFrame::StateList::Bills;
@@ -47,7 +47,7 @@ frmFindIncome *frmFindIncome::Instance()
     return SingleInstance::instance<frmFindIncome>();
 }
 
-frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeSpec(), parent)
+frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), parent)
 {
     bandExtras()->addSpacing(20);
     lblAllOughtMoney = AddTotalBox(bandExtras(), QStringLiteral("应收金额:"), QStringLiteral("lblAllOughtMoney"));
@@ -101,9 +101,12 @@ void frmFindIncome::FindData()
     for (QLabel *l : {lblStartMoney, lblTheMoney, lblOughtMoney, lblFactPay, lblIncome, lblOughtMoneyOutSale,
                       lblFactPayOutSale, lblIncomeOutSale})
         l->clear();
+    // Both lists go first: a failed statement must not leave the previous
+    // query's rows beside emptied totals.
+    lvwExpense->clearItems();
+    lvwOutSale->clearItems();
 
     // Room bills.
-    lvwExpense->clearItems();
     Money start, room, ought, fact, income;
     lvwExpense->beginUpdate();
     bool ok = ReportQueries::IncomeBills(
@@ -137,7 +140,6 @@ void frmFindIncome::FindData()
     lblIncome->setText(Fixed2(income + start));
 
     // Counter sales, whatever the ticks.
-    lvwOutSale->clearItems();
     Money sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
     ok = ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {

@@ -13,13 +13,15 @@
 
 namespace {
 
-PeriodFrame::Spec historySpec()
+PeriodFrame::Frame historyFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmShouyinInfo");
     s.title = QStringLiteral("收银对帐记录");
     s.periodLabel = QStringLiteral("查询方案:");
     s.pushButtonDays = false;
+    s.startCaption = QStringLiteral("开始时间:");
+    s.endCaption = QStringLiteral("结束时间:");
     s.exportKind = PeriodFrame::Export::ExcelThenText;
     s.maximised = false;
     return s;
@@ -37,7 +39,7 @@ frmShouyinInfo *frmShouyinInfo::Instance()
     return SingleInstance::instance<frmShouyinInfo>();
 }
 
-frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historySpec(), parent)
+frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), parent)
 {
     bandExtras()->insertWidget(0, new QLabel(QStringLiteral("收银员:")));
     txtShouyin = new QLineEdit;

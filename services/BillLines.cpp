@@ -161,36 +161,36 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 namespace {
 
 // Fills a keyed combo from two columns of a query and selects its first entry.
-void fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params,
-                    const QString &keyField, const QString &textField)
+bool fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params, const QString &keyField,
+                    const QString &textField)
 {
     RecordSet rs = GetRecordSet(sql, params);
     if (!rs.isValid())
-        return;
+        return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         combo->addItem(rs.text(textField), QStringLiteral("K") + rs.text(keyField));
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
+    return true;
 }
 
 } // namespace
 
-void LoadAssortCombo(QComboBox *combo)
+bool LoadAssortCombo(QComboBox *combo)
 {
     combo->clear();
-    fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {},
-                   QStringLiteral("AssortID"), QStringLiteral("AssortName"));
+    return fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {},
+                          QStringLiteral("AssortID"), QStringLiteral("AssortName"));
 }
 
-void LoadHouseCombo(QComboBox *combo, const QString &assortID)
+bool LoadHouseCombo(QComboBox *combo, const QString &assortID)
 {
     combo->clear();
     if (assortID.isEmpty())
-        fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {},
-                       QStringLiteral("theid"), QStringLiteral("theCode"));
-    else
-        fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"),
-                       Params{assortID}, QStringLiteral("theid"), QStringLiteral("theCode"));
+        return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {}, QStringLiteral("theid"),
+                              QStringLiteral("theCode"));
+    return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID},
+                          QStringLiteral("theid"), QStringLiteral("theCode"));
 }
 
 void LoadEmployeeCombo(QComboBox *combo)

@@ -35,10 +35,12 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 // 数量 单价 金额.
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);
 
-// Room types, selecting the first.
-void LoadAssortCombo(QComboBox *combo);
-// Rooms, all of them or those of one room type, selecting the first.
-void LoadHouseCombo(QComboBox *combo, const QString &assortID);
+// Room types, selecting the first; false when they could not be read (the
+// query's box shown).
+bool LoadAssortCombo(QComboBox *combo);
+// Rooms, all of them or those of one room type, selecting the first; false
+// as above.
+bool LoadHouseCombo(QComboBox *combo, const QString &assortID);
 // A blank entry, then the names of the active employees; the blank selected.
 void LoadEmployeeCombo(QComboBox *combo);
 // Suppliers, after a blank entry keyed "K" when asked; the first selected.

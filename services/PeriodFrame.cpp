@@ -36,16 +36,16 @@ QDateTime PeriodFrame::Now()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
-PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(parent), m_spec(spec)
+PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(parent), m_frame(frame)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setModal(false);
-    setObjectName(spec.name);
-    setWindowTitle(spec.title);
+    setObjectName(frame.name);
+    setWindowTitle(frame.title);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 700); // the size it is restored to
-    if (spec.maximised)
+    if (frame.maximised)
         setWindowState(Qt::WindowMaximized);
     ZRmdForm::SetFormIcon(this);
 
@@ -63,7 +63,7 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     band->addLayout(row);
-    lblPeriod = new QLabel(spec.periodLabel, picTitle);
+    lblPeriod = new QLabel(frame.periodLabel, picTitle);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     row->addWidget(lblPeriod);
 
@@ -71,13 +71,13 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     group->setExclusive(true);
     for (int i = 0; i < 3; ++i) {
         QAbstractButton *b;
-        if (spec.pushButtonDays) {
-            auto *push = new QPushButton(spec.dayCaptions.value(i), picTitle);
+        if (frame.pushButtonDays) {
+            auto *push = new QPushButton(frame.dayCaptions.value(i), picTitle);
             push->setCheckable(true);
             push->setAutoDefault(false);
             b = push;
         } else {
-            b = new QRadioButton(spec.dayCaptions.value(i), picTitle);
+            b = new QRadioButton(frame.dayCaptions.value(i), picTitle);
         }
         b->setObjectName(QStringLiteral("optDay_%1").arg(i));
         group->addButton(b, i);
@@ -93,14 +93,21 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     auto makePicker = [&](const char *name) {
         auto *p = new QDateTimeEdit(picTitle);
         p->setObjectName(QLatin1String(name));
-        p->setDisplayFormat(spec.pickerFormat);
+        p->setDisplayFormat(frame.pickerFormat);
         p->setCalendarPopup(true);
         return p;
     };
     dtpStart = makePicker("dtpStart");
     row->addSpacing(8);
+    if (!frame.startCaption.isEmpty())
+        row->addWidget(new QLabel(frame.startCaption, picTitle));
     row->addWidget(dtpStart);
-    row->addWidget(new QLabel(QStringLiteral("－"), picTitle));
+    if (frame.endCaption.isEmpty()) {
+        row->addWidget(new QLabel(QStringLiteral("－"), picTitle));
+    } else {
+        row->addSpacing(8);
+        row->addWidget(new QLabel(frame.endCaption, picTitle));
+    }
     dtpEnd = makePicker("dtpEnd");
     row->addWidget(dtpEnd);
     row->addSpacing(12);
@@ -118,22 +125,22 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     cmdOutExcel->setObjectName(QStringLiteral("cmdOutExcel"));
     cmdOutExcel->setAutoDefault(false);
     m_buttons->addWidget(cmdOutExcel);
-    const bool textFirst = spec.exportKind != Export::ExcelThenText;
-    const bool popup = spec.exportKind == Export::TextThenExcel || spec.exportKind == Export::ExcelThenText;
-    mnuExport = addExportMenu(popup ? cmdOutExcel : nullptr, spec.exportTextCaption, spec.exportExcelCaption,
+    const bool textFirst = frame.exportKind != Export::ExcelThenText;
+    const bool popup = frame.exportKind == Export::TextThenExcel || frame.exportKind == Export::ExcelThenText;
+    mnuExport = addExportMenu(popup ? cmdOutExcel : nullptr, frame.exportTextCaption, frame.exportExcelCaption,
                               textFirst);
     mnuExportTxt = mnuExport->findChild<QAction *>(QStringLiteral("mnuExportTxt"));
     mnuExportExcel = mnuExport->findChild<QAction *>(QStringLiteral("mnuExportExcel"));
-    if (spec.exportKind == Export::ExcelDirect)
+    if (frame.exportKind == Export::ExcelDirect)
         connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
-    else if (spec.exportKind == Export::None)
+    else if (frame.exportKind == Export::None)
         cmdOutExcel->hide();
     row->addStretch(1);
 
     m_extras = new QHBoxLayout;
     m_extras->setSpacing(6);
     band->addLayout(m_extras);
-    if (spec.states != StateList::None) {
+    if (frame.states != StateList::None) {
         auto *label = new QLabel(QStringLiteral("统计项目:"), picTitle);
         m_extras->addWidget(label);
         lstState = new QListWidget(picTitle);
@@ -144,7 +151,7 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
         lstState->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lstState->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QStringList items{QStringLiteral("现结帐单"), QStringLiteral("免费帐单 ")};
-        if (spec.states == StateList::Bills)
+        if (frame.states == StateList::Bills)
             items << QStringLiteral("挂帐帐单");
         for (const QString &text : items) {
             auto *item = new QListWidgetItem(text, lstState);
@@ -166,7 +173,7 @@ PeriodFrame::PeriodFrame(const Spec &spec, QWidget *parent) : ListWindowBase(par
     outer->addLayout(m_body, 1);
 
     // Preparation: title band, the pickers at today, every state ticked.
-    if (spec.titleBand)
+    if (frame.titleBand)
         loadTitleBand();
     optDay[0]->setChecked(true);
     const Period::Interval today = Period::preset(Period::Today, Now());
@@ -235,7 +242,7 @@ QDateTime PeriodFrame::periodEnd() const
 
 PeriodRules::SqlCondition PeriodFrame::PeriodCondition(const QString &column) const
 {
-    return PeriodRules::PeriodCondition(column, periodStart(), periodEnd(), m_spec.equalityRule);
+    return PeriodRules::PeriodCondition(column, periodStart(), periodEnd(), m_frame.equalityRule);
 }
 
 bool PeriodFrame::stateTicked(int item) const
@@ -252,7 +259,7 @@ void PeriodFrame::setStateTicked(int item, bool ticked)
 
 QString PeriodFrame::StateCondition() const
 {
-    switch (m_spec.states) {
+    switch (m_frame.states) {
     case StateList::Bills:
         return PeriodRules::BillStateCondition(stateTicked(0), stateTicked(1), stateTicked(2));
     case StateList::Chart:

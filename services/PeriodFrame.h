@@ -26,7 +26,7 @@ class QVBoxLayout;
 // browsers): the period presets and pickers, 查询, the export pop-up, the
 // bill-state list, the title band and the lists' header sorting. A window
 // derives from it, builds its lists under the band and supplies its query
-// and the list to export; each window's Spec struct names where it departs from the frame.
+// and the list to export; each window's Frame struct names where it departs from the frame.
 // Modeless, one instance each (Show), on the list-window base.
 class PeriodFrame : public ListWindowBase
 {
@@ -43,7 +43,7 @@ public:
         ExcelDirect,   // a click exports the list straight to a spreadsheet
         None           // the button is hidden
     };
-    struct Spec
+    struct Frame
     {
         QString name;  // objectName, e.g. "frmFind"
         QString title; // window caption
@@ -51,6 +51,10 @@ public:
         QStringList dayCaptions{QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月")};
         bool pushButtonDays = true; // presets drawn as push buttons
         QString pickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
+        // Captions before the two pickers; without them the pickers are
+        // joined by "－".
+        QString startCaption;
+        QString endCaption;
         StateList states = StateList::None;
         Export exportKind = Export::TextThenExcel;
         QString exportTextCaption = QStringLiteral("导出为文本文件");
@@ -123,7 +127,7 @@ public:
     QListWidget *lstState = nullptr; // null without a state list
 
 protected:
-    PeriodFrame(const Spec &spec, QWidget *parent = nullptr);
+    PeriodFrame(const Frame &frame, QWidget *parent = nullptr);
 
     // The list the export hands on: the one on the current tab.
     virtual ListView *ExportList() = 0;
@@ -132,7 +136,7 @@ protected:
     // first column, sorted by a header click only when `sorts`.
     void PrepareList(ListView *list, bool sorts);
 
-    const Spec &spec() const { return m_spec; }
+    const Frame &frame() const { return m_frame; }
     // The band's second row, for the window's own controls (state list and
     // the like are already there); and the area under the band.
     QHBoxLayout *bandExtras() const { return m_extras; }
@@ -143,7 +147,7 @@ protected:
 private:
     void loadTitleBand();
 
-    Spec m_spec;
+    Frame m_frame;
     QHBoxLayout *m_buttons = nullptr;
     QHBoxLayout *m_extras = nullptr;
     QVBoxLayout *m_body = nullptr;

@@ -5,6 +5,7 @@
 #include "PrinterSwitch.h"
 #include "ReportFormat.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -532,6 +533,10 @@ int Report::Preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(caption());
+    // The print dialog of the preview starts on the printer jobs print on.
+    const QString printerName = ZRmdSelectPrinter::CurrentPrinterName();
+    if (!printerName.isEmpty() && !ZRmdSelectPrinter::PdfMode())
+        printer.setPrinterName(printerName);
     setupPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(caption().isEmpty() ? m_layout.name : caption());
@@ -543,6 +548,25 @@ int Report::Preview(QWidget *parent)
             failure = std::current_exception();
         }
     });
+    // Printing to PDF files, the preview's print button writes the file as
+    // every other job does, without the print dialog and its home-folder file.
+    if (ZRmdSelectPrinter::PdfMode()) {
+        const QList<QAction *> actions = dialog.findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
+                continue;
+            action->setObjectName(QStringLiteral("actPrint"));
+            QObject::connect(action, &QAction::triggered, &dialog, [this, &dialog, &failure] {
+                try {
+                    printOnce();
+                    dialog.accept();
+                } catch (...) {
+                    failure = std::current_exception();
+                    dialog.reject();
+                }
+            });
+        }
+    }
     const int result = Dialogs::execModal(&dialog);
     if (failure)
         std::rethrow_exception(failure);

@@ -17,9 +17,9 @@ using StockDocs::DocKind;
 
 namespace {
 
-PeriodFrame::Spec browserSpec(DocKind kind)
+PeriodFrame::Frame browserFrame(DocKind kind)
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.dayCaptions = {QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
     s.pickerFormat = QStringLiteral("yyyy年MM月dd日");
     s.maximised = false;
@@ -59,8 +59,8 @@ Money sumOf(RecordSet &rs, const QString &field)
 
 } // namespace
 
-StockDocBrowser::StockDocBrowser(const Spec &spec, DocKind kind, QWidget *parent)
-    : PeriodFrame(spec, parent), m_kind(kind)
+StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *parent)
+    : PeriodFrame(frame, parent), m_kind(kind)
 {
     const bool stockIn = kind == DocKind::StockIn;
     if (stockIn) {
@@ -235,7 +235,8 @@ void StockDocBrowser::findSums()
         txtSumMoney->setText(ZRmdDB::PlainNumberText(total));
 }
 
-frmWareInList::frmWareInList(QWidget *parent) : StockDocBrowser(browserSpec(DocKind::StockIn), DocKind::StockIn, parent)
+frmWareInList::frmWareInList(QWidget *parent)
+    : StockDocBrowser(browserFrame(DocKind::StockIn), DocKind::StockIn, parent)
 {}
 
 frmWareInList *frmWareInList::ShowMe(QWidget *parent)
@@ -249,7 +250,7 @@ frmWareInList *frmWareInList::ShowMe(int period, QWidget *parent)
 }
 
 frmWareLossList::frmWareLossList(QWidget *parent)
-    : StockDocBrowser(browserSpec(DocKind::OverflowLoss), DocKind::OverflowLoss, parent)
+    : StockDocBrowser(browserFrame(DocKind::OverflowLoss), DocKind::OverflowLoss, parent)
 {}
 
 frmWareLossList *frmWareLossList::ShowMe(QWidget *parent)

@@ -34,7 +34,7 @@ public:
     static QString GroupedText(Money value);
 
 protected:
-    StockDocBrowser(const Spec &spec, StockDocs::DocKind kind, QWidget *parent);
+    StockDocBrowser(const Frame &frame, StockDocs::DocKind kind, QWidget *parent);
     ListView *ExportList() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "frmChart.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
@@ -152,6 +153,24 @@ private slots:
         QCOMPARE(w->lvwExpense->itemCount(), rowsBefore);
         QVERIFY(w->cmdOutExcel->isHidden());
         QCOMPARE(w->lstState->count(), 2);
+    }
+
+    // 显示删除项目 is a button that stays down while on, up at load; pressing
+    // it changes nothing the query shows.
+    void showDeletedIsAToggle()
+    {
+        frmChart *w = query(on(2026, 11, 10, 0), on(2026, 11, 11, 0), 0);
+        auto *toggle = qobject_cast<QPushButton *>(w->findChild<QAbstractButton *>("chkShowAll"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("显示删除项目"));
+        QVERIFY(!toggle->isChecked());
+        const QList<QStringList> rows = TestSupport::listRows(w->lvwExpense);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->isChecked());
+        w->cmdFind->click();
+        QCOMPARE(TestSupport::listRows(w->lvwExpense), rows);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!toggle->isChecked());
     }
 
     void equalStartAndEndCountsThatMinute()

@@ -671,6 +671,60 @@ private slots:
 
     // ---- legibility ------------------------------------------------------------
 
+    // The concise bills' cashier line: the name at the left, the close time
+    // standing apart at the right edge, also for a long name.
+    void conciseCashierLine_data()
+    {
+        QTest::addColumn<double>("theMoney");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("with room charge") << 80.0 << "DREndExpense_c";
+        QTest::newRow("without room charge") << 0.0 << "DREndExpenseNoHouse_c";
+    }
+    void conciseCashierLine()
+    {
+        QFETCH(double, theMoney);
+        QFETCH(QString, layout);
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
+        const QDateTime open(QDate(2024, 12, 14), QTime(20, 0));
+        bill(QStringLiteral("B8"), QStringLiteral("R1"), open, QString(),
+             {{"PayLevelID", "P-GONE"},
+              {"State", 0},
+              {"CloseTime", dbTime(QDateTime(QDate(2024, 12, 14), QTime(22, 44)))},
+              {"CloseOperator", QStringLiteral("系统管理员")},
+              {"theMoney", theMoney},
+              {"oughtMoney", theMoney + 10},
+              {"NoMoney", 0},
+              {"factpay", theMoney + 10}});
+        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
+        QVERIFY(mdThisPrint::PrintExpense(
+            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B8'")), true));
+        QCOMPARE(m_session->jobs.size(), 1);
+        QCOMPARE(m_session->jobs[0].report, layout);
+        const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
+        QString all;
+        for (const PdfWord &w : words)
+            all += w.text + QLatin1Char(' ');
+        auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
+        };
+        const auto day = find(QStringLiteral("12-14"));
+        const auto time = find(QStringLiteral("22:44"));
+        QVERIFY2(day != words.end() && time != words.end(), qPrintable(all));
+        // Right-aligned on the layout's right edge.
+        const ReportLayout &l = Report::Get(layout).layout();
+        const double rightEdge = (l.marginLeft + l.width) / 20.0;
+        QVERIFY2(qAbs(time->box.right() - rightEdge) < 3, qPrintable(QString::number(time->box.right())));
+        // The name's characters end a blank's width before the day starts.
+        const QString name = QStringLiteral("系统管理员");
+        for (const PdfWord &w : words) {
+            if (w.text.isEmpty() || !name.contains(w.text.right(1)) || w.box.bottom() < day->box.top()
+                || w.box.top() > day->box.bottom())
+                continue;
+            QVERIFY2(w.box.right() + 2.0 <= day->box.left(),
+                     qPrintable(w.text + QStringLiteral(" runs into the time: ") + all));
+        }
+    }
+
     void longTextsStayOnTheReceipt_data()
     {
         QTest::addColumn<QString>("document");

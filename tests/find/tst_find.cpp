@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
@@ -123,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("guests");
         QTest::addColumn<QString>("received");
         QTest::newRow("paid only") << QList<bool>{true, false, false} << QStringList{"KE1"} << "2" << "130.00";
-        // The Part's example: 1.5 and 2 guests give 4.
+        // The running guest sum is rounded at each bill: 1.5 and 2 give 4.
         QTest::newRow("paid and free") << QList<bool>{true, true, false} << QStringList{"KE1", "KE2"} << "4"
                                        << "130.00";
         QTest::newRow("on account only") << QList<bool>{false, false, true} << QStringList{"KE3"} << "3" << "0.00";
@@ -245,6 +246,32 @@ private slots:
                                      "E3A0112-1516:003张三12-1518:00￥0.00王经理", "合计：7130.00"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
         QVERIFY(!text.contains(QStringLiteral("26-12-01")));
+    }
+
+    // Printing to PDF files, the preview's print button writes the bill list
+    // into that folder as every other job, without a print dialog.
+    void billListPrintedFromThePreview()
+    {
+        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        frmFind *w = open(0);
+        QStringList shown;
+        Dialogs::setModalHandler([&](QDialog *d) {
+            shown << d->metaObject()->className();
+            auto *print = d->findChild<QAction *>(QStringLiteral("actPrint"));
+            if (!print)
+                return int(QDialog::Rejected);
+            print->trigger();
+            return d->result();
+        });
+        w->cmdPrint->click();
+        qunsetenv("PRINT_TO_PDF_DIR");
+        QCOMPARE(shown, QStringList{"QPrintPreviewDialog"});
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_jobs.size(), 1);
+        QCOMPARE(m_jobs.last().report, QStringLiteral("DRCloseHouse"));
+        QCOMPARE(QFileInfo(onlyPdf()).absolutePath(), QFileInfo(m_pdf.path()).absoluteFilePath());
+        const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
+        QVERIFY2(text.contains(QStringLiteral("E1A0112-1510:001.5张三12-1512:30￥130.00李收银")), qPrintable(text));
     }
 
     void billListWithoutBillsDoesNothing()

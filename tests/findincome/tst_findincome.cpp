@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "TestSupport.h"
@@ -99,6 +100,26 @@ private slots:
         w->cmdFind->click();
         QCOMPARE(TestSupport::listColumn(w->lvwExpense, 0), QStringList{"E6"});
         QCOMPARE(w->lvwOutSale->itemCount(), 0);
+    }
+
+    // A bill statement that fails after a good query leaves both lists and
+    // every total empty, not the last counter sales beside emptied totals.
+    void failedStatementClearsEverything()
+    {
+        TestSupport::MessageRecorder boxes;
+        frmFindIncome *w = frmFindIncome::ShowMe(0);
+        QCOMPARE(w->lvwOutSale->itemCount(), 2);
+        ZRmdDbAccess::ExecuteSQL("alter table Expense rename to ExpenseAway");
+        w->cmdFind->click();
+        ZRmdDbAccess::ExecuteSQL("alter table ExpenseAway rename to Expense");
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(w->lvwExpense->itemCount(), 0);
+        QCOMPARE(w->lvwOutSale->itemCount(), 0);
+        for (QLabel *l : {w->lblStartMoney, w->lblTheMoney, w->lblOughtMoney, w->lblFactPay, w->lblIncome,
+                          w->lblOughtMoneyOutSale, w->lblFactPayOutSale, w->lblIncomeOutSale})
+            QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + " " + l->text()));
+        for (QLabel *l : {w->lblAllOughtMoney, w->lblAllFactPay, w->lblAllIncome})
+            QCOMPARE(l->text(), QStringLiteral("0"));
     }
 
     void headerSortsAndExport()

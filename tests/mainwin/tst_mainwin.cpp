@@ -128,6 +128,23 @@ class TestMainWin : public QObject
     QStringList m_calls;
     QDateTime m_now;
 
+    // Every toolbar button shows a picture of the toolbar's size, so the
+    // captions under them stand on one line.
+    static void toolbarInLine(frmMain *m)
+    {
+        int height = -1;
+        for (QAction *a : m->tbrMain->actions()) {
+            if (a->isSeparator())
+                continue;
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            QWidget *b = m->tbrMain->widgetForAction(a);
+            QVERIFY2(b, qPrintable(a->objectName()));
+            if (height < 0)
+                height = b->sizeHint().height();
+            QVERIFY2(b->sizeHint().height() == height, qPrintable(a->objectName()));
+        }
+    }
+
     frmMain *open()
     {
         frmMain *m = frmMain::ShowMain();
@@ -199,7 +216,7 @@ private slots:
             QVERIFY2(m->findChild<QObject *>(QLatin1String(name)), name);
         QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：管理员"));
         QCOMPARE(m->findChild<QLabel *>("AppName")->text(), ZRmdMain::AppTitle);
-        // Toolbar keys, captions and pictures ("kc" has none).
+        // Toolbar keys, captions and pictures.
         QStringList keys;
         for (QAction *a : m->tbrMain->actions())
             if (!a->isSeparator())
@@ -210,7 +227,8 @@ private slots:
                                     "Employee=员工管理", "Option=营业设置", "CheckForm=收银对帐", "ReLogin=注销",
                                     "Exit=退出"}));
         QVERIFY(!m->Action("Home")->icon().isNull());
-        QVERIFY(m->Action("kc")->icon().isNull());
+        QVERIFY(!m->Action("kc")->icon().isNull());
+        toolbarInLine(m);
         QVERIFY(m->Action("Home")->menu());
         QCOMPARE(m->Action("Openthisweb")->text(), QStringLiteral("设为首页"));
         QCOMPARE(m->Action("OpenOldWeb")->text(), QStringLiteral("使用默认首页"));
@@ -541,6 +559,15 @@ private slots:
         m->Action("mnuOtherToolsNotepad")->trigger();
         mdThisSql::SetEditorPrograms({});
         QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
+    }
+
+    // A picture missing from the program folder leaves its button in line.
+    void toolbarPictureMissing()
+    {
+        QVERIFY(QFile::remove(m_dir->file(QStringLiteral("Image/Main-lstTbl-Exit.ico"))));
+        frmMain *m = open();
+        QVERIFY(m);
+        toolbarInLine(m);
     }
 
     // A refresh keeps the room the cashier clicked; the first room is taken

@@ -21,7 +21,7 @@ namespace {
 class frmProbe : public PeriodFrame
 {
 public:
-    explicit frmProbe(const Spec &spec) : PeriodFrame(spec)
+    explicit frmProbe(const Frame &frame) : PeriodFrame(frame)
     {
         lvwThis = new ListView(this);
         lvwThis->setObjectName(QStringLiteral("lvwThis"));
@@ -46,9 +46,9 @@ public:
     QString lastState;
 };
 
-PeriodFrame::Spec probeSpec()
+PeriodFrame::Frame probeFrame()
 {
-    PeriodFrame::Spec s;
+    PeriodFrame::Frame s;
     s.name = QStringLiteral("frmProbe");
     s.title = QStringLiteral("探针");
     s.states = PeriodFrame::StateList::Bills;
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
         m_now = now;
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         w.SelectPeriodAndFind(1); // another preset first, so the click below fires
         w.SelectPeriodAndFind(index);
         QCOMPARE(w.dtpStart->dateTime(), start);
@@ -137,7 +137,7 @@ private slots:
     void showMeOutsideRangeQueriesToday()
     {
         QFETCH(int, period);
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         w.SelectPeriodAndFind(period);
         QVERIFY(w.optDay[0]->isChecked());
         QCOMPARE(w.queries, 1);
@@ -146,7 +146,7 @@ private slots:
 
     void presetOnlySetsThePickers()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         w.SelectPeriodAndFind(0);
         QCOMPARE(w.lvwThis->itemCount(), 1);
         w.optDay[2]->click();
@@ -162,7 +162,7 @@ private slots:
     // as the user left them; another preset sets them.
     void showMeWithTheSelectedPresetKeepsThePickers()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         w.SelectPeriodAndFind(1);
         w.dtpStart->setDateTime(at(2026, 11, 2, 8));
         w.SelectPeriodAndFind(1);
@@ -173,12 +173,12 @@ private slots:
 
     void equalPickersGiveEquality()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         w.dtpStart->setDateTime(at(2026, 12, 15, 10, 30));
         w.dtpEnd->setDateTime(at(2026, 12, 15, 10, 30));
         w.cmdFind->click();
         QCOMPARE(w.last.text, QStringLiteral("(CloseTime=?)"));
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.equalityRule = false; // the sales ranking
         frmProbe r(s);
         r.dtpStart->setDateTime(at(2026, 12, 15, 10, 30));
@@ -189,7 +189,7 @@ private slots:
 
     void stateList()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         QVERIFY(w.lstState);
         QCOMPARE(w.lstState->count(), 3);
         QCOMPARE(w.lstState->item(0)->text(), QStringLiteral("现结帐单"));
@@ -201,7 +201,7 @@ private slots:
         w.cmdFind->click();
         QCOMPARE(w.lastState, QStringLiteral(" And VoucherState<>2 "));
 
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.states = PeriodFrame::StateList::Chart;
         frmProbe c(s);
         QCOMPARE(c.lstState->count(), 2);
@@ -229,7 +229,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QStringList, entries);
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.exportKind = PeriodFrame::Export(kind);
         frmProbe w(s);
         w.SelectPeriodAndFind(0);
@@ -252,7 +252,7 @@ private slots:
 
     void exportDirectAndNone()
     {
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.exportKind = PeriodFrame::Export::ExcelDirect;
         frmProbe direct(s);
         direct.SelectPeriodAndFind(0);
@@ -270,7 +270,7 @@ private slots:
     {
         QFile::remove(m_dir->file(QStringLiteral("Image/TitleBg.gif")));
         {
-            frmProbe w(probeSpec());
+            frmProbe w(probeFrame());
             QVERIFY(w.picTitle->styleSheet().isEmpty());
             QVERIFY(w.optDay[0]->isChecked());
             QCOMPARE(w.dtpStart->dateTime(), at(2026, 12, 15));
@@ -281,9 +281,9 @@ private slots:
         band.fill(Qt::darkCyan);
         QVERIFY(band.save(m_dir->file(QStringLiteral("Image/TitleBg.gif")), "GIF")
                 || band.save(m_dir->file(QStringLiteral("Image/TitleBg.gif")), "PNG"));
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         QVERIFY(w.picTitle->styleSheet().contains(QStringLiteral("TitleBg.gif")));
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.titleBand = false;
         frmProbe plain(s);
         QVERIFY(plain.picTitle->styleSheet().isEmpty());
@@ -291,11 +291,11 @@ private slots:
 
     void pushAndPlainPresets()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         QVERIFY(qobject_cast<QPushButton *>(w.optDay[0]));
         QCOMPARE(w.optDay[1]->objectName(), QStringLiteral("optDay_1"));
         QCOMPARE(w.optDay[1]->text(), QStringLiteral("本周"));
-        PeriodFrame::Spec s = probeSpec();
+        PeriodFrame::Frame s = probeFrame();
         s.pushButtonDays = false;
         s.dayCaptions = QStringList{"当日", "本周", "本月"};
         frmProbe plain(s);
@@ -306,7 +306,7 @@ private slots:
 
     void headerClickSortsOnlyWhereAsked()
     {
-        frmProbe w(probeSpec());
+        frmProbe w(probeFrame());
         QCOMPARE(w.lvwThis->headerArrow(0), QStringLiteral("Ascending"));
         QVERIFY(w.lvwThis->clickSorts());
     }

@@ -318,34 +318,45 @@ private slots:
         QCOMPARE(roomState(room), stateAfter);
     }
 
-    // Edit and view open with 是 unticked whatever the last use left. An
-    // edit that moves a held reservation gives its old room back and holds
-    // the new one only when ticked; its own room held already is accepted.
+    // A reservation that holds its room opens with 是 ticked and fixed; moved,
+    // it gives its old room back and holds the new one in the same save, or
+    // is refused whole when the new room cannot be held. One whose hold was
+    // freed opens unticked whatever the last use left, and holds a room only
+    // when ticked.
     void editHeld_data()
     {
+        QTest::addColumn<bool>("held"); // R3 holds A103 when the editor opens
         QTest::addColumn<QString>("room");
-        QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("tick");
         QTest::addColumn<QString>("oldRoom"); // t3 afterwards
         QTest::addColumn<QString>("newRoom"); // the chosen room afterwards
-        QTest::newRow("moved and held") << "t1" << true << "0/"
-                                        << "3/R3";
-        QTest::newRow("moved unheld") << "t1" << false << "0/"
-                                      << "0/";
-        QTest::newRow("same room, held again") << "t3" << true << "3/R3"
-                                               << "3/R3";
-        QTest::newRow("same room unticked") << "t3" << false << "3/R3"
-                                            << "3/R3";
-        QTest::newRow("moved onto a taken room") << "t2" << true << "3/R3"
-                                                 << "1/E2";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("held, moved: the hold moves") << true << "t1" << false << "0/"
+                                                     << "3/R3" << false;
+        QTest::newRow("held, same room") << true << "t3" << false << "3/R3"
+                                         << "3/R3" << false;
+        QTest::newRow("held, moved onto a room in use") << true << "t2" << false << "3/R3"
+                                                        << "1/E2" << true;
+        QTest::newRow("held, moved onto a stopped room") << true << "t4" << false << "3/R3"
+                                                         << "2/" << true;
+        QTest::newRow("freed, moved unticked") << false << "t1" << false << "0/R3"
+                                               << "0/" << false;
+        QTest::newRow("freed, moved and ticked") << false << "t1" << true << "0/R3"
+                                                 << "3/R3" << false;
+        QTest::newRow("freed, same room ticked") << false << "t3" << true << "3/R3"
+                                                 << "3/R3" << false;
     }
 
     void editHeld()
     {
+        QFETCH(bool, held);
         QFETCH(QString, room);
-        QFETCH(bool, hold);
+        QFETCH(bool, tick);
         QFETCH(QString, oldRoom);
         QFETCH(QString, newRoom);
-        const bool refused = room == "t2";
+        QFETCH(bool, refused);
+        if (!held) // freed on the board: the room keeps the reservation's key
+            ExecuteSQL("update The set State=0 where theid='t3'");
         {
             // A previous add left 是 ticked.
             ModalDriver driver;
@@ -355,9 +366,11 @@ private slots:
         }
         ModalDriver driver;
         MessageRecorder rec;
+        QString focused;
         driver.on("frmEditReservation", [&](QDialog *d) {
             frmEditReservation *w = editor(d);
-            QVERIFY(!w->chkIsNow->isChecked());
+            QCOMPARE(w->chkIsNow->isChecked(), held);
+            QCOMPARE(w->chkIsNow->isEnabled(), !held);
             QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
             QCOMPARE(w->txtCustomerNum->text(), QStringLiteral("6"));
             QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
@@ -365,17 +378,74 @@ private slots:
             QCOMPARE(w->dtpEndTime->dateTime(), QDateTime(Now0.date(), QTime(20, 0)));
             QCOMPARE(w->txtDesc->toPlainText(), QStringLiteral("生日"));
             chooseRoom(w, "A1", room);
-            w->chkIsNow->setChecked(hold);
+            if (!held)
+                w->chkIsNow->setChecked(tick);
             w->txtCustomerName->setText("张飞");
             w->OKButton->click();
+            if (refused) {
+                QVERIFY(w->isVisible());
+                QVERIFY(!ZRmdDbAccess::InTransaction());
+                if (d->focusWidget())
+                    focused = d->focusWidget()->objectName();
+            }
         });
         const QString key = frmEditReservation::Edit("R3");
         QCOMPARE(key, refused ? QString() : QStringLiteral("R3"));
         QCOMPARE(rec.texts(), refused ? QStringList{Taken} : QStringList());
+        if (refused)
+            QCOMPARE(focused, QStringLiteral("imgcmbHouse"));
         QCOMPARE(roomState("t3"), oldRoom);
         QCOMPARE(roomState(room), newRoom);
         QCOMPARE(value("select HouseID || CustomerName from Reservation where ReservationID='R3'"),
                  refused ? QStringLiteral("t3刘备") : room + "张飞");
+    }
+
+    // A read that fails while the editor loads: its box, then the "Init"
+    // box, and the editor closes unshown with nothing saved. Each read of
+    // add (room preset), edit and view fails in turn.
+    void loadFailureCloses_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("view") << "view";
+    }
+
+    void loadFailureCloses()
+    {
+        QFETCH(QString, mode);
+        const TestSupport::TableSnapshot before({"Reservation", "The"});
+        int faults = 0;
+        for (int n = 1; n < 20; ++n) {
+            ModalDriver driver;
+            MessageRecorder rec;
+            driver.on("frmEditReservation", [](QDialog *) {});
+            ZRmdDbAccess::FailReadAt(n);
+            bool isNow = false;
+            QString answer;
+            if (mode == "add")
+                answer = frmEditReservation::Add(isNow, "t1");
+            else if (mode == "edit")
+                answer = frmEditReservation::Edit("R3");
+            else
+                frmEditReservation::View("R3");
+            ZRmdDbAccess::FailReadAt(0);
+            if (rec.shown.isEmpty()) {
+                QCOMPARE(driver.shown, QStringList{"frmEditReservation"}); // every read done: shown
+                break;
+            }
+            ++faults;
+            QVERIFY2(driver.shown.isEmpty(), qPrintable(QString("read %1").arg(n)));
+            QCOMPARE(rec.shown.size(), 2);
+            QVERIFY2(rec.texts().last().endsWith("in procedure Init of Form frmEditReservation"),
+                     qPrintable(rec.texts().join('|')));
+            QVERIFY(answer.isEmpty());
+        }
+        // Room types, the preset room and the rooms of its type; or room
+        // types, rooms, the reservation, the rooms of its type and its
+        // room's state.
+        QCOMPARE(faults, mode == "add" ? 3 : 5);
+        QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
     }
 
     // Every write of a save failing in turn leaves nothing behind: an add
@@ -453,7 +523,7 @@ private slots:
         driver.on("frmEditReservation", [&](QDialog *d) {
             frmEditReservation *w = editor(d);
             QVERIFY(!w->OKButton->isVisibleTo(w));
-            QVERIFY(!w->chkIsNow->isChecked());
+            QVERIFY(w->chkIsNow->isChecked()); // R3 holds its room
             QCOMPARE(w->txtCustomerPhone->text(), QStringLiteral("13800000000"));
             QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包厢"));
             QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
@@ -478,6 +548,27 @@ private slots:
         });
         QVERIFY(frmEditReservation::Edit("R3").isEmpty());
         QCOMPARE(rec.texts(), QStringList{"请选择包厢的类型！"});
+    }
+
+    // The list that cannot be read at load: its box, then the "Init" box,
+    // and the window closes unshown.
+    void listLoadFailureCloses()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        frmReservation w;
+        ZRmdDbAccess::FailReadAt(1);
+        w.ShowMe();
+        ZRmdDbAccess::FailReadAt(0);
+        QVERIFY(driver.shown.isEmpty());
+        QCOMPARE(rec.shown.size(), 2);
+        QVERIFY2(rec.texts().last().endsWith("in procedure Init of Form frmReservation"),
+                 qPrintable(rec.texts().join('|')));
+
+        rec.clear();
+        w.ShowMe();
+        QCOMPARE(driver.shown, QStringList{"frmReservation"});
+        QVERIFY(rec.shown.isEmpty());
     }
 
     // Hours to arrival count clock hours; bold from 0 to under 12. Past

@@ -4,12 +4,14 @@
 #include "MainCommands.h"
 #include "TestSupport.h"
 #include "frmEditReservation.h"
+#include "frmExpenseAmalgamate.h"
 #include "frmMain.h"
 #include "frmReservation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -88,6 +90,16 @@ class TestReservationBoard : public QObject
     {
         const BoardItem *i = m->SelectedHouse();
         return i ? i->text : QString();
+    }
+
+    // A click on the room's icon on the board, on the tab shown.
+    void clickRoom(const QString &code)
+    {
+        const int row = rowOf(code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        QListView *v = m->lvwThis->iconView();
+        const QRect r = v->visualRect(m->lvwThis->model()->index(row, 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
     }
 
     void selectRoom(const QString &code)
@@ -298,6 +310,55 @@ private slots:
         QCOMPARE(driver.shown, QStringList{"frmReservation"});
         QCOMPARE(m->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(), QStringLiteral("A101"));
+    }
+
+    // 并台 and closing the reservation list bring the board back to its first
+    // tab with its first room selected, wherever the cashier had clicked.
+    void rebuiltOnTheFirstRoom_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("list, a later room of the first tab") << "ShowReservationList" << 0 << "A104";
+        QTest::newRow("list, another tab") << "ShowReservationList" << 1 << "B201";
+        QTest::newRow("merge, a later room of the first tab") << "DoExpenseAmalgamate" << 0 << "A103";
+        QTest::newRow("merge, another tab") << "DoExpenseAmalgamate" << 1 << "B201";
+    }
+
+    void rebuiltOnTheFirstRoom()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, tab);
+        QFETCH(QString, clicked);
+        // A second bill in use, for the merge: A104 into A102.
+        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='t4'");
+        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
+                   "values ('E4', 't4', '2024-05-31 13:00:00', 1, 'P1', 1)");
+        m->RefreshBoard(0);
+        m->CTabThis->setCurrentIndex(tab);
+        clickRoom(clicked);
+        QCOMPARE(selectedCode(), clicked);
+
+        ModalDriver driver;
+        bool merged = false;
+        driver.on("frmReservation", [](QDialog *) {});
+        driver.on("frmExpenseAmalgamate", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+            w->txt1->setText("A104");
+            w->txt2->setText("A102");
+            w->OKButton->click();
+            merged = !w->isVisible();
+        });
+        MessageRecorder rec;
+        MainCommands::Run(command);
+        QCOMPARE(driver.shown.size(), 1);
+        if (command == "DoExpenseAmalgamate") {
+            QVERIFY2(merged, qPrintable(rec.texts().join('|')));
+            QCOMPARE(roomState("t4"), QStringLiteral("0/"));
+        }
+        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(selectedCode(), QStringLiteral("A101"));
+        QCOMPARE(m->lvwThis->selectedRow(), 0);
     }
 };
 

@@ -60,6 +60,28 @@ private slots:
         QCOMPARE(w->lblMoney->text(), QStringLiteral("￥1,384.75"));
     }
 
+    // The band names the two pickers: 开始时间: before the first, 结束时间:
+    // between the two, on their line.
+    void pickerCaptions()
+    {
+        frmShouyinInfo *w = frmShouyinInfo::ShowMe(0);
+        QLabel *start = nullptr;
+        QLabel *end = nullptr;
+        for (QLabel *l : w->picTitle->findChildren<QLabel *>()) {
+            if (l->text() == QStringLiteral("开始时间:"))
+                start = l;
+            else if (l->text() == QStringLiteral("结束时间:"))
+                end = l;
+            QVERIFY(l->text() != QStringLiteral("－"));
+        }
+        QVERIFY(start && end);
+        const QRect s = start->geometry(), e = end->geometry();
+        const QRect from = w->dtpStart->geometry(), to = w->dtpEnd->geometry();
+        QVERIFY(s.right() < from.left() && from.right() < e.left() && e.right() < to.left());
+        QVERIFY(s.top() < from.bottom() && s.bottom() > from.top());
+        QVERIFY(e.top() < to.bottom() && e.bottom() > to.top());
+    }
+
     void cashierFilter_data()
     {
         QTest::addColumn<QString>("text");

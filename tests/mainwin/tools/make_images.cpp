@@ -147,6 +147,7 @@ int main(int argc, char **argv)
         {"Employee", "员", QColor(0x5d, 0x8a, 0x3c)},   {"Option", "设", QColor(0x6b, 0x6f, 0x76)},
         {"CheckForm", "对", QColor(0xb5, 0x6a, 0x2f)},  {"ReLogin", "换", QColor(0x4a, 0x5a, 0xc2)},
         {"Exit", "退", QColor(0x9b, 0x2c, 0x2c)},       {"MemberSetup", "级", QColor(0xa8, 0x4a, 0x9a)},
+        {"kc", "库", QColor(0x8a, 0x6d, 0x3b)},
     };
     for (const auto &t : tools)
         save(toolIcon(QString::fromUtf8(t.glyph), t.color), dir, QStringLiteral("Main-lstTbl-%1.ico").arg(t.key));
