@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ErrorTrap.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void installChineseQtTexts(QApplication &app)
 int main(int argc, char *argv[])
 {
     ZRmdMain::PinLocalTimeZone();
-    QApplication app(argc, argv);
+    ErrorTrap::Application app(argc, argv);
     ensureChineseFont();
     installChineseQtTexts(app);
     return ZRmdMain::Main(app);
