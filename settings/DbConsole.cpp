@@ -287,9 +287,14 @@ void work(Runner::State &s)
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // Typed text may not rewrite the schema's own pages or the shadow tables
     // of virtual tables, nor plant a tokenizer's code pointer.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK
+        || sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) != SQLITE_OK
+        || sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr) != SQLITE_OK) {
+        out.number = -1;
+        out.description = QStringLiteral("无法为执行设置安全的数据库连接");
+        sqlite3_close_v2(db);
+        return;
+    }
 
     const int schemaBefore = schemaVersion(db);
     // IMMEDIATE: the write lock at once, as the program's own transactions.
