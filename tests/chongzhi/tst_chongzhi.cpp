@@ -4,6 +4,7 @@
 #include "PrintCapture.h"
 #include "Report.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmChongzhi.h"
 #include "frmMemberList.h"
@@ -361,5 +362,5 @@ private:
     std::unique_ptr<TestSupport::ModalDriver> m_modal;
 };
 
-QTEST_MAIN(TestChongzhi)
+QEL_TEST_MAIN(TestChongzhi)
 #include "tst_chongzhi.moc"

@@ -6,6 +6,7 @@
 #include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmMain.h"
@@ -780,5 +781,5 @@ void tst_CloseHouse::fromTheBoard()
     MainCommands::ClearHandlers();
 }
 
-QTEST_MAIN(tst_CloseHouse)
+QEL_TEST_MAIN(tst_CloseHouse)
 #include "tst_closehouse.moc"

@@ -2,6 +2,7 @@
 
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFindIncome.h"
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFindIncome)
+QEL_TEST_MAIN(TestFindIncome)
 #include "tst_findincome.moc"

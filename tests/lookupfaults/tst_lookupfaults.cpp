@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "PrintCapture.h"
@@ -26,19 +27,10 @@ namespace {
 
 using Open = std::function<void(ModalDriver &)>;
 
-template<typename T = QLineEdit>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-    return c;
-}
-
 // Types the key into the box and presses Enter there, as the desk does.
-void enter(QWidget *w, const char *name, const QString &text)
+void enter(QWidget *w, const QString &name, const QString &text)
 {
-    QLineEdit *box = child(w, name);
+    auto *box = TestSupport::child<QLineEdit>(w, name);
     // Focus moves (and the look-ups on leaving a box) need an active window.
     if (!w->window()->isActiveWindow()) {
         w->window()->activateWindow();
@@ -51,7 +43,7 @@ void enter(QWidget *w, const char *name, const QString &text)
 
 void quickEntry(QWidget *w, const QString &text)
 {
-    auto *add = child<QPushButton>(w, "chkAdd");
+    auto *add = TestSupport::child<QPushButton>(w, "chkAdd");
     if (add->isCheckable())
         add->setChecked(true);
     enter(w, "txtInput", text);
@@ -104,7 +96,7 @@ const QList<QPair<QString, Open>> &windows()
         {"member editor, level chosen",
          [](ModalDriver &d) {
              d.on("frmMember", [](QDialog *w) {
-                 auto *level = child<QComboBox>(w, "cboSetup");
+                 auto *level = TestSupport::child<QComboBox>(w, "cboSetup");
                  level->setCurrentIndex(1);
                  emit level->activated(1);
              });
