@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ErrorTrap.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ public:
 int main(int argc, char *argv[])
 {
     ZRmdMain::PinLocalTimeZone();
-    QApplication app(argc, argv);
+    ErrorTrap::Application app(argc, argv);
     ensureChineseFont();
     installChineseQtTexts(app);
     FirstPaintProbe probe;

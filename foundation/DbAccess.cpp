@@ -696,6 +696,11 @@ bool ReopenDB()
     return true;
 }
 
+void ForgetColumnKinds()
+{
+    g_kindCache.clear();
+}
+
 RecordSet GetRecordSet(const QString &sql, const Params &params)
 {
     RecordSet rs;

@@ -142,6 +142,10 @@ bool ReopenDB();
 sqlite3 *RawHandle(const QSqlDatabase &db);
 sqlite3 *RawHandle();
 
+// Forgets the declared column types remembered per query, as a schema change
+// through ExecuteSQL does; for schema changes made on another connection.
+void ForgetColumnKinds();
+
 // Runs a query; on error shows the unexpected-error box and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});
 RecordSet GetTable(const QString &table);

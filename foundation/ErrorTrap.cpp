@@ -2,6 +2,10 @@
 
 #include "DbAccess.h"
 
+#include <QEvent>
+#include <QMetaEnum>
+#include <QWidget>
+
 namespace ErrorTrap {
 
 Failure::Failure(int number, const QString &description)
@@ -81,6 +85,91 @@ bool runWithContext(const QString &context, const std::function<void()> &body)
     } catch (...) {
         ZRmdCommon::ShowError(errorDescription(std::current_exception()), context);
         return false;
+    }
+}
+
+namespace {
+
+int g_escaped = 0;
+
+QString nameOf(const QObject *o)
+{
+    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+}
+
+// The event as the procedure that handles it is called.
+QString eventName(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        return QStringLiteral("KeyPress");
+    case QEvent::KeyRelease:
+        return QStringLiteral("KeyUp");
+    case QEvent::MouseButtonPress:
+        return QStringLiteral("MouseDown");
+    case QEvent::MouseButtonRelease:
+        return QStringLiteral("Click");
+    case QEvent::MouseButtonDblClick:
+        return QStringLiteral("DblClick");
+    case QEvent::FocusIn:
+        return QStringLiteral("GotFocus");
+    case QEvent::FocusOut:
+        return QStringLiteral("LostFocus");
+    case QEvent::Timer:
+        return QStringLiteral("Timer");
+    case QEvent::Show:
+        return QStringLiteral("Activate");
+    case QEvent::Close:
+        return QStringLiteral("Unload");
+    default:
+        break;
+    }
+    const char *key = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return key ? QString::fromLatin1(key) : QString::number(int(event->type()));
+}
+
+} // namespace
+
+QString holderOf(const QObject *receiver, ZRmdCommon::ErrorPlace *place)
+{
+    for (const QObject *o = receiver; o; o = o->parent()) {
+        if (o->isWidgetType()) {
+            if (place)
+                *place = ZRmdCommon::ErrorPlace::Form;
+            return nameOf(static_cast<const QWidget *>(o)->window());
+        }
+    }
+    if (place)
+        *place = ZRmdCommon::ErrorPlace::Module;
+    return receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("QApplication");
+}
+
+QString procedureOf(const QObject *receiver, const QEvent *event)
+{
+    return (receiver ? nameOf(receiver) : QStringLiteral("QApplication")) + QLatin1Char('_') + eventName(event);
+}
+
+int escapedCount()
+{
+    return g_escaped;
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // Caught at the innermost event: the receiver is the control whose
+        // handler failed. Its window stays as the failure left it.
+        ++g_escaped;
+        ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form;
+        const QString holder = holderOf(receiver, &place);
+        report(std::current_exception(), procedureOf(receiver, event), holder, place);
+        return true;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Utils.h"
 
+#include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -48,5 +49,26 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
 // Runs body; an error it raises shows the error box with a context
 // ("错误信息: ..." and "错误描述: " context) and answers false.
 bool runWithContext(const QString &context, const std::function<void()> &body);
+
+// The application of the program and of its tests. An error that escapes an
+// event handler anywhere (a slot behind a key or a click, a timer) shows the
+// unexpected-error box naming the window and the procedure, and the program
+// goes on instead of ending.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// How the guard names an escaped error: the window that holds the receiver
+// (a form), or the receiver's class when no window holds it (a module); the
+// procedure is the receiver's name and the event ("txtCode_KeyPress").
+QString holderOf(const QObject *receiver, ZRmdCommon::ErrorPlace *place = nullptr);
+QString procedureOf(const QObject *receiver, const QEvent *event);
+
+// Errors the application's guard has caught since start. A window that
+// handles its own failures never leaves one to it.
+int escapedCount();
 
 } // namespace ErrorTrap

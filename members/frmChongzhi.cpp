@@ -1,6 +1,7 @@
 #include "frmChongzhi.h"
 
 #include "AppState.h"
+#include "DbAccess.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -150,7 +151,14 @@ void frmChongzhi::lookup(bool keepAmounts)
             e->clear();
     const QString code = m_code.isEmpty() ? txtMemberCode->text() : m_code;
     m_code.clear();
-    const MemberCards::Member member = MemberCards::Read(code);
+    MemberCards::Member member;
+    try {
+        member = MemberCards::Read(code);
+    } catch (const DbError &) {
+        // The query's own box has told it; no member is chosen.
+        ZRmdForm::SelectControl(txtMemberCode);
+        return;
+    }
     if (!member.found) {
         Dialogs::warning(QStringLiteral("没找到这个会员！请检查您输入的会员编号是否正确！"));
         ZRmdForm::SelectControl(txtMemberCode);

@@ -1,8 +1,11 @@
 #include "DbConsole.h"
 
 #include "DbAccess.h"
+#include "DbLinkComponent.h"
 #include "ErrorTrap.h"
 
+#include <QThread>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace DbConsole {
@@ -19,6 +22,14 @@ const QStringList RefusedStatements{QStringLiteral("ATTACH"),   QStringLiteral("
 
 // Loads code into the program from any file.
 const QString LoadExtension = QStringLiteral("load_extension");
+
+// Function names refused wherever they stand in the text. (fts5 is refused
+// only as a call, by the compiler guard: it is also the module's name.)
+bool isTextRefused(const QString &name)
+{
+    return name.compare(LoadExtension, Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("fts3_tokenizer"), Qt::CaseInsensitive) == 0;
+}
 
 // The first position at or after pos that is neither blank nor inside a comment.
 int skipBlanks(const QString &s, int pos)
@@ -55,9 +66,9 @@ QString wordAt(const QString &s, int &pos)
     return s.mid(start, pos - start);
 }
 
-// Whether the statement names load_extension anywhere outside a string
-// literal or a comment, bare or quoted as an identifier.
-bool callsLoadExtension(const QString &s)
+// The function refused by name (isTextRefused) the statement names anywhere outside
+// a string literal or a comment, bare or quoted as an identifier; "" if none.
+QString calledFunction(const QString &s)
 {
     const int n = s.size();
     int pos = 0;
@@ -81,37 +92,68 @@ bool callsLoadExtension(const QString &s)
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             const int end = s.indexOf(close, pos + 1);
             const QString name = s.mid(pos + 1, (end < 0 ? n : end) - pos - 1);
-            if (name.compare(LoadExtension, Qt::CaseInsensitive) == 0)
-                return true;
+            if (isTextRefused(name))
+                return name.toLower();
             pos = end < 0 ? n : end + 1;
         } else if (isWordChar(c)) {
             const QString word = wordAt(s, pos);
-            if (word.compare(LoadExtension, Qt::CaseInsensitive) == 0)
-                return true;
+            if (isTextRefused(word))
+                return word.toLower();
         } else {
             ++pos;
         }
     }
-    return false;
+    return QString();
 }
 
+// Functions that plant or take a pointer, or load code: fts3_tokenizer with
+// two arguments installs a code pointer read from a blob.
+const QStringList RefusedFunctions{LoadExtension, QStringLiteral("fts3_tokenizer"), QStringLiteral("fts5")};
+
 // A second guard while the run's statements are compiled: whatever the text
-// checks missed is refused by SQLite itself, and the run rolls back.
-int guard(void *, int action, const char *, const char *arg2, const char *, const char *)
+// checks missed (a view or trigger made earlier calling a refused function)
+// is refused by SQLite itself, and the run rolls back. The first refused
+// name is kept for the console's refusal message.
+int guard(void *context, int action, const char *arg1, const char *arg2, const char *, const char *)
 {
+    auto *refused = static_cast<QString *>(context);
+    auto deny = [refused](const QString &what) {
+        if (refused->isEmpty())
+            *refused = what;
+        return SQLITE_DENY;
+    };
     switch (action) {
     case SQLITE_ATTACH:
+        return deny(QStringLiteral("ATTACH"));
     case SQLITE_DETACH:
+        return deny(QStringLiteral("DETACH"));
     case SQLITE_PRAGMA:
+        // Virtual tables read these of their own accord; reading them
+        // changes nothing.
+        if (!arg2 && arg1 && (qstrcmp(arg1, "data_version") == 0 || qstrcmp(arg1, "page_size") == 0))
+            return SQLITE_OK;
+        return deny(QStringLiteral("PRAGMA"));
     case SQLITE_TRANSACTION:
+        return deny(arg1 ? QString::fromUtf8(arg1) : QStringLiteral("BEGIN"));
     case SQLITE_SAVEPOINT:
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        return arg2 && QString::fromUtf8(arg2).compare(LoadExtension, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
-                                                                                                : SQLITE_OK;
+        return deny(QStringLiteral("SAVEPOINT"));
+    case SQLITE_FUNCTION: {
+        const QString name = QString::fromUtf8(arg2 ? arg2 : "");
+        for (const QString &f : RefusedFunctions) {
+            if (name.compare(f, Qt::CaseInsensitive) == 0)
+                return deny(f);
+        }
+        return SQLITE_OK;
+    }
     default:
         return SQLITE_OK;
     }
+}
+
+// Polled by SQLite while a statement runs: non-zero stops it (SQLITE_INTERRUPT).
+int stopWhenCancelled(void *flag)
+{
+    return static_cast<std::atomic_bool *>(flag)->load() ? 1 : 0;
 }
 
 // Runs one statement (and anything SQLite finds after it) to its end.
@@ -192,32 +234,79 @@ QString RefusedWord(const QStringList &parts)
             const QString word = FirstWord(statement);
             if (RefusedStatements.contains(word, Qt::CaseInsensitive))
                 return word;
-            if (callsLoadExtension(statement))
-                return LoadExtension;
+            const QString function = calledFunction(statement);
+            if (!function.isEmpty())
+                return function;
         }
     }
     return QString();
 }
 
-Outcome Run(const QStringList &parts)
+struct Runner::State
 {
+    QStringList parts;
+    QString file;
+    std::atomic_bool cancel{false};
+    QThread *thread = nullptr;
     Outcome out;
-    sqlite3 *db = ZRmdDbAccess::RawHandle();
-    if (!db) {
+    bool schemaChanged = false;
+    bool finished = false;
+};
+
+namespace {
+
+void fail(sqlite3 *db, Outcome &out)
+{
+    out.number = sqlite3_errcode(db);
+    out.description = QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+int schemaVersion(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// The worker: its own connection, opened hardened, one transaction, closed.
+void work(Runner::State &s)
+{
+    Outcome &out = s.out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(s.file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
+        != SQLITE_OK) {
+        fail(db, out);
+        sqlite3_close_v2(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, DbLinkComponent::DefaultBusyTimeout);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // Typed text may not rewrite the schema's own pages or the shadow tables
+    // of virtual tables, nor plant a tokenizer's code pointer.
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK
+        || sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) != SQLITE_OK
+        || sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr) != SQLITE_OK) {
         out.number = -1;
-        out.description = QStringLiteral("数据库没有打开");
-        return out;
+        out.description = QStringLiteral("无法为执行设置安全的数据库连接");
+        sqlite3_close_v2(db);
+        return;
     }
-    try {
-        ZRmdDbAccess::BeginTrans();
-    } catch (const DbError &e) {
-        out.number = e.number();
-        out.description = e.description();
-        return out;
+
+    const int schemaBefore = schemaVersion(db);
+    // IMMEDIATE: the write lock at once, as the program's own transactions.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(db, out);
+        sqlite3_close_v2(db);
+        return;
     }
-    sqlite3_set_authorizer(db, guard, nullptr);
+    sqlite3_set_authorizer(db, guard, &out.refused);
+    sqlite3_progress_handler(db, 1000, stopWhenCancelled, &s.cancel);
     bool ok = true;
-    for (const QString &part : parts) {
+    for (const QString &part : s.parts) {
         const QStringList statements = Statements(part);
         if (statements.isEmpty()) {
             out.number = ErrorTrap::GeneralErrorNumber;
@@ -231,23 +320,89 @@ Outcome Run(const QStringList &parts)
         if (!ok)
             break;
     }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
     sqlite3_set_authorizer(db, nullptr, nullptr);
+    if (ok)
+        out.refused.clear();
+    out.cancelled = !ok && out.number == SQLITE_INTERRUPT && s.cancel.load();
     if (ok) {
-        try {
-            ZRmdDbAccess::CommitTrans();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
             out.ok = true;
-            return out;
-        } catch (const DbError &e) {
-            out.number = e.number();
-            out.description = e.description();
+            s.schemaChanged = schemaVersion(db) != schemaBefore;
+        } else {
+            fail(db, out);
         }
     }
-    try {
-        ZRmdDbAccess::RollbackTrans();
-    } catch (const DbError &) {
-        // A failed commit may have ended the transaction already.
+    if (!out.ok && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Closing ends whatever is left of the transaction and frees the lock.
+    sqlite3_close_v2(db);
+}
+
+} // namespace
+
+Runner::Runner(const QStringList &parts) : d(std::make_unique<State>())
+{
+    d->parts = parts;
+    d->thread = QThread::create([this] {
+        if (!d->file.isEmpty())
+            work(*d);
+    });
+}
+
+Runner::~Runner()
+{
+    cancel();
+    if (d->thread->isRunning())
+        d->thread->wait();
+    delete d->thread;
+}
+
+void Runner::start()
+{
+    sqlite3 *main = ZRmdDbAccess::RawHandle();
+    const char *file = main ? sqlite3_db_filename(main, "main") : nullptr;
+    if (!file || !*file) {
+        d->out.number = -1;
+        d->out.description = QStringLiteral("数据库没有打开");
+    } else if (ZRmdDbAccess::InTransaction()) {
+        d->out.number = -1;
+        d->out.description = QStringLiteral("事务已经开始，不能嵌套");
+    } else {
+        d->file = QString::fromUtf8(file);
     }
-    return out;
+    d->thread->start();
+}
+
+QThread *Runner::thread() const
+{
+    return d->thread;
+}
+
+bool Runner::isFinished() const
+{
+    return d->thread->isFinished();
+}
+
+void Runner::cancel()
+{
+    d->cancel = true;
+}
+
+Outcome Runner::finish()
+{
+    d->thread->wait();
+    if (!d->finished && d->schemaChanged)
+        ZRmdDbAccess::ForgetColumnKinds();
+    d->finished = true;
+    return d->out;
+}
+
+Outcome Run(const QStringList &parts)
+{
+    Runner runner(parts);
+    runner.start();
+    return runner.finish();
 }
 
 QString DatabaseVersion()

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QThread;
 
 // The statements typed into the database console. This is the one place
 // where text from the user runs as SQL; everything else binds its values.
@@ -24,7 +27,8 @@ QString FirstWord(const QString &statement);
 
 // The word of the first statement of the run that may not run here, or "".
 // Refused: statements that reach outside the database file or would end or
-// nest the run's one transaction, and any call of load_extension.
+// nest the run's one transaction, and any call of load_extension or
+// fts3_tokenizer.
 QString RefusedWord(const QStringList &parts);
 
 struct Outcome
@@ -32,12 +36,44 @@ struct Outcome
     bool ok = false;
     int number = 0;
     QString description;
+    // The function or statement SQLite was told to refuse while compiling, or "".
+    QString refused;
+    // Stopped by Cancel; everything was rolled back.
+    bool cancelled = false;
 };
 
-// Runs every statement of every part in one transaction, discarding what
-// they return. On the first failure (a part without any statement fails
-// too) or a failed commit everything is rolled back. The transaction is
-// always over when this returns.
+// One run of the console: every statement of every part in one transaction
+// on a connection of its own to the database file, in a worker thread, so
+// the window stays alive and a runaway statement can be stopped. On the
+// first failure (a part without any statement fails too), a cancel or a
+// failed commit everything is rolled back. The connection, and with it the
+// transaction and the write lock, is gone when the run is over.
+class Runner
+{
+public:
+    explicit Runner(const QStringList &parts);
+    ~Runner();
+    Runner(const Runner &) = delete;
+    Runner &operator=(const Runner &) = delete;
+
+    // Starts the worker; finished() is emitted by thread() when it is done.
+    void start();
+    QThread *thread() const;
+    bool isFinished() const;
+    // Asks the running statement to stop; safe from any thread.
+    void cancel();
+    // Waits for the worker and answers how the run went. After a run that
+    // changed the schema the program's cached column types are forgotten,
+    // as its own schema changes do.
+    Outcome finish();
+
+    struct State; // shared with the worker
+
+private:
+    std::unique_ptr<State> d;
+};
+
+// A run from start to finish, without a way to stop it.
 Outcome Run(const QStringList &parts);
 
 // The database's version (pSetup "dbver"), "" without that row.

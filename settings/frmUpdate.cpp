@@ -7,11 +7,14 @@
 #include "FormParts.h"
 #include "Puissance.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,21 +88,51 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     cmdSQL = FormParts::button(this, QStringLiteral("cmdSQL"), QStringLiteral("执行"));
     cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("关闭"));
+    // Shown only while a run goes on: a runaway statement holds the write
+    // lock every other station waits for.
+    cmdStop = FormParts::button(this, QStringLiteral("cmdStop"), QStringLiteral("停止执行"));
+    cmdStop->setVisible(false);
+    buttons->addWidget(cmdStop);
     buttons->addWidget(cmdSQL);
     buttons->addWidget(cmdCancel);
     root->addLayout(buttons);
 
     // Esc closes the dialog by itself (reject), as 关闭 does.
     connect(cmdSQL, &QPushButton::clicked, this, &frmUpdate::cmdSQL_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUpdate::reject);
+    connect(cmdStop, &QPushButton::clicked, this, [this] {
+        if (m_running)
+            m_running->cancel();
+    });
 
     ErrorTrap::run(QStringLiteral("Form_Load"), objectName(),
                    [this] { lblNow->setText(DbConsole::DatabaseVersion()); });
     setFixedSize(sizeHint());
 }
 
+void frmUpdate::reject()
+{
+    if (m_running) {
+        m_running->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmUpdate::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        m_running->cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void frmUpdate::cmdSQL_Click()
 {
+    if (m_running)
+        return;
     const QString text = trimSpaces(txtSQL->toPlainText());
     if (text.isEmpty())
         return;
@@ -109,8 +142,39 @@ void frmUpdate::cmdSQL_Click()
         Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + refused);
         return;
     }
-    // The transaction is over when Run returns: the box never waits inside it.
-    const DbConsole::Outcome outcome = DbConsole::Run(parts);
+    // The run goes on in its own thread; the window waits here, alive, with
+    // its stop button. The transaction is over when finish() returns: the
+    // box never waits inside it.
+    DbConsole::Runner runner(parts);
+    {
+        QEventLoop wait;
+        connect(runner.thread(), &QThread::finished, &wait, &QEventLoop::quit);
+        runner.start();
+        if (!runner.isFinished()) {
+            m_running = &runner;
+            cmdSQL->setEnabled(false);
+            cmdCancel->setEnabled(false);
+            txtSQL->setReadOnly(true);
+            cmdStop->setVisible(true);
+            cmdStop->setFocus();
+            wait.exec();
+            m_running = nullptr;
+            cmdStop->setVisible(false);
+            txtSQL->setReadOnly(false);
+            cmdCancel->setEnabled(true);
+            cmdSQL->setEnabled(true);
+        }
+    }
+    const DbConsole::Outcome outcome = runner.finish();
+    if (outcome.cancelled) {
+        Dialogs::warning(QStringLiteral("执行已停止，本次执行的所有语句都已撤销。"));
+        ZRmdForm::SelectControl(txtSQL);
+        return;
+    }
+    if (!outcome.refused.isEmpty()) {
+        Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + outcome.refused);
+        return;
+    }
     if (outcome.ok) {
         Dialogs::information(QStringLiteral("执行成功！"));
         ZRmdForm::SelectControl(txtSQL);

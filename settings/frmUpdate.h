@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+namespace DbConsole {
+class Runner;
+}
+class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,7 +25,14 @@ public:
 
     void cmdSQL_Click();
 
+protected:
+    // While a run is going, Esc and the close box stop it instead.
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    DbConsole::Runner *m_running = nullptr;
+    QPushButton *cmdStop = nullptr;
     QLabel *lblNow = nullptr;
     QPlainTextEdit *txtSQL = nullptr;
     QPushButton *cmdSQL = nullptr;

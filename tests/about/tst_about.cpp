@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "MainCommands.h"
 #include "Report.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmAbout.h"
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
+QEL_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Puissance.h"
 #include "SettingsStore.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmChangePw.h"
 #include "frmLog.h"
@@ -664,5 +665,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdmin)
+QEL_TEST_MAIN(TestAdmin)
 #include "tst_admin.moc"

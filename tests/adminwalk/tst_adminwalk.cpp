@@ -9,6 +9,7 @@
 #include "MainCommands.h"
 #include "Password.h"
 #include "StartUp.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdminWalk)
+QEL_TEST_MAIN(TestAdminWalk)
 #include "tst_adminwalk.moc"

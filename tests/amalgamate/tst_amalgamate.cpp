@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
 #include "frmExpenseAmalgamate.h"
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAmalgamate)
+QEL_TEST_MAIN(TestAmalgamate)
 #include "tst_amalgamate.moc"

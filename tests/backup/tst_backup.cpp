@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -286,5 +287,5 @@ void tst_Backup::autoBackupsKeepTheNewest30()
     QVERIFY(boxes.shown.isEmpty());
 }
 
-QTEST_MAIN(tst_Backup)
+QEL_TEST_MAIN(tst_Backup)
 #include "tst_backup.moc"

@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
 
@@ -85,5 +86,5 @@ void BenchBilling::getByIDCurrency500LinesQBenchmark()
     }
 }
 
-QTEST_MAIN(BenchBilling)
+QEL_TEST_MAIN(BenchBilling)
 #include "tst_bench_billing.moc"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 
@@ -99,5 +100,5 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
                               .arg(saves.first() / 1000.0, 0, 'f', 1);
 }
 
-QTEST_MAIN(tst_BenchCloseHouse)
+QEL_TEST_MAIN(tst_BenchCloseHouse)
 #include "tst_bench_closehouse.moc"

@@ -5,6 +5,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "mdThisPrint.h"
 
@@ -81,5 +82,5 @@ void tst_BenchDocuments::finalBill200Lines()
     qunsetenv("PRINT_TO_PDF_DIR");
 }
 
-QTEST_MAIN(tst_BenchDocuments)
+QEL_TEST_MAIN(tst_BenchDocuments)
 #include "tst_bench_documents.moc"

@@ -4,6 +4,7 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFind.h"
 #include "frmLog.h"
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBenchLists)
+QEL_TEST_MAIN(TestBenchLists)
 #include "tst_bench_lists.moc"

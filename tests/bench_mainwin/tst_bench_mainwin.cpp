@@ -5,6 +5,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "IniFile.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BenchMainWin)
+QEL_TEST_MAIN(BenchMainWin)
 #include "tst_bench_mainwin.moc"

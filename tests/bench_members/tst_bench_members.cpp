@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMemberList.h"
 
@@ -142,5 +143,5 @@ void tst_BenchMembers::listFill()
     qInfo("member list 查询 %s: %d rows shown in %.1f ms", QTest::currentDataTag(), w.lvwThis->itemCount(), ms);
 }
 
-QTEST_MAIN(tst_BenchMembers)
+QEL_TEST_MAIN(tst_BenchMembers)
 #include "tst_bench_members.moc"

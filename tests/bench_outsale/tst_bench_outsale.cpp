@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmOutSale.h"
 
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BenchOutSale)
+QEL_TEST_MAIN(tst_BenchOutSale)
 #include "tst_bench_outsale.moc"

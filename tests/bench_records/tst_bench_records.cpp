@@ -2,6 +2,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBenchRecords)
+QEL_TEST_MAIN(TestBenchRecords)
 #include "tst_bench_records.moc"

@@ -1,5 +1,6 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,5 +63,5 @@ void tst_BenchReport::bill200Lines()
     qunsetenv("PRINT_TO_PDF_DIR");
 }
 
-QTEST_MAIN(tst_BenchReport)
+QEL_TEST_MAIN(tst_BenchReport)
 #include "tst_bench_report.moc"

@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "Period.h"
 #include "ReportQueries.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmBusReorder.h"
 #include "frmChart.h"
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BenchReports)
+QEL_TEST_MAIN(BenchReports)
 #include "tst_bench_reports.moc"

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BenchRoomRoad)
+QEL_TEST_MAIN(tst_BenchRoomRoad)
 #include "tst_bench_roomroad.moc"

@@ -4,6 +4,7 @@
 #include "StockCost.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmWarehouseNum.h"
 
@@ -86,5 +87,5 @@ private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
 };
 
-QTEST_MAIN(BenchStock)
+QEL_TEST_MAIN(BenchStock)
 #include "tst_bench_stock.moc"

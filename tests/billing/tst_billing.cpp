@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
 #include "fReservation.h"
@@ -576,5 +577,5 @@ void TestBilling::openNotepad()
     mdThisSql::SetEditorPrograms({});
 }
 
-QTEST_MAIN(TestBilling)
+QEL_TEST_MAIN(TestBilling)
 #include "tst_billing.moc"

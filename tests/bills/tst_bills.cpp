@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "RoomStates.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -661,5 +662,5 @@ void tst_Bills::renameMember()
     QCOMPARE(rows, QStringList({"B1|NEW|NEW", "B2|NEW|", "B3|OTHER|NEW"}));
 }
 
-QTEST_MAIN(tst_Bills)
+QEL_TEST_MAIN(tst_Bills)
 #include "tst_bills.moc"

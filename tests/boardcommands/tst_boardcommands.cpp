@@ -6,6 +6,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBoardCommands)
+QEL_TEST_MAIN(TestBoardCommands)
 #include "tst_boardcommands.moc"

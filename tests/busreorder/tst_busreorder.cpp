@@ -2,6 +2,7 @@
 
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmBusReorder.h"
 
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusReorder)
+QEL_TEST_MAIN(TestBusReorder)
 #include "tst_busreorder.moc"

@@ -1,5 +1,6 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusyYear)
+QEL_TEST_MAIN(TestBusyYear)
 #include "tst_busyyear.moc"

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmChart.h"
 
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChart)
+QEL_TEST_MAIN(TestChart)
 #include "tst_chart.moc"

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmCheckForm.h"
 #include "frmShouyinInfo.h"
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckForm)
+QEL_TEST_MAIN(TestCheckForm)
 #include "tst_checkform.moc"

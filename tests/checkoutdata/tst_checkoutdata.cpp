@@ -1,6 +1,7 @@
 #include "CheckoutData.h"
 #include "DbAccess.h"
 #include "RoomStates.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -342,5 +343,5 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
 }
 
-QTEST_MAIN(tst_CheckoutData)
+QEL_TEST_MAIN(tst_CheckoutData)
 #include "tst_checkoutdata.moc"

@@ -4,6 +4,7 @@
 #include "PrintCapture.h"
 #include "Report.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmChongzhi.h"
 #include "frmMemberList.h"
@@ -228,6 +229,42 @@ private slots:
         QCOMPARE(balance("A01"), 30.0);
     }
 
+    // A member query that cannot run shows its own box only; no member is
+    // chosen, the code box is ready for another try, and the dialog goes on.
+    void memberReadFails_data()
+    {
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("typed") << QString();
+        QTest::newRow("chosen in the list") << "A01";
+    }
+    void memberReadFails()
+    {
+        QFETCH(QString, passed);
+        QString name = "?";
+        QStringList afterFault;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            if (passed.isEmpty()) {
+                box(d, "txtMemberCode")->setText("A01");
+                QTest::keyClick(box(d, "txtMemberCode"), Qt::Key_Return);
+            }
+            name = box(d, "txtMemberName")->text();
+            afterFault = m_boxes->texts();
+            box(d, "txtFactPay")->setText("10");
+            box(d, "txtThisMemoney")->setText("10");
+            save(d);
+        });
+        ZRmdDbAccess::FailReadAt(1);
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add(passed));
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(name, QString());
+        QCOMPARE(afterFault,
+                 QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
+                             "ZRmdDbAccess"});
+        QCOMPARE(m_boxes->texts().mid(1), QStringList{"请输入正确的会员编号！"});
+        QCOMPARE(count("chongzhi"), 0);
+    }
+
     // A stopped card, or a code gone meanwhile, passed from the list: the
     // box is shown before the dialog, the locked code box stays empty and
     // only 取消 leaves.
@@ -396,5 +433,5 @@ private:
     std::unique_ptr<TestSupport::ModalDriver> m_modal;
 };
 
-QTEST_MAIN(TestChongzhi)
+QEL_TEST_MAIN(TestChongzhi)
 #include "tst_chongzhi.moc"

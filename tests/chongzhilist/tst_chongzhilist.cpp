@@ -3,6 +3,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmChongzhiList.h"
 
@@ -181,5 +182,5 @@ private:
     std::unique_ptr<TestSupport::ModalDriver> m_modal;
 };
 
-QTEST_MAIN(TestChongzhiList)
+QEL_TEST_MAIN(TestChongzhiList)
 #include "tst_chongzhilist.moc"

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"
 
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestColumnEdit)
+QEL_TEST_MAIN(TestColumnEdit)
 #include "tst_columnedit.moc"

@@ -9,6 +9,7 @@
 #include "PrintCapture.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmMain.h"
@@ -612,5 +613,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandTable)
+QEL_TEST_MAIN(TestCommandTable)
 #include "tst_commandtable.moc"

@@ -5,6 +5,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "mdThisPrint.h"
 
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCupsPrint)
+QEL_TEST_MAIN(TestCupsPrint)
 #include "tst_cupsprint.moc"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DataClear.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -300,5 +301,5 @@ void TestDataClear::clearPassword()
     QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'C2'"), QString("y"));
 }
 
-QTEST_MAIN(TestDataClear)
+QEL_TEST_MAIN(TestDataClear)
 #include "tst_dataclear.moc"

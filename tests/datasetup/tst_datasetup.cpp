@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmSetup.h"
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataSetup)
+QEL_TEST_MAIN(TestDataSetup)
 #include "tst_datasetup.moc"

@@ -7,6 +7,7 @@
 #include "LoginWalk.h"
 #include "MainCommands.h"
 #include "StartUp.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmLogin.h"
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataWalk)
+QEL_TEST_MAIN(TestDataWalk)
 #include "tst_datawalk.moc"

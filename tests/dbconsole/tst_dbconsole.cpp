@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbConsole.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmUpdate.h"
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sqlite3.h>
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
@@ -24,6 +26,20 @@ int rows(const QString &table)
 {
     return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
+
+// Whether another connection to the file gets the write lock at once.
+bool othersCanWrite()
+{
+    sqlite3 *other = nullptr;
+    sqlite3_open_v2(sqlite3_db_filename(ZRmdDbAccess::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
+    const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(other);
+    return ok;
+}
+
+const QString Runaway = QStringLiteral("insert into Probe values (1)-|sql|-"
+                                       "with recursive c(x) as (select 1 union all select x + 1 from c) "
+                                       "select count(*) from c");
 
 } // namespace
 
@@ -147,6 +163,8 @@ private slots:
                                         << "load_extension";
         QTest::newRow("load_extension quoted") << "select \"LOAD_EXTENSION\"('/tmp/x.so')"
                                                << "load_extension";
+        QTest::newRow("fts3_tokenizer") << before + ";\nselect FTS3_TOKENIZER('x', x'41')"
+                                        << "fts3_tokenizer";
     }
 
     void refusedBeforeAnythingRuns()
@@ -205,6 +223,119 @@ private slots:
         ZRmdDbAccess::RollbackTrans();
     }
 
+    // A pointer-taking function reached past the text check (a view made
+    // earlier, a call sent straight to the runner) is refused while SQLite
+    // compiles, with the console's refusal message; nothing crashes.
+    void pointerFunctionsRefused_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("view calling fts5") << "create view Api as select fts5(null) as p"
+                                           << "insert into Probe select 1 from Api"
+                                           << "fts5";
+        QTest::newRow("trigger calling load_extension")
+            << "create trigger ProbeLoad after insert on Probe begin select load_extension('/tmp/x.so'); end"
+            << "insert into Probe values (1)"
+            << "load_extension";
+    }
+
+    void pointerFunctionsRefused()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, text);
+        QFETCH(QString, refused);
+        ZRmdDbAccess::ExecuteSQL(planted);
+        QCOMPARE(run(text), QStringList{Refused + refused});
+        QCOMPARE(rows("Probe"), 0);
+    }
+
+    void plantedTokenizerDoesNotCrash()
+    {
+        const QString attack = QStringLiteral("select fts3_tokenizer('evil', x'4141414141414141'); "
+                                              "create virtual table vv using fts3(tokenize=evil)");
+        QCOMPARE(run(attack), QStringList{Refused + "fts3_tokenizer"});
+        // Straight to the runner, past the text check.
+        const DbConsole::Outcome out = DbConsole::Run({attack});
+        QVERIFY(!out.ok);
+        QCOMPARE(out.refused, QStringLiteral("fts3_tokenizer"));
+        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
+                 QStringLiteral("0"));
+    }
+
+    // The shadow tables behind a virtual table are SQLite's own: typed text
+    // writing them could corrupt what SQLite later trusts.
+    void shadowTablesReadOnly()
+    {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create virtual table Docs using fts5(body)"));
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Docs values ('歌 曲')"));
+        const QStringList shown = run(QStringLiteral("insert into Probe values (1)-|sql|-"
+                                                     "update Docs_data set block = x'ffffffff'"));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("may not be modified")), qPrintable(shown.first()));
+        QCOMPARE(rows("Probe"), 0);
+        // The table itself can still be written through.
+        QCOMPARE(run(QStringLiteral("insert into Docs values ('包 厢')")), QStringList{Success});
+        QCOMPARE(rows("Docs"), 2);
+    }
+
+    // A runaway statement is stopped from the window; the run is undone and
+    // the write lock freed for the other stations.
+    void runawayRunStops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stop button") << "button";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+    }
+
+    void runawayRunStops()
+    {
+        QFETCH(QString, how);
+        m_form->show();
+        auto *stop = m_form->findChild<QPushButton *>(QStringLiteral("cmdStop"));
+        QVERIFY(stop);
+        bool heldLock = true;
+        bool stopShown = false;
+        QTimer::singleShot(400, m_form.get(), [&] {
+            heldLock = !othersCanWrite();
+            stopShown = stop->isVisible() && stop->isEnabled();
+            if (how == "button")
+                QTest::mouseClick(stop, Qt::LeftButton);
+            else if (how == "esc")
+                QTest::keyClick(m_form.get(), Qt::Key_Escape);
+            else
+                m_form->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run(Runaway), QStringList{QStringLiteral("执行已停止，本次执行的所有语句都已撤销。")});
+        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(heldLock);
+        QVERIFY(stopShown);
+        QVERIFY(!stop->isVisible());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(rows("Probe"), 0);
+        QVERIFY(othersCanWrite());
+        // The window goes on as before.
+        QCOMPARE(run(QStringLiteral("insert into Probe values (2)")), QStringList{Success});
+        QCOMPARE(rows("Probe"), 1);
+    }
+
+    // The program remembers each query's declared column types; a table the
+    // console made anew must not be read with the old table's.
+    void schemaChangeForgetsColumnTypes()
+    {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table Kinds (v currency)"));
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Kinds values (null)"));
+        const QString read = QStringLiteral("select v from Kinds");
+        QCOMPARE(GetFirstValue(read), QStringLiteral("0"));
+        QCOMPARE(run(QStringLiteral("drop table Kinds-|sql|-create table Kinds (v text)-|sql|-"
+                                    "insert into Kinds values (null)")),
+                 QStringList{Success});
+        QCOMPARE(GetFirstValue(read), QString());
+    }
+
     void statementsCutWhereSqliteDoes()
     {
         using DbConsole::Statements;
@@ -234,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbConsole)
+QEL_TEST_MAIN(TestDbConsole)
 #include "tst_dbconsole.moc"

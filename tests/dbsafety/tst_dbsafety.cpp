@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbSafety)
+QEL_TEST_MAIN(TestDbSafety)
 #include "tst_dbsafety.moc"

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+QEL_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

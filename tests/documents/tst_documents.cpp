@@ -5,6 +5,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmPrintHC.h"
 #include "ListView.h"
@@ -939,5 +940,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocuments)
+QEL_TEST_MAIN(TestDocuments)
 #include "tst_documents.moc"

@@ -1,5 +1,6 @@
 #include "DynamicHelp.h"
 #include "IniFile.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDynHelp)
+QEL_TEST_MAIN(TestDynHelp)
 #include "tst_dynhelp.moc"

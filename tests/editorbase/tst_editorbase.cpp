@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "EditorBase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditorBase)
+QEL_TEST_MAIN(TestEditorBase)
 #include "tst_editorbase.moc"

@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "PhotoFile.h"
 #include "Puissance.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmEmployee.h"
@@ -561,5 +562,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEmployee)
+QEL_TEST_MAIN(TestEmployee)
 #include "tst_employee.moc"

@@ -1,7 +1,12 @@
 #include "DbAccess.h"
 #include "ErrorTrap.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 using TestSupport::MessageRecorder;
@@ -70,6 +75,66 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // An error no handler caught reaches the application's guard: its box
+    // names the window and the control's procedure, and the window goes on.
+    void escapedErrorsAreCaughtByTheApplication_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("click") << "click"
+                               << "Error 19 (UNIQUE constraint failed) in procedure cmdGo_Click of Form frmProbe";
+        QTest::newRow("Enter") << "enter"
+                               << "Error 19 (UNIQUE constraint failed) in procedure txtCode_KeyPress of Form frmProbe";
+        QTest::newRow("timer") << "timer"
+                               << "Error 19 (UNIQUE constraint failed) in procedure tmrPoll_Timer of Form frmProbe";
+    }
+    void escapedErrorsAreCaughtByTheApplication()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QDialog form;
+        form.setObjectName("frmProbe");
+        auto *go = new QPushButton("go", &form);
+        go->setObjectName("cmdGo");
+        auto *code = new QLineEdit(&form);
+        code->setObjectName("txtCode");
+        code->move(0, 40);
+        auto *poll = new QTimer(&form);
+        poll->setObjectName("tmrPoll");
+        poll->setSingleShot(true);
+        int ran = 0;
+        const auto fail = [&] {
+            ++ran;
+            throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
+        };
+        connect(go, &QPushButton::clicked, &form, fail);
+        connect(code, &QLineEdit::returnPressed, &form, fail);
+        connect(poll, &QTimer::timeout, &form, fail);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        MessageRecorder boxes;
+        const int before = ErrorTrap::escapedCount();
+        const auto act = [&] {
+            if (how == "click")
+                QTest::mouseClick(go, Qt::LeftButton);
+            else if (how == "enter")
+                QTest::keyClick(code, Qt::Key_Return);
+            else
+                poll->start(0);
+        };
+        act();
+        QTRY_COMPARE(ran, 1);
+        QCOMPARE(boxes.texts(), QStringList{text});
+        QCOMPARE(ErrorTrap::escapedCount(), before + 1);
+        // The same control works (and fails the same way) again.
+        boxes.clear();
+        act();
+        QTRY_COMPARE(ran, 2);
+        QCOMPARE(boxes.texts(), QStringList{text});
+        QVERIFY(form.isVisible());
+    }
+
     void contextTrapShowsTheErrorBoxWithItsContext()
     {
         MessageRecorder boxes;
@@ -80,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestErrorTrap)
+QEL_TEST_MAIN(TestErrorTrap)
 #include "tst_errortrap.moc"

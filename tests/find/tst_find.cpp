@@ -8,6 +8,7 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFind.h"
 
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFind)
+QEL_TEST_MAIN(TestFind)
 #include "tst_find.moc"

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFindIncome.h"
 
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFindIncome)
+QEL_TEST_MAIN(TestFindIncome)
 #include "tst_findincome.moc"

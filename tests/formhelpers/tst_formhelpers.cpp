@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "FormHelpers.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormHelpers)
+QEL_TEST_MAIN(TestFormHelpers)
 #include "tst_formhelpers.moc"

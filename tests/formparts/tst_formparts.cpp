@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include "TestMain.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormParts)
+QEL_TEST_MAIN(TestFormParts)
 #include "tst_formparts.moc"

@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmWare.h"
 #include "frmWareLevel.h"
@@ -477,5 +478,5 @@ private:
     std::unique_ptr<ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestGoodsEditors)
+QEL_TEST_MAIN(TestGoodsEditors)
 #include "tst_goodseditors.moc"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 #include "frmDataImport.h"
@@ -182,5 +183,5 @@ private:
     std::unique_ptr<ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestGoodsImport)
+QEL_TEST_MAIN(TestGoodsImport)
 #include "tst_goodsimport.moc"

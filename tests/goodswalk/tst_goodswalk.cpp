@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "StockDocBrowser.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmDataImport.h"
 #include "frmExpenseDetail.h"
@@ -241,5 +242,5 @@ private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestGoodsWalk)
+QEL_TEST_MAIN(TestGoodsWalk)
 #include "tst_goodswalk.moc"

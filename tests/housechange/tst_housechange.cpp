@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmHouseChange.h"
 #include "frmMain.h"
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHouseChange)
+QEL_TEST_MAIN(TestHouseChange)
 #include "tst_housechange.moc"

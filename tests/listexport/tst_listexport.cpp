@@ -1,6 +1,7 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListExport)
+QEL_TEST_MAIN(TestListExport)
 #include "tst_listexport.moc"

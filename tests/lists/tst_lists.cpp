@@ -2,6 +2,7 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"
 
@@ -525,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLists)
+QEL_TEST_MAIN(TestLists)
 #include "tst_lists.moc"

@@ -3,6 +3,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "ListWindowBase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"
 
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListWindow)
+QEL_TEST_MAIN(TestListWindow)
 #include "tst_listwindow.moc"

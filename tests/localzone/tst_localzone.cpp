@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTest>
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLocalZone)
+QEL_TEST_MAIN(TestLocalZone)
 #include "tst_localzone.moc"

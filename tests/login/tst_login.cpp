@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 #include "StartUp.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -463,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+QEL_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

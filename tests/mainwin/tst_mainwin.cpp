@@ -5,6 +5,7 @@
 #include "MainCommands.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
 #include "frmMain.h"
@@ -1374,5 +1375,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWin)
+QEL_TEST_MAIN(TestMainWin)
 #include "tst_mainwin.moc"

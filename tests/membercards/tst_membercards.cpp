@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "MemberCards.h"
 #include "Password.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -391,5 +392,5 @@ void tst_MemberCards::topUpsFollowARenameAndGoWithADelete()
     QCOMPARE(codes(), QStringList({"T3|OTHER"}));
 }
 
-QTEST_MAIN(tst_MemberCards)
+QEL_TEST_MAIN(tst_MemberCards)
 #include "tst_membercards.moc"

@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "MemberCards.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmMemberList.h"
@@ -120,5 +121,5 @@ void TestMemberPay::cardPaymentThroughThePicker()
     QCOMPARE(list.lvwExpense->itemCount(), 0);
 }
 
-QTEST_MAIN(TestMemberPay)
+QEL_TEST_MAIN(TestMemberPay)
 #include "tst_memberpay.moc"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "MemberQueries.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -293,5 +294,5 @@ private:
     TestSupport::MessageRecorder m_boxes;
 };
 
-QTEST_MAIN(TestMemberQueries)
+QEL_TEST_MAIN(TestMemberQueries)
 #include "tst_memberqueries.moc"

@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMember.h"
 #include "frmMemberList.h"
@@ -779,5 +780,5 @@ private:
     std::unique_ptr<TestSupport::ModalDriver> m_modal;
 };
 
-QTEST_MAIN(TestMembers)
+QEL_TEST_MAIN(TestMembers)
 #include "tst_members.moc"

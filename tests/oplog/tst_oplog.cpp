@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "OperationLog.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOpLog)
+QEL_TEST_MAIN(TestOpLog)
 #include "tst_oplog.moc"

@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmOption.h"
 
@@ -772,5 +773,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOptions)
+QEL_TEST_MAIN(TestOptions)
 #include "tst_options.moc"

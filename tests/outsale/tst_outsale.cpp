@@ -10,6 +10,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmDetailInfo.h"
@@ -1067,5 +1068,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOutSale)
+QEL_TEST_MAIN(TestOutSale)
 #include "tst_outsale.moc"

@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "Period.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeriod)
+QEL_TEST_MAIN(TestPeriod)
 #include "tst_period.moc"

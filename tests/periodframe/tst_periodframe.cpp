@@ -1,6 +1,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "PeriodFrame.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeriodFrame)
+QEL_TEST_MAIN(TestPeriodFrame)
 #include "tst_periodframe.moc"

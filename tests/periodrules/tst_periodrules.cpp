@@ -2,6 +2,7 @@
 #include "PeriodRules.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeriodRules)
+QEL_TEST_MAIN(TestPeriodRules)
 #include "tst_periodrules.moc"

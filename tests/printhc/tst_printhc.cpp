@@ -7,6 +7,7 @@
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmPrintHC.h"
 #include "mdThisPrint.h"
@@ -222,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintHC)
+QEL_TEST_MAIN(TestPrintHC)
 #include "tst_printhc.moc"

@@ -5,6 +5,7 @@
 #include "ReportFormat.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -616,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportLayer)
+QEL_TEST_MAIN(TestReportLayer)
 #include "tst_reportlayer.moc"

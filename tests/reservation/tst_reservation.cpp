@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
@@ -721,5 +722,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestReservation)
+QEL_TEST_MAIN(TestReservation)
 #include "tst_reservation.moc"

@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmEditReservation.h"
 #include "frmExpenseAmalgamate.h"
@@ -362,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReservationBoard)
+QEL_TEST_MAIN(TestReservationBoard)
 #include "tst_reservationboard.moc"

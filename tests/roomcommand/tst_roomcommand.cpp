@@ -4,6 +4,7 @@
 #include "MainCommands.h"
 #include "RoomCommand.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -209,5 +210,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoomCommand)
+QEL_TEST_MAIN(TestRoomCommand)
 #include "tst_roomcommand.moc"

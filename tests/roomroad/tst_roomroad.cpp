@@ -9,6 +9,7 @@
 #include "SalePrice.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmDetailInfo.h"
 #include "frmExpenseDetail.h"
@@ -1022,5 +1023,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoomRoad)
+QEL_TEST_MAIN(TestRoomRoad)
 #include "tst_roomroad.moc"

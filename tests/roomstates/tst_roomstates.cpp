@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "RoomStates.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -279,5 +280,5 @@ void tst_RoomStates::rolledBackWithTheCaller()
     QCOMPARE(room.expenseID, QStringLiteral("B"));
 }
 
-QTEST_MAIN(tst_RoomStates)
+QEL_TEST_MAIN(tst_RoomStates)
 #include "tst_roomstates.moc"

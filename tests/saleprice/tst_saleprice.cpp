@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "SalePrice.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -165,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalePrice)
+QEL_TEST_MAIN(TestSalePrice)
 #include "tst_saleprice.moc"

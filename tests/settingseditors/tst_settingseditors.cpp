@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "SettingsData.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsEditors)
+QEL_TEST_MAIN(TestSettingsEditors)
 #include "tst_settingseditors.moc"

@@ -1,6 +1,7 @@
 #include "HouseRules.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -519,5 +520,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsRules)
+QEL_TEST_MAIN(TestSettingsRules)
 #include "tst_settingsrules.moc"

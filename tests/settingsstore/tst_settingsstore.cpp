@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QRegularExpression>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsStore)
+QEL_TEST_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

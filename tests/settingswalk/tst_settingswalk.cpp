@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "frmMainBoardList.h"
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsWalk)
+QEL_TEST_MAIN(TestSettingsWalk)
 #include "tst_settingswalk.moc"

@@ -2,6 +2,7 @@
 
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmShouyinInfo.h"
 
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShouyinInfo)
+QEL_TEST_MAIN(TestShouyinInfo)
 #include "tst_shouyininfo.moc"

@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSingleInstance)
+QEL_TEST_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

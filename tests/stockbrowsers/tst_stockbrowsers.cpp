@@ -2,6 +2,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "StockDocBrowser.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -251,5 +252,5 @@ private:
     std::unique_ptr<ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestStockBrowsers)
+QEL_TEST_MAIN(TestStockBrowsers)
 #include "tst_stockbrowsers.moc"

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -290,5 +291,5 @@ void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
     QCOMPARE(stock("W3"), QStringLiteral("2"));
 }
 
-QTEST_MAIN(tst_StockCost)
+QEL_TEST_MAIN(tst_StockCost)
 #include "tst_stockcost.moc"

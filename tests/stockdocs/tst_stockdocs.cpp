@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmWareIn.h"
 #include "frmWareLoss.h"
@@ -491,5 +492,5 @@ private:
     std::unique_ptr<ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestStockDocs)
+QEL_TEST_MAIN(TestStockDocs)
 #include "tst_stockdocs.moc"

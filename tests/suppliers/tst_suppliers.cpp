@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "frmSupplier.h"
 #include "frmSupplierList.h"
@@ -209,5 +210,5 @@ private:
     std::unique_ptr<ProgramDir> m_dir;
 };
 
-QTEST_MAIN(TestSuppliers)
+QEL_TEST_MAIN(TestSuppliers)
 #include "tst_suppliers.moc"

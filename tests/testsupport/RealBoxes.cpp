@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 RealBoxes::RealBoxes()
 {

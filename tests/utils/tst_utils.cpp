@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Utils.h"
 
@@ -409,5 +410,5 @@ void tst_Utils::pinyinChar()
     QCOMPARE(ZRmdString::GetPinyinChar(QString()), QString());
 }
 
-QTEST_MAIN(tst_Utils)
+QEL_TEST_MAIN(tst_Utils)
 #include "tst_utils.moc"

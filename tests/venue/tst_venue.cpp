@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
 #include "fExpense.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVenue)
+QEL_TEST_MAIN(TestVenue)
 #include "tst_venue.moc"
