@@ -65,6 +65,19 @@ QString execScript(sqlite3 *h, const QByteArray &script)
     return text;
 }
 
+// True when SQLite finds no database header in the file. Read through a
+// read-only connection, which shares this process's locks on the file with
+// any other connection to it.
+bool headerIsForeign(const QString &file)
+{
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc == SQLITE_NOTADB;
+}
+
 QString readResource(const QString &path, QByteArray &out)
 {
     QFile f(path);
@@ -176,16 +189,17 @@ bool DbLinkComponent::Open(const QString &programFolder)
         m_lastError = QStringLiteral("%1 不是文件").arg(QDir::toNativeSeparators(file));
         return false;
     }
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("无法读取数据库文件 %1: %2").arg(QDir::toNativeSeparators(file), f.errorString());
-            return false;
-        }
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            m_lastError = QStringLiteral("%1 不是本系统的数据库文件").arg(QDir::toNativeSeparators(file));
-            return false;
-        }
+    // The header is read through SQLite, never with a file of our own: this
+    // process may already hold a connection to the file (a re-login), and
+    // closing any other descriptor of it would drop that connection's locks,
+    // so another program would take its WAL for abandoned and delete it.
+    if (!info.isReadable()) {
+        m_lastError = QStringLiteral("无法读取数据库文件 %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    if (headerIsForeign(file)) {
+        m_lastError = QStringLiteral("%1 不是本系统的数据库文件").arg(QDir::toNativeSeparators(file));
+        return false;
     }
     if (!info.isWritable()) {
         m_lastError = QStringLiteral("数据库文件 %1 不能写入").arg(QDir::toNativeSeparators(file));

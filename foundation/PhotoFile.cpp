@@ -1,5 +1,6 @@
 #include "PhotoFile.h"
 
+#include "DbAccess.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
 
@@ -31,6 +32,9 @@ QString choose(QWidget *parent, const QString &current)
 
 Result read(const QString &fileName, QByteArray *bytes, QImage *image)
 {
+    // Opening the database file here would drop its locks (and it is no picture).
+    if (ZRmdDbAccess::IsDatabaseFile(fileName))
+        return Result::NotPicture;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return Result::Unreadable;

@@ -26,6 +26,12 @@ private slots:
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
     void restoreTakesTheSourcesWal();
+    void restoreRefusesForeignObjects_data();
+    void restoreRefusesForeignObjects();
+    void restoreOtherPageSize_data();
+    void restoreOtherPageSize();
+    void restoreDamagedSourceInShort_data();
+    void restoreDamagedSourceInShort();
     void autoBackupsKeepTheNewest30();
 
 private:
@@ -37,6 +43,25 @@ private:
     static QString value(const QString &name)
     {
         return GetFirstValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
+    }
+    // Runs statements on a file through a connection of its own.
+    static bool runOn(const QString &file, const QStringList &statements)
+    {
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "source");
+            db.setDatabaseName(file);
+            ok = db.open();
+            for (const QString &sql : statements) {
+                QSqlQuery q(db);
+                if (ok && !q.exec(sql)) {
+                    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+                    ok = false;
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase("source");
+        return ok;
     }
     static QString valueIn(const QString &file, const QString &name)
     {
@@ -255,6 +280,136 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QCOMPARE(ConnectionName(), connection);
     }
     QSqlDatabase::removeDatabase("walsource");
+}
+
+// A sound copy of our database with one object a new database does not have
+// (a trigger could delete rows at the next sign-in) is refused, naming it.
+void tst_Backup::restoreRefusesForeignObjects_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("trigger") << QStringList{"CREATE TRIGGER trg_Wipe AFTER INSERT ON s_log BEGIN DELETE FROM "
+                                            "Operator; END"}
+                             << QStringLiteral("触发器 trg_Wipe");
+    QTest::newRow("view") << QStringList{"CREATE VIEW vOps AS SELECT * FROM Operator"} << QStringLiteral("视图 vOps");
+    QTest::newRow("index") << QStringList{"CREATE INDEX idx_Mine ON Operator (LoginName)"}
+                           << QStringLiteral("索引 idx_Mine");
+    QTest::newRow("table") << QStringList{"CREATE TABLE notes (t TEXT)"} << QStringLiteral("表 notes");
+    QTest::newRow("our index, other columns")
+        << QStringList{"DROP INDEX idx_Expense_State", "CREATE INDEX idx_Expense_State ON Expense (theid)"}
+        << QStringLiteral("索引 idx_Expense_State");
+}
+
+void tst_Backup::restoreRefusesForeignObjects()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, named);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("planted.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(runOn(source, statements));
+    setValue("probe", "live");
+    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
+    QCOMPARE(boxes.shown.size(), 1);
+    const QString text = boxes.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
+    QVERIFY2(text.contains(named), qPrintable(text));
+    QCOMPARE(value("probe"), QString("live"));
+    QCOMPARE(GetFirstValue("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
+}
+
+// A sound copy saved with another page size restores with its data; the
+// live file keeps its own page size and stays sound.
+void tst_Backup::restoreOtherPageSize_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("8192") << 8192;
+    QTest::newRow("65536") << 65536;
+}
+
+void tst_Backup::restoreOtherPageSize()
+{
+    QFETCH(int, pageSize);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString livePage = GetFirstValue("PRAGMA page_size");
+    QVERIFY(livePage.toInt() != pageSize);
+    setValue("probe", "saved");
+    const QString source = dir.file("other-pages.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(runOn(source, {QStringLiteral("PRAGMA page_size=%1").arg(pageSize), "VACUUM"}));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q("PRAGMA page_size", db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), pageSize);
+    }
+    QSqlDatabase::removeDatabase("pages");
+    setValue("probe", "changed later");
+
+    QVERIFY(ZRmdDBBackup::RestoreDB(source));
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(GetFirstValue("PRAGMA page_size"), livePage);
+    QCOMPARE(GetFirstValue("PRAGMA integrity_check"), QString("ok"));
+    setValue("probe", "written after");
+    QCOMPARE(value("probe"), QString("written after"));
+    // Nothing of the rebuilt copy is left.
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*.part-*"}, QDir::Files), QStringList());
+}
+
+// A damaged source: one Chinese sentence and a few of SQLite's lines, never
+// a box taller than the screen.
+void tst_Backup::restoreDamagedSourceInShort_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("pages smeared") << "pages";
+    QTest::newRow("an index out of step with its rows (a hundred lines)") << "index";
+}
+
+void tst_Backup::restoreDamagedSourceInShort()
+{
+    QFETCH(QString, damage);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    // Enough rows for many pages.
+    for (int i = 0; i < 400; ++i)
+        ExecuteSQL("INSERT INTO Expense (ExpenseID, theid, State, OpenTime) VALUES (?, ?, ?, ?)",
+                   {QStringLiteral("E%1").arg(i), QString(200, QLatin1Char('x')), i % 7,
+                    QStringLiteral("2024-01-01 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))});
+    setValue("probe", "live");
+    const QString source = dir.file("damaged.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    if (damage == "pages") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 page = 4096;
+        QVERIFY(f.size() > 20 * page);
+        for (qint64 at = 8 * page; at + page <= f.size(); at += 3 * page) {
+            f.seek(at + 20);
+            f.write(QByteArray(200, '\x5a'));
+        }
+    } else {
+        // The index claims another column than the one its entries hold.
+        QVERIFY(runOn(source,
+                      {"PRAGMA writable_schema=ON",
+                       "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
+                       "WHERE name = 'idx_Expense_State'"}));
+    }
+    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
+    QCOMPARE(boxes.shown.size(), 1);
+    const QString text = boxes.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏，数据库完整性检查没有通过。")),
+             qPrintable(text));
+    const QStringList lines = text.split('\n');
+    QVERIFY2(lines.size() >= 3 && lines.size() <= 6, qPrintable(text));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 101, qPrintable(line));
+    QCOMPARE(value("probe"), QString("live"));
 }
 
 // Automatic backups at exit keep the newest 30; copies made by hand, in the
