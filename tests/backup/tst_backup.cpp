@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ZRmdDbAccess;
 
@@ -33,6 +35,8 @@ private slots:
     void restoreDamagedSourceInShort_data();
     void restoreDamagedSourceInShort();
     void autoBackupsKeepTheNewest30();
+    void partialCopiesOfEndedProgramsGo_data();
+    void partialCopiesOfEndedProgramsGo();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -443,3 +447,85 @@ void tst_Backup::autoBackupsKeepTheNewest30()
 
 QTEST_MAIN(tst_Backup)
 #include "tst_backup.moc"
+
+// Partial copies that killed backups left in DBBackup go at the next backup
+// or start: a writer that has ended, also one not yet reaped, or whose
+// process id another program (or this one) got since. A running copy's file, the finished
+// backups and anything else stay.
+void tst_Backup::partialCopiesOfEndedProgramsGo_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("start") << "start";
+}
+
+void tst_Backup::partialCopiesOfEndedProgramsGo()
+{
+    QFETCH(QString, when);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QDir folder(dir.file("DBBackup"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    auto make = [&](const QString &name, const QDateTime &written = QDateTime()) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+        f.flush();
+        if (written.isValid())
+            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+    };
+    // A program that has ended and not been reaped yet.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    QVERIFY(zombie > 0);
+    const auto reap = qScopeGuard([zombie] { ::waitpid(zombie, nullptr, 0); });
+    QTest::qWait(200);
+    // A running program; its id on a file from an hour before it started.
+    QProcess running;
+    running.start("sleep", {"30"});
+    QVERIFY(running.waitForStarted());
+    const auto stop = qScopeGuard([&running] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const QString runningPid = QString::number(running.processId());
+
+    QStringList gone;
+    const QString ownPid = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : {QString::number(zombie), runningPid, ownPid}) {
+        const QString base = QStringLiteral("202401010000.db.part-") + pid;
+        const QDateTime written = pid == QString::number(zombie) ? QDateTime()
+                                                                 : QDateTime::currentDateTime().addSecs(-3600);
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+            make(base + QLatin1String(suffix), written);
+            gone << base + QLatin1String(suffix);
+        }
+    }
+    make(QStringLiteral("restore-source.db.part-%1").arg(zombie));
+    gone << QStringLiteral("restore-source.db.part-%1").arg(zombie);
+    const QStringList kept{"202401010000.db",
+                           "restore-20240101000000.db",
+                           "mine.db",
+                           "202401020000.db.part-" + runningPid,
+                           "202401020000.db.part-" + runningPid + "-journal",
+                           "202401030000.db.part-" + ownPid,
+                           "notes.part-abc"};
+    for (const QString &name : kept)
+        make(name);
+    QVERIFY(QFile::copy(DbConnection().databaseName(), folder.filePath("finished.db")));
+
+    if (when == "backup")
+        QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("202401010000.db")));
+    else
+        QVERIFY(OpenDB());
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    const QStringList left = folder.entryList(QDir::Files);
+    for (const QString &name : gone)
+        QVERIFY2(!left.contains(name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(left.contains(name), qPrintable(name));
+    QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
+    if (when == "backup")
+        QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+}
