@@ -452,6 +452,7 @@ void frmDbLink::browse()
 {
     QFileDialog dialog(this, QStringLiteral("选择数据库文件"));
     dialog.setObjectName(QStringLiteral("dlgDbFile"));
+    Dialogs::prepareFileDialog(&dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("数据库文件 (*.db)"), QStringLiteral("所有文件 (*)")});
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -26,7 +26,7 @@ QString choose(QWidget *parent, const QString &current)
 {
     QFileDialog dialog(parent, QStringLiteral("打开"));
     dialog.setObjectName(QStringLiteral("dlgThis"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Dialogs::prepareFileDialog(&dialog);
     return ZRmdForm::SelectFile(&dialog, QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp"), current);
 }
 

@@ -6,20 +6,25 @@
 //   dbsafety_child writer <folder>   ready, waits for a line, writes a row, done
 //   dbsafety_child session <folder> [touch]  signs in, signs in again, opens
 //       and closes another connection to the file, tries the touch on the
-//       database file by another name (restore, backup, photo), says "ready",
+//       database file by another name (restore, backup, photo) or shows the
+//       file dialog on its folder (dialog), says "ready",
 //       then answers lines:
 //       "write <key>" writes a log row, "quit" ends as the program does
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "PhotoFile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <dlfcn.h>
 #include <iostream>
@@ -75,7 +80,8 @@ int session(const QString &touch)
     // The database file under another name: each is refused without the
     // file being opened outside SQLite.
     const QString alias = live + QStringLiteral(".alias");
-    if (!touch.isEmpty() && ::link(QFile::encodeName(live).constData(), QFile::encodeName(alias).constData()) != 0)
+    if (!touch.isEmpty() && touch != QLatin1String("dialog")
+        && ::link(QFile::encodeName(live).constData(), QFile::encodeName(alias).constData()) != 0)
         return 4;
     if (touch == QLatin1String("restore") && ZRmdDBBackup::RestoreDB(alias))
         return 5;
@@ -88,6 +94,22 @@ int session(const QString &touch)
             return 5;
     }
     QFile::remove(alias);
+    // The set-up window's file dialog, which opens on the database's folder.
+    if (touch == QLatin1String("dialog")) {
+        Dialogs::setModalHandler([](QDialog *) {
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 1500) {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
+            return int(QDialog::Rejected);
+        });
+        frmDbLink window(ZRmdMain::AppPath);
+        window.show();
+        window.cmdBrowse->click();
+        Dialogs::setModalHandler({});
+    }
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {

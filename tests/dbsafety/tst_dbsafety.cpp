@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("and a restore from the file by another name") << QStringLiteral("restore");
         QTest::newRow("and a backup onto it by another name") << QStringLiteral("backup");
         QTest::newRow("and the file chosen as a photo") << QStringLiteral("photo");
+        QTest::newRow("and a file dialog on its folder") << QStringLiteral("dialog");
     }
 
     void twoCopiesKeepEachOthersWrites()
