@@ -5,7 +5,9 @@
 #include "Dialogs.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 // ---------------------------------------------------------------------------
 // Field kinds
@@ -629,6 +632,33 @@ QSqlDatabase DbConnection()
     return QSqlDatabase::database(g_connectionName, false);
 }
 
+bool IsDatabaseFile(const QString &path)
+{
+    const QString live = DbConnection().databaseName();
+    if (live.isEmpty() || path.trimmed().isEmpty())
+        return false;
+    // stat() opens nothing, so it is safe on the live file.
+    struct stat target;
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &target) == 0;
+    // A name not there yet: the same folder and name as one of the files.
+    const auto normal = [](const QString &p) {
+        const QFileInfo info(p);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    };
+    const QString name = normal(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = live + QLatin1String(suffix);
+        struct stat st;
+        if (exists && ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_dev == target.st_dev
+            && st.st_ino == target.st_ino)
+            return true;
+        if (normal(file) == name)
+            return true;
+    }
+    return false;
+}
+
 bool IsOpen()
 {
     return DbConnection().isOpen();
@@ -917,6 +947,8 @@ bool WriteDataToDB(const QString &table, const QString &column, const QString &k
                    const QString &keyValue, const QString &fileName)
 {
     try {
+        if (IsDatabaseFile(fileName))
+            throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName);
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
@@ -946,6 +978,8 @@ bool ReadDataDB(const QString &table, const QString &column, const QString &keyF
             throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
         const QVariant v = rs.value(0);
         const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
+        if (IsDatabaseFile(fileName))
+            throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName);
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);

@@ -137,6 +137,13 @@ void DisconnectDB();
 // does not open as a sound database.
 bool ReopenDB();
 
+// Whether path names the open database file or one of SQLite's files beside
+// it (its WAL, shared memory or journal), also through another name (a link).
+// Such a file is never opened by anything but SQLite while a connection is
+// open: closing any other descriptor of it drops this process's locks on it,
+// and another program would then take the file for unused.
+bool IsDatabaseFile(const QString &path);
+
 // The SQLite handle of an open connection (the current one by default), or
 // null when it is not open or not SQLite.
 sqlite3 *RawHandle(const QSqlDatabase &db);

@@ -138,31 +138,62 @@ QString backupTo(const QString &target, bool makeFolder)
     return QString();
 }
 
+// The first value of a pragma on an open database, or -1.
+int pragmaValue(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int out = -1;
+    if (db && sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        out = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+int pageSize(sqlite3 *db)
+{
+    return pragmaValue(db, "PRAGMA page_size");
+}
+
+int fileProperty(const QString &file, const char *pragma)
+{
+    sqlite3 *db = nullptr;
+    int out = -1;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        out = pragmaValue(db, pragma);
+    sqlite3_close(db);
+    return out;
+}
+
+// Copies source to target (a new file in rollback-journal mode) and rebuilds
+// it with the given page size. Empty answer when target has that size.
+QString rebuildWithPageSize(const QString &source, const QString &target, int size)
+{
+    QString error = copyDatabaseFile(source, target);
+    if (!error.isEmpty())
+        return error;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=DELETE; PRAGMA page_size=") + QByteArray::number(size)
+            + "; VACUUM;";
+        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        error = sqliteMessage(db, rc);
+    else if (pageSize(db) != size)
+        error = QStringLiteral("页大小仍为 %1 字节").arg(pageSize(db));
+    sqlite3_close(db);
+    return error;
+}
+
 QString databaseFile()
 {
     return ZRmdDbAccess::DbConnection().databaseName();
 }
 
-// Whether path names the live database file itself (or one of its companions).
 bool isLiveFile(const QString &path)
 {
-    const QString live = databaseFile();
-    if (live.isEmpty())
-        return false;
-    const QString liveAbs = QFileInfo(live).canonicalFilePath().isEmpty() ? QFileInfo(live).absoluteFilePath()
-                                                                            : QFileInfo(live).canonicalFilePath();
-    QFileInfo info(path);
-    QString abs = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    if (!info.exists()) {
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (!folder.isEmpty())
-            abs = QDir(folder).filePath(info.fileName());
-    }
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (abs == liveAbs + QLatin1String(suffix))
-            return true;
-    }
-    return false;
+    return ZRmdDbAccess::IsDatabaseFile(path);
 }
 
 } // namespace
@@ -237,14 +268,15 @@ bool RestoreDB(const QString &source)
         Dialogs::critical(QStringLiteral("数据恢复时出错！\n错误描述：") + why);
         return false;
     };
-    const QString check = CheckProgramDatabase(source);
-    if (!check.isEmpty())
-        return fail(check);
     const QString live = databaseFile();
     if (live.isEmpty() || !ZRmdDbAccess::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
+    // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
+    const QString check = CheckProgramDatabase(source);
+    if (!check.isEmpty())
+        return fail(check);
     if (ZRmdDbAccess::InTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
 
@@ -256,6 +288,32 @@ bool RestoreDB(const QString &source)
     if (!error.isEmpty())
         return fail(error);
 
+    // Pages go into a WAL database only at its own page size: a source of
+    // another size is first copied aside and rebuilt at the live file's size.
+    const int livePage = pageSize(ZRmdDbAccess::RawHandle());
+    QString from = source;
+    const QString rebuilt = QFileInfo(keep).absolutePath()
+        + QStringLiteral("/restore-source.db.part-%1").arg(qint64(::getpid()));
+    auto removeRebuilt = [&rebuilt] {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(rebuilt + QLatin1String(suffix));
+    };
+    const int sourcePage = fileProperty(source, "PRAGMA page_size");
+    if (livePage <= 0 || sourcePage <= 0)
+        return fail(QStringLiteral("无法读取数据库的页大小"));
+    if (sourcePage != livePage) {
+        removeRebuilt();
+        error = rebuildWithPageSize(source, rebuilt, livePage);
+        if (!error.isEmpty()) {
+            removeRebuilt();
+            return fail(QStringLiteral("恢复文件的页大小（%1 字节）与当前数据库（%2 字节）不同，无法转换：%3")
+                            .arg(sourcePage)
+                            .arg(livePage)
+                            .arg(error));
+        }
+        from = rebuilt;
+    }
+
     // The source's pages go into the live file in one write transaction, the
     // way any other write goes in: the file is never renamed or removed, a
     // complete database stands under its name at every moment, and every
@@ -263,7 +321,7 @@ bool RestoreDB(const QString &source)
     // restored data from the next statement on.
     sqlite3 *src = nullptr;
     sqlite3 *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         error = sqliteMessage(src, rc);
     if (error.isEmpty()) {
@@ -275,6 +333,7 @@ bool RestoreDB(const QString &source)
         error = copyPages(src, dst);
     sqlite3_close(src);
     sqlite3_close(dst);
+    removeRebuilt();
     if (!error.isEmpty())
         return fail(error);
     // The connection's cached column kinds belong to the old content.

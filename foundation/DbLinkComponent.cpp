@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +22,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <sqlite3.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +64,19 @@ QString execScript(sqlite3 *h, const QByteArray &script)
     const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
     return text;
+}
+
+// True when SQLite finds no database header in the file. Read through a
+// read-only connection, which shares this process's locks on the file with
+// any other connection to it.
+bool headerIsForeign(const QString &file)
+{
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc == SQLITE_NOTADB;
 }
 
 QString readResource(const QString &path, QByteArray &out)
@@ -151,6 +165,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
     const QFileInfo info(file);
 
     RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"));
+    RemoveLeftovers(programFolder);
     if (!info.exists())
         RecoverLeftover(file);
     QFileInfo now(file);
@@ -176,16 +191,17 @@ bool DbLinkComponent::Open(const QString &programFolder)
         m_lastError = QStringLiteral("%1 不是文件").arg(QDir::toNativeSeparators(file));
         return false;
     }
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("无法读取数据库文件 %1: %2").arg(QDir::toNativeSeparators(file), f.errorString());
-            return false;
-        }
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            m_lastError = QStringLiteral("%1 不是本系统的数据库文件").arg(QDir::toNativeSeparators(file));
-            return false;
-        }
+    // The header is read through SQLite, never with a file of our own: this
+    // process may already hold a connection to the file (a re-login), and
+    // closing any other descriptor of it would drop that connection's locks,
+    // so another program would take its WAL for abandoned and delete it.
+    if (!info.isReadable()) {
+        m_lastError = QStringLiteral("无法读取数据库文件 %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    if (headerIsForeign(file)) {
+        m_lastError = QStringLiteral("%1 不是本系统的数据库文件").arg(QDir::toNativeSeparators(file));
+        return false;
     }
     if (!info.isWritable()) {
         m_lastError = QStringLiteral("数据库文件 %1 不能写入").arg(QDir::toNativeSeparators(file));
@@ -273,25 +289,94 @@ QString DbLinkComponent::create(const QString &file)
     return QString();
 }
 
+namespace {
+
+// Seconds since the epoch at which process pid started, or -1 when unknown.
+qint64 processStart(qint64 pid, char *state)
+{
+    QFile statFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!statFile.open(QIODevice::ReadOnly))
+        return -1;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const QByteArray line = statFile.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    *state = fields.at(0).isEmpty() ? '?' : fields.at(0).at(0);
+    const qint64 ticks = fields.at(19).toLongLong(); // starttime, the 22nd field
+    static qint64 bootTime = [] {
+        QFile f(QStringLiteral("/proc/stat"));
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &l : f.readAll().split('\n')) {
+                if (l.startsWith("btime "))
+                    return l.mid(6).trimmed().toLongLong();
+            }
+        }
+        return qint64(-1);
+    }();
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || hz <= 0)
+        return -1;
+    return bootTime + ticks / hz;
+}
+
+// Whether the process that named a file after its id still runs and can be
+// the one writing it. A zombie has ended; a process of that id started after
+// the file was last written is another program that got the id again.
+bool writerRuns(qint64 pid, const QFileInfo &file)
+{
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    char state = '?';
+    const qint64 started = processStart(pid, &state);
+    if (state == 'Z' || state == 'X')
+        return false;
+    // Some slack for the clock the start time is worked out from.
+    constexpr qint64 SlackSeconds = 10;
+    if (started > 0 && file.lastModified().isValid() && started > file.lastModified().toSecsSinceEpoch() + SlackSeconds)
+        return false;
+    return true;
+}
+
+} // namespace
+
 void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag)
 {
     // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
-    const QRegularExpression pattern(QStringLiteral("^.+\\.%1-(\\d+)(-journal|-wal|-shm)?$")
-                                         .arg(QRegularExpression::escape(tag)));
+    const QRegularExpression pattern(
+        QStringLiteral("^(.+\\.%1-(\\d+))(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(tag)));
     QDir folder(folderPath);
-    for (const QString &name : folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
-                                                QDir::Files | QDir::Hidden)) {
+    QHash<QString, bool> running; // by the main file's name
+    const QStringList names = folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
         const QRegularExpressionMatch m = pattern.match(name);
         if (!m.hasMatch())
             continue;
-        // Only a file whose maker no longer runs is stale.
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid <= 0 || pid == qint64(::getpid()))
+        const qint64 pid = m.captured(2).toLongLong();
+        // Our own id too: a copy killed earlier may have had it (a container
+        // gives its program the same id at every start).
+        if (pid <= 0)
             continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        folder.remove(name);
+        // Judged by the main file (the companions go with it); a companion
+        // alone is judged by itself.
+        const QString main = m.captured(1);
+        if (!running.contains(main)) {
+            const QFileInfo judged(folder.filePath(names.contains(main) ? main : name));
+            running.insert(main, writerRuns(pid, judged));
+        }
+        if (!running.value(main))
+            folder.remove(name);
     }
+}
+
+void DbLinkComponent::RemoveLeftovers(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), QStringLiteral("part"));
 }
 
 bool DbLinkComponent::RecoverLeftover(const QString &file)
@@ -367,6 +452,7 @@ void frmDbLink::browse()
 {
     QFileDialog dialog(this, QStringLiteral("选择数据库文件"));
     dialog.setObjectName(QStringLiteral("dlgDbFile"));
+    Dialogs::prepareFileDialog(&dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("数据库文件 (*.db)"), QStringLiteral("所有文件 (*)")});
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -47,7 +47,10 @@ public:
 
     // Removes the files of folder named "<name>.<tag>-<process id>" whose
     // process no longer runs: temporary files of a program that was killed.
+    // A file a running copy may be writing stays.
     static void RemoveStaleFiles(const QString &folder, const QString &tag);
+    // The partial copies that killed backups and restores left in DBBackup.
+    static void RemoveLeftovers(const QString &programFolder);
     // Puts back a complete database left beside a missing file by a restore
     // that was killed midway; true when one was put back.
     static bool RecoverLeftover(const QString &file);

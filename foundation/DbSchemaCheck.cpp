@@ -60,16 +60,128 @@ QHash<QString, QSet<QString>> layout(sqlite3 *db, QString *error)
     return out;
 }
 
+sqlite3 *schemaInMemory(QString *error);
+
 // The layout the program's schema script gives, built once in memory.
 const QHash<QString, QSet<QString>> &expectedLayout(QString *error)
 {
     static QHash<QString, QSet<QString>> cached;
     if (!cached.isEmpty())
         return cached;
+    if (sqlite3 *mem = schemaInMemory(error)) {
+        cached = layout(mem, error);
+        sqlite3_close(mem);
+    }
+    return cached;
+}
+
+struct SchemaObject
+{
+    QString name; // as written
+    QString sql; // its CREATE statement, blanks collapsed
+};
+
+// The objects of a database by "type name" (name in lower case).
+QHash<QString, SchemaObject> objects(sqlite3 *db, QString *error)
+{
+    QHash<QString, SchemaObject> out;
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = message(db, rc);
+        return out;
+    }
+    auto text = [stmt](int col) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
+    };
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out.insert(text(0) + QLatin1Char(' ') + text(1).toLower(), SchemaObject{text(1), text(2).simplified()});
+    if (rc != SQLITE_DONE)
+        *error = message(db, rc);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// Objects SQLite makes by itself: a table's key and unique indexes, the
+// AUTOINCREMENT counters and the statistics of ANALYZE.
+bool madeBySqlite(const QString &type, const QString &name)
+{
+    if (type == QLatin1String("index"))
+        return name.startsWith(QLatin1String("sqlite_autoindex_"));
+    if (type == QLatin1String("table"))
+        return name == QLatin1String("sqlite_sequence") || name == QLatin1String("sqlite_stat1")
+            || name == QLatin1String("sqlite_stat4");
+    return false;
+}
+
+QString kindName(const QString &type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("表");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    return type;
+}
+
+const QHash<QString, SchemaObject> &expectedObjects(QString *error);
+
+// A file with a trigger, view, index or table that a new database of this
+// program does not have could run code of its own on the program's next
+// write (a trigger deleting rows): it is refused, naming what it holds.
+QString extraObjects(sqlite3 *db)
+{
+    QString error;
+    const QHash<QString, SchemaObject> &expected = expectedObjects(&error);
+    if (!error.isEmpty())
+        return error;
+    const QHash<QString, SchemaObject> actual = objects(db, &error);
+    if (!error.isEmpty())
+        return error;
+    QStringList extra;
+    QStringList changed;
+    QStringList keys = actual.keys();
+    keys.sort();
+    for (const QString &key : keys) {
+        const QString type = key.section(QLatin1Char(' '), 0, 0);
+        const QString name = key.section(QLatin1Char(' '), 1);
+        if (madeBySqlite(type, name))
+            continue;
+        const QString label = kindName(type) + QLatin1Char(' ') + actual.value(key).name;
+        if (!expected.contains(key)) {
+            extra << label;
+            continue;
+        }
+        // A table is checked by its columns; anything else must be ours word
+        // for word, and a table must not be a virtual one.
+        const QString sql = actual.value(key).sql;
+        if (type == QLatin1String("table") ? !sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
+                                           : sql.compare(expected.value(key).sql, Qt::CaseInsensitive) != 0)
+            changed << label;
+    }
+    auto names = [](const QStringList &list) {
+        QStringList shown = list.mid(0, 5);
+        if (list.size() > shown.size())
+            shown << QStringLiteral("等 %1 个").arg(list.size());
+        return shown.join(QStringLiteral("、"));
+    };
+    if (!extra.isEmpty())
+        return QStringLiteral("不是本系统的数据库（含有本系统没有的%1）").arg(names(extra));
+    if (!changed.isEmpty())
+        return QStringLiteral("不是本系统的数据库（%1 与本系统的定义不同）").arg(names(changed));
+    return QString();
+}
+
+// The schema script run into an in-memory database.
+sqlite3 *schemaInMemory(QString *error)
+{
     QFile f(QStringLiteral(":/db/schema.sql"));
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("无法读取数据库结构");
-        return cached;
+        return nullptr;
     }
     const QByteArray script = f.readAll();
     sqlite3 *mem = nullptr;
@@ -78,11 +190,45 @@ const QHash<QString, QSet<QString>> &expectedLayout(QString *error)
     if (sqlite3_exec(mem, script.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
         *error = QString::fromUtf8(msg ? msg : "schema");
         sqlite3_free(msg);
-    } else {
-        cached = layout(mem, error);
+        sqlite3_close(mem);
+        return nullptr;
     }
-    sqlite3_close(mem);
+    return mem;
+}
+
+const QHash<QString, SchemaObject> &expectedObjects(QString *error)
+{
+    static QHash<QString, SchemaObject> cached;
+    if (!cached.isEmpty())
+        return cached;
+    if (sqlite3 *mem = schemaInMemory(error)) {
+        cached = objects(mem, error);
+        sqlite3_close(mem);
+    }
     return cached;
+}
+
+// Text for a failed integrity check: one sentence, then at most the first
+// few of SQLite's lines, each cut short, so the box fits on any screen.
+QString integrityText(const QStringList &rows)
+{
+    constexpr int MaxLines = 3;
+    constexpr int MaxWidth = 100;
+    QStringList lines;
+    for (const QString &row : rows) {
+        for (const QString &line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString t = line.trimmed();
+            if (!t.isEmpty() && !t.startsWith(QLatin1String("***")))
+                lines << t;
+        }
+    }
+    QString out = QStringLiteral("文件已损坏，数据库完整性检查没有通过。");
+    for (int i = 0; i < lines.size() && i < MaxLines; ++i)
+        out += QLatin1Char('\n')
+            + (lines.at(i).size() > MaxWidth ? lines.at(i).left(MaxWidth) + QStringLiteral("…") : lines.at(i));
+    if (lines.size() > MaxLines)
+        out += QStringLiteral("\n（另有 %1 处问题未列出）").arg(lines.size() - MaxLines);
+    return out;
 }
 
 } // namespace
@@ -99,6 +245,12 @@ QString Problem(sqlite3 *db, Depth depth)
     for (const char *t : kCoreTables) {
         if (!present.contains(QString::fromLatin1(t).toLower()))
             return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(QString::fromLatin1(t));
+    }
+    // Before anything of the file is read beyond its schema.
+    if (depth == Depth::Columns) {
+        error = extraObjects(db);
+        if (!error.isEmpty())
+            return error;
     }
     // Reading each table's first page finds a damaged root without reading
     // the whole file, so the cost does not grow with the data.
@@ -140,27 +292,34 @@ QString Problem(sqlite3 *db, Depth depth)
 
 QString FileProblem(const QString &fileName, Depth depth, bool integrity)
 {
-    if (!QFileInfo(fileName).isFile())
+    const QFileInfo info(fileName);
+    if (!info.isFile())
         return QStringLiteral("文件不存在：%1").arg(QDir::toNativeSeparators(fileName));
-    {
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly))
-            return QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(fileName));
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-            return QStringLiteral("不是有效的数据库文件：%1").arg(QDir::toNativeSeparators(fileName));
-    }
+    if (!info.isReadable())
+        return QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(fileName));
+    // Read through SQLite only: the file may be one this process has open.
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QString why;
     if (rc != SQLITE_OK) {
         why = QStringLiteral("不是有效的数据库文件：") + message(db, rc);
     } else {
-        if (integrity) {
+        // The file's schema is not trusted: nothing in it runs while it is read.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_NOTADB)
+            why = QStringLiteral("不是有效的数据库文件：%1").arg(QDir::toNativeSeparators(fileName));
+        else if (rc == SQLITE_CORRUPT)
+            why = integrityText({message(db, rc)});
+        else if (rc != SQLITE_OK)
+            why = QStringLiteral("不是有效的数据库文件：") + message(db, rc);
+        if (why.isEmpty() && integrity) {
             const QStringList result = column(db, "PRAGMA integrity_check", &why);
-            if (why.isEmpty() && (result.isEmpty() || result.first() != QLatin1String("ok")))
-                why = result.isEmpty() ? QStringLiteral("integrity_check") : result.first();
             if (!why.isEmpty())
-                why = QStringLiteral("不是有效的数据库文件：") + why;
+                why = integrityText({why});
+            else if (result.isEmpty() || result.first() != QLatin1String("ok"))
+                why = integrityText(result);
         }
         if (why.isEmpty())
             why = Problem(db, depth);

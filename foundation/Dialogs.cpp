@@ -3,6 +3,8 @@
 #include "AppState.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileIconProvider>
 
 namespace Dialogs {
 
@@ -35,7 +37,29 @@ void noteAsked(const QString &what)
 #endif
 }
 
+// Icons and type names without reading the files.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+    }
+};
+
 } // namespace
+
+void prepareFileDialog(QFileDialog *dialog)
+{
+    static NameOnlyIconProvider provider;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog->iconProvider() != &provider)
+        dialog->setIconProvider(&provider);
+}
 
 QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
                                                const QString &details, QMessageBox::StandardButtons buttons,
@@ -73,6 +97,8 @@ bool askYesNo(const QString &text, QMessageBox::StandardButton defaultButton, co
 
 int execModal(QDialog *dialog)
 {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        prepareFileDialog(files);
     if (g_transactionOpen)
         noteAsked(dialog->objectName());
     if (g_modalHandler) {

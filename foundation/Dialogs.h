@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Every message box and modal dialog of the program goes through here, so
@@ -56,6 +57,13 @@ bool askYesNo(const QString &text, QMessageBox::StandardButton defaultButton = Q
 
 // Runs a dialog modally and answers its result (QDialog::Accepted / Rejected).
 int execModal(QDialog *dialog);
+
+// Every file dialog of the program, right after it is made (before it is
+// given a folder): Qt's own dialog, with icons and type names from the file
+// name alone. Qt's default reads each listed file's first bytes to tell its
+// type; opening and closing the database file (or its WAL index) that way
+// would drop this program's SQLite locks on it.
+void prepareFileDialog(QFileDialog *dialog);
 
 // The database layer says when its write transaction opens and closes. A
 // plain message (an OK button only) raised meanwhile waits and is shown, in

@@ -273,6 +273,7 @@ QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &cu
         own = std::make_unique<QFileDialog>();
         dialog = own.get();
     }
+    Dialogs::prepareFileDialog(dialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(NameFiltersFrom(filter));

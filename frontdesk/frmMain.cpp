@@ -482,6 +482,7 @@ QWidget *frmMain::BuildStartPage()
 
     dlgThis = new QFileDialog(this);
     dlgThis->setObjectName(QStringLiteral("dlgThis"));
+    Dialogs::prepareFileDialog(dlgThis);
     dlgThis->hide();
     return page;
 }

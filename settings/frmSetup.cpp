@@ -124,7 +124,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     // One dialog for both choices; a plain Qt dialog, so tests can answer it.
     dlgOpen = new QFileDialog(this);
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-    dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+    Dialogs::prepareFileDialog(dlgOpen);
     dlgOpen->setDefaultSuffix(QStringLiteral("db"));
     dlgOpen->setNameFilters(ZRmdForm::NameFiltersFrom(FileFilter));
 

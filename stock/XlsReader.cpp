@@ -1,5 +1,7 @@
 #include "XlsReader.h"
 
+#include "DbAccess.h"
+
 #include <QFile>
 
 #include <freexl.h>
@@ -56,6 +58,11 @@ QVariant cellValue(const void *h, unsigned row, unsigned short col)
 bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, QString *error)
 {
     *out = XlsSheet();
+    // The reader's own descriptor on the database file would drop its locks.
+    if (ZRmdDbAccess::IsDatabaseFile(path)) {
+        *error = QStringLiteral("不能打开正在使用的数据库文件");
+        return false;
+    }
     Handle x;
     const QByteArray file = QFile::encodeName(path);
     int rc = freexl_open(file.constData(), &x.h);

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ZRmdDbAccess;
 
@@ -27,7 +29,15 @@ private slots:
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
     void restoreTakesTheSourcesWal();
+    void restoreRefusesForeignObjects_data();
+    void restoreRefusesForeignObjects();
+    void restoreOtherPageSize_data();
+    void restoreOtherPageSize();
+    void restoreDamagedSourceInShort_data();
+    void restoreDamagedSourceInShort();
     void autoBackupsKeepTheNewest30();
+    void partialCopiesOfEndedProgramsGo_data();
+    void partialCopiesOfEndedProgramsGo();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -38,6 +48,25 @@ private:
     static QString value(const QString &name)
     {
         return GetFirstValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
+    }
+    // Runs statements on a file through a connection of its own.
+    static bool runOn(const QString &file, const QStringList &statements)
+    {
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "source");
+            db.setDatabaseName(file);
+            ok = db.open();
+            for (const QString &sql : statements) {
+                QSqlQuery q(db);
+                if (ok && !q.exec(sql)) {
+                    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+                    ok = false;
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase("source");
+        return ok;
     }
     static QString valueIn(const QString &file, const QString &name)
     {
@@ -258,6 +287,136 @@ void tst_Backup::restoreTakesTheSourcesWal()
     QSqlDatabase::removeDatabase("walsource");
 }
 
+// A sound copy of our database with one object a new database does not have
+// (a trigger could delete rows at the next sign-in) is refused, naming it.
+void tst_Backup::restoreRefusesForeignObjects_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("trigger") << QStringList{"CREATE TRIGGER trg_Wipe AFTER INSERT ON s_log BEGIN DELETE FROM "
+                                            "Operator; END"}
+                             << QStringLiteral("触发器 trg_Wipe");
+    QTest::newRow("view") << QStringList{"CREATE VIEW vOps AS SELECT * FROM Operator"} << QStringLiteral("视图 vOps");
+    QTest::newRow("index") << QStringList{"CREATE INDEX idx_Mine ON Operator (LoginName)"}
+                           << QStringLiteral("索引 idx_Mine");
+    QTest::newRow("table") << QStringList{"CREATE TABLE notes (t TEXT)"} << QStringLiteral("表 notes");
+    QTest::newRow("our index, other columns")
+        << QStringList{"DROP INDEX idx_Expense_State", "CREATE INDEX idx_Expense_State ON Expense (theid)"}
+        << QStringLiteral("索引 idx_Expense_State");
+}
+
+void tst_Backup::restoreRefusesForeignObjects()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, named);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("planted.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(runOn(source, statements));
+    setValue("probe", "live");
+    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
+    QCOMPARE(boxes.shown.size(), 1);
+    const QString text = boxes.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
+    QVERIFY2(text.contains(named), qPrintable(text));
+    QCOMPARE(value("probe"), QString("live"));
+    QCOMPARE(GetFirstValue("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
+}
+
+// A sound copy saved with another page size restores with its data; the
+// live file keeps its own page size and stays sound.
+void tst_Backup::restoreOtherPageSize_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("8192") << 8192;
+    QTest::newRow("65536") << 65536;
+}
+
+void tst_Backup::restoreOtherPageSize()
+{
+    QFETCH(int, pageSize);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString livePage = GetFirstValue("PRAGMA page_size");
+    QVERIFY(livePage.toInt() != pageSize);
+    setValue("probe", "saved");
+    const QString source = dir.file("other-pages.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(runOn(source, {QStringLiteral("PRAGMA page_size=%1").arg(pageSize), "VACUUM"}));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q("PRAGMA page_size", db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), pageSize);
+    }
+    QSqlDatabase::removeDatabase("pages");
+    setValue("probe", "changed later");
+
+    QVERIFY(ZRmdDBBackup::RestoreDB(source));
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(GetFirstValue("PRAGMA page_size"), livePage);
+    QCOMPARE(GetFirstValue("PRAGMA integrity_check"), QString("ok"));
+    setValue("probe", "written after");
+    QCOMPARE(value("probe"), QString("written after"));
+    // Nothing of the rebuilt copy is left.
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*.part-*"}, QDir::Files), QStringList());
+}
+
+// A damaged source: one Chinese sentence and a few of SQLite's lines, never
+// a box taller than the screen.
+void tst_Backup::restoreDamagedSourceInShort_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("pages smeared") << "pages";
+    QTest::newRow("an index out of step with its rows (a hundred lines)") << "index";
+}
+
+void tst_Backup::restoreDamagedSourceInShort()
+{
+    QFETCH(QString, damage);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    // Enough rows for many pages.
+    for (int i = 0; i < 400; ++i)
+        ExecuteSQL("INSERT INTO Expense (ExpenseID, theid, State, OpenTime) VALUES (?, ?, ?, ?)",
+                   {QStringLiteral("E%1").arg(i), QString(200, QLatin1Char('x')), i % 7,
+                    QStringLiteral("2024-01-01 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))});
+    setValue("probe", "live");
+    const QString source = dir.file("damaged.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    if (damage == "pages") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 page = 4096;
+        QVERIFY(f.size() > 20 * page);
+        for (qint64 at = 8 * page; at + page <= f.size(); at += 3 * page) {
+            f.seek(at + 20);
+            f.write(QByteArray(200, '\x5a'));
+        }
+    } else {
+        // The index claims another column than the one its entries hold.
+        QVERIFY(runOn(source,
+                      {"PRAGMA writable_schema=ON",
+                       "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
+                       "WHERE name = 'idx_Expense_State'"}));
+    }
+    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
+    QCOMPARE(boxes.shown.size(), 1);
+    const QString text = boxes.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏，数据库完整性检查没有通过。")),
+             qPrintable(text));
+    const QStringList lines = text.split('\n');
+    QVERIFY2(lines.size() >= 3 && lines.size() <= 6, qPrintable(text));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 101, qPrintable(line));
+    QCOMPARE(value("probe"), QString("live"));
+}
+
 // Automatic backups at exit keep the newest 30; copies made by hand, in the
 // same folder or named like an automatic one, are never removed.
 void tst_Backup::autoBackupsKeepTheNewest30()
@@ -289,3 +448,85 @@ void tst_Backup::autoBackupsKeepTheNewest30()
 
 QEL_TEST_MAIN(tst_Backup)
 #include "tst_backup.moc"
+
+// Partial copies that killed backups left in DBBackup go at the next backup
+// or start: a writer that has ended, also one not yet reaped, or whose
+// process id another program (or this one) got since. A running copy's file, the finished
+// backups and anything else stay.
+void tst_Backup::partialCopiesOfEndedProgramsGo_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("start") << "start";
+}
+
+void tst_Backup::partialCopiesOfEndedProgramsGo()
+{
+    QFETCH(QString, when);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QDir folder(dir.file("DBBackup"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    auto make = [&](const QString &name, const QDateTime &written = QDateTime()) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+        f.flush();
+        if (written.isValid())
+            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+    };
+    // A program that has ended and not been reaped yet.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    QVERIFY(zombie > 0);
+    const auto reap = qScopeGuard([zombie] { ::waitpid(zombie, nullptr, 0); });
+    QTest::qWait(200);
+    // A running program; its id on a file from an hour before it started.
+    QProcess running;
+    running.start("sleep", {"30"});
+    QVERIFY(running.waitForStarted());
+    const auto stop = qScopeGuard([&running] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const QString runningPid = QString::number(running.processId());
+
+    QStringList gone;
+    const QString ownPid = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : {QString::number(zombie), runningPid, ownPid}) {
+        const QString base = QStringLiteral("202401010000.db.part-") + pid;
+        const QDateTime written = pid == QString::number(zombie) ? QDateTime()
+                                                                 : QDateTime::currentDateTime().addSecs(-3600);
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+            make(base + QLatin1String(suffix), written);
+            gone << base + QLatin1String(suffix);
+        }
+    }
+    make(QStringLiteral("restore-source.db.part-%1").arg(zombie));
+    gone << QStringLiteral("restore-source.db.part-%1").arg(zombie);
+    const QStringList kept{"202401010000.db",
+                           "restore-20240101000000.db",
+                           "mine.db",
+                           "202401020000.db.part-" + runningPid,
+                           "202401020000.db.part-" + runningPid + "-journal",
+                           "202401030000.db.part-" + ownPid,
+                           "notes.part-abc"};
+    for (const QString &name : kept)
+        make(name);
+    QVERIFY(QFile::copy(DbConnection().databaseName(), folder.filePath("finished.db")));
+
+    if (when == "backup")
+        QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("202401010000.db")));
+    else
+        QVERIFY(OpenDB());
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    const QStringList left = folder.entryList(QDir::Files);
+    for (const QString &name : gone)
+        QVERIFY2(!left.contains(name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(left.contains(name), qPrintable(name));
+    QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
+    if (when == "backup")
+        QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+}

@@ -133,6 +133,8 @@ private slots:
     void linkUsesConfiguredFile();
     void linkRefusesMissingConfiguredFile();
     void linkRefusesForeignDatabase();
+    void databaseFileUnderAnyName_data();
+    void databaseFileUnderAnyName();
     void linkUnwritableFolder();
     void setupWindowSavesChoice();
     void reopenKeepsData();
@@ -875,6 +877,51 @@ void TestDbAccess::linkRefusesForeignDatabase()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QVERIFY(!QFile::exists(foreign + QStringLiteral("-wal")));
+}
+
+// The live file and SQLite's files beside it are recognised under any name
+// a user could pick, so nothing opens them outside SQLite.
+void TestDbAccess::databaseFileUnderAnyName_data()
+{
+    QTest::addColumn<QString>("name"); // in the Data folder
+    QTest::addColumn<QString>("linkTo"); // "hard" or "soft" link to the live file, or nothing
+    QTest::addColumn<bool>("isDatabase");
+    QTest::newRow("the file") << "dat.db"
+                              << "" << true;
+    QTest::newRow("its WAL") << "dat.db-wal"
+                             << "" << true;
+    QTest::newRow("its journal, not there") << "dat.db-journal"
+                                            << "" << true;
+    QTest::newRow("a hard link") << "copy.db"
+                                 << "hard" << true;
+    QTest::newRow("a symbolic link") << "other.db"
+                                     << "soft" << true;
+    QTest::newRow("through the folder's other spelling") << "../Data/./dat.db"
+                                                         << "" << true;
+    QTest::newRow("another file") << "photo.jpg"
+                                  << "" << false;
+    QTest::newRow("a name alike") << "dat.db.bak"
+                                  << "" << false;
+}
+
+void TestDbAccess::databaseFileUnderAnyName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, linkTo);
+    QFETCH(bool, isDatabase);
+    ProgramDir dir;
+    const QString live = DbConnection().databaseName();
+    const QString path = dir.file(QStringLiteral("Data/") + name);
+    if (linkTo == QLatin1String("hard"))
+        QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(path).constData()), 0);
+    else if (linkTo == QLatin1String("soft"))
+        QVERIFY(QFile::link(live, path));
+    else if (name == QLatin1String("photo.jpg")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(IsDatabaseFile(path), isDatabase);
+    QVERIFY(!IsDatabaseFile(QString()));
 }
 
 void TestDbAccess::linkUnwritableFolder()

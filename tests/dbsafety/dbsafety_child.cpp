@@ -4,17 +4,33 @@
 //   dbsafety_child backup <folder> <target>
 //   dbsafety_child create <folder>
 //   dbsafety_child writer <folder>   ready, waits for a line, writes a row, done
+//   dbsafety_child session <folder> [touch]  signs in, signs in again, opens
+//       and closes another connection to the file, tries the touch on the
+//       database file by another name (restore, backup, photo) or shows the
+//       file dialog on its folder (dialog), says "ready",
+//       then answers lines:
+//       "write <key>" writes a log row, "quit" ends as the program does
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "PhotoFile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <dlfcn.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 void arm()
@@ -23,6 +39,93 @@ void arm()
     if (auto f = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "qel_killpoint_arm")))
         f();
 }
+bool writeLog(const QString &key, const QString &who)
+{
+    try {
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into s_log (logid, Logdate, theOperator) values (?, ?, ?)"),
+                                 {key, QStringLiteral("2024-05-31 18:00:00"), who});
+        return true;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "write failed: %s\n", qPrintable(e.description()));
+        return false;
+    }
+}
+
+// Another connection of this process to the live file comes and goes, as a
+// check or a backup's reader does.
+void outsideConnections(const QString &file)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(h, "select count(*) from s_log", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(file);
+        if (db.open())
+            QSqlQuery(QStringLiteral("select count(*) from Operator"), db).next();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+}
+
+// A copy of the program that stays: the first sign-in, a re-login (a second
+// open while the first connection is in use), another connection closing.
+int session(const QString &touch)
+{
+    if (!ZRmdDbAccess::OpenDB() || !ZRmdDbAccess::OpenDB())
+        return 3;
+    const QString live = ZRmdDbAccess::DbConnection().databaseName();
+    outsideConnections(live);
+    // The database file under another name: each is refused without the
+    // file being opened outside SQLite.
+    const QString alias = live + QStringLiteral(".alias");
+    if (!touch.isEmpty() && touch != QLatin1String("dialog")
+        && ::link(QFile::encodeName(live).constData(), QFile::encodeName(alias).constData()) != 0)
+        return 4;
+    if (touch == QLatin1String("restore") && ZRmdDBBackup::RestoreDB(alias))
+        return 5;
+    if (touch == QLatin1String("backup") && ZRmdDBBackup::BackupDB(alias))
+        return 5;
+    if (touch == QLatin1String("photo")) {
+        QByteArray bytes;
+        QImage image;
+        if (PhotoFile::read(alias, &bytes, &image) == PhotoFile::Result::Ok)
+            return 5;
+    }
+    QFile::remove(alias);
+    // The set-up window's file dialog, which opens on the database's folder.
+    if (touch == QLatin1String("dialog")) {
+        Dialogs::setModalHandler([](QDialog *) {
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 1500) {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
+            return int(QDialog::Rejected);
+        });
+        frmDbLink window(ZRmdMain::AppPath);
+        window.show();
+        window.cmdBrowse->click();
+        Dialogs::setModalHandler({});
+    }
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString command = QString::fromStdString(line).trimmed();
+        if (command == QLatin1String("quit"))
+            break;
+        if (command.startsWith(QLatin1String("write "))) {
+            const bool ok = writeLog(command.mid(6), QStringLiteral("一号机"));
+            std::cout << (ok ? "done" : "failed") << std::endl;
+        }
+    }
+    // The end of a run closes the connection, which checkpoints its WAL.
+    ZRmdDbAccess::CloseDB();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,6 +141,8 @@ int main(int argc, char **argv)
         return 64;
     const QString mode = args.at(1);
     ZRmdMain::InitAppInfo(args.at(2));
+    if (mode == QLatin1String("session"))
+        return session(args.value(3));
     if (mode == QLatin1String("create")) {
         arm();
         return ZRmdDbAccess::OpenDB() ? 0 : 2;
@@ -56,15 +161,8 @@ int main(int argc, char **argv)
         std::cout << "ready" << std::endl;
         std::string line;
         std::getline(std::cin, line);
-        bool ok = true;
-        try {
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into s_log (logid, Logdate, theOperator) values (?, ?, ?)"),
-                                     {QStringLiteral("second-program"), QStringLiteral("2024-05-31 18:00:00"),
-                                      QStringLiteral("二号机")});
-        } catch (const DbError &e) {
-            std::fprintf(stderr, "write failed: %s\n", qPrintable(e.description()));
-            ok = false;
-        }
+        const QString key = args.size() > 3 ? args.at(3) : QStringLiteral("second-program");
+        const bool ok = writeLog(key, QStringLiteral("二号机"));
         std::cout << (ok ? "done" : "failed") << std::endl;
         return ok ? 0 : 2;
     }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace ZRmdDbAccess;
 
@@ -128,7 +129,109 @@ class TestDbSafety : public QObject
         return probe;
     }
 
+    static qint64 rowsIn(const QString &file, const QString &logid)
+    {
+        qint64 out = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(file);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT count(*) FROM s_log WHERE logid=?"));
+                q.addBindValue(logid);
+                if (q.exec() && q.next())
+                    out = q.value(0).toLongLong();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return out;
+    }
+
+    // The file's inode, 0 when it is not there.
+    static quint64 inodeOf(const QString &file)
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+    }
+
+    static QByteArray answer(QProcess &p)
+    {
+        while (!p.canReadLine()) {
+            if (!p.waitForReadyRead(30000))
+                return QByteArray("(no answer, exit ") + QByteArray::number(p.exitCode()) + ") "
+                    + p.readAllStandardError();
+        }
+        return p.readLine().trimmed();
+    }
+
+    // A second copy that signs in, writes one row and ends normally.
+    static QString secondCopyWrites(const QString &folder, const QString &logid)
+    {
+        QProcess p;
+        p.start(QStringLiteral(QEL_DBSAFETY_CHILD), {QStringLiteral("writer"), folder, logid});
+        if (answer(p) != "ready")
+            return QStringLiteral("did not start: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        p.write("go\n");
+        const QByteArray said = answer(p);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0 || said != "done")
+            return QStringLiteral("failed: ") + QString::fromLocal8Bit(said + p.readAllStandardError());
+        return QString();
+    }
+
 private slots:
+    // Two copies on one file. The first signs in, signs in again and has
+    // another connection to the file come and go; the second's normal end
+    // must not take the first one's WAL away, and every write of both stays.
+    void twoCopiesKeepEachOthersWrites_data()
+    {
+        QTest::addColumn<QString>("touch");
+        QTest::newRow("re-login and another connection") << QString();
+        QTest::newRow("and a restore from the file by another name") << QStringLiteral("restore");
+        QTest::newRow("and a backup onto it by another name") << QStringLiteral("backup");
+        QTest::newRow("and the file chosen as a photo") << QStringLiteral("photo");
+        QTest::newRow("and a file dialog on its folder") << QStringLiteral("dialog");
+    }
+
+    void twoCopiesKeepEachOthersWrites()
+    {
+        QFETCH(QString, touch);
+        TestSupport::ProgramDir dir;
+        CloseDB(); // only the two copies hold the file
+        const QString live = dir.file(QStringLiteral("Data/dat.db"));
+
+        QProcess first;
+        first.start(QStringLiteral(QEL_DBSAFETY_CHILD), {QStringLiteral("session"), dir.path(), touch});
+        const auto stop = qScopeGuard([&first] {
+            if (first.state() != QProcess::NotRunning) {
+                first.kill();
+                first.waitForFinished();
+            }
+        });
+        QCOMPARE(answer(first), QByteArray("ready"));
+        const quint64 wal = inodeOf(live + QStringLiteral("-wal"));
+        QVERIFY(wal != 0);
+
+        QCOMPARE(secondCopyWrites(dir.path(), QStringLiteral("second-1")), QString());
+        QCOMPARE(inodeOf(live + QStringLiteral("-wal")), wal);
+
+        first.write("write first-1\n");
+        QCOMPARE(answer(first), QByteArray("done"));
+        // Seen by every other connection while the first copy runs.
+        QCOMPARE(rowsIn(live, QStringLiteral("first-1")), 1);
+
+        QCOMPARE(secondCopyWrites(dir.path(), QStringLiteral("second-2")), QString());
+        QCOMPARE(inodeOf(live + QStringLiteral("-wal")), wal);
+        first.write("write first-2\n");
+        QCOMPARE(answer(first), QByteArray("done"));
+
+        first.write("quit\n");
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        for (const char *logid : {"first-1", "first-2", "second-1", "second-2"})
+            QVERIFY2(rowsIn(live, QLatin1String(logid)) == 1, logid);
+        QCOMPARE(ZRmdDBBackup::CheckProgramDatabase(live), QString());
+    }
+
     // A second program keeps writing after a restore: its rows land in the
     // restored database, which this program reads.
     void secondProgramWritesAfterRestore()
