@@ -715,11 +715,8 @@ private slots:
         QCOMPARE(m->lblDesc->text(), QStringLiteral("生日聚会"));
         QCOMPARE(m->lblExpenseMoney->text(), QStringLiteral("￥110.00"));
         // 15:55 to 18:00 in 15-minute units at 90 an hour from 12:00: 8 full units and 5 minutes over the free 5.
-        Money ware, house;
-        fExpense().GetByIDCurrency("E1", Now0, ware, house);
-        QCOMPARE(m->lblHouseMoney->text(), house.toCurrencyString());
-        QCOMPARE(m->lblOughtMoney->text(), (house + ware).toCurrencyString());
-        QVERIFY(house > Money());
+        QCOMPARE(m->lblHouseMoney->text(), QStringLiteral("￥180.00"));
+        QCOMPARE(m->lblOughtMoney->text(), QStringLiteral("￥290.00"));
         QCOMPARE(m->lvwDetail->itemCount(), 2);
         QCOMPARE(m->lvwDetail->text(0, 0), QStringLiteral("果盘"));
         // An idle room after it: title and plan only, money cleared.
