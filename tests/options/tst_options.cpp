@@ -142,6 +142,7 @@ private slots:
         m_dir.reset();
     }
 
+private:
     // An operator holding no right at all.
     void signInWithoutRights()
     {
@@ -149,6 +150,8 @@ private slots:
         mdPuissance::ThisOperatorID = QStringLiteral("op2");
         mdPuissance::ThisOperatorName = QStringLiteral("小王");
     }
+
+private slots:
 
     void showsTabAndLoadsStoredSettings()
     {
