@@ -893,13 +893,15 @@ void TestDbAccess::linkUnwritableFolder()
                  qPrintable(rec.shown.at(0).details));
         QCOMPARE(ConnectionName(), before);
     }
-    if (geteuid() == 0)
-        QSKIP("permissions do not bind the super-user");
     QTemporaryDir folder;
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    bool opened = false;
     DbLinkComponent link;
-    const bool opened = link.Open(folder.path());
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const TestSupport::WriteLock lock(folder.path());
+        if (!lock.held())
+            QSKIP("no way to make a folder refuse new files here");
+        opened = link.Open(folder.path());
+    }
     QVERIFY(!opened);
     QVERIFY(link.lastError().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("Data")))));
     QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
@@ -916,10 +918,13 @@ void TestDbAccess::linkUnwritableFolder()
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(file + QLatin1String(suffix));
     const QByteArray before = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
-    QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner);
     DbLinkComponent second;
-    const bool reopened = second.Open(other.path());
-    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool reopened = false;
+    {
+        const TestSupport::WriteLock lock(data);
+        QVERIFY(lock.held());
+        reopened = second.Open(other.path());
+    }
     QVERIFY(!reopened);
     QCOMPARE(second.lastError(), QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(data)));
     QFile f(file);
