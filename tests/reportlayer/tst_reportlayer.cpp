@@ -68,6 +68,7 @@ class TestReportLayer : public QObject
 
 private:
     QTemporaryDir *m_pdfDir = nullptr;
+    QTemporaryDir *m_noServer = nullptr;
     QList<ReportJob> m_jobs;
 
     void usePdf() { qputenv("PRINT_TO_PDF_DIR", m_pdfDir->path().toUtf8()); }
@@ -104,7 +105,20 @@ private slots:
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
         noPdf();
     }
-    void cleanupTestCase() { delete m_pdfDir; }
+    void initTestCase()
+    {
+        // Printers of this machine stay out of sight: a print server that
+        // is not there and no default queue named, before Qt first asks.
+        m_noServer = new QTemporaryDir;
+        qputenv("CUPS_SERVER", QFile::encodeName(m_noServer->filePath(QStringLiteral("cups.sock"))));
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
+    }
+    void cleanupTestCase()
+    {
+        delete m_pdfDir;
+        delete m_noServer;
+    }
 
     void formats_data()
     {
@@ -548,11 +562,10 @@ private slots:
 
     void printingWithoutAnyPrinterFails()
     {
-        // No PDF mode and no real printer here: the job must fail, not vanish.
+        // No PDF mode and no printer installed: the job must fail, not vanish.
         noPdf();
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers");
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{});
+        QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         mdThis::DefaultPrinterName.clear();
         mdThis::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
