@@ -354,7 +354,8 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), true);
         QCOMPARE(m_session->jobs.size(), 1);
-        QVERIFY(m_session->jobs[0].caption.isEmpty() || m_session->jobs[0].caption == QStringLiteral("后厨单"));
+        // No number: the job goes by the layout's own name.
+        QCOMPARE(m_session->jobs[0].caption, QStringLiteral("后厨单"));
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
     }
 
