@@ -86,6 +86,25 @@ struct OtherWriter
     ~OtherWriter() { thread.join(); }
 };
 
+// The login opening the database of this program folder, which must be
+// refused: the fixed box and the connection of before still current. The
+// box's details (which file, what is wrong) come back for the caller.
+void openRefused(const QString &folder, QString *details)
+{
+    MessageRecorder rec;
+    const QString before = ConnectionName();
+    const QString appPath = ZRmdMain::AppPath;
+    ZRmdMain::AppPath = folder;
+    const bool opened = OpenDB();
+    ZRmdMain::AppPath = appPath;
+    QVERIFY(!opened);
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
+    QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QCOMPARE(ConnectionName(), before);
+    *details = rec.shown.at(0).details;
+}
+
 } // namespace
 
 class TestDbAccess : public QObject
@@ -667,17 +686,12 @@ void TestDbAccess::linkRefusesGarbage()
     QVERIFY(!link.lastError().isEmpty());
     QVERIFY(link.connectionName().isEmpty());
 
-    MessageRecorder rec;
-    const QString appPath = ZRmdMain::AppPath;
-    ZRmdMain::AppPath = other.path();
-    const bool opened = OpenDB();
-    ZRmdMain::AppPath = appPath;
-    QVERIFY(!opened);
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
-    QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
-    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QString details;
+    openRefused(other.path(), &details);
+    if (QTest::currentTestFailed())
+        return;
     // Under the fixed text: which file and what is wrong with it.
-    QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(file)), qPrintable(rec.shown.at(0).details));
+    QVERIFY2(details.contains(QDir::toNativeSeparators(file)), qPrintable(details));
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -809,18 +823,12 @@ void TestDbAccess::linkRefusesMissingConfiguredFile()
     for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("D:\\venue\\dat.db")}) {
         QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
         const QString expected = DbLinkComponent::DatabaseFileFor(folder.path());
-        MessageRecorder rec;
-        const QString before = ConnectionName();
-        const QString appPath = ZRmdMain::AppPath;
-        ZRmdMain::AppPath = folder.path();
-        const bool opened = OpenDB();
-        ZRmdMain::AppPath = appPath;
-        QVERIFY(!opened);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
-        QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(expected)),
-                 qPrintable(rec.shown.at(0).details));
+        QString details;
+        openRefused(folder.path(), &details);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(details.contains(QDir::toNativeSeparators(expected)), qPrintable(details));
         QVERIFY(!QFile::exists(expected));
-        QCOMPARE(ConnectionName(), before);
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"config.ini"}));
     // The set-up window shows this system's separators.
@@ -851,16 +859,11 @@ void TestDbAccess::linkRefusesForeignDatabase()
     const QByteArray before = [&] { QFile f(foreign); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
     QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("crm.sqlite"),
                                       QDir(folder.path()).filePath(QStringLiteral("config.ini"))));
-    MessageRecorder rec;
-    const QString connection = ConnectionName();
-    const QString appPath = ZRmdMain::AppPath;
-    ZRmdMain::AppPath = folder.path();
-    const bool opened = OpenDB();
-    ZRmdMain::AppPath = appPath;
-    QVERIFY(!opened);
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
-    QVERIFY2(rec.shown.at(0).details.contains(QStringLiteral("不是本系统的数据库")), qPrintable(rec.shown.at(0).details));
-    QCOMPARE(ConnectionName(), connection);
+    QString details;
+    openRefused(folder.path(), &details);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(details.contains(QStringLiteral("不是本系统的数据库")), qPrintable(details));
     QFile f(foreign);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
@@ -881,17 +884,11 @@ void TestDbAccess::linkUnwritableFolder()
         QVERIFY(link.connectionName().isEmpty());
 
         // The login's box: the fixed text, and the folder named under it.
-        const QString before = ConnectionName();
-        MessageRecorder rec;
-        const QString appPath = ZRmdMain::AppPath;
-        ZRmdMain::AppPath = folder.path();
-        const bool opened = OpenDB();
-        ZRmdMain::AppPath = appPath;
-        QVERIFY(!opened);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
-        QVERIFY2(rec.shown.at(0).details.contains(QDir::toNativeSeparators(blocker.fileName())),
-                 qPrintable(rec.shown.at(0).details));
-        QCOMPARE(ConnectionName(), before);
+        QString details;
+        openRefused(folder.path(), &details);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(details.contains(QDir::toNativeSeparators(blocker.fileName())), qPrintable(details));
     }
     QTemporaryDir folder;
     bool opened = false;
