@@ -381,17 +381,20 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
     }
 
+    void restoreFallsBackWhenStartupPrinterIsGone_data()
+    {
+        QTest::addColumn<QString>("startup");
+        QTest::newRow("removed since the start") << "Removed Printer";
+        QTest::newRow("no printer installed at start") << "";
+    }
     void restoreFallsBackWhenStartupPrinterIsGone()
     {
+        QFETCH(QString, startup);
         noPdf();
         mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::DefaultPrinterName = QStringLiteral("Removed Printer");
+        mdThis::DefaultPrinterName = startup;
         mdThis::RestorePrinter();
         // Not left on the job's printer: back to the system's default.
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
-        mdThis::DefaultPrinterName.clear(); // no printer installed at start
-        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::RestorePrinter();
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
     }
 
