@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 #include "AutoRun.h"
 #include "IniFile.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 
 #include <QDir>
 #include <QFile>

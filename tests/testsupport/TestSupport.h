@@ -125,24 +125,6 @@ QString runTool(const QString &tool, const QStringList &args);
 // lie below a plain file made in folder), so each job fails. False when the
 // file could not be made.
 bool failPrintJobs(const QString &folder);
-// Makes a file or folder refuse writes (a folder: new files) until it goes
-// out of scope. Permissions do not bind root, so where the tests run as root
-// the immutable flag does it; held() is false when neither took hold.
-class WriteLock
-{
-public:
-    explicit WriteLock(const QString &path);
-    ~WriteLock();
-    WriteLock(const WriteLock &) = delete;
-    WriteLock &operator=(const WriteLock &) = delete;
-    bool held() const;
-
-private:
-    QString m_path;
-    bool m_immutable = false;
-    bool m_chmod = false;
-};
-
 // The text of a PDF as pdftotext -layout reads it.
 QString pdfText(const QString &file);
 // The text without any blanks: pdftotext drops or adds blanks between CJK characters.
