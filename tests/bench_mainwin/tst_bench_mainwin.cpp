@@ -6,6 +6,7 @@
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmMain.h"
 
 #include <QElapsedTimer>
@@ -29,10 +30,9 @@ qint64 rssKiB()
     return -1;
 }
 
-double medianMs(QVector<qint64> ns)
+double medianMs(const QVector<qint64> &ns)
 {
-    std::sort(ns.begin(), ns.end());
-    return ns.isEmpty() ? 0 : ns.at(ns.size() / 2) / 1e6;
+    return TestSupport::Timings(ns).medianMs();
 }
 
 } // namespace
