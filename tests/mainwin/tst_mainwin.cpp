@@ -1284,8 +1284,7 @@ private slots:
         m->ctbThis->setCurrentIndex(1);
         clickRoom(m, "A102");
         QTest::qWait(30);
-        if (!qEnvironmentVariableIsEmpty("QEL_SCREENSHOT_DIR"))
-            m->grab().save(qEnvironmentVariable("QEL_SCREENSHOT_DIR") + "/mainwin-minimum.png");
+        TestSupport::shot(m, QStringLiteral("mainwin-minimum"));
         QWidget *page = m->ctbThis->currentWidget();
         QList<QWidget *> controls;
         for (QWidget *w : page->findChildren<QWidget *>()) {
@@ -1325,21 +1324,20 @@ private slots:
         QTest::qWait(20);
         QVERIFY(m->CTabThis->height() > 0); // tabs added while hidden still get their room
         clickRoom(m, "A102");
-        const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
         QTest::qWait(50);
-        const QPixmap board = m->grab();
-        QVERIFY(!board.isNull());
-        if (!dir.isEmpty()) {
-            board.save(dir + "/mainwin-board.png");
+        QVERIFY(!m->grab().isNull());
+        // The other pages only when someone will look at them.
+        if (!qEnvironmentVariableIsEmpty("QEL_SHOT_DIR")) {
+            TestSupport::shot(m, QStringLiteral("mainwin-board"));
             m->cmdView->click();
-            m->grab().save(dir + "/mainwin-report.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-report"));
             m->ShowHomePage(true);
             QTest::qWait(50);
-            m->grab().save(dir + "/mainwin-start.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-start"));
             m->ShowGuide();
-            m->grab().save(dir + "/mainwin-guide.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-guide"));
             m->ShowHelpFile();
-            m->grab().save(dir + "/mainwin-help.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-help"));
         }
     }
 };
