@@ -532,15 +532,26 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("LockTime")));
     }
 
-    // 记事本 with no editor on the system says what to install.
-    void notepadWithoutAnEditorSaysSo()
+    // 计算器 and 记事本 with nothing of the kind on the system say what to install.
+    void toolWithoutAProgramSaysSo_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("calculator") << "mnuOtherToolsCalc" << mdThisSql::NoCalculatorText;
+        QTest::newRow("text editor") << "mnuOtherToolsNotepad" << mdThisSql::NoEditorText;
+    }
+    void toolWithoutAProgramSaysSo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
         frmMain *m = open();
+        mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
         mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
-        m->Action("mnuOtherToolsNotepad")->trigger();
+        m->Action(action)->trigger();
+        mdThisSql::SetCalculatorPrograms({});
         mdThisSql::SetEditorPrograms({});
-        QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
+        QCOMPARE(rec.texts(), QStringList{text});
     }
 
     // A refresh keeps the room the cashier clicked; the first room is taken
