@@ -14,7 +14,8 @@ SaveResult Save(const SaveRequest &request)
     CounterSales::Sale sale = request.sale;
     try {
         ZRmdDbAccess::Transaction transaction;
-        sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"));
+        // Numbered by the sale's own day, the one its time was read from.
+        sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
         CounterSales::Write(sale);
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.

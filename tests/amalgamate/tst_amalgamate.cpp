@@ -103,9 +103,9 @@ private slots:
     void mergeCarriesChargeAdmissionAndGuests()
     {
         TestSupport::MessageRecorder rec;
-        const Money charge1 = roomCharge("E1");
-        const Money charge2 = roomCharge("E2");
-        QVERIFY(charge1 > Money());
+        // One yuan a minute: A101 has run 125 minutes, A102 65.
+        QCOMPARE(roomCharge("E1"), Money::fromYuan(125));
+        QCOMPARE(roomCharge("E2"), Money::fromYuan(65));
         QVERIFY(!mergeFromBoard("A101", "A102"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 
@@ -117,11 +117,11 @@ private slots:
                  QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
         RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E2'");
         b.moveFirst();
-        QCOMPARE(b.money("oldMoney"), charge1);
+        QCOMPARE(b.money("oldMoney"), Money::fromYuan(125));
         QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));
         QCOMPARE(b.integer("CustomerNum"), qint64(5));
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 13:00:00"));
-        QCOMPARE(roomCharge("E2"), charge2 + charge1);
+        QCOMPARE(roomCharge("E2"), Money::fromYuan(190));
         QCOMPARE(value("select count(*) from s_log"), QStringLiteral("0"));
         QCOMPARE(m_board->item("A101").iconKey, QStringLiteral("Common"));
     }

@@ -3,6 +3,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmCloseHouse.h"
 
 #include <QCheckBox>
@@ -26,8 +27,8 @@ private slots:
 void tst_BenchCloseHouse::checkoutOf500Lines()
 {
     const int runs = 5;
-    QList<qint64> opens;
-    QList<qint64> saves;
+    TestSupport::Timings opens;
+    TestSupport::Timings saves;
     for (int run = 0; run < runs; ++run) {
         TestSupport::ProgramDir dir;
         InsertRow("PayLevel",
@@ -77,27 +78,25 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
         TestSupport::ModalDriver driver;
         QElapsedTimer clock;
         driver.on("frmCloseHouse", [&](QDialog *d) {
-            opens << clock.nsecsElapsed() / 1000;
+            opens.add(clock.nsecsElapsed());
             auto *w = static_cast<frmCloseHouse *>(d);
             w->chkPrint->setChecked(false);
             w->findChild<QLineEdit *>("txtFactPay")->setText("100000");
             clock.restart();
             w->OKButton->click();
-            saves << clock.nsecsElapsed() / 1000;
+            saves.add(clock.nsecsElapsed());
         });
         clock.start();
         frmCloseHouse w;
         QVERIFY(w.Edit("E1"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
     }
-    std::sort(opens.begin(), opens.end());
-    std::sort(saves.begin(), saves.end());
     qDebug().noquote() << QString("checkout of a 500-line bill: opening median %1 ms (best %2 ms), "
                                   "save without printing median %3 ms (best %4 ms)")
-                              .arg(opens.at(runs / 2) / 1000.0, 0, 'f', 1)
-                              .arg(opens.first() / 1000.0, 0, 'f', 1)
-                              .arg(saves.at(runs / 2) / 1000.0, 0, 'f', 1)
-                              .arg(saves.first() / 1000.0, 0, 'f', 1);
+                              .arg(opens.medianMs(), 0, 'f', 1)
+                              .arg(opens.fastestMs(), 0, 'f', 1)
+                              .arg(saves.medianMs(), 0, 'f', 1)
+                              .arg(saves.fastestMs(), 0, 'f', 1);
 }
 
 QEL_TEST_MAIN(tst_BenchCloseHouse)

@@ -7,6 +7,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "mdThisPrint.h"
 
 #include <QElapsedTimer>
@@ -60,17 +61,13 @@ void tst_BenchDocuments::finalBill200Lines()
     QVERIFY(mdThisPrint::PrintExpense(b, true));
     qInfo("first room bill of the run (layout read, fonts loaded): %.1f ms", cold.nsecsElapsed() / 1e6);
 
-    QVector<qint64> times;
-    for (int i = 0; i < 15; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(mdThisPrint::PrintExpense(b, true));
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
+    bool printed = true;
+    const TestSupport::Timings times = TestSupport::timeRuns(
+        15, [&] { printed = mdThisPrint::PrintExpense(b, true) && printed; });
+    QVERIFY(printed);
     qInfo("200-line room bill to PDF (query, labels, render): median %.1f ms, fastest %.1f ms, slowest %.1f ms "
           "(aim: under 100 ms)",
-          times[times.size() / 2] / 1e6, times.first() / 1e6, times.last() / 1e6);
+          times.medianMs(), times.fastestMs(), times.slowestMs());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(jobs.size(), 16);
     QCOMPARE(jobs.last().report, QStringLiteral("DREndExpense"));

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmMain.h"
 
 #include <QElapsedTimer>
@@ -30,10 +31,9 @@ qint64 rssKiB()
     return -1;
 }
 
-double medianMs(QVector<qint64> ns)
+double medianMs(const QVector<qint64> &ns)
 {
-    std::sort(ns.begin(), ns.end());
-    return ns.isEmpty() ? 0 : ns.at(ns.size() / 2) / 1e6;
+    return TestSupport::Timings(ns).medianMs();
 }
 
 } // namespace

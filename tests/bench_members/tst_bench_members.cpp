@@ -3,6 +3,7 @@
 #include "MemberQueries.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmMemberList.h"
 
 #include <QElapsedTimer>
@@ -41,15 +42,7 @@ const QStringList Given{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", 
 // Median of `runs` timings of body, in milliseconds.
 double medianMs(int runs, const std::function<void()> &body)
 {
-    QVector<qint64> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
+    return TestSupport::timeRuns(runs, body).medianMs();
 }
 
 } // namespace

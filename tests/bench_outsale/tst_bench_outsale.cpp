@@ -5,6 +5,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmOutSale.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ private slots:
         frmOutSale w;
         w.LoadWares();
         w.chkPrint->setChecked(false);
-        QVector<qint64> ns;
+        TestSupport::Timings ns;
         for (int run = 0; run < 21; ++run) {
             for (int line = 0; line < 50; ++line) {
                 w.lvwWare->selectRow((run * 50 + line) % 500);
@@ -65,12 +66,11 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             QVERIFY(w.SaveData());
-            ns << timer.nsecsElapsed();
+            ns.add(timer.nsecsElapsed());
         }
         QCOMPARE(ZRmdDbAccess::GetFirstValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
-        std::sort(ns.begin(), ns.end());
         qInfo("counter sale of 50 lines saved: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: under 30 ms)",
-              ns[ns.size() / 2] / 1e6, ns.first() / 1e6, ns.last() / 1e6);
+              ns.medianMs(), ns.fastestMs(), ns.slowestMs());
     }
 };
 

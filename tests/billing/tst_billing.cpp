@@ -84,8 +84,8 @@ private slots:
     void assortEmployeeSupplierCombos();
     void expendTime_data();
     void expendTime();
-    void openCalc();
-    void openNotepad();
+    void openTool_data();
+    void openTool();
 
 private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
@@ -548,33 +548,34 @@ void TestBilling::expendTime()
 
 // The calculator and the text editor: the first that starts; when none does,
 // a message saying what to install on this system.
-void TestBilling::openCalc()
+void TestBilling::openTool_data()
 {
-    TestSupport::MessageRecorder rec;
-    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
-    QVERIFY(!mdThisSql::OpenCalc());
-    QCOMPARE(rec.shown.size(), 1);
-    QVERIFY2(!rec.shown[0].text.contains("Windows") && !rec.shown[0].text.contains("控制面板")
-                 && rec.shown[0].text.contains("apt install"),
-             qPrintable(rec.shown[0].text));
-    rec.clear();
-    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator", "true"});
-    QVERIFY(mdThisSql::OpenCalc());
-    QVERIFY(rec.shown.isEmpty());
+    QTest::addColumn<bool>("calculator");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("calculator") << true
+                                << "没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
+                                   "install gnome-calculator），然后再试。";
+    QTest::newRow("text editor") << false
+                                 << "没有找到文本编辑器。请用系统的软件管理安装一个文本编辑器（例如在终端中执行 sudo "
+                                    "apt install gedit），然后再试。";
 }
 
-void TestBilling::openNotepad()
+void TestBilling::openTool()
 {
+    QFETCH(bool, calculator);
+    QFETCH(QString, missing);
+    const auto setPrograms = calculator ? mdThisSql::SetCalculatorPrograms : mdThisSql::SetEditorPrograms;
+    const auto open = calculator ? mdThisSql::OpenCalc : mdThisSql::OpenNotepad;
     TestSupport::MessageRecorder rec;
-    mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
-    QVERIFY(!mdThisSql::OpenNotepad());
-    QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
-    QVERIFY(rec.shown[0].text.contains("apt install"));
+    setPrograms({"/nonexistent/program"});
+    QVERIFY(!open());
+    QCOMPARE(rec.texts(), QStringList{missing});
     rec.clear();
-    mdThisSql::SetEditorPrograms({"/nonexistent/editor", "true"});
-    QVERIFY(mdThisSql::OpenNotepad());
+    setPrograms({"/nonexistent/program", "true"});
+    const bool started = open();
+    setPrograms({});
+    QVERIFY(started);
     QVERIFY(rec.shown.isEmpty());
-    mdThisSql::SetEditorPrograms({});
 }
 
 QEL_TEST_MAIN(TestBilling)

@@ -3,7 +3,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
@@ -130,23 +129,6 @@ private slots:
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("peek");
         QFile::remove(file);
-    }
-
-    // The full year, for the figure of how long a benchmark waits for it.
-    void fullYearFillTime()
-    {
-        if (qEnvironmentVariableIsEmpty("QEL_BUSY_YEAR"))
-            QSKIP("set QEL_BUSY_YEAR=1 to build the full year");
-        TestSupport::ProgramDir dir;
-        QElapsedTimer t;
-        t.start();
-        const TestSupport::BusyYearFigures fig = TestSupport::fillBusyYear();
-        qInfo("busy year: %lld bills, %lld lines, %lld counter sales in %lld ms", static_cast<long long>(fig.closedBills),
-              static_cast<long long>(fig.billLines), static_cast<long long>(fig.counterSales),
-              static_cast<long long>(t.elapsed()));
-        QCOMPARE(count("select count(*) from ExpenseDetail where ExpenseID in (select ExpenseID from Expense "
-                       "where State = 0)"),
-                 qint64(500000));
     }
 };
 

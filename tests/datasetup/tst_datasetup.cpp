@@ -101,10 +101,15 @@ private slots:
     void buttonsWithoutAFileDoNothing()
     {
         MessageRecorder rec;
+        const TableSnapshot before(Tables);
+        const QDir backups(m_dir->file(QStringLiteral("DBBackup")));
+        const QStringList copies = backups.entryList(QDir::Files);
         press("cmdBackup");
         press("cmdResume");
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_ended.isEmpty());
+        QVERIFY(TableSnapshot(Tables) == before);
+        QCOMPARE(backups.entryList(QDir::Files), copies);
     }
 
     // As a user would: back up, go on working, restore the copy; the program

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -26,6 +25,11 @@ namespace {
 const QString Venue = QStringLiteral("青禾KTV旗舰店");
 
 QDate Day1() { return QDate(2024, 3, 1); }
+// When the lines of a ticket were taken: on the day the numbers are dated.
+QDateTime At()
+{
+    return QDateTime(Day1(), QTime(20, 15));
+}
 
 } // namespace
 
@@ -56,9 +60,8 @@ private:
         ware(QStringLiteral("W1"), QStringLiteral("宫保鸡丁"), QStringLiteral("T1"));
         ware(QStringLiteral("W3"), QStringLiteral("鲜榨橙汁"), QStringLiteral("T3"));
         ware(QStringLiteral("WX"), QStringLiteral("矿泉水"), QStringLiteral("TX"));
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600),
-             QStringLiteral("小王"));
-        const QDateTime t = QDateTime::currentDateTime();
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), At().addSecs(-3600), QStringLiteral("小王"));
+        const QDateTime t = At();
         line(false, "B1", "K1", "A01", t, {"K1", "W1", 2, 28, "1", QStringLiteral("少辣")});
         line(false, "B1", "K1", "A01", t, {"K2", "W3", 1, 15, "3"});
         line(false, "B1", "K1", "A01", t, {"K3", "WX", 3, 5, ""});
@@ -74,6 +77,7 @@ private slots:
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
         mdThisPrint::SetToday([this] { return m_today; });
+        frmPrintHC::SetClock([] { return At().addSecs(600); });
     }
     void cleanup()
     {
@@ -84,6 +88,7 @@ private slots:
                 QFile::copy(j.pdfFile, keep + QLatin1Char('/') + QFileInfo(j.pdfFile).fileName());
         }
         mdThisPrint::SetToday({});
+        frmPrintHC::SetClock({});
         m_session.reset();
     }
 
@@ -108,9 +113,8 @@ private slots:
         const QStringList names{QStringLiteral("青岛啤酒"), QStringLiteral("开心果")};
         for (int i = 0; i < names.size(); ++i)
             ware(QStringLiteral("W%1").arg(i), names[i], QStringLiteral("T"));
-        bill(QStringLiteral("20240301-120000-01"), QStringLiteral("R1"), QDateTime::currentDateTime(),
-             QStringLiteral("小王"));
-        const QDateTime t = QDateTime::currentDateTime();
+        bill(QStringLiteral("20240301-120000-01"), QStringLiteral("R1"), At(), QStringLiteral("小王"));
+        const QDateTime t = At();
         for (int i = 0; i < nums.size(); ++i)
             line(false, "20240301-120000-01", "BATCH'1", "A01", t,
                  {QStringLiteral("D%1").arg(i), QStringLiteral("W%1").arg(i), nums[i], prices[i]});
@@ -138,8 +142,8 @@ private slots:
     {
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("果盘"), QStringLiteral("T"));
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime(), QString());
-        const QDateTime t = QDateTime::currentDateTime();
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), At(), QString());
+        const QDateTime t = At();
         line(false, "B1", "C1", "A01", t, {"D1", "W1", 1, 30});
         line(false, "B1", "C1", "A01", t, {"D2", "W1", 1, 99, "", "", 1}); // deleted
         line(false, "B1", "C1", "A01", t, {"D3", "GONE", 2, 4.5});        // goods deleted since
@@ -332,7 +336,7 @@ private slots:
         QFETCH(bool, isOutsale);
         QFETCH(QString, who);
         kitchenBatch();
-        const QDateTime t = QDateTime::currentDateTime();
+        const QDateTime t = At();
         line(true, "20240301-00007", "20240301-00007", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
         const QString code = isOutsale ? QStringLiteral("20240301-00007") : QStringLiteral("K1");
         station(1, true, QStringLiteral("Kitchen1"));
@@ -355,7 +359,8 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), true);
         QCOMPARE(m_session->jobs.size(), 1);
-        QVERIFY(m_session->jobs[0].caption.isEmpty() || m_session->jobs[0].caption == QStringLiteral("后厨单"));
+        // No number: the job goes by the layout's own name.
+        QCOMPARE(m_session->jobs[0].caption, QStringLiteral("后厨单"));
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
     }
 
@@ -430,7 +435,7 @@ private slots:
         // The counter sale prints inside its save transaction: a rollback
         // takes the stored numbers and the counter back with the sale.
         kitchenBatch();
-        const QDateTime t = QDateTime::currentDateTime();
+        const QDateTime t = At();
         line(true, "20240301-00008", "20240301-00008", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
@@ -504,33 +509,43 @@ private slots:
 
     void interimListDetailedWithRoomCharge()
     {
-        // Stay clear of a minute boundary between the set-up and the print.
-        if (QTime::currentTime().second() >= 55)
-            QThread::sleep(6);
         ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
                                 {{"PayLevelID", "P1"}, {"PayLevelName", "买断"}, {"payType", 0}, {"start1", 0},
                                  {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 120}, {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QStringLiteral("P1"));
-        QDateTime open = QDateTime::currentDateTime().addSecs(-125 * 60);
-        open.setTime(QTime(open.time().hour(), open.time().minute()));
-        bill(QStringLiteral("B9"), QStringLiteral("R1"), open, QStringLiteral("小王"), {{"PayLevelID", "P1"}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("青岛啤酒"), QStringLiteral("T"));
-        const QDateTime t = QDateTime::currentDateTime();
-        line(false, "B9", "X1", "A01", t, {"D1", "W1", 3, 10});
-        line(false, "B9", "X2", "A01", t, {"D2", "W1", 2, 10});
+        line(false, "B9", "X1", "A01", At(), {"D1", "W1", 3, 10});
+        line(false, "B9", "X2", "A01", At(), {"D2", "W1", 2, 10});
         mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
         mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("3"));
 
-        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
-        QVERIFY(mdThisPrint::PrintExpense(b, false));
+        // The list charges the room up to the time of printing, read inside
+        // the print: the bill opens 2 hours 5 minutes before, to the minute,
+        // and a print that straddles a minute is done again.
+        QDateTime open, printed;
+        for (int attempt = 0; attempt < 3 && !printed.isValid(); ++attempt) {
+            const QDateTime before = QDateTime::currentDateTime();
+            open = before.addSecs(-125 * 60);
+            open.setTime(QTime(open.time().hour(), open.time().minute()));
+            ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = 'B9'"));
+            bill(QStringLiteral("B9"), QStringLiteral("R1"), open, QStringLiteral("小王"), {{"PayLevelID", "P1"}});
+            m_session->jobs.clear();
+            const RecordSet b = ZRmdDbAccess::GetRecordSet(
+                QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
+            QVERIFY(mdThisPrint::PrintExpense(b, false));
+            const QDateTime after = QDateTime::currentDateTime();
+            if (before.secsTo(after) < 60 && before.time().minute() == after.time().minute())
+                printed = before;
+        }
+        QVERIFY(printed.isValid());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), 1); // the interim list prints once
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DREndExpense"));
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         const QString text = textOf(0);
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM-ddHH:mm"));
+        const QString now = printed.toString(QStringLiteral("MM-ddHH:mm"));
         for (const QString &s : {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
                                  QStringLiteral("电话：0571-88886666"), QStringLiteral("欢迎再次光临"),
                                  QStringLiteral("包厢大包-A01"), QStringLiteral("单据B9"),
@@ -548,11 +563,12 @@ private slots:
                                 {{"PayLevelID", "P0"}, {"PayLevelName", "免费"}, {"payType", 0}, {"start1", 0},
                                  {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 0}, {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
+        // Charged up to the real time of printing: opened an hour before it.
         bill(QStringLiteral("B5"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600), QString(),
              {{"PayLevelID", "P0"}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("绿茶"), QStringLiteral("T"));
-        line(false, "B5", "X1", "B02", QDateTime::currentDateTime(), {"D1", "W1", 2, 6});
+        line(false, "B5", "X1", "B02", At(), {"D1", "W1", 2, 6});
         mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
         mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("4"));
 
@@ -823,9 +839,8 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         wareType(QStringLiteral("T1"), 1);
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime::currentDateTime(), QStringLiteral("小王"));
-        line(false, "B1", "K9", "A01", QDateTime::currentDateTime(),
-             {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), At(), QStringLiteral("小王"));
+        line(false, "B1", "K9", "A01", At(), {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
         mdThisPrint::PrintHC(false, QStringLiteral("K9"), false);
         QCOMPARE(m_session->jobs.size(), 1);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);

@@ -300,7 +300,7 @@ private slots:
         });
         frmTstItem editor;
         QVERIFY(!editor.Edit(QStringLiteral("A1")));
-        QCOMPARE(boxes.texts(), QStringList{EditorBase::DefaultVanishedText()});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到您要修改的数据，可能已被删除！")});
         QCOMPARE(driver.shown.size(), beforeLoad ? 0 : 1);
         QCOMPARE(count(QStringLiteral("TstItem")), 0);
         QCOMPARE(count(QStringLiteral("TstLog")), 0);

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "PrintCapture.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SystemInfo.h"
@@ -36,8 +37,7 @@ class TestFind : public QObject
 private:
     std::unique_ptr<PeriodStage> m_stage;
     std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
-    QTemporaryDir m_pdf;
-    QList<ReportJob> m_jobs;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
 
     static int rowOf(ListView *list, const QString &key)
     {
@@ -49,10 +49,7 @@ private:
         w->dtpStart->setDateTime(start);
         w->dtpEnd->setDateTime(end);
     }
-    QString onlyPdf()
-    {
-        return m_jobs.isEmpty() ? QString() : m_jobs.last().pdfFile;
-    }
+    QString onlyPdf() { return m_print->jobs.isEmpty() ? QString() : m_print->jobs.last().pdfFile; }
 
 private slots:
     void initTestCase()
@@ -61,26 +58,25 @@ private slots:
         fill();
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdPuissance::ThisOperatorName = QStringLiteral("李收银");
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
         mdThis::DefaultPrinterName = QStringLiteral("Office");
         mdThis::RestorePrinter();
     }
     void cleanupTestCase()
     {
         TestSupport::closeInstance<frmFind>();
-        Report::SetJobObserver({});
         mdThis::SetReceiptPrinterReader({});
         m_stage.reset();
     }
     void init()
     {
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
-        m_jobs.clear();
+        m_print = std::make_unique<TestSupport::PrintCapture>();
         m_stage->opened.clear();
     }
     void cleanup()
     {
         TestSupport::closeInstance<frmFind>();
+        m_print.reset();
         m_boxes.reset();
         Dialogs::setModalHandler({});
     }
@@ -226,7 +222,7 @@ private slots:
     {
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
-        QString pdfFile = m_pdf.filePath(QStringLiteral("billlist.pdf"));
+        QString pdfFile = m_print->pdf.filePath(QStringLiteral("billlist.pdf"));
         int previews = 0;
         Dialogs::setModalHandler([&](QDialog *) {
             ++previews;
@@ -294,15 +290,13 @@ private slots:
     // start-up default is the printer again afterwards.
     void statementPrintout()
     {
-        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
         mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         w->cmdFindPrintOK->click();
-        qunsetenv("PRINT_TO_PDF_DIR");
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs.last().report, QStringLiteral("DRFindPrint"));
-        QCOMPARE(m_jobs.last().printer, QStringLiteral("Receipt58"));
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRFindPrint"));
+        QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         for (const char *expected : {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00",
@@ -313,7 +307,6 @@ private slots:
 
     void statementWithoutBillsStillPrints()
     {
-        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
         mdThis::SetReceiptPrinterReader([] { return QString(); });
         frmFind *w = open(0);
         // 14 December: one bill by day... but only S3 among counter sales that
@@ -322,9 +315,8 @@ private slots:
         w->cmdFind->click();
         QCOMPARE(w->lvwExpense->itemCount(), 0);
         w->cmdFindPrintOK->click();
-        qunsetenv("PRINT_TO_PDF_DIR");
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs.last().printer, QStringLiteral("Office")); // no receipt printer set
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Office")); // no receipt printer set
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         QVERIFY2(text.contains(QStringLiteral("实收合计0.00")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("外卖合计8.00")), qPrintable(text));
@@ -333,7 +325,6 @@ private slots:
     // A failed print reports itself and leaves the start-up printer chosen.
     void failedStatementRestoresThePrinter()
     {
-        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
         mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
@@ -341,8 +332,7 @@ private slots:
         Report::ClearCache();
         w->cmdFindPrintOK->click();
         QVERIFY(QFile::rename(layout + ".away", layout));
-        qunsetenv("PRINT_TO_PDF_DIR");
-        QCOMPARE(m_jobs.size(), 0);
+        QCOMPARE(m_print->jobs.size(), 0);
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),

@@ -343,7 +343,7 @@ private slots:
             click(d, "OKButton");
         });
         QVERIFY(frmWare().Edit(QStringLiteral("W1")));
-        QCOMPARE(shown, frmWare::MissingTypeText(QStringLiteral("GONE")));
+        QCOMPARE(shown, QStringLiteral("GONE（分类已不存在）"));
         QCOMPARE(field(QStringLiteral("SELECT WareTypeID || WareName FROM Ware")), QStringLiteral("GONE百事"));
     }
 

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "PrintCapture.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "StockDocBrowser.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ZRmdDbAccess;
@@ -163,8 +163,7 @@ private slots:
         o.openTime = QDateTime::currentDateTime();
         o.openOperator = mdPuissance::ThisOperatorName;
         const QString bill = Bills::Open(o);
-        QTemporaryDir pdf;
-        qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8());
+        TestSupport::PrintCapture print;
         driver.on(QStringLiteral("frmExpenseDetail"), [](QDialog *d) {
             auto *w = qobject_cast<frmExpenseDetail *>(d);
             QVERIFY(w->FindWareByMnemonic(QStringLiteral("qd")) >= 0);

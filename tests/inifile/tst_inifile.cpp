@@ -2,6 +2,7 @@
 #include "AutoRun.h"
 #include "IniFile.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,12 +226,14 @@ void tst_IniFile::writeFailsInReadOnlyFolder()
     QTemporaryDir ro;
     const QString file = ro.filePath("config.ini");
     writeBytes(file, "[JMVR]\nIsTopRun=0\n");
-    QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool wrote = WriteIniFile("JMVR", "IsTopRun", "1", file);
-    const bool created = WriteIniFile("JMVR", "IsTopRun", "1", ro.filePath("other.ini"));
-    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFileInfo(ro.path()).isWritable() && ::geteuid() == 0)
-        QSKIP("running as root: permissions are not enforced");
+    bool wrote = false, created = false;
+    {
+        const TestSupport::WriteLock lock(ro.path());
+        if (!lock.held())
+            QSKIP("no way to make a folder refuse new files here");
+        wrote = WriteIniFile("JMVR", "IsTopRun", "1", file);
+        created = WriteIniFile("JMVR", "IsTopRun", "1", ro.filePath("other.ini"));
+    }
     QVERIFY(!wrote);
     QVERIFY(!created);
     QCOMPARE(ReadIniFile("JMVR", "IsTopRun", file), QString("0"));
@@ -239,11 +242,13 @@ void tst_IniFile::writeFailsInReadOnlyFolder()
 void tst_IniFile::writeFailsOnReadOnlyFile()
 {
     writeBytes(m_file, "[JMVR]\nIsTopRun=0\n");
-    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner));
-    const bool wrote = WriteIniFile("JMVR", "IsTopRun", "1", m_file);
-    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
-    if (::geteuid() == 0)
-        QSKIP("running as root: permissions are not enforced");
+    bool wrote = false;
+    {
+        const TestSupport::WriteLock lock(m_file);
+        if (!lock.held())
+            QSKIP("no way to make a file refuse writes here");
+        wrote = WriteIniFile("JMVR", "IsTopRun", "1", m_file);
+    }
     QVERIFY(!wrote);
     QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_file), QString("0"));
 }
@@ -396,18 +401,18 @@ void tst_IniFile::autoRunWriteFailure()
         QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(rec.shown.at(0).text.contains("/proc/autostart"), qPrintable(rec.shown.at(0).text));
     }
-    if (::geteuid() == 0)
-        QSKIP("running as root: permissions are not enforced");
+    // A settings folder that is a plain file: no autostart folder below it, even for root.
     TestSupport::MessageRecorder rec;
     QTemporaryDir xdg;
-    qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
-    QVERIFY(QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString plain = xdg.filePath("config");
+    writeBytes(plain, "x");
+    qputenv("XDG_CONFIG_HOME", plain.toLocal8Bit());
     const bool ok = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
-    QFile::setPermissions(xdg.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!ok);
     QVERIFY(!mdAutoRun::IsAutoRun("qel"));
-    QCOMPARE(rec.shown.size(), 1);
     qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.shown.at(0).text, QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

@@ -305,6 +305,31 @@ private slots:
         QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / ScreenDpi());
     }
 
+    // Whole inches stay whole twips at any screen: columns of 1 and 2 inches
+    // (1440 + 2880 twips); the last gets the distance to the list's width
+    // less 60, whichever side of it the list's width lies.
+    void fitLastColumnWorked_data()
+    {
+        QTest::addColumn<int>("inches");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("wider than the columns") << 6 << 4260.0; // 8640 - 4320 - 60
+        QTest::newRow("narrower than the columns") << 2 << 1380.0; // 4320 - 2880 - 60
+    }
+    void fitLastColumnWorked()
+    {
+        QFETCH(int, inches);
+        QFETCH(double, expected);
+        const int dpi = int(std::lround(ScreenDpi()));
+        QCOMPARE(ScreenDpi(), double(dpi));
+        ListView list;
+        list.resize(inches * dpi, 200);
+        list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1440);
+        list.addColumnTwips(QStringLiteral("b"), QStringLiteral("B"), 2880);
+        list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
+        ZRmdForm::FitLastColumn(&list);
+        QCOMPARE(list.columnWidthTwips(2), expected);
+    }
+
     void twips()
     {
         QCOMPARE(TwipsToPixels(1440), int(std::lround(ScreenDpi())));

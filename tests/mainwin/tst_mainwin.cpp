@@ -551,15 +551,26 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("LockTime")));
     }
 
-    // 记事本 with no editor on the system says what to install.
-    void notepadWithoutAnEditorSaysSo()
+    // 计算器 and 记事本 with nothing of the kind on the system say what to install.
+    void toolWithoutAProgramSaysSo_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("calculator") << "mnuOtherToolsCalc" << mdThisSql::NoCalculatorText;
+        QTest::newRow("text editor") << "mnuOtherToolsNotepad" << mdThisSql::NoEditorText;
+    }
+    void toolWithoutAProgramSaysSo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
         frmMain *m = open();
+        mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
         mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
-        m->Action("mnuOtherToolsNotepad")->trigger();
+        m->Action(action)->trigger();
+        mdThisSql::SetCalculatorPrograms({});
         mdThisSql::SetEditorPrograms({});
-        QCOMPARE(rec.texts(), QStringList{mdThisSql::NoEditorText});
+        QCOMPARE(rec.texts(), QStringList{text});
     }
 
     // A picture missing from the program folder leaves its button in line.
@@ -743,11 +754,8 @@ private slots:
         QCOMPARE(m->lblDesc->text(), QStringLiteral("生日聚会"));
         QCOMPARE(m->lblExpenseMoney->text(), QStringLiteral("￥110.00"));
         // 15:55 to 18:00 in 15-minute units at 90 an hour from 12:00: 8 full units and 5 minutes over the free 5.
-        Money ware, house;
-        fExpense().GetByIDCurrency("E1", Now0, ware, house);
-        QCOMPARE(m->lblHouseMoney->text(), house.toCurrencyString());
-        QCOMPARE(m->lblOughtMoney->text(), (house + ware).toCurrencyString());
-        QVERIFY(house > Money());
+        QCOMPARE(m->lblHouseMoney->text(), QStringLiteral("￥180.00"));
+        QCOMPARE(m->lblOughtMoney->text(), QStringLiteral("￥290.00"));
         QCOMPARE(m->lvwDetail->itemCount(), 2);
         QCOMPARE(m->lvwDetail->text(0, 0), QStringLiteral("果盘"));
         // An idle room after it: title and plan only, money cleared.
@@ -1315,8 +1323,7 @@ private slots:
         m->ctbThis->setCurrentIndex(1);
         clickRoom(m, "A102");
         QTest::qWait(30);
-        if (!qEnvironmentVariableIsEmpty("QEL_SCREENSHOT_DIR"))
-            m->grab().save(qEnvironmentVariable("QEL_SCREENSHOT_DIR") + "/mainwin-minimum.png");
+        TestSupport::shot(m, QStringLiteral("mainwin-minimum"));
         QWidget *page = m->ctbThis->currentWidget();
         QList<QWidget *> controls;
         for (QWidget *w : page->findChildren<QWidget *>()) {
@@ -1356,21 +1363,20 @@ private slots:
         QTest::qWait(20);
         QVERIFY(m->CTabThis->height() > 0); // tabs added while hidden still get their room
         clickRoom(m, "A102");
-        const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
         QTest::qWait(50);
-        const QPixmap board = m->grab();
-        QVERIFY(!board.isNull());
-        if (!dir.isEmpty()) {
-            board.save(dir + "/mainwin-board.png");
+        QVERIFY(!m->grab().isNull());
+        // The other pages only when someone will look at them.
+        if (!qEnvironmentVariableIsEmpty("QEL_SHOT_DIR")) {
+            TestSupport::shot(m, QStringLiteral("mainwin-board"));
             m->cmdView->click();
-            m->grab().save(dir + "/mainwin-report.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-report"));
             m->ShowHomePage(true);
             QTest::qWait(50);
-            m->grab().save(dir + "/mainwin-start.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-start"));
             m->ShowGuide();
-            m->grab().save(dir + "/mainwin-guide.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-guide"));
             m->ShowHelpFile();
-            m->grab().save(dir + "/mainwin-help.png");
+            TestSupport::shot(m, QStringLiteral("mainwin-help"));
         }
     }
 };

@@ -608,8 +608,8 @@ private slots:
         QVERIFY(!editor.SetPhotoFile(text));
         QVERIFY(!editor.SetPhotoFile(big));
         QCOMPARE(editor.photoMarker(), photoFixture()); // the earlier choice stays
-        QCOMPARE(m_boxes->shown.size(), 2);
-        QVERIFY(m_boxes->texts().at(0) != m_boxes->texts().at(1));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList({"此文件不是可以显示的图片，请重新选择！", "图片不能大于5MB，请选择较小的图片！"}));
     }
 
     // ---- Member list -------------------------------------------------------

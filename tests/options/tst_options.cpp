@@ -143,6 +143,7 @@ private slots:
         m_dir.reset();
     }
 
+private:
     // An operator holding no right at all.
     void signInWithoutRights()
     {
@@ -150,6 +151,8 @@ private slots:
         mdPuissance::ThisOperatorID = QStringLiteral("op2");
         mdPuissance::ThisOperatorName = QStringLiteral("小王");
     }
+
+private slots:
 
     void showsTabAndLoadsStoredSettings()
     {

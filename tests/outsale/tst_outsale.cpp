@@ -16,6 +16,7 @@
 #include "frmDetailInfo.h"
 #include "frmMain.h"
 #include "frmOutSale.h"
+#include "mdThisPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ QString stock(const QString &wareID)
 
 QString todaysNumber(int n)
 {
-    return QDate::currentDate().toString("yyyyMMdd") + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
+    return Now0.date().toString("yyyyMMdd") + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
 // The rows of a table as "col=value" lists, ordered by key, for exact checks.
@@ -145,6 +146,7 @@ private slots:
         TestSupport::signIn("admin");
         mdPuissance::ThisOperatorDiscount = 1000;
         frmMain::SetClock([] { return Now0; });
+        mdThisPrint::SetToday([] { return Now0.date(); });
         m = frmMain::ShowMain();
         QVERIFY(m);
         mdThis::SetupValue = mdThis::SetupValueRecord();
@@ -173,6 +175,7 @@ private slots:
         frmMain::Unload();
         MainCommands::ClearHandlers();
         frmMain::SetClock({});
+        mdThisPrint::SetToday({});
         Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
         qunsetenv("PRINT_TO_PDF_DIR");

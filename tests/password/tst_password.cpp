@@ -1,6 +1,5 @@
 #include "Password.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 class tst_Password : public QObject
@@ -20,7 +19,6 @@ private slots:
     void tamperedHashFails();
     void storedIterationsAreUsed();
     void constantTimeEquals();
-    void verifyTime();
     void countAndRehash_data();
     void countAndRehash();
 };
@@ -198,16 +196,6 @@ void tst_Password::constantTimeEquals()
     QVERIFY(!Password::ConstantTimeEquals("abc", "abd"));
     QVERIFY(!Password::ConstantTimeEquals("abc", "ab"));
     QVERIFY(!Password::ConstantTimeEquals(QByteArray("a\0b", 3), QByteArray("a\0c", 3)));
-}
-
-void tst_Password::verifyTime()
-{
-    // Reports the cost of one check at the default count; never fails on time.
-    const QString stored = Password::MakeHash("secret");
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(Password::Verify("secret", stored));
-    qInfo("one check at %d iterations: %lld ms", Password::DefaultIterations(), timer.elapsed());
 }
 
 // New hashes use at least today's recommended count for PBKDF2-HMAC-SHA256;

@@ -197,7 +197,7 @@ private slots:
     {
         station(1, true, QStringLiteral("Kitchen1"));
         frmPrintHC *w = frmPrintHC::ShowMe();
-        qputenv("PRINT_TO_PDF_DIR", "/dev/null/cannot");
+        QVERIFY(m_session->breakOutput());
         w->lvwThis->selectRow(0);
         w->OKButton->click();
         QCOMPARE(m_session->boxes.shown.size(), 1);

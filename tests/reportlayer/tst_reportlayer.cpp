@@ -69,6 +69,7 @@ class TestReportLayer : public QObject
 
 private:
     QTemporaryDir *m_pdfDir = nullptr;
+    QTemporaryDir *m_noServer = nullptr;
     QList<ReportJob> m_jobs;
 
     void usePdf() { qputenv("PRINT_TO_PDF_DIR", m_pdfDir->path().toUtf8()); }
@@ -105,7 +106,20 @@ private slots:
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
         noPdf();
     }
-    void cleanupTestCase() { delete m_pdfDir; }
+    void initTestCase()
+    {
+        // Printers of this machine stay out of sight: a print server that
+        // is not there and no default queue named, before Qt first asks.
+        m_noServer = new QTemporaryDir;
+        qputenv("CUPS_SERVER", QFile::encodeName(m_noServer->filePath(QStringLiteral("cups.sock"))));
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
+    }
+    void cleanupTestCase()
+    {
+        delete m_pdfDir;
+        delete m_noServer;
+    }
 
     void formats_data()
     {
@@ -368,17 +382,20 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
     }
 
+    void restoreFallsBackWhenStartupPrinterIsGone_data()
+    {
+        QTest::addColumn<QString>("startup");
+        QTest::newRow("removed since the start") << "Removed Printer";
+        QTest::newRow("no printer installed at start") << "";
+    }
     void restoreFallsBackWhenStartupPrinterIsGone()
     {
+        QFETCH(QString, startup);
         noPdf();
         mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::DefaultPrinterName = QStringLiteral("Removed Printer");
+        mdThis::DefaultPrinterName = startup;
         mdThis::RestorePrinter();
         // Not left on the job's printer: back to the system's default.
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
-        mdThis::DefaultPrinterName.clear(); // no printer installed at start
-        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::RestorePrinter();
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
     }
 
@@ -549,11 +566,10 @@ private slots:
 
     void printingWithoutAnyPrinterFails()
     {
-        // No PDF mode and no real printer here: the job must fail, not vanish.
+        // No PDF mode and no printer installed: the job must fail, not vanish.
         noPdf();
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers");
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{});
+        QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         mdThis::DefaultPrinterName.clear();
         mdThis::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));

@@ -51,7 +51,7 @@ QDateTime at(const QString &text)
     return dt;
 }
 
-// The calculation written out unit by unit, exactly as described, to check
+// The charge worked out the slow way, one unit after another, to check
 // that the faster loop gives the same sums.
 Money referenceTimeMoney(const QDateTime &start, const QDateTime &end, int unit, int rule,
                          int grace, const PricePlan &p)

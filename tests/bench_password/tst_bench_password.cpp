@@ -1,0 +1,26 @@
+// The cost of one password check at the default count, reported and never
+// judged: it is what every sign-in waits for.
+#include "Password.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestBenchPassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verifyTime()
+    {
+        const QString stored = Password::MakeHash(QStringLiteral("secret"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(Password::Verify(QStringLiteral("secret"), stored));
+        qInfo("one check at %d iterations: %lld ms", Password::DefaultIterations(),
+              static_cast<long long>(timer.elapsed()));
+        QVERIFY(!Password::Verify(QStringLiteral("Secret"), stored));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBenchPassword)
+#include "tst_bench_password.moc"

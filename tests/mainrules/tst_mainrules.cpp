@@ -1,0 +1,73 @@
+// The board's refresh interval, at start from the stored setting and when
+// the interval box is left: whole tables, no window.
+#include "frmMainRules.h"
+
+#include <QTest>
+
+class TestMainRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupRefreshSeconds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("never stored") << "" << 0;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("below 3") << "2" << 0;
+        QTest::newRow("2.5 rounds to 2") << "2.5" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("3.5 rounds to 4") << "3.5" << 4;
+        QTest::newRow("4.5 rounds to 4") << "4.5" << 4;
+        QTest::newRow("leading number") << "10秒" << 10;
+        QTest::newRow("blanks around") << " 12 " << 12;
+        QTest::newRow("the longest") << "65" << 65;
+        QTest::newRow("65.5 rounds to 66, cut") << "65.5" << 65;
+        QTest::newRow("five minutes, cut") << "300" << 65;
+    }
+    void startupRefreshSeconds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, seconds);
+        QCOMPARE(MainRules::StartupRefreshSeconds(stored), seconds);
+    }
+
+    void readIntervalBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("warn");
+        // 0 or no number: off without a word, the box as typed.
+        QTest::newRow("empty") << "" << 0 << "" << false;
+        QTest::newRow("0") << "0" << 0 << "0" << false;
+        QTest::newRow("not a number") << "abc" << 0 << "abc" << false;
+        QTest::newRow("3") << "3" << 3000 << "3" << false;
+        QTest::newRow("3.5") << "3.5" << 3500 << "3.5" << false;
+        QTest::newRow("4.2") << "4.2" << 4200 << "4.2" << false;
+        QTest::newRow("leading number") << "10秒" << 10000 << "10秒" << false;
+        QTest::newRow("the longest") << "65" << 65000 << "65" << false;
+        QTest::newRow("over the longest") << "65.5" << 65000 << "65" << false;
+        QTest::newRow("an hour") << "3600" << 65000 << "65" << false;
+        // Too short: off, the box shows 0 and the cashier is told.
+        QTest::newRow("2.9") << "2.9" << 0 << "0" << true;
+        QTest::newRow("1") << "1" << 0 << "0" << true;
+        QTest::newRow("negative") << "-4" << 0 << "0" << true;
+    }
+    void readIntervalBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, ms);
+        QFETCH(QString, box);
+        QFETCH(bool, warn);
+        const MainRules::IntervalInput in = MainRules::ReadIntervalBox(text);
+        QCOMPARE(in.milliseconds, ms);
+        QCOMPARE(in.boxText, box);
+        QCOMPARE(in.warnTooShort, warn);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainRules)
+#include "tst_mainrules.moc"
