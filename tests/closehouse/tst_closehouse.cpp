@@ -848,5 +848,252 @@ void tst_CloseHouse::fromTheBoard()
     MainCommands::ClearHandlers();
 }
 
+// After a box the focus goes to the box named by it, its text selected, so
+// what the cashier types next replaces it; the member code and the entries
+// stay as they were. The same in settlement mode.
+void tst_CloseHouse::focusAfterTheShortPaymentBox_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("checkout") << false;
+    QTest::newRow("settling a bill on account") << true;
+}
+
+void tst_CloseHouse::focusAfterTheShortPaymentBox()
+{
+    QFETCH(bool, settlement);
+    RealBoxes boxes;
+    QString firstFocus, selected, cash, code, ought, discount;
+    checkout(
+        [&](frmCloseHouse *w) {
+            activate(w);
+            firstFocus = focused() ? focused()->objectName() : QString();
+            if (settlement) {
+                w->FindPayAfter();
+                w->lvwPayAfter->selectRow(0);
+            }
+            w->chkPrint->setChecked(false);
+            box(w, "txtFactPay")->setFocus();
+            box(w, "txtOughtMoney")->setText("88");
+            box(w, "txtFactPay")->setText("50");
+            mouseClick(w->OKButton);
+            settle();
+            QCOMPARE(focused(), box(w, "txtFactPay"));
+            selected = selectedInFocus();
+            type("80");
+            settle();
+            cash = box(w, "txtFactPay")->text();
+            code = box(w, "txtCustomerCode")->text();
+            ought = box(w, "txtOughtMoney")->text();
+            discount = box(w, "txtNoMoney")->text();
+        },
+        settlement);
+    QCOMPARE(boxes.texts, QStringList{"实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！"});
+    QCOMPARE(firstFocus, QStringLiteral("txtCustomerCode"));
+    QCOMPARE(selected, QStringLiteral("50"));
+    QCOMPARE(cash, QStringLiteral("80"));
+    QCOMPARE(code, QString());
+    QCOMPARE(ought, QStringLiteral("88"));
+    QCOMPARE(discount, settlement ? QStringLiteral("2") : QStringLiteral("12"));
+}
+
+// The allowance warning sends the cashier back to 结算 with its text
+// selected; the discount typed stays, and a new amount replaces it.
+void tst_CloseHouse::focusAfterTheAllowanceWarning()
+{
+    mdPuissance::ThisOperatorDiscount = 5;
+    RealBoxes boxes;
+    QString selected, ought, discount, coupon;
+    QWidget *afterWarning = nullptr;
+    QWidget *afterClick = nullptr;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        mouseClick(box(w, "txtOughtMoney"));
+        settle();
+        box(w, "txtOughtMoney")->selectAll();
+        type("90");
+        mouseClick(box(w, "txtFreePay"));
+        settle();
+        afterWarning = focused();
+        selected = selectedInFocus();
+        type("96");
+        mouseClick(box(w, "txtFreePay"));
+        settle();
+        afterClick = focused();
+        ought = box(w, "txtOughtMoney")->text();
+        discount = box(w, "txtNoMoney")->text();
+        coupon = box(w, "txtFreePay")->text();
+        QCOMPARE(afterWarning, box(w, "txtOughtMoney"));
+        QCOMPARE(afterClick, box(w, "txtFreePay"));
+    });
+    QCOMPARE(boxes.texts, QStringList{"对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"});
+    QCOMPARE(selected, QStringLiteral("90"));
+    QCOMPARE(ought, QStringLiteral("96"));
+    QCOMPARE(discount, QStringLiteral("4"));
+    QCOMPARE(coupon, QStringLiteral("0"));
+}
+
+// A wrong password at the save sends the cashier to 密码; the card part
+// stays, and the right password then saves with it.
+void tst_CloseHouse::focusAfterAWrongPasswordAtTheSave()
+{
+    RealBoxes boxes;
+    QString selected;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        QTest::keyClick(focused(), Qt::Key_Return); // on to 密码: the member is looked up
+        settle();
+        QCOMPARE(focused(), box(w, "txtpw"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        type("9");
+        box(w, "txtChongzhiD")->setText("30");
+        box(w, "txtFactPay")->setText("56");
+        w->chkPrint->setChecked(false);
+        mouseClick(w->OKButton);
+        settle();
+        QCOMPARE(focused(), box(w, "txtpw"));
+        selected = selectedInFocus();
+        QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("30"));
+        type("123");
+        QTest::keyClick(focused(), Qt::Key_F4);
+    });
+    QCOMPARE(boxes.texts, QStringList{"您输入的会员密码不对，请重新输入！"});
+    QCOMPARE(selected, QStringLiteral("9"));
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "chongzhipay"), QStringLiteral("30"));
+    QCOMPARE(billValue("E1", "CashPay"), QStringLiteral("56"));
+    QCOMPARE(billValue("E1", "CustomerCode"), QStringLiteral("M1"));
+    QCOMPARE(memberValue("M1", "chongzhi"), QStringLiteral("70"));
+}
+
+// Passing through the member code box without changing it keeps the
+// payments; a changed code is looked up and starts them again.
+void tst_CloseHouse::lookupOnlyWhenTheCodeChanged()
+{
+    RealBoxes boxes;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        box(w, "txtFactPay")->setText("90");
+        mouseClick(box(w, "txtCustomerCode"));
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("90"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
+        mouseClick(box(w, "txtCustomerCode"));
+        box(w, "txtCustomerCode")->selectAll();
+        type("M3");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("100"));
+        QCOMPARE(box(w, "txtMemberName")->text(), QStringLiteral("王五"));
+        // An unknown code: back in the code box with the code selected.
+        mouseClick(box(w, "txtCustomerCode"));
+        box(w, "txtCustomerCode")->selectAll();
+        type("M9");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(focused(), box(w, "txtCustomerCode"));
+        QCOMPARE(selectedInFocus(), QStringLiteral("M9"));
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        QCOMPARE(box(w, "txtMemberName")->text(), QStringLiteral("张三"));
+        QCOMPARE(focused(), box(w, "txtFactPay"));
+    });
+    QCOMPARE(boxes.texts, QStringList{"没找到这个会员！请检查您输入的编号是否正确！"});
+}
+
+// Enter on a focused button presses it, as Space does.
+void tst_CloseHouse::enterOnTheFocusedButton()
+{
+    RealBoxes boxes;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        w->chkPrint->setChecked(false);
+        box(w, "txtFactPay")->setText("100");
+        // Enter on 打印单据 moves to the button, Enter there checks out.
+        w->chkPrint->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget *>(w->OKButton));
+        QTest::keyClick(focused(), Qt::Key_Return);
+    });
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("100"));
+}
+
+// A gift charges nothing but costs the venue its goods: the bill's goods
+// cost counts it at quantity x cost, as a counter sale does. Two beers at 15
+// (cost 6), a fruit plate at 38 (cost 15), peanuts at 12 given away (cost
+// 4), a room charge of 195: due 263, goods cost 12 + 15 + 4 = 31, profit
+// 263 - 31 = 232.
+void tst_CloseHouse::giftLineCountsAtItsCost()
+{
+    ExecuteSQL("DELETE FROM ExpenseDetail WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 195 WHERE PayLevelID = 'P1'");
+    InsertRow("Ware",
+              {{"WareID", "W3"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 15}, {"ProcurePrice", 6}});
+    InsertRow("Ware",
+              {{"WareID", "W4"}, {"WareName", "果盘"}, {"WareTypeID", "T1"}, {"Price", 38}, {"ProcurePrice", 15}});
+    InsertRow("Ware",
+              {{"WareID", "W5"}, {"WareName", "花生"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4}});
+    const auto add = [](const char *ware, const char *num, double price, bool gift) {
+        Bills::NewLine line;
+        line.expenseID = "E1";
+        line.wareID = ware;
+        line.num = Quantity::fromText(num);
+        line.price = Money::fromDouble(price);
+        line.isFree = gift;
+        line.operatorName = "收银甲";
+        line.time = QDateTime::currentDateTime();
+        line.theCode = "101";
+        QVERIFY(Bills::AddLine(line).added);
+    };
+    add("W3", "2", 15, false);
+    add("W4", "1", 38, false);
+    add("W5", "1", 12, true);
+    QCOMPARE(GetFirstValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("263"));
+        w->chkPrint->setChecked(false);
+        box(w, "txtFactPay")->setText("263");
+        click(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(fExpense().GetProcurePriceByID("E1"), m("31"));
+    QCOMPARE(billValue("E1", "factpay"), QStringLiteral("263"));
+    QCOMPARE(billValue("E1", "Income"), QStringLiteral("232"));
+}
+
+// A coupon worth more than is left to pay counts only up to it: no change
+// is paid for it and no negative cash is stored. 结算 26 of a bill of goods
+// cost 19: the coupon of 30 counts 26, the profit is 26 - 19 - 26 = -19; cash
+// given with it all comes back.
+void tst_CloseHouse::couponAboveTheAmountToSettle()
+{
+    TestSupport::MessageRecorder rec;
+    QString change;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtOughtMoney")->setText("26");
+        box(w, "txtFreePay")->setText("30");
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("0.00"));
+        box(w, "txtFactPay")->setText("10");
+        change = box(w, "txtTemp")->text();
+        click(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(change, QStringLiteral("10.00"));
+    QCOMPARE(m(billValue("E1", "factpay")), m("26"));
+    QCOMPARE(m(billValue("E1", "freepay")), m("26"));
+    QCOMPARE(m(billValue("E1", "CashPay")), Money());
+    QCOMPARE(m(billValue("E1", "Income")), m("-19"));
+}
+
 QEL_TEST_MAIN(tst_CloseHouse)
 #include "tst_closehouse.moc"

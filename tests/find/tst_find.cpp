@@ -249,7 +249,7 @@ private slots:
     // into that folder as every other job, without a print dialog.
     void billListPrintedFromThePreview()
     {
-        qputenv("PRINT_TO_PDF_DIR", m_pdf.path().toUtf8());
+        m_print->mend();
         frmFind *w = open(0);
         QStringList shown;
         Dialogs::setModalHandler([&](QDialog *d) {
@@ -261,12 +261,11 @@ private slots:
             return d->result();
         });
         w->cmdPrint->click();
-        qunsetenv("PRINT_TO_PDF_DIR");
         QCOMPARE(shown, QStringList{"QPrintPreviewDialog"});
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(m_jobs.size(), 1);
-        QCOMPARE(m_jobs.last().report, QStringLiteral("DRCloseHouse"));
-        QCOMPARE(QFileInfo(onlyPdf()).absolutePath(), QFileInfo(m_pdf.path()).absoluteFilePath());
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRCloseHouse"));
+        QCOMPARE(QFileInfo(onlyPdf()).absolutePath(), QFileInfo(m_print->pdf.path()).absoluteFilePath());
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         QVERIFY2(text.contains(QStringLiteral("E1A0112-1510:001.5张三12-1512:30￥130.00李收银")), qPrintable(text));
     }
