@@ -294,10 +294,27 @@ ListView::ListView(QWidget *parent)
             sortByClickedColumn(column);
         emit columnClicked(column);
     });
+    // A mouse press moves the current row before it selects it; whoever hears
+    // of the new row reads the selection, so the news waits for it.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
-                emit selectedRowChanged(current.isValid() ? current.row() : -1);
+                m_pendingRow = -1;
+                if (!current.isValid())
+                    emit selectedRowChanged(-1);
+                else if (selectionModel()->isRowSelected(current.row()))
+                    emit selectedRowChanged(current.row());
+                else
+                    m_pendingRow = current.row();
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = m_pendingRow;
+        if (row >= 0 && selectionModel()->isRowSelected(row)) {
+            m_pendingRow = -1;
+            emit selectedRowChanged(row);
+        }
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingRow = -1; });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_pendingRow = -1; });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit itemDoubleClicked(index.row()); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,

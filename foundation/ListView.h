@@ -205,6 +205,8 @@ public:
 
 signals:
     void columnClicked(int column);
+    // The selected row moved (by mouse, keyboard or selectRow); sent once the
+    // selection stands on it. -1: none.
     void selectedRowChanged(int row);
     void itemDoubleClicked(int row);
     void itemCheckChanged(int row, bool checked);
@@ -219,6 +221,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
+    int m_pendingRow = -1; // current but not yet selected
 
     ListItem &itemRef(int row);
     void emitRowChanged(int row);

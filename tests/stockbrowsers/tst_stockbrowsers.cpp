@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
@@ -166,8 +167,15 @@ private slots:
         frmWareInList *w = frmWareInList::ShowMe();
         setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
         w->cmdFind->click();
-        w->lvwThis->selectRow(w->lvwThis->findKey(QStringLiteral("kD1")));
+        // Each click shows the lines of the document clicked, not of the one
+        // selected before it.
+        TestSupport::clickRow(w->lvwThis, w->lvwThis->findKey(QStringLiteral("kD1")));
         QCOMPARE(column(w->lvwList, QStringLiteral("WareName")), (QStringList{"可乐", "啤酒"}));
+        QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"20", "100"}));
+        TestSupport::clickRow(w->lvwThis, w->lvwThis->findKey(QStringLiteral("kD3")), 1);
+        QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"1", "1234.5"}));
+        // The keyboard moves the lines along too.
+        QTest::keyClick(w->lvwThis, Qt::Key_Up);
         QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"20", "100"}));
         // A new query empties the lines until a document is clicked again.
         w->cmdFind->click();
@@ -238,6 +246,8 @@ private slots:
         setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
         w->cmdFind->click();
         QCOMPARE(column(w->lvwThis, QStringLiteral("theCode")), QStringList{QStringLiteral("NO-X1")});
+        TestSupport::clickRow(w->lvwThis, 0);
+        QCOMPARE(column(w->lvwList, QStringLiteral("num")), (QStringList{"3", "-5"}));
         w->tabThis->setCurrentIndex(1);
         w->cmdFind->click();
         QCOMPARE(column(w->lvwWareinList, QStringLiteral("num")), (QStringList{"3", "-5"}));
