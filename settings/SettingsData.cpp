@@ -171,7 +171,8 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         ZRmdDbAccess::Transaction tr;
         save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
         save(QStringLiteral("IsAllDiscount"), flag(discountOn));
-        save(QStringLiteral("AllDiscount"), factorText);
+        if (!factorText.isEmpty())
+            save(QStringLiteral("AllDiscount"), factorText);
         mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         tr.commit();

@@ -975,20 +975,25 @@ void frmOption::SaveDiscount()
     if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
         return;
     const QString text = txtAllDiscount->text();
-    if (!OptionRules::discountFactorValid(text)) {
-        Dialogs::warning(QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！"));
+    const bool on = ChkAllDiscount->isChecked();
+    const QString problem = OptionRules::discountFactorProblem(text, on);
+    if (!problem.isEmpty()) {
+        Dialogs::warning(problem);
         return;
     }
     const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
         : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
                                                              : QStringLiteral("0");
-    const QString factor = OptionRules::discountFactorText(text);
-    const bool on = ChkAllDiscount->isChecked();
+    // With the discount off an unusable factor (the fresh "0.00") is not
+    // stored; the one stored before stays for the day it is switched on.
+    const QString factor =
+        OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     QString error;
     if (SettingsData::saveDiscount(format, on, factor, content, &error)) {
         mdThis::SetupValue.IsAllDiscount = on ? 1 : 0;
-        mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
+        if (!factor.isEmpty())
+            mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
         return;
     }
     ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,

@@ -242,6 +242,14 @@ private slots:
         QTest::newRow("off keeps the factor") << false << "0.9"
                                               << "0.9"
                                               << "取消全场折扣";
+        // The factor matters only while the discount is on: a new database's
+        // "0.00" must not stop the rounding from being saved.
+        QTest::newRow("off with the new database's 0.00") << false << "0.00"
+                                                          << ""
+                                                          << "取消全场折扣";
+        QTest::newRow("off with letters") << false << "abc"
+                                          << ""
+                                          << "取消全场折扣";
     }
 
     void discountSave()
@@ -276,8 +284,10 @@ private slots:
         const QString number = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
         QTest::newRow("text after the number") << "0.8abc" << true << number;
         QTest::newRow("empty") << "" << true << number;
-        QTest::newRow("zero") << "0" << true << number;
-        QTest::newRow("negative") << "-1" << true << number;
+        const QString aboveZero = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
+        QTest::newRow("zero") << "0" << true << aboveZero;
+        QTest::newRow("the new database's 0.00") << "0.00" << true << aboveZero;
+        QTest::newRow("negative") << "-1" << true << aboveZero;
         QTest::newRow("no right") << "0.8" << false << NoRight;
     }
 
