@@ -122,8 +122,11 @@ DeleteResult deletePayLevel(const QString &id)
 
 DeleteResult deleteHouseAssort(const QString &id)
 {
+    // A reservation not cancelled still counts on its room type.
     return guardedDelete(QStringLiteral("TheAssort"), QStringLiteral("AssortID"), id,
-                         QStringLiteral("exists (select 1 from The where AssortID=?)"), 1);
+                         QStringLiteral("exists (select 1 from The where AssortID=?) or exists "
+                                        "(select 1 from Reservation where HouseAssortID=? and state>=0)"),
+                         2);
 }
 
 DeleteResult deleteHouse(const QString &id)

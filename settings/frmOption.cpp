@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -133,6 +137,22 @@ QString keyOf(const ListView *l)
 void showInUse()
 {
     Dialogs::information(InUseMessage);
+}
+
+// The lower list follows the upper one's selection, moved by mouse or
+// keyboard; a click on the row already selected loads it again (after 刷新).
+void follow(ListView *upper, QObject *context, const std::function<void()> &load)
+{
+    auto loadedThisPress = std::make_shared<bool>(false);
+    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
+        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (row >= 0)
+            load();
+    });
+    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
+        if (!std::exchange(*loadedThisPress, false))
+            load();
+    });
 }
 
 } // namespace
@@ -294,7 +314,7 @@ void frmOption::buildHouseTab(QWidget *page)
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
-    connect(lvwHouseAssort, &QAbstractItemView::clicked, this, [this] { LoadHouseList(); });
+    follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
@@ -365,7 +385,7 @@ void frmOption::buildWareTab(QWidget *page)
     connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
     connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
 
-    connect(lvwWareType, &QAbstractItemView::clicked, this, [this] { LoadWareList(selectedWareTypeKey()); });
+    follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
 
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
