@@ -44,6 +44,7 @@ struct ListColumn
     // column still has those pixels, so 2000 twips stay 2000 and not 1995.
     double twips = -1;
     int twipsPixels = -1;
+    bool sortsByNumber = false; // by the number its texts begin with
 };
 
 // One row of a list: its texts by column, the record key and its looks.
@@ -119,6 +120,8 @@ public:
     QString columnKey(int column) const;
     QString columnCaption(int column) const;
     void setColumnCaption(int column, const QString &caption);
+    // A column of numbers with units ("12小时") sorts by the number.
+    void setColumnSortsByNumber(int column, bool on);
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
 

@@ -10,7 +10,7 @@ namespace RoomRoadQueries {
 RecordSet ActiveEmployees()
 {
     return GetRecordSet(QStringLiteral(
-        "SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 ORDER BY employeeName"));
+        "SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 ORDER BY employeeName COLLATE PINYIN"));
 }
 
 RecordSet BillRow(const QString &expenseID)

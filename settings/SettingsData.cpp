@@ -343,7 +343,7 @@ RecordSet assortChoices()
 RecordSet activeEmployees()
 {
     return GetRecordSet(QStringLiteral(
-        "select employeeID,employeeCode,employeeName from employee where state=0 order by employeeName"));
+        "select employeeID,employeeCode,employeeName from employee where state=0 order by employeeName COLLATE PINYIN"));
 }
 
 RecordSet house(const QString &id)

@@ -118,7 +118,7 @@ RecordSet DocumentLines(DocKind kind, const QString &docID)
 {
     const Tables t = tablesOf(kind);
     return GetRecordSet(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
-                                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName")
+                                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName COLLATE PINYIN")
                             .arg(t.line, t.key),
                         {docID});
 }
@@ -142,7 +142,7 @@ RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString 
     return GetRecordSet(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, SUM(%1.num) AS Num, "
                                        "SUM(%1.theMoney) AS TheMoney ")
                                 .arg(t.line)
-                            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName"),
+                            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
                         p);
 }
 
@@ -150,7 +150,7 @@ RecordSet WaresOfType(const QString &typeID)
 {
     return GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
                                        "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
-                                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName"),
+                                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
                         {typeID});
 }
 

@@ -232,6 +232,21 @@ private slots:
         QCOMPARE(heard, (QList<QPair<int, int>>{{1, 1}, {2, 2}, {1, 1}, {-1, -1}}));
     }
 
+    // A column of numbers with a unit sorts by the number, negatives first.
+    void sortByNumberColumn()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("h"), QStringLiteral("距离时间"));
+        list.setColumnSortsByNumber(0, true);
+        for (const char *t : {"12小时", "-3小时", "1小时", "5小时"})
+            list.addItem(QString::fromUtf8(t));
+        list.setSortColumn(0, Qt::AscendingOrder);
+        list.setSorted(true);
+        QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "5小时", "12小时"}));
+        list.addItem(QStringLiteral("2小时")); // goes to its place
+        QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "2小时", "5小时", "12小时"}));
+    }
+
     void sortTogglesWithArrow()
     {
         ListView list;

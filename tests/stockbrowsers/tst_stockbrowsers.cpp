@@ -183,6 +183,28 @@ private slots:
         w->close();
     }
 
+    // Goods names stand in pinyin order (ke, qing, xue), not by character
+    // code, which puts 雪 before 青.
+    void goodsByPinyin()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('X', '雪碧', '听'), "
+                                  "('Q', '青岛啤酒', '瓶'), ('K', '可乐', '听')"));
+        doc(QStringLiteral("WareIn"), QStringLiteral("D5"), QStringLiteral("2025-03-01"), QStringLiteral("S1"));
+        for (const char *ware : {"X", "Q", "K"})
+            line(QStringLiteral("WareInList"), QStringLiteral("D5"), QString::fromLatin1(ware), 1, 1,
+                 QStringLiteral("S1"));
+        const QStringList pinyin{"可乐", "青岛啤酒", "雪碧"};
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02"));
+        w->cmdFind->click();
+        TestSupport::clickRow(w->lvwThis, 0);
+        QCOMPARE(column(w->lvwList, QStringLiteral("WareName")), pinyin);
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        QCOMPARE(column(w->lvwWareInSum, QStringLiteral("WareName")), pinyin);
+        w->close();
+    }
+
     void linesAndSumsWithLineSupplierAndTotals()
     {
         frmWareInList *w = frmWareInList::ShowMe();
