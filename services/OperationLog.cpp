@@ -39,8 +39,8 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
     ZRmdDbAccess::ExecuteSQL(
         QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
                        "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {ZRmdDbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action),
-         LogKindText(kind), LogResultText(succeeded), text(content)});
+        {ZRmdDbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
+         LogResultText(succeeded), text(content)});
 }
 
 void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,

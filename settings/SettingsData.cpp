@@ -342,8 +342,8 @@ RecordSet assortChoices()
 
 RecordSet activeEmployees()
 {
-    return GetRecordSet(QStringLiteral(
-        "select employeeID,employeeCode,employeeName from employee where state=0 order by employeeName COLLATE PINYIN"));
+    return GetRecordSet(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
+                                       "by employeeName COLLATE PINYIN"));
 }
 
 RecordSet house(const QString &id)

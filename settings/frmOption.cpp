@@ -33,8 +33,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -1006,8 +1006,7 @@ void frmOption::SaveDiscount()
                                                              : QStringLiteral("0");
     // With the discount off an unusable factor (the fresh "0.00") is not
     // stored; the one stored before stays for the day it is switched on.
-    const QString factor =
-        OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
+    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     QString error;
     if (SettingsData::saveDiscount(format, on, factor, content, &error)) {

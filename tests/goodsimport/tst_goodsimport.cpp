@@ -88,9 +88,10 @@ private slots:
             d->reject();
         });
         QVERIFY(frmDataImport().Add());
-        QCOMPARE(report, QStringLiteral("成功导入了 1 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
-                                        "发生错误：5\n错误描述：第 3 行：商品编号为空\n\n"
-                                        "编号为 W101 的商品导入成功！\n"));
+        QCOMPARE(report,
+                 QStringLiteral("成功导入了 1 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
+                                "发生错误：5\n错误描述：第 3 行：商品编号为空\n\n"
+                                "编号为 W101 的商品导入成功！\n"));
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
                                               "typeof(WareTypeID), ';') FROM Ware")),
                  QStringLiteral("W101|text|text"));
@@ -110,8 +111,9 @@ private slots:
             d->reject();
         });
         frmDataImport().Add();
-        QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。")});
+        QCOMPARE(
+            boxes.texts(),
+            QStringList{QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。")});
         QCOMPARE(boxes.shown.first().icon, QMessageBox::Warning);
     }
 

@@ -1,8 +1,8 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
-#include "Controls.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"
 
@@ -194,8 +194,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("ascending");
         QTest::newRow("drinks") << QStringList{"雪碧", "青岛啤酒", "可乐"} << QStringList{"可乐", "青岛啤酒", "雪碧"};
-        QTest::newRow("same first sound") << QStringList{"王五", "汪洋", "张三", "李四"}
-                                          << QStringList{"李四", "汪洋", "王五", "张三"};
+        QTest::newRow("same first sound")
+            << QStringList{"王五", "汪洋", "张三", "李四"} << QStringList{"李四", "汪洋", "王五", "张三"};
     }
     void sortChineseByPinyin()
     {
@@ -223,8 +223,7 @@ private slots:
         for (const char *t : {"x", "y", "z"})
             list.addItem(QString::fromLatin1(t));
         QList<QPair<int, int>> heard; // the row sent, the row selected then
-        connect(&list, &ListView::selectedRowChanged, &list,
-                [&](int row) { heard.append({row, list.selectedRow()}); });
+        connect(&list, &ListView::selectedRowChanged, &list, [&](int row) { heard.append({row, list.selectedRow()}); });
         TestSupport::clickRow(&list, 1);
         TestSupport::clickRow(&list, 2);
         QTest::keyClick(&list, Qt::Key_Up);
