@@ -1,5 +1,5 @@
 # Copies the delivered files into the program folder (run with -DSRC and -DST).
-foreach(dir Data Image webface help layouts DBBackup Export)
+foreach(dir Data Image webface help layouts DBBackup Export Other)
     file(MAKE_DIRECTORY ${DST}/${dir})
 endforeach()
 foreach(dir Image webface help)

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FormParts.h"
 #include "IniFile.h"
+#include "TextOrder.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -141,6 +142,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
         error = ZRmdDbSchema::Problem(h, ZRmdDbSchema::Depth::Tables);
         if (!error.isEmpty())
             return error;
+        if (!TextOrder::registerWith(h))
+            return QStringLiteral("不能设置中文排序");
     }
     error = run(QStringLiteral("PRAGMA journal_mode = WAL"), &value);
     if (!error.isEmpty())

@@ -70,6 +70,12 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
     return e;
 }
 
+void hideAsPassword(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(box->styleSheet() + QStringLiteral("lineedit-password-character: 42;")); // '*'
+}
+
 void limitLength(QPlainTextEdit *edit, int maxLength)
 {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {

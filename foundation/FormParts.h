@@ -50,6 +50,10 @@ void prepareDialog(QWidget *window, const QString &name, const QString &title);
 // A one-line box by objectName holding at most maxLength characters (0: any).
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0);
 
+// A password box: every character typed shows as "*", whatever the style's
+// own dot.
+void hideAsPassword(QLineEdit *box);
+
 // Keeps a plain-text box to maxLength characters: what is typed or pasted
 // beyond is cut off.
 void limitLength(QPlainTextEdit *edit, int maxLength);

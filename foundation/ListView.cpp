@@ -1,6 +1,8 @@
 #include "ListView.h"
 
 #include "FormControl.h"
+#include "TextOrder.h"
+#include "Utils.h"
 
 #include <QCollator>
 #include <QEvent>
@@ -79,18 +81,9 @@ QIcon drawArrow(bool up)
     return QIcon(pm);
 }
 
-// Text order of the list: the way people here read a list (Chinese by
-// pinyin), letters without case. One collator for the whole run.
 QCollator &listCollator()
 {
-    static QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        c.setIgnorePunctuation(false);
-        return c;
-    }();
-    return collator;
+    return TextOrder::collator();
 }
 
 } // namespace
@@ -222,18 +215,24 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
     std::iota(perm.begin(), perm.end(), 0);
     if (n < 2)
         return perm;
-    // Sort keys once per row: comparing keys is much cheaper than collating texts.
-    QCollator &collator = listCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (int i = 0; i < n; ++i)
-        keys.push_back(collator.sortKey(cellText(*m_items[i], column)));
-    if (order == Qt::AscendingOrder) {
+    const bool ascending = order == Qt::AscendingOrder;
+    if (column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber) {
+        std::vector<double> numbers(n);
+        for (int i = 0; i < n; ++i)
+            numbers[i] = ZRmdCommon::Val(cellText(*m_items[i], column));
         std::stable_sort(perm.begin(), perm.end(),
-                         [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+                         [&](int a, int b) { return ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b]; });
     } else {
-        std::stable_sort(perm.begin(), perm.end(),
-                         [&](int a, int b) { return keys[a].compare(keys[b]) > 0; });
+        // Sort keys once per row: comparing keys is much cheaper than collating texts.
+        QCollator &collator = listCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(n);
+        for (int i = 0; i < n; ++i)
+            keys.push_back(collator.sortKey(cellText(*m_items[i], column)));
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+            const int cmp = keys[a].compare(keys[b]);
+            return ascending ? cmp < 0 : cmp > 0;
+        });
     }
     std::vector<std::unique_ptr<ListItem>> sorted;
     sorted.reserve(n);
@@ -248,11 +247,20 @@ int ListViewModel::sortedInsertPlace(const QString &text, int column, Qt::SortOr
     // After every item that does not come later, so equal texts keep their
     // order of arrival.
     QCollator &collator = listCollator();
+    const bool byNumber = column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber;
     int lo = 0;
     int hi = int(m_items.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const int cmp = collator.compare(cellText(*m_items[mid], column), text);
+        const QString there = cellText(*m_items[mid], column);
+        int cmp = 0;
+        if (byNumber) {
+            const double a = ZRmdCommon::Val(there);
+            const double b = ZRmdCommon::Val(text);
+            cmp = (a > b) - (a < b);
+        } else {
+            cmp = collator.compare(there, text);
+        }
         const bool before = order == Qt::AscendingOrder ? cmp <= 0 : cmp >= 0;
         if (before)
             lo = mid + 1;
@@ -294,10 +302,27 @@ ListView::ListView(QWidget *parent)
             sortByClickedColumn(column);
         emit columnClicked(column);
     });
+    // A mouse press moves the current row before it selects it; whoever hears
+    // of the new row reads the selection, so the news waits for it.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
-                emit selectedRowChanged(current.isValid() ? current.row() : -1);
+                m_pendingRow = -1;
+                if (!current.isValid())
+                    emit selectedRowChanged(-1);
+                else if (selectionModel()->isRowSelected(current.row()))
+                    emit selectedRowChanged(current.row());
+                else
+                    m_pendingRow = current.row();
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = m_pendingRow;
+        if (row >= 0 && selectionModel()->isRowSelected(row)) {
+            m_pendingRow = -1;
+            emit selectedRowChanged(row);
+        }
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingRow = -1; });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_pendingRow = -1; });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit itemDoubleClicked(index.row()); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
@@ -435,6 +460,15 @@ void ListView::setColumnCaption(int column, const QString &caption)
         return;
     m_model->m_columns[column].caption = caption;
     emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListView::setColumnSortsByNumber(int column, bool on)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_model->m_columns[column].sortsByNumber = on;
+    if (m_sorted && m_sortColumn == column)
+        resort();
 }
 
 Qt::Alignment ListView::columnAlignment(int column) const

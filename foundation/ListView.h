@@ -44,6 +44,7 @@ struct ListColumn
     // column still has those pixels, so 2000 twips stay 2000 and not 1995.
     double twips = -1;
     int twipsPixels = -1;
+    bool sortsByNumber = false; // by the number its texts begin with
 };
 
 // One row of a list: its texts by column, the record key and its looks.
@@ -119,6 +120,8 @@ public:
     QString columnKey(int column) const;
     QString columnCaption(int column) const;
     void setColumnCaption(int column, const QString &caption);
+    // A column of numbers with units ("12小时") sorts by the number.
+    void setColumnSortsByNumber(int column, bool on);
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
 
@@ -205,6 +208,8 @@ public:
 
 signals:
     void columnClicked(int column);
+    // The selected row moved (by mouse, keyboard or selectRow); sent once the
+    // selection stands on it. -1: none.
     void selectedRowChanged(int row);
     void itemDoubleClicked(int row);
     void itemCheckChanged(int row, bool checked);
@@ -219,6 +224,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
+    int m_pendingRow = -1; // current but not yet selected
 
     ListItem &itemRef(int row);
     void emitRowChanged(int row);

@@ -9,8 +9,8 @@ namespace RoomRoadQueries {
 
 RecordSet ActiveEmployees()
 {
-    return GetRecordSet(QStringLiteral(
-        "SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 ORDER BY employeeName"));
+    return GetRecordSet(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
+                                       "ORDER BY employeeName COLLATE PINYIN"));
 }
 
 RecordSet BillRow(const QString &expenseID)

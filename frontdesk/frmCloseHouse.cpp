@@ -96,7 +96,7 @@ void frmCloseHouse::buildLayout()
     txtMemberName = FormParts::lineEdit(this, QStringLiteral("txtMemberName"));
     txtMemberName->setEnabled(false);
     txtpw = FormParts::lineEdit(this, QStringLiteral("txtpw"));
-    txtpw->setEchoMode(QLineEdit::Password);
+    FormParts::hideAsPassword(txtpw);
     lblSetupName = valueLabel(this, "lblSetupName");
     lblchongzhi = valueLabel(this, "lblchongzhi");
     lblchongzhi->setText(QStringLiteral("0"));

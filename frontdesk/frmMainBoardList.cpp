@@ -1,5 +1,7 @@
 #include "frmMainBoardList.h"
 
+#include "TextOrder.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,8 +94,7 @@ void BoardModel::sortBy(int column, Qt::SortOrder order)
     for (int i = 0; i < order_.size(); ++i)
         order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        const int c = QString::compare(cellText(m_items.at(a), column), cellText(m_items.at(b), column),
-                                       Qt::CaseInsensitive);
+        const int c = TextOrder::compare(cellText(m_items.at(a), column), cellText(m_items.at(b), column));
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     QVector<BoardItem> sorted;

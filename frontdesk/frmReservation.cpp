@@ -98,7 +98,8 @@ bool frmReservation::LoadList()
     RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now));
 
     lvwThis->clearAll();
-    lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
+    const int hoursColumn = lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
+    lvwThis->setColumnSortsByNumber(hoursColumn, true); // "-3小时" before "5小时" before "12小时"
     lvwThis->addColumnTwips(QStringLiteral("ReservationTime"), QStringLiteral("预订时间"), 1000);
     lvwThis->addColumnTwips(QStringLiteral("CustomerName"), QStringLiteral("预订人"), 800);
     lvwThis->addColumnTwips(QStringLiteral("CustomerPhone"), QStringLiteral("联系电话"), 800);

@@ -135,10 +135,11 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral(
-        "SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
-        "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE OutsaleDetail.ExpenseID = ? "
-        "ORDER BY Ware.WareName"), Params{outsaleID});
+    RecordSet rs = GetRecordSet(
+        QStringLiteral("SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
+                       "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE OutsaleDetail.ExpenseID = ? "
+                       "ORDER BY Ware.WareName COLLATE PINYIN"),
+        Params{outsaleID});
 
     prepareList(list, {{"WareName", QStringLiteral("消费项目"), 1600, Left},
                        {"num", QStringLiteral("数量"), 1000, Right},

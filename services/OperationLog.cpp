@@ -34,11 +34,13 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
     // The log keeps minutes only.
     QDateTime minute = time;
     minute.setTime(QTime(time.time().hour(), time.time().minute()));
+    // A text left out is stored as empty text like any other, never NULL.
+    auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     ZRmdDbAccess::ExecuteSQL(
         QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
                        "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {ZRmdDbAccess::GetNewID(), toDbText(minute), operatorName, module, action, LogKindText(kind),
-         LogResultText(succeeded), content});
+        {ZRmdDbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
+         LogResultText(succeeded), text(content)});
 }
 
 void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,

@@ -69,7 +69,7 @@ GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
 {
     GoodsList out;
     RecordSet types = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName"));
+        QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName COLLATE PINYIN"));
     if (!types.isValid())
         return out;
     out.types.reserve(types.recordCount());

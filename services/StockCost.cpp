@@ -19,7 +19,7 @@ std::optional<Money> UnitCost(const QString &wareID)
     const RecordSet ware = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
     if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+        throw DbError(-1, QStringLiteral("读取商品资料失败"));
     if (ware.isEmpty())
         return std::nullopt;
     return ware.money(QStringLiteral("ProcurePrice"));
@@ -30,7 +30,7 @@ void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money
     const RecordSet ware = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
     if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+        throw DbError(-1, QStringLiteral("读取商品资料失败"));
     if (ware.isEmpty())
         return;
     row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
@@ -92,7 +92,7 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     const RecordSet ware = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
     if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("The goods row could not be read"));
+        throw DbError(-1, QStringLiteral("读取商品资料失败"));
     if (ware.isEmpty())
         return StockInResult::GoodsMissing;
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
@@ -105,7 +105,7 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
                        "WHERE wareID = ? AND nownum IS ? AND ProcurePrice IS ?"),
         Params{after.stock.toVariant(), after.cost.toVariant(), wareID, storedStock, storedCost});
     if (changed != 1)
-        throw DbError(-1, QStringLiteral("The goods row changed while its stock was being updated"));
+        throw DbError(-1, QStringLiteral("商品的库存已被其他电脑同时修改，请重新操作"));
     transaction.commit();
     return StockInResult::Updated;
 }
@@ -127,7 +127,7 @@ QHash<QString, Quantity> MovementStock()
                        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
                        ") GROUP BY wareID"));
     if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The stock movements could not be summed"));
+        throw DbError(-1, QStringLiteral("汇总商品进出数量失败"));
     QHash<QString, Quantity> out;
     RecordSet sums = rs;
     for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {

@@ -39,7 +39,7 @@ RecordSet employeeList()
 {
     return GetRecordSet(QStringLiteral(
         "select EmployeeID, Employeecode, EmployeeName, Sex, EmployeeBorn, IDCard, EmployeePhone, movephone, Fax, "
-        "Postcode, email, EmployeeAddress, State, EmployeeDesc from Employee order by EmployeeName"));
+        "Postcode, email, EmployeeAddress, State, EmployeeDesc from Employee order by EmployeeName COLLATE PINYIN"));
 }
 
 QString saveEmployee(const QString &employeeID, const EmployeeValues &v)

@@ -63,6 +63,17 @@ bool discountFactorValid(const QString &text)
     return ZRmdCommon::IsNumeric(text) && float(Val(text)) > 0;
 }
 
+QString discountFactorProblem(const QString &text, bool discountOn)
+{
+    if (!discountOn)
+        return QString();
+    if (!ZRmdCommon::IsNumeric(text))
+        return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
+    if (!discountFactorValid(text))
+        return QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
+    return QString();
+}
+
 QString discountFactorText(const QString &text)
 {
     return QString::number(float(Val(text)), 'g', 7);

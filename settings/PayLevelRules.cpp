@@ -144,7 +144,7 @@ std::optional<Failure> check(const Input &in)
                     continue;
                 const QString &t = b.texts[i];
                 if (ValLength(t) > 0 && !wholeInRange(t))
-                    return fail(9, amountMessage, slotName(b.name, i), true, page);
+                    return fail(9, amountMessage, slotName(b.name, i), true);
             }
 
     if (*unit > MaxStored)

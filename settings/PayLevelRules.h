@@ -40,7 +40,7 @@ struct Input
     QString name;
     QString description;
     QString afterTime;
-    int page = -1; // 0 buy-out, 1 by time; -1 none shown yet
+    int page = -1; // the mode: 0 buy-out, 1 by time; -1 none chosen yet
     Slots daySlots;
     QString priceA[SlotCount]; // buy-out hours (page A)
     QString minMoneyA[SlotCount]; // buy-out price (page A)
@@ -52,7 +52,8 @@ struct Input
 };
 
 // A failed check: its message, the control to focus (objectName), whether
-// its text is selected, and the page to show first (-1: leave the page).
+// its text is selected, and the page to show first (-1: leave the page). Only
+// the two minimum-amount checks turn the page.
 struct Failure
 {
     int check = 0;

@@ -122,8 +122,11 @@ DeleteResult deletePayLevel(const QString &id)
 
 DeleteResult deleteHouseAssort(const QString &id)
 {
+    // A reservation not cancelled still counts on its room type.
     return guardedDelete(QStringLiteral("TheAssort"), QStringLiteral("AssortID"), id,
-                         QStringLiteral("exists (select 1 from The where AssortID=?)"), 1);
+                         QStringLiteral("exists (select 1 from The where AssortID=?) or exists "
+                                        "(select 1 from Reservation where HouseAssortID=? and state>=0)"),
+                         2);
 }
 
 DeleteResult deleteHouse(const QString &id)
@@ -171,7 +174,8 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         ZRmdDbAccess::Transaction tr;
         save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
         save(QStringLiteral("IsAllDiscount"), flag(discountOn));
-        save(QStringLiteral("AllDiscount"), factorText);
+        if (!factorText.isEmpty())
+            save(QStringLiteral("AllDiscount"), factorText);
         mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         tr.commit();
@@ -338,8 +342,8 @@ RecordSet assortChoices()
 
 RecordSet activeEmployees()
 {
-    return GetRecordSet(QStringLiteral(
-        "select employeeID,employeeCode,employeeName from employee where state=0 order by employeeName"));
+    return GetRecordSet(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
+                                       "by employeeName COLLATE PINYIN"));
 }
 
 RecordSet house(const QString &id)

@@ -41,7 +41,8 @@ DeleteResult deleteOperator(const QString &id);
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. False (nothing stored) on any failure;
-// error then holds the description ("" for a plain refusal).
+// error then holds the description ("" for a plain refusal). An empty factor
+// leaves the stored one.
 bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
                   QString *error);
 

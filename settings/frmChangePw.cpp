@@ -67,7 +67,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
                                                   {QStringLiteral("新的密码："), txtpw},
                                                   {QStringLiteral("重复密码："), txtpw1}};
     for (int i = 0; i < rows.size(); ++i) {
-        rows[i].second->setEchoMode(QLineEdit::Password);
+        FormParts::hideAsPassword(rows[i].second);
         rows[i].second->installEventFilter(this);
         g->addWidget(new QLabel(rows[i].first, this), i, 0);
         g->addWidget(rows[i].second, i, 1);

@@ -98,7 +98,9 @@ void frmLog::DeleteAll()
 {
     if (!mdPuissance::CheckPuissance(QStringLiteral("F012")))
         return;
-    if (!Dialogs::confirm(QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"), QMessageBox::Cancel))
+    if (Dialogs::message(QMessageBox::Warning, QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"),
+                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        != QMessageBox::Ok)
         return;
     qint64 n = 0;
     // A failed delete keeps every row and says so; no count, no log row.

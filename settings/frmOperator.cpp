@@ -53,7 +53,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     txtPW = FormParts::lineEdit(frame, QStringLiteral("txtPW"), 10);
     txtPw1 = FormParts::lineEdit(frame, QStringLiteral("txtPw1"), 10);
     for (QLineEdit *e : {txtPW, txtPw1}) {
-        e->setEchoMode(QLineEdit::Password);
+        FormParts::hideAsPassword(e);
         connect(e, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
     }
     txtCloseTimeSet = FormParts::lineEdit(frame, QStringLiteral("txtCloseTimeSet"), 10);

@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -133,6 +137,22 @@ QString keyOf(const ListView *l)
 void showInUse()
 {
     Dialogs::information(InUseMessage);
+}
+
+// The lower list follows the upper one's selection, moved by mouse or
+// keyboard; a click on the row already selected loads it again (after 刷新).
+void follow(ListView *upper, QObject *context, const std::function<void()> &load)
+{
+    auto loadedThisPress = std::make_shared<bool>(false);
+    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
+        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (row >= 0)
+            load();
+    });
+    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
+        if (!std::exchange(*loadedThisPress, false))
+            load();
+    });
 }
 
 } // namespace
@@ -294,7 +314,7 @@ void frmOption::buildHouseTab(QWidget *page)
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
-    connect(lvwHouseAssort, &QAbstractItemView::clicked, this, [this] { LoadHouseList(); });
+    follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
@@ -365,7 +385,7 @@ void frmOption::buildWareTab(QWidget *page)
     connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
     connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
 
-    connect(lvwWareType, &QAbstractItemView::clicked, this, [this] { LoadWareList(selectedWareTypeKey()); });
+    follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
 
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
@@ -975,20 +995,24 @@ void frmOption::SaveDiscount()
     if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
         return;
     const QString text = txtAllDiscount->text();
-    if (!OptionRules::discountFactorValid(text)) {
-        Dialogs::warning(QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！"));
+    const bool on = ChkAllDiscount->isChecked();
+    const QString problem = OptionRules::discountFactorProblem(text, on);
+    if (!problem.isEmpty()) {
+        Dialogs::warning(problem);
         return;
     }
     const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
         : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
                                                              : QStringLiteral("0");
-    const QString factor = OptionRules::discountFactorText(text);
-    const bool on = ChkAllDiscount->isChecked();
+    // With the discount off an unusable factor (the fresh "0.00") is not
+    // stored; the one stored before stays for the day it is switched on.
+    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     QString error;
     if (SettingsData::saveDiscount(format, on, factor, content, &error)) {
         mdThis::SetupValue.IsAllDiscount = on ? 1 : 0;
-        mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
+        if (!factor.isEmpty())
+            mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
         return;
     }
     ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,

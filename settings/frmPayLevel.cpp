@@ -195,6 +195,11 @@ frmPayLevel::frmPayLevel(QWidget *parent) : EditorBase(parent)
         optNotOne[0]->setChecked(true);
         notOneClicked(0);
     }
+    connect(ctbThis, &QTabWidget::currentChanged, this, [this](int page) {
+        if (!m_checkTurnsPage)
+            m_payType = page;
+        alignSlotRows();
+    });
     body->addWidget(ctbThis, 1);
     root->addLayout(body);
 
@@ -212,14 +217,18 @@ void frmPayLevel::showEvent(QShowEvent *event)
 // Each slot row sits level with the same slot's row on the pages.
 void frmPayLevel::alignSlotRows()
 {
+    if (!isVisible())
+        return;
     layout()->activate();
-    const int pageTop = txtPriceA[0]->mapTo(this, QPoint(0, 0)).y();
-    const int pitch = txtPriceA[1]->mapTo(this, QPoint(0, 0)).y() - pageTop;
+    // Measured on the page shown: a hidden page is not laid out.
+    QLineEdit *const *rows = ctbThis->currentIndex() == 1 ? txtPrice : txtPriceA;
+    const int pageTop = rows[0]->mapTo(this, QPoint(0, 0)).y();
+    const int pitch = rows[1]->mapTo(this, QPoint(0, 0)).y() - pageTop;
     const int boxHeight = txtStart[0]->height();
     if (pitch <= boxHeight)
         return;
     m_slotGrid->setVerticalSpacing(pitch - boxHeight);
-    const int target = pageTop + (txtPriceA[0]->height() - boxHeight) / 2;
+    const int target = pageTop + (rows[0]->height() - boxHeight) / 2;
     const int now = txtStart[0]->mapTo(this, QPoint(0, 0)).y();
     QMargins m = m_slotGrid->contentsMargins();
     m.setTop(qMax(0, m.top() + target - now));
@@ -315,7 +324,7 @@ Input frmPayLevel::entries() const
     in.name = txtPayLevelName->text();
     in.description = txtDesc->text();
     in.afterTime = txtAfterTime->text();
-    in.page = ctbThis->currentIndex();
+    in.page = m_payType;
     in.daySlots = m_slots;
     for (int i = 0; i < SlotCount; ++i) {
         in.priceA[i] = txtPriceA[i]->text();
@@ -336,9 +345,20 @@ bool frmPayLevel::CheckData()
     const auto f = check(entries());
     if (!f)
         return true;
-    if (f->page >= 0)
+    if (f->page >= 0) {
+        m_checkTurnsPage = true;
         ctbThis->setCurrentIndex(f->page);
-    return failCheck(findChild<QWidget *>(f->control), f->message);
+        m_checkTurnsPage = false;
+    }
+    Dialogs::message(QMessageBox::Information, f->message);
+    // A box on the page not shown cannot take the focus and stays as it is.
+    if (QWidget *field = findChild<QWidget *>(f->control)) {
+        if (f->select)
+            ZRmdForm::SelectControl(field);
+        else
+            field->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
 }
 
 QString frmPayLevel::StoreData()

@@ -41,6 +41,10 @@ private:
     void alignSlotRows();
 
     PayLevelRules::Slots m_slots;
+    // The charging mode: the page last chosen by the user or loaded, never
+    // one a failed check brought forward.
+    int m_payType = 0;
+    bool m_checkTurnsPage = false;
     QGridLayout *m_slotGrid = nullptr;
 
     QLineEdit *txtPayLevelName = nullptr;

@@ -117,10 +117,11 @@ RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &
 RecordSet DocumentLines(DocKind kind, const QString &docID)
 {
     const Tables t = tablesOf(kind);
-    return GetRecordSet(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
-                                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName")
-                            .arg(t.line, t.key),
-                        {docID});
+    return GetRecordSet(
+        QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
+                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName COLLATE PINYIN")
+            .arg(t.line, t.key),
+        {docID});
 }
 
 RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
@@ -139,19 +140,21 @@ RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString 
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return GetRecordSet(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, SUM(%1.num) AS Num, "
-                                       "SUM(%1.theMoney) AS TheMoney ")
-                                .arg(t.line)
-                            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName"),
-                        p);
+    return GetRecordSet(
+        QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, SUM(%1.num) AS Num, "
+                       "SUM(%1.theMoney) AS TheMoney ")
+                .arg(t.line)
+            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
+        p);
 }
 
 RecordSet WaresOfType(const QString &typeID)
 {
-    return GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
-                                       "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
-                                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName"),
-                        {typeID});
+    return GetRecordSet(
+        QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
+                       "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
+                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
+        {typeID});
 }
 
 } // namespace StockDocs

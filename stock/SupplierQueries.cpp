@@ -58,7 +58,8 @@ qint64 UpdateSupplier(const QString &id, const QVariantMap &values)
 
 RecordSet SupplierList()
 {
-    return GetRecordSet(QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName"));
+    return GetRecordSet(
+        QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName COLLATE PINYIN"));
 }
 
 bool SupplierInUse(const QString &id)

@@ -129,14 +129,23 @@ bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
 
 void InsertImportedWare(const ImportRow &r)
 {
-    using ZRmdCommon::Val;
+    // Goods without a key could be neither edited nor deleted afterwards.
+    if (r.id.trimmed().isEmpty())
+        throw DbError(ImportRefusedNumber, QStringLiteral("商品编号为空"));
+    const RecordSet same = GetRecordSet(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
+    if (!same.isValid())
+        throw DbError(ImportRefusedNumber, QStringLiteral("读取商品资料失败"));
+    if (!same.isEmpty())
+        throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
+    // An empty cell is empty text, as a typed-in goods item's is.
+    auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     InsertRow(QStringLiteral("Ware"),
               {{QStringLiteral("WareID"), r.id},
-               {QStringLiteral("WareName"), r.name},
-               {QStringLiteral("wareUnit"), r.unit},
-               {QStringLiteral("Mnemonics"), r.mnemonics},
+               {QStringLiteral("WareName"), text(r.name)},
+               {QStringLiteral("wareUnit"), text(r.unit)},
+               {QStringLiteral("Mnemonics"), text(r.mnemonics)},
                {QStringLiteral("Price"), bindValue(Money::fromText(r.price))},
-               {QStringLiteral("WareTypeID"), r.typeID},
+               {QStringLiteral("WareTypeID"), text(r.typeID)},
                // An opening stock comes in with the new row; afterwards only
                // the stock writer moves it.
                {QStringLiteral("nownum"), Quantity::fromText(r.nowNum).toVariant()},

@@ -70,7 +70,9 @@ struct ImportRow
 {
     QString id, name, unit, mnemonics, price, typeName, typeID, nowNum, minNum, procurePrice;
 };
-// Appends the goods row; raises DbError (an existing key among others).
+// Appends the goods row; raises DbError for a row without a key or with a
+// key that exists (both numbered ImportRefusedNumber) and for a failed write.
+constexpr int ImportRefusedNumber = 5;
 void InsertImportedWare(const ImportRow &row);
 
 struct WareLevelRecord

@@ -55,6 +55,11 @@ QVariant cellValue(const void *h, unsigned row, unsigned short col)
 
 } // namespace
 
+QString NotWorkbookText()
+{
+    return QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。");
+}
+
 bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, QString *error)
 {
     *out = XlsSheet();
@@ -67,7 +72,7 @@ bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, 
     const QByteArray file = QFile::encodeName(path);
     int rc = freexl_open(file.constData(), &x.h);
     if (rc != FREEXL_OK) {
-        *error = QStringLiteral("不能打开Excel文件（FreeXL %1）").arg(rc);
+        *error = NotWorkbookText();
         return false;
     }
     unsigned sheets = 0;
@@ -125,7 +130,7 @@ bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, 
         for (unsigned short c = 0; c < cols; ++c) {
             const QVariant &v = row[c];
             if (!v.isValid())
-                texts << (out->numeric[c] ? QStringLiteral("0") : QString());
+                texts << (out->numeric[c] ? QStringLiteral("0") : QStringLiteral(""));
             else if (v.typeId() == QMetaType::Double)
                 texts << numberText(v.toDouble());
             else

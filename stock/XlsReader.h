@@ -18,5 +18,7 @@ struct XlsSheet
 };
 
 // False, with the reason in error, when the file does not open as a
-// workbook or has no sheet of that name (compared without case).
+// workbook (error is then NotWorkbookText()) or has no sheet of that name
+// (compared without case).
+QString NotWorkbookText();
 bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, QString *error);

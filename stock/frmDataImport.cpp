@@ -122,9 +122,9 @@ bool frmDataImport::Add()
 
 void frmDataImport::OpenFile()
 {
-    const QString start = txtFileName->text().trimmed().isEmpty()
-        ? ZRmdMain::AppFile(QStringLiteral("Other")) + QLatin1Char('/')
-        : txtFileName->text();
+    const QString other = ZRmdMain::AppFile(QStringLiteral("Other"));
+    QDir().mkpath(other); // a program folder copied without it
+    const QString start = txtFileName->text().trimmed().isEmpty() ? other + QLatin1Char('/') : txtFileName->text();
     const QString chosen = ZRmdForm::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
     if (chosen != start)
         txtFileName->setText(QDir::toNativeSeparators(chosen));
@@ -146,6 +146,11 @@ bool frmDataImport::ShowData()
     if (ok && sheet.headings.size() < Headings().size()) {
         ok = false;
         error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(Headings().size());
+    }
+    if (!ok && error == NotWorkbookText()) {
+        // A wrong file chosen, not a fault: said plainly.
+        Dialogs::warning(error);
+        return false;
     }
     if (!ok) {
         Dialogs::warning(
@@ -170,6 +175,7 @@ void frmDataImport::DoImport()
     QString stored;
     int count = 0;
     std::exception_ptr error;
+    int failedRow = -1;
     for (int row = 0; row < lvwThis->itemCount(); ++row) {
         const QStringList t = lvwThis->texts(row);
         WareData::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
@@ -178,6 +184,7 @@ void frmDataImport::DoImport()
             WareData::InsertImportedWare(r);
         } catch (...) {
             error = std::current_exception();
+            failedRow = row;
             break;
         }
         stored += QStringLiteral("编号为 %1 的商品导入成功！\n").arg(r.id);
@@ -197,7 +204,8 @@ void frmDataImport::DoImport()
         head
         + QStringLiteral("请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：%1\n错误描述：%2\n\n")
               .arg(ErrorTrap::errorNumber(error))
-              .arg(ErrorTrap::errorDescription(error))
+              // The sheet's row: the headings are row 1.
+              .arg(QStringLiteral("第 %1 行：").arg(failedRow + 2) + ErrorTrap::errorDescription(error))
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {

@@ -395,7 +395,9 @@ CREATE TABLE WareLossList (
 CREATE INDEX idx_WareLossList_WareLossID ON WareLossList (WareLossID);
 CREATE INDEX idx_WareLossList_wareID ON WareLossList (wareID);
 
--- Scratch table of the stock recount; dropped and created again by it.
+-- Left from the old stock recount, which summed the movements here. The
+-- recount now sums them in one query and never touches this table; it stays
+-- for databases made before, and the data clearing empties it.
 CREATE TABLE Temp1 (
     WareID          TEXT COLLATE NOCASE,
     In1Num          DOUBLE,

@@ -361,6 +361,25 @@ private slots:
                 QVERIFY2(t.contains("SaveData") && t.contains("frmOperator"), qPrintable(t));
     }
 
+    // Every password box shows what is typed as "*".
+    void passwordBoxesShowStars()
+    {
+        ModalDriver driver;
+        QStringList shown;
+        auto look = [&shown](QDialog *d, const QStringList &boxes) {
+            for (const QString &name : boxes) {
+                auto *box = child<QLineEdit>(d, name);
+                box->setText("ab1");
+                shown << name + "=" + box->displayText();
+            }
+        };
+        driver.on("frmOperator", [&](QDialog *d) { look(d, {"txtPW", "txtPw1"}); });
+        driver.on("frmChangePw", [&](QDialog *d) { look(d, {"txtNowPw", "txtpw", "txtpw1"}); });
+        frmOperator::Add(nullptr);
+        frmChangePw::ShowMe(1, mdPuissance::ThisOperatorID);
+        QCOMPARE(shown, (QStringList{"txtPW=***", "txtPw1=***", "txtNowPw=***", "txtpw=***", "txtpw1=***"}));
+    }
+
     // ---- Password window ------------------------------------------------
 
     void changeOperatorPassword()
@@ -528,9 +547,11 @@ private slots:
                  (QStringList{"系统操作日志删除后将不能恢复，您确认要删除吗？",
                               QStringLiteral("共删除%1条系统日志！").arg(rows)}));
         QCOMPARE(rec.shown.first().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
         QCOMPARE(l->itemCount(), 1);
-        QCOMPARE(value("select theModel||theDoName||Dotype||dook||theOperator from s_log"),
-                 QStringLiteral("系统设置操作日志删除成功admin"));
+        // The row of the emptying has no content: empty text, not NULL.
+        QCOMPARE(value("select theModel||theDoName||Dotype||dook||theOperator||'|'||typeof(theContent) from s_log"),
+                 QStringLiteral("系统设置操作日志删除成功admin|text"));
         w->close();
     }
 

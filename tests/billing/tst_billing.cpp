@@ -452,11 +452,8 @@ void TestBilling::outsaleLineList()
     QCOMPARE(list.columnCount(), 4);
     QCOMPARE(list.columnWidth(3), ZRmdDB::TwipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
-    // By goods name: 果盘 sorts before 啤酒 in code-point order.
-    QStringList names{list.text(0), list.text(1)};
-    QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end());
-    QCOMPARE(names, sorted);
+    // By goods name in pinyin: 果盘 (guo) before 啤酒 (pi).
+    QCOMPARE((QStringList{list.text(0), list.text(1)}), (QStringList{"果盘", "啤酒"}));
     const int row = list.findKey("KO1");
     QCOMPARE(list.texts(row), (QStringList{"果盘", "0.5", "30.00", "15.00"}));
 }

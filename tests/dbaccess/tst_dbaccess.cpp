@@ -116,6 +116,9 @@ private slots:
     void init();
     void cleanup();
 
+    void sqlOrdersChineseByPinyin_data();
+    void sqlOrdersChineseByPinyin();
+
     void fieldKindFromDeclType_data();
     void fieldKindFromDeclType();
     void getFieldValue_data();
@@ -172,6 +175,36 @@ void TestDbAccess::init()
 {
     m_dir = std::make_unique<ProgramDir>();
     QVERIFY(IsOpen());
+}
+
+// "ORDER BY ... COLLATE PINYIN" on the program's connection, also after it
+// was opened again.
+void TestDbAccess::sqlOrdersChineseByPinyin_data()
+{
+    QTest::addColumn<bool>("reopened");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ordered");
+    QTest::newRow("drinks") << false << QStringList{"青岛啤酒", "雪碧", "可乐"}
+                            << QStringList{"可乐", "青岛啤酒", "雪碧"};
+    QTest::newRow("after reopening") << true << QStringList{"张三", "李四", "王五", "汪洋"}
+                                     << QStringList{"李四", "汪洋", "王五", "张三"};
+}
+
+void TestDbAccess::sqlOrdersChineseByPinyin()
+{
+    QFETCH(bool, reopened);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ordered);
+    if (reopened)
+        QVERIFY(ReopenDB());
+    ExecuteSQL(QStringLiteral("CREATE TABLE TstNames (Name TEXT COLLATE NOCASE)"));
+    for (const QString &n : names)
+        ExecuteSQL(QStringLiteral("INSERT INTO TstNames VALUES (?)"), {n});
+    RecordSet rs = GetRecordSet(QStringLiteral("SELECT Name FROM TstNames ORDER BY Name COLLATE PINYIN"));
+    QStringList got;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        got << rs.text(QStringLiteral("Name"));
+    QCOMPARE(got, ordered);
 }
 
 void TestDbAccess::cleanup()

@@ -195,7 +195,7 @@ private slots:
         w->lvwOutSale->selectRow(rowOf(w->lvwOutSale, "KS1"));
         w->lvwOutsale_ItemClick();
         QCOMPARE(w->lvwOutSaleDetail->itemCount(), 2);
-        QCOMPARE(w->lvwOutSaleDetail->text(0, 0), QStringLiteral("啤酒")); // by goods name
+        QCOMPARE(w->lvwOutSaleDetail->text(0, 0), QStringLiteral("瓜子")); // by goods name: gua before pi
     }
 
     void exportTakesTheCurrentPage()

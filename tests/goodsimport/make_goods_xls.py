@@ -2,6 +2,7 @@
 # Writes goods.xls, the workbook the goods-import test reads: a heading row
 # and three goods rows on "Sheet1"; the third row's key (W003) is one the test
 # stores beforehand, a price cell holds letters and a stock cell is empty.
+# no_key.xls: the second goods row has no key, the first empty text cells.
 # Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
 import xlwt
 
@@ -28,3 +29,19 @@ s = empty.add_sheet("Sheet1")
 for c, h in enumerate(headings):
     s.write(0, c, h)
 empty.save("headings_only.xls")
+
+# A row without a key between two good ones; the first leaves its mnemonic
+# and type key empty.
+nokey = xlwt.Workbook(encoding="utf-8")
+s = nokey.add_sheet("Sheet1")
+for c, h in enumerate(headings):
+    s.write(0, c, h)
+for r, row in enumerate([
+    ["W101", "可乐", "听", None, 3, "酒水", None, 12, 2, 1.5],
+    [None, "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 1.5],
+    ["W103", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1],
+], start=1):
+    for c, v in enumerate(row):
+        if v is not None:
+            s.write(r, c, v)
+nokey.save("no_key.xls")

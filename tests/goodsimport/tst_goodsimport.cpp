@@ -1,11 +1,14 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "Dialogs.h"
 #include "ListView.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 #include "frmDataImport.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,6 +72,71 @@ private slots:
         QVERIFY(!ReadXlsSheet(fixture(QStringLiteral("make_goods_xls.py")), QStringLiteral("Sheet1"), &sheet, &error));
     }
 
+    // A row without a key is refused by its sheet row, as an existing key
+    // is; the rows before it stay, their empty text cells stored as empty text.
+    void importRefusesRowWithoutKey()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString report;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("no_key.xls")));
+            w->cmdShowData->click();
+            QCOMPARE(w->lvwThis->itemCount(), 3);
+            w->cmdDo->click();
+            report = w->txtDoInfo->toPlainText();
+            d->reject();
+        });
+        QVERIFY(frmDataImport().Add());
+        QCOMPARE(report,
+                 QStringLiteral("成功导入了 1 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
+                                "发生错误：5\n错误描述：第 3 行：商品编号为空\n\n"
+                                "编号为 W101 的商品导入成功！\n"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
+                                              "typeof(WareTypeID), ';') FROM Ware")),
+                 QStringLiteral("W101|text|text"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
+                 QStringLiteral("1"));
+    }
+
+    // A file that is not a workbook: a plain message, no reader's name or code.
+    void notAWorkbookSaidPlainly()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("make_goods_xls.py")));
+            w->cmdShowData->click();
+            d->reject();
+        });
+        frmDataImport().Add();
+        QCOMPARE(
+            boxes.texts(),
+            QStringList{QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。")});
+        QCOMPARE(boxes.shown.first().icon, QMessageBox::Warning);
+    }
+
+    // The file dialog starts in the program's Other folder.
+    void openFileStartsInOther()
+    {
+        QDir(ZRmdMain::AppFile(QStringLiteral("Other"))).removeRecursively(); // as in a folder copied without it
+        QString folder;
+        Dialogs::setModalHandler([&](QDialog *d) {
+            if (auto *files = qobject_cast<QFileDialog *>(d)) {
+                folder = files->directory().absolutePath();
+                return int(QDialog::Rejected);
+            }
+            auto *w = static_cast<frmDataImport *>(d);
+            w->findChild<QPushButton *>(QStringLiteral("cmdOpenFile"))->click();
+            return int(QDialog::Rejected);
+        });
+        frmDataImport().Add();
+        Dialogs::setModalHandler({});
+        QCOMPARE(folder, QDir(ZRmdMain::AppFile(QStringLiteral("Other"))).absolutePath());
+    }
+
     void importStopsAtDuplicateThirdRow()
     {
         ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName) VALUES ('W003', '旧矿泉水')"));
@@ -97,7 +165,7 @@ private slots:
         QVERIFY(doEnabled);
         QVERIFY(report.startsWith(
             QStringLiteral("成功导入了 2 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：")));
-        QVERIFY(report.contains(QStringLiteral("\n错误描述：")));
+        QVERIFY2(report.contains(QStringLiteral("\n错误描述：第 4 行：商品编号 W003 已存在\n")), qPrintable(report));
         QVERIFY(report.endsWith(QStringLiteral("\n\n编号为 W001 的商品导入成功！\n编号为 W002 的商品导入成功！\n")));
         QVERIFY(secondReport.startsWith(QStringLiteral("成功导入了 0 行数据\n\n")));
 

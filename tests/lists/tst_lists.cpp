@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
@@ -189,6 +190,65 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"9", "100", "10"}));
         ZRmdForm::SortListView(&list, 0);
         QCOMPARE(column(&list, 0), (QStringList{"10", "100", "9"}));
+    }
+
+    // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,
+    // 雪 U+96EA, 青 U+9752).
+    void sortChineseByPinyin_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("drinks") << QStringList{"雪碧", "青岛啤酒", "可乐"} << QStringList{"可乐", "青岛啤酒", "雪碧"};
+        QTest::newRow("same first sound")
+            << QStringList{"王五", "汪洋", "张三", "李四"} << QStringList{"李四", "汪洋", "王五", "张三"};
+    }
+    void sortChineseByPinyin()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, ascending);
+        ListView list;
+        list.addColumn(QStringLiteral("x"), QStringLiteral("x"));
+        list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
+        for (const QString &t : texts)
+            list.addItem(QStringList{QString(), t});
+        ZRmdForm::SortListView(&list, 1);
+        QCOMPARE(column(&list, 1), ascending);
+        // An item added while sorted goes to its place by the same order.
+        list.removeItem(0);
+        list.addItem(QStringList{QString(), ascending.first()});
+        QCOMPARE(column(&list, 1), ascending);
+    }
+
+    // Whoever hears of a new row finds the selection already on it, whether
+    // the mouse or the keyboard moved it.
+    void selectionNewsAfterTheSelectionMoved()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
+        for (const char *t : {"x", "y", "z"})
+            list.addItem(QString::fromLatin1(t));
+        QList<QPair<int, int>> heard; // the row sent, the row selected then
+        connect(&list, &ListView::selectedRowChanged, &list, [&](int row) { heard.append({row, list.selectedRow()}); });
+        TestSupport::clickRow(&list, 1);
+        TestSupport::clickRow(&list, 2);
+        QTest::keyClick(&list, Qt::Key_Up);
+        list.selectRow(-1);
+        QCOMPARE(heard, (QList<QPair<int, int>>{{1, 1}, {2, 2}, {1, 1}, {-1, -1}}));
+    }
+
+    // A column of numbers with a unit sorts by the number, negatives first.
+    void sortByNumberColumn()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("h"), QStringLiteral("距离时间"));
+        list.setColumnSortsByNumber(0, true);
+        for (const char *t : {"12小时", "-3小时", "1小时", "5小时"})
+            list.addItem(QString::fromUtf8(t));
+        list.setSortColumn(0, Qt::AscendingOrder);
+        list.setSorted(true);
+        QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "5小时", "12小时"}));
+        list.addItem(QStringLiteral("2小时")); // goes to its place
+        QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "2小时", "5小时", "12小时"}));
     }
 
     void sortTogglesWithArrow()

@@ -475,6 +475,12 @@ private slots:
         m->lvwThis->sortByClickedColumn(0);
         QCOMPARE(boardCodes(m).first(), QStringLiteral("A106"));
         QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Descending"));
+        // The states by pinyin (kong, shi, suo, ting, yu), not by character code.
+        m->lvwThis->sortByClickedColumn(1);
+        QStringList states;
+        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
+            states << m->lvwThis->item(i).stateText;
+        QCOMPARE(states, (QStringList{"空闲", "空闲", "使用", "锁定", "停用", "预定"}));
     }
 
     void shownState_data()

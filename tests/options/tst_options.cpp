@@ -50,6 +50,14 @@ int count(const QString &sql)
 }
 
 // Selects the list row whose first column reads text.
+int rowOf(ListView *l, const QString &text)
+{
+    for (int r = 0; r < l->itemCount(); ++r)
+        if (l->text(r) == text)
+            return r;
+    return -1;
+}
+
 void selectText(ListView *l, const QString &text)
 {
     for (int r = 0; r < l->itemCount(); ++r)
@@ -246,6 +254,14 @@ private slots:
         QTest::newRow("off keeps the factor") << false << "0.9"
                                               << "0.9"
                                               << "取消全场折扣";
+        // The factor matters only while the discount is on: a new database's
+        // "0.00" must not stop the rounding from being saved.
+        QTest::newRow("off with the new database's 0.00") << false << "0.00"
+                                                          << ""
+                                                          << "取消全场折扣";
+        QTest::newRow("off with letters") << false << "abc"
+                                          << ""
+                                          << "取消全场折扣";
     }
 
     void discountSave()
@@ -280,8 +296,10 @@ private slots:
         const QString number = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
         QTest::newRow("text after the number") << "0.8abc" << true << number;
         QTest::newRow("empty") << "" << true << number;
-        QTest::newRow("zero") << "0" << true << number;
-        QTest::newRow("negative") << "-1" << true << number;
+        const QString aboveZero = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
+        QTest::newRow("zero") << "0" << true << aboveZero;
+        QTest::newRow("the new database's 0.00") << "0.00" << true << aboveZero;
+        QTest::newRow("negative") << "-1" << true << aboveZero;
         QTest::newRow("no right") << "0.8" << false << NoRight;
     }
 
@@ -457,7 +475,7 @@ private slots:
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
                        "theContent=' 选择使用库存管理等'"),
                  1);
-        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='成功'"), 1);
+        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='成功' and theContent=''"), 1);
 
         // An empty table gets one row; unticking start-with-session turns it off.
         ExecuteSQL("delete from CompanyInfo");
@@ -547,30 +565,41 @@ private slots:
         QCOMPARE(types->texts(types->selectedRow()).mid(1), (QStringList{"无", ""}));
 
         auto *wares = child<ListView>(w, "lvwWare");
+        click(w, "cmdRefresh"); // choosing a type above filtered the goods
         QCOMPARE(wares->itemCount(), 2);
         selectText(wares, "瓜子");
         QCOMPARE(wares->text(wares->selectedRow(), 3), QStringLiteral("0.00"));
         QCOMPARE(wares->text(wares->selectedRow(), 4), QString());
         QCOMPARE(wares->text(wares->selectedRow(), 5), QStringLiteral("gone"));
         QCOMPARE(wares->columnWidthTwips(5), 0.0);
-        // A goods type's key with a quote filters the goods.
-        selectText(types, "酒水");
-        emit types->clicked(types->model()->index(types->selectedRow(), 0));
+        // The goods follow the goods type clicked or reached by the keyboard;
+        // a type's key with a quote filters too.
+        child<QTabWidget>(w, "ctbThis")->setCurrentIndex(2);
+        types->selectRow(-1);
+        TestSupport::clickRow(types, rowOf(types, "酒水"));
         QCOMPARE(column(wares, 0), QStringList{"啤酒"});
+        QTest::keyClick(types, rowOf(types, "酒水") == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(types->text(types->selectedRow()), QStringLiteral("小吃"));
+        QCOMPARE(wares->itemCount(), 0);
         click(w, "cmdRefresh");
         QCOMPARE(wares->itemCount(), 2);
+        // A click on the type already selected filters again.
+        TestSupport::clickRow(types, types->selectedRow());
+        QCOMPARE(wares->itemCount(), 0);
 
-        // Rooms follow the clicked room type.
+        // Rooms follow the room type likewise.
         auto *assorts = child<ListView>(w, "lvwHouseAssort");
         auto *rooms = child<ListView>(w, "lvwHouse");
         QCOMPARE(assorts->itemCount(), 2);
+        child<QTabWidget>(w, "ctbThis")->setCurrentIndex(1);
         assorts->selectRow(-1);
         w->LoadHouseList();
         QCOMPARE(rooms->itemCount(), 2);
-        selectText(assorts, "小包");
-        emit assorts->clicked(assorts->model()->index(assorts->selectedRow(), 0));
+        TestSupport::clickRow(assorts, rowOf(assorts, "小包"));
         QCOMPARE(column(rooms, 0), QStringList{"B01"});
         QCOMPARE(rooms->text(0, 1), QStringLiteral("小包"));
+        QTest::keyClick(assorts, rowOf(assorts, "小包") == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(column(rooms, 0), QStringList{"A01"});
     }
 
     void deletesRefusedWhileInUse_data()
@@ -606,6 +635,14 @@ private slots:
                                               << "TheAssort AssortID a1"
                                               << "insert into The (theid, theCode, AssortID) values ('hx', 'X1', 'a1')"
                                               << "delete from The where theid='hx'";
+        QTest::newRow("room type of an open reservation")
+            << "1"
+            << "lvwHouseAssort"
+            << "cmdHouseAssortDel"
+            << "大包"
+            << "TheAssort AssortID a1"
+            << "insert into Reservation (ReservationID, HouseAssortID, state) values ('r1', 'a1', 0)"
+            << "update Reservation set state=-1";
         QTest::newRow("room in use") << "1"
                                      << "lvwHouse"
                                      << "cmdHouseDel"

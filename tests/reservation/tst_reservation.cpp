@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -604,6 +605,21 @@ private slots:
         for (int i = 0; i < w.lvwThis->itemCount(); ++i)
             shown << w.lvwThis->text(i, 0) + (w.lvwThis->item(i).bold ? "*" : "");
         QCOMPARE(shown, rows);
+
+        // Sorted by the header, the hours go by their number ("1小时" before
+        // "11小时"), first down, then up.
+        QStringList byNumber;
+        for (const QString &r : std::as_const(rows))
+            byNumber << QString(r).remove('*');
+        std::reverse(byNumber.begin(), byNumber.end());
+        for (int click = 0; click < 2; ++click) {
+            emit w.lvwThis->header()->sectionClicked(0);
+            QStringList sorted;
+            for (int i = 0; i < w.lvwThis->itemCount(); ++i)
+                sorted << w.lvwThis->text(i, 0);
+            QCOMPARE(sorted, byNumber);
+            std::reverse(byNumber.begin(), byNumber.end());
+        }
     }
 
     // The eleven columns in order, filled from the row, its room type and room.

@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(late.missingPlanTypes, QStringList{QStringLiteral("小吃")});
         QVERIFY(!late.goods.last().typeExists);
         QCOMPARE(late.types.size(), 3);
-        QCOMPARE(late.types.first().name, QStringLiteral("小吃")); // by name, in the database's order
+        QCOMPARE(late.types.first().name, QStringLiteral("果盘")); // by name in pinyin: guo, jiu, xiao
 
         SalePrice::GoodsList early = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 2), QTime(0, 10)), WholeVenue{});
         QCOMPARE(early.goods.at(2).salePrice, yuan("10"));

@@ -158,12 +158,81 @@ private slots:
             setText(d, "txtMinMoneyA3", "0");
             setText(d, "txtMinMoney2", "12.5");
             ok(d);
+            // Only the two minimum-amount checks turn the page.
             QCOMPARE(rec.texts().last(), QStringLiteral("金额必须是0到32767之间的整数！"));
-            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 0);
             QVERIFY(d->isVisible());
         });
         QVERIFY(!frmPayLevel::Add(nullptr));
         QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
+    }
+
+    // A plan entered on page A stays a buy-out plan whatever page a failed
+    // check brought forward; only the user's own choice of page sets the mode.
+    void payLevelChecksKeepTheMode()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            auto *pages = child<QTabWidget>(d, "ctbThis");
+            pages->setCurrentIndex(1);
+            pages->setCurrentIndex(0);
+            setText(d, "txtPayLevelName", "  ");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("请计费标准名称！"));
+            QCOMPARE(child<QLineEdit>(d, "txtPayLevelName")->selectedText(), QString()); // focus, no selection
+            setText(d, "txtPayLevelName", "白天");
+            chooseHour(d, 1, 24);
+            const QList<QPair<QString, QString>> wrong{{"txtUnit", "0"}, {"txtPrivilegeTime", "x"}};
+            for (const auto &[box, text] : wrong) {
+                const QString good = textOf(d, box);
+                setText(d, box, text);
+                ok(d);
+                QCOMPARE(pages->currentIndex(), 0);
+                setText(d, box, good);
+            }
+            setText(d, "txtMinMoney2", "abc");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("最低消费金额必须输入数字！输入0表示没有最低消费要求。"));
+            QCOMPARE(pages->currentIndex(), 1);
+            setText(d, "txtMinMoney2", "0");
+            ok(d);
+        });
+        QVERIFY(frmPayLevel::Add(nullptr));
+        QCOMPARE(value("select payType from PayLevel"), QStringLiteral("0"));
+    }
+
+    // In edit mode the page of the stored mode is shown first; the slot rows
+    // still stand level with that page's rows.
+    void payLevelSlotRowsLevelWithThePage_data()
+    {
+        QTest::addColumn<int>("payType");
+        QTest::addColumn<QString>("rowBox");
+        QTest::newRow("buy-out") << 0 << "txtMinMoneyA";
+        QTest::newRow("by time") << 1 << "txtMinMoney";
+    }
+    void payLevelSlotRowsLevelWithThePage()
+    {
+        QFETCH(int, payType);
+        QFETCH(QString, rowBox);
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, start2, end2, start3, end3, "
+                   "start4, end4, Unit) values ('p1', '夜场', ?, 0, 6, 6, 12, 12, 18, 18, 24, 10)",
+                   {payType});
+        ModalDriver driver;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), payType);
+            for (int slot = 1; slot <= 4; ++slot) {
+                QWidget *start = child<QWidget>(d, QStringLiteral("txtStart%1").arg(slot));
+                QWidget *row = child<QWidget>(d, rowBox + QString::number(slot));
+                const int startMid = start->mapTo(d, start->rect().center()).y();
+                const int rowMid = row->mapTo(d, row->rect().center()).y();
+                QVERIFY2(qAbs(startMid - rowMid) <= 2,
+                         qPrintable(QStringLiteral("slot %1: %2 against %3").arg(slot).arg(startMid).arg(rowMid)));
+            }
+        });
+        QVERIFY(!frmPayLevel::Edit("p1", nullptr));
     }
 
     void payLevelStoredValuesShownAsStored()

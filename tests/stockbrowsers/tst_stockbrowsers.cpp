@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
@@ -167,12 +168,41 @@ private slots:
         frmWareInList *w = frmWareInList::ShowMe();
         setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
         w->cmdFind->click();
-        w->lvwThis->selectRow(w->lvwThis->findKey(QStringLiteral("kD1")));
+        // Each click shows the lines of the document clicked, not of the one
+        // selected before it.
+        TestSupport::clickRow(w->lvwThis, w->lvwThis->findKey(QStringLiteral("kD1")));
         QCOMPARE(column(w->lvwList, QStringLiteral("WareName")), (QStringList{"可乐", "啤酒"}));
+        QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"20", "100"}));
+        TestSupport::clickRow(w->lvwThis, w->lvwThis->findKey(QStringLiteral("kD3")), 1);
+        QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"1", "1234.5"}));
+        // The keyboard moves the lines along too.
+        QTest::keyClick(w->lvwThis, Qt::Key_Up);
         QCOMPARE(column(w->lvwList, QStringLiteral("theMoney")), (QStringList{"20", "100"}));
         // A new query empties the lines until a document is clicked again.
         w->cmdFind->click();
         QCOMPARE(w->lvwList->itemCount(), 0);
+        w->close();
+    }
+
+    // Goods names stand in pinyin order (ke, qing, xue), not by character
+    // code, which puts 雪 before 青.
+    void goodsByPinyin()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('X', '雪碧', '听'), "
+                                  "('Q', '青岛啤酒', '瓶'), ('K', '可乐', '听')"));
+        doc(QStringLiteral("WareIn"), QStringLiteral("D5"), QStringLiteral("2025-03-01"), QStringLiteral("S1"));
+        for (const char *ware : {"X", "Q", "K"})
+            line(QStringLiteral("WareInList"), QStringLiteral("D5"), QString::fromLatin1(ware), 1, 1,
+                 QStringLiteral("S1"));
+        const QStringList pinyin{"可乐", "青岛啤酒", "雪碧"};
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02"));
+        w->cmdFind->click();
+        TestSupport::clickRow(w->lvwThis, 0);
+        QCOMPARE(column(w->lvwList, QStringLiteral("WareName")), pinyin);
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        QCOMPARE(column(w->lvwWareInSum, QStringLiteral("WareName")), pinyin);
         w->close();
     }
 
@@ -239,6 +269,8 @@ private slots:
         setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
         w->cmdFind->click();
         QCOMPARE(column(w->lvwThis, QStringLiteral("theCode")), QStringList{QStringLiteral("NO-X1")});
+        TestSupport::clickRow(w->lvwThis, 0);
+        QCOMPARE(column(w->lvwList, QStringLiteral("num")), (QStringList{"3", "-5"}));
         w->tabThis->setCurrentIndex(1);
         w->cmdFind->click();
         QCOMPARE(column(w->lvwWareinList, QStringLiteral("num")), (QStringList{"3", "-5"}));

@@ -70,6 +70,8 @@ private slots:
     void recountWritesOnlyWhatDiffers();
     void recountOfNoGoods();
     void recountFailingAtEachWriteLeavesNothing();
+    void failuresSaidInChinese_data();
+    void failuresSaidInChinese();
 };
 
 void tst_StockCost::init()
@@ -292,4 +294,45 @@ void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
 }
 
 QEL_TEST_MAIN(tst_StockCost)
+
+// These texts reach the save's error box: the venue reads Chinese.
+void tst_StockCost::failuresSaidInChinese_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("unit cost") << 0;
+    QTest::newRow("sale columns") << 1;
+    QTest::newRow("stock-in") << 2;
+    QTest::newRow("movement sums") << 3;
+}
+
+void tst_StockCost::failuresSaidInChinese()
+{
+    QFETCH(int, operation);
+    TestSupport::ProgramDir dir;
+    addWare("W1", 1, 1);
+    TestSupport::MessageRecorder boxes; // the failed read's own box
+    ZRmdDbAccess::FailReadAt(1); // the next read
+    QString description;
+    try {
+        QVariantMap row;
+        switch (operation) {
+        case 0:
+            StockCost::UnitCost("W1");
+            break;
+        case 1:
+            StockCost::AddSaleColumns(row, "W1", q("1"), m("2"));
+            break;
+        case 2:
+            StockCost::StockIn("W1", q("1"), m("2"));
+            break;
+        default:
+            StockCost::MovementStock();
+        }
+    } catch (const DbError &e) {
+        description = e.description();
+    }
+    ZRmdDbAccess::FailReadAt(0);
+    QVERIFY(!description.isEmpty());
+    QVERIFY2(!description.contains(QRegularExpression("[A-Za-z]")), qPrintable(description));
+}
 #include "tst_stockcost.moc"

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -43,6 +45,17 @@ inline void typeInto(QWidget *w, const QString &name, const QString &text)
 inline void click(QWidget *w, const QString &name)
 {
     child<QPushButton>(w, name)->click();
+}
+
+// A left click on a row of a list, where the user's mouse lands on it; the
+// view is shown first so that the row has a place on screen.
+inline void clickRow(QAbstractItemView *view, int row, int column = 0)
+{
+    if (!view->isVisible())
+        view->window()->show();
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
 } // namespace TestSupport

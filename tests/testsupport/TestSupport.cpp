@@ -139,7 +139,7 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
 ProgramDir::ProgramDir(bool openDatabase)
 {
     QDir dir(m_dir.path());
-    for (const char *sub : {"Data", "Image", "webface", "help", "layouts", "DBBackup", "Export"})
+    for (const char *sub : {"Data", "Image", "webface", "help", "layouts", "DBBackup", "Export", "Other"})
         dir.mkpath(QString::fromLatin1(sub));
     const QString src = sourceDir();
     QFile::copy(src + "/resources/config.ini", dir.filePath("config.ini"));
