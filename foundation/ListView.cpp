@@ -1,6 +1,6 @@
 #include "ListView.h"
 
-#include "FormControl.h"
+#include "Twips.h"
 
 #include <QCollator>
 #include <QEvent>
