@@ -5,8 +5,6 @@
 #include "Utils.h"
 
 #include <QDate>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTime>
 #include <QWidget>
 #include <cmath>
@@ -136,26 +134,6 @@ FormControlRow rowFrom(const RecordSet &rs)
 }
 
 } // namespace
-
-double ScreenDpi()
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const double dpi = screen->logicalDotsPerInchX();
-        if (dpi > 0)
-            return dpi;
-    }
-    return 96.0;
-}
-
-int TwipsToPixels(double twips)
-{
-    return int(std::lround(twips * ScreenDpi() / 1440.0));
-}
-
-double PixelsToTwips(int pixels)
-{
-    return pixels * 1440.0 / ScreenDpi();
-}
 
 bool IsShown(const QString &isShow)
 {

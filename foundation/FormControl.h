@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Money.h"
+#include "Twips.h"
 
 #include <QString>
 #include <QVector>
@@ -12,12 +13,6 @@ class QWidget;
 // Configured lists: the columns of a list live in table XK_FormControl under
 // the key "<window>-<list>", one row per column.
 namespace ZRmdDB {
-
-// Screen units. Column widths are kept in twips (1440 to the inch) and shown
-// in pixels at the screen's logical resolution.
-double ScreenDpi();
-int TwipsToPixels(double twips);
-double PixelsToTwips(int pixels);
 
 // One configuration row.
 struct FormControlRow

@@ -1,7 +1,7 @@
 #include "ListView.h"
 
-#include "FormControl.h"
 #include "TextOrder.h"
+#include "Twips.h"
 #include "Utils.h"
 
 #include <QCollator>

@@ -1,5 +1,6 @@
 #include "CheckoutData.h"
 
+#include "ExactSum.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
 #include "RoomStates.h"
@@ -14,9 +15,10 @@ namespace CheckoutData {
 Money ExcludedFromMemberDiscount(const QString &expenseID)
 {
     const RecordSet rs = GetRecordSet(
-        QStringLiteral("SELECT SUM(d.oughtMoney) FROM ExpenseDetail d "
+        QStringLiteral("SELECT %1 FROM ExpenseDetail d "
                        "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
-                       "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1"),
+                       "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
+            .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
     if (!rs.isValid())
         throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));

@@ -754,11 +754,8 @@ void frmCloseHouse::FindPayAfter()
         ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);
         lvwPayAfter->selectRow(-1);
     }
-    // The second shown column holds the bills' amounts.
-    Money total;
-    for (int row = 0; row < lvwPayAfter->itemCount(); ++row)
-        total += BoxAmount(lvwPayAfter->text(row, 1));
-    lblSumGZ->setText(total.toString(2));
+    // By the amount's key: the column editor may move or hide that column.
+    lblSumGZ->setText(ZRmdDB::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
 }
 
 void frmCloseHouse::ChoosePayAfter(int row)

@@ -1,24 +1,19 @@
 #include "ReportQueries.h"
 
 #include "DbAccess.h"
+#include "ExactSum.h"
 #include "Period.h"
 #include "QueryRows.h"
 
 #include <cmath>
 
+using ZRmdDbAccess::ExactSumRawSql;
 using ZRmdDbAccess::ForEachRow;
 using ZRmdDbAccess::Params;
 
 namespace ReportQueries {
 
 namespace {
-
-// A money or quantity sum added up exactly: each value as a whole number of
-// ten-thousandths before it is summed (whole numbers stay exact in the sum).
-QString exactSum(const QString &column)
-{
-    return QStringLiteral("sum(round(%1*10000))").arg(column);
-}
 
 Money rawMoney(const QVariant &v)
 {
@@ -93,9 +88,9 @@ bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
     const QString table = counterSales ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income "
                                        "FROM %5 WHERE %6%7 GROUP BY %1 ORDER BY %1")
-                            .arg(key, exactSum(QStringLiteral("expenseMoney")), exactSum(QStringLiteral("factpay")),
-                                 exactSum(QStringLiteral("Income")), table, period.text,
-                                 counterSales ? QString() : stateCondition);
+                            .arg(key, ExactSumRawSql(QStringLiteral("expenseMoney")),
+                                 ExactSumRawSql(QStringLiteral("factpay")), ExactSumRawSql(QStringLiteral("Income")),
+                                 table, period.text, counterSales ? QString() : stateCondition);
     return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
         out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)),
                               rawMoney(q.value(3))});
@@ -114,8 +109,8 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
                                                        end, true);
     const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money FROM %1 WHERE %4 "
                                             "AND %1.isDel<>1 GROUP BY %1.WareID")
-                                 .arg(d, exactSum(d + QStringLiteral(".Num")),
-                                      exactSum(d + QStringLiteral(".OughtMoney")), period.sql);
+                                 .arg(d, ExactSumRawSql(d + QStringLiteral(".Num")),
+                                      ExactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql);
     const QString sql = byType
         ? QStringLiteral("SELECT WareType.WareTypeID, sum(g.Num), WareType.WareTypeName, sum(g.Money) "
                          "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
@@ -145,8 +140,8 @@ bool RankCommission(const QDateTime &start, const QDateTime &end, const QString 
     QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng FROM ExpenseDetail "
                                      "WHERE +ExpenseDetail.ExpenseID IN (SELECT Expense.ExpenseID FROM Expense "
                                      "WHERE %4) AND ExpenseDetail.isDel<>1 ")
-                          .arg(exactSum(QStringLiteral("Num")), exactSum(QStringLiteral("OughtMoney")),
-                               exactSum(QStringLiteral("TiChengMoney")), period.sql);
+                          .arg(ExactSumRawSql(QStringLiteral("Num")), ExactSumRawSql(QStringLiteral("OughtMoney")),
+                               ExactSumRawSql(QStringLiteral("TiChengMoney")), period.sql);
     Params params = period.params;
     if (!employee.isEmpty()) {
         perLine += QStringLiteral("AND ExpenseDetail.Other1=? ");

@@ -1,6 +1,7 @@
 #include "StockCost.h"
 
 #include "DbAccess.h"
+#include "ExactSum.h"
 #include "JoinedTransaction.h"
 #include "SystemInfo.h"
 
@@ -120,12 +121,13 @@ bool OverflowOrLoss(const QString &wareID, Quantity num)
 QHash<QString, Quantity> MovementStock()
 {
     const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT wareID, ROUND(SUM(n), 4) AS stock FROM ("
+        QStringLiteral("SELECT wareID, %1 AS stock FROM ("
                        " SELECT wareID, num AS n FROM WareInList"
                        " UNION ALL SELECT wareID, num FROM WareLossList"
                        " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
                        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
-                       ") GROUP BY wareID"));
+                       ") GROUP BY wareID")
+            .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("n"))));
     if (!rs.isValid())
         throw DbError(-1, QStringLiteral("汇总商品进出数量失败"));
     QHash<QString, Quantity> out;

@@ -4,6 +4,7 @@
 #include "BillLines.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ExactSum.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "RoomCharge.h"
@@ -332,12 +333,14 @@ RecordSet DocumentLines(bool isOutsale, const QString &id)
     const QString byPrice = isOutsale ? QStringLiteral(", %1.Price").arg(table) : QString();
     RecordSet lines = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT %1.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, %2"
-                       "SUM(%1.num) AS num, SUM(%1.ExpenseMoney) AS ExpenseMoney, SUM(%1.oughtMoney) AS oughtMoney "
+                       "%4 AS num, %5 AS ExpenseMoney, %6 AS oughtMoney "
                        "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
                        "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
                        "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
                        "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
-            .arg(table, price, byPrice),
+            .arg(table, price, byPrice, ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".num")),
+                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
+                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
         Params{id});
     requireValid(lines, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
     return lines;

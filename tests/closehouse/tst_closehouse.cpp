@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "DbAccess.h"
+#include "FormControl.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "MemberCards.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;
@@ -237,6 +239,8 @@ private slots:
     void billClosedElsewhereClosesTheWindow();
     void roomChargeThatCannotBeComputedBlocks();
     void settlingABillOnAccount();
+    void onAccountTotalFollowsTheAmountColumn_data();
+    void onAccountTotalFollowsTheAmountColumn();
     void cancelWritesNothing();
     void printFailureIsToldAfterTheCommit();
     void fromTheBoard_data();
@@ -737,6 +741,67 @@ void tst_CloseHouse::settlingABillOnAccount()
     QVERIFY(billValue("P", "CloseTime").startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
     QCOMPARE(RoomStates::Read("R9").state.toInt(), 0);
     QCOMPARE(RoomStates::Read("R1").state.toInt(), 1);
+}
+
+// 合计 adds the bills' amounts wherever the column editor put or hid that
+// column; the delivered order shows it second.
+void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("as delivered") << QStringList() << QStringList();
+    QTest::newRow("room charge moved second") << QStringList{"ExpenseID", "theMoney"} << QStringList();
+    QTest::newRow("amount moved first") << QStringList{"oughtMoney"} << QStringList();
+    QTest::newRow("amount hidden") << QStringList() << QStringList{"oughtMoney"};
+    QTest::newRow("bill number hidden") << QStringList() << QStringList{"ExpenseID"};
+}
+
+void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn()
+{
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, hidden);
+    // A second bill on account with a numeric bill number: 90 + 12.35 = 102.35.
+    InsertRow("Expense",
+              {{"ExpenseID", "2024040102"},
+               {"theid", "R9"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "李四"},
+               {"OpenTime", "2024-04-01 21:00:00"},
+               {"CloseTime", "2024-04-01 22:00:00"},
+               {"oughtMoney", 12.35},
+               {"ExpenseMoney", 12.35},
+               {"theMoney", 5}});
+    const QString key = QStringLiteral("frmCloseHouse-lvwPayAfter");
+    QVector<ZRmdDB::FormControlRow> rows = ZRmdDB::ReadFormControl(key);
+    QVERIFY(rows.size() > 2);
+    QCOMPARE(rows.at(1).colName, QStringLiteral("oughtMoney"));
+    // The named columns go to the front in the order given.
+    for (int i = order.size() - 1; i >= 0; --i) {
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.colName == order.at(i); });
+        QVERIFY(at != rows.end());
+        const ZRmdDB::FormControlRow row = *at;
+        rows.erase(at);
+        rows.prepend(row);
+    }
+    for (ZRmdDB::FormControlRow &row : rows)
+        if (hidden.contains(row.colName))
+            row.isShow = QStringLiteral("N");
+    ZRmdDB::SaveFormControl(key, rows);
+
+    TestSupport::MessageRecorder rec;
+    QString sum;
+    int listed = 0;
+    checkout(
+        [&](frmCloseHouse *w) {
+            w->FindPayAfter();
+            listed = w->lvwPayAfter->itemCount();
+            sum = w->lblSumGZ->text();
+        },
+        true);
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(listed, 2);
+    QCOMPARE(sum, QStringLiteral("102.35"));
 }
 
 void tst_CloseHouse::cancelWritesNothing()

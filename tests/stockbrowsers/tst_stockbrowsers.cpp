@@ -236,6 +236,25 @@ private slots:
         w->close();
     }
 
+    // A busy period: added up as doubles, 15250 lines of 9536.0533 come to
+    // 145424812.8249 and the shown total loses a cent.
+    void periodSumsAreExact()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO WareIn (WareInID, InTime, theCode, sumMoney) "
+                                  "VALUES ('BIG', '2025-06-01 00:00:00', 'NO-BIG', 0)"));
+        ExecuteSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15250) "
+                                  "INSERT INTO WareInList (WareInListID, WareInID, wareID, num, theMoney) "
+                                  "SELECT 'BIG' || i, 'BIG', 'B', 0.1, 9536.0533 FROM n"));
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2025-06-01"), QStringLiteral("2025-06-02"));
+        w->tabThis->setCurrentIndex(2);
+        w->cmdFind->click();
+        // 15250 x 9536.0533 = 145424812.825; 15250 x 0.1 = 1525.
+        QCOMPARE(rows(w->lvwWareInSum), QStringList{"可乐|听|1,525.00|145,424,812.83"});
+        QCOMPARE(w->txtSumMoney->text(), QStringLiteral("145424812.825"));
+        w->close();
+    }
+
     void exportTakesTheCurrentTab()
     {
         ZRmdForm::SetFileOpener([](const QString &) { return true; });

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Money and quantities are REAL columns with four decimals. Added up as
+// doubles a long column drifts off its last decimal (and, far enough, a cent);
+// each value taken as a whole number of ten-thousandths first adds up exactly.
+namespace ZRmdDbAccess {
+
+// SQL for the exact sum of expr in ten-thousandths (read it with fromRaw).
+inline QString ExactSumRawSql(const QString &expr)
+{
+    return QStringLiteral("sum(round((%1)*10000))").arg(expr);
+}
+
+// SQL for the exact sum of expr as a number, for rows read by field name;
+// NULL over no rows, as SUM.
+inline QString ExactSumSql(const QString &expr)
+{
+    return QStringLiteral("(%1/10000.0)").arg(ExactSumRawSql(expr));
+}
+
+} // namespace ZRmdDbAccess
