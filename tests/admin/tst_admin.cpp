@@ -592,6 +592,38 @@ private slots:
         QTest::newRow("empty rows") << "0"
                                     << "9" << 1 << QStringList{"1", ""} << "请输入日志的保留条数！"
                                     << "";
+        // Once stored as "1e+20" and "inf", which the exit read as keep none.
+        QTest::newRow("rows, 20 digits") << "1"
+                                         << "300" << 1 << QStringList{"1", "99999999999999999999"}
+                                         << "日志的保留条数超出范围，最多999999999条！"
+                                         << "";
+        QTest::newRow("days 1e400") << "1"
+                                    << "300" << 0 << QStringList{"1e400", "1"} << "日志的保留天数超出范围，最多36500天！"
+                                    << "";
+        QTest::newRow("a day past a hundred years") << "1"
+                                                    << "300" << 0 << QStringList{"36501", "1"}
+                                                    << "日志的保留天数超出范围，最多36500天！"
+                                                    << "";
+        QTest::newRow("days inf") << "1"
+                                  << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
+                                  << "";
+        QTest::newRow("rows with a separator") << "1"
+                                               << "300" << 1 << QStringList{"1", "1,000"} << "请输入日志的保留条数！"
+                                               << "";
+        QTest::newRow("rows full-width") << "1"
+                                         << "300" << 1 << QStringList{"1", QStringLiteral("１００")}
+                                         << "请输入日志的保留条数！"
+                                         << "";
+        // Stored as plain decimal text, never with an exponent.
+        QTest::newRow("most rows") << ""
+                                   << "" << 1 << QStringList{"1", "999999999"} << ""
+                                   << "999999999";
+        QTest::newRow("a small exponent") << ""
+                                          << "" << 0 << QStringList{"1.5e-5", "1"} << ""
+                                          << "0.000015";
+        QTest::newRow("-0 days") << ""
+                                 << "" << 0 << QStringList{"-0", "1"} << ""
+                                 << "0";
     }
     void retentionDialog()
     {
@@ -628,6 +660,7 @@ private slots:
             QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), savedNumber);
         } else {
             QCOMPARE(mdZRDll::GetSetupValue("LogType"), storedType);
+            QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), storedNumber);
         }
     }
 
