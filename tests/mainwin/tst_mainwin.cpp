@@ -840,6 +840,28 @@ private slots:
         QTest::newRow("empty") << "" << "" << 0 << false;
         QTest::newRow("abc") << "abc" << "abc" << 0 << false;
         QTest::newRow("too long") << "100" << "65" << 65000 << false;
+        QTest::newRow("1e400") << "1e400" << "65" << 65000 << false;
+    }
+
+    // What the exit stores is what the next start can load (it once stored "inf").
+    void intervalAsStored_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("10") << "10" << "10";
+        QTest::newRow("3.5") << "3.5" << "3.5";
+        QTest::newRow("words") << "abc" << "0";
+        QTest::newRow("past the longest") << "100" << "65";
+        QTest::newRow("1e400") << "1e400" << "65";
+        QTest::newRow("20 digits") << "99999999999999999999" << "65";
+        QTest::newRow("-1e400") << "-1e400" << "0";
+        QTest::newRow("small exponent") << "1e-5" << "0.00001";
+    }
+    void intervalAsStored()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QCOMPARE(MainRules::IntervalToStore(box), stored);
     }
     void intervalBox()
     {
