@@ -231,8 +231,15 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromYuan(value.toLongLong());
+    case QMetaType::ULongLong: {
+        // A whole number past what the type holds reads 0, as text does.
+        const qint64 yuan = value.toLongLong();
+        if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return Money();
+        if (yuan > std::numeric_limits<qint64>::max() / Scale || yuan < std::numeric_limits<qint64>::min() / Scale)
+            return Money();
+        return fromYuan(yuan);
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());

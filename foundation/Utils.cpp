@@ -203,15 +203,15 @@ qint64 RoundInt(double number)
     return out;
 }
 
-SettingNumber ReadSettingNumber(const QString &text, double low, double high, double &out)
+RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out)
 {
     if (!IsNumeric(text))
-        return SettingNumber::NotNumber;
+        return RangeRead::NotNumber;
     const double v = Val(text.trimmed());
     if (!std::isfinite(v) || v < low || v > high)
-        return SettingNumber::OutOfRange;
+        return RangeRead::OutOfRange;
     out = v;
-    return SettingNumber::Ok;
+    return RangeRead::Ok;
 }
 
 QString PlainNumberText(double number)

@@ -80,11 +80,11 @@ qint64 RoundInt(double number);
 // RoundInt without raising: false (and out untouched) when it does not fit.
 bool TryRoundInt(double number, qint64 &out);
 
-// How a number typed for a setting reads.
-enum class SettingNumber { Ok, NotNumber, OutOfRange };
+// How a number typed into a box with bounds (a setting, a count) reads.
+enum class RangeRead { Ok, NotNumber, OutOfRange };
 // The whole text as one number (blanks around it allowed, as IsNumeric)
 // between low and high; "1e400" and numbers past the bounds are OutOfRange.
-SettingNumber ReadSettingNumber(const QString &text, double low, double high, double &out);
+RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out);
 
 // A number as plain decimal text, up to 15 significant digits, never with an
 // exponent: 1e20 is "100000000000000000000", 1e-5 is "0.00001".

@@ -168,15 +168,15 @@ bool frmLogSetup::SaveData()
     // well inside what that reading and the calendar take.
     const double most = type == 0 ? MaxKeepDays : MaxKeepRows;
     double number = 0;
-    switch (ZRmdCommon::ReadSettingNumber(box->text(), -most, most, number)) {
-    case ZRmdCommon::SettingNumber::Ok:
+    switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, number)) {
+    case ZRmdCommon::RangeRead::Ok:
         break;
-    case ZRmdCommon::SettingNumber::NotNumber:
+    case ZRmdCommon::RangeRead::NotNumber:
         Dialogs::information(type == 0 ? QStringLiteral("请输入日志的保留天数！")
                                        : QStringLiteral("请输入日志的保留条数！"));
         ZRmdForm::SelectControl(box);
         return false;
-    case ZRmdCommon::SettingNumber::OutOfRange:
+    case ZRmdCommon::RangeRead::OutOfRange:
         Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数超出范围，最多36500天！")
                                        : QStringLiteral("日志的保留条数超出范围，最多999999999条！"));
         ZRmdForm::SelectControl(box);

@@ -15,6 +15,7 @@ private slots:
     void typedAmounts_data();
     void typedAmounts();
     void productsThatDoNotFitRaise();
+    void wholeNumbersFromTheDatabase();
     void rounding_data();
     void rounding();
     void times_data();
@@ -161,6 +162,16 @@ void tst_Money::productsThatDoNotFitRaise()
     QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.times(1e300));
     QCOMPARE(price.times(99999.0), Money::fromYuan(1499985));
     QCOMPARE(price.timesInt(-3), Money::fromYuan(-45));
+}
+
+// Whole numbers from the database past what the type holds read 0, not a wrapped amount.
+void tst_Money::wholeNumbersFromTheDatabase()
+{
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685477))).raw(), qint64(9223372036854770000));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685478))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-99999999999999999))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qulonglong(18446744073709551615ull))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-3))).raw(), qint64(-30000));
 }
 
 void tst_Money::rounding_data()

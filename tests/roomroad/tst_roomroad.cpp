@@ -304,6 +304,15 @@ private slots:
         QTest::newRow("admission partly a number") << "2"
                                                    << "3x"
                                                    << "请输入门票金额！";
+        QTest::newRow("guests 20 digits") << "99999999999999999999"
+                                          << "0"
+                                          << "顾客人数超出范围，最多99999人！";
+        QTest::newRow("admission 1e14") << "2"
+                                        << "1e14"
+                                        << "金额超出范围，最大为99999999.99！";
+        QTest::newRow("admission inf") << "2"
+                                       << "inf"
+                                       << "请输入门票金额！";
     }
 
     void openChecks()

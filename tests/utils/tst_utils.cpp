@@ -313,26 +313,26 @@ void tst_Utils::wholeNumberOverflow()
 // What a settings window reads from a box it saves; here between 0 and 32767.
 void tst_Utils::settingNumbers_data()
 {
-    using ZRmdCommon::SettingNumber;
+    using ZRmdCommon::RangeRead;
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("read");
     QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "3" << int(SettingNumber::Ok) << 3.0;
-    QTest::newRow("blanks and a fraction") << " 2.5 " << int(SettingNumber::Ok) << 2.5;
-    QTest::newRow("-0") << "-0" << int(SettingNumber::Ok) << 0.0;
-    QTest::newRow("top of the range") << "32767" << int(SettingNumber::Ok) << 32767.0;
-    QTest::newRow("kitchen copies 40000") << "40000" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("below the range") << "-1" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("1e14") << "1e14" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("12345e13") << "12345e13" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("14 nines") << "99999999999999" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("20 digits") << "99999999999999999999" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("1e400") << "1e400" << int(SettingNumber::OutOfRange) << 0.0;
-    QTest::newRow("inf") << "inf" << int(SettingNumber::NotNumber) << 0.0;
-    QTest::newRow("nan") << "nan" << int(SettingNumber::NotNumber) << 0.0;
-    QTest::newRow("1,000") << "1,000" << int(SettingNumber::NotNumber) << 0.0;
-    QTest::newRow("full-width digits") << QStringLiteral("３") << int(SettingNumber::NotNumber) << 0.0;
-    QTest::newRow("empty") << "" << int(SettingNumber::NotNumber) << 0.0;
+    QTest::newRow("plain") << "3" << int(RangeRead::Ok) << 3.0;
+    QTest::newRow("blanks and a fraction") << " 2.5 " << int(RangeRead::Ok) << 2.5;
+    QTest::newRow("-0") << "-0" << int(RangeRead::Ok) << 0.0;
+    QTest::newRow("top of the range") << "32767" << int(RangeRead::Ok) << 32767.0;
+    QTest::newRow("kitchen copies 40000") << "40000" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("below the range") << "-1" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("1e14") << "1e14" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("12345e13") << "12345e13" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("14 nines") << "99999999999999" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("20 digits") << "99999999999999999999" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("1e400") << "1e400" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("inf") << "inf" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("nan") << "nan" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("1,000") << "1,000" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("３") << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("empty") << "" << int(RangeRead::NotNumber) << 0.0;
 }
 
 void tst_Utils::settingNumbers()
@@ -341,8 +341,8 @@ void tst_Utils::settingNumbers()
     QFETCH(int, read);
     QFETCH(double, value);
     double out = -7;
-    QCOMPARE(int(ZRmdCommon::ReadSettingNumber(text, 0, 32767, out)), read);
-    QCOMPARE(out, read == int(ZRmdCommon::SettingNumber::Ok) ? value : -7.0);
+    QCOMPARE(int(ZRmdCommon::ReadNumberInRange(text, 0, 32767, out)), read);
+    QCOMPARE(out, read == int(ZRmdCommon::RangeRead::Ok) ? value : -7.0);
 }
 
 void tst_Utils::plainNumberText_data()
