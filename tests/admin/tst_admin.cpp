@@ -171,6 +171,18 @@ private slots:
         QTest::newRow("case differs") << QStringList{"n", "l", "abc", "ABC", "x", "y"} << false << Mismatch << "txtPW";
         QTest::newRow("discount abc") << QStringList{"n", "l", "", "", "abc", "y"} << false << m4 << "txtDiscount";
         QTest::newRow("close time") << QStringList{"n", "l", "", "", "3", "1分"} << false << m5 << "txtCloseTimeSet";
+        // Past what the boxes take: once stored as "inf" and 1e20.
+        QTest::newRow("discount 1e400") << QStringList{"n", "l", "", "", "1e400", "0"} << false
+                                        << "金额超出范围，最大为99999999.99！"
+                                        << "txtDiscount";
+        QTest::newRow("discount 20 digits") << QStringList{"n", "l", "", "", "99999999999999999999", "0"} << false
+                                            << "金额超出范围，最大为99999999.99！"
+                                            << "txtDiscount";
+        QTest::newRow("close time 1e14") << QStringList{"n", "l", "", "", "3", "1e14"} << false
+                                         << "允许优惠的时间超出范围，最多525600分钟！"
+                                         << "txtCloseTimeSet";
+        QTest::newRow("close time inf") << QStringList{"n", "l", "", "", "3", "inf"} << false << m5
+                                        << "txtCloseTimeSet";
         QTest::newRow("Admin without S01")
             << QStringList{"n", "Admin", "", "", "3", "0"} << false << m6 << "lvwSysPuissance";
         QTest::newRow("admin's name taken")
