@@ -610,12 +610,13 @@ private slots:
                                          << "日志的保留条数超出范围，最多999999999条！"
                                          << "";
         QTest::newRow("days 1e400") << "1"
-                                    << "300" << 0 << QStringList{"1e400", "1"} << "日志的保留天数超出范围，最多36500天！"
+                                    << "300" << 0 << QStringList{"1e400", "1"}
+                                    << "日志的保留天数超出范围，最多36500天！"
                                     << "";
-        QTest::newRow("a day past a hundred years") << "1"
-                                                    << "300" << 0 << QStringList{"36501", "1"}
-                                                    << "日志的保留天数超出范围，最多36500天！"
-                                                    << "";
+        QTest::newRow("a day past a hundred years")
+            << "1"
+            << "300" << 0 << QStringList{"36501", "1"} << "日志的保留天数超出范围，最多36500天！"
+            << "";
         QTest::newRow("days inf") << "1"
                                   << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
                                   << "";

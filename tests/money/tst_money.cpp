@@ -117,8 +117,7 @@ void tst_Money::typedAmounts_data()
     QTest::newRow("negative past the entry") << "-100000000" << ok << range << qint64(-1000000000000);
     QTest::newRow("1e14") << "1e14" << ok << range << qint64(1000000000000000000);
     QTest::newRow("14 nines") << "99999999999999" << ok << range << qint64(999999999999990000);
-    QTest::newRow("largest the type holds") << "922337203685477.5807" << ok << range
-                                            << qint64(9223372036854775807);
+    QTest::newRow("largest the type holds") << "922337203685477.5807" << ok << range << qint64(9223372036854775807);
     QTest::newRow("one past the type") << "922337203685477.5808" << range << range << qint64(0);
     QTest::newRow("rounds past the type") << "922337203685477.58075" << range << range << qint64(0);
     QTest::newRow("12345e13") << "12345e13" << range << range << qint64(0);

@@ -421,11 +421,21 @@ private slots:
         QTest::addColumn<QString>("station"); // its tick box
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
-        QTest::newRow("kitchen copies 40000") << "chkhc" << "txthcNum" << "40000";
-        QTest::newRow("station 2 copies 32768") << "chkbt" << "txtbtNum" << "32768";
-        QTest::newRow("station 5 copies 12345e13") << "chkhc5" << "txthcNum5" << "12345e13";
-        QTest::newRow("final bill copies 1e400") << "chkhc" << "txtEndBillNum" << "1e400";
-        QTest::newRow("receipt copies, 20 digits") << "chkhc" << "txtOutSaleNum" << "99999999999999999999";
+        QTest::newRow("kitchen copies 40000") << "chkhc"
+                                              << "txthcNum"
+                                              << "40000";
+        QTest::newRow("station 2 copies 32768") << "chkbt"
+                                                << "txtbtNum"
+                                                << "32768";
+        QTest::newRow("station 5 copies 12345e13") << "chkhc5"
+                                                   << "txthcNum5"
+                                                   << "12345e13";
+        QTest::newRow("final bill copies 1e400") << "chkhc"
+                                                 << "txtEndBillNum"
+                                                 << "1e400";
+        QTest::newRow("receipt copies, 20 digits") << "chkhc"
+                                                   << "txtOutSaleNum"
+                                                   << "99999999999999999999";
     }
     void countsThatDoNotLoadAreRefused()
     {

@@ -377,8 +377,7 @@ private slots:
                               << "消费数量不能输入0，请重新输入！";
         QTest::newRow("inf") << "inf"
                              << "请输入消费数量！";
-        QTest::newRow("full-width digits") << QStringLiteral("２")
-                                           << "请输入消费数量！";
+        QTest::newRow("full-width digits") << QStringLiteral("２") << "请输入消费数量！";
         // A line holds at most 99,999 units either way.
         QTest::newRow("13-digit barcode") << "6901234567892"
                                           << "数量超出范围，每行最多99999！";

@@ -225,9 +225,7 @@ private slots:
                                           << "金额超出范围，最大为99999999.99！"
                                           << "txtTheMoney";
         QTest::newRow("amount full-width") << true << "aa"
-                                           << "1"
-                                           << QStringLiteral("１０")
-                                           << "请输入商品金额！"
+                                           << "1" << QStringLiteral("１０") << "请输入商品金额！"
                                            << "txtTheMoney";
         QTest::newRow("zero passes") << true << "aa"
                                      << "0"
