@@ -1,9 +1,12 @@
 #include "Money.h"
 
+#include "Utils.h"
+
 #include <QtGlobal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 {
@@ -40,15 +43,21 @@ qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator)
         if (twice > den || (twice == den && (q % 2 != 0)))
             q += product < 0 ? -1 : 1;
     }
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw ZRmdCommon::OverflowError();
     return (qint64)q;
 }
 
 namespace {
 
+using Read = Money::Read;
+
 // Parses a decimal number at the start of the text: optional blanks, sign,
 // digits, "." and digits, optional exponent. Result scaled by 10^decimals,
-// halves to even. Returns false when the text does not start with a number.
-bool parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
+// halves to even; *end is where the number stops. NotNumber when the text
+// does not start with a number, OutOfRange when the scaled value does not
+// fit in 64 bits.
+Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end = nullptr)
 {
     int i = 0;
     const int n = s.size();
@@ -60,7 +69,7 @@ bool parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
         ++i;
     }
     QByteArray digits;
-    int pointPos = -1;
+    qint64 pointPos = -1;
     bool any = false;
     for (; i < n; ++i) {
         const char c = s[i];
@@ -73,11 +82,14 @@ bool parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
             break;
         }
     }
-    if (!any)
-        return false;
+    if (!any) {
+        if (end)
+            *end = 0;
+        return Read::NotNumber;
+    }
     if (pointPos < 0)
         pointPos = digits.size();
-    int exponent = 0;
+    qint64 exponent = 0;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         int j = i + 1;
         bool expNeg = false;
@@ -86,31 +98,45 @@ bool parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
             ++j;
         }
         if (j < n && s[j] >= '0' && s[j] <= '9') {
-            int e = 0;
-            while (j < n && s[j] >= '0' && s[j] <= '9' && e < 1000)
-                e = e * 10 + (s[j++] - '0');
+            qint64 e = 0;
+            // Every digit is read; the value stops growing long before it matters.
+            while (j < n && s[j] >= '0' && s[j] <= '9') {
+                if (e < 1000000)
+                    e = e * 10 + (s[j] - '0');
+                ++j;
+            }
             exponent = expNeg ? -e : e;
+            i = j;
         }
     }
+    if (end)
+        *end = i;
+    // Leading zeros carry nothing; without them the digit count tells the size.
+    int k = 0;
+    while (k < digits.size() && digits[k] == '0')
+        ++k;
+    digits = digits.mid(k);
+    pointPos -= k;
+    if (digits.isEmpty()) {
+        out = 0;
+        return Read::Ok;
+    }
     pointPos += exponent;
-    // Integer part is digits[0, pointPos); we need four decimals plus the rest for rounding.
-    const int wanted = pointPos + decimals;
-    while (digits.size() < wanted)
-        digits.append('0');
+    // The scaled integer part is digits[0, wanted); the rest decides the rounding.
+    const qint64 wanted = pointPos + decimals;
+    if (wanted > 19)
+        return Read::OutOfRange;
     if (wanted < 0) {
         out = 0;
-        return true;
+        return Read::Ok;
     }
-    QByteArray head = digits.left(wanted);
-    QByteArray tail = digits.mid(wanted);
-    // Drop leading zeros so the head fits in 64 bits whenever the value does.
-    int k = 0;
-    while (k < head.size() - 1 && head[k] == '0')
-        ++k;
-    head = head.mid(k);
-    if (head.size() > 18)
-        head = head.right(18); // out of range; keep something finite
-    qint64 value = head.isEmpty() ? 0 : head.toLongLong();
+    QByteArray head = digits.left(int(wanted));
+    const QByteArray tail = digits.mid(int(wanted));
+    while (head.size() < wanted)
+        head.append('0');
+    unsigned __int128 value = 0;
+    for (const char c : head)
+        value = value * 10 + unsigned(c - '0');
     if (!tail.isEmpty()) {
         const char first = tail[0];
         bool restNonZero = false;
@@ -122,8 +148,27 @@ bool parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
         if (first > '5' || (first == '5' && restNonZero) || (first == '5' && !restNonZero && (value % 2 != 0)))
             ++value;
     }
-    out = negative ? -value : value;
-    return true;
+    if (value > (unsigned __int128)std::numeric_limits<qint64>::max())
+        return Read::OutOfRange;
+    out = negative ? -qint64(value) : qint64(value);
+    return Read::Ok;
+}
+
+// The whole text as one number; blanks around it allowed.
+Read parseWhole(const QString &text, qint64 &out, int decimals = 4)
+{
+    const QString trimmed = text.trimmed();
+    // Anything outside Latin-1 (full-width digits among them) becomes "?" and
+    // so stops the number.
+    const QByteArray bytes = trimmed.toLatin1();
+    int end = 0;
+    qint64 value = 0;
+    const Read r = parseDecimal(bytes, value, decimals, &end);
+    if (end == 0 || end != bytes.size())
+        return Read::NotNumber;
+    if (r == Read::Ok)
+        out = value;
+    return r;
 }
 
 } // namespace
@@ -144,16 +189,38 @@ Money Money::fromDouble(double value)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     qint64 raw = 0;
-    parseDecimal(QByteArray(buf), raw);
+    if (parseDecimal(QByteArray(buf), raw) != Read::Ok)
+        return Money();
     return fromRaw(raw);
 }
 
 Money Money::fromText(const QString &text)
 {
     qint64 raw = 0;
-    if (!parseDecimal(text.toLatin1(), raw))
+    if (parseDecimal(text.toLatin1(), raw) != Read::Ok)
         return Money();
     return fromRaw(raw);
+}
+
+Money::Read Money::read(const QString &text, Money &out)
+{
+    qint64 raw = 0;
+    const Read r = parseWhole(text, raw);
+    if (r == Read::Ok)
+        out = fromRaw(raw);
+    return r;
+}
+
+Money::Read Money::readEntry(const QString &text, Money &out)
+{
+    Money m;
+    const Read r = read(text, m);
+    if (r != Read::Ok)
+        return r;
+    if (m.m_raw > MaxEntryRaw || m.m_raw < -MaxEntryRaw)
+        return Read::OutOfRange;
+    out = m;
+    return Read::Ok;
 }
 
 Money Money::fromVariant(const QVariant &value)
@@ -164,8 +231,15 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromYuan(value.toLongLong());
+    case QMetaType::ULongLong: {
+        // A whole number past what the type holds reads 0, as text does.
+        const qint64 yuan = value.toLongLong();
+        if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return Money();
+        if (yuan > std::numeric_limits<qint64>::max() / Scale || yuan < std::numeric_limits<qint64>::min() / Scale)
+            return Money();
+        return fromYuan(yuan);
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());
@@ -196,8 +270,17 @@ Money Money::times(double factor) const
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", factor);
     qint64 f8 = 0;
-    parseDecimal(QByteArray(buf), f8, 8);
+    if (parseDecimal(QByteArray(buf), f8, 8) != Read::Ok)
+        throw ZRmdCommon::OverflowError();
     return fromRaw(multiplyDivide(m_raw, f8, 100000000));
+}
+
+Money Money::timesInt(qint64 n) const
+{
+    qint64 raw = 0;
+    if (__builtin_mul_overflow(m_raw, n, &raw))
+        throw ZRmdCommon::OverflowError();
+    return fromRaw(raw);
 }
 
 QString Money::toString(int decimals) const

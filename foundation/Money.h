@@ -11,16 +11,32 @@ class Money
 {
 public:
     static constexpr qint64 Scale = 10000;
+    // The largest amount a box takes (99,999,999.99 yuan): far below what the
+    // type holds, so a line of the most goods at such a price, and the totals
+    // of many of those lines, still fit.
+    static constexpr qint64 MaxEntryRaw = 999999999900;
 
     enum class Rounding { HalfEven, HalfAwayFromZero, TowardZero };
+
+    // How a typed number reads.
+    enum class Read { Ok, NotNumber, OutOfRange };
 
     constexpr Money() = default;
     static constexpr Money fromRaw(qint64 raw) { Money m; m.m_raw = raw; return m; }
     static constexpr Money fromYuan(qint64 yuan) { return fromRaw(yuan * Scale); }
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Money fromDouble(double value);
-    // Reads the number the text starts with ("." as decimal point); "" or junk reads 0.
+    // Reads the number the text starts with ("." as decimal point); "" or junk
+    // reads 0, and so does a number the type cannot hold (never a cut-off part of it).
     static Money fromText(const QString &text);
+    // The whole text as one number (blanks around it allowed, "." as decimal
+    // point, an optional exponent): NotNumber for anything else ("1,000",
+    // full-width digits, "inf"), OutOfRange for what the type cannot hold.
+    static Read read(const QString &text, Money &out);
+    // read, and beyond MaxEntryRaw either way is OutOfRange: what an amount box takes.
+    static Read readEntry(const QString &text, Money &out);
+    // The box message for an amount beyond MaxEntryRaw.
+    static QString entryRangeText() { return QStringLiteral("金额超出范围，最大为99999999.99！"); }
     // A database value: null reads 0, text is read as a number.
     static Money fromVariant(const QVariant &value);
 
@@ -35,9 +51,10 @@ public:
     qint64 toWholeHalfEven() const;
 
     // Money times a factor (quantity, discount): exact product, rounded to a
-    // ten-thousandth with halves to even.
+    // ten-thousandth with halves to even. A product the type cannot hold
+    // raises ZRmdCommon::OverflowError.
     Money times(double factor) const;
-    Money timesInt(qint64 n) const { return fromRaw(m_raw * n); }
+    Money timesInt(qint64 n) const;
 
     // "0.00" style text: fixed decimals, halves away from zero, no separators.
     QString toString(int decimals = 2) const;
@@ -72,4 +89,5 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 
 // a times b divided by denominator (above 0), halves to the even neighbour;
 // the product is held in 128 bits, so scaled raws never overflow on the way.
+// A result beyond 64 bits raises ZRmdCommon::OverflowError.
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator);

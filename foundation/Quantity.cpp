@@ -14,6 +14,27 @@ Quantity Quantity::fromText(const QString &text)
     return fromRaw(Money::fromText(text).raw());
 }
 
+Money::Read Quantity::read(const QString &text, Quantity &out)
+{
+    Money m;
+    const Money::Read r = Money::read(text, m);
+    if (r == Money::Read::Ok)
+        out = fromRaw(m.raw());
+    return r;
+}
+
+Money::Read Quantity::readLine(const QString &text, Quantity &out)
+{
+    Quantity q;
+    const Money::Read r = read(text, q);
+    if (r != Money::Read::Ok)
+        return r;
+    if (q.m_raw > MaxLineUnits * Scale || q.m_raw < -MaxLineUnits * Scale)
+        return Money::Read::OutOfRange;
+    out = q;
+    return Money::Read::Ok;
+}
+
 Quantity Quantity::fromVariant(const QVariant &value)
 {
     if (value.isValid() && value.userType() == qMetaTypeId<Quantity>())

@@ -13,6 +13,8 @@ class Quantity
 {
 public:
     static constexpr qint64 Scale = 10000;
+    // The most units one bill or counter-sale line takes, either way.
+    static constexpr qint64 MaxLineUnits = 99999;
 
     constexpr Quantity() = default;
     static constexpr Quantity fromRaw(qint64 raw)
@@ -24,8 +26,16 @@ public:
     static constexpr Quantity fromWhole(qint64 units) { return fromRaw(units * Scale); }
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Quantity fromDouble(double value);
-    // Reads the number the text starts with ("." as decimal point); "" or junk reads 0.
+    // Reads the number the text starts with ("." as decimal point); "" or junk
+    // reads 0, and so does a number the type cannot hold.
     static Quantity fromText(const QString &text);
+    // The whole text as one number, as Money::read.
+    static Money::Read read(const QString &text, Quantity &out);
+    // read, and beyond MaxLineUnits either way is OutOfRange: what a line's
+    // quantity box takes.
+    static Money::Read readLine(const QString &text, Quantity &out);
+    // The box message for a line quantity beyond MaxLineUnits.
+    static QString lineRangeText() { return QStringLiteral("数量超出范围，每行最多99999！"); }
     // A database value: null reads 0, text is read as a number.
     static Quantity fromVariant(const QVariant &value);
 
@@ -36,7 +46,8 @@ public:
     bool isNegative() const { return m_raw < 0; }
 
     // Price times this quantity: exact product, rounded to a ten-thousandth
-    // of a yuan with halves to even (as Money::times does).
+    // of a yuan with halves to even (as Money::times does). A product the
+    // type cannot hold raises ZRmdCommon::OverflowError.
     Money times(Money price) const;
 
     // Plain number text: up to four decimals, trailing zeros dropped ("2",

@@ -203,6 +203,46 @@ qint64 RoundInt(double number)
     return out;
 }
 
+RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out)
+{
+    if (!IsNumeric(text))
+        return RangeRead::NotNumber;
+    const double v = Val(text.trimmed());
+    if (!std::isfinite(v) || v < low || v > high)
+        return RangeRead::OutOfRange;
+    out = v;
+    return RangeRead::Ok;
+}
+
+QString PlainNumberText(double number)
+{
+    if (!std::isfinite(number) || number == 0)
+        return QStringLiteral("0"); // "-0" too
+    const QString g = QString::number(number, 'g', 15);
+    const qsizetype e = g.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return g;
+    QString mantissa = g.left(e);
+    const int exponent = g.mid(e + 1).toInt();
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative)
+        mantissa.remove(0, 1);
+    qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = mantissa.size();
+    else
+        mantissa.remove(point, 1);
+    const qsizetype at = point + exponent;
+    QString s;
+    if (at <= 0)
+        s = QStringLiteral("0.") + QString(-at, QLatin1Char('0')) + mantissa;
+    else if (at >= mantissa.size())
+        s = mantissa + QString(at - mantissa.size(), QLatin1Char('0'));
+    else
+        s = mantissa.left(at) + QLatin1Char('.') + mantissa.mid(at);
+    return negative ? QLatin1Char('-') + s : s;
+}
+
 // ---- Dates and texts ------------------------------------------------------
 
 namespace {

@@ -80,6 +80,16 @@ qint64 RoundInt(double number);
 // RoundInt without raising: false (and out untouched) when it does not fit.
 bool TryRoundInt(double number, qint64 &out);
 
+// How a number typed into a box with bounds (a setting, a count) reads.
+enum class RangeRead { Ok, NotNumber, OutOfRange };
+// The whole text as one number (blanks around it allowed, as IsNumeric)
+// between low and high; "1e400" and numbers past the bounds are OutOfRange.
+RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out);
+
+// A number as plain decimal text, up to 15 significant digits, never with an
+// exponent: 1e20 is "100000000000000000000", 1e-5 is "0.00001".
+QString PlainNumberText(double number);
+
 // ---- Dates and texts ------------------------------------------------------
 
 // First and last day of the week holding date, same time of day to the

@@ -640,13 +640,20 @@ bool frmCloseHouse::CheckData()
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
         setPaymentsZero();
     } else {
-        if (!ZRmdCommon::IsNumeric(txtFactPay->text()) || BoxAmount(txtFactPay->text()) < Money())
+        // An amount past what a box takes would read as 0.
+        const auto pastEntry = [](const QString &text) {
+            Money unused;
+            return Money::readEntry(text, unused) == Money::Read::OutOfRange;
+        };
+        if (!ZRmdCommon::IsNumeric(txtFactPay->text()) || BoxAmount(txtFactPay->text()) < Money()
+            || pastEntry(txtFactPay->text()))
             return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
-        if (BoxAmount(txtFreePay->text()) < Money())
+        if (BoxAmount(txtFreePay->text()) < Money() || pastEntry(txtFreePay->text()))
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
         if (memberTaken() && !MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()))
             return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
-        if (!ZRmdCommon::IsNumeric(txtChongzhiD->text()) || BoxAmount(txtChongzhiD->text()) < Money())
+        if (!ZRmdCommon::IsNumeric(txtChongzhiD->text()) || BoxAmount(txtChongzhiD->text()) < Money()
+            || pastEntry(txtChongzhiD->text()))
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
         if (BoxAmount(txtChongzhiD->text()) > BoxAmount(lblchongzhi->text()))
             return failCheck(txtChongzhiD, CardTooLowText);

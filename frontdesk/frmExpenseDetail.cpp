@@ -273,10 +273,16 @@ bool frmExpenseDetail::SaveData()
     if (!picker->Pick(picked))
         return false;
 
-    const QString numText = txtNum->text().trimmed();
-    const Quantity num = Quantity::fromText(numText);
-    if (!ZRmdCommon::IsNumeric(numText)) {
+    Quantity num;
+    switch (Quantity::readLine(txtNum->text(), num)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
         Dialogs::information(QStringLiteral("请输入消费数量！"));
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    case Money::Read::OutOfRange:
+        Dialogs::information(Quantity::lineRangeText());
         ZRmdForm::SelectControl(txtNum);
         return false;
     }

@@ -147,7 +147,14 @@ IntervalInput ReadIntervalBox(const QString &text)
 
 QString IntervalToStore(const QString &boxText)
 {
-    return QString::number(ZRmdCommon::Val(boxText.trimmed()), 'g', 15);
+    // A box not yet left may hold anything; store what leaving it would give
+    // for a number past the longest interval, and never an exponent.
+    double seconds = ZRmdCommon::Val(boxText.trimmed());
+    if (!std::isfinite(seconds))
+        seconds = seconds > 0 ? MaxRefreshSeconds : 0;
+    else if (seconds > MaxRefreshSeconds)
+        seconds = MaxRefreshSeconds;
+    return ZRmdCommon::PlainNumberText(seconds);
 }
 
 QString MemoToIni(const QString &memo)

@@ -70,7 +70,8 @@ struct IntervalInput
 IntervalInput ReadIntervalBox(const QString &text);
 inline const QString TooShortWarning = QStringLiteral("您设置的刷新时间小于3秒，系统将取消自动刷新功能！");
 
-// The interval box's text as stored at exit: its leading number ("10", "3.5", "0").
+// The interval box's text as stored at exit: its leading number ("10", "3.5",
+// "0") as plain decimal text, at most the longest interval.
 QString IntervalToStore(const QString &boxText);
 
 // config.ini keeps the memo on one line: line breaks become "|".

@@ -185,10 +185,24 @@ void frmOpenHouse::InitEditor()
 
 bool frmOpenHouse::CheckData()
 {
-    if (!ZRmdCommon::IsNumeric(txtNum->text().trimmed()))
+    double people = 0;
+    switch (ZRmdCommon::ReadNumberInRange(txtNum->text(), -99999, 99999, people)) {
+    case ZRmdCommon::RangeRead::Ok:
+        break;
+    case ZRmdCommon::RangeRead::NotNumber:
         return failCheck(txtNum, QStringLiteral("请输入顾客人数！"));
-    if (!ZRmdCommon::IsNumeric(txtStartMoney->text().trimmed()))
+    case ZRmdCommon::RangeRead::OutOfRange:
+        return failCheck(txtNum, QStringLiteral("顾客人数超出范围，最多99999人！"));
+    }
+    Money admission;
+    switch (Money::readEntry(txtStartMoney->text(), admission)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
         return failCheck(txtStartMoney, QStringLiteral("请输入门票金额！"));
+    case Money::Read::OutOfRange:
+        return failCheck(txtStartMoney, Money::entryRangeText());
+    }
     return true;
 }
 

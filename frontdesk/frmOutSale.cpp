@@ -300,13 +300,19 @@ void frmOutSale::QuickEntry()
 
 bool frmOutSale::AddLine()
 {
-    const QString numText = txtNum->text().trimmed();
-    if (!ZRmdCommon::IsNumeric(numText)) {
+    Quantity num;
+    switch (Quantity::readLine(txtNum->text(), num)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
         Dialogs::information(QStringLiteral("请输入消费数量！"));
         ZRmdForm::SelectControl(txtNum);
         return false;
+    case Money::Read::OutOfRange:
+        Dialogs::information(Quantity::lineRangeText());
+        ZRmdForm::SelectControl(txtNum);
+        return false;
     }
-    const Quantity num = Quantity::fromText(numText);
     if (num.isZero()) {
         Dialogs::information(QStringLiteral("消费数量不能输入0，请重新输入！"));
         ZRmdForm::SelectControl(txtNum);

@@ -188,16 +188,19 @@ bool frmChongzhi::CheckData()
     }
     if (m_code.isEmpty())
         return failCheck(txtMemberCode, QStringLiteral("请输入正确的会员编号！"));
-    if (!ZRmdCommon::IsNumeric(txtFactPay->text())) {
-        Dialogs::information(QStringLiteral("请输入实收金额！"));
-        txtFactPay->setFocus();
+    const auto amountRefused = [](QLineEdit *box, const QString &notNumber) {
+        Money m;
+        const Money::Read read = Money::readEntry(box->text(), m);
+        if (read == Money::Read::Ok)
+            return false;
+        Dialogs::information(read == Money::Read::NotNumber ? notNumber : Money::entryRangeText());
+        box->setFocus();
+        return true;
+    };
+    if (amountRefused(txtFactPay, QStringLiteral("请输入实收金额！")))
         return false;
-    }
-    if (!ZRmdCommon::IsNumeric(txtThisMemoney->text())) {
-        Dialogs::information(QStringLiteral("请输入充值金额！"));
-        txtThisMemoney->setFocus();
+    if (amountRefused(txtThisMemoney, QStringLiteral("请输入充值金额！")))
         return false;
-    }
     return true;
 }
 

@@ -191,6 +191,11 @@ bool frmMemberSetup::LoadData(const QString &key)
     return true;
 }
 
+namespace {
+// The largest points value or factor a level takes.
+constexpr double MaxLevelNumber = 999999999;
+} // namespace
+
 bool frmMemberSetup::CheckData()
 {
     using ZRmdCommon::IsNumeric;
@@ -202,6 +207,13 @@ bool frmMemberSetup::CheckData()
         return failCheck(txtStepValue, QStringLiteral("请输入积分方法！"));
     if (!IsNumeric(txtDiscount->text()))
         return failCheck(txtDiscount, QStringLiteral("请输入折扣！"));
+    // Points and factors are stored as numbers; "1e400" would be stored as infinity.
+    for (QLineEdit *box : {txtInitValue, txtStepValue, txtDiscount}) {
+        double unused = 0;
+        if (ZRmdCommon::ReadNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
+            == ZRmdCommon::RangeRead::OutOfRange)
+            return failCheck(box, QStringLiteral("数值超出范围，最多999999999！"));
+    }
     // A factor of 0 or below would make every bill of the level free or negative.
     if (ZRmdCommon::Val(txtDiscount->text()) <= 0)
         return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));

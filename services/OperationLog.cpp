@@ -59,11 +59,18 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
 {
     using ZRmdDbAccess::ExecuteSQL;
     const double type = ZRmdCommon::Val(logType.trimmed());
+    // Nothing stored keeps 0; a value that cannot be read keeps everything:
+    // a damaged setting must never empty the log.
+    const QString stored = logSaveNumber.trimmed();
     qint64 keep = 0;
-    try {
-        keep = qMax<qint64>(0, ZRmdCommon::CLng(ZRmdCommon::Val(logSaveNumber.trimmed())));
-    } catch (const ZRmdCommon::OverflowError &) {
-        keep = 0;
+    if (!stored.isEmpty()) {
+        if (ZRmdCommon::ValLength(stored) == 0)
+            return 0;
+        try {
+            keep = qMax<qint64>(0, ZRmdCommon::CLng(ZRmdCommon::Val(stored)));
+        } catch (const ZRmdCommon::OverflowError &) {
+            return 0;
+        }
     }
     if (type != 0) {
         RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select count(*) as c from s_log"));
@@ -78,6 +85,9 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
                           {c - keep});
     }
     const QDate cutDay = now.date().addDays(-keep);
+    // More days than the calendar reaches back keep everything.
+    if (!cutDay.isValid() || cutDay.year() < 1900)
+        return 0;
     return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {toDbText(QDateTime(cutDay, QTime(0, 0)))});
 }
 

@@ -21,8 +21,9 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
 
 // Prunes the log by its retention settings (texts as stored): logType not 0
 // keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the
-// logSaveNumber days before. A number that is junk, negative or too large
-// counts 0. Answers the rows deleted; raises DbError when a statement fails
+// logSaveNumber days before. Nothing stored or a negative number counts 0;
+// a value that cannot be read (junk, beyond 64 bits, "inf") deletes nothing.
+// Answers the rows deleted; raises DbError when a statement fails
 // (after the query's own box for a failed count).
 qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
 

@@ -1,5 +1,6 @@
 #include "OptionRules.h"
 
+#include "SystemInfo.h"
 #include "Utils.h"
 
 #include <cmath>
@@ -18,7 +19,13 @@ qint64 wholeNumber(const QString &text)
 
 QString numberText(const QString &text)
 {
-    return QString::number(Val(text), 'g', 15);
+    return ZRmdCommon::PlainNumberText(Val(text));
+}
+
+bool fitsShort(const QString &text)
+{
+    int unused = 0;
+    return mdThis::SetupShort(text, &unused);
 }
 
 int payMoneyFormatIndex(const QString &stored)
@@ -44,7 +51,11 @@ QString lockTimeText(const QString &stored)
 
 QString lockTimeStored(const QString &box)
 {
-    return QString::number(qint64(std::trunc(Val(box))));
+    const double v = std::trunc(Val(box));
+    // Callers check fitsShort first; a value past it never reaches the cast.
+    if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
+        return QStringLiteral("0");
+    return QString::number(qint64(v));
 }
 
 int lockTimeMirror(const QString &box)

@@ -11,7 +11,8 @@ namespace OptionRules {
 // 0 when empty, not a number or out of range.
 qint64 wholeNumber(const QString &text);
 
-// The leading number of a text as text ("2.5abc" -> "2.5", "" -> "0").
+// The leading number of a text as plain decimal text ("2.5abc" -> "2.5",
+// "" -> "0", never an exponent).
 QString numberText(const QString &text);
 
 // Radio index of PayMoneyFormat (1, 2, else 0); item of HClose (1, else 0);
@@ -19,6 +20,12 @@ QString numberText(const QString &text);
 int payMoneyFormatIndex(const QString &stored);
 int closeHouseIndex(const QString &stored);
 int topWebIndex(const QString &stored);
+
+// Copies boxes and the lock time are loaded as 16-bit whole numbers (halves
+// to even): true when the box's leading number still fits that.
+bool fitsShort(const QString &text);
+inline const QString CopiesRangeText = QStringLiteral("打印份数超出范围，最多32767份！");
+inline const QString LockTimeRangeText = QStringLiteral("锁定时间超出范围，最多32767分钟！");
 
 // The hidden lock-time box: the stored leading number, "0" when negative.
 QString lockTimeText(const QString &stored);

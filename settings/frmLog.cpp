@@ -166,16 +166,27 @@ bool frmLogSetup::SaveData()
     m_result = false;
     const int type = findChild<QRadioButton *>(QStringLiteral("optSet_1"))->isChecked() ? 1 : 0;
     QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
-    if (!ZRmdCommon::IsNumeric(box->text())) {
+    // The exit reads the number as a whole number of days or rows; keep it
+    // well inside what that reading and the calendar take.
+    const double most = type == 0 ? MaxKeepDays : MaxKeepRows;
+    double number = 0;
+    switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, number)) {
+    case ZRmdCommon::RangeRead::Ok:
+        break;
+    case ZRmdCommon::RangeRead::NotNumber:
         Dialogs::information(type == 0 ? QStringLiteral("请输入日志的保留天数！")
                                        : QStringLiteral("请输入日志的保留条数！"));
+        ZRmdForm::SelectControl(box);
+        return false;
+    case ZRmdCommon::RangeRead::OutOfRange:
+        Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数超出范围，最多36500天！")
+                                       : QStringLiteral("日志的保留条数超出范围，最多999999999条！"));
         ZRmdForm::SelectControl(box);
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
         if (!mdZRDll::SaveSetupValue(QStringLiteral("LogType"), QString::number(type))
-            || !mdZRDll::SaveSetupValue(QStringLiteral("LogSaveNumber"),
-                                        QString::number(ZRmdCommon::Val(box->text()), 'g', 15)))
+            || !mdZRDll::SaveSetupValue(QStringLiteral("LogSaveNumber"), ZRmdCommon::PlainNumberText(number)))
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("设置没有保存"));
     });
     if (!saved)

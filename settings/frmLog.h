@@ -38,6 +38,10 @@ public:
     // Shows the stored choice; true when OK stored a new one.
     static bool Edit(QWidget *parent = nullptr);
 
+    // The most days (a hundred years) and rows the boxes take, either way.
+    static constexpr double MaxKeepDays = 36500;
+    static constexpr double MaxKeepRows = 999999999;
+
     bool SaveData();
 
 private:

@@ -5,6 +5,7 @@
 #include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Money.h"
 #include "Password.h"
 #include "Utils.h"
 
@@ -161,10 +162,26 @@ bool frmOperator::CheckData()
         return failCheck(txtLoginName, QStringLiteral("请输入操作员的登录姓名！"));
     if (txtPW->text() != txtPw1->text())
         return failCheck(txtPW, QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！"));
-    if (!ZRmdCommon::IsNumeric(txtDiscount->text()))
+    using ZRmdCommon::RangeRead;
+    double unused = 0;
+    const double mostYuan = double(Money::MaxEntryRaw) / Money::Scale;
+    switch (ZRmdCommon::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
+    case RangeRead::Ok:
+        break;
+    case RangeRead::NotNumber:
         return failCheck(txtDiscount, QStringLiteral("请输入允许优惠的总金额（元）！"));
-    if (!ZRmdCommon::IsNumeric(txtCloseTimeSet->text()))
+    case RangeRead::OutOfRange:
+        return failCheck(txtDiscount, Money::entryRangeText());
+    }
+    // Minutes a checkout time may move: a year is far more than any shift.
+    switch (ZRmdCommon::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
+    case RangeRead::Ok:
+        break;
+    case RangeRead::NotNumber:
         return failCheck(txtCloseTimeSet, QStringLiteral("请输入允许优惠的时间（分钟）！"));
+    case RangeRead::OutOfRange:
+        return failCheck(txtCloseTimeSet, QStringLiteral("允许优惠的时间超出范围，最多525600分钟！"));
+    }
     if (txtLoginName->text().toUpper() == QLatin1String("ADMIN")) {
         const int row = lvwSysPuissance->findKey(QStringLiteral("KS01"));
         if (row < 0 || !lvwSysPuissance->isChecked(row)) {

@@ -1025,6 +1025,10 @@ void frmOption::SaveCheckoutDefaults()
 {
     if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
         return;
+    if (!OptionRules::fitsShort(txtLockTime->text())) {
+        Dialogs::information(OptionRules::LockTimeRangeText);
+        return;
+    }
     QString error;
     const QString lock = OptionRules::lockTimeStored(txtLockTime->text());
     if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), lock, &error)) {
@@ -1050,11 +1054,25 @@ bool frmOption::CheckPrintInput()
     txtOutSaleNum->setText(in.outSaleNum);
     for (int i = 0; i < 5; ++i)
         stations[i].copies->setText(in.stations[i].copies);
-    if (failing == 0)
-        return true;
-    Dialogs::information(OptionRules::stationMessage(failing));
-    stations[failing - 1].printer->setFocus();
-    return false;
+    if (failing != 0) {
+        Dialogs::information(OptionRules::stationMessage(failing));
+        stations[failing - 1].printer->setFocus();
+        return false;
+    }
+    // A count the next start cannot load would stop that load with an
+    // overflow box and leave the setting at 0.
+    QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
+    if (chkIsUseHC->isChecked())
+        for (const StationRow &s : stations)
+            counts << s.copies;
+    for (QLineEdit *box : counts) {
+        if (OptionRules::fitsShort(box->text()))
+            continue;
+        Dialogs::information(OptionRules::CopiesRangeText);
+        ZRmdForm::SelectControl(box);
+        return false;
+    }
+    return true;
 }
 
 void frmOption::SaveOption()

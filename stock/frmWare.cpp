@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using ZRmdCommon::IsNumeric;
 
@@ -185,6 +186,12 @@ bool frmWare::CheckData()
         return failCheck(txtProcurePrice, QStringLiteral("品项成本只能输入数字！"));
     if (!IsNumeric(txtTicheng->text()))
         return failCheck(txtTicheng, QStringLiteral("员工提成只能输入数字！"));
+    // A price past what an amount box takes would read as 0, or overflow a line.
+    for (QLineEdit *box : {txtPrice, txtProcurePrice, txtTicheng}) {
+        const double v = ZRmdCommon::Val(box->text());
+        if (!std::isfinite(v) || std::fabs(v) * Money::Scale > double(Money::MaxEntryRaw))
+            return failCheck(box, Money::entryRangeText());
+    }
     if (imgcmbWareType->currentIndex() < 0)
         return failCheck(imgcmbWareType, QStringLiteral("请选择品项所属分类！"));
     return true;

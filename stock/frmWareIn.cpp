@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using ZRmdCommon::IsNumeric;
-
 frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn"), parent)
 {
     setWindowTitle(QStringLiteral("进货管理"));
@@ -123,8 +121,13 @@ QString frmWareIn::PriceText(const QString &num, const QString &money)
     const Quantity q = Quantity::fromText(num);
     if (q.isZero())
         return QStringLiteral("0");
+    // An amount past what the box takes shows no price until it is mended
+    // (and cannot overflow the sum below).
+    const Money amount = Money::fromText(money);
+    if (amount.raw() > Money::MaxEntryRaw || amount.raw() < -Money::MaxEntryRaw)
+        return QStringLiteral("0");
     // Amount / quantity to the cent, halves away from zero, exactly.
-    const qint64 cents = divideRounded(Money::fromText(money).raw() * 100, q.raw(), Money::Rounding::HalfAwayFromZero);
+    const qint64 cents = divideRounded(amount.raw() * 100, q.raw(), Money::Rounding::HalfAwayFromZero);
     return Money::fromRaw(cents * 100).toString(2);
 }
 
@@ -144,10 +147,24 @@ bool frmWareIn::CheckLine()
         return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    if (!IsNumeric(txtNum->text()))
+    Quantity num;
+    switch (Quantity::readLine(txtNum->text(), num)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
         return fail(txtNum, QStringLiteral("请输入商品数量！"));
-    if (!IsNumeric(txtTheMoney->text()))
+    case Money::Read::OutOfRange:
+        return fail(txtNum, Quantity::lineRangeText());
+    }
+    Money money;
+    switch (Money::readEntry(txtTheMoney->text(), money)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
         return fail(txtTheMoney, QStringLiteral("请输入商品金额！"));
+    case Money::Read::OutOfRange:
+        return fail(txtTheMoney, Money::entryRangeText());
+    }
     return true;
 }
 

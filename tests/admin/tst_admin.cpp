@@ -172,6 +172,18 @@ private slots:
         QTest::newRow("case differs") << QStringList{"n", "l", "abc", "ABC", "x", "y"} << false << Mismatch << "txtPW";
         QTest::newRow("discount abc") << QStringList{"n", "l", "", "", "abc", "y"} << false << m4 << "txtDiscount";
         QTest::newRow("close time") << QStringList{"n", "l", "", "", "3", "1分"} << false << m5 << "txtCloseTimeSet";
+        // Past what the boxes take: once stored as "inf" and 1e20.
+        QTest::newRow("discount 1e400") << QStringList{"n", "l", "", "", "1e400", "0"} << false
+                                        << "金额超出范围，最大为99999999.99！"
+                                        << "txtDiscount";
+        QTest::newRow("discount 20 digits") << QStringList{"n", "l", "", "", "99999999999999999999", "0"} << false
+                                            << "金额超出范围，最大为99999999.99！"
+                                            << "txtDiscount";
+        QTest::newRow("close time 1e14") << QStringList{"n", "l", "", "", "3", "1e14"} << false
+                                         << "允许优惠的时间超出范围，最多525600分钟！"
+                                         << "txtCloseTimeSet";
+        QTest::newRow("close time inf") << QStringList{"n", "l", "", "", "3", "inf"} << false << m5
+                                        << "txtCloseTimeSet";
         QTest::newRow("Admin without S01")
             << QStringList{"n", "Admin", "", "", "3", "0"} << false << m6 << "lvwSysPuissance";
         QTest::newRow("admin's name taken")
@@ -614,6 +626,39 @@ private slots:
         QTest::newRow("empty rows") << "0"
                                     << "9" << 1 << QStringList{"1", ""} << "请输入日志的保留条数！"
                                     << "";
+        // Once stored as "1e+20" and "inf", which the exit read as keep none.
+        QTest::newRow("rows, 20 digits") << "1"
+                                         << "300" << 1 << QStringList{"1", "99999999999999999999"}
+                                         << "日志的保留条数超出范围，最多999999999条！"
+                                         << "";
+        QTest::newRow("days 1e400") << "1"
+                                    << "300" << 0 << QStringList{"1e400", "1"}
+                                    << "日志的保留天数超出范围，最多36500天！"
+                                    << "";
+        QTest::newRow("a day past a hundred years")
+            << "1"
+            << "300" << 0 << QStringList{"36501", "1"} << "日志的保留天数超出范围，最多36500天！"
+            << "";
+        QTest::newRow("days inf") << "1"
+                                  << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
+                                  << "";
+        QTest::newRow("rows with a separator") << "1"
+                                               << "300" << 1 << QStringList{"1", "1,000"} << "请输入日志的保留条数！"
+                                               << "";
+        QTest::newRow("rows full-width") << "1"
+                                         << "300" << 1 << QStringList{"1", QStringLiteral("１００")}
+                                         << "请输入日志的保留条数！"
+                                         << "";
+        // Stored as plain decimal text, never with an exponent.
+        QTest::newRow("most rows") << ""
+                                   << "" << 1 << QStringList{"1", "999999999"} << ""
+                                   << "999999999";
+        QTest::newRow("a small exponent") << ""
+                                          << "" << 0 << QStringList{"1.5e-5", "1"} << ""
+                                          << "0.000015";
+        QTest::newRow("-0 days") << ""
+                                 << "" << 0 << QStringList{"-0", "1"} << ""
+                                 << "0";
     }
     void retentionDialog()
     {
@@ -650,6 +695,7 @@ private slots:
             QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), savedNumber);
         } else {
             QCOMPARE(mdZRDll::GetSetupValue("LogType"), storedType);
+            QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), storedNumber);
         }
     }
 

@@ -173,6 +173,33 @@ private slots:
                                                << "10元"
                                                << "请输入充值金额！"
                                                << "txtThisMemoney";
+        QTest::newRow("received inf") << "inf"
+                                      << "10"
+                                      << "请输入实收金额！"
+                                      << "txtFactPay";
+        QTest::newRow("credited with a separator") << "10"
+                                                   << "1,000"
+                                                   << "请输入充值金额！"
+                                                   << "txtThisMemoney";
+        QTest::newRow("credited full-width") << "10" << QStringLiteral("１０") << "请输入充值金额！"
+                                             << "txtThisMemoney";
+        // Once stored as 0 and as 50,000,000,000,000.
+        QTest::newRow("received 1e14") << "1e14"
+                                       << "10"
+                                       << "金额超出范围，最大为99999999.99！"
+                                       << "txtFactPay";
+        QTest::newRow("credited 12345e13") << "10"
+                                           << "12345e13"
+                                           << "金额超出范围，最大为99999999.99！"
+                                           << "txtThisMemoney";
+        QTest::newRow("received 20 digits") << "99999999999999999999"
+                                            << "10"
+                                            << "金额超出范围，最大为99999999.99！"
+                                            << "txtFactPay";
+        QTest::newRow("credited 1e400") << "10"
+                                        << "1e400"
+                                        << "金额超出范围，最大为99999999.99！"
+                                        << "txtThisMemoney";
     }
     void checks()
     {

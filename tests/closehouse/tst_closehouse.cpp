@@ -444,6 +444,25 @@ void tst_CloseHouse::checkFailures_data()
                                    << "123"
                                    << "您输入的顾客支付金额有误，请重新输入！"
                                    << "txtFactPay";
+    // Past what an amount box takes: these read as 0 before.
+    QTest::newRow("cash 20 digits") << "99999999999999999999"
+                                    << "0"
+                                    << "0"
+                                    << "123"
+                                    << "您输入的顾客支付金额有误，请重新输入！"
+                                    << "txtFactPay";
+    QTest::newRow("coupon 12345e13") << "100"
+                                     << "12345e13"
+                                     << "0"
+                                     << "123"
+                                     << "您输入的赠券金额有误，请重新输入！"
+                                     << "txtFreePay";
+    QTest::newRow("card 1e400") << "100"
+                                << "0"
+                                << "1e400"
+                                << "123"
+                                << "您输入的储值卡消费金额金额有误，请重新输入！"
+                                << "txtChongzhiD";
     QTest::newRow("negative coupon") << "100"
                                      << "-5"
                                      << "0"

@@ -207,6 +207,22 @@ private slots:
                                             << "1"
                                             << "y" << true << "员工提成只能输入数字！"
                                             << "txtTicheng";
+        // Past what an amount box takes: once read back as 0 or a cut-off number.
+        QTest::newRow("price 1e14") << "茶"
+                                    << "1e14"
+                                    << "1"
+                                    << "1" << true << "金额超出范围，最大为99999999.99！"
+                                    << "txtPrice";
+        QTest::newRow("cost 20 digits") << "茶"
+                                        << "5"
+                                        << "99999999999999999999"
+                                        << "1" << true << "金额超出范围，最大为99999999.99！"
+                                        << "txtProcurePrice";
+        QTest::newRow("commission 1e400") << "茶"
+                                          << "5"
+                                          << "1"
+                                          << "1e400" << true << "金额超出范围，最大为99999999.99！"
+                                          << "txtTicheng";
         QTest::newRow("no type") << "茶"
                                  << "5"
                                  << "1"

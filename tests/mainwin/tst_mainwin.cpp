@@ -882,6 +882,37 @@ private slots:
         QTest::newRow("empty") << "" << "" << 0 << false;
         QTest::newRow("abc") << "abc" << "abc" << 0 << false;
         QTest::newRow("too long") << "100" << "65" << 65000 << false;
+        QTest::newRow("1e400") << "1e400"
+                               << "65" << 65000 << false;
+    }
+
+    // What the exit stores is what the next start can load (it once stored "inf").
+    void intervalAsStored_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("10") << "10"
+                            << "10";
+        QTest::newRow("3.5") << "3.5"
+                             << "3.5";
+        QTest::newRow("words") << "abc"
+                               << "0";
+        QTest::newRow("past the longest") << "100"
+                                          << "65";
+        QTest::newRow("1e400") << "1e400"
+                               << "65";
+        QTest::newRow("20 digits") << "99999999999999999999"
+                                   << "65";
+        QTest::newRow("-1e400") << "-1e400"
+                                << "0";
+        QTest::newRow("small exponent") << "1e-5"
+                                        << "0.00001";
+    }
+    void intervalAsStored()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QCOMPARE(MainRules::IntervalToStore(box), stored);
     }
     void intervalBox()
     {
@@ -1218,7 +1249,17 @@ private slots:
         // Rows one per hour backwards from 2024-05-31 17:00.
         QTest::newRow("by count, over") << "1" << "300" << 350 << 300 << "2024-05-19 06:00:00";
         QTest::newRow("by count, under") << "1" << "300" << 250 << 250 << "2024-05-21 08:00:00";
-        QTest::newRow("by count, junk keeps none") << "1" << "x" << 20 << 0 << "";
+        // A value that cannot be read keeps the whole log.
+        QTest::newRow("by count, junk keeps all") << "1"
+                                                  << "x" << 20 << 20 << "2024-05-30 22:00:00";
+        QTest::newRow("by count, 1e+20 keeps all") << "1"
+                                                   << "1e+20" << 20 << 20 << "2024-05-30 22:00:00";
+        QTest::newRow("by count, 20 digits keeps all") << "1"
+                                                       << "99999999999999999999" << 20 << 20 << "2024-05-30 22:00:00";
+        QTest::newRow("by days, inf keeps all") << "0"
+                                                << "inf" << 40 << 40 << "2024-05-30 02:00:00";
+        QTest::newRow("by days, 1e15 keeps all") << "0"
+                                                 << "1e15" << 40 << 40 << "2024-05-30 02:00:00";
         QTest::newRow("by days") << "0" << "3" << 200 << 90 << "2024-05-28 00:00:00";
         QTest::newRow("nothing stored: today only") << "" << "" << 40 << 18 << "2024-05-31 00:00:00";
         QTest::newRow("as delivered: 30 days") << "delivered" << "delivered" << 800 << 738 << "2024-05-01 00:00:00";

@@ -163,6 +163,25 @@ private slots:
                                            << "-0.5"
                                            << "折扣比率必须大于0！"
                                            << "txtDiscount";
+        // Once stored as infinity and 1e20.
+        QTest::newRow("points 1e400") << "a"
+                                      << "1e400"
+                                      << "0"
+                                      << "1"
+                                      << "数值超出范围，最多999999999！"
+                                      << "txtInitValue";
+        QTest::newRow("points rule 20 digits") << "a"
+                                               << "0"
+                                               << "99999999999999999999"
+                                               << "1"
+                                               << "数值超出范围，最多999999999！"
+                                               << "txtStepValue";
+        QTest::newRow("discount 1e14") << "a"
+                                       << "0"
+                                       << "0"
+                                       << "1e14"
+                                       << "数值超出范围，最多999999999！"
+                                       << "txtDiscount";
         QTest::newRow("above 1 is allowed") << " 贵宾 "
                                             << "-5"
                                             << "0"

@@ -1,4 +1,5 @@
 #include "Money.h"
+#include "Utils.h"
 
 #include <QTest>
 
@@ -11,6 +12,10 @@ private slots:
     void fromDoubleAgreesWithItsPrintedText();
     void fromText_data();
     void fromText();
+    void typedAmounts_data();
+    void typedAmounts();
+    void productsThatDoNotFitRaise();
+    void wholeNumbersFromTheDatabase();
     void rounding_data();
     void rounding();
     void times_data();
@@ -32,6 +37,9 @@ void tst_Money::fromDouble_data()
     QTest::newRow("half to even up") << 0.00015 << qint64(2);
     QTest::newRow("negative") << -3.25 << qint64(-32500);
     QTest::newRow("float noise") << 0.1 + 0.2 << qint64(3000);
+    // Stored amounts beyond a hundred billion yuan take the text path.
+    QTest::newRow("1e14 yuan") << 1e14 << qint64(1000000000000000000);
+    QTest::newRow("beyond the type reads 0") << 1e20 << qint64(0);
 }
 
 void tst_Money::fromDouble()
@@ -77,6 +85,9 @@ void tst_Money::fromText_data()
     QTest::newRow("negative") << "-0.25" << qint64(-2500);
     QTest::newRow("many decimals half even") << "1.00005" << qint64(10000);
     QTest::newRow("big") << "123456789.1234" << qint64(1234567891234);
+    // A number that does not fit reads 0, never its last digits.
+    QTest::newRow("12345e13") << "12345e13" << qint64(0);
+    QTest::newRow("20 digits") << "99999999999999999999" << qint64(0);
 }
 
 void tst_Money::fromText()
@@ -84,6 +95,82 @@ void tst_Money::fromText()
     QFETCH(QString, text);
     QFETCH(qint64, raw);
     QCOMPARE(Money::fromText(text).raw(), raw);
+}
+
+// What an amount box gets typed into it: read is the type's own range,
+// readEntry the box's (at most 99,999,999.99 either way).
+void tst_Money::typedAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<qint64>("raw"); // when read is Ok
+    const int ok = int(Money::Read::Ok);
+    const int bad = int(Money::Read::NotNumber);
+    const int range = int(Money::Read::OutOfRange);
+    QTest::newRow("plain") << "12.5" << ok << ok << qint64(125000);
+    QTest::newRow("blanks around") << " 7 " << ok << ok << qint64(70000);
+    QTest::newRow("-0") << "-0" << ok << ok << qint64(0);
+    QTest::newRow("exponent") << "1.5e2" << ok << ok << qint64(1500000);
+    QTest::newRow("largest entry") << "99999999.99" << ok << ok << qint64(999999999900);
+    QTest::newRow("just past the entry") << "99999999.991" << ok << range << qint64(999999999910);
+    QTest::newRow("negative past the entry") << "-100000000" << ok << range << qint64(-1000000000000);
+    QTest::newRow("1e14") << "1e14" << ok << range << qint64(1000000000000000000);
+    QTest::newRow("14 nines") << "99999999999999" << ok << range << qint64(999999999999990000);
+    QTest::newRow("largest the type holds") << "922337203685477.5807" << ok << range << qint64(9223372036854775807);
+    QTest::newRow("one past the type") << "922337203685477.5808" << range << range << qint64(0);
+    QTest::newRow("rounds past the type") << "922337203685477.58075" << range << range << qint64(0);
+    QTest::newRow("12345e13") << "12345e13" << range << range << qint64(0);
+    QTest::newRow("1e400") << "1e400" << range << range << qint64(0);
+    QTest::newRow("20 digits") << "99999999999999999999" << range << range << qint64(0);
+    QTest::newRow("negative 20 digits") << "-12345678901234567890" << range << range << qint64(0);
+    QTest::newRow("tiny exponent") << "1e-400" << ok << ok << qint64(0);
+    QTest::newRow("zero with a huge exponent") << "0e999999999" << ok << ok << qint64(0);
+    QTest::newRow("inf") << "inf" << bad << bad << qint64(0);
+    QTest::newRow("nan") << "nan" << bad << bad << qint64(0);
+    QTest::newRow("thousands separator") << "1,000" << bad << bad << qint64(0);
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << bad << bad << qint64(0);
+    QTest::newRow("trailing junk") << "3.2元" << bad << bad << qint64(0);
+    QTest::newRow("bare exponent") << "1e" << bad << bad << qint64(0);
+    QTest::newRow("empty") << "" << bad << bad << qint64(0);
+    QTest::newRow("point only") << "." << bad << bad << qint64(0);
+}
+
+void tst_Money::typedAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, read);
+    QFETCH(int, entry);
+    QFETCH(qint64, raw);
+    const Money untouched = Money::fromRaw(-1);
+    Money m = untouched;
+    QCOMPARE(int(Money::read(text, m)), read);
+    QCOMPARE(m.raw(), read == int(Money::Read::Ok) ? raw : untouched.raw());
+    Money e = untouched;
+    QCOMPARE(int(Money::readEntry(text, e)), entry);
+    QCOMPARE(e.raw(), entry == int(Money::Read::Ok) ? raw : untouched.raw());
+}
+
+// 1e14 units at 15.00 once came out as -344674407370970.2: the product was
+// cut to 64 bits.
+void tst_Money::productsThatDoNotFitRaise()
+{
+    const Money price = Money::fromYuan(15);
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.times(99999999999999.0));
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.timesInt(qint64(1) << 60));
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.times(1e300));
+    QCOMPARE(price.times(99999.0), Money::fromYuan(1499985));
+    QCOMPARE(price.timesInt(-3), Money::fromYuan(-45));
+}
+
+// Whole numbers from the database past what the type holds read 0, not a wrapped amount.
+void tst_Money::wholeNumbersFromTheDatabase()
+{
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685477))).raw(), qint64(9223372036854770000));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685478))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-99999999999999999))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qulonglong(18446744073709551615ull))).raw(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-3))).raw(), qint64(-30000));
 }
 
 void tst_Money::rounding_data()

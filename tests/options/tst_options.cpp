@@ -366,6 +366,20 @@ private slots:
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
     }
 
+    // A lock time the next start cannot load is not saved.
+    void lockTimeThatDoesNotLoadIsRefused()
+    {
+        put("LockTime", "15");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        child<QLineEdit>(w, "txtLockTime")->setText("1e20"); // the hidden box, as if loaded so
+        const TableSnapshot before({"pSetup"});
+        click(w, "cmdSaveCZ");
+        QCOMPARE(rec.texts(), QStringList{"锁定时间超出范围，最多32767分钟！"});
+        QVERIFY(TableSnapshot({"pSetup"}) == before);
+        QCOMPARE(mdThis::SetupValue.LockTime, 15);
+    }
+
     void checkoutDefaultsAllOrNothing()
     {
         put("LockTime", "15");
@@ -420,6 +434,59 @@ private slots:
         QCOMPARE(setting("IsUseHC"), QStringLiteral("0"));
         QCOMPARE(setting("IsBT"), QString()); // no station key written
         QCOMPARE(setting("EndBillNum"), QStringLiteral("1"));
+    }
+
+    // Counts the next start loads as 16-bit whole numbers: 40000 once saved
+    // silently, and every start after it showed an overflow box and loaded 0.
+    void countsThatDoNotLoadAreRefused_data()
+    {
+        QTest::addColumn<QString>("station"); // its tick box
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kitchen copies 40000") << "chkhc"
+                                              << "txthcNum"
+                                              << "40000";
+        QTest::newRow("station 2 copies 32768") << "chkbt"
+                                                << "txtbtNum"
+                                                << "32768";
+        QTest::newRow("station 5 copies 12345e13") << "chkhc5"
+                                                   << "txthcNum5"
+                                                   << "12345e13";
+        QTest::newRow("final bill copies 1e400") << "chkhc"
+                                                 << "txtEndBillNum"
+                                                 << "1e400";
+        QTest::newRow("receipt copies, 20 digits") << "chkhc"
+                                                   << "txtOutSaleNum"
+                                                   << "99999999999999999999";
+    }
+    void countsThatDoNotLoadAreRefused()
+    {
+        QFETCH(QString, station);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QCheckBox>(w, "chkIsUseHC")->setChecked(true);
+        child<QCheckBox>(w, "chkPrintEndBill")->setChecked(true);
+        child<QCheckBox>(w, station)->setChecked(true);
+        child<QLineEdit>(w, box)->setText(text);
+        const TableSnapshot before({"pSetup", "CompanyInfo", "s_log"});
+        click(w, "cmdSave");
+        QCOMPARE(rec.texts(), QStringList{"打印份数超出范围，最多32767份！"});
+        QVERIFY(TableSnapshot({"pSetup", "CompanyInfo", "s_log"}) == before);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(child<QLineEdit>(w, box)));
+
+        // The most that loads is saved, as plain decimal text, and loads again.
+        rec.clear();
+        child<QLineEdit>(w, box)->setText("32767");
+        child<QLineEdit>(w, "txthcNum3")->setText("1e-5"); // a station not ticked keeps what it holds
+        click(w, "cmdSave");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("HCNum3"), QStringLiteral("0.00001"));
+        mdThis::SetupValue = mdThis::SetupValueRecord();
+        QVERIFY(mdThis::LoadSetupValue());
+        QVERIFY(rec.shown.isEmpty());
     }
 
     void saveOptionStoresEverything()

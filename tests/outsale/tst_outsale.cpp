@@ -380,6 +380,20 @@ private slots:
                                << "请输入消费数量！";
         QTest::newRow("zero") << "0"
                               << "消费数量不能输入0，请重新输入！";
+        QTest::newRow("inf") << "inf"
+                             << "请输入消费数量！";
+        QTest::newRow("full-width digits") << QStringLiteral("２") << "请输入消费数量！";
+        // A line holds at most 99,999 units either way.
+        QTest::newRow("13-digit barcode") << "6901234567892"
+                                          << "数量超出范围，每行最多99999！";
+        QTest::newRow("14 nines") << "99999999999999"
+                                  << "数量超出范围，每行最多99999！";
+        QTest::newRow("1e14") << "1e14"
+                              << "数量超出范围，每行最多99999！";
+        QTest::newRow("returning too many") << "-100000"
+                                            << "数量超出范围，每行最多99999！";
+        QTest::newRow("20 digits") << "12345678901234567890"
+                                   << "数量超出范围，每行最多99999！";
     }
     void quantityChecks()
     {

@@ -1,4 +1,5 @@
 #include "Quantity.h"
+#include "Utils.h"
 
 #include <QTest>
 
@@ -8,6 +9,9 @@ class tst_Quantity : public QObject
 private slots:
     void reading_data();
     void reading();
+    void typedLineQuantities_data();
+    void typedLineQuantities();
+    void productsThatDoNotFitRaise();
     void fromVariant_data();
     void fromVariant();
     void timesMoney_data();
@@ -36,6 +40,55 @@ void tst_Quantity::reading()
     QFETCH(QString, text);
     QFETCH(qint64, raw);
     QCOMPARE(Quantity::fromText(text).raw(), raw);
+}
+
+// A quantity box takes at most 99,999 units a line, either way.
+void tst_Quantity::typedLineQuantities_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<qint64>("raw"); // when Ok
+    const int ok = int(Money::Read::Ok);
+    const int bad = int(Money::Read::NotNumber);
+    const int range = int(Money::Read::OutOfRange);
+    QTest::newRow("whole") << "3" << ok << qint64(30000);
+    QTest::newRow("return") << "-2" << ok << qint64(-20000);
+    QTest::newRow("-0") << "-0" << ok << qint64(0);
+    QTest::newRow("most a line takes") << "99999" << ok << qint64(999990000);
+    QTest::newRow("most returned") << "-99999" << ok << qint64(-999990000);
+    QTest::newRow("a hair over") << "99999.0001" << range << qint64(0);
+    QTest::newRow("14 nines") << "99999999999999" << range << qint64(0);
+    QTest::newRow("13-digit barcode") << "6901234567892" << range << qint64(0);
+    QTest::newRow("1e14") << "1e14" << range << qint64(0);
+    QTest::newRow("12345e13") << "12345e13" << range << qint64(0);
+    QTest::newRow("1e400") << "1e400" << range << qint64(0);
+    QTest::newRow("20 digits") << "99999999999999999999" << range << qint64(0);
+    QTest::newRow("inf") << "inf" << bad << qint64(0);
+    QTest::newRow("nan") << "nan" << bad << qint64(0);
+    QTest::newRow("1,000") << "1,000" << bad << qint64(0);
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << bad << qint64(0);
+    QTest::newRow("unit after") << "2件" << bad << qint64(0);
+}
+
+void tst_Quantity::typedLineQuantities()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(qint64, raw);
+    Quantity q = Quantity::fromRaw(-1);
+    QCOMPARE(int(Quantity::readLine(text, q)), line);
+    QCOMPARE(q.raw(), line == int(Money::Read::Ok) ? raw : qint64(-1));
+}
+
+void tst_Quantity::productsThatDoNotFitRaise()
+{
+    const Quantity huge = Quantity::fromText("99999999999999");
+    QCOMPARE(huge.raw(), qint64(999999999999990000));
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, huge.times(Money::fromYuan(15)));
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, Money::fromYuan(200) * Quantity::fromText("6901234567892"));
+    // The largest line at the largest typed price still fits, with room to add.
+    const Money line = Quantity::fromWhole(Quantity::MaxLineUnits) * Money::fromRaw(Money::MaxEntryRaw);
+    QCOMPARE(line.raw(), qint64(99999) * qint64(999999999900));
 }
 
 void tst_Quantity::fromVariant_data()

@@ -329,6 +329,15 @@ private slots:
         QTest::newRow("admission partly a number") << "2"
                                                    << "3x"
                                                    << "请输入门票金额！";
+        QTest::newRow("guests 20 digits") << "99999999999999999999"
+                                          << "0"
+                                          << "顾客人数超出范围，最多99999人！";
+        QTest::newRow("admission 1e14") << "2"
+                                        << "1e14"
+                                        << "金额超出范围，最大为99999999.99！";
+        QTest::newRow("admission inf") << "2"
+                                       << "inf"
+                                       << "请输入门票金额！";
     }
 
     void openChecks()
@@ -594,6 +603,13 @@ private slots:
                                         << "您输入pj数量有误，请重新输入！";
         QTest::newRow("zero quantity, auto-add") << true << "pj 0"
                                                  << "消费数量不能输入0，请重新输入！";
+        // Once stored as -344674407370970.2 yuan and stock -1e14.
+        QTest::newRow("14 nines, auto-add") << true << "pj 99999999999999"
+                                            << "数量超出范围，每行最多99999！";
+        QTest::newRow("1e400, auto-add") << true << "pj 1e400"
+                                         << "数量超出范围，每行最多99999！";
+        QTest::newRow("full-width quantity") << true << "pj １２"
+                                             << "您输入pj数量有误，请重新输入！";
     }
 
     void quickEntryMessages()
@@ -612,6 +628,45 @@ private slots:
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
         QVERIFY(m_print->jobs.isEmpty());
+    }
+
+    // The quantity box takes what a line can hold; anything else leaves the
+    // bill and the stock as they were.
+    void quantityBoxRefusesWhatALineCannotHold_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("数量超出范围，每行最多99999！");
+        const QString notNumber = QStringLiteral("请输入消费数量！");
+        QTest::newRow("13-digit barcode") << "6901234567892" << range;
+        QTest::newRow("a hair over the most") << "99999.0001" << range;
+        QTest::newRow("returning too many") << "-100000" << range;
+        QTest::newRow("20 digits") << "99999999999999999999" << range;
+        QTest::newRow("inf") << "inf" << notNumber;
+        QTest::newRow("thousands separator") << "1,000" << notNumber;
+    }
+
+    void quantityBoxRefusesWhatALineCannotHold()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, message);
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "sg"));
+            w->txtNum->setText(num);
+            w->cmdAdd->click();
+            QCOMPARE(rec.texts(), QStringList{message});
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            // The most a line takes goes through.
+            rec.clear();
+            w->txtNum->setText("99999");
+            w->cmdAdd->click();
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("2"));
+        QCOMPARE(number("select ExpenseMoney from ExpenseDetail where DetailID<>'OLD1'"), 3799962.0);
     }
 
     // A gift asks its question per line and needs right D020 to be ticked.

@@ -424,6 +424,34 @@ private slots:
         QCOMPARE(OptionRules::endBillNumText(stored), endBillNum);
     }
 
+    // Counts and the lock time are loaded as 16-bit whole numbers, halves to even.
+    void countsThatLoad_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("largest") << "32767" << true << "32767";
+        QTest::newRow("half rounds down to even") << "32766.5" << true << "32766.5";
+        QTest::newRow("half rounds up past it") << "32767.5" << false << "";
+        QTest::newRow("smallest") << "-32768" << true << "-32768";
+        QTest::newRow("kitchen copies 40000") << "40000" << false << "";
+        QTest::newRow("1e14") << "1e14" << false << "";
+        QTest::newRow("1e400") << "1e400" << false << "";
+        QTest::newRow("20 digits") << "99999999999999999999" << false << "";
+        QTest::newRow("letters read 0") << "abc" << true << "0";
+        QTest::newRow("-0") << "-0" << true << "0";
+        QTest::newRow("small exponent") << "2e-5" << true << "0.00002";
+    }
+    void countsThatLoad()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, fits);
+        QFETCH(QString, stored);
+        QCOMPARE(OptionRules::fitsShort(box), fits);
+        if (fits)
+            QCOMPARE(OptionRules::numberText(box), stored);
+    }
+
     void lockTimeSave()
     {
         QCOMPARE(OptionRules::lockTimeStored("2.7"), QStringLiteral("2"));

@@ -205,6 +205,29 @@ private slots:
                                         << "1y"
                                         << "请输入商品金额！"
                                         << "txtTheMoney";
+        QTest::newRow("quantity past a line") << true << "aa"
+                                              << "6901234567892"
+                                              << "1"
+                                              << "数量超出范围，每行最多99999！"
+                                              << "txtNum";
+        QTest::newRow("quantity inf") << true << "aa"
+                                      << "inf"
+                                      << "1"
+                                      << "请输入商品数量！"
+                                      << "txtNum";
+        QTest::newRow("amount 1e14") << true << "aa"
+                                     << "1"
+                                     << "1e14"
+                                     << "金额超出范围，最大为99999999.99！"
+                                     << "txtTheMoney";
+        QTest::newRow("amount 20 digits") << true << "aa"
+                                          << "1"
+                                          << "99999999999999999999"
+                                          << "金额超出范围，最大为99999999.99！"
+                                          << "txtTheMoney";
+        QTest::newRow("amount full-width") << true << "aa"
+                                           << "1" << QStringLiteral("１０") << "请输入商品金额！"
+                                           << "txtTheMoney";
         QTest::newRow("zero passes") << true << "aa"
                                      << "0"
                                      << "0"
@@ -404,6 +427,31 @@ private slots:
                  QStringLiteral("24,-16,0"));
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void lossLineQuantityMustFitALine_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("13-digit barcode") << "6901234567892"
+                                          << "数量超出范围，每行最多99999！";
+        QTest::newRow("1e400") << "1e400"
+                               << "数量超出范围，每行最多99999！";
+        QTest::newRow("1,000") << "1,000"
+                               << "请输入商品数量！";
+    }
+    void lossLineQuantityMustFitALine()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, message);
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
+        MessageRecorder boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        enterLine(w, QStringLiteral("aa"), num);
+        QVERIFY(!w->AddLine());
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        w->close();
     }
 
     void lossLineNeedsTheGoodsOfTheTextShown()

@@ -32,6 +32,10 @@ private slots:
     void roundInt();
     void wholeNumberOverflow_data();
     void wholeNumberOverflow();
+    void settingNumbers_data();
+    void settingNumbers();
+    void plainNumberText_data();
+    void plainNumberText();
     void weekBounds_data();
     void weekBounds();
     void splitText_data();
@@ -305,6 +309,62 @@ void tst_Utils::wholeNumberOverflow()
         QCOMPARE(e.number(), 6);
         QCOMPARE(QString::fromUtf8(e.what()), QString("Overflow"));
     }
+}
+
+// What a settings window reads from a box it saves; here between 0 and 32767.
+void tst_Utils::settingNumbers_data()
+{
+    using ZRmdCommon::RangeRead;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "3" << int(RangeRead::Ok) << 3.0;
+    QTest::newRow("blanks and a fraction") << " 2.5 " << int(RangeRead::Ok) << 2.5;
+    QTest::newRow("-0") << "-0" << int(RangeRead::Ok) << 0.0;
+    QTest::newRow("top of the range") << "32767" << int(RangeRead::Ok) << 32767.0;
+    QTest::newRow("kitchen copies 40000") << "40000" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("below the range") << "-1" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("1e14") << "1e14" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("12345e13") << "12345e13" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("14 nines") << "99999999999999" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("20 digits") << "99999999999999999999" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("1e400") << "1e400" << int(RangeRead::OutOfRange) << 0.0;
+    QTest::newRow("inf") << "inf" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("nan") << "nan" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("1,000") << "1,000" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("３") << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("empty") << "" << int(RangeRead::NotNumber) << 0.0;
+}
+
+void tst_Utils::settingNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, read);
+    QFETCH(double, value);
+    double out = -7;
+    QCOMPARE(int(ZRmdCommon::ReadNumberInRange(text, 0, 32767, out)), read);
+    QCOMPARE(out, read == int(ZRmdCommon::RangeRead::Ok) ? value : -7.0);
+}
+
+void tst_Utils::plainNumberText_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 30.0 << "30";
+    QTest::newRow("fraction") << 3.5 << "3.5";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("1e20") << 1e20 << "100000000000000000000";
+    QTest::newRow("1.5e17") << 1.5e17 << "150000000000000000";
+    QTest::newRow("small") << 1.5e-5 << "0.000015";
+    QTest::newRow("negative small") << -2e-7 << "-0.0000002";
+    QTest::newRow("fifteen digits") << 123456.789012345 << "123456.789012345";
+}
+
+void tst_Utils::plainNumberText()
+{
+    QFETCH(double, number);
+    QFETCH(QString, text);
+    QCOMPARE(ZRmdCommon::PlainNumberText(number), text);
 }
 
 void tst_Utils::weekBounds_data()
