@@ -1,5 +1,9 @@
 #include "FormParts.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProxyStyle>
+
 #include "FormHelpers.h"
 
 #include <QHBoxLayout>
@@ -70,10 +74,32 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
     return e;
 }
 
+namespace {
+// The style's own look with "*" for a hidden character. A style rather than a
+// style sheet: the first style sheet of a run is costly, and the login window
+// is the first window shown.
+class StarPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
 void hideAsPassword(QLineEdit *box)
 {
+    static QPointer<StarPasswordStyle> style;
+    if (!style) {
+        style = new StarPasswordStyle;
+        style->setParent(QCoreApplication::instance());
+    }
     box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(box->styleSheet() + QStringLiteral("lineedit-password-character: 42;")); // '*'
+    box->setStyle(style);
 }
 
 void limitLength(QPlainTextEdit *edit, int maxLength)

@@ -94,6 +94,9 @@ private slots:
         QCOMPARE(login.cmdCancel->text(), QStringLiteral("取消"));
         QCOMPARE(login.cmdSelectDB->toolTip(), QStringLiteral("设置数据连接"));
         QCOMPARE(login.txtPassword->echoMode(), QLineEdit::Password);
+        login.txtPassword->setText(QStringLiteral("ab1"));
+        QCOMPARE(login.txtPassword->displayText(), QStringLiteral("***"));
+        login.txtPassword->clear();
         QVERIFY(login.txtUserName->text().isEmpty() && login.txtUserName->isEnabled());
         QVERIFY(!login.imgSoftName->pixmap().isNull());
         for (const char *name : {"imgSoftName", "lblVer", "txtUserName", "txtPassword", "cmdSelectDB", "cmdOK",
