@@ -197,7 +197,10 @@ void frmFind::LoadExpense()
                                         Fixed2(coupon), q.value(FbDescription).toString(),
                                         q.value(FbCloseDesc).toString()},
                             QStringLiteral("K") + id);
-        guests.add(ZRmdCommon::Val(numText));
+        // A whole number is added as it is; reading it back from its text
+        // gives the same and costs most of a row.
+        const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
+        guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(numText));
         startMoney += start;
         factPay += f;
         cashPay += c;

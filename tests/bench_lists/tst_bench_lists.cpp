@@ -4,6 +4,11 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "PeriodRules.h"
+#include "ReportQueries.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFind.h"
@@ -198,6 +203,33 @@ private slots:
         qInfo("busy year: bill query list, %d bills over the year: %lld ms", find->lvwExpense->itemCount(),
               static_cast<long long>(t.elapsed()));
         QVERIFY(find->lvwExpense->itemCount() >= 50000);
+        // Beside the bare query of the same rows (every value read), warm:
+        // the aim is within 1.3x of it.
+        QList<qint64> bare, filled;
+        for (int i = 0; i < 3; ++i) {
+            t.restart();
+            int rows = 0;
+            int columns = -1;
+            ReportQueries::FindBills(PeriodRules::PeriodCondition(QStringLiteral("Expense.CloseTime"), start, end),
+                                     PeriodRules::BillStateCondition(true, true, true), [&](const QSqlQuery &q) {
+                                         if (columns < 0)
+                                             columns = q.record().count();
+                                         for (int c = 0; c < columns; ++c)
+                                             q.value(c);
+                                         ++rows;
+                                     });
+            bare << t.elapsed();
+            QVERIFY(rows >= 50000);
+            t.restart();
+            find->LoadExpense();
+            QCoreApplication::processEvents();
+            filled << t.elapsed();
+        }
+        std::sort(bare.begin(), bare.end());
+        std::sort(filled.begin(), filled.end());
+        qInfo("busy year: bill query list again, median of 3: %lld ms, the bare query %lld ms = %.2fx (aim within 1.3x)",
+              static_cast<long long>(filled[1]), static_cast<long long>(bare[1]),
+              bare[1] > 0 ? double(filled[1]) / double(bare[1]) : 0.0);
 
         // The same year's bills through the configured fill, every column.
         QWidget window;
