@@ -96,10 +96,6 @@ public:
     void setStateTicked(int item, bool ticked);
     int selectedPeriod() const; // -1 when none
 
-    // The clock of the presets (tests); empty: the real one.
-    static void SetClock(std::function<QDateTime()> clock);
-    static QDateTime Now();
-
     // Columns of a list: key, caption and width in twips.
     struct Column
     {

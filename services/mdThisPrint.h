@@ -126,7 +126,4 @@ inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时
 bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText,
                    QString *errorText = nullptr);
 
-// The day the ticket numbers are dated with (tests); empty: today.
-void SetToday(std::function<QDate()> today);
-
 } // namespace mdThisPrint

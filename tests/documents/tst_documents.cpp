@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DocFixture.h"
 #include "PrinterSwitch.h"
@@ -76,8 +77,8 @@ private slots:
         mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
-        mdThisPrint::SetToday([this] { return m_today; });
-        frmPrintHC::SetClock([] { return At().addSecs(600); });
+        // The numbers' day, at ten minutes after the lines were taken.
+        Clock::set([this] { return QDateTime(m_today, At().time().addSecs(600)); });
     }
     void cleanup()
     {
@@ -87,8 +88,7 @@ private slots:
             for (const auto &j : m_session->jobs)
                 QFile::copy(j.pdfFile, keep + QLatin1Char('/') + QFileInfo(j.pdfFile).fileName());
         }
-        mdThisPrint::SetToday({});
-        frmPrintHC::SetClock({});
+        Clock::reset();
         m_session.reset();
     }
 
@@ -525,7 +525,7 @@ private slots:
         // and a print that straddles a minute is done again.
         QDateTime open, printed;
         for (int attempt = 0; attempt < 3 && !printed.isValid(); ++attempt) {
-            const QDateTime before = QDateTime::currentDateTime();
+            const QDateTime before = Clock::now();
             open = before.addSecs(-125 * 60);
             open.setTime(QTime(open.time().hour(), open.time().minute()));
             ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = 'B9'"));
@@ -534,7 +534,7 @@ private slots:
             const RecordSet b = ZRmdDbAccess::GetRecordSet(
                 QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
             QVERIFY(mdThisPrint::PrintExpense(b, false));
-            const QDateTime after = QDateTime::currentDateTime();
+            const QDateTime after = Clock::now();
             if (before.secsTo(after) < 60 && before.time().minute() == after.time().minute())
                 printed = before;
         }
