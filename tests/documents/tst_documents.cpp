@@ -563,8 +563,8 @@ private slots:
                                 {{"PayLevelID", "P0"}, {"PayLevelName", "免费"}, {"payType", 0}, {"start1", 0},
                                  {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 0}, {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
-        // Charged up to the real time of printing: opened an hour before it.
-        bill(QStringLiteral("B5"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600), QString(),
+        // Charged up to the time of printing: opened an hour before it.
+        bill(QStringLiteral("B5"), QStringLiteral("R1"), Clock::now().addSecs(-3600), QString(),
              {{"PayLevelID", "P0"}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("绿茶"), QStringLiteral("T"));
