@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <functional>
 #include <initializer_list>
 
 class ListView;

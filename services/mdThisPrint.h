@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
 
 class RecordSet;
 class Report;
