@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
@@ -152,8 +153,7 @@ void frmLogin::cmdOK_Click()
     }
     mdPuissance::RehashPasswordIfDue(op, txtPassword->text());
     mdPuissance::SetOperatorState(op);
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
-                     mdThis::LogOther, true,
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, true,
                      QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
 
     m_loggedIn = true;
@@ -169,8 +169,7 @@ void frmLogin::cmdOK_Click()
 void frmLogin::LoginFailed()
 {
     Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
-                     mdThis::LogOther, false,
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, false,
                      QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
     txtUserName->setFocus();
     txtUserName->selectAll();

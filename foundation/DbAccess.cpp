@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
 
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <cmath>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -445,14 +445,6 @@ QString g_connectionName;
 // Declared column types by query text; cleared when the connection or the
 // schema changes.
 QHash<QString, QVector<FieldKind>> g_kindCache;
-
-std::function<QDateTime()> g_clock;
-std::function<void(int)> g_sleep;
-
-QDateTime now()
-{
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
-}
 
 QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
 {
@@ -894,7 +886,7 @@ QVector<bool> g_usedInSecond(101, false);
 QString GetNewID()
 {
     g_keyCounter = g_keyCounter > 99 ? 1 : g_keyCounter + 1;
-    QDateTime t = now();
+    QDateTime t = Clock::now();
     qint64 second = t.toSecsSinceEpoch();
     if (second != g_keySecond) {
         g_keySecond = second;
@@ -903,11 +895,8 @@ QString GetNewID()
         // A hundred keys within one second: wait for the next second.
         while (second == g_keySecond) {
             const int ms = qMax(1, 1000 - int(t.time().msec()));
-            if (g_sleep)
-                g_sleep(ms);
-            else
-                QThread::msleep(ms);
-            t = now();
+            Clock::sleep(ms);
+            t = Clock::now();
             second = t.toSecsSinceEpoch();
         }
         g_keySecond = second;
@@ -923,12 +912,6 @@ void ResetKeyCounter()
     g_keyCounter = 0;
     g_keySecond = -1;
     g_usedInSecond.fill(false);
-}
-
-void SetClock(std::function<QDateTime()> clock, std::function<void(int)> sleep)
-{
-    g_clock = std::move(clock);
-    g_sleep = std::move(sleep);
 }
 
 QString GetKeyID(const QString &listKey)

@@ -179,10 +179,8 @@ QString GetFieldValue(const QVariant &value, FieldKind kind);
 // "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01; never the
 // same key twice in a run (waits for the next second after 100 keys in one).
 QString GetNewID();
-// Test hooks: start the key counter afresh as a new run does; replace the
-// clock and the wait GetNewID uses (empty functions restore the real ones).
+// Test hook: start the key counter afresh as a new run does.
 void ResetKeyCounter();
-void SetClock(std::function<QDateTime()> clock, std::function<void(int ms)> sleep = {});
 QString GetKeyID(const QString &listKey);
 QString ReplaceQuote(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "DbBackup.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
@@ -200,8 +201,7 @@ bool isLiveFile(const QString &path)
 
 QString AutoBackupFileName()
 {
-    return ZRmdMain::AppFile(QStringLiteral("DBBackup/")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"))
+    return ZRmdMain::AppFile(QStringLiteral("DBBackup/") + Clock::now().toString(QStringLiteral("yyyyMMddHHmm"))
                              + QStringLiteral(".db"));
 }
 
@@ -282,7 +282,7 @@ bool RestoreDB(const QString &source)
 
     // Keep what is replaced.
     const QString keep = ZRmdMain::AppFile(QStringLiteral("DBBackup/restore-")
-                                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
+                                           + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))
                                            + QStringLiteral(".db"));
     QString error = backupTo(keep, true);
     if (!error.isEmpty())

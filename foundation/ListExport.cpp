@@ -1,6 +1,7 @@
 #include "ListExport.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -39,7 +40,7 @@ QString newWorkbookPath(const ListView *list)
         base = base.mid(3);
     if (base.isEmpty())
         base = QStringLiteral("List");
-    base += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    base += QLatin1Char('-') + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QDir dir(exportFolder());
     QString path = dir.filePath(base + QStringLiteral(".xlsx"));
     for (int n = 2; QFileInfo::exists(path); ++n)

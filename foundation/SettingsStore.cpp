@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "Clock.h"
 #include "DbAccess.h"
 #include "JoinedTransaction.h"
 
@@ -93,7 +94,7 @@ bool SaveSetupValue(const QString &key, const QString &value)
 
 QString GetNextNo(const QString &kind, const QString &separator)
 {
-    return GetNextNo(kind, separator, QDate::currentDate());
+    return GetNextNo(kind, separator, Clock::today());
 }
 
 QString GetNextNo(const QString &kind, const QString &separator, const QDate &today)

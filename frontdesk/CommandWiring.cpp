@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BillLines.h"
 #include "Bills.h"
+#include "Clock.h"
 #include "DataClear.h"
 #include "Dialogs.h"
 #include "MainCommands.h"
@@ -133,7 +134,7 @@ void registerFrontDesk(frmMain *main)
     // Stopping an idle room (a lock that has run out counts as idle) and
     // resuming a stopped or locked one; the id column and tag stay.
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseStop"), [](const FixedRoom &room) {
-        return changeRoomState([&room] { return RoomStates::Stop(room.theID, frmMain::Now()); },
+        return changeRoomState([&room] { return RoomStates::Stop(room.theID, Clock::now()); },
                                BoardUpdate::Stopped(room.tag));
     });
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseResume"), [](const FixedRoom &room) {

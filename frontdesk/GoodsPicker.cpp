@@ -1,5 +1,6 @@
 #include "GoodsPicker.h"
 
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -104,7 +105,7 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
 void GoodsPicker::LoadWares()
 {
     const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
-    const SalePrice::GoodsList list = SalePrice::LoadGoods(frmMain::Now(), venue);
+    const SalePrice::GoodsList list = SalePrice::LoadGoods(Clock::now(), venue);
 
     tvWare->clear();
     m_listRowOfKey.clear();

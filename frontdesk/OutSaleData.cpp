@@ -1,5 +1,6 @@
 #include "OutSaleData.h"
 
+#include "Clock.h"
 #include "DbAccess.h"
 #include "OperationLog.h"
 #include "SettingsStore.h"
@@ -32,9 +33,8 @@ SaveResult Save(const SaveRequest &request)
     }
     result.saved = true;
     result.saleID = sale.saleID;
-    mdThis::WriteLog(QDateTime::currentDateTime(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
-                     mdThis::LogAdd, true,
-                     QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
+    mdThis::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"), mdThis::LogAdd,
+                     true, QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BillLines.h"
 #include "CheckoutRules.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -296,7 +297,7 @@ bool frmCloseHouse::Edit(const QString &expenseID)
         ctbThis->removeTab(ctbThis->indexOf(fraPayAfter));
     fraPayAfter->hide();
     m_loading = true;
-    m_startCloseTime = toMinute(QDateTime::currentDateTime());
+    m_startCloseTime = toMinute(Clock::now());
     dtpCloseTime->setDateTime(m_startCloseTime);
     m_loading = false;
     dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
@@ -314,7 +315,7 @@ bool frmCloseHouse::DoPayAfter()
         ctbThis->addTab(fraPayAfter, QStringLiteral("挂帐单据"));
     ctbThis->setCurrentWidget(fraPayAfter);
     m_loading = true;
-    m_startCloseTime = toMinute(QDateTime::currentDateTime());
+    m_startCloseTime = toMinute(Clock::now());
     dtpCloseTime->setDateTime(m_startCloseTime);
     m_loading = false;
     dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
@@ -375,7 +376,7 @@ bool frmCloseHouse::loadBill()
     lblPayLevelName->setText(bill.text(QStringLiteral("PayLevelName")));
     const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
-    lblExpendtime->setText(mdThisSql::GetExpendTime(opened, QDateTime::currentDateTime()));
+    lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
     mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false);
     const QString code = bill.isNull(QStringLiteral("CustomerCode")) ? QString()
                                                                      : bill.text(QStringLiteral("CustomerCode"));
@@ -685,7 +686,7 @@ QString frmCloseHouse::StoreData()
     r.kind = m_kind;
     r.print = chkPrint->isChecked();
     r.lockMinutes = mdThis::SetupValue.LockTime;
-    r.now = QDateTime::currentDateTime();
+    r.now = Clock::now();
     CheckoutRules::Entry &e = r.entry;
     e.closeTime = dtpCloseTime->dateTime();
     e.customerCode = txtCustomerCode->text();

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -154,7 +155,7 @@ void frmEditReservation::InitEditor()
     m_loading = true;
     txtCustomerNum->setText(QStringLiteral("1"));
     // Both times start at the current minute: holding until arrival.
-    const QDateTime now = toMinute(frmMain::Now());
+    const QDateTime now = toMinute(Clock::now());
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
@@ -249,7 +250,7 @@ bool frmEditReservation::CheckData()
         return failCheck(imgcmbHouse, QStringLiteral("请选择要预订的包厢！"));
     // Whole minutes: seconds never count.
     const QDateTime start = toMinute(dtpStartTime->dateTime());
-    if (start < toMinute(frmMain::Now()))
+    if (start < toMinute(Clock::now()))
         return failCheck(dtpStartTime, QStringLiteral("您输入的预抵时间在当前时间以前，请检查输入是否有误！"));
     if (toMinute(dtpEndTime->dateTime()) < start)
         return failCheck(dtpEndTime, QStringLiteral("保留时间不能在预抵时间之前，请重新输入！"));
@@ -267,7 +268,7 @@ QString frmEditReservation::StoreData()
     r.startTime = toMinute(dtpStartTime->dateTime());
     r.endTime = toMinute(dtpEndTime->dateTime());
     r.description = txtDesc->toPlainText();
-    r.savedAt = toMinute(frmMain::Now());
+    r.savedAt = toMinute(Clock::now());
     r.operatorName = mdPuissance::ThisOperatorName;
 
     QString key;

@@ -2,6 +2,7 @@
 
 #include "Bills.h"
 #include "CheckoutRules.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -94,7 +95,7 @@ bool frmExpenseAmalgamate::CheckData()
             continue;
         m_mergedBill = room.text(QStringLiteral("ExpenseID"));
         Money goods;
-        fExpense().GetByIDCurrency(m_mergedBill, frmMain::Now(), goods, m_mergedRoomCharge);
+        fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, m_mergedRoomCharge);
         if (m_mergedRoomCharge == mdRoomCharge::FailedCharge()) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);
             return false;

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BillLines.h"
 #include "Bills.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "GoodsPicker.h"
@@ -309,7 +310,7 @@ bool frmExpenseDetail::SaveData()
     line.stewardName = cmbSteward->currentText();
     line.commissionPerUnit = picked.commission;
     line.operatorName = mdPuissance::ThisOperatorName;
-    line.time = frmMain::Now();
+    line.time = Clock::now();
     line.theCode = m_theCode;
     line.batchCode = m_batchCode;
 

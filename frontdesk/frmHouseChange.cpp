@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Bills.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -140,7 +141,7 @@ QString frmHouseChange::StoreData()
         throw Refusal{result};
 
     // A failed log row does not stop the move.
-    mdThis::WriteLog(frmMain::Now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
+    mdThis::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
                      mdThis::LogOther, true,
                      QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
                          + QStringLiteral("换台为") + room.text(QStringLiteral("TheCode")));

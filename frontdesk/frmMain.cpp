@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Clock.h"
 #include "CommandWiring.h"
 #include "DataClear.h"
 #include "DbAccess.h"
@@ -57,7 +58,6 @@ namespace {
 
 frmMain *g_main = nullptr;
 std::function<void()> g_loginShower;
-std::function<QDateTime()> g_clock;
 
 const QString FormName = QStringLiteral("frmMain");
 
@@ -216,16 +216,6 @@ void frmMain::Unload()
 void frmMain::SetLoginShower(std::function<void()> shower)
 {
     g_loginShower = std::move(shower);
-}
-
-void frmMain::SetClock(std::function<QDateTime()> clock)
-{
-    g_clock = std::move(clock);
-}
-
-QDateTime frmMain::Now()
-{
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
 const ImageList &frmMain::SortImages()
@@ -434,7 +424,7 @@ void frmMain::TrackLockKeys(const QKeyEvent *key)
 
 void frmMain::UpdateClock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     m_sbDate->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     m_sbTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
 }
@@ -991,7 +981,7 @@ QStringList frmMain::SaveInfo()
         const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
         const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(logType, logSaveNumber, Now());
+            mdThis::PruneLog(logType, logSaveNumber, Clock::now());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {

@@ -58,11 +58,6 @@ public:
     // which owns the login window).
     static void SetLoginShower(std::function<void()> shower);
 
-    // The clock of the board, the panel and the exit (tests fix it; an empty
-    // function restores the real one).
-    static void SetClock(std::function<QDateTime()> clock);
-    static QDateTime Now();
-
     // The sort arrows other windows give their lists ("Ascending",
     // "Descending", "lt"); built-in pictures before the window loads.
     static const ImageList &SortImages();

@@ -4,6 +4,7 @@
 #include "frmMain.h"
 
 #include "BillLines.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
@@ -109,7 +110,7 @@ bool frmMain::LoadHouseList(bool automatic)
     if (!rooms.isValid())
         return false;
 
-    const QDateTime now = Now();
+    const QDateTime now = Clock::now();
     QVector<BoardItem> items;
     items.reserve(rooms.recordCount());
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext()) {
@@ -231,7 +232,7 @@ void frmMain::ShowHouseInfo(bool automatic)
     if (item.iconKey != MainRules::KeyUse)
         return;
 
-    const QDateTime now = Now();
+    const QDateTime now = Clock::now();
     Money wareMoney;
     Money houseMoney;
     RecordSet bill = fExpense().GetByIDCurrency(

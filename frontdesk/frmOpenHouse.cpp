@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Bills.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -219,7 +220,7 @@ QString frmOpenHouse::StoreData()
 
     Bills::Opening o;
     o.theID = m_theID;
-    o.openTime = frmMain::Now();
+    o.openTime = Clock::now();
     o.description = txtDesc->toPlainText();
     o.openOperator = m_operatorName;
     o.customerNum = ZRmdCommon::RoundInt(ZRmdCommon::Val(txtNum->text()));

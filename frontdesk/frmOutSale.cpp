@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BillLines.h"
 #include "CheckoutRules.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -461,7 +462,7 @@ bool frmOutSale::SaveData()
     request.printReceipt = chkPrint->isChecked();
     request.settleText = txtOughtMoney->text();
     CounterSales::Sale &sale = request.sale;
-    sale.time = frmMain::Now();
+    sale.time = Clock::now();
     sale.description = txtDesc->text();
     sale.operatorName = mdPuissance::ThisOperatorName;
     sale.due = BoxAmount(txtExpenseMoney->text());

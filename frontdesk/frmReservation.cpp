@@ -1,5 +1,6 @@
 #include "frmReservation.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -94,7 +95,7 @@ qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival
 
 bool frmReservation::LoadList()
 {
-    const QDateTime now = frmMain::Now();
+    const QDateTime now = Clock::now();
     RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now));
 
     lvwThis->clearAll();

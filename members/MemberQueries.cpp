@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Bills.h"
+#include "Clock.h"
 #include "JoinedTransaction.h"
 #include "MemberCards.h"
 #include "OperationLog.h"
@@ -195,7 +196,7 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
             Bills::RenameMember(editedCode, m.code);
         }
     }
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
                      QStringLiteral("会员资料"), adding ? mdThis::LogAdd : mdThis::LogChange, true,
                      QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
     trans.commit();

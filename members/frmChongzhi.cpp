@@ -1,6 +1,7 @@
 #include "frmChongzhi.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
@@ -213,7 +214,7 @@ QString frmChongzhi::StoreData()
     topUp.received = Money::fromText(txtFactPay->text());
     topUp.description = txtDesc->text();
     topUp.operatorName = mdPuissance::ThisOperatorName;
-    topUp.time = QDateTime::currentDateTime();
+    topUp.time = Clock::now();
     const MemberCards::TopUpDone done = MemberCards::AddTopUp(topUp);
     switch (done.result) {
     case MemberCards::TopUpResult::ToppedUp:

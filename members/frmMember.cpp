@@ -1,6 +1,7 @@
 #include "frmMember.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -56,7 +57,7 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(
         d->setObjectName(QString::fromLatin1(name));
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
-        d->setDate(QDate::currentDate());
+        d->setDate(Clock::today());
         return d;
     };
 
@@ -212,7 +213,7 @@ void frmMember::LoadSetupCombo()
 
 void frmMember::SetDefaults()
 {
-    dtpAddDate->setDate(QDate::currentDate());
+    dtpAddDate->setDate(Clock::today());
     cboState->setCurrentIndex(0);
     ApplySetupInitValue();
 }
@@ -233,7 +234,7 @@ bool frmMember::LoadData(const QString &key)
         return false;
     txtMemberCode->setText(m.code);
     (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
-    dtpAddDate->setDate(m.addDate.isValid() ? m.addDate : QDate::currentDate());
+    dtpAddDate->setDate(m.addDate.isValid() ? m.addDate : Clock::today());
     txtPhone->setText(m.phone);
     txtDesc->setPlainText(m.description);
     int level = cboSetup->findData(QStringLiteral("K") + m.setupID);
@@ -349,7 +350,7 @@ void frmMember::ClearForNext()
         e->clear();
     txtDesc->clear();
     optMale->setChecked(true);
-    dtpAddDate->setDate(QDate::currentDate());
+    dtpAddDate->setDate(Clock::today());
     cboState->setCurrentIndex(0);
     m_photo.clear();
     txtMemberCode->setFocus();

@@ -1,6 +1,7 @@
 #include "frmCheckForm.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -189,7 +190,7 @@ void frmCheckForm::cmdOK_Click()
         if (marked != m_bills.size() + m_sales.size()) {
             outcome = Outcome::Changed;
         } else {
-            ReportQueries::AddReconciliation(m_cashier, m_factPay, PeriodFrame::Now());
+            ReportQueries::AddReconciliation(m_cashier, m_factPay, Clock::now());
             t.commit();
         }
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -304,6 +305,6 @@ void frmFind::cmdFindPrintOK_Click()
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
-        FindPrints::PrintStatement(printSource(), mdPuissance::ThisOperatorName, PeriodFrame::Now());
+        FindPrints::PrintStatement(printSource(), mdPuissance::ThisOperatorName, Clock::now());
     });
 }

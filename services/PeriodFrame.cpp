@@ -1,6 +1,7 @@
 #include "PeriodFrame.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
@@ -19,22 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-std::function<QDateTime()> g_clock;
-
-} // namespace
-
-void PeriodFrame::SetClock(std::function<QDateTime()> clock)
-{
-    g_clock = std::move(clock);
-}
-
-QDateTime PeriodFrame::Now()
-{
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
-}
 
 PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(parent), m_frame(frame)
 {
@@ -176,7 +161,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     if (frame.titleBand)
         loadTitleBand();
     optDay[0]->setChecked(true);
-    const Period::Interval today = Period::preset(Period::Today, Now());
+    const Period::Interval today = Period::preset(Period::Today, Clock::now());
     dtpStart->setDateTime(today.start);
     dtpEnd->setDateTime(today.end);
 }
@@ -217,7 +202,7 @@ void PeriodFrame::SelectPeriodAndFind(int period)
 
 void PeriodFrame::optDay_Click(int index)
 {
-    const Period::Interval p = Period::preset(index, Now());
+    const Period::Interval p = Period::preset(index, Clock::now());
     dtpStart->setDateTime(p.start);
     dtpEnd->setDateTime(p.end);
 }

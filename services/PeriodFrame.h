@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <functional>
 #include <initializer_list>
 
 class ListView;
@@ -95,10 +94,6 @@ public:
     bool stateTicked(int item) const;
     void setStateTicked(int item, bool ticked);
     int selectedPeriod() const; // -1 when none
-
-    // The clock of the presets (tests); empty: the real one.
-    static void SetClock(std::function<QDateTime()> clock);
-    static QDateTime Now();
 
     // Columns of a list: key, caption and width in twips.
     struct Column

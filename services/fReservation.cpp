@@ -1,5 +1,7 @@
 #include "fReservation.h"
 
+#include "Clock.h"
+
 using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
 
@@ -12,7 +14,7 @@ RecordSet fReservation::FindAfterData(const QDateTime &dtStartTime, const QDateT
 
 RecordSet fReservation::FindNowData()
 {
-    return FindNowData(QDateTime::currentDateTime());
+    return FindNowData(Clock::now());
 }
 
 RecordSet fReservation::FindNowData(const QDateTime &now)

@@ -1,6 +1,7 @@
 #include "frmPrintHC.h"
 
 #include "BillLines.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -25,8 +26,6 @@ using ZRmdDB::TwipsToPixels;
 
 namespace {
 
-std::function<QDateTime()> g_clock;
-
 QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
@@ -46,11 +45,6 @@ frmPrintHC *frmPrintHC::ShowMe(QWidget *parent)
 frmPrintHC *frmPrintHC::Instance()
 {
     return SingleInstance::instance<frmPrintHC>();
-}
-
-void frmPrintHC::SetClock(std::function<QDateTime()> clock)
-{
-    g_clock = std::move(clock);
 }
 
 frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
@@ -144,7 +138,7 @@ void frmPrintHC::LoadList()
     lvwThis->beginUpdate();
     lvwThis->clearItems();
     // Two hours back, cut to the minute.
-    QDateTime start = (g_clock ? g_clock() : QDateTime::currentDateTime()).addSecs(-2 * 3600);
+    QDateTime start = Clock::now().addSecs(-2 * 3600);
     start.setTime(QTime(start.time().hour(), start.time().minute()));
     addTickets(false, start);
     addTickets(true, start);

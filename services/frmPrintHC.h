@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 
 class ListView;
 class QLabel;
@@ -29,9 +28,6 @@ public:
     void FindSlip();
     // Reprints the selected row's batch; a box asks for a row when none is.
     void Reprint();
-
-    // The clock the two hours are counted from (tests); empty: the real one.
-    static void SetClock(std::function<QDateTime()> clock);
 
     // Columns of lvwThis.
     enum { ColPrintNo = 0, ColTheCode = 1, ColExpenseID = 2, ColTime = 3, ColThisCode = 4 };

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ExactSum.h"
@@ -21,13 +22,6 @@ using ZRmdDbAccess::Params;
 namespace mdThisPrint {
 
 namespace {
-
-std::function<QDate()> g_today;
-
-QDate today()
-{
-    return g_today ? g_today() : QDate::currentDate();
-}
 
 const QString S4 = QStringLiteral("Section4");
 const QString S2 = QStringLiteral("Section2");
@@ -72,11 +66,6 @@ QVector<Station> stations()
 }
 
 } // namespace
-
-void SetToday(std::function<QDate()> todayFn)
-{
-    g_today = std::move(todayFn);
-}
 
 // ---- Consumption ticket ----------------------------------------------------
 
@@ -133,7 +122,7 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
         return QString();
     const QString digit = QString::number(station);
     const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
-        + mdZRDll::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), today());
+        + mdZRDll::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
     ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
                                  .arg(lineTable(isOutsale), digit),
                              Params{number, thisCode});
@@ -388,7 +377,7 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
         RecordSet lines = DocumentLines(false, expenseID);
 
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = Clock::now();
         // The final bill prints what checkout stored, also for the choice of
         // layout; only the interim list needs the charge up to now.
         Money goods;
@@ -489,7 +478,7 @@ QImage BillSamplePicture(bool concise, int dpi)
     orSample(venue.slogan, QStringLiteral("欢迎光临，谢谢惠顾！"));
     setVenueLabels(report, VenueHeader::SloganNameAddressPhone, venue);
 
-    const QDate day = today();
+    const QDate day = Clock::today();
     const QDateTime open(day, QTime(19, 30));
     const QDateTime close(day, QTime(22, 45));
     BillTexts t;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
 
 class RecordSet;
 class Report;
@@ -125,8 +124,5 @@ inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时
 // box is shown (the opening prints inside its transaction).
 bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText,
                    QString *errorText = nullptr);
-
-// The day the ticket numbers are dated with (tests); empty: today.
-void SetToday(std::function<QDate()> today);
 
 } // namespace mdThisPrint

@@ -1,6 +1,7 @@
 #include "SettingsData.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "JoinedTransaction.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
@@ -176,7 +177,7 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         save(QStringLiteral("IsAllDiscount"), flag(discountOn));
         if (!factorText.isEmpty())
             save(QStringLiteral("AllDiscount"), factorText);
-        mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+        mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         tr.commit();
         return true;
@@ -252,7 +253,7 @@ SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
             wareHouseRefused = true;
             throw Refused{QStringLiteral("IsUseWareHouse")};
         }
-        mdThis::AddLogRow(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+        mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("库存设置"), mdThis::LogChange, true,
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));

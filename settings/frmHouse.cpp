@@ -1,6 +1,7 @@
 #include "frmHouse.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -145,7 +146,7 @@ QString frmHouse::StoreData()
 
 void frmHouse::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                      QStringLiteral("设置包厢"), mdThis::LogChange, succeeded,
                      QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }

@@ -2,6 +2,7 @@
 
 #include "AdminData.h"
 #include "AppState.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -107,7 +108,7 @@ void frmLog::DeleteAll()
     if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminData::deleteAllLog(); }))
         return;
     Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
                      QStringLiteral("操作日志"), 3, true, QString());
     LoadList();
 }

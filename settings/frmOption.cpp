@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AutoRun.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -1017,8 +1018,8 @@ void frmOption::SaveDiscount()
     }
     ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
                                     ZRmdCommon::ErrorPlace::Form);
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, Module,
-                     QStringLiteral("商品及服务设置"), mdThis::LogChange, false, content);
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
+                     mdThis::LogChange, false, content);
 }
 
 void frmOption::SaveCheckoutDefaults()
@@ -1114,8 +1115,8 @@ void frmOption::SaveOption()
             Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
         else
             Dialogs::critical(error);
-        mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, Module,
-                         QStringLiteral("其它设置"), mdThis::LogChange, false, QString());
+        mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
+                         mdThis::LogChange, false, QString());
         return;
     }
 
@@ -1160,7 +1161,7 @@ void frmOption::SaveOption()
     if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
         Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
 
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
-                     mdThis::LogChange, true, QString());
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"), mdThis::LogChange,
+                     true, QString());
     close();
 }

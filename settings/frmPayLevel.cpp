@@ -1,6 +1,7 @@
 #include "frmPayLevel.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -368,7 +369,7 @@ QString frmPayLevel::StoreData()
 
 void frmPayLevel::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                      QStringLiteral("计费标准设置"), mdThis::LogChange, succeeded,
                      QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }

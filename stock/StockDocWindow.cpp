@@ -1,6 +1,7 @@
 #include "StockDocWindow.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -21,7 +22,7 @@ StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(p
 {
     FormParts::prepareDialog(this, name, QString());
 
-    dtpInTime = new QDateEdit(QDate::currentDate(), this);
+    dtpInTime = new QDateEdit(Clock::today(), this);
     dtpInTime->setObjectName(QStringLiteral("dtpInTime"));
     dtpInTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpInTime->setCalendarPopup(true);

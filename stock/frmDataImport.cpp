@@ -1,6 +1,7 @@
 #include "frmDataImport.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -191,7 +192,7 @@ void frmDataImport::DoImport()
         ++count;
     }
     const QString head = QStringLiteral("成功导入了 %1 行数据\n\n").arg(count);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     const QString op = mdPuissance::ThisOperatorName;
     if (!error) {
         txtDoInfo->setPlainText(head + stored);

@@ -1,6 +1,7 @@
 #include "frmWareLevel.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
 #include "OperationLog.h"
@@ -217,15 +218,15 @@ QString frmWareLevel::StoreData()
     l.description = txtDesc->toPlainText().trimmed();
     WareData::SaveWareLevel(l);
     m_composed = SlotText();
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
-                     mdThis::LogChange, true, QStringLiteral("修改为：") + m_composed);
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, true,
+                     QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
 
 void frmWareLevel::ReportStoreError(std::exception_ptr error)
 {
     // The failure is logged after the rollback, so the row stays.
-    mdThis::WriteLog(QDateTime::currentDateTime(), mdPuissance::ThisOperatorName, LogModule, LogAction,
-                     mdThis::LogChange, false, QStringLiteral("修改为：") + m_composed);
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, false,
+                     QStringLiteral("修改为：") + m_composed);
     EditorBase::ReportStoreError(error);
 }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
@@ -51,7 +52,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        PeriodFrame::SetClock([] { return Now; });
+        Clock::set(Now);
         mdPuissance::ThisOperatorID = "ph158";
         InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}});
         topUp("T1", "A01", "2026-12-15 09:00:00", 100.6, 120, "首充");
@@ -72,7 +73,7 @@ private slots:
         m_modal.reset();
         m_boxes.reset();
         m_dir.reset();
-        PeriodFrame::SetClock({});
+        Clock::reset();
     }
 
     void periods_data()
@@ -145,10 +146,11 @@ private slots:
             d->findChild<QPushButton *>("cmdSave")->click();
         });
         mdThis::SetupValue.PrintChongzhi = 0;
+        Clock::set(Now.addYears(1)); // the top-up lands away from the fixture's rows
         w->cmdChongzhi->click();
         QCOMPARE(GetFirstValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
         QCOMPARE(w->lvwThis->itemCount(), 4); // until 查询 is pressed
-        const QDateTime real = QDateTime::currentDateTime(); // the top-up's own time
+        const QDateTime real = Clock::now(); // the top-up's own time
         w->dtpStart->setDateTime(real.addSecs(-3600));
         w->dtpEnd->setDateTime(real.addSecs(3600));
         w->cmdFind->click();

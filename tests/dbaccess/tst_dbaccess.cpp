@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "IniFile.h"
@@ -128,6 +129,7 @@ private slots:
 
     void newIdCountersAndWrap();
     void newIdNeverRepeatsWithinASecond();
+    void newIdMovesAStoppedClockOn();
     void newIdRealClockUnique();
 
     void replaceQuoteAndKeyId_data();
@@ -209,7 +211,7 @@ void TestDbAccess::sqlOrdersChineseByPinyin()
 
 void TestDbAccess::cleanup()
 {
-    SetClock({}, {});
+    Clock::reset();
     m_dir.reset();
     QVERIFY(!IsOpen());
 }
@@ -354,15 +356,30 @@ void TestDbAccess::newIdCountersAndWrap()
     QCOMPARE(GetNewID().right(2), QStringLiteral("01"));
 }
 
+void TestDbAccess::newIdMovesAStoppedClockOn()
+{
+    // A test that stops the clock and makes more than a hundred keys must
+    // neither hang waiting for the next second nor repeat a key.
+    const QDateTime stopped(QDate(2024, 5, 6), QTime(7, 8, 9, 250));
+    Clock::set(stopped);
+    ResetKeyCounter();
+    QSet<QString> seen;
+    for (int i = 0; i < 250; ++i)
+        seen.insert(GetNewID());
+    QCOMPARE(seen.size(), 250);
+    QVERIFY(seen.contains(QStringLiteral("20240506-07081101")));
+    QCOMPARE(Clock::now(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 11)));
+}
+
 void TestDbAccess::newIdNeverRepeatsWithinASecond()
 {
     QDateTime fake(QDate(2024, 5, 6), QTime(7, 8, 9, 500));
     int slept = 0;
-    SetClock([&fake] { return fake; },
-             [&fake, &slept](int ms) {
-                 slept += ms;
-                 fake = fake.addMSecs(ms);
-             });
+    Clock::set([&fake] { return fake; },
+               [&fake, &slept](int ms) {
+                   slept += ms;
+                   fake = fake.addMSecs(ms);
+               });
     ResetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 100; ++i)

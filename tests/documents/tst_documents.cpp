@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DocFixture.h"
 #include "PrinterSwitch.h"
@@ -76,8 +77,8 @@ private slots:
         mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
-        mdThisPrint::SetToday([this] { return m_today; });
-        frmPrintHC::SetClock([] { return At().addSecs(600); });
+        // The numbers' day, at ten minutes after the lines were taken.
+        Clock::set([this] { return QDateTime(m_today, At().time().addSecs(600)); });
     }
     void cleanup()
     {
@@ -87,8 +88,7 @@ private slots:
             for (const auto &j : m_session->jobs)
                 QFile::copy(j.pdfFile, keep + QLatin1Char('/') + QFileInfo(j.pdfFile).fileName());
         }
-        mdThisPrint::SetToday({});
-        frmPrintHC::SetClock({});
+        Clock::reset();
         m_session.reset();
     }
 
@@ -525,7 +525,7 @@ private slots:
         // and a print that straddles a minute is done again.
         QDateTime open, printed;
         for (int attempt = 0; attempt < 3 && !printed.isValid(); ++attempt) {
-            const QDateTime before = QDateTime::currentDateTime();
+            const QDateTime before = Clock::now();
             open = before.addSecs(-125 * 60);
             open.setTime(QTime(open.time().hour(), open.time().minute()));
             ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = 'B9'"));
@@ -534,7 +534,7 @@ private slots:
             const RecordSet b = ZRmdDbAccess::GetRecordSet(
                 QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
             QVERIFY(mdThisPrint::PrintExpense(b, false));
-            const QDateTime after = QDateTime::currentDateTime();
+            const QDateTime after = Clock::now();
             if (before.secsTo(after) < 60 && before.time().minute() == after.time().minute())
                 printed = before;
         }
@@ -563,8 +563,8 @@ private slots:
                                 {{"PayLevelID", "P0"}, {"PayLevelName", "免费"}, {"payType", 0}, {"start1", 0},
                                  {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 0}, {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
-        // Charged up to the real time of printing: opened an hour before it.
-        bill(QStringLiteral("B5"), QStringLiteral("R1"), QDateTime::currentDateTime().addSecs(-3600), QString(),
+        // Charged up to the time of printing: opened an hour before it.
+        bill(QStringLiteral("B5"), QStringLiteral("R1"), Clock::now().addSecs(-3600), QString(),
              {{"PayLevelID", "P0"}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("绿茶"), QStringLiteral("T"));

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
@@ -174,7 +175,7 @@ private slots:
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
         m_now = Now0;
-        frmMain::SetClock([this] { return m_now; });
+        Clock::set([this] { return m_now; });
         m_ended.clear();
         m_calls.clear();
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
@@ -185,7 +186,7 @@ private slots:
     {
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        frmMain::SetClock({});
+        Clock::reset();
         ZRmdMain::SetEndProgramHandler({});
         Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();

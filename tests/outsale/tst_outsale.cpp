@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "CheckoutRules.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "GoodsPicker.h"
 #include "IniFile.h"
@@ -145,8 +146,7 @@ private slots:
         ExecuteSQL("UPDATE WareType SET isBT = 1 WHERE WareTypeID = 'T2'");
         TestSupport::signIn("admin");
         mdPuissance::ThisOperatorDiscount = 1000;
-        frmMain::SetClock([] { return Now0; });
-        mdThisPrint::SetToday([] { return Now0.date(); });
+        Clock::set(Now0);
         m = frmMain::ShowMain();
         QVERIFY(m);
         mdThis::SetupValue = mdThis::SetupValueRecord();
@@ -174,8 +174,7 @@ private slots:
         ZRmdDbAccess::FailWriteAt(0);
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        frmMain::SetClock({});
-        mdThisPrint::SetToday({});
+        Clock::reset();
         Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
         qunsetenv("PRINT_TO_PDF_DIR");

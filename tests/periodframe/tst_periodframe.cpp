@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "PeriodFrame.h"
@@ -82,11 +83,11 @@ private slots:
             m_opened << path;
             return true;
         });
-        PeriodFrame::SetClock([this] { return m_now; });
+        Clock::set([this] { return m_now; });
     }
     void cleanupTestCase()
     {
-        PeriodFrame::SetClock({});
+        Clock::reset();
         ZRmdForm::SetFileOpener({});
     }
     void init()

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DocFixture.h"
 
 #include "AppState.h"
@@ -49,7 +50,7 @@ private slots:
     void init()
     {
         m_session = std::make_unique<DocFixture::PrintSession>();
-        frmPrintHC::SetClock([] { return Now; });
+        Clock::set(Now);
 
         wareType(QStringLiteral("T1"), 1);
         wareType(QStringLiteral("T2"), 0, 1);
@@ -73,7 +74,7 @@ private slots:
     void cleanup()
     {
         TestSupport::closeInstance<frmPrintHC>();
-        frmPrintHC::SetClock({});
+        Clock::reset();
         m_session.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "TestMain.h"
@@ -99,12 +100,12 @@ private slots:
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
         m_now = Now0;
-        frmMain::SetClock([this] { return m_now; });
+        Clock::set([this] { return m_now; });
     }
 
     void cleanup()
     {
-        frmMain::SetClock({});
+        Clock::reset();
         Dialogs::setMessageHandler({});
         m_dir.reset();
     }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "MainCommands.h"
@@ -120,7 +121,7 @@ private slots:
         fixture();
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        frmMain::SetClock([] { return Now0; });
+        Clock::set(Now0);
         m = frmMain::ShowMain();
         QVERIFY(m);
     }
@@ -129,7 +130,7 @@ private slots:
     {
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        frmMain::SetClock({});
+        Clock::reset();
         Dialogs::setMessageHandler({});
         m = nullptr;
         m_dir.reset();

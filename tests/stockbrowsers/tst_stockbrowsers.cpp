@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListExport.h"
@@ -86,7 +87,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        PeriodFrame::SetClock([] { return QDateTime(QDate(2026, 1, 15), QTime(9, 30)); });
+        Clock::set(QDateTime(QDate(2026, 1, 15), QTime(9, 30)));
         ExecuteSQL(
             QStringLiteral("INSERT INTO Supplier (SupplierID, SupplierName) VALUES ('S1', '青岛'), ('S2', '百货')"));
         ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('A', '啤酒', '瓶'), "
@@ -107,7 +108,7 @@ private slots:
     }
     void cleanup()
     {
-        PeriodFrame::SetClock({});
+        Clock::reset();
         m_dir.reset();
     }
 

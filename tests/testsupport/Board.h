@@ -4,6 +4,7 @@
 // library does not link; tests that include it link frontdesk.
 
 #include "AppState.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "MainCommands.h"
@@ -28,7 +29,7 @@ public:
     {
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        frmMain::SetClock({});
+        Clock::reset();
         Dialogs::setMessageHandler({});
     }
     Board(const Board &) = delete;
@@ -43,10 +44,8 @@ public:
             return nullptr;
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        if (m_now.isValid()) {
-            const QDateTime now = m_now;
-            frmMain::SetClock([now] { return now; });
-        }
+        if (m_now.isValid())
+            Clock::set(m_now);
         m_main = frmMain::ShowMain();
         return m_main;
     }

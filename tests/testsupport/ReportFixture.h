@@ -19,6 +19,7 @@
 //   S2 12-15 19:00 by 李收银, on account, due 10, received 10, profit 4
 //   S3 12-14 09:00 by 王经理, paid, due 8, received 8
 
+#include "Clock.h"
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "PeriodFrame.h"
@@ -41,7 +42,7 @@ class PeriodStage
 public:
     explicit PeriodStage(const QDateTime &now = Now)
     {
-        PeriodFrame::SetClock([now] { return now; });
+        Clock::set(now);
         ZRmdForm::SetFileOpener([this](const QString &path) {
             opened << path;
             return true;
@@ -50,7 +51,7 @@ public:
     ~PeriodStage()
     {
         ZRmdForm::SetFileOpener({});
-        PeriodFrame::SetClock({});
+        Clock::reset();
     }
     PeriodStage(const PeriodStage &) = delete;
     PeriodStage &operator=(const PeriodStage &) = delete;
