@@ -34,21 +34,41 @@ public:
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
+    // Readies the folder for the window without opening it: the settings
+    // above, the administrator signed in, the clock stopped at now. False
+    // when the settings could not be written.
+    bool prepare()
+    {
+        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
+            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+            return false;
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        if (m_now.isValid())
+            frmMain::SetClock([this] { return m_now; });
+        return true;
+    }
+
     // The shown window; null when the settings could not be written or the
     // window would not load.
     frmMain *show()
     {
-        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
-            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+        if (!prepare())
             return nullptr;
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        if (m_now.isValid()) {
-            const QDateTime now = m_now;
-            frmMain::SetClock([now] { return now; });
-        }
         m_main = frmMain::ShowMain();
         return m_main;
+    }
+
+    // Moves the stopped clock; the window reads it at its next look.
+    void setNow(const QDateTime &now) { m_now = now; }
+
+    // The program's start pages, help and pictures in the folder, for tests
+    // of what the browser and the toolbar show.
+    void copyPages() const
+    {
+        const QString src = sourceDir() + QStringLiteral("/resources/");
+        for (const char *d : {"webface", "help", "Image"})
+            copyTree(src + QLatin1String(d), m_dir.file(QLatin1String(d)));
     }
 
     const ProgramDir &dir() const { return m_dir; }
