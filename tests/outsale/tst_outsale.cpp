@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Board.h"
 #include "CheckoutRules.h"
 #include "DbAccess.h"
 #include "GoodsPicker.h"
@@ -88,7 +89,7 @@ void rawExec(const QString &sql)
 class TestOutSale : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
 
@@ -126,10 +127,9 @@ class TestOutSale : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         m_print = std::make_unique<TestSupport::PrintCapture>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        QVERIFY(m_board->prepare());
         QVERIFY(ZRmdIniFile::WriteIni("IsAutoAddMode", "1"));
         TestSupport::fillVenue(Now0);
         // Sale prices are the list prices here; the price rule has its own tests.
@@ -137,7 +137,6 @@ private slots:
         ExecuteSQL("UPDATE WareType SET isBT = 1 WHERE WareTypeID = 'T2'");
         TestSupport::signIn("admin");
         mdPuissance::ThisOperatorDiscount = 1000;
-        frmMain::SetClock([] { return Now0; });
         mdThisPrint::SetToday([] { return Now0.date(); });
         m = frmMain::ShowMain();
         QVERIFY(m);
@@ -158,14 +157,11 @@ private slots:
     {
         ZRmdDbAccess::FailWriteAt(0);
         frmMain::Unload();
-        MainCommands::ClearHandlers();
-        frmMain::SetClock({});
         mdThisPrint::SetToday({});
-        Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
         m = nullptr;
         m_print.reset();
-        m_dir.reset();
+        m_board.reset();
     }
 
     // ---- rules ---------------------------------------------------------------
