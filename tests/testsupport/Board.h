@@ -18,7 +18,9 @@ namespace TestSupport {
 // and what it starts. The test writes its rows into the database first, then
 // show() opens the window: set to start with the room board and the web tab,
 // the built-in administrator signed in and, when now is given, its clock
-// stopped there. Going out of scope unloads the window and clears the hooks
+// stopped there (prepare() alone does all but the opening, for tests that
+// sign in someone else or open the window themselves). The room lookups
+// follow the window shown, even one opened again. Going out of scope unloads the window and clears the hooks
 // it and the test may have set (commands, clock, message handler).
 class Board
 {
@@ -55,8 +57,7 @@ public:
     {
         if (!prepare())
             return nullptr;
-        m_main = frmMain::ShowMain();
-        return m_main;
+        return frmMain::ShowMain();
     }
 
     // Moves the stopped clock; the window reads it at its next look.
@@ -76,8 +77,9 @@ public:
     // The board's row of the room with this code; -1 when it is not shown.
     int row(const QString &code) const
     {
-        for (int i = 0; m_main && i < m_main->lvwThis->itemCount(); ++i)
-            if (m_main->lvwThis->item(i).text == code)
+        const frmMain *m = frmMain::instance();
+        for (int i = 0; m && i < m->lvwThis->itemCount(); ++i)
+            if (m->lvwThis->item(i).text == code)
                 return i;
         return -1;
     }
@@ -86,7 +88,7 @@ public:
     BoardItem item(const QString &code) const
     {
         const int at = row(code);
-        return at < 0 ? BoardItem() : m_main->lvwThis->item(at);
+        return at < 0 ? BoardItem() : frmMain::instance()->lvwThis->item(at);
     }
 
     // Selects the room as a click would and brings the commands' states up
@@ -96,15 +98,15 @@ public:
         const int at = row(code);
         if (at < 0)
             return false;
-        m_main->lvwThis->selectRow(at);
-        m_main->SetOperateState();
+        frmMain *m = frmMain::instance();
+        m->lvwThis->selectRow(at);
+        m->SetOperateState();
         return true;
     }
 
 private:
     ProgramDir m_dir;
     QDateTime m_now;
-    frmMain *m_main = nullptr;
 };
 
 } // namespace TestSupport
