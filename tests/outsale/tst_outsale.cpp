@@ -166,39 +166,24 @@ private slots:
 
     // ---- rules ---------------------------------------------------------------
 
+    // The rounding itself is the checkout rules' table; these rows are the
+    // counter sale's reading of the setting, which reaches it as text.
     void amountDue_data()
     {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("due");
-        QTest::newRow("whole part") << "25.80"
-                                    << "1"
-                                    << "25";
-        QTest::newRow("nearest yuan") << "25.80"
-                                      << "2"
-                                      << "26";
-        QTest::newRow("kept, no trailing zero") << "25.80"
-                                                << "0"
-                                                << "25.8";
-        QTest::newRow("unset keeps") << "25.80"
-                                     << ""
-                                     << "25.8";
-        QTest::newRow("negative floored") << "-2.50"
-                                          << "1"
-                                          << "-3";
-        QTest::newRow("half away from zero") << "2.50"
-                                             << "2"
-                                             << "3";
-        QTest::newRow("negative half") << "-2.50"
-                                       << "2"
-                                       << "-3";
         QTest::newRow("setting read by its number") << "25.80"
                                                     << " 1.0"
                                                     << "25";
-        QTest::newRow("nothing due") << "0"
-                                     << "1"
-                                     << "0";
+        QTest::newRow("nearest yuan") << "25.80"
+                                      << "2"
+                                      << "26";
+        QTest::newRow("unset keeps") << "25.80"
+                                     << ""
+                                     << "25.8";
     }
+
     void amountDue()
     {
         QFETCH(QString, total);
