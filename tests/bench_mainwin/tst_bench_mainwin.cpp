@@ -2,6 +2,7 @@
 // then the same board with a venue's busy year behind it. Reports only;
 // never fails on time.
 #include "AppState.h"
+#include "Board.h"
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "IniFile.h"
@@ -41,15 +42,14 @@ double medianMs(const QVector<qint64> &ns)
 class BenchMainWin : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
 
 private slots:
     void initTestCase()
     {
         ZRmdMain::PinLocalTimeZone(); // as the program does at start
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>();
+        QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
         ZRmdDbAccess::Transaction t;
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
@@ -63,8 +63,9 @@ private slots:
                 const int state = r % 5;
                 const QString bill = state == 1 ? QStringLiteral("E") + id : QString();
                 ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values (?,?,?,?,?,?)",
-                           {id, QStringLiteral("%1%2").arg(QChar('A' + type)).arg(100 + r), QStringLiteral("T%1").arg(type),
-                            state, bill, state == 4 ? toDbText(now.addSecs(600)) : QString()});
+                           {id, QStringLiteral("%1%2").arg(QChar('A' + type)).arg(100 + r),
+                            QStringLiteral("T%1").arg(type), state, bill,
+                            state == 4 ? toDbText(now.addSecs(600)) : QString()});
                 if (state == 1)
                     ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
                                "values (?, ?, ?, 1, 'P1', 1)",
@@ -82,19 +83,13 @@ private slots:
                        {QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), toDbText(now.addSecs(-60 * i)),
                         QStringLiteral("B%1").arg(i / 10)});
         t.commit();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
         QElapsedTimer shown;
         shown.start();
         QVERIFY(frmMain::ShowMain());
         qInfo("main window shown with its board: %lld ms", static_cast<long long>(shown.elapsed()));
     }
 
-    void cleanupTestCase()
-    {
-        frmMain::Unload();
-        m_dir.reset();
-    }
+    void cleanupTestCase() { m_board.reset(); }
 
     void boardRefresh()
     {
@@ -147,19 +142,17 @@ private slots:
         qInfo("RSS every 2500 refreshes (KiB): %s", qPrintable(steps.join(QStringLiteral(", "))));
         QCoreApplication::processEvents();
         const qint64 after = rssKiB();
-        qInfo("10000 refreshes in %.1f s; RSS before %lld KiB, after %lld KiB, growth %lld KiB",
-              t.elapsed() / 1000.0, before, after, after - before);
+        qInfo("10000 refreshes in %.1f s; RSS before %lld KiB, after %lld KiB, growth %lld KiB", t.elapsed() / 1000.0,
+              before, after, after - before);
     }
 
     // Runs last: it replaces the program folder with the busy year.
     void busyYearBoard()
     {
-        frmMain::Unload();
-        m_dir.reset();
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        TestSupport::installBusyYear(m_dir->path());
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board.reset();
+        m_board = std::make_unique<TestSupport::Board>();
+        TestSupport::installBusyYear(m_board->dir().path());
+        QVERIFY(m_board->prepare());
         QElapsedTimer t;
         t.start();
         QVERIFY(frmMain::ShowMain());

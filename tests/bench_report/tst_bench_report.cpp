@@ -1,12 +1,12 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "TestMain.h"
+#include "Timings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 
 // Reports the time to print a 200-line bill to a PDF file; never fails on time.
 class tst_BenchReport : public QObject
@@ -23,16 +23,16 @@ void tst_BenchReport::bill200Lines()
     const QString source = qEnvironmentVariable("QEL_SOURCE_DIR");
     Report bill = Report::fromFile(source + QStringLiteral("/tests/bench_report/bench_bill.json"));
 
-    ReportData lines({QStringLiteral("WareID"), QStringLiteral("warename"), QStringLiteral("num"),
-                      QStringLiteral("oughtMoney")});
+    ReportData lines(
+        {QStringLiteral("WareID"), QStringLiteral("warename"), QStringLiteral("num"), QStringLiteral("oughtMoney")});
     for (int i = 1; i <= 200; ++i)
         lines << QVariantList{i, QStringLiteral("商品%1 青岛纯生啤酒").arg(i), i % 7 + 1, 12.5 * (i % 7 + 1)};
     bill.setDataSource(lines);
     const QList<QPair<QString, QString>> labels{
-        {"Section4", "lblCompanyName"}, {"Section4", "lblAddress"}, {"Section4", "lblPhone"},
-        {"Section2", "lblTheCode"}, {"Section2", "lblID"}, {"Section2", "lblOpenTime"},
-        {"Section2", "lblCloseTime"}, {"Section2", "lblExpendTime"}, {"Section2", "lblCloseOperator"},
-        {"Section2", "lblOughtMoney"}, {"Section2", "lblNoMoney"}, {"Section2", "lblFactPay"}};
+        {"Section4", "lblCompanyName"}, {"Section4", "lblAddress"},    {"Section4", "lblPhone"},
+        {"Section2", "lblTheCode"},     {"Section2", "lblID"},         {"Section2", "lblOpenTime"},
+        {"Section2", "lblCloseTime"},   {"Section2", "lblExpendTime"}, {"Section2", "lblCloseOperator"},
+        {"Section2", "lblOughtMoney"},  {"Section2", "lblNoMoney"},    {"Section2", "lblFactPay"}};
     for (const auto &l : labels)
         bill.SetLabelCaption(l.first, l.second, QStringLiteral("青禾 0571-1234567"));
 
@@ -43,20 +43,17 @@ void tst_BenchReport::bill200Lines()
     bill.PrintReport();
     qInfo("first print of the run (fonts loaded): %.1f ms", cold.nsecsElapsed() / 1e6);
 
-    QVector<qint64> times;
-    for (int i = 0; i < 15; ++i) {
-        bill.setCaption(QStringLiteral("bill%1").arg(i));
-        QElapsedTimer t;
-        t.start();
+    int run = 0;
+    const TestSupport::Timings times = TestSupport::timeRuns(15, [&] {
+        bill.setCaption(QStringLiteral("bill%1").arg(run++));
         bill.PrintReport();
-        times << t.nsecsElapsed();
-    }
-    std::sort(times.begin(), times.end());
+    });
     qInfo("200-line bill to PDF: median %.1f ms, fastest %.1f ms, slowest %.1f ms (aim: under 100 ms)",
-          times[times.size() / 2] / 1e6, times.first() / 1e6, times.last() / 1e6);
+          times.medianMs(), times.fastestMs(), times.slowestMs());
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 16);
 
-    QBENCHMARK {
+    QBENCHMARK
+    {
         bill.setCaption(QStringLiteral("bench"));
         bill.PrintReport();
     }

@@ -5,24 +5,24 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
 
 #include <QElapsedTimer>
-#include <QTreeWidget>
 #include <QTest>
-#include <algorithm>
+#include <QTreeWidget>
 
 using ZRmdDbAccess::ExecuteSQL;
 
 namespace {
 
 // Median, fastest and slowest of the runs, in milliseconds.
-void report(const char *what, QVector<qint64> ns, const char *aim)
+void report(const char *what, const QVector<qint64> &ns, const char *aim)
 {
-    std::sort(ns.begin(), ns.end());
-    qInfo("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: %s)", what, ns[ns.size() / 2] / 1e6,
-          ns.first() / 1e6, ns.last() / 1e6, aim);
+    const TestSupport::Timings t(ns);
+    qInfo("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: %s)", what, t.medianMs(), t.fastestMs(),
+          t.slowestMs(), aim);
 }
 
 } // namespace

@@ -7,10 +7,11 @@
 #include "AppState.h"
 #include "BusyYear.h"
 #include "DbAccess.h"
-#include "Password.h"
 #include "Dialogs.h"
+#include "Password.h"
 #include "StartUp.h"
 #include "TestSupport.h"
+#include "Timings.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 
@@ -21,7 +22,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -56,10 +56,13 @@ int child(QApplication &app, const QString &folder, qint64 launchedAt, const QSt
     return 0;
 }
 
-qint64 median(QList<qint64> v)
+// Runs here are whole milliseconds.
+qint64 median(const QList<qint64> &ms)
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
+    TestSupport::Timings t;
+    for (qint64 v : ms)
+        t.add(v * 1000000);
+    return ms.isEmpty() ? -1 : qRound64(t.medianMs());
 }
 
 // Starts the child runs; false when one failed. Answers the median from OK

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "PrintCapture.h"
@@ -18,6 +19,11 @@ using namespace ZRmdDbAccess;
 
 namespace {
 
+using TestSupport::child;
+using TestSupport::click;
+using TestSupport::setText;
+using TestSupport::textOf;
+
 int count(const QString &table, const QString &where = QString())
 {
     return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
@@ -26,16 +32,6 @@ int count(const QString &table, const QString &where = QString())
 double balance(const QString &code)
 {
     return GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
-}
-
-QLineEdit *box(QDialog *d, const QString &name)
-{
-    return d->findChild<QLineEdit *>(name);
-}
-
-void save(QDialog *d)
-{
-    d->findChild<QPushButton *>("cmdSave")->click();
 }
 
 } // namespace
@@ -106,14 +102,14 @@ private slots:
         ExecuteSQL("UPDATE Member SET chongzhi=? WHERE MemberCode='A01'",
                    {before.isEmpty() ? QVariant() : QVariant(before.toDouble())});
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            QVERIFY(box(d, "txtMemberCode")->isReadOnly());
-            QCOMPARE(box(d, "txtMemberName")->text(), QString("张三"));
-            QCOMPARE(box(d, "txtchongzhi")->text(), shown);
+            QVERIFY(child<QLineEdit>(d, "txtMemberCode")->isReadOnly());
+            QCOMPARE(textOf(d, "txtMemberName"), QString("张三"));
+            QCOMPARE(textOf(d, "txtchongzhi"), shown);
             QVERIFY(d->findChild<QCheckBox *>("chkPrint")->isChecked());
-            box(d, "txtFactPay")->setText(received);
-            box(d, "txtThisMemoney")->setText(credited);
-            box(d, "txtDesc")->setText("备注");
-            save(d);
+            setText(d, "txtFactPay", received);
+            setText(d, "txtThisMemoney", credited);
+            setText(d, "txtDesc", "备注");
+            click(d, "cmdSave");
         });
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         frmChongzhi dialog;
@@ -145,9 +141,9 @@ private slots:
         mdThis::SetupValue.PrintChongzhi = 0;
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             QVERIFY(!d->findChild<QCheckBox *>("chkPrint")->isChecked());
-            box(d, "txtFactPay")->setText("10");
-            box(d, "txtThisMemoney")->setText("10");
-            save(d);
+            setText(d, "txtFactPay", "10");
+            setText(d, "txtThisMemoney", "10");
+            click(d, "cmdSave");
         });
         frmChongzhi dialog;
         QVERIFY(dialog.Add("A01"));
@@ -209,9 +205,9 @@ private slots:
         QFETCH(QString, focus);
         QString focused;
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            box(d, "txtFactPay")->setText(received);
-            box(d, "txtThisMemoney")->setText(credited);
-            save(d);
+            setText(d, "txtFactPay", received);
+            setText(d, "txtThisMemoney", credited);
+            click(d, "cmdSave");
             focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
         });
         frmChongzhi dialog;
@@ -225,27 +221,27 @@ private slots:
     {
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             auto *w = static_cast<frmChongzhi *>(d);
-            QVERIFY(!box(d, "txtMemberCode")->isReadOnly());
-            save(d); // nobody chosen yet
-            box(d, "txtMemberCode")->setText("nobody");
-            emit box(d, "txtMemberCode")->returnPressed();
-            box(d, "txtMemberCode")->setText("S02");
-            emit box(d, "txtMemberCode")->returnPressed();
+            QVERIFY(!child<QLineEdit>(d, "txtMemberCode")->isReadOnly());
+            click(d, "cmdSave"); // nobody chosen yet
+            setText(d, "txtMemberCode", "nobody");
+            emit child<QLineEdit>(d, "txtMemberCode")->returnPressed();
+            setText(d, "txtMemberCode", "S02");
+            emit child<QLineEdit>(d, "txtMemberCode")->returnPressed();
             QCOMPARE(w->chosenCode(), QString());
-            box(d, "txtMemberCode")->setText("O'3");
-            emit box(d, "txtMemberCode")->returnPressed();
-            QCOMPARE(box(d, "txtMemberName")->text(), QString("欧阳"));
-            QCOMPARE(box(d, "txtchongzhi")->text(), QString("7"));
-            box(d, "txtFactPay")->setText("5");
+            setText(d, "txtMemberCode", "O'3");
+            emit child<QLineEdit>(d, "txtMemberCode")->returnPressed();
+            QCOMPARE(textOf(d, "txtMemberName"), QString("欧阳"));
+            QCOMPARE(textOf(d, "txtchongzhi"), QString("7"));
+            setText(d, "txtFactPay", "5");
             // Another code replaces the choice and empties the amounts.
-            box(d, "txtMemberCode")->setText("a01");
-            emit box(d, "txtMemberCode")->returnPressed();
+            setText(d, "txtMemberCode", "a01");
+            emit child<QLineEdit>(d, "txtMemberCode")->returnPressed();
             QCOMPARE(w->chosenCode(), QString("A01"));
-            QCOMPARE(box(d, "txtMemberCode")->text(), QString("A01"));
-            QCOMPARE(box(d, "txtFactPay")->text(), QString());
-            box(d, "txtFactPay")->setText("30");
-            box(d, "txtThisMemoney")->setText("30");
-            save(d);
+            QCOMPARE(textOf(d, "txtMemberCode"), QString("A01"));
+            QCOMPARE(textOf(d, "txtFactPay"), QString());
+            setText(d, "txtFactPay", "30");
+            setText(d, "txtThisMemoney", "30");
+            click(d, "cmdSave");
         });
         frmChongzhi dialog;
         QVERIFY(dialog.Add(QString()));
@@ -271,14 +267,14 @@ private slots:
         QStringList afterFault;
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             if (passed.isEmpty()) {
-                box(d, "txtMemberCode")->setText("A01");
-                QTest::keyClick(box(d, "txtMemberCode"), Qt::Key_Return);
+                setText(d, "txtMemberCode", "A01");
+                QTest::keyClick(child<QLineEdit>(d, "txtMemberCode"), Qt::Key_Return);
             }
-            name = box(d, "txtMemberName")->text();
+            name = textOf(d, "txtMemberName");
             afterFault = m_boxes->texts();
-            box(d, "txtFactPay")->setText("10");
-            box(d, "txtThisMemoney")->setText("10");
-            save(d);
+            setText(d, "txtFactPay", "10");
+            setText(d, "txtThisMemoney", "10");
+            click(d, "cmdSave");
         });
         ZRmdDbAccess::FailReadAt(1);
         frmChongzhi dialog;
@@ -309,12 +305,12 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            QVERIFY(box(d, "txtMemberCode")->isReadOnly());
-            QCOMPARE(box(d, "txtMemberCode")->text(), QString());
-            QCOMPARE(box(d, "txtMemberName")->text(), QString());
-            box(d, "txtFactPay")->setText("10");
-            box(d, "txtThisMemoney")->setText("10");
-            save(d);
+            QVERIFY(child<QLineEdit>(d, "txtMemberCode")->isReadOnly());
+            QCOMPARE(textOf(d, "txtMemberCode"), QString());
+            QCOMPARE(textOf(d, "txtMemberName"), QString());
+            setText(d, "txtFactPay", "10");
+            setText(d, "txtThisMemoney", "10");
+            click(d, "cmdSave");
         });
         frmChongzhi dialog;
         QVERIFY(!dialog.Add(code));
@@ -340,10 +336,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, icon);
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            box(d, "txtFactPay")->setText("100");
-            box(d, "txtThisMemoney")->setText("100");
+            setText(d, "txtFactPay", "100");
+            setText(d, "txtThisMemoney", "100");
             ExecuteSQL(change); // another station, between lookup and save
-            save(d);
+            click(d, "cmdSave");
         });
         frmChongzhi dialog;
         QVERIFY(!dialog.Add("A01"));
@@ -375,16 +371,16 @@ private slots:
         QFETCH(QString, credited);
         QString amountsAfter, focused;
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            QLineEdit *code = box(d, "txtMemberCode");
+            QLineEdit *code = child<QLineEdit>(d, "txtMemberCode");
             code->setText("a01");
             QTest::keyClick(code, Qt::Key_Return);
-            QCOMPARE(box(d, "txtMemberName")->text(), QString("张三"));
-            box(d, "txtFactPay")->setText("100");
-            box(d, "txtThisMemoney")->setText("100");
+            QCOMPARE(textOf(d, "txtMemberName"), QString("张三"));
+            setText(d, "txtFactPay", "100");
+            setText(d, "txtThisMemoney", "100");
             code->setText(typed);
             QTest::mouseClick(d->findChild<QPushButton *>("cmdSave"), Qt::LeftButton);
             if (d->isVisible()) {
-                amountsAfter = box(d, "txtFactPay")->text() + "/" + box(d, "txtThisMemoney")->text();
+                amountsAfter = textOf(d, "txtFactPay") + "/" + textOf(d, "txtThisMemoney");
                 focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             }
         });
@@ -414,9 +410,9 @@ private slots:
         int saved = 0;
         const auto sweep = TestSupport::sweepWriteFaults({"chongzhi", "Member"}, [&] {
             m_modal->on("frmChongzhi", [&](QDialog *d) {
-                box(d, "txtFactPay")->setText("100");
-                box(d, "txtThisMemoney")->setText("100");
-                save(d);
+                setText(d, "txtFactPay", "100");
+                setText(d, "txtThisMemoney", "100");
+                click(d, "cmdSave");
             });
             frmChongzhi dialog;
             if (dialog.Add("A01"))
@@ -441,9 +437,9 @@ private slots:
         list.LoadChongzhi();
         QCOMPARE(list.lvwChongzhi->itemCount(), 1);
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            box(d, "txtFactPay")->setText("50");
-            box(d, "txtThisMemoney")->setText("60");
-            save(d);
+            setText(d, "txtFactPay", "50");
+            setText(d, "txtThisMemoney", "60");
+            click(d, "cmdSave");
         });
         list.cmdChongzhi->click();
         QCOMPARE(list.lvwChongzhi->itemCount(), 2);

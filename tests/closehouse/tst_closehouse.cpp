@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Bills.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -33,6 +34,9 @@ using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
 
 namespace {
+
+using TestSupport::child;
+using TestSupport::clickEnabled;
 
 Money m(const QString &text)
 {
@@ -133,25 +137,9 @@ void fixture()
                {"Income", 5}});
 }
 
-template<typename T>
-T *child(QDialog *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
 QLineEdit *box(QDialog *w, const char *name)
 {
     return child<QLineEdit>(w, name);
-}
-
-void click(QDialog *w, const char *name)
-{
-    QPushButton *b = child<QPushButton>(w, name);
-    QVERIFY(b->isEnabled());
-    b->click();
 }
 
 QString billValue(const QString &bill, const QString &column)
@@ -355,7 +343,7 @@ void tst_CloseHouse::freeCheckout()
     const bool saved = checkout([&](frmCloseHouse *w) {
         box(w, "txtFactPay")->setText("100");
         w->chkPrint->setChecked(false);
-        click(w, "cmdFreeMoney");
+        clickEnabled(w, "cmdFreeMoney");
     });
     QVERIFY(saved);
     QCOMPARE(rec.shown.first().text, QStringLiteral("您确认要进行免单处理吗？"));
@@ -387,7 +375,7 @@ void tst_CloseHouse::onAccount()
     const bool result = checkout([&](frmCloseHouse *w) {
         box(w, "txtjzr")->setText(signer);
         w->chkPrint->setChecked(false);
-        click(w, "cmdPayAfter");
+        clickEnabled(w, "cmdPayAfter");
         focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
     });
     QCOMPARE(result, saved);
@@ -411,7 +399,7 @@ void tst_CloseHouse::payAfterRefusedWithPayments()
     checkout([&](frmCloseHouse *w) {
         box(w, "txtjzr")->setText("赵六");
         box(w, "txtFactPay")->setText("5");
-        click(w, "cmdPayAfter");
+        clickEnabled(w, "cmdPayAfter");
     });
     QCOMPARE(rec.texts(), QStringList{"挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"});
     QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
@@ -526,7 +514,7 @@ void tst_CloseHouse::checkFailures()
         box(w, "txtChongzhiD")->setText(card);
         box(w, "txtFreePay")->setText(coupon);
         box(w, "txtFactPay")->setText(cash);
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
         focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
     });
     QVERIFY(!saved);
@@ -560,9 +548,9 @@ void tst_CloseHouse::closeTime()
         okAfterChange = w->OKButton->isEnabled();
         // F4 does nothing until the charge is computed again.
         QTest::keyClick(w, Qt::Key_F4);
-        click(w, "cmdcal");
+        clickEnabled(w, "cmdcal");
         box(w, "txtFactPay")->setText("200");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
         okAfterCheck = w->OKButton->isEnabled();
     });
     QVERIFY(!okAfterChange);
@@ -588,7 +576,7 @@ void tst_CloseHouse::allowanceIsAWarningOnly()
         // Leaving the box with focus events is not certain offscreen: run the check as leaving does.
         QCoreApplication::sendEvent(box(w, "txtOughtMoney"), new QFocusEvent(QEvent::FocusOut, Qt::TabFocusReason));
         box(w, "txtFactPay")->setText("90");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
     });
     QVERIFY(rec.texts().contains("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
     QVERIFY(saved);
@@ -647,7 +635,7 @@ void tst_CloseHouse::memberLookups()
         w->chkPrint->setChecked(false);
         box(w, "txtpw")->setText(code.toUpper() == "M1" ? "123" : "");
         box(w, "txtFactPay")->setText("100");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
     });
     QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(saved);
@@ -692,7 +680,7 @@ void tst_CloseHouse::billClosedElsewhereClosesTheWindow()
         w->chkPrint->setChecked(false);
         box(w, "txtFactPay")->setText("100");
         ExecuteSQL("UPDATE Expense SET State = 0, VoucherState = 0, factpay = 1 WHERE ExpenseID = 'E1'");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
         stillOpen = w->isVisible();
     });
     QVERIFY(!saved);
@@ -748,7 +736,7 @@ void tst_CloseHouse::settlingABillOnAccount()
             QCOMPARE(w->dtpCloseTime->dateTime(), QDateTime(QDate(2024, 4, 1), QTime(23, 0)));
             w->chkPrint->setChecked(false);
             box(w, "txtFactPay")->setText("90");
-            click(w, "OKButton");
+            clickEnabled(w, "OKButton");
         },
         true);
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
@@ -830,7 +818,7 @@ void tst_CloseHouse::cancelWritesNothing()
     const bool saved = checkout([&](frmCloseHouse *w) {
         box(w, "txtFactPay")->setText("100");
         box(w, "txtjzr")->setText("x");
-        click(w, "CancelButton");
+        clickEnabled(w, "CancelButton");
     });
     QVERIFY(!saved);
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
@@ -850,7 +838,7 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     const bool saved = checkout([&](frmCloseHouse *w) {
         w->chkPrint->setChecked(true);
         box(w, "txtFactPay")->setText("100");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
     });
     qunsetenv("PRINT_TO_PDF_DIR");
     QVERIFY(saved);
@@ -901,7 +889,7 @@ void tst_CloseHouse::fromTheBoard()
             if (onAccount) {
                 box(w, "txtjzr")->setText("赵六");
                 rec.answers << QMessageBox::Yes;
-                click(w, "cmdPayAfter");
+                clickEnabled(w, "cmdPayAfter");
             } else {
                 box(w, "txtFactPay")->setText("100");
                 QTest::keyClick(w, Qt::Key_F4);
@@ -1146,7 +1134,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("263"));
         w->chkPrint->setChecked(false);
         box(w, "txtFactPay")->setText("263");
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
     });
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
     QCOMPARE(fExpense().GetProcurePriceByID("E1"), m("31"));
@@ -1169,7 +1157,7 @@ void tst_CloseHouse::couponAboveTheAmountToSettle()
         QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("0.00"));
         box(w, "txtFactPay")->setText("10");
         change = box(w, "txtTemp")->text();
-        click(w, "OKButton");
+        clickEnabled(w, "OKButton");
     });
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
     QCOMPARE(change, QStringLiteral("10.00"));

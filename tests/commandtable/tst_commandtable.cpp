@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "BillLines.h"
+#include "Board.h"
 #include "DbAccess.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
@@ -79,7 +80,7 @@ struct Seen
 class TestCommandTable : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
     int m_reloginShown = 0;
@@ -125,13 +126,8 @@ class TestCommandTable : public QObject
 
     void selectRoom(const QString &code)
     {
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code) {
-                m->lvwThis->selectRow(i);
-                m->SetOperateState();
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("room %1 is not on the board").arg(code)));
+        if (!m_board->select(code))
+            QFAIL(qPrintable(QStringLiteral("room %1 is not on the board").arg(code)));
     }
 
     // Only this right (none for an empty code) for the operator "trainee".
@@ -323,7 +319,7 @@ class TestCommandTable : public QObject
             if (s.helpOn == idle.helpOn)
                 return fail(QStringLiteral("dynamic help was not switched"));
         } else if (kind == QLatin1String("started")) {
-            const QString mark = m_dir->file(arg + QStringLiteral(".ran"));
+            const QString mark = m_board->dir().file(arg + QStringLiteral(".ran"));
             if (!QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000))
                 return fail(arg + QStringLiteral(" did not start"));
             QFile::remove(mark);
@@ -339,18 +335,15 @@ class TestCommandTable : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        m_board = std::make_unique<TestSupport::Board>();
         m_print = std::make_unique<TestSupport::PrintCapture>();
-        const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
-        for (const char *d : {"webface", "help", "Image"})
-            TestSupport::copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
+        m_board->copyPages();
         // A page of the program's own that no command shows, to click links from.
-        QFile links(m_dir->file(QStringLiteral("webface/links.htm")));
+        QFile links(m_board->dir().file(QStringLiteral("webface/links.htm")));
         QVERIFY(links.open(QIODevice::WriteOnly));
         links.write("<html><body><a href=\"#common\">common</a></body></html>");
         links.close();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        QVERIFY(m_board->prepare());
         QVERIFY(ZRmdIniFile::WriteIni("WebTop", "webface/one.htm"));
         TestSupport::fillVenue();
         // Consumption entry warns of a discounted goods type without its
@@ -365,8 +358,8 @@ private slots:
                                  {"operatorname", "收银员"},
                                  {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-        mdThisSql::SetCalculatorPrograms({markerProgram(m_dir->path(), QStringLiteral("calc"))});
-        mdThisSql::SetEditorPrograms({markerProgram(m_dir->path(), QStringLiteral("notepad"))});
+        mdThisSql::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
+        mdThisSql::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
         TestSupport::signIn(QStringLiteral("trainee"));
         frmMain::SetLoginShower([this] { ++m_reloginShown; });
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
@@ -381,19 +374,17 @@ private slots:
     void cleanup()
     {
         frmMain::Unload();
-        MainCommands::ClearHandlers();
         MainCommands::SetUnregisteredHandler({});
         frmMain::SetLoginShower({});
         ZRmdMain::SetEndProgramHandler({});
-        Dialogs::setMessageHandler({});
         mdThisSql::SetCalculatorPrograms({});
         mdThisSql::SetEditorPrograms({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();
         m = nullptr;
-        m_dir.reset();
         m_print.reset();
+        m_board.reset();
     }
 
     // No command of the menus, the toolbar or the start page is left without its window.

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "EditorBase.h"
 #include "TestMain.h"
@@ -7,13 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace ZRmdDbAccess;
+using TestSupport::click;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
+using TestSupport::setText;
 
 namespace {
 
@@ -116,20 +119,6 @@ int count(const QString &table)
     return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
-void click(QDialog *d, const char *name)
-{
-    QPushButton *b = d->findChild<QPushButton *>(QLatin1String(name));
-    QVERIFY(b);
-    b->click();
-}
-
-void type(QDialog *d, const char *name, const QString &text)
-{
-    QLineEdit *e = d->findChild<QLineEdit *>(QLatin1String(name));
-    QVERIFY(e);
-    e->setText(text);
-}
-
 } // namespace
 
 class TestEditorBase : public QObject
@@ -151,7 +140,7 @@ private slots:
     {
         ModalDriver driver;
         driver.on(QStringLiteral("frmTstItem"), [](QDialog *d) {
-            type(d, "txtName", QStringLiteral("可乐"));
+            setText(d, "txtName", QStringLiteral("可乐"));
             click(d, "OKButton");
         });
         frmTstItem editor;
@@ -174,7 +163,7 @@ private slots:
         QFETCH(bool, edit);
         ModalDriver driver;
         driver.on(QStringLiteral("frmTstItem"), [](QDialog *d) {
-            type(d, "txtName", QStringLiteral("改了"));
+            setText(d, "txtName", QStringLiteral("改了"));
             click(d, "CancelButton");
         });
         frmTstItem editor;
@@ -212,8 +201,8 @@ private slots:
         driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
             auto *e = static_cast<frmTstItem *>(d);
             e->tabs->setCurrentIndex(page == 1 ? 0 : 1);
-            type(d, "txtName", name);
-            type(d, "txtNote", note);
+            setText(d, "txtName", name);
+            setText(d, "txtNote", note);
             click(d, "OKButton");
             stillOpen = d->isVisible();
             QWidget *f = d->focusWidget();
@@ -240,16 +229,16 @@ private slots:
         QString nameAfter;
         driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
             auto *e = static_cast<frmTstItem *>(d);
-            type(d, "txtName", QStringLiteral("甲"));
+            setText(d, "txtName", QStringLiteral("甲"));
             click(d, "OKButton");
             QVERIFY(d->isVisible());
             nameAfter = e->txtName->text();
             e->chkClear->setChecked(false);
-            type(d, "txtName", QStringLiteral("乙"));
+            setText(d, "txtName", QStringLiteral("乙"));
             click(d, "OKButton");
             clearsSeen = e->clears;
             // A third attempt that fails its check does not undo the answer.
-            type(d, "txtName", QString());
+            setText(d, "txtName", QString());
             click(d, "OKButton");
             click(d, "CancelButton");
         });
@@ -269,7 +258,7 @@ private slots:
         QString loaded;
         driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
             loaded = static_cast<frmTstItem *>(d)->txtName->text();
-            type(d, "txtName", QStringLiteral("生啤"));
+            setText(d, "txtName", QStringLiteral("生啤"));
             click(d, "OKButton");
         });
         frmTstItem editor;
@@ -294,7 +283,7 @@ private slots:
         ModalDriver driver;
         driver.on(QStringLiteral("frmTstItem"), [](QDialog *d) {
             ExecuteSQL(QStringLiteral("delete from TstItem"));
-            type(d, "txtName", QStringLiteral("生啤"));
+            setText(d, "txtName", QStringLiteral("生啤"));
             click(d, "OKButton");
             QVERIFY(!d->isVisible());
         });
@@ -315,7 +304,7 @@ private slots:
         bool stillOpen = false;
         QString kept;
         driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
-            type(d, "txtName", QStringLiteral("可乐"));
+            setText(d, "txtName", QStringLiteral("可乐"));
             click(d, "OKButton");
             stillOpen = d->isVisible();
             kept = static_cast<frmTstItem *>(d)->txtName->text();
@@ -343,7 +332,7 @@ private slots:
         });
         ModalDriver driver;
         driver.on(QStringLiteral("frmTstItem"), [](QDialog *d) {
-            type(d, "txtName", QStringLiteral("可乐")); // a duplicate name
+            setText(d, "txtName", QStringLiteral("可乐")); // a duplicate name
             click(d, "OKButton");
         });
         frmTstItem editor;
@@ -371,7 +360,7 @@ private slots:
         ModalDriver driver;
         const auto save = [&] {
             driver.on(QStringLiteral("frmTstItem"), [](QDialog *d) {
-                type(d, "txtName", QStringLiteral("新名"));
+                setText(d, "txtName", QStringLiteral("新名"));
                 click(d, "OKButton");
             });
             frmTstItem editor;
@@ -396,11 +385,11 @@ private slots:
             frmTstItem inner(d);
             inner.setObjectName(QStringLiteral("frmTstInner"));
             innerResult = inner.Add();
-            type(d, "txtName", QStringLiteral("外"));
+            setText(d, "txtName", QStringLiteral("外"));
             click(d, "OKButton");
         });
         driver.on(QStringLiteral("frmTstInner"), [](QDialog *d) {
-            type(d, "txtName", QStringLiteral("内"));
+            setText(d, "txtName", QStringLiteral("内"));
             click(d, "OKButton");
         });
         frmTstItem editor;

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -22,6 +23,10 @@ using TestSupport::ProgramDir;
 
 namespace {
 
+using TestSupport::child;
+using TestSupport::click;
+using TestSupport::setText;
+
 void addType(const QString &id, const QString &name, int stationFlag = 0)
 {
     ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName, isHC, isBT, isHC3, isHC4, isHC5) "
@@ -40,25 +45,6 @@ void addWare(const QString &id, const QString &name, const QString &typeID, doub
 QString field(const QString &sql, const Params &p = {})
 {
     return GetFirstValue(sql, p);
-}
-
-template<class T>
-T *child(QDialog *d, const char *name)
-{
-    T *w = d->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-void click(QDialog *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
-}
-
-void setText(QDialog *d, const char *name, const QString &text)
-{
-    child<QLineEdit>(d, name)->setText(text);
 }
 
 void focusIn(QWidget *w)

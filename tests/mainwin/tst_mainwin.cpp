@@ -1,5 +1,7 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "BillLines.h"
+#include "Board.h"
 #include "DbAccess.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
@@ -12,7 +14,6 @@
 #include "frmMain.h"
 #include "frmMainRules.h"
 #include "frmPrintHC.h"
-#include "BillLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,16 +24,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
-#include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
@@ -40,9 +41,9 @@ using ZRmdDbAccess::GetFirstValue;
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(18, 0, 20));
-const QStringList RoomMenus = {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuPrintExpense", "mnuHouseChange",
-                               "mnuHouseStop", "mnuHouseResume", "mnuReservation", "mnuReservationView",
-                               "mnuReservationCancel"};
+const QStringList RoomMenus = {"mnuOpOpen",          "mnuOpExpense",        "mnuOpEnd",       "mnuPrintExpense",
+                               "mnuHouseChange",     "mnuHouseStop",        "mnuHouseResume", "mnuReservation",
+                               "mnuReservationView", "mnuReservationCancel"};
 
 QString dt(const QDateTime &t)
 {
@@ -64,8 +65,8 @@ void addBill(const QString &id, const QString &theID, const QDateTime &opened, c
                {id, theID, dt(opened), QStringLiteral("生日聚会"), 6, QStringLiteral("小王"), plan, payType, useMin});
 }
 
-void addLine(const QString &id, const QString &bill, const QString &ware, double num, double price,
-             const QDateTime &at, int isDel = 0)
+void addLine(const QString &id, const QString &bill, const QString &ware, double num, double price, const QDateTime &at,
+             int isDel = 0)
 {
     ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
                "operatorname, ExpenseTime, thisCode, isDel) values (?,?,?,?,?,?,?,?,?,?,?)",
@@ -125,10 +126,9 @@ void clickRoom(frmMain *m, const QString &code, Qt::MouseButton button = Qt::Lef
 class TestMainWin : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     QList<int> m_ended;
     QStringList m_calls;
-    QDateTime m_now;
 
     // Every toolbar button shows a picture of the toolbar's size, so the
     // captions under them stand on one line.
@@ -165,17 +165,10 @@ class TestMainWin : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        const QString src = TestSupport::sourceDir() + QStringLiteral("/resources/");
-        for (const char *d : {"webface", "help", "Image"})
-            TestSupport::copyTree(src + QLatin1String(d), m_dir->file(QLatin1String(d)));
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>(Now0);
+        m_board->copyPages();
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        m_now = Now0;
-        Clock::set([this] { return m_now; });
+        QVERIFY(m_board->prepare());
         m_ended.clear();
         m_calls.clear();
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
@@ -185,14 +178,11 @@ private slots:
     void cleanup()
     {
         frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Clock::reset();
         ZRmdMain::SetEndProgramHandler({});
-        Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();
-        m_dir.reset();
+        m_board.reset();
     }
 
     // ---- start-up ----------------------------------------------------------
@@ -209,12 +199,40 @@ private slots:
         QCOMPARE(m->ctbThis->tabText(0), QStringLiteral("系统导航"));
         QCOMPARE(m->ctbThis->tabText(1), QStringLiteral("日常营业"));
         QCOMPARE(m->ctbThis->tabText(2), QStringLiteral("临时备忘录"));
-        for (const char *name : {"wbr", "cmdGoBack", "cmdGoHome", "cmdGoForward", "dlgThis", "cmdShowAll",
-                                 "cmdShowUse", "cmdShowNoUse", "cmdView", "cmdRefurbish", "CTabThis", "lvwThis",
-                                 "lvwDetail", "txtTime", "lblHouse", "lblPayLevelName", "lblPayLevelType",
-                                 "lblIsUseMinMoney", "lblOpentime", "lblExpendtime", "lblEmployee", "lblCustomerNum",
-                                 "lblHouseMoney", "lblExpenseMoney", "lblOughtMoney", "lblDesc", "txtFindHouse",
-                                 "txtFindHouseInfo", "txtHelp", "txtMemo", "SB", "tbrMain", "AppName", "OperatorName"})
+        for (const char *name : {"wbr",
+                                 "cmdGoBack",
+                                 "cmdGoHome",
+                                 "cmdGoForward",
+                                 "dlgThis",
+                                 "cmdShowAll",
+                                 "cmdShowUse",
+                                 "cmdShowNoUse",
+                                 "cmdView",
+                                 "cmdRefurbish",
+                                 "CTabThis",
+                                 "lvwThis",
+                                 "lvwDetail",
+                                 "txtTime",
+                                 "lblHouse",
+                                 "lblPayLevelName",
+                                 "lblPayLevelType",
+                                 "lblIsUseMinMoney",
+                                 "lblOpentime",
+                                 "lblExpendtime",
+                                 "lblEmployee",
+                                 "lblCustomerNum",
+                                 "lblHouseMoney",
+                                 "lblExpenseMoney",
+                                 "lblOughtMoney",
+                                 "lblDesc",
+                                 "txtFindHouse",
+                                 "txtFindHouseInfo",
+                                 "txtHelp",
+                                 "txtMemo",
+                                 "SB",
+                                 "tbrMain",
+                                 "AppName",
+                                 "OperatorName"})
             QVERIFY2(m->findChild<QObject *>(QLatin1String(name)), name);
         QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：管理员"));
         QCOMPARE(m->findChild<QLabel *>("AppName")->text(), ZRmdMain::AppTitle);
@@ -223,11 +241,11 @@ private slots:
         for (QAction *a : m->tbrMain->actions())
             if (!a->isSeparator())
                 keys << a->objectName() + QLatin1Char('=') + a->text();
-        QCOMPARE(keys, QStringList({"Home=首页", "Common=前台管理", "OpenHouse=开台开单", "Expense=消费服务",
-                                    "CloseHouse=收银结帐", "OutSale=外卖收银", "Reservation=预订管理",
-                                    "Member=会员管理", "kc=库存管理", "Chongzhi=储卡充值", "Find=营业查询",
-                                    "Employee=员工管理", "Option=营业设置", "CheckForm=收银对帐", "ReLogin=注销",
-                                    "Exit=退出"}));
+        QCOMPARE(keys,
+                 QStringList({"Home=首页", "Common=前台管理", "OpenHouse=开台开单", "Expense=消费服务",
+                              "CloseHouse=收银结帐", "OutSale=外卖收银", "Reservation=预订管理", "Member=会员管理",
+                              "kc=库存管理", "Chongzhi=储卡充值", "Find=营业查询", "Employee=员工管理",
+                              "Option=营业设置", "CheckForm=收银对帐", "ReLogin=注销", "Exit=退出"}));
         QVERIFY(!m->Action("Home")->icon().isNull());
         QVERIFY(!m->Action("kc")->icon().isNull());
         toolbarInLine(m);
@@ -356,13 +374,27 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("address"); // file under the program folder, "" when none
         QTest::addColumn<bool>("helpOn");
-        QTest::newRow("board") << "1" << "1" << "N" << 1 << "" << false;
-        QTest::newRow("memo") << "1" << "2" << "Y" << 2 << "" << true;
-        QTest::newRow("start page") << "1" << "0" << "N" << 0 << "webface/index.htm" << false;
-        QTest::newRow("missing") << "1" << "" << "N" << 0 << "webface/index.htm" << false;
-        QTest::newRow("other value") << "1" << "7" << "N" << 0 << "webface/index.htm" << false;
-        QTest::newRow("first run wins") << "0" << "1" << "N" << 0 << "webface/one.htm" << true;
-        QTest::newRow("first run, no flag") << "" << "2" << "N" << 0 << "webface/one.htm" << true;
+        QTest::newRow("board") << "1"
+                               << "1"
+                               << "N" << 1 << "" << false;
+        QTest::newRow("memo") << "1"
+                              << "2"
+                              << "Y" << 2 << "" << true;
+        QTest::newRow("start page") << "1"
+                                    << "0"
+                                    << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("missing") << "1"
+                                 << ""
+                                 << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("other value") << "1"
+                                     << "7"
+                                     << "N" << 0 << "webface/index.htm" << false;
+        QTest::newRow("first run wins") << "0"
+                                        << "1"
+                                        << "N" << 0 << "webface/one.htm" << true;
+        QTest::newRow("first run, no flag") << ""
+                                            << "2"
+                                            << "N" << 0 << "webface/one.htm" << true;
     }
     void firstPage()
     {
@@ -379,7 +411,7 @@ private slots:
         QVERIFY(m);
         QCOMPARE(m->ctbThis->currentIndex(), page);
         if (!address.isEmpty())
-            QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file(address));
+            QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file(address));
         QCOMPARE(ZRmdHelp::IsHelpOn(), helpOn);
         QCOMPARE(m->Action("mnuZRHelp")->isChecked(), helpOn);
     }
@@ -389,13 +421,20 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("interval");
-        QTest::newRow("2") << "2" << "0" << 0;
-        QTest::newRow("missing") << "" << "0" << 0;
-        QTest::newRow("junk") << "abc" << "0" << 0;
-        QTest::newRow("2.6") << "2.6" << "3" << 3000;
-        QTest::newRow("3.5 halves to even") << "3.5" << "4" << 4000;
-        QTest::newRow("10") << "10" << "10" << 10000;
-        QTest::newRow("above the timer's limit") << "100" << "65" << 65000;
+        QTest::newRow("2") << "2"
+                           << "0" << 0;
+        QTest::newRow("missing") << ""
+                                 << "0" << 0;
+        QTest::newRow("junk") << "abc"
+                              << "0" << 0;
+        QTest::newRow("2.6") << "2.6"
+                             << "3" << 3000;
+        QTest::newRow("3.5 halves to even") << "3.5"
+                                            << "4" << 4000;
+        QTest::newRow("10") << "10"
+                            << "10" << 10000;
+        QTest::newRow("above the timer's limit") << "100"
+                                                 << "65" << 65000;
     }
     void refreshIntervalAtStart()
     {
@@ -462,14 +501,15 @@ private slots:
             const BoardItem &it = m->lvwThis->item(i);
             shown << QStringList{it.key, it.text, it.iconKey, it.stateText, it.idText, it.tag}.join(',');
         }
-        QCOMPARE(shown, QStringList({"Kt1,A101,Common,空闲,,", "Kt2,A102,Use,使用,E1,E1",
-                                     "Kt3,A103,Stop,停用,,", "Kt4,A104,Reservation,预定,R1,R1",
-                                     "Kt5,A105,Lock,锁定,,", "Kt6,A106,Common,空闲,,"}));
+        QCOMPARE(shown,
+                 QStringList({"Kt1,A101,Common,空闲,,", "Kt2,A102,Use,使用,E1,E1", "Kt3,A103,Stop,停用,,",
+                              "Kt4,A104,Reservation,预定,R1,R1", "Kt5,A105,Lock,锁定,,", "Kt6,A106,Common,空闲,,"}));
         // Report view: four columns, the button's caption follows.
         QTest::mouseClick(m->cmdView, Qt::LeftButton);
         QCOMPARE(m->lvwThis->view(), RoomBoardList::View::Report);
         QCOMPARE(m->cmdView->text(), QStringLiteral("显示图标"));
-        QCOMPARE(m->lvwThis->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("相关单据号"));
+        QCOMPARE(m->lvwThis->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("相关单据号"));
         QTest::mouseClick(m->cmdView, Qt::LeftButton);
         QCOMPARE(m->cmdView->text(), QStringLiteral("显示详情"));
         // A header click sorts; the same column again toggles.
@@ -493,17 +533,28 @@ private slots:
         QTest::addColumn<QString>("text");
         const QDateTime at1430(QDate(2024, 5, 1), QTime(14, 30, 59));
         const QDateTime at1431(QDate(2024, 5, 1), QTime(14, 31, 0));
-        QTest::newRow("idle") << QVariant(0) << "" << at1430 << "Common" << "空闲";
-        QTest::newRow("in use") << QVariant(1) << "" << at1430 << "Use" << "使用";
-        QTest::newRow("stopped") << QVariant(2) << "" << at1430 << "Stop" << "停用";
-        QTest::newRow("reserved") << QVariant(3) << "" << at1430 << "Reservation" << "预定";
-        QTest::newRow("locked in its minute") << QVariant(4) << "2024-05-01 14:30" << at1430 << "Lock" << "锁定";
-        QTest::newRow("lock passed") << QVariant(4) << "2024-05-01 14:30" << at1431 << "Common" << "空闲";
-        QTest::newRow("lock with seconds") << QVariant(4) << "2024-05-01 14:30:00" << at1430 << "Lock" << "锁定";
-        QTest::newRow("lock without time") << QVariant(4) << "" << at1430 << "Common" << "空闲";
-        QTest::newRow("lock not a date") << QVariant(4) << "soon" << at1430 << "Common" << "空闲";
-        QTest::newRow("unknown") << QVariant(9) << "" << at1430 << "Common" << "空闲";
-        QTest::newRow("empty") << QVariant() << "" << at1430 << "Common" << "空闲";
+        QTest::newRow("idle") << QVariant(0) << "" << at1430 << "Common"
+                              << "空闲";
+        QTest::newRow("in use") << QVariant(1) << "" << at1430 << "Use"
+                                << "使用";
+        QTest::newRow("stopped") << QVariant(2) << "" << at1430 << "Stop"
+                                 << "停用";
+        QTest::newRow("reserved") << QVariant(3) << "" << at1430 << "Reservation"
+                                  << "预定";
+        QTest::newRow("locked in its minute") << QVariant(4) << "2024-05-01 14:30" << at1430 << "Lock"
+                                              << "锁定";
+        QTest::newRow("lock passed") << QVariant(4) << "2024-05-01 14:30" << at1431 << "Common"
+                                     << "空闲";
+        QTest::newRow("lock with seconds") << QVariant(4) << "2024-05-01 14:30:00" << at1430 << "Lock"
+                                           << "锁定";
+        QTest::newRow("lock without time") << QVariant(4) << "" << at1430 << "Common"
+                                           << "空闲";
+        QTest::newRow("lock not a date") << QVariant(4) << "soon" << at1430 << "Common"
+                                         << "空闲";
+        QTest::newRow("unknown") << QVariant(9) << "" << at1430 << "Common"
+                                 << "空闲";
+        QTest::newRow("empty") << QVariant() << "" << at1430 << "Common"
+                               << "空闲";
     }
     void shownState()
     {
@@ -519,10 +570,10 @@ private slots:
 
     void lockExpiresOnTheBoard()
     {
-        m_now = QDateTime(QDate(2024, 5, 31), QTime(18, 5, 50));
+        m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 5, 50)));
         frmMain *m = open();
         QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Lock"));
-        m_now = QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0));
+        m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0)));
         m->RefreshNow();
         QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
         QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
@@ -534,14 +585,14 @@ private slots:
     void helpTextsAgreeWithTheProgram()
     {
         frmMain *m = open();
-        const QString config = m_dir->file("config.ini");
-        auto help = [&](const char *key) {
-            return ZRmdIniFile::ReadIniFile("zrHelp", QLatin1String(key), config);
-        };
+        const QString config = m_board->dir().file("config.ini");
+        auto help = [&](const char *key) { return ZRmdIniFile::ReadIniFile("zrHelp", QLatin1String(key), config); };
         for (const char *menu : {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuHouseChange", "mnuExpenseAmalgamate"})
             QVERIFY2(help("main").contains(m->Action(QLatin1String(menu))->text()), qPrintable(help("main")));
-        const QMap<QString, QString> menuOf{{"DoOpenHouse", "mnuOpOpen"}, {"DoAddExpense", "mnuOpExpense"},
-                                            {"HouseResume", "mnuHouseResume"}, {"ViewReservation", "mnuReservationView"}};
+        const QMap<QString, QString> menuOf{{"DoOpenHouse", "mnuOpOpen"},
+                                            {"DoAddExpense", "mnuOpExpense"},
+                                            {"HouseResume", "mnuHouseResume"},
+                                            {"ViewReservation", "mnuReservationView"}};
         for (const QString &icon : {"Common", "Use", "Stop", "Lock", "Reservation"}) {
             const QString command = MainRules::DefaultCommand(icon);
             QVERIFY2(menuOf.contains(command), qPrintable(command));
@@ -551,7 +602,7 @@ private slots:
         for (const char *key : {"main", "main-lvwthis", "main-txtfindhouse"})
             for (const QString &word : {"开房", "点单", "换房", "并单"})
                 QVERIFY2(!help(key).contains(word), qPrintable(QLatin1String(key) + ": " + word));
-        QFile guide(m_dir->file("webface/one.htm"));
+        QFile guide(m_board->dir().file("webface/one.htm"));
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(guide.readAll());
         QVERIFY(!text.contains(QStringLiteral("设定打印、锁台时间")));
@@ -583,7 +634,7 @@ private slots:
     // A picture missing from the program folder leaves its button in line.
     void toolbarPictureMissing()
     {
-        QVERIFY(QFile::remove(m_dir->file(QStringLiteral("Image/Main-lstTbl-Exit.ico"))));
+        QVERIFY(QFile::remove(m_board->dir().file(QStringLiteral("Image/Main-lstTbl-Exit.ico"))));
         frmMain *m = open();
         QVERIFY(m);
         toolbarInLine(m);
@@ -647,8 +698,7 @@ private slots:
         QTest::newRow("in use") << "A102"
                                 << QStringList{"mnuOpExpense", "mnuOpEnd", "mnuPrintExpense", "mnuHouseChange"};
         QTest::newRow("stopped") << "A103" << QStringList{"mnuHouseResume"};
-        QTest::newRow("reserved") << "A104"
-                                  << QStringList{"mnuOpOpen", "mnuReservationView", "mnuReservationCancel"};
+        QTest::newRow("reserved") << "A104" << QStringList{"mnuOpOpen", "mnuReservationView", "mnuReservationCancel"};
         QTest::newRow("locked") << "A105" << QStringList{"mnuHouseResume"};
         QTest::newRow("lock passed") << "A106" << QStringList{"mnuOpOpen", "mnuHouseStop", "mnuReservation"};
     }
@@ -666,7 +716,8 @@ private slots:
         QCOMPARE(m->Action("Expense")->isEnabled(), enabled.contains("mnuOpExpense"));
         QCOMPARE(m->Action("CloseHouse")->isEnabled(), enabled.contains("mnuOpEnd"));
         // Never touched by the state.
-        for (const char *name : {"mnuPayAfter", "mnuExpenseAmalgamate", "mnuPrintHC", "mnuFindHouse", "Home", "OutSale"})
+        for (const char *name :
+             {"mnuPayAfter", "mnuExpenseAmalgamate", "mnuPrintHC", "mnuFindHouse", "Home", "OutSale"})
             QVERIFY2(m->Action(name)->isEnabled(), name);
     }
 
@@ -675,12 +726,24 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("onSpace");
-        QTest::newRow("idle") << "A101" << "DoOpenHouse" << "";
-        QTest::newRow("in use") << "A102" << "DoAddExpense" << "DoCloseHouse";
-        QTest::newRow("stopped") << "A103" << "HouseResume" << "";
-        QTest::newRow("reserved") << "A104" << "ViewReservation" << "";
-        QTest::newRow("locked") << "A105" << "HouseResume" << "";
-        QTest::newRow("lock passed") << "A106" << "DoOpenHouse" << "";
+        QTest::newRow("idle") << "A101"
+                              << "DoOpenHouse"
+                              << "";
+        QTest::newRow("in use") << "A102"
+                                << "DoAddExpense"
+                                << "DoCloseHouse";
+        QTest::newRow("stopped") << "A103"
+                                 << "HouseResume"
+                                 << "";
+        QTest::newRow("reserved") << "A104"
+                                  << "ViewReservation"
+                                  << "";
+        QTest::newRow("locked") << "A105"
+                                << "HouseResume"
+                                << "";
+        QTest::newRow("lock passed") << "A106"
+                                     << "DoOpenHouse"
+                                     << "";
     }
     void defaultAction()
     {
@@ -821,17 +884,32 @@ private slots:
         QTest::addColumn<bool>("listFocused");
         const int kp = int(Qt::KeypadModifier);
         const QString none = QStringLiteral("当前的包厢列表中没找到此包厢！");
-        QTest::newRow("a1 enter") << "a1" << int(Qt::Key_Return) << 0 << "A101" << "" << "" << true;
-        QTest::newRow("keypad enter") << "A104" << int(Qt::Key_Enter) << kp << "A104" << "" << "" << true;
-        QTest::newRow("empty enter") << "" << int(Qt::Key_Return) << 0 << "A101" << "" << "" << true;
+        QTest::newRow("a1 enter") << "a1" << int(Qt::Key_Return) << 0 << "A101"
+                                  << ""
+                                  << "" << true;
+        QTest::newRow("keypad enter") << "A104" << int(Qt::Key_Enter) << kp << "A104"
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("empty enter") << "" << int(Qt::Key_Return) << 0 << "A101"
+                                     << ""
+                                     << "" << true;
         QTest::newRow("not found") << "b" << int(Qt::Key_Return) << 0 << "A101" << none << "" << false;
         QTest::newRow("other type") << "B201" << int(Qt::Key_Return) << 0 << "A101" << none << "" << false;
-        QTest::newRow("space in use") << "a102" << int(Qt::Key_Space) << 0 << "A102" << "" << "DoAddExpense" << false;
-        QTest::newRow("space idle") << "A101" << int(Qt::Key_Space) << 0 << "A101" << "" << "DoOpenHouse" << false;
-        QTest::newRow("multiply in use") << "A102" << int(Qt::Key_Asterisk) << kp << "A102" << "" << "DoCloseHouse"
-                                         << false;
-        QTest::newRow("multiply idle") << "A103" << int(Qt::Key_Asterisk) << kp << "A103" << "" << "" << false;
-        QTest::newRow("divide") << "A105" << int(Qt::Key_Slash) << kp << "A105" << "" << "" << false;
+        QTest::newRow("space in use") << "a102" << int(Qt::Key_Space) << 0 << "A102"
+                                      << ""
+                                      << "DoAddExpense" << false;
+        QTest::newRow("space idle") << "A101" << int(Qt::Key_Space) << 0 << "A101"
+                                    << ""
+                                    << "DoOpenHouse" << false;
+        QTest::newRow("multiply in use") << "A102" << int(Qt::Key_Asterisk) << kp << "A102"
+                                         << ""
+                                         << "DoCloseHouse" << false;
+        QTest::newRow("multiply idle") << "A103" << int(Qt::Key_Asterisk) << kp << "A103"
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("divide") << "A105" << int(Qt::Key_Slash) << kp << "A105"
+                                << ""
+                                << "" << false;
     }
     void search()
     {
@@ -874,15 +952,24 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("interval");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("10") << "10" << "10" << 10000 << false;
-        QTest::newRow("3.5") << "3.5" << "3.5" << 3500 << false;
-        QTest::newRow("12s") << "12s" << "12s" << 12000 << false;
-        QTest::newRow("2") << "2" << "0" << 0 << true;
-        QTest::newRow("-5") << "-5" << "0" << 0 << true;
-        QTest::newRow("0") << "0" << "0" << 0 << false;
-        QTest::newRow("empty") << "" << "" << 0 << false;
-        QTest::newRow("abc") << "abc" << "abc" << 0 << false;
-        QTest::newRow("too long") << "100" << "65" << 65000 << false;
+        QTest::newRow("10") << "10"
+                            << "10" << 10000 << false;
+        QTest::newRow("3.5") << "3.5"
+                             << "3.5" << 3500 << false;
+        QTest::newRow("12s") << "12s"
+                             << "12s" << 12000 << false;
+        QTest::newRow("2") << "2"
+                           << "0" << 0 << true;
+        QTest::newRow("-5") << "-5"
+                            << "0" << 0 << true;
+        QTest::newRow("0") << "0"
+                           << "0" << 0 << false;
+        QTest::newRow("empty") << ""
+                               << "" << 0 << false;
+        QTest::newRow("abc") << "abc"
+                             << "abc" << 0 << false;
+        QTest::newRow("too long") << "100"
+                                  << "65" << 65000 << false;
         QTest::newRow("1e400") << "1e400"
                                << "65" << 65000 << false;
     }
@@ -1047,35 +1134,55 @@ private slots:
         QTest::addColumn<QString>("page"); // under the program folder
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("calls");
-        QTest::newRow("own page") << "webface/index.htm" << "#find0" << "ShowFind(0)";
-        QTest::newRow("capitals") << "webface/index.htm" << "#ShowLog" << "FindSysLog";
-        QTest::newRow("with page name") << "webface/find.htm" << "index.htm#find2" << "ShowFind(2)";
-        QTest::newRow("second hash") << "webface/index.htm" << "#find0#x" << "";
-        QTest::newRow("ends in hash") << "webface/index.htm" << "#" << "";
-        QTest::newRow("no hash") << "webface/index.htm" << "one.htm" << "";
-        QTest::newRow("resembling") << "webface/index.htm" << "#find3" << "";
-        QTest::newRow("help page") << "help/zrhelp.htm" << "#showoptionprint" << "ShowOption(5)";
-        QTest::newRow("foreign page") << "other/evil.htm" << "#find0" << "";
-        QTest::newRow("foreign page near") << "webface2/evil.htm" << "#find0" << "";
+        QTest::newRow("own page") << "webface/index.htm"
+                                  << "#find0"
+                                  << "ShowFind(0)";
+        QTest::newRow("capitals") << "webface/index.htm"
+                                  << "#ShowLog"
+                                  << "FindSysLog";
+        QTest::newRow("with page name") << "webface/find.htm"
+                                        << "index.htm#find2"
+                                        << "ShowFind(2)";
+        QTest::newRow("second hash") << "webface/index.htm"
+                                     << "#find0#x"
+                                     << "";
+        QTest::newRow("ends in hash") << "webface/index.htm"
+                                      << "#"
+                                      << "";
+        QTest::newRow("no hash") << "webface/index.htm"
+                                 << "one.htm"
+                                 << "";
+        QTest::newRow("resembling") << "webface/index.htm"
+                                    << "#find3"
+                                    << "";
+        QTest::newRow("help page") << "help/zrhelp.htm"
+                                   << "#showoptionprint"
+                                   << "ShowOption(5)";
+        QTest::newRow("foreign page") << "other/evil.htm"
+                                      << "#find0"
+                                      << "";
+        QTest::newRow("foreign page near") << "webface2/evil.htm"
+                                           << "#find0"
+                                           << "";
     }
     void startPageLinks()
     {
         QFETCH(QString, page);
         QFETCH(QString, link);
         QFETCH(QString, calls);
-        QDir().mkpath(QFileInfo(m_dir->file(page)).path());
-        if (!QFile::exists(m_dir->file(page))) {
-            QFile f(m_dir->file(page));
+        QDir().mkpath(QFileInfo(m_board->dir().file(page)).path());
+        if (!QFile::exists(m_board->dir().file(page))) {
+            QFile f(m_board->dir().file(page));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<html><body><a href=\"#find0\">x</a></body></html>");
         }
-        QVERIFY(ZRmdIniFile::WriteIni("WebTop", m_dir->file(page)));
+        QVERIFY(ZRmdIniFile::WriteIni("WebTop", m_board->dir().file(page)));
         frmMain *m = open();
         // After the main window registered its own handlers.
         for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
             record(QLatin1String(p));
         m->ShowHomePage(false);
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file(page));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file(page));
         emit m->wbr->anchorClicked(QUrl(link));
         QCOMPARE(m_calls.join(','), calls);
     }
@@ -1096,29 +1203,37 @@ private slots:
     {
         QTest::addColumn<QString>("webTop");
         QTest::addColumn<QString>("expected"); // relative to the program folder, or absolute with "/"
-        QTest::newRow("missing") << "" << "webface/index.htm";
-        QTest::newRow("blank") << "   " << "webface/index.htm";
-        QTest::newRow("capitals") << "INDEX.HTM" << "webface/index.htm";
-        QTest::newRow("mixed case") << "Index.Htm" << "webface/index.htm";
-        QTest::newRow("another own page by name") << "FIND.htm" << "webface/find.htm";
-        QTest::newRow("own page by path, other case") << "@/WebFace/MEMBER.HTM" << "webface/member.htm";
-        QTest::newRow("help page by path") << "@\\help\\ZRHELP.HTM" << "help/zrhelp.htm";
-        QTest::newRow("other page") << "/nowhere/page.htm" << "/nowhere/page.htm";
+        QTest::newRow("missing") << ""
+                                 << "webface/index.htm";
+        QTest::newRow("blank") << "   "
+                               << "webface/index.htm";
+        QTest::newRow("capitals") << "INDEX.HTM"
+                                  << "webface/index.htm";
+        QTest::newRow("mixed case") << "Index.Htm"
+                                    << "webface/index.htm";
+        QTest::newRow("another own page by name") << "FIND.htm"
+                                                  << "webface/find.htm";
+        QTest::newRow("own page by path, other case") << "@/WebFace/MEMBER.HTM"
+                                                      << "webface/member.htm";
+        QTest::newRow("help page by path") << "@\\help\\ZRHELP.HTM"
+                                           << "help/zrhelp.htm";
+        QTest::newRow("other page") << "/nowhere/page.htm"
+                                    << "/nowhere/page.htm";
     }
     void homePageAddress()
     {
         QFETCH(QString, webTop);
         QFETCH(QString, expected);
-        webTop.replace("@", m_dir->path()); // "@": the program folder
+        webTop.replace("@", m_board->dir().path()); // "@": the program folder
         QVERIFY(ZRmdIniFile::WriteIni("WebTop", webTop));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(2);
         QTest::mouseClick(m->cmdGoHome, Qt::LeftButton);
         QCOMPARE(m->ctbThis->currentIndex(), 0);
-        const QString want = expected.startsWith('/') ? expected : m_dir->file(expected);
+        const QString want = expected.startsWith('/') ? expected : m_board->dir().file(expected);
         QCOMPARE(m->currentAddress().toLocalFile(), want);
         m->ShowHomePage(true);
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/index.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/index.htm"));
     }
 
     void homeMenuStoresStartPage()
@@ -1126,17 +1241,17 @@ private slots:
         frmMain *m = open();
         TestSupport::MessageRecorder rec;
         m->Action("Find")->trigger(); // the toolbar's 营业查询 shows find.htm
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/find.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
         m->Action("Openthisweb")->trigger();
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
-        QCOMPARE(QDir::fromNativeSeparators(ZRmdIniFile::ReadIni("WebTop")), m_dir->file("webface/find.htm"));
+        QCOMPARE(QDir::fromNativeSeparators(ZRmdIniFile::ReadIni("WebTop")), m_board->dir().file("webface/find.htm"));
         m->Action("Member")->trigger();
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/member.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/member.htm"));
         m->Action("Home")->trigger();
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/find.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
         rec.clear();
         m->Action("OpenOldWeb")->trigger();
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/index.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/index.htm"));
         QCOMPARE(ZRmdIniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
         // "setwebtop" stores index.htm, not the page carrying the link.
@@ -1150,14 +1265,14 @@ private slots:
         frmMain *m = open();
         m->Action("mnuHelpfile")->trigger();
         QCOMPARE(m->ctbThis->currentIndex(), 0);
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("help/zrhelp.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("help/zrhelp.htm"));
         QVERIFY(m->wbr->toPlainText().contains(QStringLiteral("快捷键")));
         m->Action("mnuHelpOne")->trigger();
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/one.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/one.htm"));
         QTest::mouseClick(m->cmdGoBack, Qt::LeftButton);
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("help/zrhelp.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("help/zrhelp.htm"));
         QTest::mouseClick(m->cmdGoForward, Qt::LeftButton);
-        QCOMPARE(m->currentAddress().toLocalFile(), m_dir->file("webface/one.htm"));
+        QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/one.htm"));
         QCOMPARE(m->wbr->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
@@ -1202,7 +1317,7 @@ private slots:
         QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
         frmMain *m = open();
         const QByteArray before = [&] {
-            QFile f(m_dir->file("config.ini"));
+            QFile f(m_board->dir().file("config.ini"));
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
@@ -1213,7 +1328,7 @@ private slots:
         QCOMPARE(rec.shown.first().icon, QMessageBox::Question);
         QVERIFY(m->isVisible());
         QVERIFY(m_ended.isEmpty());
-        QFile f(m_dir->file("config.ini"));
+        QFile f(m_board->dir().file("config.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
     }
@@ -1237,7 +1352,7 @@ private slots:
         QCOMPARE(ZRmdIniFile::ReadIni("Remind"), QStringLiteral("a|b|c"));
         QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
         QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
-        QVERIFY(QDir(m_dir->file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
+        QVERIFY(QDir(m_board->dir().file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
     }
 
     void logPruning_data()
@@ -1248,8 +1363,10 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("oldestLeft");
         // Rows one per hour backwards from 2024-05-31 17:00.
-        QTest::newRow("by count, over") << "1" << "300" << 350 << 300 << "2024-05-19 06:00:00";
-        QTest::newRow("by count, under") << "1" << "300" << 250 << 250 << "2024-05-21 08:00:00";
+        QTest::newRow("by count, over") << "1"
+                                        << "300" << 350 << 300 << "2024-05-19 06:00:00";
+        QTest::newRow("by count, under") << "1"
+                                         << "300" << 250 << 250 << "2024-05-21 08:00:00";
         // A value that cannot be read keeps the whole log.
         QTest::newRow("by count, junk keeps all") << "1"
                                                   << "x" << 20 << 20 << "2024-05-30 22:00:00";
@@ -1261,9 +1378,12 @@ private slots:
                                                 << "inf" << 40 << 40 << "2024-05-30 02:00:00";
         QTest::newRow("by days, 1e15 keeps all") << "0"
                                                  << "1e15" << 40 << 40 << "2024-05-30 02:00:00";
-        QTest::newRow("by days") << "0" << "3" << 200 << 90 << "2024-05-28 00:00:00";
-        QTest::newRow("nothing stored: today only") << "" << "" << 40 << 18 << "2024-05-31 00:00:00";
-        QTest::newRow("as delivered: 30 days") << "delivered" << "delivered" << 800 << 738 << "2024-05-01 00:00:00";
+        QTest::newRow("by days") << "0"
+                                 << "3" << 200 << 90 << "2024-05-28 00:00:00";
+        QTest::newRow("nothing stored: today only") << ""
+                                                    << "" << 40 << 18 << "2024-05-31 00:00:00";
+        QTest::newRow("as delivered: 30 days") << "delivered"
+                                               << "delivered" << 800 << 738 << "2024-05-01 00:00:00";
     }
     void logPruning()
     {
@@ -1312,7 +1432,8 @@ private slots:
         QCOMPARE(m_ended, QList<int>{0});
         ExecuteSQL("alter table pSetupAway rename to pSetup");
         QCOMPARE(GetFirstValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
-        QVERIFY2(rec.texts().join('|').contains(QStringLiteral("日志保留设置读取失败")), qPrintable(rec.texts().join('|')));
+        QVERIFY2(rec.texts().join('|').contains(QStringLiteral("日志保留设置读取失败")),
+                 qPrintable(rec.texts().join('|')));
     }
 
     void failedPruningStillBacksUp()
@@ -1331,7 +1452,7 @@ private slots:
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
         QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
-        const QStringList backups = QDir(m_dir->file("DBBackup")).entryList({"*.db"}, QDir::Files);
+        const QStringList backups = QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files);
         QCOMPARE(backups.size(), 1);
         QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
     }
@@ -1386,8 +1507,11 @@ private slots:
             const QSize need = w->minimumSizeHint();
             QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
                      qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5")
-                                    .arg(w->objectName()).arg(w->width()).arg(w->height())
-                                    .arg(need.width()).arg(need.height())));
+                                    .arg(w->objectName())
+                                    .arg(w->width())
+                                    .arg(w->height())
+                                    .arg(need.width())
+                                    .arg(need.height())));
         }
         for (int i = 0; i < controls.size(); ++i) {
             for (int j = i + 1; j < controls.size(); ++j) {
@@ -1395,8 +1519,8 @@ private slots:
                     continue;
                 const QRect a(controls[i]->mapTo(page, QPoint()), controls[i]->size());
                 const QRect b(controls[j]->mapTo(page, QPoint()), controls[j]->size());
-                QVERIFY2(!a.intersects(b), qPrintable(controls[i]->objectName() + QStringLiteral(" over ")
-                                                      + controls[j]->objectName()));
+                QVERIFY2(!a.intersects(b),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" over ") + controls[j]->objectName()));
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
@@ -27,6 +28,10 @@ using namespace ZRmdDbAccess;
 
 namespace {
 
+using TestSupport::child;
+using TestSupport::click;
+using TestSupport::setText;
+
 int count(const QString &table, const QString &where = QString())
 {
     return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
@@ -35,25 +40,6 @@ int count(const QString &table, const QString &where = QString())
 QString value(const QString &sql)
 {
     return GetFirstValue(sql);
-}
-
-template<class T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
-
-void click(QWidget *w, const QString &button)
-{
-    child<QPushButton>(w, button)->click();
-}
-
-void type(QWidget *w, const QString &box, const QString &text)
-{
-    child<QLineEdit>(w, box)->setText(text);
 }
 
 QString photoFixture()
@@ -201,10 +187,10 @@ private slots:
         m_modal->on("frmMemberSetup", [&](QDialog *d) {
             QCOMPARE(child<QLineEdit>(d, "txtDiscount")->text(), QString("1"));
             QCOMPARE(child<QLineEdit>(d, "txtInitValue")->text(), QString("0"));
-            type(d, "txtSetupName", name);
-            type(d, "txtInitValue", init);
-            type(d, "txtStepValue", step);
-            type(d, "txtDiscount", discount);
+            setText(d, "txtSetupName", name);
+            setText(d, "txtInitValue", init);
+            setText(d, "txtStepValue", step);
+            setText(d, "txtDiscount", discount);
             click(d, "cmdOK");
             if (QWidget *f = d->focusWidget())
                 focused = f->objectName();
@@ -276,10 +262,10 @@ private slots:
             QCOMPARE(child<QComboBox>(d, "cboState")->currentText(), QString("可用"));
             // Empty code first, even with an empty name.
             click(d, "cmdOK");
-            type(d, "txtMemberCode", "M1");
-            type(d, "txtMemberName", "   ");
+            setText(d, "txtMemberCode", "M1");
+            setText(d, "txtMemberName", "   ");
             click(d, "cmdOK");
-            type(d, "txtMemberName", "王五");
+            setText(d, "txtMemberName", "王五");
             // Another level puts its initial points into the box.
             level->setCurrentIndex(1);
             emit level->activated(1);
@@ -287,15 +273,15 @@ private slots:
             child<QRadioButton>(d, "optFemale")->setChecked(true);
             child<QCheckBox>(d, "chkBirthday")->setChecked(true);
             child<QDateEdit>(d, "dtpBirthday")->setDate(QDate(1985, 6, 7));
-            type(d, "txtSms", " 1390 ");
+            setText(d, "txtSms", " 1390 ");
             click(d, "cmdOK");
             // Cleared for the next one: level and birthday kept, points empty.
             states << child<QLineEdit>(d, "txtMemberCode")->text() << child<QLineEdit>(d, "txtMemberName")->text()
                    << child<QLineEdit>(d, "txtMemberValue")->text() << level->currentText()
                    << (child<QRadioButton>(d, "optMale")->isChecked() ? "男" : "女")
                    << child<QDateEdit>(d, "dtpBirthday")->date().toString("yyyy-MM-dd");
-            type(d, "txtMemberCode", "M2");
-            type(d, "txtMemberName", "赵六");
+            setText(d, "txtMemberCode", "M2");
+            setText(d, "txtMemberName", "赵六");
             click(d, "cmdOK");
             click(d, "cmdCancel");
         });
@@ -315,8 +301,8 @@ private slots:
     {
         ExecuteSQL("DELETE FROM MemberSetup");
         m_modal->on("frmMember", [&](QDialog *d) {
-            type(d, "txtMemberCode", "M1");
-            type(d, "txtMemberName", "王五");
+            setText(d, "txtMemberCode", "M1");
+            setText(d, "txtMemberName", "王五");
             click(d, "cmdOK");
         });
         frmMember editor;
@@ -366,9 +352,9 @@ private slots:
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
         InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
         m_modal->on("frmMember", [&](QDialog *d) {
-            type(d, "txtMemberCode", "B02"); // taken
+            setText(d, "txtMemberCode", "B02"); // taken
             click(d, "cmdOK");
-            type(d, "txtMemberCode", "A99");
+            setText(d, "txtMemberCode", "A99");
             click(d, "cmdOK");
         });
         frmMember editor;
@@ -426,8 +412,8 @@ private slots:
         bool open = false;
         QString focused, selected;
         m_modal->on("frmMember", [&](QDialog *d) {
-            type(d, "txtMemberCode", code);
-            type(d, "txtMemberName", "新人");
+            setText(d, "txtMemberCode", code);
+            setText(d, "txtMemberName", "新人");
             QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
             open = d->isVisible();
             focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
@@ -472,8 +458,8 @@ private slots:
         QCOMPARE(count("chongzhi", "MemberCode='M002'"), 2);
         m_boxes->clear();
         m_modal->on("frmMember", [&](QDialog *d) {
-            type(d, "txtMemberCode", "M002");
-            type(d, "txtMemberName", "新人");
+            setText(d, "txtMemberCode", "M002");
+            setText(d, "txtMemberName", "新人");
             click(d, "cmdOK");
             click(d, "cmdCancel");
         });
@@ -502,7 +488,7 @@ private slots:
         const TestSupport::TableSnapshot before(tables);
         const auto save = [&] {
             m_modal->on("frmMember", [&](QDialog *d) {
-                type(d, "txtMemberCode", "A99");
+                setText(d, "txtMemberCode", "A99");
                 click(d, "cmdOK");
             });
             frmMember editor;
@@ -547,8 +533,8 @@ private slots:
         m_modal->on("frmMember", [&](QDialog *d) {
             auto *editor = static_cast<frmMember *>(d);
             markers << editor->photoMarker();
-            type(d, "txtMemberCode", "P1");
-            type(d, "txtMemberName", "照片");
+            setText(d, "txtMemberCode", "P1");
+            setText(d, "txtMemberName", "照片");
             click(d, "cmdSelectPhoto");
             markers << editor->photoMarker();
             QVERIFY(!child<QLabel>(d, "picPhoto")->pixmap().isNull());

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Board.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
 #include "DbAccess.h"
@@ -7,6 +8,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "OutSaleRules.h"
+#include "PrintCapture.h"
 #include "RealBoxes.h"
 #include "Report.h"
 #include "SettingsStore.h"
@@ -28,8 +30,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;
@@ -88,10 +90,8 @@ void rawExec(const QString &sql)
 class TestOutSale : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_pdf;
-    QList<ReportJob> m_jobs;
-    std::function<void(const ReportJob &)> m_afterJob;
+    std::unique_ptr<TestSupport::Board> m_board;
+    std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
 
     frmOutSale *openFromToolbar()
@@ -123,22 +123,14 @@ class TestOutSale : public QObject
 
     static void pay(frmOutSale *w, const QString &cash) { w->txtFactPay->setText(cash); }
 
-    QStringList jobReports() const
-    {
-        QStringList out;
-        for (const ReportJob &j : m_jobs)
-            out << j.report + QLatin1Char('@') + j.printer;
-        return out;
-    }
+    QStringList jobReports() const { return m_print->reports(); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        m_pdf = std::make_unique<QTemporaryDir>();
-        qputenv("PRINT_TO_PDF_DIR", m_pdf->path().toUtf8());
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>(Now0);
+        m_print = std::make_unique<TestSupport::PrintCapture>();
+        QVERIFY(m_board->prepare());
         QVERIFY(ZRmdIniFile::WriteIni("IsAutoAddMode", "1"));
         TestSupport::fillVenue(Now0);
         // Sale prices are the list prices here; the price rule has its own tests.
@@ -159,65 +151,39 @@ private slots:
         mdZRDll::SaveSetupValue("Printer", "Receipt");
         mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
         mdZRDll::SaveSetupValue("PrintOutSale", "1");
-        m_jobs.clear();
-        m_afterJob = {};
-        Report::SetJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
-            if (m_afterJob)
-                m_afterJob(job);
-        });
+        m_print->jobs.clear();
     }
 
     void cleanup()
     {
-        Report::SetJobObserver({});
         ZRmdDbAccess::FailWriteAt(0);
         frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Clock::reset();
-        Dialogs::setMessageHandler({});
         mdThis::SetupValue = mdThis::SetupValueRecord();
-        qunsetenv("PRINT_TO_PDF_DIR");
         m = nullptr;
-        m_dir.reset();
-        m_pdf.reset();
+        m_print.reset();
+        m_board.reset();
     }
 
     // ---- rules ---------------------------------------------------------------
 
+    // The rounding itself is the checkout rules' table; these rows are the
+    // counter sale's reading of the setting, which reaches it as text.
     void amountDue_data()
     {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("due");
-        QTest::newRow("whole part") << "25.80"
-                                    << "1"
-                                    << "25";
-        QTest::newRow("nearest yuan") << "25.80"
-                                      << "2"
-                                      << "26";
-        QTest::newRow("kept, no trailing zero") << "25.80"
-                                                << "0"
-                                                << "25.8";
-        QTest::newRow("unset keeps") << "25.80"
-                                     << ""
-                                     << "25.8";
-        QTest::newRow("negative floored") << "-2.50"
-                                          << "1"
-                                          << "-3";
-        QTest::newRow("half away from zero") << "2.50"
-                                             << "2"
-                                             << "3";
-        QTest::newRow("negative half") << "-2.50"
-                                       << "2"
-                                       << "-3";
         QTest::newRow("setting read by its number") << "25.80"
                                                     << " 1.0"
                                                     << "25";
-        QTest::newRow("nothing due") << "0"
-                                     << "1"
-                                     << "0";
+        QTest::newRow("nearest yuan") << "25.80"
+                                      << "2"
+                                      << "26";
+        QTest::newRow("unset keeps") << "25.80"
+                                     << ""
+                                     << "25.8";
     }
+
     void amountDue()
     {
         QFETCH(QString, total);
@@ -740,11 +706,11 @@ private slots:
 
         // The receipt, then station 1's ticket with beer and cola; station 2 is not in use.
         QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
-        const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_jobs[0].pdfFile));
+        const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[0].pdfFile));
         for (const QString &part :
              {QStringLiteral("青禾KTV"), id, QStringLiteral("啤酒"), QStringLiteral("果盘"), QStringLiteral("-20.00")})
             QVERIFY2(receipt.contains(TestSupport::squeezed(part)), qPrintable(receipt));
-        const QString ticket = TestSupport::squeezed(TestSupport::pdfText(m_jobs[1].pdfFile));
+        const QString ticket = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[1].pdfFile));
         QVERIFY2(ticket.contains("收银员") && ticket.contains("啤酒") && ticket.contains("少冰")
                      && !ticket.contains("果盘"),
                  qPrintable(ticket));
@@ -762,7 +728,7 @@ private slots:
         QCOMPARE(w->runningCost(), Money());
 
         // The next sale takes the next number of the day; an empty one is allowed.
-        m_jobs.clear();
+        m_print->jobs.clear();
         pay(w, "0");
         w->OKButton->click();
         QCOMPARE(w->lastSaleID(), todaysNumber(2));
@@ -810,7 +776,7 @@ private slots:
         QCOMPARE(stock("W1"), QStringLiteral("24"));
         QCOMPARE(value("SELECT COALESCE(isPrint1, 'none') FROM OutsaleDetail WHERE wareID = 'W1'"),
                  QStringLiteral("none"));
-        QVERIFY(m_jobs.isEmpty());
+        QVERIFY(m_print->jobs.isEmpty());
     }
 
     // A kitchen ticket that fails undoes the whole sale after the receipt
@@ -824,21 +790,19 @@ private slots:
         });
         const TestSupport::TableSnapshot before(SaleTables);
         // The receipt prints; the printer breaks before the kitchen ticket.
-        const QString broken = m_pdf->filePath("blocker");
-        QFile blocker(broken);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        m_afterJob = [broken](const ReportJob &job) {
+        bool broken = false;
+        m_print->afterJob = [&](const ReportJob &job) {
             if (job.report == QLatin1String("DROutSale"))
-                qputenv("PRINT_TO_PDF_DIR", (broken + "/out").toUtf8());
+                broken = m_print->breakOutput();
         };
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         sell(w, "pj 2");
         pay(w, "20");
         QVERIFY(!w->SaveData());
+        QVERIFY(broken);
         QCOMPARE(jobReports().first(), QStringLiteral("DROutSale@Receipt"));
-        QVERIFY(QFile::exists(m_jobs.first().pdfFile));
+        QVERIFY(QFile::exists(m_print->jobs.first().pdfFile));
         QCOMPARE(inTransaction.size(), 1);
         QVERIFY2(inTransaction[0].startsWith("0Error ") && inTransaction[0].contains("SaveData of Form frmOutSale"),
                  qPrintable(inTransaction[0]));
@@ -859,11 +823,7 @@ private slots:
             return QMessageBox::Ok;
         });
         mdThis::SetupValue.PrinterHC.clear();
-        const QString broken = m_pdf->filePath("blocker");
-        QFile blocker(broken);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("PRINT_TO_PDF_DIR", (broken + "/out").toUtf8());
+        QVERIFY(m_print->breakOutput());
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         sell(w, "pj 2");

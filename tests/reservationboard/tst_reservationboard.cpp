@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "Clock.h"
+#include "Board.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "MainCommands.h"
@@ -65,22 +65,11 @@ frmEditReservation *editor(QDialog *d)
 class TestReservationBoard : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::Board> m_board;
     frmMain *m = nullptr;
 
-    int rowOf(const QString &code) const
-    {
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code)
-                return i;
-        return -1;
-    }
-
-    BoardItem itemOf(const QString &code) const
-    {
-        const int row = rowOf(code);
-        return row < 0 ? BoardItem() : m->lvwThis->item(row);
-    }
+    int rowOf(const QString &code) const { return m_board->row(code); }
+    BoardItem itemOf(const QString &code) const { return m_board->item(code); }
 
     QString itemText(const QString &code) const
     {
@@ -104,36 +93,21 @@ class TestReservationBoard : public QObject
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    void selectRoom(const QString &code)
-    {
-        const int row = rowOf(code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        m->lvwThis->selectRow(row);
-        m->SetOperateState();
-    }
+    void selectRoom(const QString &code) { QVERIFY2(m_board->select(code), qPrintable(code)); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestSupport::ProgramDir>();
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "1"));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", "1"));
+        m_board = std::make_unique<TestSupport::Board>(Now0);
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        Clock::set(Now0);
-        m = frmMain::ShowMain();
+        m = m_board->show();
         QVERIFY(m);
     }
 
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Clock::reset();
-        Dialogs::setMessageHandler({});
         m = nullptr;
-        m_dir.reset();
+        m_board.reset();
     }
 
     // 顾客预订 opens the editor on the selected room. Held at once, the item

@@ -19,8 +19,11 @@ namespace TestSupport {
 // and what it starts. The test writes its rows into the database first, then
 // show() opens the window: set to start with the room board and the web tab,
 // the built-in administrator signed in and, when now is given, its clock
-// stopped there. Going out of scope unloads the window and clears the hooks
-// it and the test may have set (commands, clock, message handler).
+// stopped there (prepare() alone does all but the opening, for tests that
+// sign in someone else or open the window themselves). The room lookups
+// follow the window shown, even one opened again. Going out of scope unloads
+// the window and clears the hooks it and the test may have set (commands,
+// clock, message handler).
 class Board
 {
 public:
@@ -35,19 +38,40 @@ public:
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
+    // Readies the folder for the window without opening it: the settings
+    // above, the administrator signed in, the clock stopped at now. False
+    // when the settings could not be written.
+    bool prepare()
+    {
+        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
+            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+            return false;
+        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        if (m_now.isValid())
+            Clock::set([this] { return m_now; });
+        return true;
+    }
+
     // The shown window; null when the settings could not be written or the
     // window would not load.
     frmMain *show()
     {
-        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
-            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+        if (!prepare())
             return nullptr;
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        if (m_now.isValid())
-            Clock::set(m_now);
-        m_main = frmMain::ShowMain();
-        return m_main;
+        return frmMain::ShowMain();
+    }
+
+    // Moves the stopped clock; the window reads it at its next look.
+    void setNow(const QDateTime &now) { m_now = now; }
+
+    // The program's start pages, help and pictures in the folder, for tests
+    // of what the browser and the toolbar show.
+    void copyPages() const
+    {
+        const QString src = sourceDir() + QStringLiteral("/resources/");
+        for (const char *d : {"webface", "help", "Image"})
+            copyTree(src + QLatin1String(d), m_dir.file(QLatin1String(d)));
     }
 
     const ProgramDir &dir() const { return m_dir; }
@@ -55,8 +79,9 @@ public:
     // The board's row of the room with this code; -1 when it is not shown.
     int row(const QString &code) const
     {
-        for (int i = 0; m_main && i < m_main->lvwThis->itemCount(); ++i)
-            if (m_main->lvwThis->item(i).text == code)
+        const frmMain *m = frmMain::instance();
+        for (int i = 0; m && i < m->lvwThis->itemCount(); ++i)
+            if (m->lvwThis->item(i).text == code)
                 return i;
         return -1;
     }
@@ -65,7 +90,7 @@ public:
     BoardItem item(const QString &code) const
     {
         const int at = row(code);
-        return at < 0 ? BoardItem() : m_main->lvwThis->item(at);
+        return at < 0 ? BoardItem() : frmMain::instance()->lvwThis->item(at);
     }
 
     // Selects the room as a click would and brings the commands' states up
@@ -75,15 +100,15 @@ public:
         const int at = row(code);
         if (at < 0)
             return false;
-        m_main->lvwThis->selectRow(at);
-        m_main->SetOperateState();
+        frmMain *m = frmMain::instance();
+        m->lvwThis->selectRow(at);
+        m->SetOperateState();
         return true;
     }
 
 private:
     ProgramDir m_dir;
     QDateTime m_now;
-    frmMain *m_main = nullptr;
 };
 
 } // namespace TestSupport

@@ -21,9 +21,12 @@ T *child(QWidget *w, const QString &name)
     return c;
 }
 
+// The helpers that act fail the test on a control the window lacks.
 inline void setText(QWidget *w, const QString &name, const QString &text)
 {
-    child<QLineEdit>(w, name)->setText(text);
+    QLineEdit *e = child<QLineEdit>(w, name);
+    QVERIFY2(e, qPrintable(name));
+    e->setText(text);
 }
 
 inline QString textOf(QWidget *w, const QString &name)
@@ -36,6 +39,7 @@ inline QString textOf(QWidget *w, const QString &name)
 inline void typeInto(QWidget *w, const QString &name, const QString &text)
 {
     QLineEdit *e = child<QLineEdit>(w, name);
+    QVERIFY2(e, qPrintable(name));
     e->selectAll();
     e->del();
     e->insert(text);
@@ -44,7 +48,18 @@ inline void typeInto(QWidget *w, const QString &name, const QString &text)
 
 inline void click(QWidget *w, const QString &name)
 {
-    child<QPushButton>(w, name)->click();
+    QPushButton *b = child<QPushButton>(w, name);
+    QVERIFY2(b, qPrintable(name));
+    b->click();
+}
+
+// A click the user could make: a greyed-out button fails the test.
+inline void clickEnabled(QWidget *w, const QString &name)
+{
+    QPushButton *b = child<QPushButton>(w, name);
+    QVERIFY2(b, qPrintable(name));
+    QVERIFY2(b->isEnabled(), qPrintable(name + QStringLiteral(" is disabled")));
+    b->click();
 }
 
 // A left click on a row of a list, where the user's mouse lands on it; the

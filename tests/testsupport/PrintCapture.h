@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace TestSupport {
 
 // While it lives, every print job becomes a PDF in a temporary folder of its
@@ -20,7 +22,11 @@ public:
     PrintCapture()
     {
         mend();
-        Report::SetJobObserver([this](const ReportJob &job) { jobs.append(job); });
+        Report::SetJobObserver([this](const ReportJob &job) {
+            jobs.append(job);
+            if (afterJob)
+                afterJob(job);
+        });
     }
     ~PrintCapture()
     {
@@ -46,6 +52,8 @@ public:
 
     QTemporaryDir pdf;
     QList<ReportJob> jobs;
+    // Called after each job is listed, to change the printer between jobs.
+    std::function<void(const ReportJob &)> afterJob;
 };
 
 } // namespace TestSupport
