@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
-#include <QWidget>
-#include <cstdio>
-#include <cstdlib>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The program's texts are Chinese; a default font without Chinese would show boxes.

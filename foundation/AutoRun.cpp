@@ -31,8 +31,8 @@ QString execArgument(const QString &path)
     for (const QChar c : path) {
         if (c == QLatin1Char('%'))
             out += QStringLiteral("%%");
-        else if (needsQuotes && (c == QLatin1Char('"') || c == QLatin1Char('`')
-                                 || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+        else if (needsQuotes
+                 && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
             out += QLatin1Char('\\') + c;
         else
             out += c;
@@ -46,9 +46,9 @@ QString execArgument(const QString &path)
 
 bool validName(const QString &valueName)
 {
-    return !valueName.isEmpty() && !valueName.contains(QLatin1Char('/'))
-        && !valueName.contains(QLatin1Char('\n')) && !valueName.contains(QLatin1Char('\r'))
-        && valueName != QLatin1String(".") && valueName != QLatin1String("..");
+    return !valueName.isEmpty() && !valueName.contains(QLatin1Char('/')) && !valueName.contains(QLatin1Char('\n'))
+        && !valueName.contains(QLatin1Char('\r')) && valueName != QLatin1String(".")
+        && valueName != QLatin1String("..");
 }
 
 } // namespace
@@ -102,10 +102,10 @@ bool SetAutoRun(const QString &valueName, const QString &command, bool isOn)
         QFile entry(file);
         if (entry.remove())
             return true;
-        return failed(QStringLiteral("无法删除自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), entry.errorString()));
+        return failed(
+            QStringLiteral("无法删除自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), entry.errorString()));
     }
-    if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n'))
-        || command.contains(QLatin1Char('\r')))
+    if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
         return failed(QStringLiteral("自动运行的程序路径无效：") + command);
     if (!QDir().mkpath(AutostartDir()))
         return failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(AutostartDir())));
@@ -118,14 +118,16 @@ bool SetAutoRun(const QString &valueName, const QString &command, bool isOn)
     const QByteArray bytes = text.toUtf8();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
+        return failed(
+            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
     if (out.write(bytes) != bytes.size()) {
         const QString reason = out.errorString();
         out.cancelWriting();
         return failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), reason));
     }
     if (!out.commit())
-        return failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
+        return failed(
+            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
     return true;
 }
 

@@ -32,26 +32,25 @@ FieldKind fieldKindFromDeclType(const QString &declType)
         return FieldKind::Unknown;
 
     static const QHash<QString, FieldKind> exact = {
-        {QStringLiteral("INTEGER"), FieldKind::Integer},  {QStringLiteral("INT"), FieldKind::Integer},
-        {QStringLiteral("LONG"), FieldKind::Integer},     {QStringLiteral("BIGINT"), FieldKind::Integer},
-        {QStringLiteral("COUNTER"), FieldKind::Integer},  {QStringLiteral("AUTOINCREMENT"), FieldKind::Integer},
+        {QStringLiteral("INTEGER"), FieldKind::Integer},   {QStringLiteral("INT"), FieldKind::Integer},
+        {QStringLiteral("LONG"), FieldKind::Integer},      {QStringLiteral("BIGINT"), FieldKind::Integer},
+        {QStringLiteral("COUNTER"), FieldKind::Integer},   {QStringLiteral("AUTOINCREMENT"), FieldKind::Integer},
         {QStringLiteral("SMALLINT"), FieldKind::SmallInt}, {QStringLiteral("SHORT"), FieldKind::SmallInt},
-        {QStringLiteral("DOUBLE"), FieldKind::Double},    {QStringLiteral("REAL"), FieldKind::Double},
-        {QStringLiteral("FLOAT"), FieldKind::Double},     {QStringLiteral("FLOAT8"), FieldKind::Double},
+        {QStringLiteral("DOUBLE"), FieldKind::Double},     {QStringLiteral("REAL"), FieldKind::Double},
+        {QStringLiteral("FLOAT"), FieldKind::Double},      {QStringLiteral("FLOAT8"), FieldKind::Double},
         {QStringLiteral("CURRENCY"), FieldKind::Currency}, {QStringLiteral("MONEY"), FieldKind::Currency},
-        {QStringLiteral("NUMERIC"), FieldKind::Numeric},  {QStringLiteral("DECIMAL"), FieldKind::Numeric},
-        {QStringLiteral("DATETIME"), FieldKind::Date},    {QStringLiteral("DATE"), FieldKind::Date},
-        {QStringLiteral("TIMESTAMP"), FieldKind::Date},
-        {QStringLiteral("SINGLE"), FieldKind::Single},    {QStringLiteral("FLOAT4"), FieldKind::Single},
-        {QStringLiteral("BYTE"), FieldKind::Byte},        {QStringLiteral("TINYINT"), FieldKind::Byte},
-        {QStringLiteral("BIT"), FieldKind::Boolean},      {QStringLiteral("BOOLEAN"), FieldKind::Boolean},
-        {QStringLiteral("BOOL"), FieldKind::Boolean},     {QStringLiteral("YESNO"), FieldKind::Boolean},
-        {QStringLiteral("TEXT"), FieldKind::Text},        {QStringLiteral("VARCHAR"), FieldKind::Text},
-        {QStringLiteral("CHAR"), FieldKind::Text},        {QStringLiteral("NVARCHAR"), FieldKind::Text},
-        {QStringLiteral("NCHAR"), FieldKind::Text},
-        {QStringLiteral("MEMO"), FieldKind::Memo},        {QStringLiteral("LONGTEXT"), FieldKind::Memo},
-        {QStringLiteral("BLOB"), FieldKind::Binary},      {QStringLiteral("BINARY"), FieldKind::Binary},
-        {QStringLiteral("VARBINARY"), FieldKind::Binary}, {QStringLiteral("IMAGE"), FieldKind::Binary},
+        {QStringLiteral("NUMERIC"), FieldKind::Numeric},   {QStringLiteral("DECIMAL"), FieldKind::Numeric},
+        {QStringLiteral("DATETIME"), FieldKind::Date},     {QStringLiteral("DATE"), FieldKind::Date},
+        {QStringLiteral("TIMESTAMP"), FieldKind::Date},    {QStringLiteral("SINGLE"), FieldKind::Single},
+        {QStringLiteral("FLOAT4"), FieldKind::Single},     {QStringLiteral("BYTE"), FieldKind::Byte},
+        {QStringLiteral("TINYINT"), FieldKind::Byte},      {QStringLiteral("BIT"), FieldKind::Boolean},
+        {QStringLiteral("BOOLEAN"), FieldKind::Boolean},   {QStringLiteral("BOOL"), FieldKind::Boolean},
+        {QStringLiteral("YESNO"), FieldKind::Boolean},     {QStringLiteral("TEXT"), FieldKind::Text},
+        {QStringLiteral("VARCHAR"), FieldKind::Text},      {QStringLiteral("CHAR"), FieldKind::Text},
+        {QStringLiteral("NVARCHAR"), FieldKind::Text},     {QStringLiteral("NCHAR"), FieldKind::Text},
+        {QStringLiteral("MEMO"), FieldKind::Memo},         {QStringLiteral("LONGTEXT"), FieldKind::Memo},
+        {QStringLiteral("BLOB"), FieldKind::Binary},       {QStringLiteral("BINARY"), FieldKind::Binary},
+        {QStringLiteral("VARBINARY"), FieldKind::Binary},  {QStringLiteral("IMAGE"), FieldKind::Binary},
         {QStringLiteral("LONGBINARY"), FieldKind::Binary},
     };
     const auto it = exact.constFind(t);
@@ -74,8 +73,7 @@ FieldKind fieldKindFromDeclType(const QString &declType)
 
 DbError::DbError(int number, const QString &description)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
+{}
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -86,8 +84,8 @@ namespace {
 QString fourDecimalText(long long scaled)
 {
     const bool negative = scaled < 0;
-    unsigned long long u =
-        negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(scaled)
+                                    : static_cast<unsigned long long>(scaled);
     // Written from the right end of the buffer.
     char16_t buf[32];
     int at = 32;
@@ -172,7 +170,6 @@ double variantNumber(const QVariant &v)
     }
 }
 
-
 int errorNumber(const QSqlError &e)
 {
     bool ok = false;
@@ -188,10 +185,9 @@ QString errorDescription(const QSqlError &e)
 
 void showUnexpectedError(const QString &procedure, int number, const QString &description)
 {
-    Dialogs::message(QMessageBox::NoIcon,
-                     QStringLiteral("Error %1 (%2) in procedure %3 of Module ZRmdDbAccess")
-                         .arg(number)
-                         .arg(description, procedure));
+    Dialogs::message(
+        QMessageBox::NoIcon,
+        QStringLiteral("Error %1 (%2) in procedure %3 of Module ZRmdDbAccess").arg(number).arg(description, procedure));
 }
 
 } // namespace
@@ -405,8 +401,7 @@ inline bool parseStored(const QString &t, QDateTime *out)
         return false;
     const int y = digitsAt(c, 0, 4), mo = digitsAt(c, 5, 2), d = digitsAt(c, 8, 2);
     const int h = digitsAt(c, 11, 2), mi = digitsAt(c, 14, 2), s = n == 19 ? digitsAt(c, 17, 2) : 0;
-    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !QDate::isValid(y, mo, d)
-        || !QTime::isValid(h, mi, s))
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s))
         return false;
     *out = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
     return true;
@@ -756,8 +751,7 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
     return affected < 0 ? 0 : affected;
 }
 
-qint64 UpdateTable(const QString &table, const QString &setClause, const QString &whereClause,
-                   const Params &params)
+qint64 UpdateTable(const QString &table, const QString &setClause, const QString &whereClause, const Params &params)
 {
     return ExecuteSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + setClause
                           + QStringLiteral(" where ") + whereClause,
@@ -767,8 +761,7 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
 int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue)
 {
     try {
-        ExecuteSQL(QStringLiteral("delete From ") + table + QStringLiteral(" where ") + keyField
-                       + QStringLiteral("=?"),
+        ExecuteSQL(QStringLiteral("delete From ") + table + QStringLiteral(" where ") + keyField + QStringLiteral("=?"),
                    Params{keyValue});
         return 1;
     } catch (...) {
@@ -823,8 +816,8 @@ qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QSt
     Params params;
     rowParts(table, values, columns, marks, params);
     params += conditionParams;
-    return ExecuteSQL(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4").arg(table, columns, marks, condition), params);
+    return ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4").arg(table, columns, marks, condition),
+                      params);
 }
 
 QString GetFieldValue(const QVariant &value, FieldKind kind)
@@ -926,8 +919,8 @@ QString ReplaceQuote(const QString &text)
     return out;
 }
 
-bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField,
-                   const QString &keyValue, const QString &fileName)
+bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+                   const QString &fileName)
 {
     try {
         if (IsDatabaseFile(fileName))
@@ -948,14 +941,14 @@ bool WriteDataToDB(const QString &table, const QString &column, const QString &k
     }
 }
 
-bool ReadDataDB(const QString &table, const QString &column, const QString &keyField,
-                const QString &keyValue, const QString &fileName)
+bool ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+                const QString &fileName)
 {
     try {
         RecordSet rs;
         QSqlError error;
-        if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue},
-                      rs, error))
+        if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
+                      error))
             throw DbError(errorNumber(error), errorDescription(error));
         if (rs.isEmpty())
             throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
@@ -1064,8 +1057,7 @@ Transaction::~Transaction()
         return;
     try {
         RollbackTrans();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void Transaction::commit()

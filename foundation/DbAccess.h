@@ -16,9 +16,19 @@
 // The kind of a column as declared in the schema; decides the text of an
 // empty field (GetFieldValue).
 enum class FieldKind {
-    SmallInt, Integer, Double, Currency, Numeric, // empty reads "0"
-    Date,                                         // empty reads "1900-01-01 01:01"
-    Single, Byte, Boolean, Text, Memo, Binary, Unknown // empty reads ""
+    SmallInt,
+    Integer,
+    Double,
+    Currency,
+    Numeric, // empty reads "0"
+    Date, // empty reads "1900-01-01 01:01"
+    Single,
+    Byte,
+    Boolean,
+    Text,
+    Memo,
+    Binary,
+    Unknown // empty reads ""
 };
 
 // Kind from a declared column type ("INTEGER", "CURRENCY", "DATETIME", ...).
@@ -51,8 +61,16 @@ public:
     bool bof() const { return m_pos < 0; }
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = m_visible.size() - 1; }
-    void moveNext() { if (m_pos < m_visible.size()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void moveNext()
+    {
+        if (m_pos < m_visible.size())
+            ++m_pos;
+    }
+    void movePrevious()
+    {
+        if (m_pos >= 0)
+            --m_pos;
+    }
     int position() const { return m_pos; }
     void setPosition(int row) { m_pos = row; }
 
@@ -66,9 +84,9 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const;
-    QString text(const QString &name) const;  // GetFieldValue of the field
+    QString text(const QString &name) const; // GetFieldValue of the field
     QString text(int column) const;
-    Money money(const QString &name) const;   // null reads 0
+    Money money(const QString &name) const; // null reads 0
     qint64 integer(const QString &name) const; // null or junk reads 0
     double number(const QString &name) const;
     QDateTime dateTime(const QString &name) const; // invalid when null
@@ -111,8 +129,14 @@ using Params = QVariantList;
 // Converts a C++ value for binding: Money as a double of four decimals,
 // QDateTime as DbDateTimeFormat text, others unchanged.
 QVariant bindValue(const QVariant &value);
-inline QVariant bindValue(Money m) { return QVariant(m.toDouble()); }
-inline QVariant bindValue(const QDateTime &dt) { return QVariant(toDbText(dt)); }
+inline QVariant bindValue(Money m)
+{
+    return QVariant(m.toDouble());
+}
+inline QVariant bindValue(const QDateTime &dt)
+{
+    return QVariant(toDbText(dt));
+}
 
 // Opens the program's database through a new DbLinkComponent and makes its
 // connection the current one (the previous one is closed). On failure shows
@@ -185,10 +209,10 @@ QString GetKeyID(const QString &listKey);
 QString ReplaceQuote(const QString &text);
 
 // Binary column to and from a file, on the row where keyField = keyValue.
-bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField,
-                   const QString &keyValue, const QString &fileName);
-bool ReadDataDB(const QString &table, const QString &column, const QString &keyField,
-                const QString &keyValue, const QString &fileName);
+bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+                   const QString &fileName);
+bool ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+                const QString &fileName);
 
 // Test hook: the nth write statement from now on (INSERT, UPDATE, DELETE or
 // REPLACE through ExecuteSQL and everything built on it; 1 the next one)

@@ -17,8 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace ZRmdDBBackup {
 
@@ -26,7 +26,6 @@ namespace {
 
 // How long a backup waits for a lock another program holds.
 constexpr int BusyWaitMs = 10000;
-
 
 QString sqliteMessage(sqlite3 *db, int rc)
 {

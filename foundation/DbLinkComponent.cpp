@@ -43,9 +43,10 @@ QString configFile(const QString &programFolder)
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
-    return QStringLiteral("qel_db_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1) + 1);
+    return QStringLiteral("qel_db_%1_%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter.fetchAndAddOrdered(1) + 1);
 }
-
 
 void removeDatabaseFiles(const QString &file)
 {
@@ -415,15 +416,13 @@ bool DbLinkComponent::ShowSetup(const QString &programFolder)
 
 // ---------------------------------------------------------------------------
 
-frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent)
-    : QDialog(parent), m_programFolder(programFolder)
+frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent) : QDialog(parent), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("frmDbLink"));
     setWindowTitle(QStringLiteral("数据连接"));
 
-    auto *label = new QLabel(QStringLiteral("数据库文件(空为默认 %1):")
-                                 .arg(QDir::toNativeSeparators(QStringLiteral("Data/dat.db"))),
-                             this);
+    auto *label = new QLabel(
+        QStringLiteral("数据库文件(空为默认 %1):").arg(QDir::toNativeSeparators(QStringLiteral("Data/dat.db"))), this);
     label->setObjectName(QStringLiteral("lblFile"));
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));

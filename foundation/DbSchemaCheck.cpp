@@ -47,8 +47,8 @@ QByteArray quoted(const QString &name)
 QHash<QString, QSet<QString>> layout(sqlite3 *db, QString *error)
 {
     QHash<QString, QSet<QString>> out;
-    const QStringList tables =
-        column(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", error);
+    const QStringList tables = column(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", error);
     for (const QString &t : tables) {
         if (!error->isEmpty())
             break;

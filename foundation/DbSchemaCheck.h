@@ -9,7 +9,7 @@ struct sqlite3;
 namespace ZRmdDbSchema {
 
 enum class Depth {
-    Tables,  // the program's core tables are there and their first pages read
+    Tables, // the program's core tables are there and their first pages read
     Columns, // every table and column of the schema, and the "dbver" row
 };
 

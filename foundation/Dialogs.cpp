@@ -61,8 +61,8 @@ void prepareFileDialog(QFileDialog *dialog)
         dialog->setIconProvider(&provider);
 }
 
-QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
-                                               const QString &details, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text, const QString &details,
+                                               QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton, const QString &caption)
 {
     const Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton, details};
@@ -76,8 +76,7 @@ QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QSt
     return show(shown);
 }
 
-QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
-                                    QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton, const QString &caption)
 {
     return messageWithDetails(icon, text, QString(), buttons, defaultButton, caption);

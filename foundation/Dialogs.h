@@ -30,8 +30,7 @@ QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
 
 // The same box with a smaller second text under the first one (the reason
 // behind a fixed message).
-QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text,
-                                               const QString &details,
+QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QString &text, const QString &details,
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                                const QString &caption = QString());

@@ -28,11 +28,7 @@ void setBoxText(const QString &text)
 class FocusHelp : public QObject
 {
 public:
-    FocusHelp(QObject *parent, const QString &formName)
-        : QObject(parent)
-        , m_formName(formName)
-    {
-    }
+    FocusHelp(QObject *parent, const QString &formName) : QObject(parent), m_formName(formName) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -13,8 +13,7 @@ namespace ZRmdDB {
 
 namespace {
 
-const QString ConfigSql = QStringLiteral(
-    "select * from XK_FormControl where FormControlName = ? order by ColOrder");
+const QString ConfigSql = QStringLiteral("select * from XK_FormControl where FormControlName = ? order by ColOrder");
 
 int digitValue(QChar c)
 {
@@ -30,8 +29,8 @@ QDateTime readDateTime(const QString &text)
     if (dt.isValid())
         return dt;
     static const char *const formats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd H:mm", "yyyy-MM-dd",
-        "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm", "yyyy/M/d", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd H:mm",  "yyyy-MM-dd",    "yyyy/M/d H:mm:ss",
+        "yyyy/M/d H:mm",       "yyyy/M/d",         "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d",
     };
     for (const char *f : formats) {
         dt = QDateTime::fromString(t, QLatin1String(f));
@@ -147,8 +146,7 @@ bool FormControlRow::shown() const
 
 QString ListKey(const QWidget *window, const QWidget *list)
 {
-    return (window ? window->objectName() : QString()) + QLatin1Char('-')
-        + (list ? list->objectName() : QString());
+    return (window ? window->objectName() : QString()) + QLatin1Char('-') + (list ? list->objectName() : QString());
 }
 
 QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok)

@@ -17,11 +17,11 @@ namespace ZRmdDB {
 // One configuration row.
 struct FormControlRow
 {
-    QString colName;   // field shown, also the header's key
-    QString colTitle;  // header caption
+    QString colName; // field shown, also the header's key
+    QString colTitle; // header caption
     double colWidth = 0; // twips
     int colOrder = 0;
-    QString isShow;    // "N" (any case) hides; anything else shows
+    QString isShow; // "N" (any case) hides; anything else shows
     QString showValue; // display format
     int displayCase = 0;
     bool shown() const;

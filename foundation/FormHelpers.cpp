@@ -79,8 +79,7 @@ protected:
         QWidget *next = field->nextInFocusChain();
         while (next && next != field) {
             if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
-                && next->window() == field->window() && !next->isAncestorOf(field)
-                && next->focusProxy() == nullptr) {
+                && next->window() == field->window() && !next->isAncestorOf(field) && next->focusProxy() == nullptr) {
                 next->setFocus(Qt::TabFocusReason);
                 SelectControl(next);
                 return true;

@@ -17,7 +17,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 // untouched lines are written back byte for byte.
 struct IniText
 {
-    QStringList lines;   // without their endings
+    QStringList lines; // without their endings
     QStringList endings; // "\n", "\r\n" or "" (last line without a break)
     bool bom = false;
     QString eol = QStringLiteral("\r\n");
@@ -167,8 +167,7 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
     return QString();
 }
 
-bool WriteIniFile(const QString &section, const QString &key, const QString &value,
-                  const QString &fileName)
+bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName)
 {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();

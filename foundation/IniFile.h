@@ -19,8 +19,7 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
 // False when the file could not be written, or when the names or value
 // cannot be stored in this format (a line break anywhere, "=" in the key,
 // "]" in the section, an empty section or key).
-bool WriteIniFile(const QString &section, const QString &key, const QString &value,
-                  const QString &fileName);
+bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName);
 
 // The program's own settings: section "JMVR" of config.ini in the program
 // folder. Read at each call; nothing is cached.

@@ -50,7 +50,8 @@ QString newWorkbookPath(const ListView *list)
 
 void reportNotOpened(const QString &path)
 {
-    Dialogs::warning(QStringLiteral("文件已导出到 %1，但没有找到可以打开它的程序。").arg(QDir::toNativeSeparators(path)));
+    Dialogs::warning(
+        QStringLiteral("文件已导出到 %1，但没有找到可以打开它的程序。").arg(QDir::toNativeSeparators(path)));
 }
 
 void reportNotWritten(const QString &path, const QString &why)

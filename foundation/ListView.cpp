@@ -101,10 +101,8 @@ ImageList ImageList::sortArrows()
 
 // ---------------------------------------------------------- ListViewModel
 
-ListViewModel::ListViewModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+ListViewModel::ListViewModel(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 ListViewModel::~ListViewModel() = default;
 
@@ -272,9 +270,7 @@ int ListViewModel::sortedInsertPlace(const QString &text, int column, Qt::SortOr
 
 // --------------------------------------------------------------- ListView
 
-ListView::ListView(QWidget *parent)
-    : QTreeView(parent)
-    , m_model(new ListViewModel(this))
+ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewModel(this))
 {
     setModel(m_model);
     setRootIsDecorated(false);
@@ -355,7 +351,7 @@ int ListView::addColumn(const QString &key, const QString &caption, int widthPx,
     col.key = key;
     col.caption = caption;
     col.alignment = (alignment & Qt::AlignHorizontal_Mask) ? (alignment | Qt::AlignVCenter)
-                                                          : (Qt::AlignLeft | Qt::AlignVCenter);
+                                                           : (Qt::AlignLeft | Qt::AlignVCenter);
     m_model->beginInsertColumns(QModelIndex(), c, c);
     m_model->m_columns.push_back(col);
     m_model->endInsertColumns();

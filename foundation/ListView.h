@@ -21,10 +21,10 @@ public:
     int count() const { return m_icons.size(); }
     bool isEmpty() const { return m_icons.isEmpty(); }
     bool contains(const QString &key) const { return indexOf(key) >= 0; }
-    QIcon icon(int place) const;             // null outside 1..count
-    QIcon icon(const QString &key) const;    // key compared without case
+    QIcon icon(int place) const; // null outside 1..count
+    QIcon icon(const QString &key) const; // key compared without case
     QString key(int place) const;
-    int indexOf(const QString &key) const;   // 0-based, -1 when absent
+    int indexOf(const QString &key) const; // 0-based, -1 when absent
 
     // The built-in sort arrows under "Ascending" and "Descending".
     static ImageList sortArrows();
@@ -52,14 +52,14 @@ struct ListItem
 {
     QString key;
     QStringList texts;
-    QColor foreground;               // the whole row; invalid: default colour
-    QVector<QColor> cellForeground;  // per column; invalid entries use the row's
-    bool bold = false;               // the whole row
-    QVector<bool> cellBold;          // per column, added to the row's
-    QIcon icon;                      // shown before the first column's text
+    QColor foreground; // the whole row; invalid: default colour
+    QVector<QColor> cellForeground; // per column; invalid entries use the row's
+    bool bold = false; // the whole row
+    QVector<bool> cellBold; // per column, added to the row's
+    QIcon icon; // shown before the first column's text
     Qt::CheckState check = Qt::Unchecked;
-    QVariant tag;                    // free for the caller
-    QStringList hiddenTexts;         // values of the list's hidden columns
+    QVariant tag; // free for the caller
+    QStringList hiddenTexts; // values of the list's hidden columns
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -136,10 +136,7 @@ public:
     // Items. Rows count from 0 in the order shown.
     // While sorting is on, an item added outside a batch goes to its sorted place.
     int addItem(const QStringList &texts, const QString &key = QString());
-    int addItem(const QString &text, const QString &key = QString())
-    {
-        return addItem(QStringList{text}, key);
-    }
+    int addItem(const QString &text, const QString &key = QString()) { return addItem(QStringList{text}, key); }
     int insertItem(int row, const QStringList &texts, const QString &key = QString());
     void removeItem(int row);
     void clearItems();
@@ -183,7 +180,7 @@ public:
 
     // Sorting: the list's own sort state, as the header click uses it.
     bool isSorted() const { return m_sorted; }
-    void setSorted(bool on);               // on: sorts at once
+    void setSorted(bool on); // on: sorts at once
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void setSortColumn(int column, Qt::SortOrder order); // re-sorts while sorted

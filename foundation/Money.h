@@ -22,7 +22,12 @@ public:
     enum class Read { Ok, NotNumber, OutOfRange };
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(qint64 raw) { Money m; m.m_raw = raw; return m; }
+    static constexpr Money fromRaw(qint64 raw)
+    {
+        Money m;
+        m.m_raw = raw;
+        return m;
+    }
     static constexpr Money fromYuan(qint64 yuan) { return fromRaw(yuan * Scale); }
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Money fromDouble(double value);
@@ -69,8 +74,16 @@ public:
     constexpr Money operator-() const { return fromRaw(-m_raw); }
     constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     constexpr bool operator==(Money o) const { return m_raw == o.m_raw; }
     constexpr bool operator!=(Money o) const { return m_raw != o.m_raw; }
     constexpr bool operator<(Money o) const { return m_raw < o.m_raw; }

@@ -1,10 +1,10 @@
 #include "Password.h"
 
 #include <QRandomGenerator>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <QStringList>
 #include <cstring>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace Password {
 
@@ -32,10 +32,8 @@ bool parse(const QString &stored, Parsed &out)
     out.iterations = parts.at(1).toInt(&ok);
     if (!ok || out.iterations < 1 || out.iterations > MaxIterations)
         return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-    const auto hash = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashLength)
         return false;
     out.salt = salt.decoded;
@@ -83,8 +81,7 @@ QString MakeHash(const QString &plain, int iterations)
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), salt, iterations, HashLength);
     return Tag + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
-        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-        + QString::fromLatin1(hash.toBase64());
+        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
 QString MakeHash(const QString &plain)

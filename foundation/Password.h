@@ -29,8 +29,7 @@ bool IsHashed(const QString &stored);
 bool NeedsRehash(const QString &stored);
 
 // PBKDF2 with HMAC-SHA256, from OpenSSL (exposed for its test vectors).
-QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
-                        int keyLength);
+QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength);
 
 // Equal contents, in a time that does not depend on where they differ.
 bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b);

@@ -39,7 +39,6 @@ struct Condition
     QString sql;
     ZRmdDbAccess::Params params;
 };
-Condition condition(const QString &column, const QDateTime &start, const QDateTime &end,
-                    bool halfOpenOnly = false);
+Condition condition(const QString &column, const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
 
 } // namespace Period

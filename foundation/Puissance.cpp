@@ -39,8 +39,7 @@ bool CheckPuissance(const QString &rightCode)
 
 bool FindOperator(const QString &loginName, OperatorRecord *out)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from Operator where LoginName=?"),
-                                              {loginName});
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
     if (!rs.isValid() || rs.isEmpty())
         return false;
     rs.moveFirst();

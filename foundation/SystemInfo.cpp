@@ -99,10 +99,9 @@ bool LoadSetupValue()
         loadShort(QStringLiteral("HCNum5"), s.HCNum5);
         s.PrinterHC5 = read(QStringLiteral("PrinterHC5"));
         if (!bad.isEmpty()) {
-            ZRmdCommon::ShowUnexpectedError(ZRmdCommon::OverflowErrorNumber,
-                                            QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                                            QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
-                                            ZRmdCommon::ErrorPlace::Module);
+            ZRmdCommon::ShowUnexpectedError(
+                ZRmdCommon::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+                QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"), ZRmdCommon::ErrorPlace::Module);
             return false;
         }
         return true;
@@ -129,20 +128,16 @@ void LoadSystemInfo()
     // Each step on its own: one that fails must not keep the others from running.
     try {
         DefaultPrinterName = QPrinterInfo::defaultPrinterName();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         ZRmdMain::InitSetupObject();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         LoadSetupValue();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         LoadCompanyInfo();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace mdThis

@@ -10,30 +10,30 @@ namespace mdThis {
 // settings store under the key named beside each field.
 struct SetupValueRecord
 {
-    double AllDiscount = 0;   // "AllDiscount": whole-venue discount factor
-    int LockTime = 0;         // "LockTime": minutes a room stays locked after checkout
-    int IsAllDiscount = 0;    // "IsAllDiscount" (flags: 1 or 0)
-    int IsUseWareHouse = 0;   // "IsUseWareHouse": stock keeping
-    int IsDBBackup = 0;       // "IsDBBackup": backup at exit
-    int PrintStartBill = 0;   // "PrintStartBill"
-    int PrintEndBill = 0;     // "PrintEndBill"
-    int PrintChongzhi = 0;    // "PrintChongzhi"
-    int IsUseHC = 0;          // "IsUseHC": kitchen-station printing
-    int IsHC = 0;             // "IsHC": station 1 used when 1
-    int IsBT = 0;             // "IsBT": station 2
-    int HCNum = 0;            // "HCNum": copies of station 1's ticket
-    int BTNum = 0;            // "btNum": copies of station 2's ticket
-    QString PrinterHC;        // "PrinterHC"
-    QString PrinterBT;        // "PrinterBT"
-    int IsHC3 = 0;            // "IsHC3"
-    int HCNum3 = 0;           // "HCNum3"
-    QString PrinterHC3;       // "PrinterHC3"
-    int IsHC4 = 0;            // "IsHC4"
-    int HCNum4 = 0;           // "HCNum4"
-    QString PrinterHC4;       // "PrinterHC4"
-    int IsHC5 = 0;            // "IsHC5"
-    int HCNum5 = 0;           // "HCNum5"
-    QString PrinterHC5;       // "PrinterHC5"
+    double AllDiscount = 0; // "AllDiscount": whole-venue discount factor
+    int LockTime = 0; // "LockTime": minutes a room stays locked after checkout
+    int IsAllDiscount = 0; // "IsAllDiscount" (flags: 1 or 0)
+    int IsUseWareHouse = 0; // "IsUseWareHouse": stock keeping
+    int IsDBBackup = 0; // "IsDBBackup": backup at exit
+    int PrintStartBill = 0; // "PrintStartBill"
+    int PrintEndBill = 0; // "PrintEndBill"
+    int PrintChongzhi = 0; // "PrintChongzhi"
+    int IsUseHC = 0; // "IsUseHC": kitchen-station printing
+    int IsHC = 0; // "IsHC": station 1 used when 1
+    int IsBT = 0; // "IsBT": station 2
+    int HCNum = 0; // "HCNum": copies of station 1's ticket
+    int BTNum = 0; // "btNum": copies of station 2's ticket
+    QString PrinterHC; // "PrinterHC"
+    QString PrinterBT; // "PrinterBT"
+    int IsHC3 = 0; // "IsHC3"
+    int HCNum3 = 0; // "HCNum3"
+    QString PrinterHC3; // "PrinterHC3"
+    int IsHC4 = 0; // "IsHC4"
+    int HCNum4 = 0; // "HCNum4"
+    QString PrinterHC4; // "PrinterHC4"
+    int IsHC5 = 0; // "IsHC5"
+    int HCNum5 = 0; // "HCNum5"
+    QString PrinterHC5; // "PrinterHC5"
 };
 
 inline SetupValueRecord SetupValue;

@@ -37,24 +37,21 @@ void ShowError(const std::exception &error, const QString &context)
         ShowError(QString::fromUtf8(error.what()), context);
 }
 
-QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure,
-                            const QString &holder, ErrorPlace place)
+QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                            ErrorPlace place)
 {
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
         + QStringLiteral(") in procedure ") + procedure
-        + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module "))
-        + holder;
+        + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module ")) + holder;
 }
 
-void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure,
-                         const QString &holder, ErrorPlace place)
-{
-    Dialogs::message(QMessageBox::NoIcon,
-                     UnexpectedErrorText(number, description, procedure, holder, place));
-}
-
-void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder,
+void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                          ErrorPlace place)
+{
+    Dialogs::message(QMessageBox::NoIcon, UnexpectedErrorText(number, description, procedure, holder, place));
+}
+
+void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder, ErrorPlace place)
 {
     ShowUnexpectedError(error.number(), error.description(), procedure, holder, place);
 }
@@ -65,8 +62,7 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-        || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 bool isDigit(QChar c)
@@ -308,11 +304,10 @@ struct PinyinRange
 };
 
 constexpr PinyinRange PinyinRanges[] = {
-    {0xB0A1, 0xB0C4, 'a'}, {0xB0C5, 0xB2C0, 'b'}, {0xB2C1, 0xB4ED, 'c'}, {0xB4EE, 0xB6E9, 'd'},
-    {0xB6EA, 0xB7A1, 'e'}, {0xB7A2, 0xB8C0, 'f'}, {0xB8C1, 0xB9FD, 'g'}, {0xB9FE, 0xBBF6, 'h'},
-    {0xBBF7, 0xBFA5, 'j'}, {0xBFA6, 0xC0AB, 'k'}, {0xC0AC, 0xC2E7, 'l'}, {0xC2E8, 0xC4C2, 'm'},
-    {0xC4C3, 0xC5B5, 'n'}, {0xC5B6, 0xC5BD, 'o'}, {0xC5BE, 0xC6D9, 'p'}, {0xC6DA, 0xC8BA, 'q'},
-    {0xC8BB, 0xC8F5, 'r'}, {0xC8F6, 0xCBF9, 's'}, {0xCBFA, 0xCDD9, 't'}, {0xCDDA, 0xCEF3, 'w'},
+    {0xB0A1, 0xB0C4, 'a'}, {0xB0C5, 0xB2C0, 'b'}, {0xB2C1, 0xB4ED, 'c'}, {0xB4EE, 0xB6E9, 'd'}, {0xB6EA, 0xB7A1, 'e'},
+    {0xB7A2, 0xB8C0, 'f'}, {0xB8C1, 0xB9FD, 'g'}, {0xB9FE, 0xBBF6, 'h'}, {0xBBF7, 0xBFA5, 'j'}, {0xBFA6, 0xC0AB, 'k'},
+    {0xC0AC, 0xC2E7, 'l'}, {0xC2E8, 0xC4C2, 'm'}, {0xC4C3, 0xC5B5, 'n'}, {0xC5B6, 0xC5BD, 'o'}, {0xC5BE, 0xC6D9, 'p'},
+    {0xC6DA, 0xC8BA, 'q'}, {0xC8BB, 0xC8F5, 'r'}, {0xC8F6, 0xCBF9, 's'}, {0xCBFA, 0xCDD9, 't'}, {0xCDDA, 0xCEF3, 'w'},
     {0xCEF4, 0xD1B8, 'x'}, {0xD1B9, 0xD4D0, 'y'}, {0xD4D1, 0xD7F9, 'z'},
 };
 

@@ -24,10 +24,9 @@ enum class ErrorPlace { Form, Module };
 
 // "Error <number> (<description>) in procedure <procedure> of Form <holder>"
 // (or "of Module <holder>").
-QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure,
-                            const QString &holder, ErrorPlace place);
-inline QString FormErrorText(qint64 number, const QString &description, const QString &procedure,
-                             const QString &form)
+QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                            ErrorPlace place);
+inline QString FormErrorText(qint64 number, const QString &description, const QString &procedure, const QString &form)
 {
     return UnexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
 }
@@ -37,11 +36,10 @@ inline QString ModuleErrorText(qint64 number, const QString &description, const 
     return UnexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
 }
 // The unexpected-error box: OK button, no icon, application title.
-void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure,
-                         const QString &holder, ErrorPlace place);
-// Same for a caught database error (its number and description).
-void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder,
+void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                          ErrorPlace place);
+// Same for a caught database error (its number and description).
+void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder, ErrorPlace place);
 
 // ---- Numbers --------------------------------------------------------------
 

@@ -44,9 +44,9 @@ Money Change(Money card, Money cash, Money coupon, Money settle);
 QString ChangeText(Money change); // "0.00"
 QColor ChangeColor(Money change); // blue at 0 or more, red below
 // A bill whose room charge cannot be worked out is neither checked out nor merged.
-inline const QString ChargeFailedText =
-    QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
-                   "请检查这个包厢的计费标准后再结帐。");
+inline const QString ChargeFailedText = QStringLiteral(
+    "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
+    "请检查这个包厢的计费标准后再结帐。");
 
 inline const QColor ChangeOkColor = QColor(Qt::blue);
 inline const QColor ChangeShortColor = QColor(Qt::red);

@@ -12,42 +12,42 @@
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
+#include "frmAbout.h"
+#include "frmBusReorder.h"
+#include "frmChangePw.h"
+#include "frmChart.h"
+#include "frmCheckForm.h"
+#include "frmChongzhiList.h"
+#include "frmCloseHouse.h"
 #include "frmDataImport.h"
 #include "frmEditReservation.h"
 #include "frmEmployeeList.h"
-#include "frmAbout.h"
-#include "frmBusReorder.h"
-#include "frmChart.h"
-#include "frmCheckForm.h"
-#include "frmCloseHouse.h"
+#include "frmExpenseAmalgamate.h"
 #include "frmExpenseDetail.h"
 #include "frmFind.h"
-#include "frmExpenseAmalgamate.h"
 #include "frmFindIncome.h"
 #include "frmHouseChange.h"
+#include "frmLog.h"
 #include "frmMain.h"
-#include "frmChangePw.h"
-#include "frmChongzhiList.h"
 #include "frmMainRules.h"
 #include "frmMemberList.h"
-#include "frmLog.h"
 #include "frmOpenHouse.h"
-#include "frmOutSale.h"
 #include "frmOperator.h"
 #include "frmOption.h"
+#include "frmOutSale.h"
 #include "frmPrintHC.h"
 #include "frmReservation.h"
-#include "frmShouyinInfo.h"
 #include "frmSeePrintType.h"
 #include "frmSetup.h"
 #include "frmSetupMember.h"
+#include "frmShouyinInfo.h"
 #include "frmSupplierList.h"
+#include "frmUpdate.h"
 #include "frmWare.h"
 #include "frmWareIn.h"
 #include "frmWareLevel.h"
 #include "frmWareLoss.h"
 #include "frmWareType.h"
-#include "frmUpdate.h"
 #include "frmWarehouseNum.h"
 #include "mdThisPrint.h"
 
@@ -64,8 +64,7 @@ using MainCommands::SetHandler;
 // A stop, resume or freed hold of the room: the update expects the state the
 // board offered the command in. Refused, the room was changed by another station meanwhile:
 // say so and reload the list so the board shows the room as it is now.
-RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update,
-                                         const RoomCommand::BoardUpdate &done)
+RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, const RoomCommand::BoardUpdate &done)
 {
     try {
         if (update())
@@ -174,8 +173,7 @@ void registerReservations(frmMain *main)
     });
     // Frees a held room only: the reservation and the room's key of it stay.
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("CancelReservation"), [](const FixedRoom &room) {
-        return changeRoomState([&room] { return RoomStates::ReleaseHold(room.theID); },
-                               BoardUpdate::Idle(room.tag));
+        return changeRoomState([&room] { return RoomStates::ReleaseHold(room.theID); }, BoardUpdate::Idle(room.tag));
     });
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("ViewReservation"), [main](const FixedRoom &room) {
         frmEditReservation::View(room.tag, main);

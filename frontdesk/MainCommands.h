@@ -20,7 +20,7 @@ using Handler = std::function<void(const QVariant &arg)>;
 struct Procedure
 {
     QString name;
-    QString right;       // "" for none
+    QString right; // "" for none
     bool needsStock = false;
 };
 
@@ -83,8 +83,8 @@ bool RunToolbarKey(const QString &key);
 // Menu items of the menu bar.
 struct MenuItem
 {
-    QString caption;  // "" for a separator
-    QString name;     // object name (mnu...)
+    QString caption; // "" for a separator
+    QString name; // object name (mnu...)
     QString shortcut; // "F2", ... or ""
     Command command;
 };
@@ -93,7 +93,7 @@ struct Menu
     QString caption;
     QString name;
     QVector<MenuItem> items; // empty: the top-level item is itself a command
-    Command command;         // for a menu without items
+    Command command; // for a menu without items
 };
 const QVector<Menu> &MenuBar();
 // The command of a menu item by its name, or an empty command.

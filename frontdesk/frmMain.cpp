@@ -22,28 +22,28 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QShowEvent>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -143,8 +143,7 @@ QFrame *rule(QWidget *parent)
 
 LockKeyWatcher::LockKeyWatcher(std::function<void(const QKeyEvent *)> onKey, QObject *parent)
     : QObject(parent), m_onKey(std::move(onKey))
-{
-}
+{}
 
 bool LockKeyWatcher::eventFilter(QObject *watched, QEvent *event)
 {
@@ -677,8 +676,7 @@ void frmMain::RegisterOwnCommands()
     using MainCommands::SetHandler;
     SetHandler(this, QStringLiteral("ShowBoard"), [this](const QVariant &) { ShowBoard(); });
     SetHandler(this, QStringLiteral("FindHouse"), [this](const QVariant &) { FindHouse(); });
-    SetHandler(this, QStringLiteral("ShowHomePage"),
-               [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
+    SetHandler(this, QStringLiteral("ShowHomePage"), [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
     SetHandler(this, QStringLiteral("ShowWebPage"), [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
     SetHandler(this, QStringLiteral("ShowGuide"), [this](const QVariant &) { ShowGuide(); });
     SetHandler(this, QStringLiteral("ShowHelpFile"), [this](const QVariant &) { ShowHelpFile(); });

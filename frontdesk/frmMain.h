@@ -98,8 +98,7 @@ public:
     const BoardItem *SelectedHouse() const;
     // Finds an item by its key, selects it, replaces its state and id texts
     // and shows it (for the room commands after their windows close).
-    bool UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText,
-                         const QString &idText);
+    bool UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText, const QString &idText);
 
     // ---- Room information panel ----------------------------------------------
     void ShowHouseInfo(bool automatic = false);

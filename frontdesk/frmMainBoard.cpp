@@ -114,14 +114,13 @@ bool frmMain::LoadHouseList(bool automatic)
     QVector<BoardItem> items;
     items.reserve(rooms.recordCount());
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext()) {
-        const MainRules::ShownState shown = MainRules::RoomShownState(
-            rooms.value(QStringLiteral("State")), rooms.text(QStringLiteral("Other1")), now);
+        const MainRules::ShownState shown = MainRules::RoomShownState(rooms.value(QStringLiteral("State")),
+                                                                      rooms.text(QStringLiteral("Other1")), now);
         if (!MainRules::PassesFilter(m_boardFilter, shown.iconKey))
             continue;
         const QString expenseID = rooms.text(QStringLiteral("ExpenseID"));
         items.append(BoardItem{QStringLiteral("K") + rooms.text(QStringLiteral("theid")),
-                               rooms.text(QStringLiteral("theCode")), shown.iconKey, shown.text, expenseID,
-                               expenseID});
+                               rooms.text(QStringLiteral("theCode")), shown.iconKey, shown.text, expenseID, expenseID});
     }
     lvwThis->setItems(std::move(items));
     if (lvwThis->itemCount() > 0) {
@@ -235,9 +234,9 @@ void frmMain::ShowHouseInfo(bool automatic)
     const QDateTime now = Clock::now();
     Money wareMoney;
     Money houseMoney;
-    RecordSet bill = fExpense().GetByIDCurrency(
-        item.tag, now, wareMoney, houseMoney,
-        automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
+    RecordSet bill = fExpense().GetByIDCurrency(item.tag, now, wareMoney, houseMoney,
+                                                automatic ? fExpense::PlanWarning::OncePerBill
+                                                          : fExpense::PlanWarning::EachTime);
     if (bill.isValid() && !bill.isEmpty()) {
         bill.moveFirst();
         const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
@@ -258,7 +257,7 @@ void frmMain::ShowHouseInfo(bool automatic)
         lblIsUseMinMoney->setText(bill.number(QStringLiteral("IsUseMinMoney")) == 1 ? QStringLiteral("使用")
                                                                                     : QStringLiteral("不使用"));
         lblPayLevelType->setText(bill.number(QStringLiteral("payLevelType")) != 0 ? QStringLiteral("按时间计费")
-                                                                                 : QStringLiteral("固定费率"));
+                                                                                  : QStringLiteral("固定费率"));
     }
     mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false);
 }

@@ -19,15 +19,20 @@ const int WidthsTwips[] = {1440, 1440, 2000, 1440};
 QString cellText(const BoardItem &item, int column)
 {
     switch (column) {
-    case 0: return item.text;
-    case 1: return item.stateText;
-    case 2: return item.idText;
-    default: return QString();
+    case 0:
+        return item.text;
+    case 1:
+        return item.stateText;
+    case 2:
+        return item.idText;
+    default:
+        return QString();
     }
 }
 } // namespace
 
-BoardModel::BoardModel(QObject *parent) : QAbstractTableModel(parent), m_headerIcons(4) {}
+BoardModel::BoardModel(QObject *parent) : QAbstractTableModel(parent), m_headerIcons(4)
+{}
 
 int BoardModel::rowCount(const QModelIndex &parent) const
 {
@@ -127,12 +132,8 @@ void BoardModel::clearHeaderIcons()
 }
 
 RoomBoardList::RoomBoardList(QWidget *parent)
-    : QWidget(parent)
-    , m_model(new BoardModel(this))
-    , m_iconView(new QListView(this))
-    , m_reportView(new QTreeView(this))
-    , m_stack(new QStackedLayout(this))
-    , m_headerArrows(4)
+    : QWidget(parent), m_model(new BoardModel(this)), m_iconView(new QListView(this)),
+      m_reportView(new QTreeView(this)), m_stack(new QStackedLayout(this)), m_headerArrows(4)
 {
     setObjectName(QStringLiteral("lvwThis"));
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -175,8 +176,8 @@ RoomBoardList::RoomBoardList(QWidget *parent)
     m_stack->addWidget(m_reportView);
     setFocusProxy(m_iconView);
 
-    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_iconView),
-                                 static_cast<QAbstractItemView *>(m_reportView)}) {
+    for (QAbstractItemView *v :
+         {static_cast<QAbstractItemView *>(m_iconView), static_cast<QAbstractItemView *>(m_reportView)}) {
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {

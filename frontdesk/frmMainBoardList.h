@@ -13,12 +13,12 @@ class QItemSelectionModel;
 // One room on the board.
 struct BoardItem
 {
-    QString key;       // "K" + TheID
-    QString text;      // the room number
-    QString iconKey;   // "Common", "Use", "Stop", "Reservation", "Lock"
+    QString key; // "K" + TheID
+    QString text; // the room number
+    QString iconKey; // "Common", "Use", "Stop", "Reservation", "Lock"
     QString stateText; // "空闲", "使用", ...
-    QString idText;    // column "相关单据号"
-    QString tag;       // the open bill or the holding reservation
+    QString idText; // column "相关单据号"
+    QString tag; // the open bill or the holding reservation
 };
 
 class BoardModel : public QAbstractTableModel

@@ -63,8 +63,8 @@ int StartupRefreshSeconds(const QString &stored);
 // What leaving the interval box does with its text.
 struct IntervalInput
 {
-    int milliseconds = 0;   // 0: refresh off
-    QString boxText;        // the text the box shows afterwards
+    int milliseconds = 0; // 0: refresh off
+    QString boxText; // the text the box shows afterwards
     bool warnTooShort = false; // "您设置的刷新时间小于3秒，系统将取消自动刷新功能！"
 };
 IntervalInput ReadIntervalBox(const QString &text);

@@ -15,10 +15,10 @@ const QString Statement = QStringLiteral("DRFindPrint");
 
 const QStringList &BillColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("ExpenseID"), QStringLiteral("TheCode"),      QStringLiteral("OpenTime"),
-        QStringLiteral("CustomerNum"), QStringLiteral("OpenOperator"), QStringLiteral("CloseTime"),
-        QStringLiteral("FactPay"),   QStringLiteral("CloseOperator")};
+    static const QStringList columns{QStringLiteral("ExpenseID"),    QStringLiteral("TheCode"),
+                                     QStringLiteral("OpenTime"),     QStringLiteral("CustomerNum"),
+                                     QStringLiteral("OpenOperator"), QStringLiteral("CloseTime"),
+                                     QStringLiteral("FactPay"),      QStringLiteral("CloseOperator")};
     return columns;
 }
 

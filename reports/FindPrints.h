@@ -19,11 +19,11 @@ struct Source
     ReportData bills; // ExpenseID, TheCode, OpenTime, CustomerNum, OpenOperator, CloseTime, FactPay, CloseOperator
     QDateTime start;
     QDateTime end;
-    QString sumNum;          // 顾客数
-    QString sumMoney;        // 实收合计 of the bills
-    QString cashPay;         // 实收现金
-    QString sumChongzhi;     // 储卡支付
-    QString sumFreePay;      // 赠券支付
+    QString sumNum; // 顾客数
+    QString sumMoney; // 实收合计 of the bills
+    QString cashPay; // 实收现金
+    QString sumChongzhi; // 储卡支付
+    QString sumFreePay; // 赠券支付
     QString sumMoneyOutSale; // 实收金额 of the counter sales
 };
 

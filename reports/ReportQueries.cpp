@@ -67,8 +67,8 @@ bool IncomeSales(const SqlCondition &period, const RowFn &row)
                       period.params, row);
 }
 
-bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period,
-                 const QString &stateCondition, QVector<ChartGroup> &out)
+bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+                 QVector<ChartGroup> &out)
 {
     out.clear();
     QString key;
@@ -92,13 +92,11 @@ bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
                                  ExactSumRawSql(QStringLiteral("factpay")), ExactSumRawSql(QStringLiteral("Income")),
                                  table, period.text, counterSales ? QString() : stateCondition);
     return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
-        out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)),
-                              rawMoney(q.value(3))});
+        out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)), rawMoney(q.value(3))});
     });
 }
 
-bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end,
-               QVector<RankRow> &out)
+bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out)
 {
     out.clear();
     const QString d = counterSales ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
@@ -130,8 +128,7 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
     });
 }
 
-bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee,
-                    QVector<RankRow> &out)
+bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out)
 {
     out.clear();
     // The lines of the bills closed in the period, summed per goods item and
@@ -190,8 +187,7 @@ bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cash
 {
     return ZRmdDbAccess::UpdateTable(counterSale ? QStringLiteral("Outsale") : QStringLiteral("Expense"),
                                      QStringLiteral("CheckForm='Y'"),
-                                     QStringLiteral("ExpenseID=? AND ") + UncheckedCondition,
-                                     {expenseID, cashier})
+                                     QStringLiteral("ExpenseID=? AND ") + UncheckedCondition, {expenseID, cashier})
         == 1;
 }
 
@@ -206,8 +202,7 @@ void AddReconciliation(const QString &cashier, Money money, const QDateTime &whe
 
 bool Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
 {
-    QString sql = QStringLiteral("SELECT theid, theDate, ShouyinName, theMoney FROM Shouyininfo WHERE ")
-        + period.text;
+    QString sql = QStringLiteral("SELECT theid, theDate, ShouyinName, theMoney FROM Shouyininfo WHERE ") + period.text;
     Params params = period.params;
     if (!cashierPart.isEmpty()) {
         sql += QStringLiteral(" AND shouyinName LIKE ?");

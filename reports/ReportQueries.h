@@ -18,9 +18,25 @@ using PeriodRules::SqlCondition;
 // ---- Business query -------------------------------------------------------
 
 enum FindBillColumn {
-    FbExpenseID, FbMarkerCode, FbTheCode, FbEmployeeName, FbOpenTime, FbOpenOperator, FbCloseTime,
-    FbCloseOperator, FbCustomerNum, FbStartMoney, FbVoucherState, FbTheMoney, FbOughtMoney, FbFactPay,
-    FbCashPay, FbChongzhiPay, FbFreePay, FbDescription, FbCloseDesc
+    FbExpenseID,
+    FbMarkerCode,
+    FbTheCode,
+    FbEmployeeName,
+    FbOpenTime,
+    FbOpenOperator,
+    FbCloseTime,
+    FbCloseOperator,
+    FbCustomerNum,
+    FbStartMoney,
+    FbVoucherState,
+    FbTheMoney,
+    FbOughtMoney,
+    FbFactPay,
+    FbCashPay,
+    FbChongzhiPay,
+    FbFreePay,
+    FbDescription,
+    FbCloseDesc
 };
 // Bills closed in the period (on Expense.CloseTime), narrowed by a state
 // condition of PeriodRules::BillStateCondition; with the room's code.
@@ -33,8 +49,18 @@ bool FindSales(const SqlCondition &period, const RowFn &row);
 // ---- Profit ---------------------------------------------------------------
 
 enum IncomeBillColumn {
-    IbExpenseID, IbOpenTime, IbCloseTime, IbCloseOperator, IbCustomerNum, IbVoucherState, IbStartMoney,
-    IbTheMoney, IbOughtMoney, IbFactPay, IbIncome, IbCloseDesc
+    IbExpenseID,
+    IbOpenTime,
+    IbCloseTime,
+    IbCloseOperator,
+    IbCustomerNum,
+    IbVoucherState,
+    IbStartMoney,
+    IbTheMoney,
+    IbOughtMoney,
+    IbFactPay,
+    IbIncome,
+    IbCloseDesc
 };
 // Bills closed in the period, by opening time.
 bool IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
@@ -57,29 +83,27 @@ struct ChartGroup
 // order. Day keys are dates ("2026-03-05"), week keys the week of the year
 // (weeks from Sunday, week 1 holding 1 January), month keys 1..12; week and
 // month keys carry no year. `period` is made on "CloseTime" of the table.
-bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period,
-                 const QString &stateCondition, QVector<ChartGroup> &out);
+bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+                 QVector<ChartGroup> &out);
 
 // ---- Sales ranking --------------------------------------------------------
 
 struct RankRow
 {
-    QString key;  // goods or type key
+    QString key; // goods or type key
     QString name; // goods or type name
-    Money num;    // quantities are exact decimals of four places, like money
+    Money num; // quantities are exact decimals of four places, like money
     Money oughtMoney;
-    Money tiCheng;    // commission ranking only
+    Money tiCheng; // commission ranking only
     QString employee; // commission ranking only
 };
 // Goods of room-bill (or counter-sale) lines entered in [start, end), not
 // deleted, by goods or by type; the largest quantity first, then the larger
 // amount.
-bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end,
-               QVector<RankRow> &out);
+bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out);
 // Commission per goods item and employee over the lines of bills closed in
 // [start, end); `employee` empty for all.
-bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee,
-                    QVector<RankRow> &out);
+bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out);
 
 // ---- Cashier reconciliation -----------------------------------------------
 

@@ -33,10 +33,11 @@ PeriodFrame::Frame reorderFrame()
 
 void rankingColumns(ListView *list)
 {
-    PeriodFrame::AddColumns(list, {{"Rank", "排名", 2500},
-                                     {"WareName", "商品及服务名称", 2000},
-                                     {"Num", "消费数量", 2000},
-                                     {"OughtMoney", "消费金额", 3000}});
+    PeriodFrame::AddColumns(list,
+                            {{"Rank", "排名", 2500},
+                             {"WareName", "商品及服务名称", 2000},
+                             {"Num", "消费数量", 2000},
+                             {"OughtMoney", "消费金额", 3000}});
 }
 
 } // namespace
@@ -110,12 +111,13 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     v->addLayout(row);
     lvwSteward = new ListView(page);
     lvwSteward->setObjectName(QStringLiteral("lvwSteward"));
-    AddColumns(lvwSteward, {{"Rank", "排名", 2500},
-                            {"WareName", "商品及服务名称", 2000},
-                            {"Num", "消费数量", 2000},
-                            {"OughtMoney", "消费金额", 3000},
-                            {"Other1", "提成员工", 3000},
-                            {"TiChengMoney", "提成", 1440}});
+    AddColumns(lvwSteward,
+               {{"Rank", "排名", 2500},
+                {"WareName", "商品及服务名称", 2000},
+                {"Num", "消费数量", 2000},
+                {"OughtMoney", "消费金额", 3000},
+                {"Other1", "提成员工", 3000},
+                {"TiChengMoney", "提成", 1440}});
     PrepareList(lvwSteward, true);
     v->addWidget(lvwSteward, 1);
     tabThis->addTab(page, QStringLiteral("服务员提成排行"));
@@ -127,8 +129,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     // Each step of the preparation stands on its own.
     try {
         mdThisSql::LoadEmployeeCombo(cboEmployee);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QString frmBusReorder::tabTag(int index) const
@@ -176,8 +177,7 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
     list->beginUpdate();
     int rank = 0;
     for (const ReportQueries::RankRow &r : rows)
-        list->addItem(QStringList{Padded(QString::number(++rank)), r.name,
-                                  Padded(ReportCells::HashDecimals(r.num)),
+        list->addItem(QStringList{Padded(QString::number(++rank)), r.name, Padded(ReportCells::HashDecimals(r.num)),
                                   Padded(ReportCells::HashDecimals(r.oughtMoney))},
                       QStringLiteral("K") + r.key);
     list->endUpdate();
@@ -194,9 +194,9 @@ void frmBusReorder::LoadSteward()
     lvwSteward->beginUpdate();
     int rank = 0;
     for (const ReportQueries::RankRow &r : rows) {
-        lvwSteward->addItem(QStringList{Padded(QString::number(++rank)), r.name,
-                                        Padded(ReportCells::Fixed2(r.num)), Padded(ReportCells::Fixed2(r.oughtMoney)),
-                                        r.employee, Padded(ReportCells::Fixed2(r.tiCheng))});
+        lvwSteward->addItem(QStringList{Padded(QString::number(++rank)), r.name, Padded(ReportCells::Fixed2(r.num)),
+                                        Padded(ReportCells::Fixed2(r.oughtMoney)), r.employee,
+                                        Padded(ReportCells::Fixed2(r.tiCheng))});
         money += r.oughtMoney;
         commission += r.tiCheng;
     }

@@ -27,14 +27,14 @@ public:
     QString tabTag(int index) const;
 
     QTabWidget *tabThis;
-    QRadioButton *optWare[2];    // tab 1: 显示商品, 显示分类
+    QRadioButton *optWare[2]; // tab 1: 显示商品, 显示分类
     QRadioButton *optOutsale[2]; // tab 2
     ListView *lvwWare;
     ListView *lvwOutsale;
     ListView *lvwSteward;
     QComboBox *cboEmployee;
     QLineEdit *txtTiCheng; // 提成合计
-    QLineEdit *txtMoney;   // 金额合计
+    QLineEdit *txtMoney; // 金额合计
 
 protected:
     ListView *ExportList() override;

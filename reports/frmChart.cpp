@@ -88,10 +88,11 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
     body()->addWidget(ctbThis, 1);
     lvwExpense = new ListView;
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    AddColumns(lvwExpense, {{"CloseTime", "结账日期", 1750},
-                            {"ExpenseMoney", "消费金额", 2000},
-                            {"FactPay", "结帐金额", 2000},
-                            {"Income", "利润情况", 2000}});
+    AddColumns(lvwExpense,
+               {{"CloseTime", "结账日期", 1750},
+                {"ExpenseMoney", "消费金额", 2000},
+                {"FactPay", "结帐金额", 2000},
+                {"Income", "利润情况", 2000}});
     lvwExpense->setClickSorts(false);
     lvwExpense->clearSortArrows();
     ctbThis->addTab(lvwExpense, QStringLiteral("列表"));
@@ -107,16 +108,15 @@ void frmChart::LoadExpense()
     lvwExpense->clearItems();
     const bool counter = optSaleType[1]->isChecked();
     const ReportQueries::ChartGrouping grouping = optType[2]->isChecked() ? ReportQueries::ChartGrouping::Month
-        : optType[1]->isChecked()                                          ? ReportQueries::ChartGrouping::Week
-                                                                           : ReportQueries::ChartGrouping::Day;
+        : optType[1]->isChecked()                                         ? ReportQueries::ChartGrouping::Week
+                                                                          : ReportQueries::ChartGrouping::Day;
     const QString table = counter ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     QVector<ReportQueries::ChartGroup> groups;
-    const bool ok = ReportQueries::ChartGroups(counter, grouping,
-                                               PeriodCondition(table + QStringLiteral(".CloseTime")),
+    const bool ok = ReportQueries::ChartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
                                                counter ? QString() : StateCondition(), groups);
     if (!ok) {
-        ZRmdCommon::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"),
-                                        objectName(), ZRmdCommon::ErrorPlace::Form);
+        ZRmdCommon::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName(),
+                                        ZRmdCommon::ErrorPlace::Form);
         return;
     }
     lvwExpense->beginUpdate();

@@ -22,7 +22,7 @@ public:
     void FindData() override { LoadExpense(); }
     void LoadExpense();
 
-    QRadioButton *optType[3];     // 日线, 周线, 月线
+    QRadioButton *optType[3]; // 日线, 周线, 月线
     QRadioButton *optSaleType[2]; // 包厢, 外卖
     QPushButton *chkShowAll; // a toggle button, changes nothing
     QPushButton *cmdClose;

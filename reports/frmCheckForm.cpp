@@ -69,20 +69,22 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     lvwExpense = new ListView;
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    PeriodFrame::AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1800},
-                                         {"markerCode", "手工单号", 1440},
-                                         {"CloseTime", "结帐时间", 1500},
-                                         {"factpay", "实收合计", 1800},
-                                         {"CashPay", "实收现金", 1440},
-                                         {"freepay", "赠券支付", 1440}});
+    PeriodFrame::AddColumns(lvwExpense,
+                            {{"ExpenseID", "消费单号", 1800},
+                             {"markerCode", "手工单号", 1440},
+                             {"CloseTime", "结帐时间", 1500},
+                             {"factpay", "实收合计", 1800},
+                             {"CashPay", "实收现金", 1440},
+                             {"freepay", "赠券支付", 1440}});
     addList(lvwExpense);
     ctbThis->addTab(lvwExpense, QStringLiteral("包厢情况"));
     lvwOutsale = new ListView;
     lvwOutsale->setObjectName(QStringLiteral("lvwOutsale"));
-    PeriodFrame::AddColumns(lvwOutsale, {{"ExpenseID", "消费单号", 1800},
-                                         {"CloseTime", "结帐时间", 1500},
-                                         {"factpay", "实收合计", 1800},
-                                         {"CashPay", "实收现金", 1440}});
+    PeriodFrame::AddColumns(lvwOutsale,
+                            {{"ExpenseID", "消费单号", 1800},
+                             {"CloseTime", "结帐时间", 1500},
+                             {"factpay", "实收合计", 1800},
+                             {"CashPay", "实收现金", 1440}});
     addList(lvwOutsale);
     for (ListView *list : {lvwExpense, lvwOutsale})
         list->setHeaderArrow(0, QStringLiteral("Ascending"));

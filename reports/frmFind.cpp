@@ -77,16 +77,26 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     auto *split0 = new QSplitter(Qt::Vertical, page0);
     lvwExpense = new ListView(split0);
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},   {"markerCode", "手工单号", 1440},
-                            {"TheCode", "包厢号", 1100},       {"employeename", "服务员", 1440},
-                            {"OpenTime", "开单时间", 1500},    {"openOperator", "开单人", 1000},
-                            {"CloseTime", "结帐时间", 1500},   {"CloseOperator", "结帐人", 1000},
-                            {"CustomerNum", "顾客数", 1000},   {"StartMoney", "门票", 1000},
-                            {"VoucherState", "支付状态", 1200}, {"theMoney", "包厢费", 1440},
-                            {"oughtMoney", "应收金额", 1200},  {"factpay", "实收合计", 1200},
-                            {"CashPay", "实收现金", 1200},     {"chongzhipay", "储卡支付", 1200},
-                            {"freepay", "赠券支付", 1200},     {"Description", "开单备注", 1440},
-                            {"CloseDesc", "结帐备注", 1440}});
+    AddColumns(lvwExpense,
+               {{"ExpenseID", "消费单号", 1750},
+                {"markerCode", "手工单号", 1440},
+                {"TheCode", "包厢号", 1100},
+                {"employeename", "服务员", 1440},
+                {"OpenTime", "开单时间", 1500},
+                {"openOperator", "开单人", 1000},
+                {"CloseTime", "结帐时间", 1500},
+                {"CloseOperator", "结帐人", 1000},
+                {"CustomerNum", "顾客数", 1000},
+                {"StartMoney", "门票", 1000},
+                {"VoucherState", "支付状态", 1200},
+                {"theMoney", "包厢费", 1440},
+                {"oughtMoney", "应收金额", 1200},
+                {"factpay", "实收合计", 1200},
+                {"CashPay", "实收现金", 1200},
+                {"chongzhipay", "储卡支付", 1200},
+                {"freepay", "赠券支付", 1200},
+                {"Description", "开单备注", 1440},
+                {"CloseDesc", "结帐备注", 1440}});
     PrepareList(lvwExpense, false);
     lvwDetail = new ListView(split0);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
@@ -112,12 +122,13 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     auto *split1 = new QSplitter(Qt::Vertical, page1);
     lvwOutSale = new ListView(split1);
     lvwOutSale->setObjectName(QStringLiteral("lvwOutSale"));
-    AddColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
-                            {"OpenTime", "销售时间", 1500},
-                            {"openOperator", "开单人", 1000},
-                            {"oughtMoney", "应收金额", 1200},
-                            {"factpay", "实收金额", 1200},
-                            {"Description", "备注", 3000}});
+    AddColumns(lvwOutSale,
+               {{"ExpenseID", "消费单号", 1750},
+                {"OpenTime", "销售时间", 1500},
+                {"openOperator", "开单人", 1000},
+                {"oughtMoney", "应收金额", 1200},
+                {"factpay", "实收金额", 1200},
+                {"Description", "备注", 3000}});
     PrepareList(lvwOutSale, false);
     lvwOutSaleDetail = new ListView(split1);
     lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
@@ -127,8 +138,8 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     v1->addWidget(split1, 1);
     auto *bar1 = new QHBoxLayout;
     lblSumMoneyOutsale = AddTotalBox(bar1, QStringLiteral("实收金额"), QStringLiteral("lblSumMoneyOutsale"));
-    lblSumExpenseMoneyOutsale =
-        AddTotalBox(bar1, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoneyOutsale"));
+    lblSumExpenseMoneyOutsale = AddTotalBox(bar1, QStringLiteral("应收金额"),
+                                            QStringLiteral("lblSumExpenseMoneyOutsale"));
     bar1->addStretch(1);
     v1->addLayout(bar1);
     ctbThis->addTab(page1, QStringLiteral("外卖情况"));
@@ -145,8 +156,11 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
 
 void frmFind::setDesignLineColumns(ListView *list)
 {
-    AddColumns(list, {{"WareName", "消费项目", 1750}, {"num", "数量", 600}, {"Price", "单价", 800},
-                      {"operatorname", "记帐人", 1440}});
+    AddColumns(list,
+               {{"WareName", "消费项目", 1750},
+                {"num", "数量", 600},
+                {"Price", "单价", 800},
+                {"operatorname", "记帐人", 1440}});
 }
 
 ListView *frmFind::ExportList()
@@ -162,8 +176,8 @@ void frmFind::FindData()
 
 void frmFind::LoadExpense()
 {
-    for (QLabel *l : {lblSumNum, lblSumStartMoney, lblSumMoney, lblCashPay, lblSumChongzhi, lblSumFreePay,
-                      lblSumExpenseMoney})
+    for (QLabel *l :
+         {lblSumNum, lblSumStartMoney, lblSumMoney, lblCashPay, lblSumChongzhi, lblSumFreePay, lblSumExpenseMoney})
         l->clear();
     lvwExpense->clearItems();
     lvwDetail->clearItems();
@@ -192,11 +206,10 @@ void frmFind::LoadExpense()
         lvwExpense->addItem(QStringList{id, q.value(FbMarkerCode).toString(), q.value(FbTheCode).toString(),
                                         q.value(FbEmployeeName).toString(), MinuteCell(open),
                                         q.value(FbOpenOperator).toString(), MinuteCell(close),
-                                        q.value(FbCloseOperator).toString(), numText,
-                                        NumberCell(q.value(FbStartMoney)), VoucherStateText(q.value(FbVoucherState)),
-                                        Fixed2(theMoney), Fixed2(o), Fixed2(f), Fixed2(c), Fixed2(card),
-                                        Fixed2(coupon), q.value(FbDescription).toString(),
-                                        q.value(FbCloseDesc).toString()},
+                                        q.value(FbCloseOperator).toString(), numText, NumberCell(q.value(FbStartMoney)),
+                                        VoucherStateText(q.value(FbVoucherState)), Fixed2(theMoney), Fixed2(o),
+                                        Fixed2(f), Fixed2(c), Fixed2(card), Fixed2(coupon),
+                                        q.value(FbDescription).toString(), q.value(FbCloseDesc).toString()},
                             QStringLiteral("K") + id);
         // A whole number is added as it is; reading it back from its text
         // gives the same and costs most of a row.
@@ -236,20 +249,18 @@ void frmFind::LoadOutsale()
     lvwOutSaleDetail->clearItems();
     Money factPay, ought;
     lvwOutSale->beginUpdate();
-    const bool ok = ReportQueries::FindSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")),
-                                             [&](const QSqlQuery &q) {
-                                                 using namespace ReportQueries;
-                                                 const Money o = Money::fromVariant(q.value(FsOughtMoney));
-                                                 const Money f = Money::fromVariant(q.value(FsFactPay));
-                                                 const QString id = q.value(FsExpenseID).toString();
-                                                 lvwOutSale->addItem(
-                                                     QStringList{id, MinuteCell(q.value(FsOpenTime)),
-                                                                 q.value(FsOpenOperator).toString(), Fixed2(o),
-                                                                 Fixed2(f), q.value(FsDescription).toString()},
-                                                     QStringLiteral("K") + id);
-                                                 factPay += f;
-                                                 ought += o;
-                                             });
+    const bool ok = ReportQueries::FindSales(
+        PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money o = Money::fromVariant(q.value(FsOughtMoney));
+            const Money f = Money::fromVariant(q.value(FsFactPay));
+            const QString id = q.value(FsExpenseID).toString();
+            lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(FsOpenTime)), q.value(FsOpenOperator).toString(),
+                                            Fixed2(o), Fixed2(f), q.value(FsDescription).toString()},
+                                QStringLiteral("K") + id);
+            factPay += f;
+            ought += o;
+        });
     lvwOutSale->endUpdate();
     if (!ok) {
         reportFailedQuery(QStringLiteral("LoadOutsale"));

@@ -35,9 +35,25 @@ public:
     FindPrints::Source printSource() const;
 
     enum ExpenseColumn {
-        ColExpenseID, ColMarkerCode, ColTheCode, ColEmployee, ColOpenTime, ColOpenOperator, ColCloseTime,
-        ColCloseOperator, ColCustomerNum, ColStartMoney, ColVoucherState, ColTheMoney, ColOughtMoney,
-        ColFactPay, ColCashPay, ColChongzhiPay, ColFreePay, ColDescription, ColCloseDesc
+        ColExpenseID,
+        ColMarkerCode,
+        ColTheCode,
+        ColEmployee,
+        ColOpenTime,
+        ColOpenOperator,
+        ColCloseTime,
+        ColCloseOperator,
+        ColCustomerNum,
+        ColStartMoney,
+        ColVoucherState,
+        ColTheMoney,
+        ColOughtMoney,
+        ColFactPay,
+        ColCashPay,
+        ColChongzhiPay,
+        ColFreePay,
+        ColDescription,
+        ColCloseDesc
     };
 
     QCheckBox *chkShowAll;

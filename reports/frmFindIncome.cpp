@@ -60,12 +60,19 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
 
     QHBoxLayout *bar = nullptr;
     ctbThis->addTab(page(lvwExpense, "lvwExpense", bar), QStringLiteral("包厢情况"));
-    AddColumns(lvwExpense, {{"ExpenseID", "消费单号", 1750},  {"OpenTime", "开单时间", 1500},
-                            {"CloseTime", "结帐时间", 1500},  {"CloseOperator", "结帐人", 1440},
-                            {"CustomerNum", "顾客人数", 1300}, {"VoucherState", "支付状态", 1440},
-                            {"StartMoney", "门票", 1200},     {"theMoney", "包厢费", 1440},
-                            {"oughtMoney", "应收金额", 1000}, {"factpay", "实收金额", 1000},
-                            {"Income", "营业利润", 1440},     {"CloseDesc", "结帐备注", 1440}});
+    AddColumns(lvwExpense,
+               {{"ExpenseID", "消费单号", 1750},
+                {"OpenTime", "开单时间", 1500},
+                {"CloseTime", "结帐时间", 1500},
+                {"CloseOperator", "结帐人", 1440},
+                {"CustomerNum", "顾客人数", 1300},
+                {"VoucherState", "支付状态", 1440},
+                {"StartMoney", "门票", 1200},
+                {"theMoney", "包厢费", 1440},
+                {"oughtMoney", "应收金额", 1000},
+                {"factpay", "实收金额", 1000},
+                {"Income", "营业利润", 1440},
+                {"CloseDesc", "结帐备注", 1440}});
     PrepareList(lvwExpense, true);
     lblStartMoney = AddTotalBox(bar, QStringLiteral("门票:"), QStringLiteral("lblStartMoney"));
     lblTheMoney = AddTotalBox(bar, QStringLiteral("包厢费:"), QStringLiteral("lblTheMoney"));
@@ -75,13 +82,14 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
     bar->addStretch(1);
 
     ctbThis->addTab(page(lvwOutSale, "lvwOutSale", bar), QStringLiteral("外卖情况"));
-    AddColumns(lvwOutSale, {{"ExpenseID", "消费单号", 1750},
-                            {"CloseTime", "结帐时间", 1500},
-                            {"CloseOperator", "收银员", 1440},
-                            {"oughtMoney", "应收金额", 2000},
-                            {"factpay", "实收金额", 2000},
-                            {"Income", "营业利润", 2000},
-                            {"Description", "结帐备注", 3000}});
+    AddColumns(lvwOutSale,
+               {{"ExpenseID", "消费单号", 1750},
+                {"CloseTime", "结帐时间", 1500},
+                {"CloseOperator", "收银员", 1440},
+                {"oughtMoney", "应收金额", 2000},
+                {"factpay", "实收金额", 2000},
+                {"Income", "营业利润", 2000},
+                {"Description", "结帐备注", 3000}});
     PrepareList(lvwOutSale, true);
     lblOughtMoneyOutSale = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoneyOutSale"));
     lblFactPayOutSale = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));

@@ -49,10 +49,11 @@ frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), pa
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
-    AddColumns(lvwThis, {{"theDate", "结帐时间", 2000},
-                         {"ShouyinName", "收银员", 1500},
-                         {"theMoney", "金额", 2800},
-                         {"blank", "", 1440}});
+    AddColumns(lvwThis,
+               {{"theDate", "结帐时间", 2000},
+                {"ShouyinName", "收银员", 1500},
+                {"theMoney", "金额", 2800},
+                {"blank", "", 1440}});
     PrepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
     auto *bar = new QHBoxLayout;
@@ -75,8 +76,8 @@ void frmShouyinInfo::FindData()
         PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const Money m = Money::fromVariant(q.value(HiTheMoney));
-            lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)),
-                                         q.value(HiShouyinName).toString(), ReportCells::Fixed2(m), QString()},
+            lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)), q.value(HiShouyinName).toString(),
+                                         ReportCells::Fixed2(m), QString()},
                              QStringLiteral("K") + q.value(HiTheID).toString());
             total += m;
         });

@@ -1,8 +1,8 @@
 #include "BillLines.h"
 
 #include "DbAccess.h"
-#include "FormControl.h"
 #include "Dialogs.h"
+#include "FormControl.h"
 #include "ListView.h"
 #include "Money.h"
 #include "RoomCharge.h"
@@ -32,8 +32,8 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
-        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption,
-                                        ZRmdDB::TwipsToPixels(c.twips), c.alignment);
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, ZRmdDB::TwipsToPixels(c.twips),
+                                        c.alignment);
         list->setColumnWidth(col, ZRmdDB::TwipsToPixels(c.twips));
     }
     // The first column is the sort column, but rows stay in the query's order.
@@ -47,8 +47,8 @@ QStringList defaultCalculators()
 #ifdef Q_OS_WIN
     return {QStringLiteral("calc.exe")};
 #endif
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-            QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
 }
 
 QStringList &calculators()
@@ -62,9 +62,10 @@ QStringList defaultEditors()
 #ifdef Q_OS_WIN
     return {QStringLiteral("notepad.exe")};
 #endif
-    return {QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
-            QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("xed"),
-            QStringLiteral("pluma"), QStringLiteral("leafpad")};
+    return {QStringLiteral("gedit"),    QStringLiteral("gnome-text-editor"),
+            QStringLiteral("kate"),     QStringLiteral("kwrite"),
+            QStringLiteral("mousepad"), QStringLiteral("xed"),
+            QStringLiteral("pluma"),    QStringLiteral("leafpad")};
 }
 
 QStringList &editors()
@@ -100,14 +101,15 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
     sql += QStringLiteral(" ORDER BY ExpenseDetail.ExpenseTime DESC, ExpenseDetail.DetailID DESC");
     RecordSet rs = GetRecordSet(sql, Params{expenseID});
 
-    prepareList(list, {{"WareName", QStringLiteral("消费项目"), 1600, Left},
-                       {"num", QStringLiteral("数量"), 600, Right},
-                       {"Price", QStringLiteral("单价"), 1000, Right},
-                       {"oughtMoney", QStringLiteral("金额"), 1300, Right},
-                       {"Other1", QStringLiteral("提成员工"), 950, Left},
-                       {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
-                       {"operatorname", QStringLiteral("记帐人"), 1000, Left},
-                       {"thisCode", QStringLiteral("本次单号"), 0, Left}});
+    prepareList(list,
+                {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                 {"num", QStringLiteral("数量"), 600, Right},
+                 {"Price", QStringLiteral("单价"), 1000, Right},
+                 {"oughtMoney", QStringLiteral("金额"), 1300, Right},
+                 {"Other1", QStringLiteral("提成员工"), 950, Left},
+                 {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
+                 {"operatorname", QStringLiteral("记帐人"), 1000, Left},
+                 {"thisCode", QStringLiteral("本次单号"), 0, Left}});
     if (!rs.isValid() || rs.isEmpty())
         return;
 
@@ -141,17 +143,17 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
                        "ORDER BY Ware.WareName COLLATE PINYIN"),
         Params{outsaleID});
 
-    prepareList(list, {{"WareName", QStringLiteral("消费项目"), 1600, Left},
-                       {"num", QStringLiteral("数量"), 1000, Right},
-                       {"Price", QStringLiteral("单价"), 1000, Right},
-                       {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
+    prepareList(list,
+                {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                 {"num", QStringLiteral("数量"), 1000, Right},
+                 {"Price", QStringLiteral("单价"), 1000, Right},
+                 {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
     if (!rs.isValid() || rs.isEmpty())
         return;
 
     list->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        list->addItem(QStringList{rs.text(QStringLiteral("WareName")),
-                                  QuantityText(rs.number(QStringLiteral("num"))),
+        list->addItem(QStringList{rs.text(QStringLiteral("WareName")), QuantityText(rs.number(QStringLiteral("num"))),
                                   rs.money(QStringLiteral("Price")).toString(2),
                                   rs.money(QStringLiteral("oughtMoney")).toString(2)},
                       QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));

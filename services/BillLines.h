@@ -69,8 +69,8 @@ inline const QString NoCalculatorText = QStringLiteral(
     "请检查您的Windows系统是否安装了计算器，如果没有安装，请在系统“控制面板”的“添加/删除程序”中进行安装。");
 inline const QString NoEditorText = QStringLiteral("没有找到记事本程序，请检查您的Windows系统是否安装了记事本。");
 #else
-inline const QString NoCalculatorText = QStringLiteral(
-    "没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt install gnome-calculator），然后再试。");
+inline const QString NoCalculatorText = QStringLiteral("没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终"
+                                                       "端中执行 sudo apt install gnome-calculator），然后再试。");
 inline const QString NoEditorText = QStringLiteral(
     "没有找到文本编辑器。请用系统的软件管理安装一个文本编辑器（例如在终端中执行 sudo apt install gedit），然后再试。");
 #endif

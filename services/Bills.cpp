@@ -208,8 +208,8 @@ MergeResult Merge(const Merging &m)
         return rs;
     };
     const QString roomInUse = QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?");
-    const QString openBill =
-        QStringLiteral("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE State = 1 AND ExpenseID = ?");
+    const QString openBill = QStringLiteral(
+        "SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE State = 1 AND ExpenseID = ?");
 
     const RecordSet merged = read(roomInUse, m.mergedCode);
     if (merged.isEmpty())

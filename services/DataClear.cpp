@@ -26,8 +26,8 @@ struct Statement
 QVector<Statement> businessStatements()
 {
     QVector<Statement> out;
-    for (const char *table : {"ExpenseDetail", "Expense", "Reservation", "WareInList", "WareIn",
-                              "OutsaleDetail", "Outsale", "Shouyininfo", "WareLossList", "WareLoss"})
+    for (const char *table : {"ExpenseDetail", "Expense", "Reservation", "WareInList", "WareIn", "OutsaleDetail",
+                              "Outsale", "Shouyininfo", "WareLossList", "WareLoss"})
         out.append({QStringLiteral("DELETE FROM ") + QLatin1String(table)});
     out.append({QStringLiteral("UPDATE The SET State = 0, ExpenseID = ''")});
     out.append({QStringLiteral("UPDATE Ware SET nowNum = 0")});
@@ -46,8 +46,7 @@ QVector<Statement> masterStatements()
     return out;
 }
 
-const QString ClearErrorContext =
-    QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！");
+const QString ClearErrorContext = QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！");
 
 } // namespace
 
@@ -76,8 +75,7 @@ qint64 DeleteSystemData(bool full, bool *ok)
 
 bool ClearSystemData(bool full)
 {
-    const auto answer = Dialogs::message(QMessageBox::Warning,
-                                         QStringLiteral("您打算清除系统中的所有数据吗？"),
+    const auto answer = Dialogs::message(QMessageBox::Warning, QStringLiteral("您打算清除系统中的所有数据吗？"),
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return false;
@@ -99,8 +97,8 @@ bool ClearPassword(const QString &memberCode)
     try {
         return MemberCards::SetPassword(memberCode, QString());
     } catch (const DbError &error) {
-        ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"),
-                                        QStringLiteral("mdThisSql"), ZRmdCommon::ErrorPlace::Module);
+        ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
+                                        ZRmdCommon::ErrorPlace::Module);
     }
     return false;
 }

@@ -26,8 +26,8 @@ QString LogResultText(bool succeeded)
     return succeeded ? QStringLiteral("成功") : QStringLiteral("失败");
 }
 
-void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module,
-               const QString &action, int kind, bool succeeded, const QString &content)
+void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+               int kind, bool succeeded, const QString &content)
 {
     if (!ZRmdDbAccess::IsOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
@@ -43,8 +43,8 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
          LogResultText(succeeded), text(content)});
 }
 
-void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
-              const QString &action, int kind, bool succeeded, const QString &content)
+void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+              int kind, bool succeeded, const QString &content)
 {
     try {
         if (!ZRmdDbAccess::IsOpen())
@@ -88,7 +88,8 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
     // More days than the calendar reaches back keep everything.
     if (!cutDay.isValid() || cutDay.year() < 1900)
         return 0;
-    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {toDbText(QDateTime(cutDay, QTime(0, 0)))});
+    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"),
+                      {toDbText(QDateTime(cutDay, QTime(0, 0)))});
 }
 
 } // namespace mdThis

@@ -11,13 +11,13 @@ enum LogKind { LogAdd = 1, LogChange = 2, LogDelete = 3, LogOther = 4 };
 // Adds one row to the operation log (s_log) on the current connection, inside
 // the caller's transaction when one is open. Never interrupts its caller: a
 // failed write is dropped silently. The time is stored to the minute.
-void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module,
-              const QString &action, int kind, bool succeeded, const QString &content);
+void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+              int kind, bool succeeded, const QString &content);
 
 // The same row for a save that must not commit without it: raises DbError
 // when the row cannot be written, so the caller's transaction rolls back.
-void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module,
-               const QString &action, int kind, bool succeeded, const QString &content);
+void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+               int kind, bool succeeded, const QString &content);
 
 // Prunes the log by its retention settings (texts as stored): logType not 0
 // keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the

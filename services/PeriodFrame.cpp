@@ -172,8 +172,8 @@ void PeriodFrame::loadTitleBand()
     const QString file = ZRmdMain::AppFile(QStringLiteral("Image/TitleBg.gif"));
     if (!QFile::exists(file) || !QImageReader(file).canRead())
         return;
-    picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }")
-                                .arg(file));
+    picTitle->setStyleSheet(
+        QStringLiteral("QFrame#picTitle { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(file));
 }
 
 void PeriodFrame::addBandButton(QPushButton *button)
@@ -232,8 +232,7 @@ PeriodRules::SqlCondition PeriodFrame::PeriodCondition(const QString &column) co
 
 bool PeriodFrame::stateTicked(int item) const
 {
-    return lstState && item >= 0 && item < lstState->count()
-        && lstState->item(item)->checkState() == Qt::Checked;
+    return lstState && item >= 0 && item < lstState->count() && lstState->item(item)->checkState() == Qt::Checked;
 }
 
 void PeriodFrame::setStateTicked(int item, bool ticked)

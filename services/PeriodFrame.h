@@ -34,17 +34,17 @@ public:
     enum class StateList {
         None,
         Bills, // 现结帐单, 免费帐单 , 挂帐帐单
-        Chart  // the first two only, with the chart's conditions
+        Chart // the first two only, with the chart's conditions
     };
     enum class Export {
         TextThenExcel, // pop-up: text entry first
         ExcelThenText, // pop-up: spreadsheet entry first
-        ExcelDirect,   // a click exports the list straight to a spreadsheet
-        None           // the button is hidden
+        ExcelDirect, // a click exports the list straight to a spreadsheet
+        None // the button is hidden
     };
     struct Frame
     {
-        QString name;  // objectName, e.g. "frmFind"
+        QString name; // objectName, e.g. "frmFind"
         QString title; // window caption
         QString periodLabel = QStringLiteral("统计时间:");
         QStringList dayCaptions{QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月")};
@@ -58,8 +58,8 @@ public:
         Export exportKind = Export::TextThenExcel;
         QString exportTextCaption = QStringLiteral("导出为文本文件");
         QString exportExcelCaption = QStringLiteral("导出为Excel文件");
-        bool titleBand = false;    // Image/TitleBg.gif behind the band
-        bool equalityRule = true;  // equal start and end match that minute
+        bool titleBand = false; // Image/TitleBg.gif behind the band
+        bool equalityRule = true; // equal start and end match that minute
         bool maximised = true;
     };
 

@@ -5,8 +5,7 @@
 
 namespace PeriodRules {
 
-SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end,
-                             bool equalityRule)
+SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end, bool equalityRule)
 {
     const Period::Condition c = Period::condition(column, start, end, !equalityRule);
     return {c.sql, c.params};
@@ -19,10 +18,12 @@ QString BillStateCondition(bool paid, bool free, bool onAccount)
         return QString();
     if (ticked == 1)
         return paid ? QStringLiteral(" And VoucherState=0 ")
-                    : free ? QStringLiteral(" And VoucherState=1 ") : QStringLiteral(" And VoucherState=2 ");
+            : free  ? QStringLiteral(" And VoucherState=1 ")
+                    : QStringLiteral(" And VoucherState=2 ");
     // Two ticked: leave out the third.
     return !onAccount ? QStringLiteral(" And VoucherState<>2 ")
-                      : !free ? QStringLiteral(" And VoucherState<>1 ") : QStringLiteral(" And VoucherState<>0 ");
+        : !free       ? QStringLiteral(" And VoucherState<>1 ")
+                      : QStringLiteral(" And VoucherState<>0 ");
 }
 
 QString ChartStateCondition(bool paid, bool free)

@@ -62,7 +62,10 @@ void SetReceiptPrinterReader(std::function<QString()> reader);
 // Copies of a job from its copies setting: the whole number the text starts
 // with (halves to even; empty or not a number reads 0), at least 1.
 int CopiesFromSetting(const QString &setting);
-inline int Copies(long long n) { return n < 1 ? 1 : int(qMin<long long>(n, 999)); }
+inline int Copies(long long n)
+{
+    return n < 1 ? 1 : int(qMin<long long>(n, 999));
+}
 
 // One print job: SetPrinter(printer), body, RestorePrinter. When anything
 // raises inside, the default printer is restored first and the error goes on

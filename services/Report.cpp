@@ -53,9 +53,12 @@ QFont makeFont(const ReportFont &f)
 Qt::Alignment alignmentOf(ReportAlign a)
 {
     switch (a) {
-    case ReportAlign::Right: return Qt::AlignRight;
-    case ReportAlign::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case ReportAlign::Right:
+        return Qt::AlignRight;
+    case ReportAlign::Center:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -63,8 +66,8 @@ Qt::Alignment alignmentOf(ReportAlign a)
 struct Band
 {
     const ReportSection *section = nullptr;
-    int row = -1;     // data row the section shows
-    double top = 0;   // twips from the page's top edge
+    int row = -1; // data row the section shows
+    double top = 0; // twips from the page's top edge
     double height = 0;
 };
 
@@ -83,8 +86,10 @@ public:
     {
         m_dpiX = device->logicalDpiX();
         m_dpiY = device->logicalDpiY();
-        if (m_dpiX <= 0) m_dpiX = 1200;
-        if (m_dpiY <= 0) m_dpiY = 1200;
+        if (m_dpiX <= 0)
+            m_dpiX = 1200;
+        if (m_dpiY <= 0)
+            m_dpiY = 1200;
     }
 
     // Content height in twips when everything is on one continuous page.
@@ -168,7 +173,8 @@ public:
             for (int i = 0; i < placed.size(); ++i) {
                 const ReportControl &c = band.section->controls[i];
                 if (c.visible)
-                    paintControl(painter, c, band.top + placed[i].top, placed[i].height, band.row, pageNumber, pageCount);
+                    paintControl(painter, c, band.top + placed[i].top, placed[i].height, band.row, pageNumber,
+                                 pageCount);
             }
         }
     }
@@ -180,7 +186,8 @@ private:
     const QFont &fontOf(const ReportControl &c)
     {
         const ReportFont &f = c.font ? *c.font : m_layout.font;
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.face).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        const QString key
+            = QStringLiteral("%1|%2|%3%4%5").arg(f.face).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             Fonts entry{makeFont(f), {}};
@@ -194,7 +201,8 @@ private:
     {
         fontOf(c);
         const ReportFont &f = c.font ? *c.font : m_layout.font;
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.face).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        const QString key
+            = QStringLiteral("%1|%2|%3%4%5").arg(f.face).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         return *m_fonts.at(key).metrics;
     }
 
@@ -205,11 +213,10 @@ private:
         if (c.type != ReportControlType::TextBox)
             return QString();
         if (m_data.columnCount() > 0 && !m_data.hasColumn(c.field))
-            throw ReportError(QStringLiteral("报表 %1 的数据源中没有字段 %2（控件 %3）")
-                                  .arg(m_layout.name, c.field, c.name));
+            throw ReportError(
+                QStringLiteral("报表 %1 的数据源中没有字段 %2（控件 %3）").arg(m_layout.name, c.field, c.name));
         const QVariant v = m_data.value(row, c.field);
-        return c.formatCustom && !c.format.isEmpty() ? ReportFormat::apply(v, c.format)
-                                                     : ReportFormat::plainText(v);
+        return c.formatCustom && !c.format.isEmpty() ? ReportFormat::apply(v, c.format) : ReportFormat::plainText(v);
     }
 
     double toTwipsY(double px) const { return px * TwipsPerInch / m_dpiY; }
@@ -277,8 +284,8 @@ private:
         return s.height + extra;
     }
 
-    void paintControl(QPainter &painter, const ReportControl &c, double y, double height, int row,
-                      int pageNumber, int pageCount)
+    void paintControl(QPainter &painter, const ReportControl &c, double y, double height, int row, int pageNumber,
+                      int pageCount)
     {
         const double x = m_layout.marginLeft + c.left;
         if (c.type == ReportControlType::Line) {
@@ -340,9 +347,12 @@ double twipsToMm(double twips)
 QPageSize standardPage(ReportPaper paper)
 {
     switch (paper) {
-    case ReportPaper::A5: return QPageSize(QPageSize::A5);
-    case ReportPaper::Letter: return QPageSize(QPageSize::Letter);
-    default: return QPageSize(QPageSize::A4);
+    case ReportPaper::A5:
+        return QPageSize(QPageSize::A5);
+    case ReportPaper::Letter:
+        return QPageSize(QPageSize::Letter);
+    default:
+        return QPageSize(QPageSize::A4);
     }
 }
 
@@ -355,8 +365,7 @@ std::map<QString, std::unique_ptr<Report>> &cache()
 } // namespace
 
 Report::Report(const ReportLayout &layout) : m_layout(layout)
-{
-}
+{}
 
 Report Report::fromFile(const QString &fileName)
 {
@@ -430,8 +439,8 @@ void Report::setupPage(QPrinter *printer) const
     if (heightMm <= 0) {
         // Continuous roll: one page as long as the content (measured with
         // the printer's own metrics).
-        printer->setPageSize(QPageSize(QSizeF(widthMm, MaxContinuousMm), QPageSize::Millimeter,
-                                       QString(), QPageSize::ExactMatch));
+        printer->setPageSize(
+            QPageSize(QSizeF(widthMm, MaxContinuousMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
         Renderer measure(m_layout, m_data, printer);
         const double content = measure.continuousHeight() + m_layout.marginTop + m_layout.marginBottom;
         heightMm = qBound(10.0, twipsToMm(content) + 1.0, MaxContinuousMm);
@@ -448,8 +457,7 @@ int Report::render(QPrinter *printer) const
     const QVector<Page> pages = renderer.paginate(paper.height() * TwipsPerInch);
     QPainter painter;
     if (!painter.begin(printer)) {
-        const QString target = printer->outputFileName().isEmpty() ? printer->printerName()
-                                                                   : printer->outputFileName();
+        const QString target = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
         throw ReportError(QStringLiteral("无法在打印机“%1”上开始打印，请检查打印机是否已安装并已连接。").arg(target));
     }
     for (int i = 0; i < pages.size(); ++i) {

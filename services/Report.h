@@ -16,10 +16,10 @@ class RecordSet;
 // What one printed copy of a report was, for tests and diagnostics.
 struct ReportJob
 {
-    QString report;    // layout name
-    QString caption;   // job name (document name)
-    QString printer;   // printer name; empty = the system default
-    QString pdfFile;   // the file written when printing to PDF files
+    QString report; // layout name
+    QString caption; // job name (document name)
+    QString printer; // printer name; empty = the system default
+    QString pdfFile; // the file written when printing to PDF files
     int pages = 0;
 };
 

@@ -10,8 +10,8 @@ namespace {
 bool looksStored(const QString &t)
 {
     // "yyyy-MM-dd HH:mm" and anything after it.
-    return t.size() >= 16 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')
-        && t.at(10) == QLatin1Char(' ') && t.at(13) == QLatin1Char(':');
+    return t.size() >= 16 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') && t.at(10) == QLatin1Char(' ')
+        && t.at(13) == QLatin1Char(':');
 }
 
 QString formatted(const QVariant &stored, int from, int length, const QString &format)
@@ -123,8 +123,7 @@ QString GroupedCurrency2(Money m)
 
 QString Whole(Money m)
 {
-    return fixedText(divideRounded(m.raw(), Money::Scale, Money::Rounding::HalfAwayFromZero), 0, false,
-                     QString());
+    return fixedText(divideRounded(m.raw(), Money::Scale, Money::Rounding::HalfAwayFromZero), 0, false, QString());
 }
 
 QString HashDecimals(Money m)

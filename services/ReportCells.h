@@ -18,11 +18,11 @@ QString ClockCell(const QVariant &stored);
 QString NumberCell(const QVariant &value);
 
 // Money formats, halves away from zero.
-QString Fixed2(Money m);           // "0.00"
-QString Grouped2(Money m);         // "#,##0.00"
-QString Currency2(Money m);        // "￥0.00"
+QString Fixed2(Money m); // "0.00"
+QString Grouped2(Money m); // "#,##0.00"
+QString Currency2(Money m); // "￥0.00"
 QString GroupedCurrency2(Money m); // "￥#,##0.00"
-QString Whole(Money m);            // "0"
+QString Whole(Money m); // "0"
 // "0.##" as the old runtime writes it: at most two decimals, a whole number
 // keeps its point ("12."), 12.5 stays "12.5".
 QString HashDecimals(Money m);

@@ -20,7 +20,11 @@ public:
     static ReportData fromCurrentRow(const RecordSet &rs);
 
     void addRow(const QVariantList &values); // missing values read as null
-    ReportData &operator<<(const QVariantList &values) { addRow(values); return *this; }
+    ReportData &operator<<(const QVariantList &values)
+    {
+        addRow(values);
+        return *this;
+    }
 
     const QStringList &columns() const { return m_columns; }
     int columnCount() const { return m_columns.size(); }

@@ -20,9 +20,17 @@ bool toNumber(const QVariant &value, double &out)
         return true;
     }
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
         out = value.toDouble();
         return true;
     case QMetaType::QString: {
@@ -188,16 +196,26 @@ QString formatNumber(double value, const NumberPattern &p, bool withSign)
 QString namedFormat(const QString &format)
 {
     const QString f = format.trimmed().toLower();
-    if (f == QLatin1String("fixed")) return QStringLiteral("0.00");
-    if (f == QLatin1String("standard")) return QStringLiteral("#,##0.00");
-    if (f == QLatin1String("percent")) return QStringLiteral("0.00%");
-    if (f == QLatin1String("currency")) return QStringLiteral("￥#,##0.00");
-    if (f == QLatin1String("general number")) return QString();
-    if (f == QLatin1String("short date")) return QStringLiteral("yyyy-MM-dd");
-    if (f == QLatin1String("long date")) return QStringLiteral("yyyy年M月d日");
-    if (f == QLatin1String("general date")) return QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    if (f == QLatin1String("short time")) return QStringLiteral("HH:mm");
-    if (f == QLatin1String("long time")) return QStringLiteral("HH:mm:ss");
+    if (f == QLatin1String("fixed"))
+        return QStringLiteral("0.00");
+    if (f == QLatin1String("standard"))
+        return QStringLiteral("#,##0.00");
+    if (f == QLatin1String("percent"))
+        return QStringLiteral("0.00%");
+    if (f == QLatin1String("currency"))
+        return QStringLiteral("￥#,##0.00");
+    if (f == QLatin1String("general number"))
+        return QString();
+    if (f == QLatin1String("short date"))
+        return QStringLiteral("yyyy-MM-dd");
+    if (f == QLatin1String("long date"))
+        return QStringLiteral("yyyy年M月d日");
+    if (f == QLatin1String("general date"))
+        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    if (f == QLatin1String("short time"))
+        return QStringLiteral("HH:mm");
+    if (f == QLatin1String("long time"))
+        return QStringLiteral("HH:mm:ss");
     return format;
 }
 
@@ -254,8 +272,9 @@ QString apply(const QVariant &value, const QString &rawFormat)
         if (!toNumber(value, number))
             return plainText(value);
         const QStringList sections = format.split(QLatin1Char(';'));
-        if (sections.size() >= 3 && fixedDigits(number, parseNumberPattern(sections[0]).maxDec)
-                                            .contains(QRegularExpression(QStringLiteral("^[0.]*$")))) {
+        if (sections.size() >= 3
+            && fixedDigits(number, parseNumberPattern(sections[0]).maxDec)
+                   .contains(QRegularExpression(QStringLiteral("^[0.]*$")))) {
             const NumberPattern zero = parseNumberPattern(sections[2]);
             return zero.valid ? formatNumber(0, zero, false) : sections[2];
         }

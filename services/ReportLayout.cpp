@@ -9,8 +9,7 @@
 
 ReportError::ReportError(const QString &description)
     : std::runtime_error(description.toStdString()), m_description(description)
-{
-}
+{}
 
 int ReportSection::indexOf(const QString &controlName) const
 {
@@ -108,8 +107,8 @@ ReportControl readControl(const QJsonObject &o, const ReportFont &reportFont)
     c.caption = o.value(QLatin1String("caption")).toString();
     c.field = o.value(QLatin1String("field")).toString();
     c.format = o.value(QLatin1String("format")).toString();
-    c.formatCustom = o.value(QLatin1String("formatKind")).toString().compare(
-                         QLatin1String("custom"), Qt::CaseInsensitive) == 0;
+    c.formatCustom
+        = o.value(QLatin1String("formatKind")).toString().compare(QLatin1String("custom"), Qt::CaseInsensitive) == 0;
     c.lineWidth = qMax(1, twips(o, "lineWidth", 15));
     if (c.type == ReportControlType::TextBox && c.field.trimmed().isEmpty())
         throw ReportError(QStringLiteral("文本框 %1 没有绑定字段").arg(c.name));
@@ -151,8 +150,9 @@ ReportLayout ReportLayout::fromJson(const QByteArray &json, const QString &defau
 
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
     layout.paper = readPaper(page.value(QLatin1String("paper")).toString());
-    layout.landscape = page.value(QLatin1String("orientation")).toString().compare(
-                           QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
+    layout.landscape
+        = page.value(QLatin1String("orientation")).toString().compare(QLatin1String("landscape"), Qt::CaseInsensitive)
+        == 0;
     layout.paperWidthMm = page.value(QLatin1String("paperWidthMm")).toDouble(0);
     layout.paperHeightMm = page.value(QLatin1String("paperHeightMm")).toDouble(0);
     const QJsonObject margins = page.value(QLatin1String("margins")).toObject();

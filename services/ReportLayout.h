@@ -57,11 +57,11 @@ struct ReportControl
     std::optional<ReportFont> font; // empty: the report's font
     bool canGrow = false;
     bool visible = true;
-    QString caption;          // label
-    QString field;            // text box
-    QString format;           // text box
+    QString caption; // label
+    QString field; // text box
+    QString format; // text box
     bool formatCustom = false; // text box: the format applies only when custom
-    int lineWidth = 15;       // line
+    int lineWidth = 15; // line
 };
 
 struct ReportSection
@@ -90,7 +90,7 @@ struct ReportLayout
     int width = 2400;
     ReportPaper paper = ReportPaper::Receipt;
     bool landscape = false;
-    double paperWidthMm = 0;  // receipt: 0 = width + margins
+    double paperWidthMm = 0; // receipt: 0 = width + margins
     double paperHeightMm = 0; // receipt: 0 = continuous
     int marginLeft = 0;
     int marginTop = 0;

@@ -79,8 +79,8 @@ bool priceForMinutes(qint64 pricePerHour, qint64 minutes, qint64 *raw)
 }
 
 // The time charge on plain seconds; the caller guarantees valid times.
-bool timeMoney(qint64 start, qint64 end, qint16 unit, qint16 notOne, qint16 privilegeTime,
-               const PricePlan &plan, qint64 *result)
+bool timeMoney(qint64 start, qint64 end, qint16 unit, qint16 notOne, qint16 privilegeTime, const PricePlan &plan,
+               qint64 *result)
 {
     *result = 0;
     if (end <= start)
@@ -169,20 +169,19 @@ int GetTimeSection(const QDateTime &moment, const PricePlan &plan)
     return sectionOfHour(moment.time().hour(), plan);
 }
 
-Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
-                   qint16 privilegeTime, const PricePlan &plan, bool *ok)
+Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
+                   const PricePlan &plan, bool *ok)
 {
     qint64 s = 0, e = 0, raw = 0;
-    const bool good = toSecs(start, &s) && toSecs(end, &e)
-            && timeMoney(s, e, unit, notOne, privilegeTime, plan, &raw);
+    const bool good = toSecs(start, &s) && toSecs(end, &e) && timeMoney(s, e, unit, notOne, privilegeTime, plan, &raw);
     if (ok)
         *ok = good;
     return good ? Money::fromRaw(raw) : Money();
 }
 
-Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
-                    qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
-                    const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType)
+Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
+                    qint32 afterTime, Money oldMoney, Money wareMoney, const PricePlan &plan, bool isUseMinMoney,
+                    qint16 payLevelType)
 {
     qint64 s = 0, e = 0;
     if (!toSecs(start, &s) || !toSecs(end, &e))
@@ -222,8 +221,7 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
         const qint64 excess = m - qint64(opening.pricea) * 60;
         if (excess > 0) {
             qint64 time = 0;
-            if (!timeMoney(s + qint64(opening.pricea) * SecsPerHour, e, unit, notOne,
-                           privilegeTime, plan, &time))
+            if (!timeMoney(s + qint64(opening.pricea) * SecsPerHour, e, unit, notOne, privilegeTime, plan, &time))
                 return FailedCharge();
             f += time;
         }

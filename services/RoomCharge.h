@@ -16,11 +16,11 @@ namespace mdRoomCharge {
 // with the slot's number), every value whole, as the plan row rounded halves to even.
 struct PriceSlot
 {
-    qint16 start = 0;     // first hour of the day covered (0..24)
-    qint16 end = 0;       // first hour no longer covered (0..24); start >= end covers nothing
-    qint16 price = 0;     // yuan per hour
-    qint16 minMoney = 0;  // minimum spend, charging by time only
-    qint16 pricea = 0;    // buy-out length in hours, buy-out only
+    qint16 start = 0; // first hour of the day covered (0..24)
+    qint16 end = 0; // first hour no longer covered (0..24); start >= end covers nothing
+    qint16 price = 0; // yuan per hour
+    qint16 minMoney = 0; // minimum spend, charging by time only
+    qint16 pricea = 0; // buy-out length in hours, buy-out only
     qint16 minMoneyA = 0; // buy-out price, buy-out only
 };
 
@@ -43,7 +43,10 @@ enum PayLevelType : qint16 { BuyOut = 0, ByTime = 1 };
 enum NotOneRule : qint16 { LastPartFree = 0, LastPartAsUnit = 1, LastPartByMinutes = 2 };
 
 // Result of GetHouseMoney when the calculation failed.
-inline Money FailedCharge() { return Money::fromYuan(-1); }
+inline Money FailedCharge()
+{
+    return Money::fromYuan(-1);
+}
 
 // Minutes from a to b by minute marks: whole-minute count of b less that of a
 // (10:00:59 to 10:01:00 is one minute). Negative when b lies before a.
@@ -60,8 +63,8 @@ int GetTimeSection(const QDateTime &moment, const PricePlan &plan);
 // start charges nothing. With `unit` below 1 no whole unit exists and the whole
 // span is the last part unit. `ok` (optional) turns false on failure (invalid
 // time, amount out of range); the result is then 0.
-Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
-                   qint16 privilegeTime, const PricePlan &plan, bool *ok = nullptr);
+Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
+                   const PricePlan &plan, bool *ok = nullptr);
 
 // The room charge of a stay, or FailedCharge() (-1) when it cannot be computed.
 // afterTime: a stay of at most that many minutes costs only `oldMoney`; past it
@@ -71,9 +74,9 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
 // the end of its block.
 // oldMoney (the carried charge) is added to every result, after the minimum
 // spend; wareMoney (the bill's goods) only counts against the minimum spend.
-Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
-                    qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
-                    const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType);
+Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
+                    qint32 afterTime, Money oldMoney, Money wareMoney, const PricePlan &plan, bool isUseMinMoney,
+                    qint16 payLevelType);
 
 // A plan field's number as the plan table holds it: rounded to a whole number,
 // halves to even (12.5 gives 12, 13.5 gives 14). False when the rounded value

@@ -128,10 +128,9 @@ bool Resume(const QString &theID)
 
 bool Hold(const QString &theID, const QString &reservationID)
 {
-    return exactlyOne(
-        ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? "
-                                  "AND (State = 0 OR (State = 3 AND ExpenseID = ?))"),
-                   Params{reservationID, theID, reservationID}));
+    return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? "
+                                                "AND (State = 0 OR (State = 3 AND ExpenseID = ?))"),
+                                 Params{reservationID, theID, reservationID}));
 }
 
 bool ReleaseHeldBy(const QString &theID, const QString &reservationID)

@@ -17,8 +17,8 @@ bool IsKeepingStock()
 
 std::optional<Money> UnitCost(const QString &wareID)
 {
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
+    const RecordSet ware = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"),
+                                                      Params{wareID});
     if (!ware.isValid())
         throw DbError(-1, QStringLiteral("读取商品资料失败"));
     if (ware.isEmpty())

@@ -25,19 +25,17 @@ bool planValue(const RecordSet &plan, const QString &field, qint16 *out)
 }
 
 // Builds the plan values from a PayLevel row; false when one does not fit.
-bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privilegeTime,
-              qint32 &afterTime, mdRoomCharge::PricePlan &table)
+bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privilegeTime, qint32 &afterTime,
+              mdRoomCharge::PricePlan &table)
 {
-    if (!planValue(row, QStringLiteral("Unit"), &unit)
-        || !planValue(row, QStringLiteral("NotOne"), &notOne)
+    if (!planValue(row, QStringLiteral("Unit"), &unit) || !planValue(row, QStringLiteral("NotOne"), &notOne)
         || !planValue(row, QStringLiteral("PrivilegeTime"), &privilegeTime)
         || !mdRoomCharge::PlanWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
         return false;
     for (int r = 0; r < 4; ++r) {
         const QString n = QString::number(r + 1);
         mdRoomCharge::PriceSlot &s = table.slot[size_t(r)];
-        if (!planValue(row, QStringLiteral("start") + n, &s.start)
-            || !planValue(row, QStringLiteral("end") + n, &s.end)
+        if (!planValue(row, QStringLiteral("start") + n, &s.start) || !planValue(row, QStringLiteral("end") + n, &s.end)
             || !planValue(row, QStringLiteral("Price") + n, &s.price)
             || !planValue(row, QStringLiteral("MinMoney") + n, &s.minMoney)
             || !planValue(row, QStringLiteral("Pricea") + n, &s.pricea)
@@ -84,12 +82,11 @@ RecordSet fExpense::GetAll(const QString &strWhere, const Params &params)
 RecordSet fExpense::GetLinkAll(const QString &strWhere, const Params &params)
 {
     // The plan is the bill's own (the one its charge uses); the room type follows the room.
-    const QString sql = QStringLiteral(
-        "SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
-        "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
-        "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
-        "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
-        "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID");
+    const QString sql = QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
+                                       "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
+                                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
+                                       "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
+                                       "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID");
     return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
 }
 
@@ -147,8 +144,7 @@ RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
     mdRoomCharge::PricePlan table;
-    RecordSet plan = GetRecordSet(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"),
-                                  Params{planKey});
+    RecordSet plan = GetRecordSet(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey});
     if (!plan.isValid()) {
         ok = false;
     } else if (plan.isEmpty()) {
@@ -165,9 +161,8 @@ RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd
     if (!ok) {
         PayLevelMoney = mdRoomCharge::FailedCharge();
     } else {
-        PayLevelMoney = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime,
-                                                    afterTime, oldMoney, WareMoney, table,
-                                                    useMinMoney, payLevelType);
+        PayLevelMoney = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
+                                                    WareMoney, table, useMinMoney, payLevelType);
     }
     bill.moveFirst();
     return bill;

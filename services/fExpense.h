@@ -13,7 +13,7 @@ class fExpense
 public:
     // Who looks at the bill, for the missing-plan warning.
     enum class PlanWarning {
-        EachTime,   // a person looking at the bill: warn at every call
+        EachTime, // a person looking at the bill: warn at every call
         OncePerBill // a window refreshing by itself: warn once per bill for the run
     };
 
@@ -34,8 +34,8 @@ public:
     // the missing-plan warning (see PlanWarning) and is charged its carried
     // charge oldMoney. PayLevelMoney is -1 when the charge cannot be computed
     // (a failed query, a plan value out of range).
-    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                              Money &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
+    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney, Money &PayLevelMoney,
+                              PlanWarning warning = PlanWarning::EachTime);
 
     // The bill (as GetLinkByID) and its goods money, without a room charge:
     // for a closed bill whose stored charge stands.
@@ -46,5 +46,4 @@ public:
 };
 
 // The missing-plan warning text.
-inline const QString MissingPlanWarning =
-    QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");
+inline const QString MissingPlanWarning = QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");

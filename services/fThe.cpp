@@ -16,8 +16,7 @@ const QString LinkSelect = QStringLiteral(
 
 RecordSet fThe::GetAllByAssortType(const QString &assortID)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM The WHERE AssortID = ? ORDER BY TheCode"),
-                        Params{assortID});
+    return GetRecordSet(QStringLiteral("SELECT * FROM The WHERE AssortID = ? ORDER BY TheCode"), Params{assortID});
 }
 
 RecordSet fThe::GetAll()
@@ -32,10 +31,9 @@ RecordSet fThe::GetLinkAll(const QString &strWhere, const Params &params)
 
 RecordSet fThe::GetEmployee(const QString &strWhere, const Params &params)
 {
-    const QString sql = QStringLiteral(
-        "SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
-        "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
-        "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
+    const QString sql = QStringLiteral("SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
+                                       "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
+                                       "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
     return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
 }
 

@@ -53,8 +53,8 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("补打后厨单据"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
     ZRmdForm::SetFormIcon(this);
 
     Label1 = new QLabel(QStringLiteral("票据号"), this);
@@ -126,8 +126,7 @@ void frmPrintHC::addTickets(bool isOutsale, const QDateTime &since)
         const QDateTime t = rs.dateTime(QStringLiteral("ExpenseTime"));
         const int row = lvwThis->addItem(QStringList{
             rs.text(QStringLiteral("printNo")), rs.text(QStringLiteral("theCode")),
-            rs.text(QStringLiteral("ExpenseID")),
-            t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString(),
+            rs.text(QStringLiteral("ExpenseID")), t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString(),
             rs.text(QStringLiteral("thisCode"))});
         lvwThis->setItemTag(row, isOutsale ? 1 : 0);
     }

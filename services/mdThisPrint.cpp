@@ -132,7 +132,7 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
 namespace {
 // One station's ticket on its printer.
 void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, bool isOutsale,
-                const QString &waiter)
+                        const QString &waiter)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
     mdThis::SetPrinter(st.printer);
@@ -230,7 +230,6 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!failed.isEmpty())
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
-
 
 void SetPrintFlags(const QString &wareID, QVariantMap &line)
 {
@@ -536,8 +535,7 @@ bool PrintOutSale(const RecordSet &saleIn, QString *errorText)
 
 // ---- Opening ticket ----------------------------------------------------------
 
-bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText,
-                   QString *errorText)
+bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText, QString *errorText)
 {
     const auto job = [&] {
         RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));

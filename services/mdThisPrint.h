@@ -29,8 +29,7 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 // tickets not yet printed stay unprinted. With errorText given the error's
 // description is handed back there instead, for the caller to show, and no
 // box is shown; true when nothing failed.
-bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName,
-                      QString *errorText = nullptr);
+bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, QString *errorText = nullptr);
 // The context text of a failed consumption or kitchen ticket.
 inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
 

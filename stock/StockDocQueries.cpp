@@ -141,11 +141,12 @@ RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString 
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return GetRecordSet(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
-                                .arg(ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".num")),
-                                     ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".theMoney")))
-                            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
-                        p);
+    return GetRecordSet(
+        QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
+                .arg(ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".num")),
+                     ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".theMoney")))
+            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
+        p);
 }
 
 RecordSet WaresOfType(const QString &typeID)

@@ -222,8 +222,8 @@ void tst_Backup::restoreRefusesNonDatabase()
                 // Every table of ours by name, each with a column of its own.
                 const RecordSet tables = GetRecordSet("SELECT name FROM sqlite_master WHERE type = 'table'");
                 for (int i = 0; i < tables.recordCount(); ++i)
-                    QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE \"%1\" (x TEXT)")
-                                                   .arg(tables.valueAt(i, 0).toString())));
+                    QVERIFY(QSqlQuery(db).exec(
+                        QStringLiteral("CREATE TABLE \"%1\" (x TEXT)").arg(tables.valueAt(i, 0).toString())));
                 QVERIFY(QSqlQuery(db).exec("INSERT INTO pSetup (x) VALUES ('dbver')"));
             }
         }

@@ -29,17 +29,33 @@ private:
 void BenchBilling::initTestCase()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"Unit", 30}, {"NotOne", 1}, {"PrivilegeTime", 10},
-                           {"AfterTime", 5}, {"start1", 8}, {"end1", 18}, {"Price1", 60},
-                           {"MinMoney1", 100}, {"start2", 18}, {"end2", 24}, {"Price2", 90},
-                           {"start3", 0}, {"end3", 8}, {"Price3", 40}});
+    InsertRow("PayLevel",
+              {{"PayLevelID", "P1"},
+               {"Unit", 30},
+               {"NotOne", 1},
+               {"PrivilegeTime", 10},
+               {"AfterTime", 5},
+               {"start1", 8},
+               {"end1", 18},
+               {"Price1", 60},
+               {"MinMoney1", 100},
+               {"start2", 18},
+               {"end2", 24},
+               {"Price2", 90},
+               {"start3", 0},
+               {"end3", 8},
+               {"Price3", 40}});
     InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1},
-                      {"ExpenseID", "E1"}});
+    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
     InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"Price", 10}, {"ProcurePrice", 4}});
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"OpenTime", "2024-05-01 17:10:00"},
-                          {"State", 1}, {"PayLevelID", "P1"}, {"payLevelType", 1},
-                          {"IsUseMinMoney", 1}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E1"},
+               {"theid", "R1"},
+               {"OpenTime", "2024-05-01 17:10:00"},
+               {"State", 1},
+               {"PayLevelID", "P1"},
+               {"payLevelType", 1},
+               {"IsUseMinMoney", 1}});
     // Other bills' lines around it, as in a database that has run for a while.
     ZRmdDbAccess::Transaction t;
     for (int bill = 0; bill < 20; ++bill)
@@ -47,9 +63,12 @@ void BenchBilling::initTestCase()
             InsertRow("ExpenseDetail",
                       {{"DetailID", QString("D%1-%2").arg(bill).arg(i)},
                        {"ExpenseID", bill == 0 ? QString("E1") : QString("X%1").arg(bill)},
-                       {"wareID", "W1"}, {"num", 1 + i % 3}, {"Price", 10.5},
+                       {"wareID", "W1"},
+                       {"num", 1 + i % 3},
+                       {"Price", 10.5},
                        {"oughtMoney", (i % 7 == 0) ? 0.0 : 10.5 * (1 + i % 3)},
-                       {"Income", 6.5 * (1 + i % 3)}, {"isFree", i % 7 == 0 ? 1 : 0},
+                       {"Income", 6.5 * (1 + i % 3)},
+                       {"isFree", i % 7 == 0 ? 1 : 0},
                        {"isDel", i % 50 == 0 ? 1 : 0},
                        {"ExpenseTime", "2024-05-01 18:00:00"}});
     t.commit();
@@ -81,7 +100,8 @@ void BenchBilling::getByIDCurrency500LinesQBenchmark()
 {
     const QDateTime end(QDate(2024, 5, 2), QTime(1, 35));
     Money ware, charge;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         fExpense().GetByIDCurrency("E1", end, ware, charge);
     }
 }

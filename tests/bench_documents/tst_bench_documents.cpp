@@ -40,8 +40,13 @@ void tst_BenchDocuments::finalBill200Lines()
     room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QString());
     const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
     bill(QStringLiteral("B1"), QStringLiteral("R1"), open, QStringLiteral("小王"),
-         {{"State", 0}, {"CloseTime", dbTime(open.addSecs(3 * 3600))}, {"CloseOperator", QStringLiteral("赵会计")},
-          {"theMoney", 360}, {"oughtMoney", 5000}, {"NoMoney", 0}, {"factpay", 5000}});
+         {{"State", 0},
+          {"CloseTime", dbTime(open.addSecs(3 * 3600))},
+          {"CloseOperator", QStringLiteral("赵会计")},
+          {"theMoney", 360},
+          {"oughtMoney", 5000},
+          {"NoMoney", 0},
+          {"factpay", 5000}});
     wareType(QStringLiteral("T"), 0);
     {
         ZRmdDbAccess::Transaction tx;

@@ -6,14 +6,14 @@
 #include "ListView.h"
 #include "PeriodRules.h"
 #include "ReportQueries.h"
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <algorithm>
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmFind.h"
 #include "frmLog.h"
 #include "frmOption.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -66,26 +66,28 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         const QStringList names{"张三", "李四", "王五", "赵六", "Smith", "alice", "Bob", "钱七"};
         QRandomGenerator rng(42);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
-            "create table tBench (ExpenseID TEXT, HouseName TEXT, Customer TEXT, StartTime DATETIME, "
-            "Money CURRENCY, Operator TEXT, State INTEGER, Memo TEXT)"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("create table tBench (ExpenseID TEXT, HouseName TEXT, Customer TEXT, StartTime DATETIME, "
+                           "Money CURRENCY, Operator TEXT, State INTEGER, Memo TEXT)"));
         ZRmdDbAccess::Transaction trans;
         for (int i = 0; i < Rows; ++i) {
             const QStringList row{
                 QStringLiteral("20240301-1200%1").arg(i, 5, 10, QLatin1Char('0')),
                 QStringLiteral("包厢%1").arg(rng.bounded(300)),
                 names.at(rng.bounded(names.size())) + QString::number(rng.bounded(1000)),
-                QStringLiteral("2024-03-%1 %2:%3:00").arg(rng.bounded(1, 29), 2, 10, QLatin1Char('0'))
-                    .arg(rng.bounded(24), 2, 10, QLatin1Char('0')).arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
+                QStringLiteral("2024-03-%1 %2:%3:00")
+                    .arg(rng.bounded(1, 29), 2, 10, QLatin1Char('0'))
+                    .arg(rng.bounded(24), 2, 10, QLatin1Char('0'))
+                    .arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
                 QString::number(rng.bounded(100000) / 100.0, 'f', 2),
                 names.at(rng.bounded(names.size())),
                 QString::number(rng.bounded(5)),
                 QStringLiteral("备注 %1").arg(rng.bounded(50000)),
             };
             m_rows.append(row);
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into tBench values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     {row[0], row[1], row[2], row[3], row[4].toDouble(), row[5], row[6].toInt(),
-                                      row[7]});
+            ZRmdDbAccess::ExecuteSQL(
+                QStringLiteral("insert into tBench values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {row[0], row[1], row[2], row[3], row[4].toDouble(), row[5], row[6].toInt(), row[7]});
         }
         trans.commit();
     }
@@ -144,7 +146,8 @@ private slots:
         list->resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = 'StartTime'"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = 'StartTime'"));
 
         QElapsedTimer t;
         t.start();
@@ -157,8 +160,8 @@ private slots:
         QCoreApplication::processEvents();
         report("configured fill, first time", t.elapsed(), 300);
 
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
-            "update XK_FormControl set ShowValue = '2,H' where colname = 'StartTime' and FormControlName = 'frmBench-lvwThis'"));
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = "
+                                                "'StartTime' and FormControlName = 'frmBench-lvwThis'"));
         ZRmdDbAccess::ExecuteSQL(QStringLiteral(
             "update XK_FormControl set ShowValue = '1,0空闲|1使用|2停用|3预定|4锁定' where colname = 'State' "
             "and FormControlName = 'frmBench-lvwThis'"));
@@ -227,9 +230,10 @@ private slots:
         }
         std::sort(bare.begin(), bare.end());
         std::sort(filled.begin(), filled.end());
-        qInfo("busy year: bill query list again, median of 3: %lld ms, the bare query %lld ms = %.2fx (aim within 1.3x)",
-              static_cast<long long>(filled[1]), static_cast<long long>(bare[1]),
-              bare[1] > 0 ? double(filled[1]) / double(bare[1]) : 0.0);
+        qInfo(
+            "busy year: bill query list again, median of 3: %lld ms, the bare query %lld ms = %.2fx (aim within 1.3x)",
+            static_cast<long long>(filled[1]), static_cast<long long>(bare[1]),
+            bare[1] > 0 ? double(filled[1]) / double(bare[1]) : 0.0);
 
         // The same year's bills through the configured fill, every column.
         QWidget window;
@@ -245,9 +249,9 @@ private slots:
             QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
         const qint64 query = t.elapsed();
         QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true)); // makes the configuration
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
-            "update XK_FormControl set ShowValue = '2,H' where FormControlName = 'frmBenchYear-lvwThis' "
-            "and colname in ('OpenTime', 'CloseTime')"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("update XK_FormControl set ShowValue = '2,H' where FormControlName = 'frmBenchYear-lvwThis' "
+                           "and colname in ('OpenTime', 'CloseTime')"));
         t.restart();
         QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
         QCoreApplication::processEvents();
@@ -270,8 +274,7 @@ private slots:
         t.restart();
         option->LoadWareList(QString());
         QCoreApplication::processEvents();
-        qInfo("busy year: goods list, %d goods: %lld ms", goods->itemCount(),
-              static_cast<long long>(t.elapsed()));
+        qInfo("busy year: goods list, %d goods: %lld ms", goods->itemCount(), static_cast<long long>(t.elapsed()));
         QVERIFY(goods->itemCount() >= 2000);
 
         // The operation log, a configured list.

@@ -33,9 +33,9 @@ void tst_BenchRoomCharge::dayByTheMinute()
     const QDateTime start(QDate(2024, 3, 1), QTime(17, 10, 20), Qt::UTC);
     const QDateTime end = start.addDays(days);
     Money charge;
-    QBENCHMARK {
-        charge = GetHouseMoney(start, end, 1, 2, 10, 5, Money(), Money(), plan, true,
-                               qint16(mode));
+    QBENCHMARK
+    {
+        charge = GetHouseMoney(start, end, 1, 2, 10, 5, Money(), Money(), plan, true, qint16(mode));
     }
     QVERIFY(charge > Money());
 }

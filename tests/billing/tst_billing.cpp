@@ -27,15 +27,25 @@ Money yuan(double v)
     return Money::fromDouble(v);
 }
 
-void addLine(const QString &id, const QString &ware, double num, double price, double ought,
-             double income, int isFree, int isDel, const QString &time)
+void addLine(const QString &id, const QString &ware, double num, double price, double ought, double income, int isFree,
+             int isDel, const QString &time)
 {
     InsertRow(QStringLiteral("ExpenseDetail"),
-              {{"DetailID", id}, {"ExpenseID", "E1"}, {"wareID", ware}, {"num", num},
-               {"Price", price}, {"ExpenseMoney", price * num}, {"oughtMoney", ought},
-               {"Income", income}, {"isFree", isFree}, {"isDel", isDel},
-               {"ExpenseTime", "2024-05-01 " + time + ":00"}, {"operatorname", "收银甲"},
-               {"Other1", id == "D1" ? "小李" : ""}, {"thisCode", "B-" + id}, {"theCode", "101"}});
+              {{"DetailID", id},
+               {"ExpenseID", "E1"},
+               {"wareID", ware},
+               {"num", num},
+               {"Price", price},
+               {"ExpenseMoney", price * num},
+               {"oughtMoney", ought},
+               {"Income", income},
+               {"isFree", isFree},
+               {"isDel", isDel},
+               {"ExpenseTime", "2024-05-01 " + time + ":00"},
+               {"operatorname", "收银甲"},
+               {"Other1", id == "D1" ? "小李" : ""},
+               {"thisCode", "B-" + id},
+               {"theCode", "101"}});
 }
 
 } // namespace
@@ -95,36 +105,50 @@ void TestBilling::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     fExpense::ForgetWarnedBills();
-    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"}, {"payType", 1},
-                           {"Unit", 30}, {"NotOne", 1}, {"PrivilegeTime", 10}, {"AfterTime", 5},
-                           {"start1", 8}, {"end1", 18}, {"Price1", 60}, {"MinMoney1", 100},
-                           {"Pricea1", 3}, {"MinMoneyA1", 150},
-                           {"start2", 18}, {"end2", 24}, {"Price2", 90}, {"MinMoney2", 200},
-                           {"Pricea2", 4}, {"MinMoneyA2", 300},
-                           {"start3", 0}, {"end3", 8}, {"Price3", 40}});
-    InsertRow("PayLevel", {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"Unit", 60},
-                           {"start1", 0}, {"end1", 24}, {"Price1", 100}});
+    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"},
+                           {"payType", 1},       {"Unit", 30},
+                           {"NotOne", 1},        {"PrivilegeTime", 10},
+                           {"AfterTime", 5},     {"start1", 8},
+                           {"end1", 18},         {"Price1", 60},
+                           {"MinMoney1", 100},   {"Pricea1", 3},
+                           {"MinMoneyA1", 150},  {"start2", 18},
+                           {"end2", 24},         {"Price2", 90},
+                           {"MinMoney2", 200},   {"Pricea2", 4},
+                           {"MinMoneyA2", 300},  {"start3", 0},
+                           {"end3", 8},          {"Price3", 40}});
+    InsertRow(
+        "PayLevel",
+        {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"Unit", 60}, {"start1", 0}, {"end1", 24}, {"Price1", 100}});
     InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
     InsertRow("TheAssort", {{"AssortID", "A2"}, {"AssortName", "大包"}, {"PayLevelID", ""}});
     InsertRow("TheAssort", {{"AssortID", "A3"}, {"AssortName", "空类"}, {"PayLevelID", "P2"}});
     InsertRow("Employee", {{"EmployeeID", "M1"}, {"EmployeeName", "小李"}, {"State", 0}});
     InsertRow("Employee", {{"EmployeeID", "M2"}, {"EmployeeName", "老王"}, {"State", 1}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1},
-                      {"ExpenseID", "E1"}, {"employeeID", "M1"}});
+    InsertRow("The",
+              {{"theid", "R1"},
+               {"theCode", "101"},
+               {"AssortID", "A1"},
+               {"State", 1},
+               {"ExpenseID", "E1"},
+               {"employeeID", "M1"}});
     InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"AssortID", "A1"}});
     InsertRow("The", {{"theid", "R0"}, {"theCode", "100"}, {"AssortID", "A1"}});
     InsertRow("The", {{"theid", "R3"}, {"theCode", "201"}, {"AssortID", "A2"}});
     InsertRow("The", {{"theid", "R4"}, {"theCode", "301"}});
-    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareCode", "01"}, {"Price", 10},
-                       {"ProcurePrice", 4}});
-    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareCode", "02"}, {"Price", 30},
-                       {"ProcurePrice", 12}});
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"OpenTime", "2024-05-01 17:10:00"},
-                          {"State", 1}, {"PayLevelID", "P1"}, {"payLevelType", 1},
-                          {"IsUseMinMoney", 0}});
-    addLine("D1", "W1", 2, 10, 20, 12, 0, 0, "17:20");  // normal
-    addLine("D2", "W2", 1, 30, 0, 18, 1, 1, "17:30");   // deleted (and a gift)
-    addLine("D3", "W2", 1, 30, 0, 18, 1, 0, "17:40");   // gift
+    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareCode", "01"}, {"Price", 10}, {"ProcurePrice", 4}});
+    InsertRow("Ware",
+              {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareCode", "02"}, {"Price", 30}, {"ProcurePrice", 12}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E1"},
+               {"theid", "R1"},
+               {"OpenTime", "2024-05-01 17:10:00"},
+               {"State", 1},
+               {"PayLevelID", "P1"},
+               {"payLevelType", 1},
+               {"IsUseMinMoney", 0}});
+    addLine("D1", "W1", 2, 10, 20, 12, 0, 0, "17:20"); // normal
+    addLine("D2", "W2", 1, 30, 0, 18, 1, 1, "17:30"); // deleted (and a gift)
+    addLine("D3", "W2", 1, 30, 0, 18, 1, 0, "17:40"); // gift
     addLine("D4", "W1", -1, 10, -10, -6, 0, 0, "17:50"); // returned
 }
 
@@ -276,8 +300,13 @@ void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
 void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
 {
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE' WHERE ExpenseID = 'E1'");
-    InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R3"}, {"OpenTime", "2024-05-01 18:00:00"},
-                          {"State", 1}, {"PayLevelID", ""}, {"payLevelType", 1}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E2"},
+               {"theid", "R3"},
+               {"OpenTime", "2024-05-01 18:00:00"},
+               {"State", 1},
+               {"PayLevelID", ""},
+               {"payLevelType", 1}});
     TestSupport::MessageRecorder rec;
     Money ware, charge;
     const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
@@ -371,8 +400,7 @@ void TestBilling::billLinkUsesBillsOwnPlan()
     QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 1);
     ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
     QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 0);
-    InsertRow("Expense", {{"ExpenseID", "E0"}, {"theid", "R2"}, {"OpenTime", "2024-04-01 10:00:00"},
-                          {"State", 0}});
+    InsertRow("Expense", {{"ExpenseID", "E0"}, {"theid", "R2"}, {"OpenTime", "2024-04-01 10:00:00"}, {"State", 0}});
     RecordSet all = fExpense().GetAll("");
     QCOMPARE(all.recordCount(), 2);
     QCOMPARE(all.text("ExpenseID"), QString("E0")); // by opening time
@@ -381,10 +409,16 @@ void TestBilling::billLinkUsesBillsOwnPlan()
 
 void TestBilling::reservationsByTime()
 {
-    InsertRow("Reservation", {{"ReservationID", "V1"}, {"startTime", "2024-05-01 18:00:00"},
-                              {"endtime", "2024-05-01 19:00:00"}, {"state", 0}});
-    InsertRow("Reservation", {{"ReservationID", "V2"}, {"startTime", "2024-05-01 18:30:00"},
-                              {"endtime", "2024-05-01 19:30:00"}, {"state", -1}});
+    InsertRow("Reservation",
+              {{"ReservationID", "V1"},
+               {"startTime", "2024-05-01 18:00:00"},
+               {"endtime", "2024-05-01 19:00:00"},
+               {"state", 0}});
+    InsertRow("Reservation",
+              {{"ReservationID", "V2"},
+               {"startTime", "2024-05-01 18:30:00"},
+               {"endtime", "2024-05-01 19:30:00"},
+               {"state", -1}});
     QCOMPARE(fReservation().FindAfterData(at("2024-05-01 00:00"), at("2024-05-02 00:00")).recordCount(), 1);
     QCOMPARE(fReservation().FindAfterData(at("2024-05-01 18:01"), at("2024-05-02 00:00")).recordCount(), 0);
     QCOMPARE(fReservation().FindNowData(at("2024-05-01 18:40")).recordCount(), 1);
@@ -444,9 +478,13 @@ void TestBilling::expenseLineListOfEmptyBill()
 void TestBilling::outsaleLineList()
 {
     for (const auto &l : {std::make_tuple("O1", "W2", 0.5, 30.0, 15.0), std::make_tuple("O2", "W1", 3.0, 10.0, 30.0)})
-        InsertRow("OutsaleDetail", {{"DetailID", std::get<0>(l)}, {"ExpenseID", "20240501-00001"},
-                                    {"wareID", std::get<1>(l)}, {"num", std::get<2>(l)},
-                                    {"Price", std::get<3>(l)}, {"oughtMoney", std::get<4>(l)}});
+        InsertRow("OutsaleDetail",
+                  {{"DetailID", std::get<0>(l)},
+                   {"ExpenseID", "20240501-00001"},
+                   {"wareID", std::get<1>(l)},
+                   {"num", std::get<2>(l)},
+                   {"Price", std::get<3>(l)},
+                   {"oughtMoney", std::get<4>(l)}});
     ListView list;
     mdThisSql::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
@@ -524,13 +562,27 @@ void TestBilling::expendTime_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << "10:00:30" << "10:00:59" << "0分钟";
-    QTest::newRow("minute mark") << "10:00:59" << "10:01:00" << "1分钟";
-    QTest::newRow("59") << "10:00:00" << "10:59:00" << "59分钟";
-    QTest::newRow("60") << "10:00:00" << "11:00:00" << "1小时0分钟";
-    QTest::newRow("125") << "10:00:00" << "12:05:00" << "2小时5分钟";
-    QTest::newRow("before") << "10:00:00" << "09:59:00" << "未知";
-    QTest::newRow("missing") << "10:00:00" << "" << "未知";
+    QTest::newRow("0") << "10:00:30"
+                       << "10:00:59"
+                       << "0分钟";
+    QTest::newRow("minute mark") << "10:00:59"
+                                 << "10:01:00"
+                                 << "1分钟";
+    QTest::newRow("59") << "10:00:00"
+                        << "10:59:00"
+                        << "59分钟";
+    QTest::newRow("60") << "10:00:00"
+                        << "11:00:00"
+                        << "1小时0分钟";
+    QTest::newRow("125") << "10:00:00"
+                         << "12:05:00"
+                         << "2小时5分钟";
+    QTest::newRow("before") << "10:00:00"
+                            << "09:59:00"
+                            << "未知";
+    QTest::newRow("missing") << "10:00:00"
+                             << ""
+                             << "未知";
 }
 
 void TestBilling::expendTime()

@@ -568,9 +568,9 @@ void tst_Bills::merge_data()
 
     QTest::newRow("two rooms in use") << "101"
                                       << "102" << int(Bills::MergeResult::Merged) << "E1";
-    QTest::newRow("merged room's bill changed meanwhile") << "101"
-                                                          << "102" << int(Bills::MergeResult::MergedRoomNotInUse)
-                                                          << "E9";
+    QTest::newRow("merged room's bill changed meanwhile")
+        << "101"
+        << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E9";
     QTest::newRow("same room twice") << "101"
                                      << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1";
     QTest::newRow("receiving room idle") << "101"

@@ -66,22 +66,22 @@ private slots:
         QTest::addColumn<QList<QStringList>>("expected");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("room lines by goods") << 0 << false
-            << QList<QStringList>{{"       1", "瓜子", "    12.5", "    12.5"},
-                                  {"       2", "果盘", "      2.", "     60."},
-                                  {"       3", "", "      1.", "      7."}}
-            << QStringList{"KW3", "KW2", "KW9"};
+                                             << QList<QStringList>{{"       1", "瓜子", "    12.5", "    12.5"},
+                                                                   {"       2", "果盘", "      2.", "     60."},
+                                                                   {"       3", "", "      1.", "      7."}}
+                                             << QStringList{"KW3", "KW2", "KW9"};
         QTest::newRow("room lines by type") << 0 << true
-            << QList<QStringList>{{"       1", "小吃", "    14.5", "    72.5"},
-                                  {"       2", "", "      1.", "      7."}}
-            << QStringList{"KT2", "K"};
+                                            << QList<QStringList>{{"       1", "小吃", "    14.5", "    72.5"},
+                                                                  {"       2", "", "      1.", "      7."}}
+                                            << QStringList{"KT2", "K"};
         QTest::newRow("counter lines by goods") << 1 << false
-            << QList<QStringList>{{"       1", "啤酒", "      2.", "     20."},
-                                  {"       2", "瓜子", "      1.", "      5."}}
-            << QStringList{"KW1", "KW3"};
+                                                << QList<QStringList>{{"       1", "啤酒", "      2.", "     20."},
+                                                                      {"       2", "瓜子", "      1.", "      5."}}
+                                                << QStringList{"KW1", "KW3"};
         QTest::newRow("counter lines by type") << 1 << true
-            << QList<QStringList>{{"       1", "酒水", "      2.", "     20."},
-                                  {"       2", "小吃", "      1.", "      5."}}
-            << QStringList{"KT1", "KT2"};
+                                               << QList<QStringList>{{"       1", "酒水", "      2.", "     20."},
+                                                                     {"       2", "小吃", "      1.", "      5."}}
+                                               << QStringList{"KT1", "KT2"};
     }
     void byGoodsAndByType()
     {

@@ -34,9 +34,11 @@ private slots:
         QVERIFY(fig.onAccountBills > 0);
         QVERIFY(fig.deletedLines > 0);
         QCOMPARE(count("select count(*) from ExpenseDetail d join Expense e on e.ExpenseID = d.ExpenseID "
-                       "where e.State = 0"), qint64(size.billLines));
+                       "where e.State = 0"),
+                 qint64(size.billLines));
         QCOMPARE(count("select count(*) from ExpenseDetail where isDel = 1 and ExpenseID in "
-                       "(select ExpenseID from Expense where State = 0)"), fig.deletedLines);
+                       "(select ExpenseID from Expense where State = 0)"),
+                 fig.deletedLines);
         QCOMPARE(count("select count(*) from Outsale"), qint64(size.counterSales));
         QCOMPARE(count("select count(*) from OutsaleDetail"), qint64(size.counterLines));
         QCOMPARE(count("select count(*) from The"), qint64(size.rooms));
@@ -51,14 +53,16 @@ private slots:
                        "and d.isDel <> 1)) > 0.001"),
                  qint64(0));
         // Free and on-account bills settle nothing; paid ones settle what is due less discounts.
-        QCOMPARE(count("select count(*) from Expense where State = 0 and VoucherState <> 0 and factpay <> 0"), qint64(0));
+        QCOMPARE(count("select count(*) from Expense where State = 0 and VoucherState <> 0 and factpay <> 0"),
+                 qint64(0));
         QCOMPARE(count("select count(*) from Expense where State = 0 and VoucherState = 0 and "
                        "abs(oughtMoney - NoMoney - freepay - factpay) > 0.001"),
                  qint64(0));
         QCOMPARE(cents("select sum(factpay) from Expense where State = 0"), fig.factpayCents);
         QCOMPARE(cents("select sum(factpay) from Outsale"), fig.counterFactpayCents);
         // Card payments only with a card, never more than the card holds.
-        QCOMPARE(count("select count(*) from Expense where chongzhipay is not null and chongzhiIDCare is null"), qint64(0));
+        QCOMPARE(count("select count(*) from Expense where chongzhipay is not null and chongzhiIDCare is null"),
+                 qint64(0));
         QCOMPARE(count("select count(*) from Member where chongzhi < 0"), qint64(0));
 
         // Rooms in use hold exactly their open bill; every bill runs in a known room.
@@ -71,7 +75,8 @@ private slots:
 
         // Dates stay within the year and in the stored format.
         QCOMPARE(GetFirstValue("select min(substr(OpenTime, 1, 10)) from Expense"), QStringLiteral("2025-03-03"));
-        QVERIFY(GetFirstValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0") <= QStringLiteral("2025-03-10"));
+        QVERIFY(GetFirstValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0")
+                <= QStringLiteral("2025-03-10"));
         QCOMPARE(count("select count(*) from ExpenseDetail where ExpenseTime not glob "
                        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
                  qint64(0));

@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"完成对帐工作！"});
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
         QCOMPARE(checked("Outsale"), QStringList{"S1"});
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
@@ -111,13 +112,15 @@ private slots:
         QCOMPARE(w.txtFreePay->text(), QStringLiteral("0.00"));
         w.cmdOK->click();
         QVERIFY(w.result());
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")), QStringLiteral("1"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")),
+                 QStringLiteral("1"));
     }
 
     void closeWritesNothing()
     {
         TestSupport::ModalDriver driver;
-        driver.on(QStringLiteral("frmCheckForm"), [](QDialog *d) { static_cast<frmCheckForm *>(d)->cmdCancel->click(); });
+        driver.on(QStringLiteral("frmCheckForm"),
+                  [](QDialog *d) { static_cast<frmCheckForm *>(d)->cmdCancel->click(); });
         QVERIFY(!frmCheckForm::Edit(QStringLiteral("O1")));
         QVERIFY(checked("Expense").isEmpty());
         QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
@@ -182,12 +185,11 @@ private slots:
     void failingWriteLeavesNothing()
     {
         TestSupport::MessageRecorder boxes;
-        const TestSupport::FaultSweep sweep =
-            TestSupport::sweepWriteFaults({"Expense", "Outsale", "Shouyininfo"}, [] {
-                frmCheckForm w;
-                w.LoadData();
-                w.cmdOK->click();
-            });
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Expense", "Outsale", "Shouyininfo"}, [] {
+            frmCheckForm w;
+            w.LoadData();
+            w.cmdOK->click();
+        });
         QCOMPARE(sweep.faults, 6); // five marks and the record
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         QVERIFY(boxes.texts().first().contains(QStringLiteral("对帐时出错，请稍后再试！")));
@@ -197,30 +199,47 @@ private slots:
     {
         TestSupport::MessageRecorder boxes;
         // Another value than empty counts as reconciled; an empty state is neither paid nor free.
-        insert(QStringLiteral("Expense"), {{"ExpenseID", "X1"}, {"State", 0}, {"CloseTime", "2026-12-15 09:00:00"},
-                                           {"CloseOperator", "李收银"}, {"VoucherState", 0}, {"CheckForm", "N"},
-                                           {"factpay", 5}});
-        insert(QStringLiteral("Expense"), {{"ExpenseID", "X2"}, {"State", 0}, {"CloseTime", "2026-12-15 09:00:00"},
-                                           {"CloseOperator", "李收银"}, {"factpay", 5}});
-        insert(QStringLiteral("Expense"), {{"ExpenseID", "X3"}, {"State", 0}, {"CloseTime", "2026-12-15 09:00:00"},
-                                           {"CloseOperator", "李收银"}, {"VoucherState", 0}, {"CheckForm", ""},
-                                           {"factpay", 5}});
+        insert(QStringLiteral("Expense"),
+               {{"ExpenseID", "X1"},
+                {"State", 0},
+                {"CloseTime", "2026-12-15 09:00:00"},
+                {"CloseOperator", "李收银"},
+                {"VoucherState", 0},
+                {"CheckForm", "N"},
+                {"factpay", 5}});
+        insert(QStringLiteral("Expense"),
+               {{"ExpenseID", "X2"},
+                {"State", 0},
+                {"CloseTime", "2026-12-15 09:00:00"},
+                {"CloseOperator", "李收银"},
+                {"factpay", 5}});
+        insert(QStringLiteral("Expense"),
+               {{"ExpenseID", "X3"},
+                {"State", 0},
+                {"CloseTime", "2026-12-15 09:00:00"},
+                {"CloseOperator", "李收银"},
+                {"VoucherState", 0},
+                {"CheckForm", ""},
+                {"factpay", 5}});
         frmCheckForm w;
         w.LoadData();
         QVERIFY(w.lvwExpense->findKey("KX1") < 0);
         QVERIFY(w.lvwExpense->findKey("KX2") < 0);
         QVERIFY(w.lvwExpense->findKey("KX3") >= 0);
         w.cmdOK->click();
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")), QStringLiteral("N"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
-                 QStringLiteral("1"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")),
+                 QStringLiteral("N"));
+        QCOMPARE(
+            GetFirstValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
+            QStringLiteral("1"));
     }
 
     void cashierWithAQuoteInTheName()
     {
         TestSupport::MessageRecorder boxes;
         mdPuissance::ThisOperatorName = QStringLiteral("O'Brien");
-        closedBill("Q1", "R1", at(15, 8), at(15, 9), QStringLiteral("O'Brien"), 0, {{"factpay", 12.5}, {"CashPay", 12.5}});
+        closedBill("Q1", "R1", at(15, 8), at(15, 9), QStringLiteral("O'Brien"), 0,
+                   {{"factpay", 12.5}, {"CashPay", 12.5}});
         frmCheckForm w;
         w.LoadData();
         QCOMPARE(TestSupport::listKeys(w.lvwExpense), QStringList{"KQ1"});

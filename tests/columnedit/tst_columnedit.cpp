@@ -69,7 +69,8 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table tSupplier (SupplierID TEXT, SupplierName TEXT, Amount REAL)"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("create table tSupplier (SupplierID TEXT, SupplierName TEXT, Amount REAL)"));
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values ('S1', '茶行', 12.5)"));
     }
     void cleanupTestCase() { m_dir.reset(); }
@@ -92,7 +93,8 @@ private slots:
     {
         ListView list;
         fill(&list); // first fill: SupplierID, SupplierName, Amount
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '1,0a|1b' where colname = 'Amount'"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("update XK_FormControl set ShowValue = '1,0a|1b' where colname = 'Amount'"));
 
         runEditor(m_key, [](frmZRDisplayCase *e) {
             // Rows made by the first fill show, so they open ticked.
@@ -124,8 +126,9 @@ private slots:
             e->txtWidth->setText(QStringLiteral("12ab"));
             e->OKButton->click();
         });
-        QCOMPARE(stored(), (QStringList{"Amount:Amount:Y:1500:1:1,0a|1b", "SupplierID:SupplierID:N:1000:2:",
-                                        "SupplierName:SupplierName:Y:12:3:"}));
+        QCOMPARE(stored(),
+                 (QStringList{"Amount:Amount:Y:1500:1:1,0a|1b",
+                              "SupplierID:SupplierID:N:1000:2:", "SupplierName:SupplierName:Y:12:3:"}));
 
         // The list shows the change at its next fill; the items keep their
         // record keys although another column now comes first.
@@ -159,8 +162,8 @@ private slots:
                                                     "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
                                      r);
         runEditor(m_key, [](frmZRDisplayCase *e) {
-            QVERIFY(e->lvwThis->isChecked(0));  // empty shows
-            QVERIFY(e->lvwThis->isChecked(1));  // "y" shows
+            QVERIFY(e->lvwThis->isChecked(0)); // empty shows
+            QVERIFY(e->lvwThis->isChecked(1)); // "y" shows
             QVERIFY(!e->lvwThis->isChecked(2)); // "n" hides
             QCOMPARE(e->lvwThis->text(0, frmZRDisplayCase::ColOrder), QStringLiteral("05"));
             QCOMPARE(e->lvwThis->text(1, frmZRDisplayCase::ColOrder), QStringLiteral("17"));
@@ -189,9 +192,9 @@ private slots:
         ListView list;
         fill(&list);
         const QStringList before = stored();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
-            "create trigger refuse_amount before insert on XK_FormControl when new.colname = 'Amount' "
-            "begin select raise(abort, 'refused'); end"));
+        ZRmdDbAccess::ExecuteSQL(
+            QStringLiteral("create trigger refuse_amount before insert on XK_FormControl when new.colname = 'Amount' "
+                           "begin select raise(abort, 'refused'); end"));
         TestSupport::MessageRecorder messages;
         bool stayedOpen = false;
         runEditor(m_key, [&](frmZRDisplayCase *e) {
@@ -203,7 +206,8 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Error ")));
-        QVERIFY(messages.shown.first().text.endsWith(QStringLiteral(") in procedure SaveData of Form frmZRDisplayCase")));
+        QVERIFY(
+            messages.shown.first().text.endsWith(QStringLiteral(") in procedure SaveData of Form frmZRDisplayCase")));
         QCOMPARE(stored(), before); // the delete was rolled back with the rest
     }
 };

@@ -14,11 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QPrinterInfo>
 #include <QSet>
-#include <QThread>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace DocFixture;
 
@@ -65,8 +65,9 @@ private:
     // First page as a grey picture at 100 dpi (pdftoppm).
     static QImage raster(const QString &pdf, const QString &stem)
     {
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
-                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, stem});
         return QImage(stem + QStringLiteral(".png"));
     }
 
@@ -118,8 +119,13 @@ private slots:
         const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
         const QString billID = QStringLiteral("CUPS-%1").arg(QDateTime::currentMSecsSinceEpoch());
         bill(billID, QStringLiteral("R1"), open, QString(),
-             {{"State", 0}, {"CloseTime", dbTime(open.addSecs(7200))}, {"CloseOperator", QStringLiteral("赵会计")},
-              {"theMoney", 200}, {"oughtMoney", 236}, {"NoMoney", 6}, {"factpay", 230}});
+             {{"State", 0},
+              {"CloseTime", dbTime(open.addSecs(7200))},
+              {"CloseOperator", QStringLiteral("赵会计")},
+              {"theMoney", 200},
+              {"oughtMoney", 236},
+              {"NoMoney", 6},
+              {"factpay", 230}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
         line(false, billID, "X1", "A08", open, {"D1", "W1", 3, 12});

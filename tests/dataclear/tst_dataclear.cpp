@@ -13,11 +13,10 @@ using ZRmdDbAccess::InsertRow;
 namespace {
 
 const QStringList AllTables{
-    "Expense", "ExpenseDetail", "Outsale", "OutsaleDetail", "Reservation", "The", "TheAssort",
-    "PayLevel", "Operator", "Puissance", "SysPuissance", "Employee", "CompanyInfo", "Ware",
-    "WareType", "WareLevel", "Supplier", "WareIn", "WareInList", "WareLoss", "WareLossList",
-    "Temp1", "MemberSetup", "Member", "chongzhi", "Shouyininfo", "s_log", "XK_FormControl",
-    "sys_AutoInput", "pSetup"};
+    "Expense",  "ExpenseDetail", "Outsale",      "OutsaleDetail",  "Reservation",   "The",   "TheAssort",   "PayLevel",
+    "Operator", "Puissance",     "SysPuissance", "Employee",       "CompanyInfo",   "Ware",  "WareType",    "WareLevel",
+    "Supplier", "WareIn",        "WareInList",   "WareLoss",       "WareLossList",  "Temp1", "MemberSetup", "Member",
+    "chongzhi", "Shouyininfo",   "s_log",        "XK_FormControl", "sys_AutoInput", "pSetup"};
 
 int count(const QString &table, const QString &where = QString())
 {
@@ -66,8 +65,9 @@ void fill()
         InsertRow("pSetup", {{"setupname", "key" + n}, {"setupvalue", "v"}});
     }
     InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 2}, {"ExpenseID", ""}});
-    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"State", 4}, {"ExpenseID", "E1"},
-                      {"Other1", "2024-05-01 20:00:00"}});
+    InsertRow(
+        "The",
+        {{"theid", "R2"}, {"theCode", "102"}, {"State", 4}, {"ExpenseID", "E1"}, {"Other1", "2024-05-01 20:00:00"}});
     // The administrator (whatever the delivered data holds) and another operator, both with grants.
     ExecuteSQL("INSERT OR IGNORE INTO Operator (OperatorID, LoginName) VALUES ('ph158', 'admin')");
     ExecuteSQL("INSERT OR IGNORE INTO Puissance (OperatorID, SysPuissanceID, isHave) VALUES ('ph158', 'S01', 1)");
@@ -144,10 +144,10 @@ void TestDataClear::clear()
     QCOMPARE(rec.shown[0].defaultButton, QMessageBox::No);
 
     const QMap<QString, int> after = counts();
-    QStringList emptied{"ExpenseDetail", "Expense", "Reservation", "WareInList", "WareIn",
+    QStringList emptied{"ExpenseDetail", "Expense", "Reservation", "WareInList",   "WareIn",
                         "OutsaleDetail", "Outsale", "Shouyininfo", "WareLossList", "WareLoss"};
-    QStringList masterData{"Employee", "pSetup", "CompanyInfo", "chongzhi", "Member", "MemberSetup",
-                           "The", "TheAssort", "PayLevel", "WareLevel", "Ware", "WareType", "s_log"};
+    QStringList masterData{"Employee",  "pSetup",   "CompanyInfo", "chongzhi", "Member",   "MemberSetup", "The",
+                           "TheAssort", "PayLevel", "WareLevel",   "Ware",     "WareType", "s_log"};
     if (full)
         emptied += masterData;
     int expectedRows = 0;
@@ -174,7 +174,8 @@ void TestDataClear::clear()
         QCOMPARE(count("Operator", "OperatorID = 'OP2'"), 1);
         expectedRows += 2 + 2;
     }
-    QCOMPARE(rec.shown[1].text, QString("系统共清除了%1条数据！\n系统将自动退出，退出后请您重新登陆系统！").arg(expectedRows));
+    QCOMPARE(rec.shown[1].text,
+             QString("系统共清除了%1条数据！\n系统将自动退出，退出后请您重新登陆系统！").arg(expectedRows));
     QCOMPARE(rec.shown[1].icon, QMessageBox::Information);
 }
 
@@ -223,10 +224,10 @@ void TestDataClear::failureRollsEverythingBack()
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
     bool ok = true;
-    QCOMPARE(mdThisSql::DeleteSystemData(false, &ok), qint64(0) + count("Expense") + count("ExpenseDetail")
-                 + count("Reservation") + count("WareInList") + count("WareIn") + count("OutsaleDetail")
-                 + count("Outsale") + count("Shouyininfo") + count("WareLossList") + count("WareLoss")
-                 + count("The") + count("Ware"));
+    QCOMPARE(mdThisSql::DeleteSystemData(false, &ok),
+             qint64(0) + count("Expense") + count("ExpenseDetail") + count("Reservation") + count("WareInList")
+                 + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("Shouyininfo")
+                 + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
     QVERIFY(ok);
 }
 

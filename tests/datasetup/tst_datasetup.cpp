@@ -11,12 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
+using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-using TestSupport::child;
 using TestSupport::TableSnapshot;
 using ZRmdDbAccess::GetFirstValue;
 

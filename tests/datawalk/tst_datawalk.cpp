@@ -17,8 +17,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using TestSupport::child;
 using TestSupport::MessageRecorder;

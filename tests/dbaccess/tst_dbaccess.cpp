@@ -7,20 +7,20 @@
 #include "TestSupport.h"
 #include "WriteLock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -36,7 +36,8 @@ namespace {
 void createKindsTable()
 {
     ExecuteSQL(QStringLiteral(
-        "create table TstKinds (ID varchar(20) primary key COLLATE NOCASE, cur CURRENCY, dt DATETIME, txt TEXT COLLATE NOCASE,"
+        "create table TstKinds (ID varchar(20) primary key COLLATE NOCASE, cur CURRENCY, dt DATETIME, txt TEXT COLLATE "
+        "NOCASE,"
         " sng SINGLE, i INTEGER, d DOUBLE, n NUMERIC, si SMALLINT, b BIT, m MEMO, tiny BYTE, pic BLOB)"));
 }
 
@@ -44,8 +45,8 @@ void createWareTable()
 {
     ExecuteSQL(QStringLiteral("create table TstWare (WareID varchar(20) primary key COLLATE NOCASE,"
                               " WareName TEXT COLLATE NOCASE, Price CURRENCY)"));
-    const char *rows[][3] = {{"W1", "啤酒", "12.5"}, {"W2", "可乐", "5"}, {"O'Neil", "O'Neil's nuts", "8"},
-                             {"W4", "瓜子", "3"}};
+    const char *rows[][3] = {
+        {"W1", "啤酒", "12.5"}, {"W2", "可乐", "5"}, {"O'Neil", "O'Neil's nuts", "8"}, {"W4", "瓜子", "3"}};
     for (const auto &r : rows)
         ExecuteSQL(QStringLiteral("insert into TstWare values (?,?,?)"),
                    {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2]).toDouble()});
@@ -220,15 +221,23 @@ void TestDbAccess::fieldKindFromDeclType_data()
 {
     QTest::addColumn<QString>("decl");
     QTest::addColumn<int>("kind");
-    const struct { const char *decl; FieldKind kind; } cases[] = {
-        {"INTEGER", FieldKind::Integer}, {"int", FieldKind::Integer}, {"LONG", FieldKind::Integer},
-        {"SMALLINT", FieldKind::SmallInt}, {"DOUBLE", FieldKind::Double}, {"REAL", FieldKind::Double},
-        {"CURRENCY", FieldKind::Currency}, {"money", FieldKind::Currency}, {"NUMERIC", FieldKind::Numeric},
-        {"DECIMAL(18,4)", FieldKind::Numeric}, {"DATETIME", FieldKind::Date}, {"DATE", FieldKind::Date},
-        {"SINGLE", FieldKind::Single}, {"FLOAT4", FieldKind::Single}, {"BYTE", FieldKind::Byte},
-        {"TINYINT", FieldKind::Byte}, {"BIT", FieldKind::Boolean}, {"BOOLEAN", FieldKind::Boolean},
-        {"TEXT", FieldKind::Text}, {"VARCHAR(50)", FieldKind::Text}, {"char(1)", FieldKind::Text},
-        {"MEMO", FieldKind::Memo}, {"BLOB", FieldKind::Binary}, {"", FieldKind::Unknown},
+    const struct
+    {
+        const char *decl;
+        FieldKind kind;
+    } cases[] = {
+        {"INTEGER", FieldKind::Integer},   {"int", FieldKind::Integer},
+        {"LONG", FieldKind::Integer},      {"SMALLINT", FieldKind::SmallInt},
+        {"DOUBLE", FieldKind::Double},     {"REAL", FieldKind::Double},
+        {"CURRENCY", FieldKind::Currency}, {"money", FieldKind::Currency},
+        {"NUMERIC", FieldKind::Numeric},   {"DECIMAL(18,4)", FieldKind::Numeric},
+        {"DATETIME", FieldKind::Date},     {"DATE", FieldKind::Date},
+        {"SINGLE", FieldKind::Single},     {"FLOAT4", FieldKind::Single},
+        {"BYTE", FieldKind::Byte},         {"TINYINT", FieldKind::Byte},
+        {"BIT", FieldKind::Boolean},       {"BOOLEAN", FieldKind::Boolean},
+        {"TEXT", FieldKind::Text},         {"VARCHAR(50)", FieldKind::Text},
+        {"char(1)", FieldKind::Text},      {"MEMO", FieldKind::Memo},
+        {"BLOB", FieldKind::Binary},       {"", FieldKind::Unknown},
     };
     for (const auto &c : cases)
         QTest::newRow(*c.decl ? c.decl : "empty") << QString::fromLatin1(c.decl) << int(c.kind);
@@ -274,8 +283,7 @@ void TestDbAccess::getFieldValue_data()
     QTest::newRow("largest by hand") << "cur" << QVariant(99999999999.9999) << "99999999999.9999";
     QTest::newRow("third") << "d" << QVariant(1.0 / 3.0) << "0.333333333333333";
     QTest::newRow("integer") << "i" << QVariant(42) << "42";
-    QTest::newRow("date text kept") << "dt" << QVariant(QStringLiteral("2024-03-05 08:09:10"))
-                                    << "2024-03-05 08:09:10";
+    QTest::newRow("date text kept") << "dt" << QVariant(QStringLiteral("2024-03-05 08:09:10")) << "2024-03-05 08:09:10";
     QTest::newRow("text") << "txt" << QVariant(QStringLiteral("可乐 'x'")) << "可乐 'x'";
     QTest::newRow("bit") << "b" << QVariant(1) << "1";
 }
@@ -318,11 +326,12 @@ void TestDbAccess::typedReaders()
 {
     createKindsTable();
     const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
-    InsertRow(QStringLiteral("TstKinds"), {{QStringLiteral("ID"), QStringLiteral("k")},
-                                       {QStringLiteral("cur"), QVariant::fromValue(Money::fromRaw(123456))},
-                                       {QStringLiteral("dt"), when},
-                                       {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
-                                       {QStringLiteral("d"), 2.5}});
+    InsertRow(QStringLiteral("TstKinds"),
+              {{QStringLiteral("ID"), QStringLiteral("k")},
+               {QStringLiteral("cur"), QVariant::fromValue(Money::fromRaw(123456))},
+               {QStringLiteral("dt"), when},
+               {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
+               {QStringLiteral("d"), 2.5}});
     RecordSet rs = GetTable(QStringLiteral("TstKinds"));
     QCOMPARE(rs.money("cur"), Money::fromRaw(123456));
     QCOMPARE(rs.text("cur"), QStringLiteral("12.3456"));
@@ -331,8 +340,8 @@ void TestDbAccess::typedReaders()
     QCOMPARE(rs.number("txt"), 42.5);
     QCOMPARE(rs.integer("txt"), qint64(42)); // 42.5 rounds to even
     QCOMPARE(rs.integer("d"), qint64(2));
-    QCOMPARE(rs.integer("i"), qint64(0));    // null
-    QCOMPARE(rs.money("n"), Money());        // null
+    QCOMPARE(rs.integer("i"), qint64(0)); // null
+    QCOMPARE(rs.money("n"), Money()); // null
     QVERIFY(!rs.dateTime("sng").isValid());
     QVERIFY(rs.isNull("sng"));
 }
@@ -420,13 +429,27 @@ void TestDbAccess::replaceQuoteAndKeyId_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("quote doubled") << "ReplaceQuote" << "O'Neil" << "O''Neil";
-    QTest::newRow("two quotes") << "ReplaceQuote" << "'a'" << "''a''";
-    QTest::newRow("no quote") << "ReplaceQuote" << "可乐" << "可乐";
-    QTest::newRow("list key") << "GetKeyID" << "K20240101-12000001" << "20240101-12000001";
-    QTest::newRow("lower k") << "GetKeyID" << "kW1" << "W1";
-    QTest::newRow("one char") << "GetKeyID" << "K" << "";
-    QTest::newRow("empty") << "GetKeyID" << "" << "";
+    QTest::newRow("quote doubled") << "ReplaceQuote"
+                                   << "O'Neil"
+                                   << "O''Neil";
+    QTest::newRow("two quotes") << "ReplaceQuote"
+                                << "'a'"
+                                << "''a''";
+    QTest::newRow("no quote") << "ReplaceQuote"
+                              << "可乐"
+                              << "可乐";
+    QTest::newRow("list key") << "GetKeyID"
+                              << "K20240101-12000001"
+                              << "20240101-12000001";
+    QTest::newRow("lower k") << "GetKeyID"
+                             << "kW1"
+                             << "W1";
+    QTest::newRow("one char") << "GetKeyID"
+                              << "K"
+                              << "";
+    QTest::newRow("empty") << "GetKeyID"
+                           << ""
+                           << "";
 }
 
 void TestDbAccess::replaceQuoteAndKeyId()
@@ -543,9 +566,9 @@ void TestDbAccess::executeSqlRaises()
 void TestDbAccess::insertRowAndUpdateTable()
 {
     createWareTable();
-    QCOMPARE(UpdateTable(QStringLiteral("TstWare"), QStringLiteral("Price=Price+?"), QStringLiteral("Price<?"),
-                         {1.5, 8.0}),
-             qint64(2));
+    QCOMPARE(
+        UpdateTable(QStringLiteral("TstWare"), QStringLiteral("Price=Price+?"), QStringLiteral("Price<?"), {1.5, 8.0}),
+        qint64(2));
     QCOMPARE(GetFirstValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
     QCOMPARE(ExecuteSQL(QStringLiteral("delete from TstWare")), qint64(4));
 }
@@ -570,8 +593,10 @@ void TestDbAccess::blobToAndFromFile()
         f.write("old content that is longer than nothing");
     }
     MessageRecorder rec;
-    QVERIFY(WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), in));
-    QVERIFY(ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), out));
+    QVERIFY(WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"),
+                          in));
+    QVERIFY(
+        ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), out));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), photo);
@@ -582,7 +607,8 @@ void TestDbAccess::blobToAndFromFile()
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(rec.shown.at(0).text.startsWith(QStringLiteral("Error ")));
     QVERIFY(rec.shown.at(0).text.endsWith(QStringLiteral(") in procedure WriteDataToDB of Module ZRmdDbAccess")));
-    QVERIFY(!ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"), out));
+    QVERIFY(!ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"),
+                        out));
     QCOMPARE(rec.shown.size(), 2);
     QVERIFY(rec.shown.at(1).text.endsWith(QStringLiteral(") in procedure ReadDataDB of Module ZRmdDbAccess")));
 }
@@ -664,8 +690,7 @@ void TestDbAccess::transactions()
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         ExecuteSQL(QStringLiteral("delete from NoSuchTable"));
         t.commit();
-    } catch (const DbError &) {
-    }
+    } catch (const DbError &) {}
     QVERIFY(!InTransaction());
     QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     {
@@ -865,8 +890,8 @@ void TestDbAccess::linkUsesConfiguredFile()
     }
     const QString shop = QDir(folder.path()).filePath(QStringLiteral("other/shop.db"));
     // Backslashes as a Windows set-up wrote them separate folders here too.
-    for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("other\\shop.db"),
-                                   QStringLiteral(".\\other\\shop.db")}) {
+    for (const QString &setting :
+         {QStringLiteral("other/shop.db"), QStringLiteral("other\\shop.db"), QStringLiteral(".\\other\\shop.db")}) {
         QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
         QCOMPARE(DbLinkComponent::DatabaseFileFor(folder.path()), shop);
         DbLinkComponent link;
@@ -919,7 +944,10 @@ void TestDbAccess::linkRefusesForeignDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
-    const QByteArray before = [&] { QFile f(foreign); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    const QByteArray before = [&] {
+        QFile f(foreign);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("crm.sqlite"),
                                       QDir(folder.path()).filePath(QStringLiteral("config.ini"))));
     QString details;
@@ -1022,7 +1050,10 @@ void TestDbAccess::linkUnwritableFolder()
     const QString file = QDir(data).filePath(QStringLiteral("dat.db"));
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(file + QLatin1String(suffix));
-    const QByteArray before = [&] { QFile f(file); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     DbLinkComponent second;
     bool reopened = false;
     {

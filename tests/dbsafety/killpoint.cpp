@@ -39,7 +39,7 @@ bool regular(int fd)
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-template <typename F>
+template<typename F>
 F real(const char *name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -147,8 +147,8 @@ ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t off)
 ssize_t copy_file_range(int in, off64_t *inOff, int out, off64_t *outOff, size_t n, unsigned int flags)
 {
     step(false);
-    return real<ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned int)>("copy_file_range")(
-        in, inOff, out, outOff, n, flags);
+    return real<ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned int)>("copy_file_range")(in, inOff, out,
+                                                                                                      outOff, n, flags);
 }
 ssize_t sendfile(int out, int in, off_t *off, size_t n)
 {

@@ -359,7 +359,8 @@ private slots:
             QString why;
             openedProbe(&why);
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
-            QVERIFY2(QDir(dir.file(QStringLiteral("Data"))).entryList({QStringLiteral("*.creating-*")}, QDir::Files)
+            QVERIFY2(QDir(dir.file(QStringLiteral("Data")))
+                         .entryList({QStringLiteral("*.creating-*")}, QDir::Files)
                          .isEmpty(),
                      qPrintable(at + QStringLiteral(": leftover ")
                                 + QDir(dir.file(QStringLiteral("Data"))).entryList(QDir::Files).join(' ')));

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DocFixture.h"
+#include "ListView.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"
@@ -9,7 +10,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmPrintHC.h"
-#include "ListView.h"
 #include "mdThisPrint.h"
 
 #include <QDir>
@@ -25,7 +25,10 @@ namespace {
 
 const QString Venue = QStringLiteral("青禾KTV旗舰店");
 
-QDate Day1() { return QDate(2024, 3, 1); }
+QDate Day1()
+{
+    return QDate(2024, 3, 1);
+}
 // When the lines of a ticket were taken: on the day the numbers are dated.
 QDateTime At()
 {
@@ -55,9 +58,9 @@ private:
     // A room-bill batch of bill B1 in room A01 (station flags per line).
     void kitchenBatch()
     {
-        wareType(QStringLiteral("T1"), 1);          // station 1
-        wareType(QStringLiteral("T3"), 0, 0, 1);    // station 3
-        wareType(QStringLiteral("TX"), 0);          // no station
+        wareType(QStringLiteral("T1"), 1); // station 1
+        wareType(QStringLiteral("T3"), 0, 0, 1); // station 3
+        wareType(QStringLiteral("TX"), 0); // no station
         ware(QStringLiteral("W1"), QStringLiteral("宫保鸡丁"), QStringLiteral("T1"));
         ware(QStringLiteral("W3"), QStringLiteral("鲜榨橙汁"), QStringLiteral("T3"));
         ware(QStringLiteral("WX"), QStringLiteral("矿泉水"), QStringLiteral("TX"));
@@ -146,7 +149,7 @@ private slots:
         const QDateTime t = At();
         line(false, "B1", "C1", "A01", t, {"D1", "W1", 1, 30});
         line(false, "B1", "C1", "A01", t, {"D2", "W1", 1, 99, "", "", 1}); // deleted
-        line(false, "B1", "C1", "A01", t, {"D3", "GONE", 2, 4.5});        // goods deleted since
+        line(false, "B1", "C1", "A01", t, {"D3", "GONE", 2, 4.5}); // goods deleted since
 
         mdThisPrint::PrintExpenseThis(true, QStringLiteral("C1"), QString());
 
@@ -163,12 +166,11 @@ private slots:
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("kitchen");
         QTest::addColumn<QStringList>("expected"); // job captions, with the kitchen number's prefix
-        QTest::addColumn<int>("selects");           // printer choices made
+        QTest::addColumn<int>("selects"); // printer choices made
         QTest::newRow("empty code prints nothing, touches nothing") << "" << true << true << QStringList() << 0;
         QTest::newRow("no print box, kitchen on") << "K1" << false << true << QStringList{"H1_"} << 3;
         QTest::newRow("no print box, kitchen off: only restores") << "K1" << false << false << QStringList() << 1;
-        QTest::newRow("print box and kitchen")
-            << "K1" << true << true << QStringList{"mvr_q0K1", "H1_"} << 4;
+        QTest::newRow("print box and kitchen") << "K1" << true << true << QStringList{"mvr_q0K1", "H1_"} << 4;
     }
     void consumptionTicketPaths()
     {
@@ -235,7 +237,7 @@ private slots:
     {
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"));
-        station(2, true, QStringLiteral("Bar"));      // in use, no lines: nothing
+        station(2, true, QStringLiteral("Bar")); // in use, no lines: nothing
         station(3, true, QStringLiteral("Kitchen3"));
 
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
@@ -255,7 +257,8 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
+            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                               {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -274,8 +277,9 @@ private slots:
         m_today = Day1().addDays(1);
         station(3, true, QStringLiteral("Kitchen3"));
         mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001", "H1_20240301-00002",
-                                          "H1_20240302-00001", "H3_20240302-00001"}));
+        QCOMPARE(captions(),
+                 (QStringList{"H1_20240301-00001", "H3_20240301-00001", "H1_20240301-00002", "H1_20240302-00001",
+                              "H3_20240302-00001"}));
     }
 
     void kitchenCopies_data()
@@ -510,8 +514,14 @@ private slots:
     void interimListDetailedWithRoomCharge()
     {
         ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                {{"PayLevelID", "P1"}, {"PayLevelName", "买断"}, {"payType", 0}, {"start1", 0},
-                                 {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 120}, {"Unit", 60}});
+                                {{"PayLevelID", "P1"},
+                                 {"PayLevelName", "买断"},
+                                 {"payType", 0},
+                                 {"start1", 0},
+                                 {"end1", 24},
+                                 {"Pricea1", 10},
+                                 {"MinMoneyA1", 120},
+                                 {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QStringLiteral("P1"));
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("青岛啤酒"), QStringLiteral("T"));
@@ -546,13 +556,12 @@ private slots:
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         const QString text = textOf(0);
         const QString now = printed.toString(QStringLiteral("MM-ddHH:mm"));
-        for (const QString &s : {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
-                                 QStringLiteral("电话：0571-88886666"), QStringLiteral("欢迎再次光临"),
-                                 QStringLiteral("包厢大包-A01"), QStringLiteral("单据B9"),
-                                 QStringLiteral("开单") + open.toString(QStringLiteral("MM-ddHH:mm")),
-                                 QStringLiteral("结帐") + now, QStringLiteral("时间2小时5分钟"),
-                                 QStringLiteral("收银员无"), QStringLiteral("170.00无无"),
-                                 QStringLiteral("包厢费120.00"), QStringLiteral("青岛啤酒550")})
+        for (const QString &s :
+             {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
+              QStringLiteral("电话：0571-88886666"), QStringLiteral("欢迎再次光临"), QStringLiteral("包厢大包-A01"),
+              QStringLiteral("单据B9"), QStringLiteral("开单") + open.toString(QStringLiteral("MM-ddHH:mm")),
+              QStringLiteral("结帐") + now, QStringLiteral("时间2小时5分钟"), QStringLiteral("收银员无"),
+              QStringLiteral("170.00无无"), QStringLiteral("包厢费120.00"), QStringLiteral("青岛啤酒550")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
@@ -560,8 +569,14 @@ private slots:
     void interimListWithoutRoomChargeConcise()
     {
         ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                {{"PayLevelID", "P0"}, {"PayLevelName", "免费"}, {"payType", 0}, {"start1", 0},
-                                 {"end1", 24}, {"Pricea1", 10}, {"MinMoneyA1", 0}, {"Unit", 60}});
+                                {{"PayLevelID", "P0"},
+                                 {"PayLevelName", "免费"},
+                                 {"payType", 0},
+                                 {"start1", 0},
+                                 {"end1", 24},
+                                 {"Pricea1", 10},
+                                 {"MinMoneyA1", 0},
+                                 {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
         // Charged up to the time of printing: opened an hour before it.
         bill(QStringLiteral("B5"), QStringLiteral("R1"), Clock::now().addSecs(-3600), QString(),
@@ -591,11 +606,21 @@ private slots:
         QTest::addColumn<QString>("copiesSetting");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("copies");
-        QTest::newRow("detailed with room charge, 3 copies") << 80.0 << "0" << "3" << "DREndExpense" << 3;
-        QTest::newRow("concise with room charge") << 80.0 << "1" << "0" << "DREndExpense_c" << 1;
-        QTest::newRow("detailed without room charge") << 0.0 << "" << "" << "DREndExpenseNoHouse" << 1;
-        QTest::newRow("concise without room charge") << 0.0 << "2" << "-2" << "DREndExpenseNoHouse_c" << 1;
-        QTest::newRow("copies 2.5 is 2") << 0.0 << "0" << "2.5" << "DREndExpenseNoHouse" << 2;
+        QTest::newRow("detailed with room charge, 3 copies") << 80.0 << "0"
+                                                             << "3"
+                                                             << "DREndExpense" << 3;
+        QTest::newRow("concise with room charge") << 80.0 << "1"
+                                                  << "0"
+                                                  << "DREndExpense_c" << 1;
+        QTest::newRow("detailed without room charge") << 0.0 << ""
+                                                      << ""
+                                                      << "DREndExpenseNoHouse" << 1;
+        QTest::newRow("concise without room charge") << 0.0 << "2"
+                                                     << "-2"
+                                                     << "DREndExpenseNoHouse_c" << 1;
+        QTest::newRow("copies 2.5 is 2") << 0.0 << "0"
+                                         << "2.5"
+                                         << "DREndExpenseNoHouse" << 2;
     }
     void finalBill()
     {
@@ -609,9 +634,14 @@ private slots:
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
         const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
         bill(QStringLiteral("B7"), QStringLiteral("R1"), open, QString(),
-             {{"PayLevelID", "P-GONE"}, {"State", 0}, {"CloseTime", dbTime(QDateTime(QDate(2024, 3, 1), QTime(23, 40)))},
-              {"CloseOperator", QStringLiteral("赵会计")}, {"theMoney", theMoney}, {"oughtMoney", theMoney + 36},
-              {"NoMoney", 6}, {"factpay", theMoney + 30}});
+             {{"PayLevelID", "P-GONE"},
+              {"State", 0},
+              {"CloseTime", dbTime(QDateTime(QDate(2024, 3, 1), QTime(23, 40)))},
+              {"CloseOperator", QStringLiteral("赵会计")},
+              {"theMoney", theMoney},
+              {"oughtMoney", theMoney + 36},
+              {"NoMoney", 6},
+              {"factpay", theMoney + 30}});
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
         line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
@@ -651,8 +681,9 @@ private slots:
     {
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QString());
         const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
-        const QVariantMap closed{{"State", 0}, {"CloseTime", dbTime(open.addSecs(600))}, {"theMoney", 0},
-                                 {"oughtMoney", 0}, {"NoMoney", 0}, {"factpay", 0}};
+        const QVariantMap closed{{"State", 0},    {"CloseTime", dbTime(open.addSecs(600))},
+                                 {"theMoney", 0}, {"oughtMoney", 0},
+                                 {"NoMoney", 0},  {"factpay", 0}};
         bill(QStringLiteral("FIRST"), QStringLiteral("R1"), open, QString(), closed);
         bill(QStringLiteral("EMPTY"), QStringLiteral("GONE-ROOM"), open, QString(), closed);
         wareType(QStringLiteral("T"), 0);
@@ -764,14 +795,21 @@ private slots:
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("豪华大包"), QString());
         const QDateTime t(QDate(2024, 3, 1), QTime(20, 0));
         bill(QStringLiteral("20240301-200000-01"), QStringLiteral("R1"), t, QStringLiteral("欧阳小明"),
-             {{"State", 0}, {"CloseTime", dbTime(t.addSecs(3600))}, {"CloseOperator", QStringLiteral("李收银")},
-              {"theMoney", 0}, {"oughtMoney", 344}, {"NoMoney", 0}, {"factpay", 344}});
+             {{"State", 0},
+              {"CloseTime", dbTime(t.addSecs(3600))},
+              {"CloseOperator", QStringLiteral("李收银")},
+              {"theMoney", 0},
+              {"oughtMoney", 344},
+              {"NoMoney", 0},
+              {"factpay", 344}});
         const bool isOutsale = document == QLatin1String("outsale");
         const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
         if (isOutsale)
             ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
-                                    {{"ExpenseID", id}, {"CloseTime", dbTime(t)},
-                                     {"CloseOperator", QStringLiteral("李收银")}, {"factpay", 344}});
+                                    {{"ExpenseID", id},
+                                     {"CloseTime", dbTime(t)},
+                                     {"CloseOperator", QStringLiteral("李收银")},
+                                     {"factpay", 344}});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t,
              {"D1", "W1", 2, 168, "1", remark});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t.addSecs(60),
@@ -785,8 +823,8 @@ private slots:
         } else if (isOutsale) {
             QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
         } else {
-            QVERIFY(mdThisPrint::PrintExpense(
-                ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true));
+            QVERIFY(
+                mdThisPrint::PrintExpense(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true));
         }
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), 1);
@@ -801,9 +839,13 @@ private slots:
         for (int i = 0; i < words.size(); ++i) {
             all += words[i].text;
             QVERIFY2(words[i].box.right() <= rightEdge,
-                     qPrintable(QStringLiteral("%1 ends at %2 pt, past %3").arg(words[i].text).arg(words[i].box.right()).arg(rightEdge)));
+                     qPrintable(QStringLiteral("%1 ends at %2 pt, past %3")
+                                    .arg(words[i].text)
+                                    .arg(words[i].box.right())
+                                    .arg(rightEdge)));
             for (int j = i + 1; j < words.size(); ++j)
-                QVERIFY2(!overPrinted(words[i], words[j]), qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
+                QVERIFY2(!overPrinted(words[i], words[j]),
+                         qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
         }
         const QStringList whole = document == QLatin1String("kitchen")
             ? QStringList{id, QStringLiteral("欧阳小明"), QStringLiteral("H1_20240301-00001"), QStringLiteral("2")}
@@ -847,10 +889,12 @@ private slots:
         QString all;
         for (const PdfWord &w : words)
             all += w.text + QLatin1Char(' ');
-        const auto quantity = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == shown; });
+        const auto quantity = std::find_if(words.begin(), words.end(),
+                                           [&](const PdfWord &w) { return w.text == shown; });
         QVERIFY2(quantity != words.end(), qPrintable(shown + QStringLiteral(" is not one word in ") + all));
         for (const PdfWord &w : words)
-            QVERIFY2(&w == &*quantity || !overPrinted(w, *quantity), qPrintable(w.text + QStringLiteral(" over ") + shown));
+            QVERIFY2(&w == &*quantity || !overPrinted(w, *quantity),
+                     qPrintable(w.text + QStringLiteral(" over ") + shown));
         QString name = all;
         name.remove(QRegularExpression(QStringLiteral("[^特级法式香草黑椒牛排配时令蔬菜拼盘]")));
         QVERIFY2(name.contains(longName), qPrintable(all));
@@ -883,8 +927,11 @@ private slots:
         ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
         const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
         ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
-                                {{"ExpenseID", "20240301-00003"}, {"OpenTime", dbTime(t)}, {"CloseTime", dbTime(t)},
-                                 {"CloseOperator", QStringLiteral("李收银")}, {"factpay", 40}});
+                                {{"ExpenseID", "20240301-00003"},
+                                 {"OpenTime", dbTime(t)},
+                                 {"CloseTime", dbTime(t)},
+                                 {"CloseOperator", QStringLiteral("李收银")},
+                                 {"factpay", 40}});
         // Sold at 8 (discounted) in two lines of 2 and 3 units.
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O1", "W1", 2, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O2", "W1", 3, 8});
@@ -929,12 +976,14 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
-        QCOMPARE(Report::Get(QStringLiteral("DRStartExpense")).LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
+        QCOMPARE(Report::Get(QStringLiteral("DRStartExpense"))
+                     .LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
                  QStringLiteral("03-01  14:05"));
         const QString text = textOf(0);
-        for (const QString &s : {Venue, QStringLiteral("接待单据"), QStringLiteral("地址：湖滨路88号"),
-                                 QStringLiteral("单号20240301-140500-01"), QStringLiteral("门票30"), QStringLiteral("开单03-0114:05"),
-                                 QStringLiteral("接待张三"), QStringLiteral("包厢号A01"), QStringLiteral("签字：")})
+        for (const QString &s :
+             {Venue, QStringLiteral("接待单据"), QStringLiteral("地址：湖滨路88号"),
+              QStringLiteral("单号20240301-140500-01"), QStringLiteral("门票30"), QStringLiteral("开单03-0114:05"),
+              QStringLiteral("接待张三"), QStringLiteral("包厢号A01"), QStringLiteral("签字：")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
 
         m_session->jobs.clear();

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TestDynHelp : public QObject
 {
@@ -48,9 +48,12 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << "main" << "    主界面";
-        QTest::newRow("two lines, any case") << "MAIN-TXTFINDHOUSE" << "    输入包厢号\n    回车查找";
-        QTest::newRow("missing key") << "nothing" << "    ";
+        QTest::newRow("plain") << "main"
+                               << "    主界面";
+        QTest::newRow("two lines, any case") << "MAIN-TXTFINDHOUSE"
+                                             << "    输入包厢号\n    回车查找";
+        QTest::newRow("missing key") << "nothing"
+                                     << "    ";
     }
     void helpText()
     {
@@ -64,8 +67,12 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
-        QTest::newRow("window") << "frmWareIn" << "" << "WareIn";
-        QTest::newRow("control") << "frmMain" << "txtFindHouse" << "Main-txtFindHouse";
+        QTest::newRow("window") << "frmWareIn"
+                                << ""
+                                << "WareIn";
+        QTest::newRow("control") << "frmMain"
+                                 << "txtFindHouse"
+                                 << "Main-txtFindHouse";
     }
     void keys()
     {

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::MessageRecorder;
 

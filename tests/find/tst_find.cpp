@@ -39,10 +39,7 @@ private:
     std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
     std::unique_ptr<TestSupport::PrintCapture> m_print;
 
-    static int rowOf(ListView *list, const QString &key)
-    {
-        return list->findKey(key);
-    }
+    static int rowOf(ListView *list, const QString &key) { return list->findKey(key); }
     static frmFind *open(int period = 0) { return frmFind::ShowMe(period); }
     static void setPeriod(frmFind *w, const QDateTime &start, const QDateTime &end)
     {
@@ -90,9 +87,8 @@ private slots:
         QCOMPARE(w->lvwExpense->columnCount(), 19);
         const int r = rowOf(w->lvwExpense, "KE1");
         QCOMPARE(w->lvwExpense->texts(r),
-                 (QStringList{"E1", "M001", "A01", "小王", "12-15 10:00", "张三", "12-15 12:30", "李收银", "1.5",
-                              "20", "现结", "37.50", "137.50", "130.00", "100.00", "20.00", "10.00", "生日",
-                              "老客"}));
+                 (QStringList{"E1", "M001", "A01", "小王", "12-15 10:00", "张三", "12-15 12:30", "李收银", "1.5", "20",
+                              "现结", "37.50", "137.50", "130.00", "100.00", "20.00", "10.00", "生日", "老客"}));
         QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColStartMoney), QStringLiteral("12.5"));
         QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColVoucherState), QStringLiteral("免单"));
         QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE3"), frmFind::ColVoucherState), QStringLiteral("挂帐"));
@@ -120,13 +116,15 @@ private slots:
         QTest::addColumn<QStringList>("bills");
         QTest::addColumn<QString>("guests");
         QTest::addColumn<QString>("received");
-        QTest::newRow("paid only") << QList<bool>{true, false, false} << QStringList{"KE1"} << "2" << "130.00";
+        QTest::newRow("paid only") << QList<bool>{true, false, false} << QStringList{"KE1"} << "2"
+                                   << "130.00";
         // The running guest sum is rounded at each bill: 1.5 and 2 give 4.
         QTest::newRow("paid and free") << QList<bool>{true, true, false} << QStringList{"KE1", "KE2"} << "4"
                                        << "130.00";
-        QTest::newRow("on account only") << QList<bool>{false, false, true} << QStringList{"KE3"} << "3" << "0.00";
-        QTest::newRow("none is all") << QList<bool>{false, false, false} << QStringList{"KE1", "KE2", "KE3"}
-                                     << "7" << "130.00";
+        QTest::newRow("on account only") << QList<bool>{false, false, true} << QStringList{"KE3"} << "3"
+                                         << "0.00";
+        QTest::newRow("none is all") << QList<bool>{false, false, false} << QStringList{"KE1", "KE2", "KE3"} << "7"
+                                     << "130.00";
     }
     void stateTicks()
     {
@@ -298,9 +296,9 @@ private slots:
         QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
-        for (const char *expected : {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00",
-                                     "现金100.00", "储卡20.00", "赠券10.00", "外卖合计55.00", "打印：李收银",
-                                     "2026-12-1520:00"})
+        for (const char *expected :
+             {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00", "现金100.00",
+              "储卡20.00", "赠券10.00", "外卖合计55.00", "打印：李收银", "2026-12-1520:00"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
     }
 

@@ -46,9 +46,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("营业利润统计"));
         // By opening time.
         QCOMPARE(TestSupport::listColumn(w->lvwExpense, 0), (QStringList{"E1", "E2", "E3"}));
-        QCOMPARE(w->lvwExpense->texts(0), (QStringList{"E1", "12-15 10:00", "12-15 12:30", "李收银", "1.5", "现结",
-                                                       "￥20.00", "￥37.50", "￥137.50", "￥130.00", "￥120.00",
-                                                       "老客"}));
+        QCOMPARE(w->lvwExpense->texts(0),
+                 (QStringList{"E1", "12-15 10:00", "12-15 12:30", "李收银", "1.5", "现结", "￥20.00", "￥37.50",
+                              "￥137.50", "￥130.00", "￥120.00", "老客"}));
         QCOMPARE(w->lvwExpense->text(1, 10), QStringLiteral("-￥17.50"));
         QCOMPARE(w->lvwExpense->text(2, 5), QStringLiteral("挂帐"));
         QCOMPARE(w->lblStartMoney->text(), QStringLiteral("32.50"));
@@ -91,9 +91,9 @@ private slots:
         w->dtpEnd->setDateTime(at(2, 0));
         w->cmdFind->click();
         QCOMPARE(w->lvwExpense->itemCount() + w->lvwOutSale->itemCount(), 0);
-        for (QLabel *l : {w->lblStartMoney, w->lblTheMoney, w->lblOughtMoney, w->lblFactPay, w->lblIncome,
-                          w->lblOughtMoneyOutSale, w->lblFactPayOutSale, w->lblIncomeOutSale, w->lblAllOughtMoney,
-                          w->lblAllFactPay, w->lblAllIncome})
+        for (QLabel *l :
+             {w->lblStartMoney, w->lblTheMoney, w->lblOughtMoney, w->lblFactPay, w->lblIncome, w->lblOughtMoneyOutSale,
+              w->lblFactPayOutSale, w->lblIncomeOutSale, w->lblAllOughtMoney, w->lblAllFactPay, w->lblAllIncome})
             QCOMPARE(l->text(), QStringLiteral("0.00"));
         // A bill closed at 00:00 of the next day belongs to the next day.
         w->dtpStart->setDateTime(at(16, 0));

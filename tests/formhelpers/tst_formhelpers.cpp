@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QTest>
 
 class TestFormHelpers : public QObject
 {
@@ -65,8 +65,9 @@ private slots:
 
     void controlPictureByNameElseDefaultJpg()
     {
-        QVERIFY(ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"), QStringLiteral("Use"))
-                    .isNull());
+        QVERIFY(
+            ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"), QStringLiteral("Use"))
+                .isNull());
         writePicture(QStringLiteral("Default.jpg"), Qt::white, "JPG");
         writePicture(QStringLiteral("Main-lstLvw-Use.ico"), Qt::green, "ICO");
         const QPixmap use = ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),

@@ -75,21 +75,51 @@ void tst_IniFile::read_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("exact") << "JMVR" << "IsTopRun" << "1";
-    QTest::newRow("section without case") << "jmvr" << "IsTopRun" << "1";
-    QTest::newRow("key without case") << "JMVR" << "ISTOPRUN" << "1";
-    QTest::newRow("blanks around = trimmed") << "JMVR" << "WebTop" << "http://x/a b.htm";
-    QTest::newRow("value raw, quotes kept") << "JMVR" << "Quoted" << "\"a;b\" ; not a comment";
-    QTest::newRow("value with =") << "JMVR" << "Expr" << "a=b";
-    QTest::newRow("empty value") << "JMVR" << "Remind" << "";
-    QTest::newRow("missing key") << "JMVR" << "Nope" << "";
-    QTest::newRow("missing section") << "Other" << "IsTopRun" << "";
-    QTest::newRow("key of another section not seen") << "JMVR" << "frmMain" << "";
-    QTest::newRow("second section") << "zrHelp" << "frmMain" << "主窗口帮助";
-    QTest::newRow("first of duplicates") << "zrHelp" << "dup" << "first";
-    QTest::newRow("blanks around section name") << "Spaced" << "k" << "v";
-    QTest::newRow("commented key not read") << "JMVR" << "Old" << "";
-    QTest::newRow("key before any section") << "" << "Orphan" << "";
+    QTest::newRow("exact") << "JMVR"
+                           << "IsTopRun"
+                           << "1";
+    QTest::newRow("section without case") << "jmvr"
+                                          << "IsTopRun"
+                                          << "1";
+    QTest::newRow("key without case") << "JMVR"
+                                      << "ISTOPRUN"
+                                      << "1";
+    QTest::newRow("blanks around = trimmed") << "JMVR"
+                                             << "WebTop"
+                                             << "http://x/a b.htm";
+    QTest::newRow("value raw, quotes kept") << "JMVR"
+                                            << "Quoted"
+                                            << "\"a;b\" ; not a comment";
+    QTest::newRow("value with =") << "JMVR"
+                                  << "Expr"
+                                  << "a=b";
+    QTest::newRow("empty value") << "JMVR"
+                                 << "Remind"
+                                 << "";
+    QTest::newRow("missing key") << "JMVR"
+                                 << "Nope"
+                                 << "";
+    QTest::newRow("missing section") << "Other"
+                                     << "IsTopRun"
+                                     << "";
+    QTest::newRow("key of another section not seen") << "JMVR"
+                                                     << "frmMain"
+                                                     << "";
+    QTest::newRow("second section") << "zrHelp"
+                                    << "frmMain"
+                                    << "主窗口帮助";
+    QTest::newRow("first of duplicates") << "zrHelp"
+                                         << "dup"
+                                         << "first";
+    QTest::newRow("blanks around section name") << "Spaced"
+                                                << "k"
+                                                << "v";
+    QTest::newRow("commented key not read") << "JMVR"
+                                            << "Old"
+                                            << "";
+    QTest::newRow("key before any section") << ""
+                                            << "Orphan"
+                                            << "";
 }
 
 void tst_IniFile::read()
@@ -181,12 +211,24 @@ void tst_IniFile::writeRefusesWhatCannotBeStored_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("line break in value") << "JMVR" << "Remind" << "a\nb";
-    QTest::newRow("carriage return in value") << "JMVR" << "Remind" << "a\rb";
-    QTest::newRow("= in key") << "JMVR" << "a=b" << "v";
-    QTest::newRow("empty key") << "JMVR" << "" << "v";
-    QTest::newRow("empty section") << "" << "k" << "v";
-    QTest::newRow("] in section") << "a]b" << "k" << "v";
+    QTest::newRow("line break in value") << "JMVR"
+                                         << "Remind"
+                                         << "a\nb";
+    QTest::newRow("carriage return in value") << "JMVR"
+                                              << "Remind"
+                                              << "a\rb";
+    QTest::newRow("= in key") << "JMVR"
+                              << "a=b"
+                              << "v";
+    QTest::newRow("empty key") << "JMVR"
+                               << ""
+                               << "v";
+    QTest::newRow("empty section") << ""
+                                   << "k"
+                                   << "v";
+    QTest::newRow("] in section") << "a]b"
+                                  << "k"
+                                  << "v";
 }
 
 void tst_IniFile::writeRefusesWhatCannotBeStored()
@@ -269,8 +311,8 @@ void tst_IniFile::legacyAnsiFileIsRead()
 {
     // A file left in the Chinese ANSI code page (GBK) still reads, and a write
     // turns it into UTF-8 without losing the other texts.
-    writeBytes(m_file, QByteArray("[zrHelp]\nfrmMain=") + QByteArray::fromHex("d6f7b4b0bfda")
-                           + "\n[JMVR]\nIsTopRun=0\n");
+    writeBytes(m_file,
+               QByteArray("[zrHelp]\nfrmMain=") + QByteArray::fromHex("d6f7b4b0bfda") + "\n[JMVR]\nIsTopRun=0\n");
     QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口"));
     QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", m_file));
     QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口"));
@@ -327,8 +369,8 @@ void tst_IniFile::deliveredConfigHasDefaults()
     if (src.isEmpty())
         QSKIP("source folder unknown");
     const QString config = src + "/resources/config.ini";
-    for (const char *key : {"IsShowDBLink", "IsTopRun", "ThisTopWeb", "IsOpenHelp", "IsShowToolbar",
-                            "WebTop", "IsAutoAddMode"})
+    for (const char *key :
+         {"IsShowDBLink", "IsTopRun", "ThisTopWeb", "IsOpenHelp", "IsShowToolbar", "WebTop", "IsAutoAddMode"})
         QVERIFY2(!ReadIniFile("JMVR", key, config).isEmpty(), key);
     QCOMPARE(ReadIniFile("JMVR", "IsShowDBLink", config), QString("0"));
     QCOMPARE(ReadIniFile("JMVR", "IsTopRun", config), QString("0"));

@@ -134,8 +134,9 @@ private slots:
         const QRegularExpression si(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (auto it = si.globalMatch(strings); it.hasNext();)
             shared << it.next().captured(1);
-        QCOMPARE(shared, (QStringList{"名称", "金额", "编号", "空", "W3", "茶", "12.00", "W1", "Beer &amp; &lt;ale&gt;",
-                                      "8.50", "W2"}));
+        QCOMPARE(shared,
+                 (QStringList{"名称", "金额", "编号", "空", "W3", "茶", "12.00", "W1", "Beer &amp; &lt;ale&gt;", "8.50",
+                              "W2"}));
 
         // Cells: row 1 bold (style 1), three columns; rows 2..4 in list order.
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>")));

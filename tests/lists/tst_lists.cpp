@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace ZRmdDB;
 
@@ -61,8 +61,8 @@ private:
     }
     static int configRows(const QString &key)
     {
-        return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
-                                           {key})
+        return ZRmdDbAccess::GetFirstValue(
+                   QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"), {key})
             .toInt();
     }
     static RecordSet suppliers()
@@ -95,11 +95,21 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
         const QString codes = QStringLiteral("1,0off|1on");
-        QTest::newRow("empty format") << "abc" << "" << "abc";
-        QTest::newRow("kind 0") << "abc" << "0" << "abc";
-        QTest::newRow("letter kind") << "abc" << "x,1on" << "abc";
-        QTest::newRow("kind 3") << "abc" << "3,x" << "";
-        QTest::newRow("kind 9") << "abc" << "9" << "";
+        QTest::newRow("empty format") << "abc"
+                                      << ""
+                                      << "abc";
+        QTest::newRow("kind 0") << "abc"
+                                << "0"
+                                << "abc";
+        QTest::newRow("letter kind") << "abc"
+                                     << "x,1on"
+                                     << "abc";
+        QTest::newRow("kind 3") << "abc"
+                                << "3,x"
+                                << "";
+        QTest::newRow("kind 9") << "abc"
+                                << "9"
+                                << "";
         QTest::newRow("code 1") << "1" << codes << "on";
         QTest::newRow("code 1.4") << "1.4" << codes << "on";
         QTest::newRow("code 0") << "0" << codes << "off";
@@ -107,23 +117,57 @@ private slots:
         QTest::newRow("code 2") << "2" << codes << "";
         QTest::newRow("1.5 rounds to 2") << "1.5" << codes << "";
         QTest::newRow("0.5 rounds to 0") << "0.5" << codes << "off";
-        QTest::newRow("beyond 16 bits") << "70000" << "1,0off" << "";
-        QTest::newRow("first match wins") << "1" << "1,1one|1uno" << "one";
-        QTest::newRow("date A") << "2012-07-07 14:05:00" << "2,A" << "2012年07月07日";
-        QTest::newRow("date a") << "2012-07-07 14:05:00" << "2,a" << "2012年07月07日";
-        QTest::newRow("date B") << "2012-07-07 14:05:00" << "2,B" << "07月07日";
-        QTest::newRow("date C") << "2012-07-07 14:05:00" << "2,C" << "07日";
-        QTest::newRow("date H") << "2012-07-07 14:05:00" << "2,H" << "2012年07月07日 14:05";
-        QTest::newRow("date I") << "2012-07-07 14:05:00" << "2,I" << "12年07月07日 14:05";
-        QTest::newRow("date J") << "2012-07-07 14:05:00" << "2,J" << "07日 14:05";
-        QTest::newRow("date Z") << "2012-07-07 14:05:00" << "2,Z" << "2012年07月07日";
-        QTest::newRow("date no letter") << "2012-07-07 14:05:00" << "2" << "2012年07月07日";
-        QTest::newRow("empty date field") << "1900-01-01 01:01" << "2,A" << "1900年01月01日";
-        QTest::newRow("not a date") << "soon" << "2,A" << "";
-        QTest::newRow("no such day") << "2012-02-30 10:00:00" << "2,H" << "";
-        QTest::newRow("early year") << "0999-03-04 05:06:07" << "2,H" << "0999年03月04日 05:06";
-        QTest::newRow("short year") << "2005-11-30 23:59:59" << "2,I" << "05年11月30日 23:59";
-        QTest::newRow("without seconds") << "2012-07-07 14:05" << "2,H" << "2012年07月07日 14:05";
+        QTest::newRow("beyond 16 bits") << "70000"
+                                        << "1,0off"
+                                        << "";
+        QTest::newRow("first match wins") << "1"
+                                          << "1,1one|1uno"
+                                          << "one";
+        QTest::newRow("date A") << "2012-07-07 14:05:00"
+                                << "2,A"
+                                << "2012年07月07日";
+        QTest::newRow("date a") << "2012-07-07 14:05:00"
+                                << "2,a"
+                                << "2012年07月07日";
+        QTest::newRow("date B") << "2012-07-07 14:05:00"
+                                << "2,B"
+                                << "07月07日";
+        QTest::newRow("date C") << "2012-07-07 14:05:00"
+                                << "2,C"
+                                << "07日";
+        QTest::newRow("date H") << "2012-07-07 14:05:00"
+                                << "2,H"
+                                << "2012年07月07日 14:05";
+        QTest::newRow("date I") << "2012-07-07 14:05:00"
+                                << "2,I"
+                                << "12年07月07日 14:05";
+        QTest::newRow("date J") << "2012-07-07 14:05:00"
+                                << "2,J"
+                                << "07日 14:05";
+        QTest::newRow("date Z") << "2012-07-07 14:05:00"
+                                << "2,Z"
+                                << "2012年07月07日";
+        QTest::newRow("date no letter") << "2012-07-07 14:05:00"
+                                        << "2"
+                                        << "2012年07月07日";
+        QTest::newRow("empty date field") << "1900-01-01 01:01"
+                                          << "2,A"
+                                          << "1900年01月01日";
+        QTest::newRow("not a date") << "soon"
+                                    << "2,A"
+                                    << "";
+        QTest::newRow("no such day") << "2012-02-30 10:00:00"
+                                     << "2,H"
+                                     << "";
+        QTest::newRow("early year") << "0999-03-04 05:06:07"
+                                    << "2,H"
+                                    << "0999年03月04日 05:06";
+        QTest::newRow("short year") << "2005-11-30 23:59:59"
+                                    << "2,I"
+                                    << "05年11月30日 23:59";
+        QTest::newRow("without seconds") << "2012-07-07 14:05"
+                                         << "2,H"
+                                         << "2012年07月07日 14:05";
     }
     void showValue()
     {
@@ -416,8 +460,8 @@ private slots:
             QCOMPARE(rows[i].colOrder, i + 1);
             QVERIFY(rows[i].shown());
         }
-        QCOMPARE(headers(w.lvwThis), (QStringList{"SupplierID=SupplierID", "SupplierName=SupplierName",
-                                                  "Amount=Amount", "Since=Since"}));
+        QCOMPARE(headers(w.lvwThis),
+                 (QStringList{"SupplierID=SupplierID", "SupplierName=SupplierName", "Amount=Amount", "Since=Since"}));
         QCOMPARE(w.lvwThis->columnWidth(0), TwipsToPixels(1000));
         QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"})); // record-set order
         QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("kS01"));
@@ -607,7 +651,8 @@ private slots:
         const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (auto it = t.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
             shared << it.next().captured(1);
-        QCOMPARE(shared.mid(0, 6), (QStringList{"Amount", "SupplierName", "Since", "10", "Abc 酒水", "2013-01-02 08:00:00"}));
+        QCOMPARE(shared.mid(0, 6),
+                 (QStringList{"Amount", "SupplierName", "Since", "10", "Abc 酒水", "2013-01-02 08:00:00"}));
     }
 };
 

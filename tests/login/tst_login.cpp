@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <stdexcept>
 
 using TestSupport::pressLogin;
@@ -144,7 +144,8 @@ private slots:
     void adminReachesMainWindow()
     {
         QVERIFY(mdZRDll::SaveSetupValue("LockTime", "7"));
-        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values ('青禾', '', '')");
+        ZRmdDbAccess::ExecuteSQL(
+            "insert into CompanyInfo (CompanyName, companyaddress, phone) values ('青禾', '', '')");
         TestSupport::MessageRecorder rec;
         auto *login = new frmLogin(false);
         login->show();
@@ -179,25 +180,62 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("operatorID"); // "" = refused
-        QTest::addColumn<QString>("message");    // the one box shown, "" = none
-        QTest::newRow("admin other case") << "ADMIN" << "" << "ph158" << "";
-        QTest::newRow("wrong password") << "admin" << "x" << "" << Invalid;
-        QTest::newRow("unknown name") << "nobody" << "" << "" << Invalid;
-        QTest::newRow("empty name") << "" << "" << "" << Invalid;
-        QTest::newRow("plain stored") << "cashier" << "Secret" << "op-cash" << "";
-        QTest::newRow("plain is exact") << "cashier" << "secret" << "" << Invalid;
-        QTest::newRow("plain no trailing blank") << "cashier" << "Secret " << "" << Invalid;
-        QTest::newRow("hashed") << "hashed" << "pa55" << "op-hash" << "";
-        QTest::newRow("hashed is exact") << "hashed" << "PA55" << "" << Invalid;
-        QTest::newRow("hash text typed") << "hashed" << "" << "" << Invalid;
-        QTest::newRow("quotes") << "o'brien" << "q'1" << "op-quote" << "";
-        QTest::newRow("chinese") << "收银员甲" << "密码" << "op-cn" << "";
-        QTest::newRow("injection name") << "' or '1'='1" << "" << "" << Invalid;
-        QTest::newRow("injection password") << "admin" << "' or '1'='1" << "" << Invalid;
+        QTest::addColumn<QString>("message"); // the one box shown, "" = none
+        QTest::newRow("admin other case") << "ADMIN"
+                                          << ""
+                                          << "ph158"
+                                          << "";
+        QTest::newRow("wrong password") << "admin"
+                                        << "x"
+                                        << "" << Invalid;
+        QTest::newRow("unknown name") << "nobody"
+                                      << ""
+                                      << "" << Invalid;
+        QTest::newRow("empty name") << ""
+                                    << ""
+                                    << "" << Invalid;
+        QTest::newRow("plain stored") << "cashier"
+                                      << "Secret"
+                                      << "op-cash"
+                                      << "";
+        QTest::newRow("plain is exact") << "cashier"
+                                        << "secret"
+                                        << "" << Invalid;
+        QTest::newRow("plain no trailing blank") << "cashier"
+                                                 << "Secret "
+                                                 << "" << Invalid;
+        QTest::newRow("hashed") << "hashed"
+                                << "pa55"
+                                << "op-hash"
+                                << "";
+        QTest::newRow("hashed is exact") << "hashed"
+                                         << "PA55"
+                                         << "" << Invalid;
+        QTest::newRow("hash text typed") << "hashed"
+                                         << ""
+                                         << "" << Invalid;
+        QTest::newRow("quotes") << "o'brien"
+                                << "q'1"
+                                << "op-quote"
+                                << "";
+        QTest::newRow("chinese") << "收银员甲"
+                                 << "密码"
+                                 << "op-cn"
+                                 << "";
+        QTest::newRow("injection name") << "' or '1'='1"
+                                        << ""
+                                        << "" << Invalid;
+        QTest::newRow("injection password") << "admin"
+                                            << "' or '1'='1"
+                                            << "" << Invalid;
         QTest::newRow("200 chars name") << Long200 << Long200 << "" << Invalid;
         QTest::newRow("200 chars password") << "admin" << Long200 << "" << Invalid;
-        QTest::newRow("disabled, right password") << "stopped" << "x" << "" << Disabled;
-        QTest::newRow("disabled, wrong password") << "stopped" << "bad" << "" << Disabled;
+        QTest::newRow("disabled, right password") << "stopped"
+                                                  << "x"
+                                                  << "" << Disabled;
+        QTest::newRow("disabled, wrong password") << "stopped"
+                                                  << "bad"
+                                                  << "" << Disabled;
     }
 
     void signIn()
@@ -254,9 +292,12 @@ private slots:
         const QString old = Password::MakeHash("pa55", 80000);
         QTest::newRow("80,000 rounds, right") << old << "pa55" << true << true;
         QTest::newRow("80,000 rounds, wrong") << old << "pa56" << false << false;
-        QTest::newRow("clear text, right") << "Secret" << "Secret" << true << true;
-        QTest::newRow("clear text, wrong") << "Secret" << "secret" << false << false;
-        QTest::newRow("no password") << "" << "" << true << false;
+        QTest::newRow("clear text, right") << "Secret"
+                                           << "Secret" << true << true;
+        QTest::newRow("clear text, wrong") << "Secret"
+                                           << "secret" << false << false;
+        QTest::newRow("no password") << ""
+                                     << "" << true << false;
         QTest::newRow("today's count") << Password::MakeHash("pa55") << "pa55" << true << false;
     }
     void weakStoredPasswordRehashedAtSignIn()
@@ -310,15 +351,24 @@ private slots:
         QTest::addColumn<QString>("operatorID");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("granted");
-        QTest::newRow("granted") << "op-cash" << "C030" << true;
-        QTest::newRow("three-character code is another right") << "op-cash" << "C30" << false;
-        QTest::newRow("isHave 0") << "op-cash" << "C001" << false;
-        QTest::newRow("no row") << "op-cash" << "D001" << false;
-        QTest::newRow("another operator's grant") << "op-hash" << "C030" << false;
-        QTest::newRow("admin S01") << "ph158" << "S01" << true;
-        QTest::newRow("admin S050") << "ph158" << "S050" << true;
-        QTest::newRow("quote in code") << "op-cash" << "C030' or '1'='1" << false;
-        QTest::newRow("nobody signed in") << "" << "C030" << false;
+        QTest::newRow("granted") << "op-cash"
+                                 << "C030" << true;
+        QTest::newRow("three-character code is another right") << "op-cash"
+                                                               << "C30" << false;
+        QTest::newRow("isHave 0") << "op-cash"
+                                  << "C001" << false;
+        QTest::newRow("no row") << "op-cash"
+                                << "D001" << false;
+        QTest::newRow("another operator's grant") << "op-hash"
+                                                  << "C030" << false;
+        QTest::newRow("admin S01") << "ph158"
+                                   << "S01" << true;
+        QTest::newRow("admin S050") << "ph158"
+                                    << "S050" << true;
+        QTest::newRow("quote in code") << "op-cash"
+                                       << "C030' or '1'='1" << false;
+        QTest::newRow("nobody signed in") << ""
+                                          << "C030" << false;
     }
     void rights()
     {

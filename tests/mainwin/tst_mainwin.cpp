@@ -1,7 +1,7 @@
 #include "AppState.h"
-#include "Clock.h"
 #include "BillLines.h"
 #include "Board.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"

@@ -53,8 +53,9 @@ void tst_Money::fromDouble()
 // takes, it gives what its 15-digit text gives.
 void tst_Money::fromDoubleAgreesWithItsPrintedText()
 {
-    QList<double> values{0.00005, 0.00015, 0.000049999, 1.23455, 2.675, 1e11 + 0.5, -1e11 - 0.25, 123456789.1234,
-                         -0.0001, 0.30000000000000004, 99999999999.9999, 1.0 / 3.0};
+    QList<double> values{0.00005,          0.00015,      0.000049999,    1.23455, 2.675,
+                         1e11 + 0.5,       -1e11 - 0.25, 123456789.1234, -0.0001, 0.30000000000000004,
+                         99999999999.9999, 1.0 / 3.0};
     quint64 x = 88172645463325252ull;
     for (int i = 0; i < 20000; ++i) {
         x ^= x << 13;
@@ -176,7 +177,7 @@ void tst_Money::wholeNumbersFromTheDatabase()
 void tst_Money::rounding_data()
 {
     QTest::addColumn<qint64>("raw");
-    QTest::addColumn<QString>("twoDecimals");   // "0.00": halves away from zero
+    QTest::addColumn<QString>("twoDecimals"); // "0.00": halves away from zero
     QTest::addColumn<qint64>("wholeHalfEven");
     QTest::newRow("12.5") << qint64(125000) << "12.50" << qint64(12);
     QTest::newRow("13.5") << qint64(135000) << "13.50" << qint64(14);

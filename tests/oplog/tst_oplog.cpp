@@ -31,12 +31,18 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("kindText");
         QTest::addColumn<QString>("resultText");
-        QTest::newRow("add") << 1 << true << "新增" << "成功";
-        QTest::newRow("change") << 2 << false << "修改" << "失败";
-        QTest::newRow("delete") << 3 << true << "删除" << "成功";
-        QTest::newRow("other") << 4 << true << "其它" << "成功";
-        QTest::newRow("zero") << 0 << false << "其它" << "失败";
-        QTest::newRow("large") << 200 << true << "其它" << "成功";
+        QTest::newRow("add") << 1 << true << "新增"
+                             << "成功";
+        QTest::newRow("change") << 2 << false << "修改"
+                                << "失败";
+        QTest::newRow("delete") << 3 << true << "删除"
+                                << "成功";
+        QTest::newRow("other") << 4 << true << "其它"
+                               << "成功";
+        QTest::newRow("zero") << 0 << false << "其它"
+                              << "失败";
+        QTest::newRow("large") << 200 << true << "其它"
+                               << "成功";
     }
 
     void row()
@@ -111,8 +117,8 @@ private slots:
         mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a",
-                                                            4, true, "x"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }
 };
 

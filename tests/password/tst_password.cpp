@@ -44,15 +44,17 @@ void tst_Password::pbkdf2Vectors_data()
                          << QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
     QTest::newRow("c=4096") << QByteArray("password") << QByteArray("salt") << 4096 << 32
                             << QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
-    QTest::newRow("long, 40 bytes") << QByteArray("passwordPASSWORDpassword")
-                                    << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096 << 40
-                                    << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
+    QTest::newRow("long, 40 bytes")
+        << QByteArray("passwordPASSWORDpassword") << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096 << 40
+        << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
     // Computed with Python's hashlib: a key longer than one block, salts that
     // fill the first block exactly or push its padding into a second block.
     QTest::newRow("key over 64 bytes") << QByteArray(100, 'k') << QByteArray("salt-for-long-key") << 1000 << 32
-                                       << QByteArray("de925c460b5e47c4608d0c6ca32cc0802d7e8c539c6a0044a7a59260c1885e4b");
+                                       << QByteArray(
+                                              "de925c460b5e47c4608d0c6ca32cc0802d7e8c539c6a0044a7a59260c1885e4b");
     QTest::newRow("salt fills a block") << QByteArray("pw") << QByteArray(60, 'S') << 3 << 32
-                                        << QByteArray("c94f091620178c58190b6d80f53cf75705171878e6f5101a950988e82f19c6fc");
+                                        << QByteArray(
+                                               "c94f091620178c58190b6d80f53cf75705171878e6f5101a950988e82f19c6fc");
     QTest::newRow("padding in a second block, 70 bytes")
         << QString::fromUtf8("密码").toUtf8() << QByteArray(55, 'x') << 2 << 70
         << QByteArray("c879b5fff0957a7ddabbb6e0ec9647d10217bb6b80fef5cdfef9e4c6cd4de8ad0bf026def2d9c73ad83697a3aaa67cca"
@@ -75,13 +77,19 @@ void tst_Password::hashRoundTrip_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("wrong");
-    QTest::newRow("simple") << "secret" << "Secret";
-    QTest::newRow("empty") << "" << " ";
-    QTest::newRow("quotes") << "O'Brien\"; drop table Operator --" << "O'Brien\"; drop table Operator -";
-    QTest::newRow("Chinese") << "密码青禾123" << "密码青禾12";
-    QTest::newRow("blanks kept") << " pw " << "pw";
+    QTest::newRow("simple") << "secret"
+                            << "Secret";
+    QTest::newRow("empty") << ""
+                           << " ";
+    QTest::newRow("quotes") << "O'Brien\"; drop table Operator --"
+                            << "O'Brien\"; drop table Operator -";
+    QTest::newRow("Chinese") << "密码青禾123"
+                             << "密码青禾12";
+    QTest::newRow("blanks kept") << " pw "
+                                 << "pw";
     QTest::newRow("200 characters") << QString("ab密'\"").repeated(40) << QString("ab密'\"").repeated(39);
-    QTest::newRow("dollar signs") << "a$b$c$d" << "a$b$c";
+    QTest::newRow("dollar signs") << "a$b$c$d"
+                                  << "a$b$c";
 }
 
 void tst_Password::hashRoundTrip()
@@ -121,16 +129,26 @@ void tst_Password::legacyPlain_data()
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("match");
-    QTest::newRow("equal") << "abc" << "abc" << true;
-    QTest::newRow("case counts") << "ABC" << "abc" << false;
-    QTest::newRow("trailing blank counts") << "abc " << "abc" << false;
-    QTest::newRow("prefix") << "ab" << "abc" << false;
-    QTest::newRow("empty matches empty") << "" << "" << true;
-    QTest::newRow("empty stored, typed text") << "x" << "" << false;
-    QTest::newRow("stored text, nothing typed") << "" << "x" << false;
-    QTest::newRow("Chinese") << "青禾" << "青禾" << true;
-    QTest::newRow("quote") << "a'b" << "a'b" << true;
-    QTest::newRow("other tag is plain") << "md5$abc" << "md5$abc" << true;
+    QTest::newRow("equal") << "abc"
+                           << "abc" << true;
+    QTest::newRow("case counts") << "ABC"
+                                 << "abc" << false;
+    QTest::newRow("trailing blank counts") << "abc "
+                                           << "abc" << false;
+    QTest::newRow("prefix") << "ab"
+                            << "abc" << false;
+    QTest::newRow("empty matches empty") << ""
+                                         << "" << true;
+    QTest::newRow("empty stored, typed text") << "x"
+                                              << "" << false;
+    QTest::newRow("stored text, nothing typed") << ""
+                                                << "x" << false;
+    QTest::newRow("Chinese") << "青禾"
+                             << "青禾" << true;
+    QTest::newRow("quote") << "a'b"
+                           << "a'b" << true;
+    QTest::newRow("other tag is plain") << "md5$abc"
+                                        << "md5$abc" << true;
 }
 
 void tst_Password::legacyPlain()

@@ -93,10 +93,9 @@ private slots:
         // The pickers' seconds never reach the query: same minute is equality.
         QTest::newRow("same minute") << QDateTime(d, QTime(10, 30, 15)) << QDateTime(d, QTime(10, 30, 45)) << true
                                      << "(Expense.CloseTime=?)" << QVariantList{"2026-03-05 10:30:00"};
-        QTest::newRow("same minute, no equality rule")
-            << QDateTime(d, QTime(10, 30)) << QDateTime(d, QTime(10, 30)) << false
-            << "(Expense.CloseTime>=? and Expense.CloseTime<?)"
-            << QVariantList{"2026-03-05 10:30:00", "2026-03-05 10:30:00"};
+        QTest::newRow("same minute, no equality rule") << QDateTime(d, QTime(10, 30)) << QDateTime(d, QTime(10, 30))
+                                                       << false << "(Expense.CloseTime>=? and Expense.CloseTime<?)"
+                                                       << QVariantList{"2026-03-05 10:30:00", "2026-03-05 10:30:00"};
     }
     void periodConditionText()
     {
@@ -138,15 +137,15 @@ private slots:
         TestSupport::ProgramDir dir;
         using ZRmdDbAccess::ExecuteSQL;
         const QList<QPair<QString, QString>> rows{{"a", "2026-03-05 10:30:00"},
-                                                   {"b", "2026-03-05 10:30:20"},
-                                                   {"c", "2026-03-05 10:31:00"},
-                                                   {"d", "2026-03-06 00:00:00"}};
+                                                  {"b", "2026-03-05 10:30:20"},
+                                                  {"c", "2026-03-05 10:31:00"},
+                                                  {"d", "2026-03-06 00:00:00"}};
         for (const auto &r : rows)
             ExecuteSQL(QStringLiteral("INSERT INTO Shouyininfo (theid, theDate) VALUES (?, ?)"), {r.first, r.second});
         const SqlCondition c = PeriodCondition(QStringLiteral("theDate"), start, end, equality);
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text + QStringLiteral(" ORDER BY theid"),
-            c.params);
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
+                                                      + QStringLiteral(" ORDER BY theid"),
+                                                  c.params);
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text(0);
@@ -158,13 +157,18 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("clock");
-        QTest::newRow("afternoon") << QVariant("2026-03-05 14:07:33") << "03-05 14:07" << "14:07";
-        QTest::newRow("midnight") << QVariant("2026-12-31 00:00:00") << "12-31 00:00" << "00:00";
-        QTest::newRow("without seconds") << QVariant("2026-03-05 09:05") << "03-05 09:05" << "09:05";
-        QTest::newRow("null") << QVariant() << "" << "";
-        QTest::newRow("empty") << QVariant(QString()) << "" << "";
-        QTest::newRow("date-time value") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(23, 59)))
-                                         << "01-02 23:59" << "23:59";
+        QTest::newRow("afternoon") << QVariant("2026-03-05 14:07:33") << "03-05 14:07"
+                                   << "14:07";
+        QTest::newRow("midnight") << QVariant("2026-12-31 00:00:00") << "12-31 00:00"
+                                  << "00:00";
+        QTest::newRow("without seconds") << QVariant("2026-03-05 09:05") << "03-05 09:05"
+                                         << "09:05";
+        QTest::newRow("null") << QVariant() << ""
+                              << "";
+        QTest::newRow("empty") << QVariant(QString()) << ""
+                               << "";
+        QTest::newRow("date-time value") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(23, 59))) << "01-02 23:59"
+                                         << "23:59";
     }
     void timeCells()
     {
@@ -180,15 +184,24 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("state");
-        QTest::newRow("whole") << QVariant(qlonglong(3)) << "3" << "现结";
-        QTest::newRow("real whole") << QVariant(3.0) << "3" << "现结";
-        QTest::newRow("half") << QVariant(12.5) << "12.5" << "现结";
-        QTest::newRow("one") << QVariant(qlonglong(1)) << "1" << "免单";
-        QTest::newRow("two") << QVariant(qlonglong(2)) << "2" << "挂帐";
-        QTest::newRow("three") << QVariant(qlonglong(3)) << "3" << "现结";
-        QTest::newRow("null") << QVariant() << "0" << "现结";
-        QTest::newRow("text 2") << QVariant("2") << "2" << "挂帐";
-        QTest::newRow("1.4 rounds to 1") << QVariant(1.4) << "1.4" << "免单";
+        QTest::newRow("whole") << QVariant(qlonglong(3)) << "3"
+                               << "现结";
+        QTest::newRow("real whole") << QVariant(3.0) << "3"
+                                    << "现结";
+        QTest::newRow("half") << QVariant(12.5) << "12.5"
+                              << "现结";
+        QTest::newRow("one") << QVariant(qlonglong(1)) << "1"
+                             << "免单";
+        QTest::newRow("two") << QVariant(qlonglong(2)) << "2"
+                             << "挂帐";
+        QTest::newRow("three") << QVariant(qlonglong(3)) << "3"
+                               << "现结";
+        QTest::newRow("null") << QVariant() << "0"
+                              << "现结";
+        QTest::newRow("text 2") << QVariant("2") << "2"
+                                << "挂帐";
+        QTest::newRow("1.4 rounds to 1") << QVariant(1.4) << "1.4"
+                                         << "免单";
     }
     void numberAndStateCells()
     {
@@ -208,22 +221,75 @@ private slots:
         QTest::addColumn<QString>("groupedCurrency");
         QTest::addColumn<QString>("whole");
         QTest::addColumn<QString>("hash");
-        QTest::newRow("zero") << "0" << "0.00" << "0.00" << "￥0.00" << "￥0.00" << "0" << "0.";
-        QTest::newRow("1234.5") << "1234.5" << "1234.50" << "1,234.50" << "￥1234.50" << "￥1,234.50" << "1235"
+        QTest::newRow("zero") << "0"
+                              << "0.00"
+                              << "0.00"
+                              << "￥0.00"
+                              << "￥0.00"
+                              << "0"
+                              << "0.";
+        QTest::newRow("1234.5") << "1234.5"
+                                << "1234.50"
+                                << "1,234.50"
+                                << "￥1234.50"
+                                << "￥1,234.50"
+                                << "1235"
                                 << "1234.5";
-        QTest::newRow("half cent up") << "2.675" << "2.68" << "2.68" << "￥2.68" << "￥2.68" << "3" << "2.68";
-        QTest::newRow("whole quantity keeps its point") << "12" << "12.00" << "12.00" << "￥12.00" << "￥12.00"
-                                                        << "12" << "12.";
-        QTest::newRow("3.456") << "3.456" << "3.46" << "3.46" << "￥3.46" << "￥3.46" << "3" << "3.46";
-        QTest::newRow("negative") << "-1234567.891" << "-1234567.89" << "-1,234,567.89" << "-￥1234567.89"
-                                  << "-￥1,234,567.89" << "-1234568" << "-1234567.89";
-        QTest::newRow("tiny negative is zero") << "-0.001" << "0.00" << "0.00" << "￥0.00" << "￥0.00" << "0"
+        QTest::newRow("half cent up") << "2.675"
+                                      << "2.68"
+                                      << "2.68"
+                                      << "￥2.68"
+                                      << "￥2.68"
+                                      << "3"
+                                      << "2.68";
+        QTest::newRow("whole quantity keeps its point") << "12"
+                                                        << "12.00"
+                                                        << "12.00"
+                                                        << "￥12.00"
+                                                        << "￥12.00"
+                                                        << "12"
+                                                        << "12.";
+        QTest::newRow("3.456") << "3.456"
+                               << "3.46"
+                               << "3.46"
+                               << "￥3.46"
+                               << "￥3.46"
+                               << "3"
+                               << "3.46";
+        QTest::newRow("negative") << "-1234567.891"
+                                  << "-1234567.89"
+                                  << "-1,234,567.89"
+                                  << "-￥1234567.89"
+                                  << "-￥1,234,567.89"
+                                  << "-1234568"
+                                  << "-1234567.89";
+        QTest::newRow("tiny negative is zero") << "-0.001"
+                                               << "0.00"
+                                               << "0.00"
+                                               << "￥0.00"
+                                               << "￥0.00"
+                                               << "0"
                                                << "0.";
-        QTest::newRow("chart 1234.4") << "1234.4" << "1234.40" << "1,234.40" << "￥1234.40" << "￥1,234.40"
-                                      << "1234" << "1234.4";
-        QTest::newRow("chart 1200.6") << "1200.6" << "1200.60" << "1,200.60" << "￥1200.60" << "￥1,200.60"
-                                      << "1201" << "1200.6";
-        QTest::newRow("chart 300.2") << "300.2" << "300.20" << "300.20" << "￥300.20" << "￥300.20" << "300"
+        QTest::newRow("chart 1234.4") << "1234.4"
+                                      << "1234.40"
+                                      << "1,234.40"
+                                      << "￥1234.40"
+                                      << "￥1,234.40"
+                                      << "1234"
+                                      << "1234.4";
+        QTest::newRow("chart 1200.6") << "1200.6"
+                                      << "1200.60"
+                                      << "1,200.60"
+                                      << "￥1200.60"
+                                      << "￥1,200.60"
+                                      << "1201"
+                                      << "1200.6";
+        QTest::newRow("chart 300.2") << "300.2"
+                                     << "300.20"
+                                     << "300.20"
+                                     << "￥300.20"
+                                     << "￥300.20"
+                                     << "300"
                                      << "300.2";
     }
     void moneyCells()
@@ -255,10 +321,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("rank") << "1" << "       1";
-        QTest::newRow("eight") << "12345678" << "12345678";
-        QTest::newRow("longer whole") << "123456789" << "123456789";
-        QTest::newRow("empty") << "" << "        ";
+        QTest::newRow("rank") << "1"
+                              << "       1";
+        QTest::newRow("eight") << "12345678"
+                               << "12345678";
+        QTest::newRow("longer whole") << "123456789"
+                                      << "123456789";
+        QTest::newRow("empty") << ""
+                               << "        ";
     }
     void padded()
     {

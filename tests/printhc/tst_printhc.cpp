@@ -122,8 +122,9 @@ private slots:
         QTest::newRow("station 2, lower case") << " h2_ " << QStringList{"H2_20240301-00002", "H2_20240301-00003"};
         QTest::newRow("part of the serial") << "-00003" << QStringList{"H1_20240301-00003", "H2_20240301-00003"};
         QTest::newRow("blanks keep everything")
-            << "   " << QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002",
-                                    "H1_20240301-00003", "H2_20240301-00003"};
+            << "   "
+            << QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002", "H1_20240301-00003",
+                           "H2_20240301-00003"};
         QTest::newRow("nothing found") << "H5_" << QStringList();
     }
     void search()

@@ -8,8 +8,8 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -46,15 +46,15 @@ QString pdfInfoField(const QString &file, const QString &field)
 ReportData threeLines()
 {
     ReportData data({QStringLiteral("WareName"), QStringLiteral("Num"), QStringLiteral("oughtMoney")});
-    data << QVariantList{QStringLiteral("青岛啤酒"), 3.0, 24.0}
-         << QVariantList{QStringLiteral("爆米花"), 1.5, 12.5}
+    data << QVariantList{QStringLiteral("青岛啤酒"), 3.0, 24.0} << QVariantList{QStringLiteral("爆米花"), 1.5, 12.5}
          << QVariantList{QStringLiteral("特级果盘拼盘加冰"), -1.0, -8.0};
     return data;
 }
 
 ReportData manyRows(int n)
 {
-    ReportData data({QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("OpenTime"), QStringLiteral("Money")});
+    ReportData data(
+        {QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("OpenTime"), QStringLiteral("Money")});
     for (int i = 1; i <= n; ++i)
         data << QVariantList{i, QStringLiteral("项目%1").arg(i, 3, 10, QLatin1Char('0')),
                              QStringLiteral("2024-03-01 14:05:59"), 1000.0 + i + 0.5};
@@ -86,7 +86,8 @@ private slots:
         m_pdfDir = new QTemporaryDir;
         m_jobs.clear();
         Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
+        ZRmdSelectPrinter::SetInstalledPrintersForTesting(
+            QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
         mdThis::DefaultPrinterName = QStringLiteral("Receipt");
         mdThis::RestorePrinter();
         mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
@@ -132,30 +133,50 @@ private slots:
         QTest::newRow("plain 3.0") << QVariant(3.0) << QString() << "3";
         QTest::newRow("plain money") << QVariant::fromValue(Money::fromText("8")) << QString() << "8";
         QTest::newRow("plain text") << QVariant(QStringLiteral("爆米花")) << QString() << "爆米花";
-        QTest::newRow("0.00 half up") << QVariant(2.675) << "0.00" << "2.68";
-        QTest::newRow("0.00 whole") << QVariant(8) << "0.00" << "8.00";
-        QTest::newRow("0.00 sums") << QVariant(3.5 + 2.25) << "0.00" << "5.75";
-        QTest::newRow("0.00 negative") << QVariant(-12.0) << "0.00" << "-12.00";
-        QTest::newRow("0.00 tiny negative") << QVariant(-0.001) << "0.00" << "0.00";
-        QTest::newRow("0 half away") << QVariant(2.5) << "0" << "3";
-        QTest::newRow("0 negative half away") << QVariant(-2.5) << "0" << "-3";
-        QTest::newRow("0.## whole") << QVariant(5.0) << "0.##" << "5";
-        QTest::newRow("0.## two") << QVariant(5.25) << "0.##" << "5.25";
-        QTest::newRow("0.## rounds") << QVariant(5.125) << "0.##" << "5.13";
-        QTest::newRow("yuan") << QVariant(1234.5) << "￥0.00" << "￥1234.50";
-        QTest::newRow("yuan negative") << QVariant(-12) << "￥0.00" << "-￥12.00";
-        QTest::newRow("grouping") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
-        QTest::newRow("percent") << QVariant(0.125) << "0.0%" << "12.5%";
-        QTest::newRow("money value") << QVariant::fromValue(Money::fromText("40")) << "0.00" << "40.00";
-        QTest::newRow("numeric text") << QVariant(QStringLiteral("7.5")) << "0.00" << "7.50";
-        QTest::newRow("text under number") << QVariant(QStringLiteral("abc")) << "0.00" << "abc";
-        QTest::newRow("sections zero") << QVariant(0.0) << "0.00;(0.00);-" << "-";
-        QTest::newRow("sections negative") << QVariant(-3.0) << "0.00;(0.00);-" << "(3.00)";
+        QTest::newRow("0.00 half up") << QVariant(2.675) << "0.00"
+                                      << "2.68";
+        QTest::newRow("0.00 whole") << QVariant(8) << "0.00"
+                                    << "8.00";
+        QTest::newRow("0.00 sums") << QVariant(3.5 + 2.25) << "0.00"
+                                   << "5.75";
+        QTest::newRow("0.00 negative") << QVariant(-12.0) << "0.00"
+                                       << "-12.00";
+        QTest::newRow("0.00 tiny negative") << QVariant(-0.001) << "0.00"
+                                            << "0.00";
+        QTest::newRow("0 half away") << QVariant(2.5) << "0"
+                                     << "3";
+        QTest::newRow("0 negative half away") << QVariant(-2.5) << "0"
+                                              << "-3";
+        QTest::newRow("0.## whole") << QVariant(5.0) << "0.##"
+                                    << "5";
+        QTest::newRow("0.## two") << QVariant(5.25) << "0.##"
+                                  << "5.25";
+        QTest::newRow("0.## rounds") << QVariant(5.125) << "0.##"
+                                     << "5.13";
+        QTest::newRow("yuan") << QVariant(1234.5) << "￥0.00"
+                              << "￥1234.50";
+        QTest::newRow("yuan negative") << QVariant(-12) << "￥0.00"
+                                       << "-￥12.00";
+        QTest::newRow("grouping") << QVariant(1234567.891) << "#,##0.00"
+                                  << "1,234,567.89";
+        QTest::newRow("percent") << QVariant(0.125) << "0.0%"
+                                 << "12.5%";
+        QTest::newRow("money value") << QVariant::fromValue(Money::fromText("40")) << "0.00"
+                                     << "40.00";
+        QTest::newRow("numeric text") << QVariant(QStringLiteral("7.5")) << "0.00"
+                                      << "7.50";
+        QTest::newRow("text under number") << QVariant(QStringLiteral("abc")) << "0.00"
+                                           << "abc";
+        QTest::newRow("sections zero") << QVariant(0.0) << "0.00;(0.00);-"
+                                       << "-";
+        QTest::newRow("sections negative") << QVariant(-3.0) << "0.00;(0.00);-"
+                                           << "(3.00)";
         QTest::newRow("date text") << QVariant(QStringLiteral("2024-03-01 14:05:59")) << "yyyy-MM-dd HH:mm"
                                    << "2024-03-01 14:05";
-        QTest::newRow("date hh is 24h") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5)))
-                                        << "MM-dd hh:mm" << "03-01 14:05";
-        QTest::newRow("named fixed") << QVariant(3) << "Fixed" << "3.00";
+        QTest::newRow("date hh is 24h") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5))) << "MM-dd hh:mm"
+                                        << "03-01 14:05";
+        QTest::newRow("named fixed") << QVariant(3) << "Fixed"
+                                     << "3.00";
     }
     void formats()
     {
@@ -174,10 +195,10 @@ private slots:
         QTest::newRow("duplicate names") << QByteArray(
             R"({"sections":{"Section4":{"height":10,"controls":[{"type":"label","name":"a"}]},)"
             R"("Section2":{"height":10,"controls":[{"type":"label","name":"A"}]}}})");
-        QTest::newRow("text box without field") << QByteArray(
-            R"({"sections":{"Section1":{"height":10,"controls":[{"type":"textbox","name":"t"}]}}})");
-        QTest::newRow("unknown control type") << QByteArray(
-            R"({"sections":{"Section1":{"height":10,"controls":[{"type":"image","name":"i"}]}}})");
+        QTest::newRow("text box without field")
+            << QByteArray(R"({"sections":{"Section1":{"height":10,"controls":[{"type":"textbox","name":"t"}]}}})");
+        QTest::newRow("unknown control type")
+            << QByteArray(R"({"sections":{"Section1":{"height":10,"controls":[{"type":"image","name":"i"}]}}})");
         QTest::newRow("bad alignment") << QByteArray(
             R"({"sections":{"Section1":{"height":10,"controls":[{"type":"label","name":"l","align":"up"}]}}})");
     }
@@ -198,14 +219,14 @@ private slots:
         report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("X1"));
         QCOMPARE(report.LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID")), QStringLiteral("X1"));
         // A control is found only in its own section; text boxes have no caption.
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section4"),
-                                                                     QStringLiteral("lblExpenseID"), QString()));
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section2"),
-                                                                     QStringLiteral("lblNone"), QString()));
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section1"),
-                                                                     QStringLiteral("txtNum"), QString()));
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.SetLabelCaption(QStringLiteral("Section7"),
-                                                                     QStringLiteral("Label1"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblExpenseID"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblNone"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, report.SetLabelCaption(QStringLiteral("Section1"), QStringLiteral("txtNum"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, report.SetLabelCaption(QStringLiteral("Section7"), QStringLiteral("Label1"), QString()));
         QVERIFY(report.HasControl(QStringLiteral("Section1"), QStringLiteral("TXTNUM")));
         QVERIFY(!report.HasControl(QStringLiteral("Section2"), QStringLiteral("txtNum")));
     }
@@ -214,8 +235,10 @@ private slots:
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
-        report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblCompanyName"), QStringLiteral("青禾KTV旗舰店"));
-        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("20240301-140559"));
+        report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblCompanyName"),
+                               QStringLiteral("青禾KTV旗舰店"));
+        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"),
+                               QStringLiteral("20240301-140559"));
         report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblThisSum"), QStringLiteral("28.50"));
         report.setCaption(QStringLiteral("mvr_q0B-001"));
         report.PrintReport();
@@ -316,7 +339,8 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(mdThis::CopiesFromSetting(setting)); });
+        mdThis::RunPrintJob(QStringLiteral("Kitchen1"),
+                            [&] { report.PrintReport(mdThis::CopiesFromSetting(setting)); });
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
@@ -331,11 +355,16 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "mvr_q020240301-140559" << "mvr_q020240301-140559.pdf";
-        QTest::newRow("unsafe characters") << "a/b\\c:d*e?f\"g<h>i|j" << "a_b_c_d_e_f_g_h_i_j.pdf";
-        QTest::newRow("chinese") << "外卖结帐单" << "外卖结帐单.pdf";
-        QTest::newRow("trailing dots and blanks") << " x. " << "x.pdf";
-        QTest::newRow("empty") << "" << "report.pdf";
+        QTest::newRow("plain") << "mvr_q020240301-140559"
+                               << "mvr_q020240301-140559.pdf";
+        QTest::newRow("unsafe characters") << "a/b\\c:d*e?f\"g<h>i|j"
+                                           << "a_b_c_d_e_f_g_h_i_j.pdf";
+        QTest::newRow("chinese") << "外卖结帐单"
+                                 << "外卖结帐单.pdf";
+        QTest::newRow("trailing dots and blanks") << " x. "
+                                                  << "x.pdf";
+        QTest::newRow("empty") << ""
+                               << "report.pdf";
     }
     void captionToFileName()
     {
@@ -512,7 +541,8 @@ private slots:
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        QVERIFY(mdThis::RunPrintJobShowError(QString(), QStringLiteral("打印时发生错误！"), [&] { report.PrintReport(); }));
+        QVERIFY(
+            mdThis::RunPrintJobShowError(QString(), QStringLiteral("打印时发生错误！"), [&] { report.PrintReport(); }));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }
@@ -524,9 +554,9 @@ private slots:
         QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
         QCOMPARE(mdThis::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
 
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral(
-            "select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
-            "union all select '爆米花', 1, 12.5"));
+        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+                           "union all select '爆米花', 1, 12.5"));
         QVERIFY(rs.isValid());
         rs.moveLast();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
@@ -538,7 +568,8 @@ private slots:
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
-        QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
+                 qPrintable(text));
 
         const ReportData one = ReportData::fromCurrentRow(rs);
         QCOMPARE(one.rowCount(), 1);
@@ -598,12 +629,12 @@ private slots:
         ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});
         bill << QVariantList{QStringLiteral("20240301-140559"), QStringLiteral("2024-03-01 14:05:00")};
         ticket.setDataSource(bill);
-        const QList<QPair<QString, QString>> labels{
-            {"Section4", "lblCompanyName"}, {"Section4", "lblAddress"}, {"Section4", "lblPhone"},
-            {"Section2", "lblID"}, {"Section2", "lblOpenTime"}, {"Section2", "lblStartMoney"},
-            {"Section2", "lblOpenOperator"}, {"Section2", "lblTheCode"}};
-        const QStringList values{"青禾KTV", "人民路1号", "0571-1234567", "20240301-140559", "03-01  14:05",
-                                 "50", "张三", "A01"};
+        const QList<QPair<QString, QString>> labels{{"Section4", "lblCompanyName"},  {"Section4", "lblAddress"},
+                                                    {"Section4", "lblPhone"},        {"Section2", "lblID"},
+                                                    {"Section2", "lblOpenTime"},     {"Section2", "lblStartMoney"},
+                                                    {"Section2", "lblOpenOperator"}, {"Section2", "lblTheCode"}};
+        const QStringList values{"青禾KTV",      "人民路1号", "0571-1234567", "20240301-140559",
+                                 "03-01  14:05", "50",        "张三",         "A01"};
         for (int i = 0; i < labels.size(); ++i)
             ticket.SetLabelCaption(labels[i].first, labels[i].second, values[i]);
         ticket.PrintReport();
@@ -611,8 +642,8 @@ private slots:
         const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("开单单据.pdf"))));
         for (const QString &v : values)
             QVERIFY2(text.contains(squeezed(v)), qPrintable(v + "\n" + text));
-        for (const char *fixed : {"接待单据", "地址：人民路1号", "电话：0571-1234567", "欢迎光临", "单号", "开单", "门票50",
-                                  "接待张三", "包厢号A01", "签字："})
+        for (const char *fixed : {"接待单据", "地址：人民路1号", "电话：0571-1234567", "欢迎光临", "单号", "开单",
+                                  "门票50", "接待张三", "包厢号A01", "签字："})
             QVERIFY2(text.contains(QString::fromUtf8(fixed)), qPrintable(QString::fromUtf8(fixed) + "\n" + text));
         Report::ClearCache();
     }
@@ -623,7 +654,9 @@ private slots:
         report.setDataSource(manyRows(60));
         int shownPages = -1;
         Dialogs::setModalHandler([&](QDialog *dialog) {
-            shownPages = dialog->findChild<QPrintPreviewWidget *>() ? dialog->findChild<QPrintPreviewWidget *>()->pageCount() : -1;
+            shownPages = dialog->findChild<QPrintPreviewWidget *>()
+                ? dialog->findChild<QPrintPreviewWidget *>()->pageCount()
+                : -1;
             return int(QDialog::Rejected);
         });
         report.Preview();

@@ -24,8 +24,7 @@ PriceSlot slot(int start = 0, int end = 0, int price = 0, int minMoney = 0, int 
 PricePlan examplePlan()
 {
     PricePlan p;
-    p.slot = {slot(8, 18, 60, 100, 3, 150), slot(18, 24, 90, 200, 4, 300), slot(0, 8, 40),
-               slot(0, 0, 0)};
+    p.slot = {slot(8, 18, 60, 100, 3, 150), slot(18, 24, 90, 200, 4, 300), slot(0, 8, 40), slot(0, 0, 0)};
     return p;
 }
 
@@ -53,8 +52,8 @@ QDateTime at(const QString &text)
 
 // The charge worked out the slow way, one unit after another, to check
 // that the faster loop gives the same sums.
-Money referenceTimeMoney(const QDateTime &start, const QDateTime &end, int unit, int rule,
-                         int grace, const PricePlan &p)
+Money referenceTimeMoney(const QDateTime &start, const QDateTime &end, int unit, int rule, int grace,
+                         const PricePlan &p)
 {
     auto unitCost = [&](const QDateTime &t) {
         return Money::fromDouble(double(p.row(GetTimeSection(t, p)).price) / 60.0 * unit);
@@ -74,8 +73,7 @@ Money referenceTimeMoney(const QDateTime &start, const QDateTime &end, int unit,
         return total > Money() ? total : Money::fromYuan(p.row(s).price);
     if (rule == 1)
         return rest > grace ? total + unitCost(t) : total;
-    return Money::fromDouble(total.toDouble()
-                             + double(rest) * (double(p.row(GetTimeSection(t, p)).price) / 60.0));
+    return Money::fromDouble(total.toDouble() + double(rest) * (double(p.row(GetTimeSection(t, p)).price) / 60.0));
 }
 
 } // namespace
@@ -102,10 +100,14 @@ void tst_RoomCharge::minuteMarks_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<qint64>("minutes");
-    QTest::newRow("mark crossed by one second") << "2024-03-01 10:00:59" << "2024-03-01 10:01:00" << qint64(1);
-    QTest::newRow("same minute") << "2024-03-01 10:00:00" << "2024-03-01 10:00:59" << qint64(0);
-    QTest::newRow("backwards") << "2024-03-01 10:05:00" << "2024-03-01 10:00:30" << qint64(-5);
-    QTest::newRow("across midnight") << "2024-02-28 23:59:30" << "2024-03-01 00:00:00" << qint64(1441);
+    QTest::newRow("mark crossed by one second") << "2024-03-01 10:00:59"
+                                                << "2024-03-01 10:01:00" << qint64(1);
+    QTest::newRow("same minute") << "2024-03-01 10:00:00"
+                                 << "2024-03-01 10:00:59" << qint64(0);
+    QTest::newRow("backwards") << "2024-03-01 10:05:00"
+                               << "2024-03-01 10:00:30" << qint64(-5);
+    QTest::newRow("across midnight") << "2024-02-28 23:59:30"
+                                     << "2024-03-01 00:00:00" << qint64(1441);
 }
 
 void tst_RoomCharge::minuteMarks()
@@ -121,14 +123,22 @@ void tst_RoomCharge::timeSection_data()
     QTest::addColumn<QString>("planName");
     QTest::addColumn<QString>("moment");
     QTest::addColumn<int>("row");
-    QTest::newRow("start hour included") << "example" << "2024-03-01 08:00:00" << 0;
-    QTest::newRow("end hour excluded") << "example" << "2024-03-01 18:00:00" << 1;
-    QTest::newRow("last minute of the day") << "example" << "2024-03-01 23:59:59" << 1;
-    QTest::newRow("early hours") << "example" << "2024-03-01 00:00:00" << 2;
-    QTest::newRow("gap") << "gap" << "2024-03-01 12:30:00" << 4;
-    QTest::newRow("overlap: lower slot wins") << "overlap" << "2024-03-01 12:00:00" << 0;
-    QTest::newRow("overlap: only the wider slot") << "overlap" << "2024-03-01 21:00:00" << 1;
-    QTest::newRow("zero plan") << "zero" << "2024-03-01 12:00:00" << 4;
+    QTest::newRow("start hour included") << "example"
+                                         << "2024-03-01 08:00:00" << 0;
+    QTest::newRow("end hour excluded") << "example"
+                                       << "2024-03-01 18:00:00" << 1;
+    QTest::newRow("last minute of the day") << "example"
+                                            << "2024-03-01 23:59:59" << 1;
+    QTest::newRow("early hours") << "example"
+                                 << "2024-03-01 00:00:00" << 2;
+    QTest::newRow("gap") << "gap"
+                         << "2024-03-01 12:30:00" << 4;
+    QTest::newRow("overlap: lower slot wins") << "overlap"
+                                              << "2024-03-01 12:00:00" << 0;
+    QTest::newRow("overlap: only the wider slot") << "overlap"
+                                                  << "2024-03-01 21:00:00" << 1;
+    QTest::newRow("zero plan") << "zero"
+                               << "2024-03-01 12:00:00" << 4;
 }
 
 void tst_RoomCharge::timeSection()
@@ -157,13 +167,12 @@ void tst_RoomCharge::houseMoney_data()
 
     const QString d = QStringLiteral("2024-03-01 ");
     const QString n = QStringLiteral("2024-03-02 ");
-    auto row = [&](const char *name, const QString &planName, int unit, int rule, int mode,
-                   const QString &start, const QString &end, const QString &charge,
-                   const QString &goods = QStringLiteral("0"), bool minimumOn = false,
-                   const QString &carried = QStringLiteral("0"), int freeStart = 5,
+    auto row = [&](const char *name, const QString &planName, int unit, int rule, int mode, const QString &start,
+                   const QString &end, const QString &charge, const QString &goods = QStringLiteral("0"),
+                   bool minimumOn = false, const QString &carried = QStringLiteral("0"), int freeStart = 5,
                    int grace = 10) {
-        QTest::newRow(name) << planName << unit << rule << grace << freeStart << mode << minimumOn
-                            << carried << goods << start << end << charge;
+        QTest::newRow(name) << planName << unit << rule << grace << freeStart << mode << minimumOn << carried << goods
+                            << start << end << charge;
     };
     const QString ex = QStringLiteral("example");
 
@@ -186,7 +195,8 @@ void tst_RoomCharge::houseMoney_data()
     row("each unit rounded on its own", "flat100", 25, 0, 1, d + "10:00:00", d + "12:30:00", "250.0002");
 
     // Free start.
-    row("exactly the free start costs the carried charge", ex, 30, 2, 1, d + "17:10:00", d + "17:15:59", "7", "0", false, "7");
+    row("exactly the free start costs the carried charge", ex, 30, 2, 1, d + "17:10:00", d + "17:15:59", "7", "0",
+        false, "7");
     row("one minute past the free start counts from opening", ex, 30, 2, 1, d + "17:10:00", d + "17:16:00", "6");
 
     // Whole units leave no last stretch, whatever the rule.
@@ -238,7 +248,8 @@ void tst_RoomCharge::houseMoney_data()
     // No stay, long stays.
     row("end before start, by time", ex, 30, 0, 1, d + "17:10:00", d + "17:00:00", "3", "0", false, "3");
     row("end before start, buy-out", ex, 30, 0, 0, d + "17:10:00", d + "16:00:00", "3", "0", false, "3");
-    row("end before start, negative free start", ex, 30, 0, 1, d + "17:10:00", d + "17:00:00", "0", "0", false, "0", -100);
+    row("end before start, negative free start", ex, 30, 0, 1, d + "17:10:00", d + "17:00:00", "0", "0", false, "0",
+        -100);
     row("30 days by time", ex, 30, 1, 1, d + "00:00:00", "2024-03-31 00:00:00", "43800");
     row("30 days by the minute", "flat100", 1, 0, 1, d + "00:00:00", "2024-03-31 00:00:00", "72001.44");
     row("30 days past a buy-out block", ex, 30, 1, 0, d + "19:00:00", "2024-03-31 19:00:00", "43740");
@@ -246,7 +257,8 @@ void tst_RoomCharge::houseMoney_data()
     // Plans without a usable unit.
     row("zero plan by time", "zero", 0, 0, 1, d + "17:10:00", n + "17:10:00", "12.5", "0", true, "12.5", 0, 0);
     row("zero plan buy-out", "zero", 0, 0, 0, d + "17:10:00", n + "17:10:00", "12.5", "0", false, "12.5", 0, 0);
-    row("zero plan, minimum on, goods returned", "zero", 0, 0, 1, d + "17:10:00", n + "17:10:00", "12.5", "-30", true, "12.5", 0, 0);
+    row("zero plan, minimum on, goods returned", "zero", 0, 0, 1, d + "17:10:00", n + "17:10:00", "12.5", "-30", true,
+        "12.5", 0, 0);
     row("unit 0, rule 2: the span by minutes", ex, 0, 2, 1, d + "17:10:00", d + "17:30:00", "20");
     row("unit 0, rule 0: one hour", ex, 0, 0, 1, d + "17:10:00", n + "17:30:00", "60");
     row("negative unit, rule 1: no unit to charge", ex, -30, 1, 1, d + "17:10:00", d + "19:30:00", "0");
@@ -268,9 +280,8 @@ void tst_RoomCharge::houseMoney()
     QFETCH(QString, charge);
 
     const PricePlan p = plan(planName);
-    const Money result = GetHouseMoney(at(start), at(end), qint16(unit), qint16(rule), qint16(grace),
-                                       freeStart, Money::fromText(carried), Money::fromText(goods),
-                                       p, minimumOn, qint16(mode));
+    const Money result = GetHouseMoney(at(start), at(end), qint16(unit), qint16(rule), qint16(grace), freeStart,
+                                       Money::fromText(carried), Money::fromText(goods), p, minimumOn, qint16(mode));
     QCOMPARE(result.toString(4), Money::fromText(charge).toString(4));
 }
 
@@ -278,10 +289,8 @@ void tst_RoomCharge::invalidTimesFail()
 {
     const PricePlan p = examplePlan();
     const QDateTime good = at("2024-03-01 17:10:00");
-    QCOMPARE(GetHouseMoney(QDateTime(), good, 30, 1, 10, 5, Money(), Money(), p, false, 1),
-             FailedCharge());
-    QCOMPARE(GetHouseMoney(good, QDateTime(), 30, 1, 10, 5, Money(), Money(), p, false, 0),
-             FailedCharge());
+    QCOMPARE(GetHouseMoney(QDateTime(), good, 30, 1, 10, 5, Money(), Money(), p, false, 1), FailedCharge());
+    QCOMPARE(GetHouseMoney(good, QDateTime(), 30, 1, 10, 5, Money(), Money(), p, false, 0), FailedCharge());
     bool ok = true;
     GetTimeMoney(good, QDateTime(), 30, 1, 10, p, &ok);
     QVERIFY(!ok);
@@ -307,9 +316,10 @@ void tst_RoomCharge::timeMoneyMatchesUnitByUnit()
         QVERIFY(ok);
         if (got != expected)
             QFAIL(qPrintable(QStringLiteral("unit %1 rule %2 %3..%4: %5, expected %6")
-                                 .arg(unit).arg(rule)
-                                 .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate),
-                                      got.toString(4), expected.toString(4))));
+                                 .arg(unit)
+                                 .arg(rule)
+                                 .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate), got.toString(4),
+                                      expected.toString(4))));
     }
 }
 

@@ -29,8 +29,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::GetFirstValue;

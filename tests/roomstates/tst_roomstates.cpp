@@ -242,8 +242,8 @@ void tst_RoomStates::updates()
 void tst_RoomStates::missingRoomChangesNothing_data()
 {
     QTest::addColumn<QString>("op");
-    for (const char *op : {"setInUse", "setInUseFromIdle", "free", "lock10", "stop", "resume", "hold", "releaseHold",
-                           "releaseHeldBy"})
+    for (const char *op :
+         {"setInUse", "setInUseFromIdle", "free", "lock10", "stop", "resume", "hold", "releaseHold", "releaseHeldBy"})
         QTest::newRow(op) << QString::fromLatin1(op);
 }
 

@@ -118,20 +118,20 @@ void tst_Schema::init()
     QVERIFY(d.open());
     QVERIFY(handle());
     QString error;
-    QVERIFY2(exec(QStringLiteral("BEGIN;") + m_schema + QStringLiteral("\n;") + m_delivered
-                      + QStringLiteral("\n;COMMIT;"),
-                  &error),
-             qPrintable(error));
+    QVERIFY2(
+        exec(QStringLiteral("BEGIN;") + m_schema + QStringLiteral("\n;") + m_delivered + QStringLiteral("\n;COMMIT;"),
+             &error),
+        qPrintable(error));
 }
 
 void tst_Schema::tablesExist_data()
 {
     QTest::addColumn<QString>("table");
-    for (const char *t : {"Expense", "ExpenseDetail", "Outsale", "OutsaleDetail", "Reservation", "The",
-                          "TheAssort", "PayLevel", "Operator", "Puissance", "SysPuissance", "Employee",
-                          "CompanyInfo", "Ware", "WareType", "WareLevel", "WareIn", "WareInList",
-                          "WareLoss", "WareLossList", "Supplier", "Temp1", "Member", "MemberSetup",
-                          "chongzhi", "Shouyininfo", "s_log", "XK_FormControl", "sys_AutoInput", "pSetup"})
+    for (const char *t : {"Expense",     "ExpenseDetail", "Outsale",  "OutsaleDetail",  "Reservation",   "The",
+                          "TheAssort",   "PayLevel",      "Operator", "Puissance",      "SysPuissance",  "Employee",
+                          "CompanyInfo", "Ware",          "WareType", "WareLevel",      "WareIn",        "WareInList",
+                          "WareLoss",    "WareLossList",  "Supplier", "Temp1",          "Member",        "MemberSetup",
+                          "chongzhi",    "Shouyininfo",   "s_log",    "XK_FormControl", "sys_AutoInput", "pSetup"})
         QTest::newRow(t) << QString::fromLatin1(t);
 }
 
@@ -152,48 +152,85 @@ void tst_Schema::declaredTypes_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("type");
 
-    struct Row { const char *table, *column, *type; };
+    struct Row
+    {
+        const char *table, *column, *type;
+    };
     const Row rows[] = {
         // bill money and times
-        {"Expense", "ExpenseID", "TEXT"},       {"Expense", "OpenTime", "DATETIME"},
-        {"Expense", "CloseTime", "DATETIME"},   {"Expense", "State", "INTEGER"},
-        {"Expense", "StartMoney", "CURRENCY"},  {"Expense", "oldMoney", "CURRENCY"},
-        {"Expense", "theMoney", "CURRENCY"},    {"Expense", "ExpenseMoney", "CURRENCY"},
-        {"Expense", "oughtMoney", "CURRENCY"},  {"Expense", "NoMoney", "CURRENCY"},
-        {"Expense", "freepay", "CURRENCY"},     {"Expense", "factpay", "CURRENCY"},
-        {"Expense", "CashPay", "CURRENCY"},     {"Expense", "chongzhipay", "CURRENCY"},
-        {"Expense", "Income", "CURRENCY"},      {"Expense", "VoucherState", "INTEGER"},
+        {"Expense", "ExpenseID", "TEXT"},
+        {"Expense", "OpenTime", "DATETIME"},
+        {"Expense", "CloseTime", "DATETIME"},
+        {"Expense", "State", "INTEGER"},
+        {"Expense", "StartMoney", "CURRENCY"},
+        {"Expense", "oldMoney", "CURRENCY"},
+        {"Expense", "theMoney", "CURRENCY"},
+        {"Expense", "ExpenseMoney", "CURRENCY"},
+        {"Expense", "oughtMoney", "CURRENCY"},
+        {"Expense", "NoMoney", "CURRENCY"},
+        {"Expense", "freepay", "CURRENCY"},
+        {"Expense", "factpay", "CURRENCY"},
+        {"Expense", "CashPay", "CURRENCY"},
+        {"Expense", "chongzhipay", "CURRENCY"},
+        {"Expense", "Income", "CURRENCY"},
+        {"Expense", "VoucherState", "INTEGER"},
         {"Expense", "CheckForm", "TEXT"},
-        {"ExpenseDetail", "num", "DOUBLE"},     {"ExpenseDetail", "Price", "CURRENCY"},
-        {"ExpenseDetail", "oughtMoney", "CURRENCY"}, {"ExpenseDetail", "TiChengMoney", "CURRENCY"},
-        {"ExpenseDetail", "ExpenseTime", "DATETIME"}, {"ExpenseDetail", "isFree", "SMALLINT"},
-        {"ExpenseDetail", "isPrint5", "SMALLINT"}, {"ExpenseDetail", "isDel", "SMALLINT"},
-        {"Outsale", "OpenTime", "DATETIME"},    {"Outsale", "factpay", "CURRENCY"},
-        {"OutsaleDetail", "num", "DOUBLE"},     {"OutsaleDetail", "ExpenseTime", "DATETIME"},
+        {"ExpenseDetail", "num", "DOUBLE"},
+        {"ExpenseDetail", "Price", "CURRENCY"},
+        {"ExpenseDetail", "oughtMoney", "CURRENCY"},
+        {"ExpenseDetail", "TiChengMoney", "CURRENCY"},
+        {"ExpenseDetail", "ExpenseTime", "DATETIME"},
+        {"ExpenseDetail", "isFree", "SMALLINT"},
+        {"ExpenseDetail", "isPrint5", "SMALLINT"},
+        {"ExpenseDetail", "isDel", "SMALLINT"},
+        {"Outsale", "OpenTime", "DATETIME"},
+        {"Outsale", "factpay", "CURRENCY"},
+        {"OutsaleDetail", "num", "DOUBLE"},
+        {"OutsaleDetail", "ExpenseTime", "DATETIME"},
         {"OutsaleDetail", "printNo", "TEXT"},
-        {"Reservation", "startTime", "DATETIME"}, {"Reservation", "endtime", "DATETIME"},
+        {"Reservation", "startTime", "DATETIME"},
+        {"Reservation", "endtime", "DATETIME"},
         {"Reservation", "state", "INTEGER"},
-        {"The", "State", "SMALLINT"},           {"The", "Other1", "TEXT"},
-        {"PayLevel", "Price1", "CURRENCY"},     {"PayLevel", "MinMoneyA4", "CURRENCY"},
-        {"PayLevel", "Unit", "SMALLINT"},       {"PayLevel", "AfterTime", "SMALLINT"},
+        {"The", "State", "SMALLINT"},
+        {"The", "Other1", "TEXT"},
+        {"PayLevel", "Price1", "CURRENCY"},
+        {"PayLevel", "MinMoneyA4", "CURRENCY"},
+        {"PayLevel", "Unit", "SMALLINT"},
+        {"PayLevel", "AfterTime", "SMALLINT"},
         {"PayLevel", "MinMoney", "CURRENCY"},
         // operators: allowances are single precision, the password a hash text
-        {"Operator", "pw", "TEXT"},             {"Operator", "discount", "SINGLE"},
-        {"Operator", "Closetimeset", "SINGLE"}, {"Operator", "State", "SMALLINT"},
-        {"Puissance", "isHave", "SMALLINT"},    {"SysPuissance", "orderby", "INTEGER"},
-        {"Employee", "EmployeeBorn", "DATETIME"}, {"Employee", "ThisPhoto", "BLOB"},
-        {"Ware", "Price", "CURRENCY"},          {"Ware", "ProcurePrice", "CURRENCY"},
-        {"Ware", "tiCheng", "CURRENCY"},        {"Ware", "nownum", "DOUBLE"},
-        {"WareType", "isDoDiscount", "SMALLINT"}, {"WareLevel", "Discount1", "DOUBLE"},
-        {"WareIn", "InTime", "DATETIME"},       {"WareIn", "sumMoney", "CURRENCY"},
-        {"WareInList", "theMoney", "CURRENCY"}, {"WareLossList", "theMoney", "CURRENCY"},
-        {"Member", "pw", "TEXT"},               {"Member", "chongzhi", "CURRENCY"},
-        {"Member", "sumValue", "CURRENCY"},     {"Member", "birthday", "DATETIME"},
-        {"Member", "ThisPhoto", "BLOB"},        {"MemberSetup", "discount", "DOUBLE"},
-        {"chongzhi", "thismemoney", "CURRENCY"}, {"chongzhi", "OperatorTime", "DATETIME"},
-        {"Shouyininfo", "theDate", "DATETIME"}, {"Shouyininfo", "theMoney", "CURRENCY"},
-        {"s_log", "Logdate", "DATETIME"},       {"XK_FormControl", "ColOrder", "INTEGER"},
-        {"sys_AutoInput", "thisValue", "TEXT"}, {"pSetup", "setupvalue", "TEXT"},
+        {"Operator", "pw", "TEXT"},
+        {"Operator", "discount", "SINGLE"},
+        {"Operator", "Closetimeset", "SINGLE"},
+        {"Operator", "State", "SMALLINT"},
+        {"Puissance", "isHave", "SMALLINT"},
+        {"SysPuissance", "orderby", "INTEGER"},
+        {"Employee", "EmployeeBorn", "DATETIME"},
+        {"Employee", "ThisPhoto", "BLOB"},
+        {"Ware", "Price", "CURRENCY"},
+        {"Ware", "ProcurePrice", "CURRENCY"},
+        {"Ware", "tiCheng", "CURRENCY"},
+        {"Ware", "nownum", "DOUBLE"},
+        {"WareType", "isDoDiscount", "SMALLINT"},
+        {"WareLevel", "Discount1", "DOUBLE"},
+        {"WareIn", "InTime", "DATETIME"},
+        {"WareIn", "sumMoney", "CURRENCY"},
+        {"WareInList", "theMoney", "CURRENCY"},
+        {"WareLossList", "theMoney", "CURRENCY"},
+        {"Member", "pw", "TEXT"},
+        {"Member", "chongzhi", "CURRENCY"},
+        {"Member", "sumValue", "CURRENCY"},
+        {"Member", "birthday", "DATETIME"},
+        {"Member", "ThisPhoto", "BLOB"},
+        {"MemberSetup", "discount", "DOUBLE"},
+        {"chongzhi", "thismemoney", "CURRENCY"},
+        {"chongzhi", "OperatorTime", "DATETIME"},
+        {"Shouyininfo", "theDate", "DATETIME"},
+        {"Shouyininfo", "theMoney", "CURRENCY"},
+        {"s_log", "Logdate", "DATETIME"},
+        {"XK_FormControl", "ColOrder", "INTEGER"},
+        {"sys_AutoInput", "thisValue", "TEXT"},
+        {"pSetup", "setupvalue", "TEXT"},
     };
     for (const Row &r : rows)
         QTest::addRow("%s.%s", r.table, r.column) << r.table << r.column << r.type;
@@ -221,30 +258,22 @@ void tst_Schema::defaultsApplyOnInsert_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("ExpenseDetail.isDel")
-        << "insert into ExpenseDetail(DetailID, ExpenseID) values ('d1', 'e1')"
-        << "select isDel from ExpenseDetail where DetailID='d1'" << QVariant(0);
-    QTest::newRow("OutsaleDetail.isDel")
-        << "insert into OutsaleDetail(DetailID, ExpenseID) values ('d1', 'o1')"
-        << "select isDel from OutsaleDetail where DetailID='d1'" << QVariant(0);
-    QTest::newRow("Reservation.state")
-        << "insert into Reservation(ReservationID, CustomerName) values ('r1', 'x')"
-        << "select state from Reservation" << QVariant(0);
-    QTest::newRow("Expense.oldMoney")
-        << "insert into Expense(ExpenseID, State) values ('e1', 1)"
-        << "select oldMoney from Expense" << QVariant(0);
-    QTest::newRow("The.State")
-        << "insert into The(theid, theCode) values ('t1', '101')"
-        << "select State from The" << QVariant(0);
-    QTest::newRow("The.ExpenseID empty text")
-        << "insert into The(theid, theCode) values ('t1', '101')"
-        << "select ExpenseID from The" << QVariant(QString());
-    QTest::newRow("Ware.nownum")
-        << "insert into Ware(WareID, WareName) values ('w1', 'tea')"
-        << "select nownum from Ware" << QVariant(0);
-    QTest::newRow("Member.chongzhi")
-        << "insert into Member(MemberCode, MemberName) values ('m1', 'a')"
-        << "select chongzhi from Member" << QVariant(0);
+    QTest::newRow("ExpenseDetail.isDel") << "insert into ExpenseDetail(DetailID, ExpenseID) values ('d1', 'e1')"
+                                         << "select isDel from ExpenseDetail where DetailID='d1'" << QVariant(0);
+    QTest::newRow("OutsaleDetail.isDel") << "insert into OutsaleDetail(DetailID, ExpenseID) values ('d1', 'o1')"
+                                         << "select isDel from OutsaleDetail where DetailID='d1'" << QVariant(0);
+    QTest::newRow("Reservation.state") << "insert into Reservation(ReservationID, CustomerName) values ('r1', 'x')"
+                                       << "select state from Reservation" << QVariant(0);
+    QTest::newRow("Expense.oldMoney") << "insert into Expense(ExpenseID, State) values ('e1', 1)"
+                                      << "select oldMoney from Expense" << QVariant(0);
+    QTest::newRow("The.State") << "insert into The(theid, theCode) values ('t1', '101')"
+                               << "select State from The" << QVariant(0);
+    QTest::newRow("The.ExpenseID empty text") << "insert into The(theid, theCode) values ('t1', '101')"
+                                              << "select ExpenseID from The" << QVariant(QString());
+    QTest::newRow("Ware.nownum") << "insert into Ware(WareID, WareName) values ('w1', 'tea')"
+                                 << "select nownum from Ware" << QVariant(0);
+    QTest::newRow("Member.chongzhi") << "insert into Member(MemberCode, MemberName) values ('m1', 'a')"
+                                     << "select chongzhi from Member" << QVariant(0);
     QTest::newRow("XK_FormControl.IsShow shows new columns")
         << "insert into XK_FormControl(FormControlName, colname, coltitle, ColWidth, ColOrder) "
            "values ('frmX-lvwThis', 'a', 'a', 1000, 1)"
@@ -344,8 +373,7 @@ void tst_Schema::textKeysKeepLeadingZeros()
 void tst_Schema::loginNameIgnoresCase()
 {
     QCOMPARE(scalar("select OperatorID from Operator where LoginName='ADMIN'").toString(), QString("ph158"));
-    QCOMPARE(scalar("select OperatorID from Operator where LoginName=?", {"Admin"}).toString(),
-             QString("ph158"));
+    QCOMPARE(scalar("select OperatorID from Operator where LoginName=?", {"Admin"}).toString(), QString("ph158"));
     // The password column is compared exactly.
     QVERIFY(exec("update Operator set pw='Secret' where OperatorID='ph158'"));
     QVERIFY(scalar("select OperatorID from Operator where pw='secret'").isNull());
@@ -370,12 +398,11 @@ void tst_Schema::administrator()
 
 void tst_Schema::catalogueOfRights()
 {
-    const QStringList expected = {
-        "C001", "C002", "C003", "C004", "C005", "C006", "C007", "C008", "C010", "C011", "C012",
-        "C013", "C015", "C020", "C025", "C027", "C028", "C030", "C040", "C043", "C26",  "C30",
-        "D001", "D002", "D003", "D004", "D005", "D006", "D007", "D008", "D010", "D015", "D020",
-        "F001", "F002", "F003", "F010", "F012", "F015", "F020", "S01",  "S010", "S011", "S02",
-        "S050"};
+    const QStringList expected = {"C001", "C002", "C003", "C004", "C005", "C006", "C007", "C008", "C010",
+                                  "C011", "C012", "C013", "C015", "C020", "C025", "C027", "C028", "C030",
+                                  "C040", "C043", "C26",  "C30",  "D001", "D002", "D003", "D004", "D005",
+                                  "D006", "D007", "D008", "D010", "D015", "D020", "F001", "F002", "F003",
+                                  "F010", "F012", "F015", "F020", "S01",  "S010", "S011", "S02",  "S050"};
     QCOMPARE(expected.size(), 45);
     QSqlQuery q(db());
     QVERIFY(q.exec("select SysPuissanceID, sysPuissanceName from SysPuissance order by orderby"));
@@ -397,16 +424,14 @@ void tst_Schema::adminHoldsEveryRight()
              0);
     QCOMPARE(scalar("select count(*) from Puissance").toInt(), 45);
     // The right check's own query shape.
-    QCOMPARE(scalar("select isHave from Puissance where OperatorID=? And sysPuissanceID=?",
-                    {"ph158", "S01"})
-                 .toInt(),
+    QCOMPARE(scalar("select isHave from Puissance where OperatorID=? And sysPuissanceID=?", {"ph158", "S01"}).toInt(),
              1);
 }
 
 void tst_Schema::threeAndFourCharacterCodesAreDistinct()
 {
-    for (const auto &pair : {std::pair<const char *, const char *>{"C030", "C30"}, {"S01", "S010"},
-                             {"S02", "S020"}, {"C026", "C26"}}) {
+    for (const auto &pair :
+         {std::pair<const char *, const char *>{"C030", "C30"}, {"S01", "S010"}, {"S02", "S020"}, {"C026", "C26"}}) {
         const int a = scalar("select count(*) from SysPuissance where SysPuissanceID=?", {pair.first}).toInt();
         const int b = scalar("select count(*) from SysPuissance where SysPuissanceID=?", {pair.second}).toInt();
         QVERIFY2(a <= 1 && b <= 1, pair.first);
@@ -432,14 +457,12 @@ void tst_Schema::relativeUpdatesOnNewRowsStartFromZero_data()
     QTest::addColumn<QString>("update");
     QTest::addColumn<QString>("read");
     QTest::addColumn<double>("expected");
-    QTest::newRow("stock lowered by a sale")
-        << "insert into Ware(WareID, WareName) values ('w1', 'tea')"
-        << "update Ware set nownum = nownum - 2 where WareID='w1'"
-        << "select nownum from Ware" << -2.0;
-    QTest::newRow("card topped up")
-        << "insert into Member(MemberCode) values ('m1')"
-        << "update Member set chongzhi = chongzhi + 100.5 where MemberCode='m1'"
-        << "select chongzhi from Member" << 100.5;
+    QTest::newRow("stock lowered by a sale") << "insert into Ware(WareID, WareName) values ('w1', 'tea')"
+                                             << "update Ware set nownum = nownum - 2 where WareID='w1'"
+                                             << "select nownum from Ware" << -2.0;
+    QTest::newRow("card topped up") << "insert into Member(MemberCode) values ('m1')"
+                                    << "update Member set chongzhi = chongzhi + 100.5 where MemberCode='m1'"
+                                    << "select chongzhi from Member" << 100.5;
     QTest::newRow("points and spending at checkout")
         << "insert into Member(MemberCode) values ('m1')"
         << "update Member set MemberValue = MemberValue + 3, sumValue = sumValue + 30 where MemberCode='m1'"

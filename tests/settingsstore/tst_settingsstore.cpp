@@ -20,8 +20,7 @@ QString stored(const QString &key)
 
 int rowsOf(const QString &key)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key})
-        .toInt();
+    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
 }
 } // namespace
 
@@ -70,18 +69,42 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("expected");
         const QDate d(2024, 5, 1);
-        QTest::newRow("first ever") << "Out" << "-" << "" << d << "20240501-00001";
-        QTest::newRow("same day continues") << "Out" << "-" << "20240501-00041" << d << "20240501-00042";
-        QTest::newRow("next day restarts") << "Out" << "-" << "20240501-00041" << d.addDays(1) << "20240502-00001";
-        QTest::newRow("counter 0 restarts") << "Out" << "-" << "20240501-00000" << d << "20240501-00001";
-        QTest::newRow("after 99999 grows") << "Out" << "-" << "20240501-99999" << d << "20240501-100000";
-        QTest::newRow("six digits go on") << "Out" << "-" << "20240501-100000" << d << "20240501-100001";
-        QTest::newRow("long separator") << "Pr1" << "--" << "20240501--00007" << d << "20240501--00008";
-        QTest::newRow("no separator") << "Pr2" << "" << "2024050100007" << d << "2024050100008";
-        QTest::newRow("separator changed") << "Pr3" << "-" << "20240501_00007" << d << "20240501-00008";
-        QTest::newRow("junk restarts") << "Pr4" << "-" << "garbage" << d << "20240501-00001";
-        QTest::newRow("junk counter restarts") << "Pr5" << "-" << "20240501-12a45" << d << "20240501-00001";
-        QTest::newRow("new year") << "Out" << "-" << "20231231-00300" << QDate(2024, 1, 1) << "20240101-00001";
+        QTest::newRow("first ever") << "Out"
+                                    << "-"
+                                    << "" << d << "20240501-00001";
+        QTest::newRow("same day continues") << "Out"
+                                            << "-"
+                                            << "20240501-00041" << d << "20240501-00042";
+        QTest::newRow("next day restarts") << "Out"
+                                           << "-"
+                                           << "20240501-00041" << d.addDays(1) << "20240502-00001";
+        QTest::newRow("counter 0 restarts") << "Out"
+                                            << "-"
+                                            << "20240501-00000" << d << "20240501-00001";
+        QTest::newRow("after 99999 grows") << "Out"
+                                           << "-"
+                                           << "20240501-99999" << d << "20240501-100000";
+        QTest::newRow("six digits go on") << "Out"
+                                          << "-"
+                                          << "20240501-100000" << d << "20240501-100001";
+        QTest::newRow("long separator") << "Pr1"
+                                        << "--"
+                                        << "20240501--00007" << d << "20240501--00008";
+        QTest::newRow("no separator") << "Pr2"
+                                      << ""
+                                      << "2024050100007" << d << "2024050100008";
+        QTest::newRow("separator changed") << "Pr3"
+                                           << "-"
+                                           << "20240501_00007" << d << "20240501-00008";
+        QTest::newRow("junk restarts") << "Pr4"
+                                       << "-"
+                                       << "garbage" << d << "20240501-00001";
+        QTest::newRow("junk counter restarts") << "Pr5"
+                                               << "-"
+                                               << "20240501-12a45" << d << "20240501-00001";
+        QTest::newRow("new year") << "Out"
+                                  << "-"
+                                  << "20231231-00300" << QDate(2024, 1, 1) << "20240101-00001";
     }
 
     void nextNo()
@@ -173,9 +196,9 @@ private slots:
         const auto &s = mdThis::SetupValue;
         QCOMPARE(s.AllDiscount, 0.0);
         QCOMPARE(s.LockTime, 0);
-        QCOMPARE(s.IsAllDiscount + s.IsUseWareHouse + s.IsDBBackup + s.PrintStartBill + s.PrintEndBill
-                     + s.PrintChongzhi + s.IsUseHC + s.IsHC + s.IsBT + s.HCNum + s.BTNum + s.IsHC3 + s.HCNum3
-                     + s.IsHC4 + s.HCNum4 + s.IsHC5 + s.HCNum5,
+        QCOMPARE(s.IsAllDiscount + s.IsUseWareHouse + s.IsDBBackup + s.PrintStartBill + s.PrintEndBill + s.PrintChongzhi
+                     + s.IsUseHC + s.IsHC + s.IsBT + s.HCNum + s.BTNum + s.IsHC3 + s.HCNum3 + s.IsHC4 + s.HCNum4
+                     + s.IsHC5 + s.HCNum5,
                  0);
         QCOMPARE(s.PrinterHC, QString());
         QVERIFY(rec.shown.isEmpty());
@@ -184,12 +207,12 @@ private slots:
     void mirrorKeys()
     {
         const QList<QPair<QString, QString>> values = {
-            {"AllDiscount", "0.85"}, {"LockTime", "15"}, {"IsAllDiscount", "1"}, {"IsUseWareHouse", "1"},
-            {"IsDBBackup", "1.0"}, {"PrintStartBill", "1"}, {"PrintEndBill", "0"}, {"PrintChongzhi", "1"},
-            {"IsUseHC", "1"}, {"IsHC", "1"}, {"IsBT", "2"}, {"HCNum", "3"}, {"btNum", "4"},
-            {"PrinterHC", "厨房 1"}, {"PrinterBT", "Bar"}, {"IsHC3", "1"}, {"HCNum3", "5"},
-            {"PrinterHC3", "P3"}, {"IsHC4", "1"}, {"HCNum4", "6"}, {"PrinterHC4", "P4"}, {"IsHC5", "1"},
-            {"HCNum5", "7"}, {"PrinterHC5", "P5"}};
+            {"AllDiscount", "0.85"}, {"LockTime", "15"},      {"IsAllDiscount", "1"}, {"IsUseWareHouse", "1"},
+            {"IsDBBackup", "1.0"},   {"PrintStartBill", "1"}, {"PrintEndBill", "0"},  {"PrintChongzhi", "1"},
+            {"IsUseHC", "1"},        {"IsHC", "1"},           {"IsBT", "2"},          {"HCNum", "3"},
+            {"btNum", "4"},          {"PrinterHC", "厨房 1"}, {"PrinterBT", "Bar"},   {"IsHC3", "1"},
+            {"HCNum3", "5"},         {"PrinterHC3", "P3"},    {"IsHC4", "1"},         {"HCNum4", "6"},
+            {"PrinterHC4", "P4"},    {"IsHC5", "1"},          {"HCNum5", "7"},        {"PrinterHC5", "P5"}};
         for (const auto &kv : values)
             QVERIFY(SaveSetupValue(kv.first, kv.second));
         QVERIFY(mdThis::LoadSetupValue());

@@ -28,8 +28,8 @@ private:
 
     static void record(const QString &id, const QString &when, const QString &cashier, double money)
     {
-        insert(QStringLiteral("Shouyininfo"), {{"theid", id}, {"theDate", when}, {"ShouyinName", cashier},
-                                               {"theMoney", money}});
+        insert(QStringLiteral("Shouyininfo"),
+               {{"theid", id}, {"theDate", when}, {"ShouyinName", cashier}, {"theMoney", money}});
     }
 
 private slots:

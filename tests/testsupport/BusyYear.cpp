@@ -46,8 +46,7 @@ namespace {
 class Inserter
 {
 public:
-    Inserter(const QString &table, const QStringList &columns)
-        : m_query(ZRmdDbAccess::DbConnection())
+    Inserter(const QString &table, const QStringList &columns) : m_query(ZRmdDbAccess::DbConnection())
     {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
@@ -147,7 +146,7 @@ public:
             c = {day, 0};
         ++c.second;
         return day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-')
-               + QStringLiteral("%1").arg(c.second, 5, 10, QLatin1Char('0'));
+            + QStringLiteral("%1").arg(c.second, 5, 10, QLatin1Char('0'));
     }
     QString last(const QString &kind) const
     {
@@ -155,7 +154,7 @@ public:
         if (!c.first.isValid())
             return QString();
         return c.first.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-')
-               + QStringLiteral("%1").arg(c.second, 5, 10, QLatin1Char('0'));
+            + QStringLiteral("%1").arg(c.second, 5, 10, QLatin1Char('0'));
     }
     QStringList kinds() const { return m_counter.keys(); }
 
@@ -166,7 +165,7 @@ private:
 struct Goods
 {
     QString id;
-    qint64 price = 0;   // cents
+    qint64 price = 0; // cents
     qint64 procure = 0; // cents
     qint64 tiCheng = 0; // cents per unit
     int type = 0;
@@ -198,15 +197,16 @@ struct Member
 
 const char *const TypeNames[] = {"啤酒", "洋酒", "红酒", "饮料", "果盘", "小吃", "香烟", "茶水", "套餐", "服务"};
 const char *const Units[] = {"瓶", "瓶", "瓶", "罐", "盘", "份", "包", "壶", "套", "次"};
-const char *const Surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡"};
+const char *const Surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
+                                "吴", "周", "徐", "孙", "马", "朱", "胡"};
 const char *const Given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明"};
 const char *const RoomTypeNames[] = {"小包", "中包", "大包", "豪华包", "VIP包", "派对厅", "商务包", "主题包"};
 
 QString personName(QRandomGenerator &rng)
 {
     return QString::fromUtf8(Surnames[rng.bounded(int(std::size(Surnames)))])
-           + QString::fromUtf8(Given[rng.bounded(int(std::size(Given)))])
-           + (rng.bounded(2) ? QString::fromUtf8(Given[rng.bounded(int(std::size(Given)))]) : QString());
+        + QString::fromUtf8(Given[rng.bounded(int(std::size(Given)))])
+        + (rng.bounded(2) ? QString::fromUtf8(Given[rng.bounded(int(std::size(Given)))]) : QString());
 }
 
 // Spreads total over n parts of at least 1, around the mean.
@@ -257,12 +257,14 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         // Staff, cashiers, the venue.
         QStringList cashiers;
         {
-            Inserter op(QStringLiteral("Operator"),
-                        {"OperatorID", "operatorname", "LoginName", "pw", "discount", "Closetimeset", "Description", "State"});
+            Inserter op(
+                QStringLiteral("Operator"),
+                {"OperatorID", "operatorname", "LoginName", "pw", "discount", "Closetimeset", "Description", "State"});
             Inserter right(QStringLiteral("Puissance"), {"OperatorID", "SysPuissanceID", "isHave"});
             const QString adminPw = ZRmdDbAccess::GetFirstValue(
                 QStringLiteral("select pw from Operator where LoginName = 'admin'"));
-            const QStringList frontRights{"D001", "D002", "D003", "D004", "D005", "D006", "D015", "C010", "C011", "C015"};
+            const QStringList frontRights{"D001", "D002", "D003", "D004", "D005",
+                                          "D006", "D015", "C010", "C011", "C015"};
             for (int i = 0; i < 8; ++i) {
                 const QString id = keys.at(setUp);
                 const QString name = personName(rng) + QString::number(i + 1);
@@ -279,8 +281,9 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         }
         QStringList waiterIds, waiterNames;
         {
-            Inserter emp(QStringLiteral("Employee"),
-                         {"EmployeeID", "Employeecode", "EmployeeName", "Sex", "EmployeeBorn", "EmployeePhone", "State"});
+            Inserter emp(
+                QStringLiteral("Employee"),
+                {"EmployeeID", "Employeecode", "EmployeeName", "Sex", "EmployeeBorn", "EmployeePhone", "State"});
             for (int i = 0; i < 40; ++i) {
                 const QString id = keys.at(setUp);
                 const QString name = personName(rng) + QString::number(i + 1);
@@ -288,8 +291,10 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 waiterNames << name;
                 emp.row({id, QStringLiteral("E%1").arg(i + 1, 3, 10, QLatin1Char('0')), name,
                          rng.bounded(2) ? QStringLiteral("女") : QStringLiteral("男"),
-                         dbText(QDateTime(QDate(1985 + rng.bounded(20), 1 + rng.bounded(12), 1 + rng.bounded(28)), QTime())),
-                         QStringLiteral("139%1").arg(rng.bounded(100000000), 8, 10, QLatin1Char('0')), i % 13 == 12 ? 1 : 0});
+                         dbText(QDateTime(QDate(1985 + rng.bounded(20), 1 + rng.bounded(12), 1 + rng.bounded(28)),
+                                          QTime())),
+                         QStringLiteral("139%1").arg(rng.bounded(100000000), 8, 10, QLatin1Char('0')),
+                         i % 13 == 12 ? 1 : 0});
             }
         }
 
@@ -298,18 +303,42 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         QVector<qint64> hourPrice; // evening price of each type, cents
         {
             Inserter plan(QStringLiteral("PayLevel"),
-                          {"PayLevelID", "PayLevelName", "payType", "start1", "end1", "Price1", "MinMoney1", "Pricea1",
-                           "MinMoneyA1", "start2", "end2", "Price2", "MinMoney2", "Pricea2", "MinMoneyA2", "start3",
-                           "end3", "Price3", "MinMoney3", "Pricea3", "MinMoneyA3", "Unit", "NotOne", "PrivilegeTime",
-                           "AfterTime", "MinMoney"});
+                          {"PayLevelID", "PayLevelName", "payType",    "start1", "end1",   "Price1",
+                           "MinMoney1",  "Pricea1",      "MinMoneyA1", "start2", "end2",   "Price2",
+                           "MinMoney2",  "Pricea2",      "MinMoneyA2", "start3", "end3",   "Price3",
+                           "MinMoney3",  "Pricea3",      "MinMoneyA3", "Unit",   "NotOne", "PrivilegeTime",
+                           "AfterTime",  "MinMoney"});
             Inserter type(QStringLiteral("TheAssort"), {"AssortID", "AssortName", "PayLevelID"});
             for (int t = 0; t < size.roomTypes; ++t) {
                 const QString planId = keys.at(setUp);
                 const QString typeId = keys.at(setUp);
                 const int day = 30 + 20 * t, evening = 2 * day, night = day + day / 2;
-                plan.row({planId, QStringLiteral("%1计费").arg(QString::fromUtf8(RoomTypeNames[t % 8])), 0, 8, 18, day,
-                          0, 3, day * 3, 18, 24, evening, 100 * (t + 1), 3, evening * 3, 0, 8, night, 0, 3, night * 3,
-                          30, 1, 10, 5, 0});
+                plan.row({planId,
+                          QStringLiteral("%1计费").arg(QString::fromUtf8(RoomTypeNames[t % 8])),
+                          0,
+                          8,
+                          18,
+                          day,
+                          0,
+                          3,
+                          day * 3,
+                          18,
+                          24,
+                          evening,
+                          100 * (t + 1),
+                          3,
+                          evening * 3,
+                          0,
+                          8,
+                          night,
+                          0,
+                          3,
+                          night * 3,
+                          30,
+                          1,
+                          10,
+                          5,
+                          0});
                 type.row({typeId, QString::fromUtf8(RoomTypeNames[t % 8]) + (t >= 8 ? QString::number(t) : QString()),
                           planId});
                 typeIds << typeId;
@@ -333,7 +362,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         QVector<Goods> goods;
         {
             Inserter wt(QStringLiteral("WareType"),
-                        {"WareTypeID", "wareTypeName", "isDoDiscount", "isNomember", "isHC", "isBT", "isHC3", "isHC4", "isHC5"});
+                        {"WareTypeID", "wareTypeName", "isDoDiscount", "isNomember", "isHC", "isBT", "isHC3", "isHC4",
+                         "isHC5"});
             Inserter wl(QStringLiteral("WareLevel"),
                         {"WareLevelID", "WareLevelName", "start1", "end1", "Discount1", "start2", "end2", "Discount2"});
             for (int t = 0; t < size.goodsTypes; ++t) {
@@ -369,7 +399,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 g.procure = g.price * (35 + rng.bounded(30)) / 100;
                 g.tiCheng = kind == 1 || kind == 2 ? 500 + 100 * rng.bounded(20) : 0;
                 g.weighed = kind == 4;
-                ware.row({g.id, QString::fromUtf8(TypeNames[kind]) + QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                ware.row({g.id,
+                          QString::fromUtf8(TypeNames[kind]) + QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
                           QStringLiteral("SP%1").arg(i + 1, 4, 10, QLatin1Char('0')), QString::fromUtf8(Units[kind]),
                           yuan(g.price), yuan(g.procure), double(rng.bounded(500)) - 20, 10, yuan(g.tiCheng),
                           types[g.type].id, QStringLiteral("69%1").arg(i + 1, 8, 10, QLatin1Char('0'))});
@@ -381,7 +412,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         QVector<QString> levels;
         QVector<Member> members;
         {
-            Inserter ms(QStringLiteral("MemberSetup"), {"SetupID", "SetupName", "discount", "InitValue", "StepValue", "Description"});
+            Inserter ms(QStringLiteral("MemberSetup"),
+                        {"SetupID", "SetupName", "discount", "InitValue", "StepValue", "Description"});
             const char *const names[] = {"普通卡", "银卡", "金卡", "钻石卡"};
             for (int l = 0; l < 4; ++l) {
                 levels << keys.at(setUp);
@@ -392,13 +424,15 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 m.code = QStringLiteral("8%1").arg(i + 1, 7, 10, QLatin1Char('0'));
                 members << m;
             }
-            Inserter top(QStringLiteral("chongzhi"),
-                         {"chongzhiid", "MemberCode", "thismemoney", "factpay", "Description", "operatorname", "OperatorTime"});
+            Inserter top(
+                QStringLiteral("chongzhi"),
+                {"chongzhiid", "MemberCode", "thismemoney", "factpay", "Description", "operatorname", "OperatorTime"});
             for (int i = 0; i < size.topUps && !members.isEmpty(); ++i) {
                 Member &m = members[rng.bounded(members.size())];
                 const qint64 paid = 100000 * (1 + rng.bounded(10)) / 2;
                 const qint64 credited = paid + paid / 10 * rng.bounded(3);
-                const QDateTime at(firstDay.addDays(rng.bounded(size.days)), QTime(12 + rng.bounded(12), rng.bounded(60)));
+                const QDateTime at(firstDay.addDays(rng.bounded(size.days)),
+                                   QTime(12 + rng.bounded(12), rng.bounded(60)));
                 m.balance += credited;
                 top.row({keys.at(at), m.code, yuan(credited), yuan(paid), QString(),
                          cashiers[rng.bounded(cashiers.size())], dbText(at)});
@@ -426,16 +460,18 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
         const QVector<int> linesPerBill = spread(rng, size.bills, size.billLines);
 
         Inserter bill(QStringLiteral("Expense"),
-                      {"ExpenseID", "theid", "OpenTime", "State", "Description", "openOperator", "CustomerNum",
-                       "markerCode", "StartMoney", "IsUseMinMoney", "employeename", "employeeID", "PayLevelID",
-                       "payLevelType", "oldMoney", "CloseTime", "CloseOperator", "CustomerCode", "jzr", "CloseDesc",
-                       "theMoney", "ExpenseMoney", "oughtMoney", "NoMoney", "freepay", "factpay", "CashPay",
-                       "VoucherState", "Income", "chongzhipay", "chongzhiIDCare", "Other2", "CheckForm"});
+                      {"ExpenseID",      "theid",         "OpenTime",     "State",        "Description",
+                       "openOperator",   "CustomerNum",   "markerCode",   "StartMoney",   "IsUseMinMoney",
+                       "employeename",   "employeeID",    "PayLevelID",   "payLevelType", "oldMoney",
+                       "CloseTime",      "CloseOperator", "CustomerCode", "jzr",          "CloseDesc",
+                       "theMoney",       "ExpenseMoney",  "oughtMoney",   "NoMoney",      "freepay",
+                       "factpay",        "CashPay",       "VoucherState", "Income",       "chongzhipay",
+                       "chongzhiIDCare", "Other2",        "CheckForm"});
         Inserter line(QStringLiteral("ExpenseDetail"),
-                      {"DetailID", "ExpenseID", "wareID", "num", "Price", "thePrice", "ExpenseMoney", "oughtMoney",
-                       "isFree", "Other1", "TiChengMoney", "Income", "operatorname", "ExpenseTime", "theCode",
-                       "thisCode", "isPrint1", "isPrint2", "isPrint3", "isPrint4", "isPrint5", "printNo",
-                       "Description", "isDel"});
+                      {"DetailID",     "ExpenseID",   "wareID",   "num",      "Price",        "thePrice",
+                       "ExpenseMoney", "oughtMoney",  "isFree",   "Other1",   "TiChengMoney", "Income",
+                       "operatorname", "ExpenseTime", "theCode",  "thisCode", "isPrint1",     "isPrint2",
+                       "isPrint3",     "isPrint4",    "isPrint5", "printNo",  "Description",  "isDel"});
 
         struct LineSums
         {
@@ -461,7 +497,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                     const QString id = keys.at(at);
                     if (batchCode.isEmpty())
                         batchCode = id;
-                    double num = g.weighed && rng.bounded(4) == 0 ? 0.5 : double(1 + rng.bounded(g.type % 10 == 0 ? 12 : 3));
+                    double num = g.weighed && rng.bounded(4) == 0 ? 0.5
+                                                                  : double(1 + rng.bounded(g.type % 10 == 0 ? 12 : 3));
                     if (rng.bounded(200) == 0)
                         num = -1; // a return
                     const bool free = rng.bounded(30) == 0;
@@ -478,16 +515,34 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                         if (gt.station[s]) {
                             if (ticket[s].isEmpty())
                                 ticket[s] = QStringLiteral("H%1_").arg(s + 1)
-                                            + numbers.next(QStringLiteral("Pr%1").arg(s + 1), at.date());
+                                    + numbers.next(QStringLiteral("Pr%1").arg(s + 1), at.date());
                             printNo = ticket[s];
                         }
                     }
-                    line.row({id, billId, g.id, num, yuan(price), yuan(g.price), yuan(money), yuan(ought), free ? 1 : 0,
+                    line.row({id,
+                              billId,
+                              g.id,
+                              num,
+                              yuan(price),
+                              yuan(g.price),
+                              yuan(money),
+                              yuan(ought),
+                              free ? 1 : 0,
                               commission ? QVariant(waiterNames[rng.bounded(waiterNames.size())]) : QVariant(),
-                              yuan(commission ? qint64(std::llround(double(g.tiCheng) * num)) : 0), yuan(income), cashier,
-                              dbText(at), room.code, batchCode, gt.station[0], gt.station[1], gt.station[2],
-                              gt.station[3], gt.station[4], printNo,
-                              rng.bounded(40) == 0 ? QVariant(QStringLiteral("少冰")) : QVariant(), deleted ? 1 : 0});
+                              yuan(commission ? qint64(std::llround(double(g.tiCheng) * num)) : 0),
+                              yuan(income),
+                              cashier,
+                              dbText(at),
+                              room.code,
+                              batchCode,
+                              gt.station[0],
+                              gt.station[1],
+                              gt.station[2],
+                              gt.station[3],
+                              gt.station[4],
+                              printNo,
+                              rng.bounded(40) == 0 ? QVariant(QStringLiteral("少冰")) : QVariant(),
+                              deleted ? 1 : 0});
                     if (counted) {
                         ++fig.billLines;
                         if (deleted)
@@ -525,7 +580,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 const qint64 ought = roomMoney + sums.ought;
                 const int roll = rng.bounded(100);
                 const int voucher = roll < 3 ? 1 : (roll < 8 ? 2 : 0); // free, on account, paid
-                qint64 discount = voucher == 0 ? ought % 1000 : 0;     // the odd yuan waived
+                qint64 discount = voucher == 0 ? ought % 1000 : 0; // the odd yuan waived
                 qint64 coupon = voucher == 0 && rng.bounded(25) == 0 ? std::min<qint64>(5000, ought - discount) : 0;
                 qint64 fact = voucher == 0 ? ought - discount - coupon : 0;
                 QVariant cardPay, cardCode, customer;
@@ -543,15 +598,39 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 const qint64 cash = cardPay.isValid() ? 0 : fact;
                 const qint64 income = fact - sums.cost;
                 const bool lastDayBill = d == size.days - 1;
-                bill.row({id, room.id, dbText(openAt), 0, QString(), opener, 2 + rng.bounded(10),
+                bill.row({id,
+                          room.id,
+                          dbText(openAt),
+                          0,
+                          QString(),
+                          opener,
+                          2 + rng.bounded(10),
                           rng.bounded(10) == 0 ? QVariant(QStringLiteral("%1").arg(rng.bounded(100000))) : QVariant(),
-                          yuan(0), rng.bounded(4) == 0 ? 1 : 0,
+                          yuan(0),
+                          rng.bounded(4) == 0 ? 1 : 0,
                           waiter < waiterIds.size() ? waiterNames[waiter] : QString(),
-                          waiter < waiterIds.size() ? QVariant(waiterIds[waiter]) : QVariant(), planIds[room.type], 1,
-                          yuan(0), dbText(close), closer, customer,
-                          voucher == 2 ? QVariant(personName(rng)) : QVariant(), QString(), yuan(roomMoney), yuan(ought),
-                          yuan(ought), yuan(discount), yuan(coupon), yuan(fact), yuan(cash), voucher, yuan(income),
-                          cardPay, cardCode, QVariant(), voucher != 2 && !lastDayBill ? QVariant(QStringLiteral("Y")) : QVariant()});
+                          waiter < waiterIds.size() ? QVariant(waiterIds[waiter]) : QVariant(),
+                          planIds[room.type],
+                          1,
+                          yuan(0),
+                          dbText(close),
+                          closer,
+                          customer,
+                          voucher == 2 ? QVariant(personName(rng)) : QVariant(),
+                          QString(),
+                          yuan(roomMoney),
+                          yuan(ought),
+                          yuan(ought),
+                          yuan(discount),
+                          yuan(coupon),
+                          yuan(fact),
+                          yuan(cash),
+                          voucher,
+                          yuan(income),
+                          cardPay,
+                          cardCode,
+                          QVariant(),
+                          voucher != 2 && !lastDayBill ? QVariant(QStringLiteral("Y")) : QVariant()});
                 ++fig.closedBills;
                 fig.factpayCents += fact;
                 (voucher == 0 ? fig.paidBills : voucher == 1 ? fig.freeBills : fig.onAccountBills)++;
@@ -575,18 +654,47 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                     billId = keys.at(open);
                     const int waiter = rng.bounded(waiterIds.size());
                     writeLines(billId, r, open, now, 2 + rng.bounded(8), cashiers[0], false);
-                    bill.row({billId, r.id, dbText(open), 1, QString(), cashiers[0], 4, QVariant(), yuan(0), 0,
-                              waiterNames[waiter], waiterIds[waiter], planIds[r.type], 1, yuan(0), QVariant(), QVariant(),
-                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                              QVariant(), QVariant()});
+                    bill.row({billId,
+                              r.id,
+                              dbText(open),
+                              1,
+                              QString(),
+                              cashiers[0],
+                              4,
+                              QVariant(),
+                              yuan(0),
+                              0,
+                              waiterNames[waiter],
+                              waiterIds[waiter],
+                              planIds[r.type],
+                              1,
+                              yuan(0),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant(),
+                              QVariant()});
                 } else if (i % 97 == 5) {
                     state = 2;
                 } else if (i % 89 == 7) {
                     state = 4;
                     other1 = dbText(now.addSecs(-600));
                 }
-                the.row({r.id, r.code, typeIds[r.type], QString(), QStringLiteral("%1号房").arg(r.code), state, billId, other1});
+                the.row({r.id, r.code, typeIds[r.type], QString(), QStringLiteral("%1号房").arg(r.code), state, billId,
+                         other1});
             }
         }
 
@@ -597,9 +705,10 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                            "State", "VoucherState", "ExpenseMoney", "oughtMoney", "NoMoney", "factpay", "CashPay",
                            "Income", "CheckForm"});
             Inserter sline(QStringLiteral("OutsaleDetail"),
-                           {"DetailID", "ExpenseID", "wareID", "num", "Price", "oughtMoney", "ExpenseMoney", "isFree",
-                            "Description", "operatorname", "ExpenseTime", "theCode", "thisCode", "thePrice", "Income",
-                            "isPrint1", "isPrint2", "isPrint3", "isPrint4", "isPrint5", "printNo", "isDel"});
+                           {"DetailID",     "ExpenseID", "wareID",      "num",          "Price",       "oughtMoney",
+                            "ExpenseMoney", "isFree",    "Description", "operatorname", "ExpenseTime", "theCode",
+                            "thisCode",     "thePrice",  "Income",      "isPrint1",     "isPrint2",    "isPrint3",
+                            "isPrint4",     "isPrint5",  "printNo",     "isDel"});
             const QVector<int> perSale = spread(rng, size.counterSales, size.counterLines);
             QVector<QDateTime> times;
             for (int i = 0; i < size.counterSales; ++i)
@@ -625,14 +734,32 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                         if (gt.station[s]) {
                             if (ticket[s].isEmpty())
                                 ticket[s] = QStringLiteral("H%1_").arg(s + 1)
-                                            + numbers.next(QStringLiteral("Pr%1").arg(s + 1), at.date());
+                                    + numbers.next(QStringLiteral("Pr%1").arg(s + 1), at.date());
                             printNo = ticket[s];
                         }
                     }
-                    sline.row({keys.at(at), number, g.id, num, yuan(g.price), yuan(free ? 0 : money), yuan(money),
-                               free ? 1 : 0, QVariant(), cashier, dbText(at), QStringLiteral("外卖"), number,
-                               yuan(g.price), yuan(lineIncome), gt.station[0], gt.station[1], gt.station[2],
-                               gt.station[3], gt.station[4], printNo, deleted ? 1 : 0});
+                    sline.row({keys.at(at),
+                               number,
+                               g.id,
+                               num,
+                               yuan(g.price),
+                               yuan(free ? 0 : money),
+                               yuan(money),
+                               free ? 1 : 0,
+                               QVariant(),
+                               cashier,
+                               dbText(at),
+                               QStringLiteral("外卖"),
+                               number,
+                               yuan(g.price),
+                               yuan(lineIncome),
+                               gt.station[0],
+                               gt.station[1],
+                               gt.station[2],
+                               gt.station[3],
+                               gt.station[4],
+                               printNo,
+                               deleted ? 1 : 0});
                     ++fig.counterLines;
                     if (!deleted) {
                         ought += free ? 0 : money;
@@ -658,7 +785,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
             for (int i = 0; i < members.size(); ++i) {
                 const Member &m = members[i];
                 mem.row({m.code, personName(rng), rng.bounded(2) ? QStringLiteral("女") : QStringLiteral("男"),
-                         dbText(QDateTime(QDate(1970 + rng.bounded(35), 1 + rng.bounded(12), 1 + rng.bounded(28)), QTime())),
+                         dbText(QDateTime(QDate(1970 + rng.bounded(35), 1 + rng.bounded(12), 1 + rng.bounded(28)),
+                                          QTime())),
                          QString(), QStringLiteral("138%1").arg(rng.bounded(100000000), 8, 10, QLatin1Char('0')),
                          levels[rng.bounded(levels.size())], i % 50 == 49 ? 1 : 0, double(m.points),
                          dbText(QDateTime(firstDay.addDays(-rng.bounded(400)), QTime(15, 0))), yuan(m.balance),
@@ -673,7 +801,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
             for (int i = 0; i < 12; ++i) {
                 suppliers << keys.at(setUp);
                 sup.row({suppliers.last(), QStringLiteral("供应商%1").arg(i + 1),
-                         QStringLiteral("0571-%1").arg(rng.bounded(10000000), 7, 10, QLatin1Char('0')), personName(rng)});
+                         QStringLiteral("0571-%1").arg(rng.bounded(10000000), 7, 10, QLatin1Char('0')),
+                         personName(rng)});
             }
             Inserter doc(QStringLiteral("WareIn"),
                          {"WareInID", "InTime", "thejb", "createname", "theDesc", "theCode", "SupplierID", "sumMoney"});
@@ -718,7 +847,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
             }
             Inserter log(QStringLiteral("s_log"),
                          {"logid", "Logdate", "theOperator", "theModel", "theDoName", "Dotype", "dook", "theContent"});
-            const char *const actions[][3] = {{"前台营业", "开单", "新增"}, {"前台营业", "结帐", "修改"},
+            const char *const actions[][3] = {{"前台营业", "开单", "新增"},     {"前台营业", "结帐", "修改"},
                                               {"前台营业", "增加消费", "新增"}, {"库存管理", "商品进货", "新增"},
                                               {"会员管理", "储卡充值", "新增"}, {"系统管理", "登录", "其它"}};
             for (int i = 0; i < size.logRows; ++i) {
@@ -733,8 +862,9 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
 
         // Serial counters carry on after the generated numbers.
         for (const QString &kind : numbers.kinds())
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
-                                     {QStringLiteral("NextNo_") + kind, numbers.last(kind)});
+            ZRmdDbAccess::ExecuteSQL(
+                QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
+                {QStringLiteral("NextNo_") + kind, numbers.last(kind)});
 
         ZRmdDbAccess::CommitTrans();
     } catch (...) {
@@ -754,16 +884,31 @@ constexpr int GeneratorVersion = 1;
 QString sizeKey(const BusyYearSize &s, const QDate &lastDay)
 {
     const QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17")
-                             .arg(GeneratorVersion).arg(s.days).arg(s.bills).arg(s.billLines).arg(s.openBills)
-                             .arg(s.counterSales).arg(s.counterLines).arg(s.rooms).arg(s.roomTypes).arg(s.goods)
-                             .arg(s.goodsTypes).arg(s.members).arg(s.topUps).arg(s.stockIns).arg(s.logRows)
-                             .arg(s.seed).arg(lastDay.toString(Qt::ISODate));
+                             .arg(GeneratorVersion)
+                             .arg(s.days)
+                             .arg(s.bills)
+                             .arg(s.billLines)
+                             .arg(s.openBills)
+                             .arg(s.counterSales)
+                             .arg(s.counterLines)
+                             .arg(s.rooms)
+                             .arg(s.roomTypes)
+                             .arg(s.goods)
+                             .arg(s.goodsTypes)
+                             .arg(s.members)
+                             .arg(s.topUps)
+                             .arg(s.stockIns)
+                             .arg(s.logRows)
+                             .arg(s.seed)
+                             .arg(lastDay.toString(Qt::ISODate));
     QFile schema(QStringLiteral(":/db/schema.sql"));
     QFile delivered(QStringLiteral(":/db/delivered.sql"));
     schema.open(QIODevice::ReadOnly);
     delivered.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8() + schema.readAll() + delivered.readAll(),
-                                                              QCryptographicHash::Sha1).toHex().left(16));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8() + schema.readAll() + delivered.readAll(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
 }
 
 } // namespace
@@ -792,7 +937,8 @@ QString busyYearFile(const BusyYearSize &size)
     fillBusyYear(fixed);
     ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
     ZRmdDbAccess::CloseDB();
-    QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")), file); // a file already there is the same year
+    QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")),
+                  file); // a file already there is the same year
     return file;
 }
 

@@ -11,9 +11,9 @@ namespace TestSupport {
 struct BusyYearSize
 {
     int days = 365;
-    int bills = 50000;        // closed room bills over the days
-    int billLines = 500000;   // their lines, deleted ones included
-    int openBills = 40;       // rooms in use now, each with a few lines of its own
+    int bills = 50000; // closed room bills over the days
+    int billLines = 500000; // their lines, deleted ones included
+    int openBills = 40; // rooms in use now, each with a few lines of its own
     int counterSales = 5000;
     int counterLines = 15000;
     int rooms = 300;
@@ -22,9 +22,9 @@ struct BusyYearSize
     int goodsTypes = 40;
     int members = 2000;
     int topUps = 6000;
-    int stockIns = 300;       // stock-in documents of about eight lines
+    int stockIns = 300; // stock-in documents of about eight lines
     int logRows = 20000;
-    QDate lastDay;            // the last business day; invalid means today
+    QDate lastDay; // the last business day; invalid means today
     quint32 seed = 20240601;
 
     static BusyYearSize small();
@@ -39,11 +39,11 @@ struct BusyYearFigures
     qint64 paidBills = 0;
     qint64 freeBills = 0;
     qint64 onAccountBills = 0;
-    qint64 billLines = 0;     // lines of closed bills, deleted ones included
+    qint64 billLines = 0; // lines of closed bills, deleted ones included
     qint64 deletedLines = 0;
     qint64 counterSales = 0;
     qint64 counterLines = 0;
-    qint64 factpayCents = 0;  // sum of factpay over closed bills
+    qint64 factpayCents = 0; // sum of factpay over closed bills
     qint64 counterFactpayCents = 0;
 };
 

@@ -103,8 +103,8 @@ QString TableSnapshot::differences(const TableSnapshot &other) const
         for (const QString &row : theirs)
             if (!it.value().contains(row))
                 onlyThere << row;
-        out << QStringLiteral("%1: -[%2] +[%3]").arg(it.key(), onlyHere.join(QStringLiteral("; ")),
-                                                    onlyThere.join(QStringLiteral("; ")));
+        out << QStringLiteral("%1: -[%2] +[%3]")
+                   .arg(it.key(), onlyHere.join(QStringLiteral("; ")), onlyThere.join(QStringLiteral("; ")));
     }
     return out.join(QLatin1Char('\n'));
 }

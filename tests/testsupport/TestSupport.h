@@ -43,7 +43,7 @@ public:
     ModalDriver();
     ~ModalDriver();
     void on(const QString &objectName, Action action);
-    QStringList shown;      // object names in the order shown
+    QStringList shown; // object names in the order shown
     QStringList unanswered; // shown with no action queued
 
 private:
@@ -72,7 +72,7 @@ private:
 // (the save then went through whole).
 struct FaultSweep
 {
-    int faults = 0;       // failed runs checked
+    int faults = 0; // failed runs checked
     QStringList problems; // one line per run that left something behind
 };
 FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save);

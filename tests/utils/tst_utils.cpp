@@ -51,11 +51,14 @@ void tst_Utils::showError_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("text");
-    QTest::newRow("with context") << "文件不存在" << "系统初始化错误！"
+    QTest::newRow("with context") << "文件不存在"
+                                  << "系统初始化错误！"
                                   << "错误信息: 文件不存在\n错误描述: 系统初始化错误！";
-    QTest::newRow("without context") << "Printer not found" << ""
+    QTest::newRow("without context") << "Printer not found"
+                                     << ""
                                      << "错误信息: Printer not found";
-    QTest::newRow("empty description") << "" << "没有找到初始的数据！"
+    QTest::newRow("empty description") << ""
+                                       << "没有找到初始的数据！"
                                        << "错误信息: \n错误描述: 没有找到初始的数据！";
 }
 
@@ -79,12 +82,11 @@ void tst_Utils::showErrorFromExceptions()
     TestSupport::MessageRecorder rec;
     ShowError(std::runtime_error("disk full"), "系统初始化错误！");
     ShowError(DbError(19, "UNIQUE constraint failed"), "");
-    QCOMPARE(rec.texts(), QStringList({"错误信息: disk full\n错误描述: 系统初始化错误！",
-                                       "错误信息: UNIQUE constraint failed"}));
+    QCOMPARE(rec.texts(),
+             QStringList({"错误信息: disk full\n错误描述: 系统初始化错误！", "错误信息: UNIQUE constraint failed"}));
 
     rec.clear();
-    ShowUnexpectedError(DbError(1, "no such table: Ware"), "GetRecordSet", "ZRmdDbAccess",
-                        ErrorPlace::Module);
+    ShowUnexpectedError(DbError(1, "no such table: Ware"), "GetRecordSet", "ZRmdDbAccess", ErrorPlace::Module);
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QString("Error 1 (no such table: Ware) in procedure GetRecordSet of Module ZRmdDbAccess"));
@@ -101,13 +103,17 @@ void tst_Utils::unexpectedError_data()
     QTest::addColumn<QString>("holder");
     QTest::addColumn<bool>("form");
     QTest::addColumn<QString>("text");
-    QTest::newRow("form") << qint64(13) << "Type mismatch" << "cmdOK_Click" << "frmCloseHouse" << true
+    QTest::newRow("form") << qint64(13) << "Type mismatch"
+                          << "cmdOK_Click"
+                          << "frmCloseHouse" << true
                           << "Error 13 (Type mismatch) in procedure cmdOK_Click of Form frmCloseHouse";
-    QTest::newRow("module") << qint64(6) << "Overflow" << "RoundInt" << "ZRmdCommon" << false
-                            << "Error 6 (Overflow) in procedure RoundInt of Module ZRmdCommon";
+    QTest::newRow("module") << qint64(6) << "Overflow"
+                            << "RoundInt"
+                            << "ZRmdCommon" << false << "Error 6 (Overflow) in procedure RoundInt of Module ZRmdCommon";
     QTest::newRow("negative number, Chinese")
-        << qint64(-2147467259) << "未指定的错误" << "LoadData" << "frmMain" << true
-        << "Error -2147467259 (未指定的错误) in procedure LoadData of Form frmMain";
+        << qint64(-2147467259) << "未指定的错误"
+        << "LoadData"
+        << "frmMain" << true << "Error -2147467259 (未指定的错误) in procedure LoadData of Form frmMain";
 }
 
 void tst_Utils::unexpectedError()
@@ -384,9 +390,8 @@ void tst_Utils::weekBounds_data()
                                      << dt("2005-01-01 10:00:00");
     QTest::newRow("monday first") << dt("2005-03-02 14:30:00") << 2 << dt("2005-02-28 14:30:00")
                                   << dt("2005-03-06 14:30:00");
-    QTest::newRow("fractions dropped")
-        << QDateTime::fromString("2005-03-02 14:30:15.750", "yyyy-MM-dd HH:mm:ss.zzz") << 1
-        << dt("2005-02-27 14:30:15") << dt("2005-03-05 14:30:15");
+    QTest::newRow("fractions dropped") << QDateTime::fromString("2005-03-02 14:30:15.750", "yyyy-MM-dd HH:mm:ss.zzz")
+                                       << 1 << dt("2005-02-27 14:30:15") << dt("2005-03-05 14:30:15");
 }
 
 void tst_Utils::weekBounds()
@@ -404,13 +409,27 @@ void tst_Utils::splitText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("code and quantity") << "A01 2" << "A01" << "2";
-    QTest::newRow("code alone") << "A01" << "A01" << "";
-    QTest::newRow("two blanks") << "A01  2" << "A01" << " 2";
-    QTest::newRow("blank first") << " 2" << "" << "2";
-    QTest::newRow("more words") << "A01 2 3" << "A01" << "2 3";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("Chinese") << "可乐 3" << "可乐" << "3";
+    QTest::newRow("code and quantity") << "A01 2"
+                                       << "A01"
+                                       << "2";
+    QTest::newRow("code alone") << "A01"
+                                << "A01"
+                                << "";
+    QTest::newRow("two blanks") << "A01  2"
+                                << "A01"
+                                << " 2";
+    QTest::newRow("blank first") << " 2"
+                                 << ""
+                                 << "2";
+    QTest::newRow("more words") << "A01 2 3"
+                                << "A01"
+                                << "2 3";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("Chinese") << "可乐 3"
+                             << "可乐"
+                             << "3";
 }
 
 void tst_Utils::splitText()
@@ -437,22 +456,37 @@ void tst_Utils::pinyin_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("可口可乐") << "可口可乐" << "kkkl";
-    QTest::newRow("Latin, hyphen, blank, digit") << "Coca-Cola 2" << "CocaCola2";
-    QTest::newRow("mixed") << "青岛啤酒500ml" << "qdpj500ml";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("啊 first code") << "啊" << "a";
-    QTest::newRow("座 last code") << "座" << "z";
-    QTest::newRow("range bounds") << "啊澳芭怖擦错搭堕蛾贰发咐噶过哈祸击骏喀阔垃络妈穆拿诺哦沤啪瀑期群然弱撒所塌唾挖误昔迅压孕匝座"
-                                  << "aabbccddeeffgghhjjkkllmmnnooppqqrrssttwwxxyyzz";
-    QTest::newRow("xuan and xun are x") << "选学雪寻迅" << "xxxxx";
-    QTest::newRow("level-2 character") << "亍吖" << "";
-    QTest::newRow("punctuation and blanks") << "，。！ 、（）" << "";
-    QTest::newRow("full-width letter") << "Ａ" << "";
-    QTest::newRow("traditional outside GB2312") << "車" << "";
-    QTest::newRow("GBK-only character") << "盄" << "";
-    QTest::newRow("outside the BMP") << "😀x" << "x";
-    QTest::newRow("typical goods") << "王老吉 310ml" << "wlj310ml";
+    QTest::newRow("可口可乐") << "可口可乐"
+                              << "kkkl";
+    QTest::newRow("Latin, hyphen, blank, digit") << "Coca-Cola 2"
+                                                 << "CocaCola2";
+    QTest::newRow("mixed") << "青岛啤酒500ml"
+                           << "qdpj500ml";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("啊 first code") << "啊"
+                                   << "a";
+    QTest::newRow("座 last code") << "座"
+                                  << "z";
+    QTest::newRow("range bounds")
+        << "啊澳芭怖擦错搭堕蛾贰发咐噶过哈祸击骏喀阔垃络妈穆拿诺哦沤啪瀑期群然弱撒所塌唾挖误昔迅压孕匝座"
+        << "aabbccddeeffgghhjjkkllmmnnooppqqrrssttwwxxyyzz";
+    QTest::newRow("xuan and xun are x") << "选学雪寻迅"
+                                        << "xxxxx";
+    QTest::newRow("level-2 character") << "亍吖"
+                                       << "";
+    QTest::newRow("punctuation and blanks") << "，。！ 、（）"
+                                            << "";
+    QTest::newRow("full-width letter") << "Ａ"
+                                       << "";
+    QTest::newRow("traditional outside GB2312") << "車"
+                                                << "";
+    QTest::newRow("GBK-only character") << "盄"
+                                        << "";
+    QTest::newRow("outside the BMP") << "😀x"
+                                     << "x";
+    QTest::newRow("typical goods") << "王老吉 310ml"
+                                   << "wlj310ml";
 }
 
 void tst_Utils::pinyin()

@@ -59,7 +59,10 @@ QImage stateIcon(const QString &key)
     p.setBrush(Qt::NoBrush);
     if (key == "Common") { // a sofa waiting for guests
         QPainterPath sofa;
-        sofa.moveTo(12, 30); sofa.lineTo(12, 22); sofa.lineTo(36, 22); sofa.lineTo(36, 30);
+        sofa.moveTo(12, 30);
+        sofa.lineTo(12, 22);
+        sofa.lineTo(36, 22);
+        sofa.lineTo(36, 30);
         p.drawPath(sofa);
         p.drawRoundedRect(QRectF(10, 27, 28, 8), 2, 2);
         p.drawLine(QPointF(14, 35), QPointF(14, 38));
@@ -138,15 +141,20 @@ int main(int argc, char **argv)
     for (const char *key : {"Common", "Use", "Stop", "Reserve", "Lock"})
         save(stateIcon(key), dir, QStringLiteral("Main-lstLvw-%1.ico").arg(key));
 
-    const struct { const char *key; const char *glyph; QColor color; } tools[] = {
-        {"Home", "首", QColor(0x2f, 0x6d, 0xb5)},       {"Common", "台", QColor(0x2e, 0x9e, 0x5b)},
-        {"OpenHouse", "开", QColor(0x1f, 0x9e, 0x9a)},  {"Expense", "消", QColor(0xe0, 0x7b, 0x22)},
-        {"CloseHouse", "结", QColor(0xd6, 0x45, 0x3d)}, {"OutSale", "外", QColor(0x8e, 0x5b, 0xb5)},
+    const struct
+    {
+        const char *key;
+        const char *glyph;
+        QColor color;
+    } tools[] = {
+        {"Home", "首", QColor(0x2f, 0x6d, 0xb5)},        {"Common", "台", QColor(0x2e, 0x9e, 0x5b)},
+        {"OpenHouse", "开", QColor(0x1f, 0x9e, 0x9a)},   {"Expense", "消", QColor(0xe0, 0x7b, 0x22)},
+        {"CloseHouse", "结", QColor(0xd6, 0x45, 0x3d)},  {"OutSale", "外", QColor(0x8e, 0x5b, 0xb5)},
         {"Reservation", "订", QColor(0xee, 0x9b, 0x1f)}, {"Member", "会", QColor(0xc2, 0x3b, 0x7a)},
-        {"Chongzhi", "充", QColor(0x3a, 0x8f, 0xd9)},   {"Find", "查", QColor(0x45, 0x6a, 0x8a)},
-        {"Employee", "员", QColor(0x5d, 0x8a, 0x3c)},   {"Option", "设", QColor(0x6b, 0x6f, 0x76)},
-        {"CheckForm", "对", QColor(0xb5, 0x6a, 0x2f)},  {"ReLogin", "换", QColor(0x4a, 0x5a, 0xc2)},
-        {"Exit", "退", QColor(0x9b, 0x2c, 0x2c)},       {"MemberSetup", "级", QColor(0xa8, 0x4a, 0x9a)},
+        {"Chongzhi", "充", QColor(0x3a, 0x8f, 0xd9)},    {"Find", "查", QColor(0x45, 0x6a, 0x8a)},
+        {"Employee", "员", QColor(0x5d, 0x8a, 0x3c)},    {"Option", "设", QColor(0x6b, 0x6f, 0x76)},
+        {"CheckForm", "对", QColor(0xb5, 0x6a, 0x2f)},   {"ReLogin", "换", QColor(0x4a, 0x5a, 0xc2)},
+        {"Exit", "退", QColor(0x9b, 0x2c, 0x2c)},        {"MemberSetup", "级", QColor(0xa8, 0x4a, 0x9a)},
         {"kc", "库", QColor(0x8a, 0x6d, 0x3b)},
     };
     for (const auto &t : tools)
