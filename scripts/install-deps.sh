@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config lld
+    build-essential cmake ninja-build pkg-config lld clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
     qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3
     libxlsxwriter-dev libfreexl-dev
