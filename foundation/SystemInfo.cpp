@@ -41,10 +41,25 @@ void loadShort(const QString &key, int &field)
     field = v;
 }
 
-void loadFlag(const QString &key, int &field)
+void loadFlag(const QString &key, bool &field)
 {
-    field = SetupFlag(read(key));
+    field = SetupFlag(read(key)) == 1;
 }
+
+// A station's flag is a whole number like the copies, on only when it is 1.
+void loadStationFlag(const QString &key, bool &field)
+{
+    int v = field ? 1 : 0;
+    loadShort(key, v);
+    field = v == 1;
+}
+
+SetupValueRecord g_setupValue;
+
+const KitchenStationKeys StationKeys[KitchenStationCount] = {
+    {"IsHC", "PrinterHC", "HCNum"},    {"IsBT", "PrinterBT", "btNum"},    {"IsHC3", "PrinterHC3", "HCNum3"},
+    {"IsHC4", "PrinterHC4", "HCNum4"}, {"IsHC5", "PrinterHC5", "HCNum5"},
+};
 } // namespace
 
 int SetupFlag(const QString &text)
@@ -64,15 +79,49 @@ bool SetupShort(const QString &text, int *result)
     return true;
 }
 
+const KitchenStationKeys &kitchenStationKeys(int station)
+{
+    return StationKeys[qBound(1, station, KitchenStationCount) - 1];
+}
+
+bool SetupValueRecord::operator==(const SetupValueRecord &o) const
+{
+    if (AllDiscount != o.AllDiscount || LockTime != o.LockTime || IsAllDiscount != o.IsAllDiscount
+        || IsUseWareHouse != o.IsUseWareHouse || IsDBBackup != o.IsDBBackup || PrintStartBill != o.PrintStartBill
+        || PrintEndBill != o.PrintEndBill || PrintChongzhi != o.PrintChongzhi || IsUseHC != o.IsUseHC)
+        return false;
+    for (int i = 0; i < KitchenStationCount; ++i) {
+        const KitchenStation &a = Stations[i], &b = o.Stations[i];
+        if (a.enabled != b.enabled || a.printer != b.printer || a.copies != b.copies)
+            return false;
+    }
+    return true;
+}
+
+const SetupValueRecord &SetupValue()
+{
+    return g_setupValue;
+}
+
+void SetSetupValue(const SetupValueRecord &value)
+{
+    g_setupValue = value;
+}
+
 bool LoadSetupValue()
 {
-    SetupValueRecord &s = SetupValue;
+    // Filled on a copy that becomes current before any box: whatever loaded
+    // before a failure counts.
+    SetupValueRecord s = g_setupValue;
     QStringList bad;
     g_badValues = &bad;
     struct Reset
     {
         ~Reset() { g_badValues = nullptr; }
     } reset;
+    auto key = [](int station, const char *KitchenStationKeys::*which) {
+        return QString::fromLatin1(kitchenStationKeys(station).*which);
+    };
     try {
         s.AllDiscount = ZRmdCommon::Val(read(QStringLiteral("AllDiscount")));
         loadShort(QStringLiteral("LockTime"), s.LockTime);
@@ -83,21 +132,19 @@ bool LoadSetupValue()
         loadFlag(QStringLiteral("PrintEndBill"), s.PrintEndBill);
         loadFlag(QStringLiteral("PrintChongzhi"), s.PrintChongzhi);
         loadFlag(QStringLiteral("IsUseHC"), s.IsUseHC);
-        loadShort(QStringLiteral("IsHC"), s.IsHC);
-        loadShort(QStringLiteral("IsBT"), s.IsBT);
-        loadShort(QStringLiteral("HCNum"), s.HCNum);
-        loadShort(QStringLiteral("btNum"), s.BTNum);
-        s.PrinterHC = read(QStringLiteral("PrinterHC"));
-        s.PrinterBT = read(QStringLiteral("PrinterBT"));
-        loadShort(QStringLiteral("IsHC3"), s.IsHC3);
-        loadShort(QStringLiteral("HCNum3"), s.HCNum3);
-        s.PrinterHC3 = read(QStringLiteral("PrinterHC3"));
-        loadShort(QStringLiteral("IsHC4"), s.IsHC4);
-        loadShort(QStringLiteral("HCNum4"), s.HCNum4);
-        s.PrinterHC4 = read(QStringLiteral("PrinterHC4"));
-        loadShort(QStringLiteral("IsHC5"), s.IsHC5);
-        loadShort(QStringLiteral("HCNum5"), s.HCNum5);
-        s.PrinterHC5 = read(QStringLiteral("PrinterHC5"));
+        // The first two stations load interleaved, the others one after another.
+        for (int n : {1, 2})
+            loadStationFlag(key(n, &KitchenStationKeys::enabled), s.station(n).enabled);
+        for (int n : {1, 2})
+            loadShort(key(n, &KitchenStationKeys::copies), s.station(n).copies);
+        for (int n : {1, 2})
+            s.station(n).printer = read(key(n, &KitchenStationKeys::printer));
+        for (int n = 3; n <= KitchenStationCount; ++n) {
+            loadStationFlag(key(n, &KitchenStationKeys::enabled), s.station(n).enabled);
+            loadShort(key(n, &KitchenStationKeys::copies), s.station(n).copies);
+            s.station(n).printer = read(key(n, &KitchenStationKeys::printer));
+        }
+        g_setupValue = s;
         if (!bad.isEmpty()) {
             ZRmdCommon::ShowUnexpectedError(
                 ZRmdCommon::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
@@ -106,6 +153,7 @@ bool LoadSetupValue()
         }
         return true;
     } catch (const LoadError &e) {
+        g_setupValue = s;
         ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("LoadSetupValue"),
                                         QStringLiteral("mdThis"), ZRmdCommon::ErrorPlace::Module);
         return false;

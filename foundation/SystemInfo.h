@@ -6,37 +6,53 @@
 // whole run and every part reads them.
 namespace mdThis {
 
-// The settings mirror: settings read on many paths, loaded once from the
-// settings store under the key named beside each field.
+constexpr int KitchenStationCount = 5;
+
+// One kitchen station: whether its tickets print, where and how many.
+struct KitchenStation
+{
+    bool enabled = false; // stored as a whole number; only 1 means on
+    QString printer;
+    int copies = 0;
+};
+
+// The settings store keys of a station. Station 1 has no number in its
+// keys and station 2 is the bar's ("IsBT", "btNum").
+struct KitchenStationKeys
+{
+    const char *enabled;
+    const char *printer;
+    const char *copies;
+};
+const KitchenStationKeys &kitchenStationKeys(int station);
+
+// The settings many paths read, loaded once from the settings store under the
+// key named beside each field and replaced whole by a committed save.
 struct SetupValueRecord
 {
     double AllDiscount = 0; // "AllDiscount": whole-venue discount factor
     int LockTime = 0; // "LockTime": minutes a room stays locked after checkout
-    int IsAllDiscount = 0; // "IsAllDiscount" (flags: 1 or 0)
-    int IsUseWareHouse = 0; // "IsUseWareHouse": stock keeping
-    int IsDBBackup = 0; // "IsDBBackup": backup at exit
-    int PrintStartBill = 0; // "PrintStartBill"
-    int PrintEndBill = 0; // "PrintEndBill"
-    int PrintChongzhi = 0; // "PrintChongzhi"
-    int IsUseHC = 0; // "IsUseHC": kitchen-station printing
-    int IsHC = 0; // "IsHC": station 1 used when 1
-    int IsBT = 0; // "IsBT": station 2
-    int HCNum = 0; // "HCNum": copies of station 1's ticket
-    int BTNum = 0; // "btNum": copies of station 2's ticket
-    QString PrinterHC; // "PrinterHC"
-    QString PrinterBT; // "PrinterBT"
-    int IsHC3 = 0; // "IsHC3"
-    int HCNum3 = 0; // "HCNum3"
-    QString PrinterHC3; // "PrinterHC3"
-    int IsHC4 = 0; // "IsHC4"
-    int HCNum4 = 0; // "HCNum4"
-    QString PrinterHC4; // "PrinterHC4"
-    int IsHC5 = 0; // "IsHC5"
-    int HCNum5 = 0; // "HCNum5"
-    QString PrinterHC5; // "PrinterHC5"
+    bool IsAllDiscount = false; // "IsAllDiscount" (flags stored as 1 or 0)
+    bool IsUseWareHouse = false; // "IsUseWareHouse": stock keeping
+    bool IsDBBackup = false; // "IsDBBackup": backup at exit
+    bool PrintStartBill = false; // "PrintStartBill"
+    bool PrintEndBill = false; // "PrintEndBill"
+    bool PrintChongzhi = false; // "PrintChongzhi"
+    bool IsUseHC = false; // "IsUseHC": kitchen-station printing as a whole
+    KitchenStation Stations[KitchenStationCount]; // keys: kitchenStationKeys
+
+    // Station 1..5.
+    const KitchenStation &station(int n) const { return Stations[n - 1]; }
+    KitchenStation &station(int n) { return Stations[n - 1]; }
+
+    bool operator==(const SetupValueRecord &other) const;
+    bool operator!=(const SetupValueRecord &other) const { return !(*this == other); }
 };
 
-inline SetupValueRecord SetupValue;
+// The current settings. Only their load and a committed save of the options
+// replace them (tests too), so a reader never sees half of a save.
+const SetupValueRecord &SetupValue();
+void SetSetupValue(const SetupValueRecord &value);
 
 // The system's default printer when the first-start load ran.
 inline QString DefaultPrinterName;

@@ -164,7 +164,7 @@ bool Run(const QString &procedure, const QVariant &arg)
     const Handler handler = it->handler;
     if (!p->right.isEmpty() && !mdPuissance::CheckPuissance(p->right))
         return true;
-    if (p->needsStock && mdThis::SetupValue.IsUseWareHouse != 1) {
+    if (p->needsStock && !mdThis::SetupValue().IsUseWareHouse) {
         Dialogs::information(StockOffMessage);
         return true;
     }

@@ -22,7 +22,7 @@ SaveResult Save(const SaveRequest &request)
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt)
             mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID), &result.receiptError);
-        if (mdThis::SetupValue.IsUseHC == 1)
+        if (mdThis::SetupValue().IsUseHC)
             mdThisPrint::PrintHC(true, sale.saleID, false, &result.kitchenWarnings);
         transaction.commit();
     } catch (...) {

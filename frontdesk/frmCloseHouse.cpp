@@ -387,7 +387,7 @@ bool frmCloseHouse::loadBill()
         clearMemberPanel();
     }
     txtCustomerCode->setText(code);
-    chkPrint->setChecked(mdThis::SetupValue.PrintEndBill == 1);
+    chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
     m_loading = false;
 
     m_goodsCost = fExpense().GetProcurePriceByID(m_billKey);
@@ -685,7 +685,7 @@ QString frmCloseHouse::StoreData()
     r.theID = m_theID;
     r.kind = m_kind;
     r.print = chkPrint->isChecked();
-    r.lockMinutes = mdThis::SetupValue.LockTime;
+    r.lockMinutes = mdThis::SetupValue().LockTime;
     r.now = Clock::now();
     CheckoutRules::Entry &e = r.entry;
     e.closeTime = dtpCloseTime->dateTime();

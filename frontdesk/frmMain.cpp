@@ -994,7 +994,7 @@ QStringList frmMain::SaveInfo()
         Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
     // The backup comes last and runs whatever failed before it; it reports
     // its own failure.
-    if (mdThis::SetupValue.IsDBBackup == 1 && !ZRmdDBBackup::BackupDB(QString()))
+    if (mdThis::SetupValue().IsDBBackup && !ZRmdDBBackup::BackupDB(QString()))
         failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
                                               FormName);
     return failures;

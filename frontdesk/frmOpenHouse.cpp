@@ -151,7 +151,7 @@ QString frmOpenHouse::Add(const QString &theID)
 void frmOpenHouse::InitEditor()
 {
     ZRmdForm::SetFormIcon(this);
-    chkPrint->setChecked(mdThis::SetupValue.PrintStartBill == 1);
+    chkPrint->setChecked(mdThis::SetupValue().PrintStartBill);
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
     m_operatorName = mdPuissance::ThisOperatorName;

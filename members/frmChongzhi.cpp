@@ -122,7 +122,7 @@ void frmChongzhi::InitEditor()
     m_stoppedAtSave = false;
     txtMemberCode->setText(m_passedCode);
     txtMemberCode->setReadOnly(!m_passedCode.isEmpty());
-    chkPrint->setChecked(mdThis::SetupValue.PrintChongzhi == 1);
+    chkPrint->setChecked(mdThis::SetupValue().PrintChongzhi);
     for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
         e->clear();
     if (!m_passedCode.isEmpty()) {

@@ -117,7 +117,7 @@ AddedLine AddLine(const NewLine &line)
         row.insert(QStringLiteral("Other1"), line.stewardName);
         row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
     }
-    if (mdThis::SetupValue.IsUseHC == 1)
+    if (mdThis::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 

@@ -42,7 +42,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
     const QString remark = line.remark.trimmed();
     if (!remark.isEmpty())
         row.insert(QStringLiteral("Description"), remark);
-    if (mdThis::SetupValue.IsUseHC == 1)
+    if (mdThis::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same

@@ -10,8 +10,8 @@ namespace SalePrice {
 WholeVenue CurrentWholeVenue()
 {
     WholeVenue v;
-    v.on = mdThis::SetupValue.IsAllDiscount == 1;
-    v.factor = mdThis::SetupValue.AllDiscount;
+    v.on = mdThis::SetupValue().IsAllDiscount;
+    v.factor = mdThis::SetupValue().AllDiscount;
     return v;
 }
 

@@ -12,7 +12,7 @@ namespace StockCost {
 
 bool IsKeepingStock()
 {
-    return mdThis::SetupValue.IsUseWareHouse == 1;
+    return mdThis::SetupValue().IsUseWareHouse;
 }
 
 std::optional<Money> UnitCost(const QString &wareID)

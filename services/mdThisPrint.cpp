@@ -48,21 +48,20 @@ struct Station
 {
     int number;
     QString typeFlag; // goods-type column sending goods to the station
-    int inUse;
+    bool inUse;
     QString printer;
     int copies;
 };
 
 QVector<Station> stations()
 {
-    const auto &s = mdThis::SetupValue;
-    return {
-        {1, QStringLiteral("isHC"), s.IsHC, s.PrinterHC, s.HCNum},
-        {2, QStringLiteral("isBT"), s.IsBT, s.PrinterBT, s.BTNum},
-        {3, QStringLiteral("isHC3"), s.IsHC3, s.PrinterHC3, s.HCNum3},
-        {4, QStringLiteral("isHC4"), s.IsHC4, s.PrinterHC4, s.HCNum4},
-        {5, QStringLiteral("isHC5"), s.IsHC5, s.PrinterHC5, s.HCNum5},
-    };
+    static const char *const typeFlags[mdThis::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    QVector<Station> out;
+    for (int n = 1; n <= mdThis::KitchenStationCount; ++n) {
+        const mdThis::KitchenStation &s = mdThis::SetupValue().station(n);
+        out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies});
+    }
+    return out;
 }
 
 } // namespace
@@ -99,7 +98,7 @@ bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiter
                 report.PrintReport(1);
             }
         }
-        if (mdThis::SetupValue.IsUseHC == 1)
+        if (mdThis::SetupValue().IsUseHC)
             PrintHC(false, thisCode, false);
         mdThis::RestorePrinter();
         return true;
@@ -200,7 +199,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     QStringList failed;
     try {
         for (const Station &st : stations()) {
-            if (st.inUse != 1)
+            if (!st.inUse)
                 continue;
             const QString flag = st.typeFlag;
             lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });

@@ -24,7 +24,7 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 
 // Prints the consumption ticket of a room-bill batch on the receipt printer
 // when `print`, then the batch's kitchen tickets when kitchen printing is on
-// (SetupValue.IsUseHC). An empty batch code does nothing at all. Errors are
+// (SetupValue().IsUseHC). An empty batch code does nothing at all. Errors are
 // reported here ("打印时发生错误！") after the printer is restored; kitchen
 // tickets not yet printed stay unprinted. With errorText given the error's
 // description is handed back there instead, for the caller to show, and no

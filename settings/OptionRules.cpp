@@ -116,11 +116,8 @@ QString stationMessage(int station)
 }
 
 const StationKeys StationsInWriteOrder[5] = {
-    {1, "IsHC", "PrinterHC", "HCNum", "chkhc", "cmbHC", "txthcNum"},
-    {3, "IsHC3", "PrinterHC3", "HCNum3", "chkhc3", "cmbHC3", "txthcNum3"},
-    {4, "IsHC4", "PrinterHC4", "HCNum4", "chkhc4", "cmbHC4", "txthcNum4"},
-    {5, "IsHC5", "PrinterHC5", "HCNum5", "chkhc5", "cmbHC5", "txthcNum5"},
-    {2, "IsBT", "PrinterBT", "btNum", "chkbt", "cmbBT", "txtbtNum"},
+    {1, "chkhc", "cmbHC", "txthcNum"},    {3, "chkhc3", "cmbHC3", "txthcNum3"}, {4, "chkhc4", "cmbHC4", "txthcNum4"},
+    {5, "chkhc5", "cmbHC5", "txthcNum5"}, {2, "chkbt", "cmbBT", "txtbtNum"},
 };
 
 const StationKeys &stationKeys(int station)

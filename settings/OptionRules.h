@@ -67,13 +67,11 @@ int checkPrintInput(PrintInput &input);
 // The message of a station without a printer.
 QString stationMessage(int station);
 
-// The order stations are written in, and their keys and controls.
+// The order stations are written in, and their controls (their settings
+// keys: mdThis::kitchenStationKeys).
 struct StationKeys
 {
     int station;
-    const char *flagKey;
-    const char *printerKey;
-    const char *copiesKey;
     const char *enableBox;
     const char *printerList;
     const char *copiesBox;

@@ -6,6 +6,8 @@
 #include "OperationLog.h"
 #include "OptionRules.h"
 #include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
 #include "fThe.h"
 
 using ZRmdDbAccess::ExecuteSQL;
@@ -60,6 +62,26 @@ DeleteResult guardedDelete(const QString &table, const QString &keyField, const 
     } catch (const DbError &) {
         return DeleteResult::Failed;
     }
+}
+
+// What memory holds of a committed save of the "其它设置" tab.
+void adoptOtherSettings(const OtherSettings &v)
+{
+    mdThis::ThisCompanyName = v.companyName;
+    mdThis::ThisCompanyAddress = v.companyAddress;
+    mdThis::ThisCompanyPhone = v.companyPhone;
+    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    next.PrintStartBill = v.printStartBill;
+    next.PrintEndBill = v.printEndBill;
+    next.PrintChongzhi = v.printChongzhi;
+    next.IsUseHC = v.useKitchen;
+    // The stations are written only with kitchen printing on.
+    if (v.useKitchen)
+        for (const StationValues &s : v.stations)
+            next.station(s.station) = {s.enabled, s.printer, int(OptionRules::wholeNumber(s.copies))};
+    next.IsUseWareHouse = v.useWareHouse;
+    next.IsDBBackup = v.dbBackup;
+    mdThis::SetSetupValue(next);
 }
 
 void rollbackQuietly()
@@ -180,6 +202,11 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         tr.commit();
+        mdThis::SetupValueRecord next = mdThis::SetupValue();
+        next.IsAllDiscount = discountOn;
+        if (!factorText.isEmpty())
+            next.AllDiscount = ZRmdCommon::Val(factorText);
+        mdThis::SetSetupValue(next);
         return true;
     } catch (const DbError &e) {
         rollbackQuietly();
@@ -193,13 +220,16 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
     return false;
 }
 
-bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QString *error)
+bool saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, QString *error)
 {
     try {
         ZRmdDbAccess::Transaction tr;
         save(QStringLiteral("HClose"), hClose);
-        save(QStringLiteral("LockTime"), lockTime);
+        save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
         tr.commit();
+        mdThis::SetupValueRecord next = mdThis::SetupValue();
+        next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
+        mdThis::SetSetupValue(next);
         return true;
     } catch (const DbError &e) {
         rollbackQuietly();
@@ -211,6 +241,19 @@ bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QStrin
             *error = QStringLiteral("设置没有保存：") + r.key;
     }
     return false;
+}
+
+std::optional<QString> reloadLockTime()
+{
+    bool ok = false;
+    const QString stored = mdZRDll::GetSetupValue(QStringLiteral("LockTime"), &ok);
+    if (!ok)
+        return std::nullopt;
+    const QString box = OptionRules::lockTimeText(stored);
+    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    next.LockTime = OptionRules::lockTimeMirror(box);
+    mdThis::SetSetupValue(next);
+    return box;
 }
 
 SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
@@ -240,11 +283,11 @@ SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
         if (v.useKitchen) {
             // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(OptionRules::stationKeys(s.station).flagKey), flag(s.enabled));
+                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).enabled), flag(s.enabled));
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(OptionRules::stationKeys(s.station).printerKey), s.printer);
+                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).printer), s.printer);
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(OptionRules::stationKeys(s.station).copiesKey), s.copies);
+                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).copies), s.copies);
         }
         save(QStringLiteral("EndBillNum"), v.endBillNum);
         save(QStringLiteral("OutSaleNum"), v.outSaleNum);
@@ -259,6 +302,7 @@ SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
                                          : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
         tr.commit();
+        adoptOtherSettings(v);
         return SaveResult::Saved;
     } catch (const DbError &e) {
         rollbackQuietly();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Queries and writes of the options window and the price-plan, room-type
 // and room editors. The windows hold no SQL; every write that touches more
@@ -39,6 +40,10 @@ DeleteResult deleteOperator(const QString &id);
 
 // ---- Settings -----------------------------------------------------------
 
+// Each save below brings the current settings (mdThis::SetupValue) and the
+// venue's details in memory up to date after its commit, and leaves them as
+// they were when it fails.
+
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. False (nothing stored) on any failure;
 // error then holds the description ("" for a plain refusal). An empty factor
@@ -46,8 +51,14 @@ DeleteResult deleteOperator(const QString &id);
 bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
                   QString *error);
 
-// The checkout defaults: HClose and LockTime together.
-bool saveCheckoutDefaults(const QString &hClose, const QString &lockTime, QString *error);
+// The checkout defaults: HClose and, from the lock-time box, LockTime together.
+bool saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, QString *error);
+
+// The stored lock time as the options window's box shows it; the current
+// settings take it too, so a value changed in the store counts from the
+// window's opening on. Nothing (and nothing changed) when the store cannot
+// be read.
+std::optional<QString> reloadLockTime();
 
 // Everything the "其它设置" tab stores.
 struct StationValues

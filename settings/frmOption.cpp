@@ -700,10 +700,10 @@ void frmOption::LoadOption()
     });
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
     step([this] {
-        txtLockTime->setText(OptionRules::lockTimeText(stored(QStringLiteral("LockTime"))));
-        mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
+        if (const std::optional<QString> box = SettingsData::reloadLockTime())
+            txtLockTime->setText(*box);
     });
-    step([this] { chkDBBackup->setChecked(mdThis::SetupValue.IsDBBackup == 1); });
+    step([this] { chkDBBackup->setChecked(mdThis::SetupValue().IsDBBackup); });
     step([this] { LoadHouseAssortList(); });
     step([this] { LoadHouseList(); });
     step([this] { LoadWareTypeList(); });
@@ -715,17 +715,17 @@ void frmOption::LoadOption()
 
 void frmOption::loadOtherTab()
 {
-    using mdThis::SetupValue;
+    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
     step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsAutoRun(QStringLiteral("qel"))); });
     step([this] {
         txtCompanyName->setText(mdThis::ThisCompanyName);
         txtCompanyAddress->setText(mdThis::ThisCompanyAddress);
         txtPhone->setText(mdThis::ThisCompanyPhone);
     });
-    step([this] {
-        chkPrintStartBill->setChecked(SetupValue.PrintStartBill == 1);
-        chkPrintEndBill->setChecked(SetupValue.PrintEndBill == 1);
-        chkPrintChongzhi->setChecked(SetupValue.PrintChongzhi == 1);
+    step([this, &current] {
+        chkPrintStartBill->setChecked(current.PrintStartBill);
+        chkPrintEndBill->setChecked(current.PrintEndBill);
+        chkPrintChongzhi->setChecked(current.PrintChongzhi);
     });
     step([this] {
         chkPrintOutSale->setChecked(stored(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
@@ -741,29 +741,18 @@ void frmOption::loadOtherTab()
     step([this] { selectPrinter(cmbPrinter, stored(QStringLiteral("Printer"))); });
     step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(QStringLiteral("EndBillNum")))); });
     step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(QStringLiteral("OutSaleNum")))); });
-    step([this] {
-        chkIsUseHC->setChecked(SetupValue.IsUseHC == 1);
+    step([this, &current] {
+        chkIsUseHC->setChecked(current.IsUseHC);
         SetKitchenPrintEnabled();
     });
-    struct Mirror
-    {
-        int station;
-        const int *flag;
-        const int *copies;
-        const QString *printer;
-    };
-    const Mirror mirror[] = {{1, &SetupValue.IsHC, &SetupValue.HCNum, &SetupValue.PrinterHC},
-                             {3, &SetupValue.IsHC3, &SetupValue.HCNum3, &SetupValue.PrinterHC3},
-                             {4, &SetupValue.IsHC4, &SetupValue.HCNum4, &SetupValue.PrinterHC4},
-                             {5, &SetupValue.IsHC5, &SetupValue.HCNum5, &SetupValue.PrinterHC5},
-                             {2, &SetupValue.IsBT, &SetupValue.BTNum, &SetupValue.PrinterBT}};
-    for (const Mirror &m : mirror)
-        step([this, m] {
-            StationRow &s = stations[m.station - 1];
-            s.enable->setChecked(*m.flag == 1);
-            applyStationEnabling(m.station);
-            s.copies->setText(QString::number(*m.copies));
-            selectPrinter(s.printer, *m.printer);
+    for (const OptionRules::StationKeys &k : OptionRules::StationsInWriteOrder)
+        step([this, &current, n = k.station] {
+            const mdThis::KitchenStation &from = current.station(n);
+            StationRow &s = stations[n - 1];
+            s.enable->setChecked(from.enabled);
+            applyStationEnabling(n);
+            s.copies->setText(QString::number(from.copies));
+            selectPrinter(s.printer, from.printer);
         });
     step([this] {
         cmbIndustryCategory->clear();
@@ -784,9 +773,10 @@ void frmOption::selectPrinter(QComboBox *l, const QString &name)
 
 void frmOption::LoadDiscountOption()
 {
-    txtAllDiscount->setText(QString::number(mdThis::SetupValue.AllDiscount, 'f', 2));
-    ChkAllDiscount->setChecked(mdThis::SetupValue.IsAllDiscount == 1);
-    chkUseWarehouse->setChecked(mdThis::SetupValue.IsUseWareHouse == 1);
+    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
+    txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
+    ChkAllDiscount->setChecked(current.IsAllDiscount);
+    chkUseWarehouse->setChecked(current.IsUseWareHouse);
 }
 
 // ---- Lists ------------------------------------------------------------------
@@ -1010,12 +1000,8 @@ void frmOption::SaveDiscount()
     const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     QString error;
-    if (SettingsData::saveDiscount(format, on, factor, content, &error)) {
-        mdThis::SetupValue.IsAllDiscount = on ? 1 : 0;
-        if (!factor.isEmpty())
-            mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
+    if (SettingsData::saveDiscount(format, on, factor, content, &error))
         return;
-    }
     ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
                                     ZRmdCommon::ErrorPlace::Form);
     mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
@@ -1031,11 +1017,9 @@ void frmOption::SaveCheckoutDefaults()
         return;
     }
     QString error;
-    const QString lock = OptionRules::lockTimeStored(txtLockTime->text());
-    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), lock, &error)) {
-        mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
+    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
+                                           txtLockTime->text(), &error))
         return;
-    }
     ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdSaveCZ_Click"), FormName,
                                     ZRmdCommon::ErrorPlace::Form);
 }
@@ -1119,40 +1103,6 @@ void frmOption::SaveOption()
                          mdThis::LogChange, false, QString());
         return;
     }
-
-    // Memory follows the commit.
-    using mdThis::SetupValue;
-    mdThis::ThisCompanyName = v.companyName;
-    mdThis::ThisCompanyAddress = v.companyAddress;
-    mdThis::ThisCompanyPhone = v.companyPhone;
-    SetupValue.PrintStartBill = v.printStartBill;
-    SetupValue.PrintEndBill = v.printEndBill;
-    SetupValue.PrintChongzhi = v.printChongzhi;
-    SetupValue.IsUseHC = v.useKitchen;
-    if (v.useKitchen) {
-        for (const SettingsData::StationValues &s : v.stations) {
-            const int copies = int(OptionRules::wholeNumber(s.copies));
-            switch (s.station) {
-            case 1:
-                SetupValue.IsHC = s.enabled, SetupValue.PrinterHC = s.printer, SetupValue.HCNum = copies;
-                break;
-            case 2:
-                SetupValue.IsBT = s.enabled, SetupValue.PrinterBT = s.printer, SetupValue.BTNum = copies;
-                break;
-            case 3:
-                SetupValue.IsHC3 = s.enabled, SetupValue.PrinterHC3 = s.printer, SetupValue.HCNum3 = copies;
-                break;
-            case 4:
-                SetupValue.IsHC4 = s.enabled, SetupValue.PrinterHC4 = s.printer, SetupValue.HCNum4 = copies;
-                break;
-            case 5:
-                SetupValue.IsHC5 = s.enabled, SetupValue.PrinterHC5 = s.printer, SetupValue.HCNum5 = copies;
-                break;
-            }
-        }
-    }
-    SetupValue.IsUseWareHouse = v.useWareHouse;
-    SetupValue.IsDBBackup = v.dbBackup;
 
     // Outside the database: each reports its own failure.
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -105,7 +105,7 @@ QString frmWare::MissingTypeText(const QString &typeID)
 
 bool frmWare::stockOn() const
 {
-    return mdThis::SetupValue.IsUseWareHouse == 1;
+    return mdThis::SetupValue().IsUseWareHouse;
 }
 
 bool frmWare::eventFilter(QObject *watched, QEvent *event)

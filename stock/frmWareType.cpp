@@ -83,7 +83,7 @@ QCheckBox *frmWareType::station(int i) const
 
 bool frmWareType::kitchenOn() const
 {
-    return mdThis::SetupValue.IsUseHC == 1;
+    return mdThis::SetupValue().IsUseHC;
 }
 
 void frmWareType::InitEditor()

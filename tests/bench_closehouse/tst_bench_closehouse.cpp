@@ -72,7 +72,7 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
         }
         mdPuissance::ThisOperatorID = "ph158";
         mdPuissance::ThisOperatorName = "收银甲";
-        mdThis::SetupValue.LockTime = 10;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
 
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;

@@ -28,8 +28,10 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         mdPuissance::ThisOperatorName = QStringLiteral("收银员");
-        mdThis::SetupValue.IsUseWareHouse = 1;
-        mdThis::SetupValue.IsUseHC = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsUseWareHouse = true;
+            s.IsUseHC = false;
+        });
         mdZRDll::SaveSetupValue("PrintOutSale", "0");
         ZRmdDbAccess::Transaction tx;
         for (int t = 0; t < 10; ++t)
@@ -46,7 +48,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m_dir.reset();
     }
 

@@ -40,7 +40,7 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         ZRmdDbAccess::Transaction tx;
         for (int t = 0; t < 40; ++t) {
             const QString type = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
@@ -67,7 +67,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m_dir.reset();
     }
 

@@ -26,7 +26,7 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     }
 
     void recountOfEveryGoodsItem()

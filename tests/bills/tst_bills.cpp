@@ -126,7 +126,7 @@ private slots:
 
 void tst_Bills::init()
 {
-    mdThis::SetupValue = mdThis::SetupValueRecord();
+    mdThis::SetSetupValue({});
 }
 
 void tst_Bills::openWritesTheOpeningColumns()
@@ -240,7 +240,7 @@ void tst_Bills::addLine()
 
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = keepStock ? 1 : 0;
+    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = keepStock; });
     Bills::NewLine l = line("E1", "W1", num);
     l.isFree = isFree;
     l.stewardName = steward;
@@ -295,7 +295,7 @@ void tst_Bills::addLineOntoABillNotOpen()
     QFETCH(QString, bill);
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     QVERIFY(!Bills::AddLine(line(bill, "W1", "3")).added);
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
@@ -305,7 +305,7 @@ void tst_Bills::addLineWithVanishedGoods()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = Bills::AddLine(line("E1", "NOPE", "2"));
     QVERIFY(added.added);
     const RecordSet rs = GetRecordSet("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
@@ -319,7 +319,7 @@ void tst_Bills::addLineKitchenStations()
     TestSupport::ProgramDir dir;
     fixture();
     const QString off = Bills::AddLine(line("E1", "W1", "1")).detailID;
-    mdThis::SetupValue.IsUseHC = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
     const QString on = Bills::AddLine(line("E1", "W1", "1")).detailID;
     QVERIFY(GetRecordSet("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
     const RecordSet rs = GetRecordSet("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
@@ -331,7 +331,7 @@ void tst_Bills::addLineRolledBackWithTheCaller()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     {
         ZRmdDbAccess::Transaction transaction;
         QVERIFY(Bills::AddLine(line("E1", "W1", "3")).added);
@@ -378,7 +378,7 @@ void tst_Bills::deleteLine()
 
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "3"));
     QCOMPARE(stock("W1"), QStringLiteral("7"));
     if (!closeBill.isEmpty())
@@ -631,7 +631,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     QFETCH(int, writes);
     TestSupport::ProgramDir dir;
     fixture();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine sold = Bills::AddLine(line("E1", "W1", "2"));
     std::function<void()> save;
     if (op == "addLine")

@@ -54,7 +54,7 @@ private slots:
         mdThis::ThisCompanyName = "青禾KTV";
         mdThis::ThisCompanyAddress = "人民路1号";
         mdThis::ThisCompanyPhone = "1234567";
-        mdThis::SetupValue.PrintChongzhi = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = true; });
         m_print->jobs.clear();
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
         m_modal = std::make_unique<TestSupport::ModalDriver>();
@@ -138,7 +138,7 @@ private slots:
 
     void noPrintWhenUnticked()
     {
-        mdThis::SetupValue.PrintChongzhi = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = false; });
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             QVERIFY(!d->findChild<QCheckBox *>("chkPrint")->isChecked());
             setText(d, "txtFactPay", "10");

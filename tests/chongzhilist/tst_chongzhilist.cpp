@@ -145,7 +145,7 @@ private slots:
             d->findChild<QLineEdit *>("txtThisMemoney")->setText("50");
             d->findChild<QPushButton *>("cmdSave")->click();
         });
-        mdThis::SetupValue.PrintChongzhi = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = false; });
         Clock::set(Now.addYears(1)); // the top-up lands away from the fixture's rows
         w->cmdChongzhi->click();
         QCOMPARE(GetFirstValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);

@@ -247,8 +247,8 @@ void tst_CloseHouse::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     fixture();
-    mdThis::SetupValue = mdThis::SetupValueRecord();
-    mdThis::SetupValue.LockTime = 10;
+    mdThis::SetSetupValue({});
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
     mdPuissance::ThisOperatorID = "ph158";
     mdPuissance::ThisOperatorName = "收银甲";
     mdPuissance::ThisOperatorDiscount = 50;
@@ -339,7 +339,7 @@ void tst_CloseHouse::paidWithCashCouponAndCard()
 void tst_CloseHouse::freeCheckout()
 {
     TestSupport::MessageRecorder rec;
-    mdThis::SetupValue.LockTime = 0;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 0; });
     const bool saved = checkout([&](frmCloseHouse *w) {
         box(w, "txtFactPay")->setText("100");
         w->chkPrint->setChecked(false);
@@ -869,7 +869,7 @@ void tst_CloseHouse::fromTheBoard()
     TestSupport::MessageRecorder rec;
     frmMain *m = frmMain::ShowMain();
     QVERIFY(m);
-    mdThis::SetupValue.LockTime = lockTime;
+    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.LockTime = lockTime; });
     const auto rowOf = [m](const QString &code) {
         for (int i = 0; i < m->lvwThis->itemCount(); ++i)
             if (m->lvwThis->item(i).text == code)

@@ -368,7 +368,7 @@ private slots:
         m = showMain();
         QVERIFY(m);
         // Stock keeping on, unless a row says otherwise.
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     }
 
     void cleanup()
@@ -379,7 +379,7 @@ private slots:
         ZRmdMain::SetEndProgramHandler({});
         mdThisSql::SetCalculatorPrograms({});
         mdThisSql::SetEditorPrograms({});
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();
         m = nullptr;
@@ -544,7 +544,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(bool, stock);
         QFETCH(QString, effect);
-        mdThis::SetupValue.IsUseWareHouse = stock ? 1 : 0;
+        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
 
         // Without any right: a command that needs one is refused with the
         // right message and does nothing else.

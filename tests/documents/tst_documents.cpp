@@ -180,7 +180,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, selects);
         kitchenBatch();
-        mdThis::SetupValue.IsUseHC = kitchen ? 1 : 0;
+        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
         const int before = ZRmdSelectPrinter::SelectCount();
 
@@ -217,7 +217,7 @@ private slots:
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
     {
         kitchenBatch();
-        mdThis::SetupValue.IsUseHC = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         // The consumption ticket prints; the kitchen ticket then fails.
         Report::SetJobObserver([this](const ReportJob &job) {
@@ -787,7 +787,7 @@ private slots:
         const QString longName = QStringLiteral("特级法式香草黑椒牛排配时令蔬菜拼盘");
         const QString remark = QStringLiteral("七分熟少盐不要洋葱酱汁另放");
         mdThis::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
-        mdThis::SetupValue.IsUseHC = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         wareType(QStringLiteral("T1"), 1);
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
@@ -816,7 +816,7 @@ private slots:
              {"D2", "W2", 1, 8, "1"});
 
         if (document == QLatin1String("consumption")) {
-            mdThis::SetupValue.IsUseHC = 0;
+            TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = false; });
             mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("欧阳小明"));
         } else if (document == QLatin1String("kitchen")) {
             mdThisPrint::PrintHC(false, id, false);

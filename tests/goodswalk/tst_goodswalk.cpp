@@ -52,7 +52,7 @@ private slots:
     {
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m_dir.reset();
     }
 
@@ -62,7 +62,7 @@ private slots:
         MessageRecorder boxes;
         frmMain *main = frmMain::ShowMain();
         QVERIFY(main);
-        QCOMPARE(mdThis::SetupValue.IsUseWareHouse, 1);
+        QCOMPARE(mdThis::SetupValue().IsUseWareHouse, true);
 
         ModalDriver driver;
         driver.on(QStringLiteral("frmWareType"), [](QDialog *d) {
@@ -230,7 +230,7 @@ private slots:
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
 
         // With stock keeping off the stock-in and the stock list say so.
-        mdThis::SetupValue.IsUseWareHouse = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
         QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
         QCOMPARE(boxes.texts(), QStringList(2, MainCommands::StockOffMessage));

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(mdPuissance::ThisOperatorDiscount, 9999.0);
         QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 1440.0);
         // The first showing ran the first-start load.
-        QCOMPARE(mdThis::SetupValue.LockTime, 7);
+        QCOMPARE(mdThis::SetupValue().LockTime, 7);
         QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾"));
 
         RecordSet rs = ZRmdDbAccess::GetRecordSet("select * from s_log");
@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(visibleMain(), main);
         QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
         QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 10.0);
-        QCOMPARE(mdThis::SetupValue.LockTime, 7);
+        QCOMPARE(mdThis::SetupValue().LockTime, 7);
         QVERIFY(m_stage->ended.isEmpty());
         QCOMPARE(count("select count(*) from s_log where dook='成功'"), 2);
     }

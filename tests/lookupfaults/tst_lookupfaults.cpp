@@ -124,7 +124,7 @@ private slots:
         m_print = std::make_unique<TestSupport::PrintCapture>();
         TestSupport::fillVenue();
         TestSupport::signIn(QStringLiteral("admin"));
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         // List prices: the hour-slot discount has its own tests and boxes.
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE WareType SET isDoDiscount = 0"));
     }

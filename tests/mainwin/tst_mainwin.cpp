@@ -179,7 +179,7 @@ private slots:
     {
         frmMain::Unload();
         ZRmdMain::SetEndProgramHandler({});
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();
         m_board.reset();
@@ -789,11 +789,11 @@ private slots:
         QVERIFY(MainCommands::Unregistered().contains("ShowFind"));
         // The stock windows need stock keeping after the right.
         record("ShowWareIn");
-        mdThis::SetupValue.IsUseWareHouse = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         QVERIFY(MainCommands::Run("ShowWareIn"));
         QCOMPARE(rec.texts(), QStringList{MainCommands::StockOffMessage});
         QVERIFY(m_calls.isEmpty());
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         QVERIFY(MainCommands::Run("ShowWareIn"));
         QCOMPARE(m_calls, QStringList{"ShowWareIn"});
     }
@@ -1441,7 +1441,7 @@ private slots:
         QVERIFY(mdZRDll::SaveSetupValue("IsDBBackup", "1"));
         QVERIFY(mdZRDll::SaveSetupValue("LogType", "1"));
         frmMain *m = open();
-        QCOMPARE(mdThis::SetupValue.IsDBBackup, 1);
+        QCOMPARE(mdThis::SetupValue().IsDBBackup, true);
         ExecuteSQL("drop table s_log");
         m->txtTime->setText("10");
         TestSupport::MessageRecorder rec;

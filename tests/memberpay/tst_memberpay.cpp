@@ -29,7 +29,7 @@ private slots:
 void TestMemberPay::cardPaymentThroughThePicker()
 {
     TestSupport::ProgramDir dir;
-    mdThis::SetupValue = mdThis::SetupValueRecord();
+    mdThis::SetSetupValue({});
     mdPuissance::ThisOperatorID = "ph158";
     mdPuissance::ThisOperatorName = "收银甲";
     mdPuissance::ThisOperatorDiscount = 100;

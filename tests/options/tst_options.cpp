@@ -76,17 +76,6 @@ QStringList column(ListView *l, int c)
     return t;
 }
 
-bool mirrorEquals(const mdThis::SetupValueRecord &a, const mdThis::SetupValueRecord &b)
-{
-    return a.AllDiscount == b.AllDiscount && a.LockTime == b.LockTime && a.IsAllDiscount == b.IsAllDiscount
-        && a.IsUseWareHouse == b.IsUseWareHouse && a.IsDBBackup == b.IsDBBackup && a.PrintStartBill == b.PrintStartBill
-        && a.PrintEndBill == b.PrintEndBill && a.PrintChongzhi == b.PrintChongzhi && a.IsUseHC == b.IsUseHC
-        && a.IsHC == b.IsHC && a.IsBT == b.IsBT && a.HCNum == b.HCNum && a.BTNum == b.BTNum
-        && a.PrinterHC == b.PrinterHC && a.PrinterBT == b.PrinterBT && a.IsHC3 == b.IsHC3 && a.HCNum3 == b.HCNum3
-        && a.PrinterHC3 == b.PrinterHC3 && a.IsHC4 == b.IsHC4 && a.HCNum4 == b.HCNum4 && a.PrinterHC4 == b.PrinterHC4
-        && a.IsHC5 == b.IsHC5 && a.HCNum5 == b.HCNum5 && a.PrinterHC5 == b.PrinterHC5;
-}
-
 // Runs save with its nth write failing, n = 1, 2, ..., until a run leaves
 // the tables changed (the save went through). Every run before it must have
 // left the tables and the check as they were.
@@ -138,7 +127,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         mdThis::ThisCompanyName = mdThis::ThisCompanyAddress = mdThis::ThisCompanyPhone = QString();
         mdPuissance::ThisOperatorID = QStringLiteral("ph158");
         mdPuissance::ThisOperatorName = QStringLiteral("admin");
@@ -173,14 +162,16 @@ private slots:
         put("PrintExpenseEndBill", "1.0");
         put("PrinterYM", "欢迎光临");
         put("Printer", "");
-        mdThis::SetupValue.PrintEndBill = 1;
-        mdThis::SetupValue.IsUseHC = 1;
-        mdThis::SetupValue.IsBT = 1;
-        mdThis::SetupValue.BTNum = 2;
-        mdThis::SetupValue.PrinterBT = QStringLiteral("厨房");
-        mdThis::SetupValue.PrinterHC = QStringLiteral("gone");
-        mdThis::SetupValue.IsUseWareHouse = 1;
-        mdThis::SetupValue.LockTime = 9;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.PrintEndBill = true;
+            s.IsUseHC = true;
+            s.station(2).enabled = true;
+            s.station(2).copies = 2;
+            s.station(2).printer = QStringLiteral("厨房");
+            s.station(1).printer = QStringLiteral("gone");
+            s.IsUseWareHouse = true;
+            s.LockTime = 9;
+        });
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         ZRmdIniFile::WriteIni("ThisTopWeb", "1");
 
@@ -191,7 +182,7 @@ private slots:
         QVERIFY(child<QRadioButton>(w, "optPayMoneyFormat_2")->isChecked());
         QCOMPARE(child<QComboBox>(w, "cmbCloseHouseCur")->currentIndex(), 0);
         QCOMPARE(child<QLineEdit>(w, "txtLockTime")->text(), QStringLiteral("0"));
-        QCOMPARE(mdThis::SetupValue.LockTime, 0);
+        QCOMPARE(mdThis::SetupValue().LockTime, 0);
         QCOMPARE(child<QLineEdit>(w, "txtEndBillNum")->text(), QStringLiteral("2"));
         QCOMPARE(child<QLineEdit>(w, "txtOutSaleNum")->text(), QStringLiteral("0"));
         QCOMPARE(child<QComboBox>(w, "cmbPrinter")->currentText(), QStringLiteral("P1"));
@@ -228,7 +219,7 @@ private slots:
         // The goods list and every stored setting fail; the rest still loads.
         ExecuteSQL("drop table Ware");
         ExecuteSQL("drop table pSetup");
-        mdThis::SetupValue.IsDBBackup = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsDBBackup = true; });
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(0);
         QCOMPARE(child<ListView>(w, "lvwPayLevel")->itemCount(), 1);
@@ -280,8 +271,8 @@ private slots:
         QCOMPARE(setting("PayMoneyFormat"), QStringLiteral("1"));
         QCOMPARE(setting("IsAllDiscount"), on ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(setting("AllDiscount"), stored);
-        QCOMPARE(mdThis::SetupValue.IsAllDiscount, on ? 1 : 0);
-        QCOMPARE(mdThis::SetupValue.AllDiscount, stored.toDouble());
+        QCOMPARE(mdThis::SetupValue().IsAllDiscount, on);
+        QCOMPARE(mdThis::SetupValue().AllDiscount, stored.toDouble());
         QCOMPARE(count("select count(*) from s_log where theModel='营业设置' and theDoName='商品及服务设置' and "
                        "Dotype='修改' and dook='成功' and theContent='"
                        + content + "'"),
@@ -318,7 +309,7 @@ private slots:
         click(w, "cmdAllDiscount");
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
-        QCOMPARE(mdThis::SetupValue.IsAllDiscount, 0);
+        QCOMPARE(mdThis::SetupValue().IsAllDiscount, false);
     }
 
     void discountFailureLeavesNothing()
@@ -329,9 +320,9 @@ private slots:
         child<QRadioButton>(w, "optPayMoneyFormat_0")->setChecked(true);
         child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
         child<QLineEdit>(w, "txtAllDiscount")->setText("0.7");
-        const mdThis::SetupValueRecord mirror = mdThis::SetupValue;
+        const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
         const Sweep s = sweepUntilSaved(
-            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, [&] { return mirrorEquals(mirror, mdThis::SetupValue); });
+            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, [&] { return mirror == mdThis::SetupValue(); });
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QVERIFY(s.failedRuns >= 4); // three keys and the log row
         // Each failure: the error box, then a 失败 row written after the rollback.
@@ -341,7 +332,7 @@ private slots:
                        "theContent='启用全场折扣为：0.7'"),
                  s.failedRuns);
         QCOMPARE(setting("AllDiscount"), QStringLiteral("0.7"));
-        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.7);
+        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.7);
     }
 
     void checkoutDefaults()
@@ -356,7 +347,7 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
         QCOMPARE(setting("LockTime"), QStringLiteral("2")); // the whole part
-        QCOMPARE(mdThis::SetupValue.LockTime, 3); // rounded
+        QCOMPARE(mdThis::SetupValue().LockTime, 3); // rounded
 
         // Without the right of the settings saves nothing changes.
         signInWithoutRights();
@@ -377,7 +368,7 @@ private slots:
         click(w, "cmdSaveCZ");
         QCOMPARE(rec.texts(), QStringList{"锁定时间超出范围，最多32767分钟！"});
         QVERIFY(TableSnapshot({"pSetup"}) == before);
-        QCOMPARE(mdThis::SetupValue.LockTime, 15);
+        QCOMPARE(mdThis::SetupValue().LockTime, 15);
     }
 
     void checkoutDefaultsAllOrNothing()
@@ -387,16 +378,16 @@ private slots:
         frmOption *w = frmOption::ShowMe(4);
         child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(1);
         child<QLineEdit>(w, "txtLockTime")->setText("20.6"); // the hidden box, as if loaded so
-        const int lock = mdThis::SetupValue.LockTime;
+        const int lock = mdThis::SetupValue().LockTime;
         QCOMPARE(lock, 15);
         const Sweep s = sweepUntilSaved(
-            {"pSetup"}, [w] { click(w, "cmdSaveCZ"); }, [&] { return mdThis::SetupValue.LockTime == lock; });
+            {"pSetup"}, [w] { click(w, "cmdSaveCZ"); }, [&] { return mdThis::SetupValue().LockTime == lock; });
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QCOMPARE(s.failedRuns, 3); // HClose added (update, insert), then LockTime
         QVERIFY(rec.texts().first().endsWith("in procedure cmdSaveCZ_Click of Form frmOption"));
         QCOMPARE(setting("HClose"), QStringLiteral("1"));
         QCOMPARE(setting("LockTime"), QStringLiteral("20"));
-        QCOMPARE(mdThis::SetupValue.LockTime, 21);
+        QCOMPARE(mdThis::SetupValue().LockTime, 21);
     }
 
     void printCheckCorrectsAndNamesTheStation()
@@ -484,7 +475,7 @@ private slots:
         click(w, "cmdSave");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(setting("HCNum3"), QStringLiteral("0.00001"));
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         QVERIFY(mdThis::LoadSetupValue());
         QVERIFY(rec.shown.isEmpty());
     }
@@ -532,11 +523,11 @@ private slots:
         QCOMPARE(setting("PrinterHC"), QStringLiteral("P1"));
         QCOMPARE(setting("IsUseWareHouse"), QStringLiteral("1"));
         QCOMPARE(setting("IsDBBackup"), QStringLiteral("1"));
-        QCOMPARE(mdThis::SetupValue.IsHC4, 1);
-        QCOMPARE(mdThis::SetupValue.HCNum4, 0);
-        QCOMPARE(mdThis::SetupValue.PrinterHC4, QStringLiteral("厨房"));
-        QCOMPARE(mdThis::SetupValue.IsUseWareHouse, 1);
-        QCOMPARE(mdThis::SetupValue.PrintStartBill, 1);
+        QCOMPARE(mdThis::SetupValue().station(4).enabled, true);
+        QCOMPARE(mdThis::SetupValue().station(4).copies, 0);
+        QCOMPARE(mdThis::SetupValue().station(4).printer, QStringLiteral("厨房"));
+        QCOMPARE(mdThis::SetupValue().IsUseWareHouse, true);
+        QCOMPARE(mdThis::SetupValue().PrintStartBill, true);
         QCOMPARE(ZRmdIniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
         QVERIFY(mdAutoRun::IsAutoRun("qel"));
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
@@ -579,10 +570,10 @@ private slots:
         child<QCheckBox>(w, "chkhc5")->setChecked(true);
         child<QCheckBox>(w, "chkUseWarehouse")->setChecked(true);
         child<QCheckBox>(w, "chkDBBackup")->setChecked(true);
-        const mdThis::SetupValueRecord mirror = mdThis::SetupValue;
+        const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
         const Sweep s = sweepUntilSaved(
             {"pSetup", "CompanyInfo"}, [w] { click(w, "cmdSave"); },
-            [&] { return mirrorEquals(mirror, mdThis::SetupValue) && mdThis::ThisCompanyName == "old"; });
+            [&] { return mirror == mdThis::SetupValue() && mdThis::ThisCompanyName == "old"; });
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QVERIFY(s.failedRuns >= 20);
         // The refused stock-keeping key has its own warning; every failure one 失败 row.
@@ -590,7 +581,7 @@ private slots:
         QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='失败'"), s.failedRuns);
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置'"), 1); // the last, saved run
         QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("new"));
-        QCOMPARE(mdThis::SetupValue.IsHC5, 1);
+        QCOMPARE(mdThis::SetupValue().station(5).enabled, true);
     }
 
     void lists()

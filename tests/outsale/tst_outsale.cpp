@@ -141,12 +141,14 @@ private slots:
         Clock::set(Now0);
         m = frmMain::ShowMain();
         QVERIFY(m);
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.IsUseWareHouse = 1;
-        mdThis::SetupValue.IsUseHC = 1;
-        mdThis::SetupValue.IsHC = 1;
-        mdThis::SetupValue.HCNum = 1;
-        mdThis::SetupValue.PrinterHC = QStringLiteral("Kitchen");
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsUseWareHouse = true;
+            s.IsUseHC = true;
+            s.station(1).enabled = true;
+            s.station(1).copies = 1;
+            s.station(1).printer = QStringLiteral("Kitchen");
+        });
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdZRDll::SaveSetupValue("Printer", "Receipt");
         mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
@@ -158,7 +160,7 @@ private slots:
     {
         ZRmdDbAccess::FailWriteAt(0);
         frmMain::Unload();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m = nullptr;
         m_print.reset();
         m_board.reset();
@@ -765,8 +767,10 @@ private slots:
     // Stock and kitchen printing off: Ware untouched, no flags, no ticket.
     void stockAndKitchenOff()
     {
-        mdThis::SetupValue.IsUseWareHouse = 0;
-        mdThis::SetupValue.IsUseHC = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsUseWareHouse = false;
+            s.IsUseHC = false;
+        });
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         w->chkPrint->setChecked(false);
@@ -822,7 +826,7 @@ private slots:
             shown << QString::number(ZRmdDbAccess::InTransaction()) + s.text;
             return QMessageBox::Ok;
         });
-        mdThis::SetupValue.PrinterHC.clear();
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.station(1).printer.clear(); });
         QVERIFY(m_print->breakOutput());
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);

@@ -166,7 +166,8 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, captions);
         QFETCH(QString, who);
-        mdThis::SetupValue.IsUseHC = 0; // the reprint does not depend on it
+        TestSupport::changeSettings(
+            [](mdThis::SetupValueRecord &s) { s.IsUseHC = false; }); // the reprint does not depend on it
         station(1, true, QStringLiteral("Kitchen1"));
         station(2, true, QStringLiteral("Bar"));
         const QString before = ZRmdDbAccess::GetFirstValue(

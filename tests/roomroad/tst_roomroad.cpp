@@ -117,15 +117,17 @@ private slots:
         m = m_board->show();
         QVERIFY(m);
         // The first-start load has read the settings; the tests set their own.
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.IsUseWareHouse = 1;
-        mdThis::SetupValue.IsUseHC = 1;
-        mdThis::SetupValue.IsHC = 1;
-        mdThis::SetupValue.IsBT = 1;
-        mdThis::SetupValue.HCNum = 1;
-        mdThis::SetupValue.BTNum = 1;
-        mdThis::SetupValue.PrinterHC = QStringLiteral("Kitchen");
-        mdThis::SetupValue.PrinterBT = QStringLiteral("Bar");
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsUseWareHouse = true;
+            s.IsUseHC = true;
+            s.station(1).enabled = true;
+            s.station(2).enabled = true;
+            s.station(1).copies = 1;
+            s.station(2).copies = 1;
+            s.station(1).printer = QStringLiteral("Kitchen");
+            s.station(2).printer = QStringLiteral("Bar");
+        });
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdZRDll::SaveSetupValue("Printer", "Receipt");
         m_print->jobs.clear();
@@ -135,7 +137,7 @@ private slots:
     {
         m = nullptr;
         m_board.reset();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m_print.reset();
     }
 
@@ -148,7 +150,7 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
-        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
         driver.on("frmOpenHouse", [](QDialog *d) {
             auto *w = qobject_cast<frmOpenHouse *>(d);
             QCOMPARE(w->windowTitle(), QStringLiteral("开单"));
@@ -228,7 +230,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(bool, opens);
-        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
         bool stillOpen = false;
@@ -389,7 +391,7 @@ private slots:
     // the window stays open and the next try goes through.
     void openingFailsAtEachWrite()
     {
-        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
         TestSupport::FaultSweep sweep;
@@ -411,7 +413,7 @@ private slots:
     // failure is said afterwards, outside the transaction.
     void ticketFailureAfterCommit()
     {
-        mdThis::SetupValue.PrintStartBill = 1;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
         QVERIFY(m_print->breakOutput());
         bool inTransactionAtBox = true;
         TestSupport::MessageRecorder rec;
@@ -823,8 +825,10 @@ private slots:
     // The whole-venue discount prices everything and shows its banner.
     void wholeVenueDiscount()
     {
-        mdThis::SetupValue.IsAllDiscount = 1;
-        mdThis::SetupValue.AllDiscount = 0.8;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsAllDiscount = true;
+            s.AllDiscount = 0.8;
+        });
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             QCOMPARE(w->lblAllDiscount->text(), QStringLiteral("当前全场商品折扣: 0.80"));

@@ -1,6 +1,7 @@
 #include "HouseRules.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
+#include "SystemInfo.h"
 #include "TestMain.h"
 
 #include <QTest>
@@ -544,7 +545,7 @@ private slots:
         for (const auto &k : OptionRules::StationsInWriteOrder)
             order << k.station;
         QCOMPARE(order, (QVector<int>{1, 3, 4, 5, 2}));
-        QCOMPARE(QString::fromLatin1(OptionRules::stationKeys(2).copiesKey), QStringLiteral("btNum"));
+        QCOMPARE(QString::fromLatin1(mdThis::kitchenStationKeys(2).copies), QStringLiteral("btNum"));
     }
 };
 

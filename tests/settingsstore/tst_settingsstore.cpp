@@ -188,19 +188,15 @@ private slots:
 
     void mirrorEmptyStore()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.LockTime = 99;
-        mdThis::SetupValue.PrinterHC = "old";
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.LockTime = 99;
+            s.station(1).printer = "old";
+        });
         TestSupport::MessageRecorder rec;
         QVERIFY(mdThis::LoadSetupValue());
-        const auto &s = mdThis::SetupValue;
-        QCOMPARE(s.AllDiscount, 0.0);
-        QCOMPARE(s.LockTime, 0);
-        QCOMPARE(s.IsAllDiscount + s.IsUseWareHouse + s.IsDBBackup + s.PrintStartBill + s.PrintEndBill + s.PrintChongzhi
-                     + s.IsUseHC + s.IsHC + s.IsBT + s.HCNum + s.BTNum + s.IsHC3 + s.HCNum3 + s.IsHC4 + s.HCNum4
-                     + s.IsHC5 + s.HCNum5,
-                 0);
-        QCOMPARE(s.PrinterHC, QString());
+        // Every number and flag 0, every printer empty.
+        QVERIFY(mdThis::SetupValue() == mdThis::SetupValueRecord());
         QVERIFY(rec.shown.isEmpty());
     }
 
@@ -216,31 +212,28 @@ private slots:
         for (const auto &kv : values)
             QVERIFY(SaveSetupValue(kv.first, kv.second));
         QVERIFY(mdThis::LoadSetupValue());
-        const auto &s = mdThis::SetupValue;
+        const auto &s = mdThis::SetupValue();
         QCOMPARE(s.AllDiscount, 0.85);
         QCOMPARE(s.LockTime, 15);
-        QCOMPARE(s.IsAllDiscount, 1);
-        QCOMPARE(s.IsUseWareHouse, 1);
-        QCOMPARE(s.IsDBBackup, 1);
-        QCOMPARE(s.PrintStartBill, 1);
-        QCOMPARE(s.PrintEndBill, 0);
-        QCOMPARE(s.PrintChongzhi, 1);
-        QCOMPARE(s.IsUseHC, 1);
-        QCOMPARE(s.IsHC, 1);
-        QCOMPARE(s.IsBT, 2);
-        QCOMPARE(s.HCNum, 3);
-        QCOMPARE(s.BTNum, 4);
-        QCOMPARE(s.PrinterHC, QStringLiteral("厨房 1"));
-        QCOMPARE(s.PrinterBT, QStringLiteral("Bar"));
-        QCOMPARE(s.IsHC3, 1);
-        QCOMPARE(s.HCNum3, 5);
-        QCOMPARE(s.PrinterHC3, QStringLiteral("P3"));
-        QCOMPARE(s.IsHC4, 1);
-        QCOMPARE(s.HCNum4, 6);
-        QCOMPARE(s.PrinterHC4, QStringLiteral("P4"));
-        QCOMPARE(s.IsHC5, 1);
-        QCOMPARE(s.HCNum5, 7);
-        QCOMPARE(s.PrinterHC5, QStringLiteral("P5"));
+        QCOMPARE(s.IsAllDiscount, true);
+        QCOMPARE(s.IsUseWareHouse, true);
+        QCOMPARE(s.IsDBBackup, true);
+        QCOMPARE(s.PrintStartBill, true);
+        QCOMPARE(s.PrintEndBill, false);
+        QCOMPARE(s.PrintChongzhi, true);
+        QCOMPARE(s.IsUseHC, true);
+        struct
+        {
+            bool enabled;
+            int copies;
+            QString printer;
+        } const stations[] = {
+            {true, 3, "厨房 1"}, {false, 4, "Bar"}, {true, 5, "P3"}, {true, 6, "P4"}, {true, 7, "P5"}};
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(s.station(n).enabled, stations[n - 1].enabled); // station 2 holds 2: not on
+            QCOMPARE(s.station(n).copies, stations[n - 1].copies);
+            QCOMPARE(s.station(n).printer, stations[n - 1].printer);
+        }
     }
 
     void flagRule_data()
@@ -295,9 +288,11 @@ private slots:
     // the fields after it (printers and stations) still load.
     void mirrorGoesOnPastOverflow()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.LockTime = 7;
-        mdThis::SetupValue.HCNum4 = 9;
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.LockTime = 7;
+            s.station(4).copies = 9;
+        });
         QVERIFY(SaveSetupValue("AllDiscount", "0.9"));
         QVERIFY(SaveSetupValue("LockTime", "40000"));
         QVERIFY(SaveSetupValue("IsAllDiscount", "1"));
@@ -311,25 +306,25 @@ private slots:
         QVERIFY2(rec.shown[0].text.contains("LockTime = 40000"), qPrintable(rec.shown[0].text));
         QVERIFY2(rec.shown[0].text.contains("HCNum4 = -99999"), qPrintable(rec.shown[0].text));
         QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
-        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.9);
-        QCOMPARE(mdThis::SetupValue.LockTime, 7);
-        QCOMPARE(mdThis::SetupValue.HCNum4, 9);
-        QCOMPARE(mdThis::SetupValue.IsAllDiscount, 1);
-        QCOMPARE(mdThis::SetupValue.IsHC5, 1);
-        QCOMPARE(mdThis::SetupValue.PrinterHC5, QStringLiteral("厨房五"));
+        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
+        QCOMPARE(mdThis::SetupValue().LockTime, 7);
+        QCOMPARE(mdThis::SetupValue().station(4).copies, 9);
+        QCOMPARE(mdThis::SetupValue().IsAllDiscount, true);
+        QCOMPARE(mdThis::SetupValue().station(5).enabled, true);
+        QCOMPARE(mdThis::SetupValue().station(5).printer, QStringLiteral("厨房五"));
     }
 
     void mirrorStoreNotAnswering()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.AllDiscount = 0.5;
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.AllDiscount = 0.5; });
         ZRmdDbAccess::ExecuteSQL("drop table pSetup");
         TestSupport::MessageRecorder rec;
         QVERIFY(!mdThis::LoadSetupValue());
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown[0].icon, QMessageBox::NoIcon);
         QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
-        QCOMPARE(mdThis::SetupValue.AllDiscount, 0.5);
+        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.5);
     }
 
     void companyInfo()

@@ -56,7 +56,7 @@ private slots:
             delete o;
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         m_dir.reset();
     }
 

@@ -76,8 +76,8 @@ private slots:
 
 void tst_StockCost::init()
 {
-    mdThis::SetupValue = mdThis::SetupValueRecord();
-    mdThis::SetupValue.IsUseWareHouse = 1;
+    mdThis::SetSetupValue({});
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
 }
 
 void tst_StockCost::weightedCost_data()
@@ -156,7 +156,7 @@ void tst_StockCost::nothingMovesWithoutStockKeeping()
     QFETCH(QString, op);
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
-    mdThis::SetupValue.IsUseWareHouse = 0;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
     if (op == "sale")
         QVERIFY(!StockCost::Sale("W1", q("1")));
     else if (op == "return")
@@ -250,7 +250,7 @@ void tst_StockCost::recount()
     QVERIFY(!sums.contains("w2"));
 
     // Off or on, a recount sets the stock asked for.
-    mdThis::SetupValue.IsUseWareHouse = 0;
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
     QCOMPARE(StockCost::Recount({"W1", "W2"}), 2);
     QCOMPARE(stock("W1"), QStringLiteral("1"));
     QCOMPARE(stock("W2"), QStringLiteral("0"));

@@ -75,8 +75,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetupValue = mdThis::SetupValueRecord();
-        mdThis::SetupValue.IsUseWareHouse = 1;
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
         ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T1', '酒水')"));
     }
@@ -361,7 +361,7 @@ private slots:
 
     void stockInWithStockKeepingOffOrWithoutLines()
     {
-        mdThis::SetupValue.IsUseWareHouse = 0;
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
         MessageRecorder boxes;
@@ -400,7 +400,7 @@ private slots:
     void overflowAndLoss()
     {
         QFETCH(int, keeping);
-        mdThis::SetupValue.IsUseWareHouse = keeping;
+        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = keeping; });
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 5, 1, 2.345);
         MessageRecorder boxes;

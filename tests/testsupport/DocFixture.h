@@ -106,34 +106,9 @@ inline void line(bool isOutsale, const QString &expenseID, const QString &thisCo
 
 inline void station(int n, bool inUse, const QString &printer, int copies = 1)
 {
-    auto &s = mdThis::SetupValue;
-    switch (n) {
-    case 1:
-        s.IsHC = inUse;
-        s.PrinterHC = printer;
-        s.HCNum = copies;
-        break;
-    case 2:
-        s.IsBT = inUse;
-        s.PrinterBT = printer;
-        s.BTNum = copies;
-        break;
-    case 3:
-        s.IsHC3 = inUse;
-        s.PrinterHC3 = printer;
-        s.HCNum3 = copies;
-        break;
-    case 4:
-        s.IsHC4 = inUse;
-        s.PrinterHC4 = printer;
-        s.HCNum4 = copies;
-        break;
-    case 5:
-        s.IsHC5 = inUse;
-        s.PrinterHC5 = printer;
-        s.HCNum5 = copies;
-        break;
-    }
+    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) {
+        s.station(n) = mdThis::KitchenStation{inUse, printer, copies};
+    });
 }
 
 // A word of a printed page with its box in points (pdftotext -bbox).
@@ -183,7 +158,7 @@ struct PrintSession : TestSupport::PrintCapture
 
     PrintSession()
     {
-        mdThis::SetupValue = mdThis::SetupValueRecord();
+        mdThis::SetSetupValue({});
         mdThis::DefaultPrinterName = QStringLiteral("Office");
         mdThis::RestorePrinter();
     }

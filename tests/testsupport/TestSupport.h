@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -107,6 +108,15 @@ void closeInstance()
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Changes the current settings as a committed save of the options would.
+template<typename Change>
+void changeSettings(Change change)
+{
+    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    change(next);
+    mdThis::SetSetupValue(next);
 }
 
 // With QEL_SHOT_DIR set, saves the window there as name.png, for a person
