@@ -1,0 +1,202 @@
+// The settings saves keep the current settings in step with the store: a
+// committed save replaces them, a failed one leaves them as they were.
+#include "AppState.h"
+#include "DbAccess.h"
+#include "SettingsData.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QTest>
+#include <memory>
+
+using TestSupport::ProgramDir;
+
+namespace {
+
+// The tab with kitchen printing on and only `station` ticked; the others
+// carry values of their own so a mixed-up station shows.
+SettingsData::OtherSettings kitchenWith(int station, const QString &printer, const QString &copies)
+{
+    SettingsData::OtherSettings v;
+    v.companyName = QStringLiteral("青禾KTV");
+    v.useKitchen = true;
+    const int order[] = {1, 3, 4, 5, 2};
+    for (int i = 0; i < 5; ++i) {
+        const int n = order[i];
+        v.stations[i] = n == station ? SettingsData::StationValues{n, true, printer, copies}
+                                     : SettingsData::StationValues{n, false, QStringLiteral("Other"), "9"};
+    }
+    v.endBillNum = v.outSaleNum = QStringLiteral("1");
+    return v;
+}
+
+QString stored(const QString &key)
+{
+    return mdZRDll::GetSetupValue(key);
+}
+
+} // namespace
+
+class TestSettingsSave : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ProgramDir> m_dir;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<ProgramDir>();
+        mdZRDll::InitSetup();
+        mdThis::SetSetupValue({});
+        mdThis::ThisCompanyName.clear();
+        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void eachStationRoundTrips_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("copies"); // as the box gives it
+        QTest::addColumn<QString>("copiesKey");
+        QTest::addColumn<int>("copiesHeld"); // rounded, halves to even
+        QTest::newRow("station 1") << 1 << "厨房"
+                                   << "3"
+                                   << "HCNum" << 3;
+        QTest::newRow("station 2, the bar's keys") << 2 << "Bar"
+                                                   << "2.5"
+                                                   << "btNum" << 2;
+        QTest::newRow("station 3") << 3 << "P3"
+                                   << "3.5"
+                                   << "HCNum3" << 4;
+        QTest::newRow("station 4") << 4 << "P4"
+                                   << "7"
+                                   << "HCNum4" << 7;
+        QTest::newRow("station 5") << 5 << "P5"
+                                   << "1"
+                                   << "HCNum5" << 1;
+    }
+
+    void eachStationRoundTrips()
+    {
+        QFETCH(int, station);
+        QFETCH(QString, printer);
+        QFETCH(QString, copies);
+        QFETCH(QString, copiesKey);
+        QFETCH(int, copiesHeld);
+        QString error;
+        QCOMPARE(SettingsData::saveOtherSettings(kitchenWith(station, printer, copies), &error),
+                 SettingsData::SaveResult::Saved);
+        QCOMPARE(stored(copiesKey), copies);
+
+        const mdThis::SetupValueRecord saved = mdThis::SetupValue();
+        QVERIFY(saved.IsUseHC);
+        for (int n = 1; n <= 5; ++n) {
+            const mdThis::KitchenStation &s = saved.station(n);
+            QCOMPARE(s.enabled, n == station);
+            QCOMPARE(s.printer, n == station ? printer : QStringLiteral("Other"));
+            QCOMPARE(s.copies, n == station ? copiesHeld : 9);
+        }
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+
+        // The next start loads exactly what the save left current.
+        mdThis::SetSetupValue({});
+        TestSupport::MessageRecorder rec;
+        QVERIFY(mdThis::LoadSetupValue());
+        QVERIFY(mdThis::SetupValue() == saved);
+        QVERIFY(rec.shown.isEmpty());
+    }
+
+    // With kitchen printing off the stations are neither written nor changed.
+    void kitchenOffKeepsTheStations()
+    {
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.IsUseHC = true;
+            s.station(3) = {true, QStringLiteral("P3"), 2};
+        });
+        SettingsData::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
+        v.useKitchen = false;
+        QString error;
+        QCOMPARE(SettingsData::saveOtherSettings(v, &error), SettingsData::SaveResult::Saved);
+        QCOMPARE(mdThis::SetupValue().IsUseHC, false);
+        QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
+        QCOMPARE(mdThis::SetupValue().station(4).enabled, false);
+        QCOMPARE(stored("IsHC4"), QString());
+    }
+
+    void failedSaveLeavesTheCurrentSettings_data()
+    {
+        QTest::addColumn<int>("save");
+        QTest::newRow("other settings") << 0;
+        QTest::newRow("discount") << 1;
+        QTest::newRow("checkout defaults") << 2;
+    }
+
+    // Every write failing in turn: nothing in memory moves until the run
+    // that goes through, which then changes it.
+    void failedSaveLeavesTheCurrentSettings()
+    {
+        QFETCH(int, save);
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+            s.AllDiscount = 0.9;
+            s.LockTime = 5;
+            s.station(2) = {true, QStringLiteral("Bar"), 1};
+        });
+        mdThis::ThisCompanyName = QStringLiteral("old");
+        const mdThis::SetupValueRecord before = mdThis::SetupValue();
+        int failed = 0, saved = 0;
+        QStringList moved;
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"pSetup", "CompanyInfo"}, [&] {
+            QString error;
+            bool ok = false;
+            if (save == 0)
+                ok = SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")), &error)
+                    == SettingsData::SaveResult::Saved;
+            else if (save == 1)
+                ok = SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString(), &error);
+            else
+                ok = SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"), &error);
+            if (ok) {
+                ++saved;
+                return;
+            }
+            ++failed;
+            if (mdThis::SetupValue() != before || mdThis::ThisCompanyName != QStringLiteral("old"))
+                moved << QStringLiteral("write %1").arg(failed);
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(", ")));
+        QVERIFY(failed >= 2);
+        QCOMPARE(saved, 1);
+        const mdThis::SetupValueRecord &now = mdThis::SetupValue();
+        if (save == 0) {
+            QCOMPARE(now.station(2).printer, QStringLiteral("New"));
+            QCOMPARE(now.station(2).copies, 4);
+            QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        } else if (save == 1) {
+            QCOMPARE(now.IsAllDiscount, true);
+            QCOMPARE(now.AllDiscount, 0.7);
+        } else {
+            QCOMPARE(stored("LockTime"), QStringLiteral("20"));
+            QCOMPARE(now.LockTime, 21);
+        }
+    }
+
+    void lockTimeReload()
+    {
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 8; });
+        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
+        QCOMPARE(SettingsData::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
+        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+
+        // A store that cannot be read changes nothing.
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        QVERIFY(!SettingsData::reloadLockTime());
+        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+    }
+};
+
+QEL_TEST_MAIN(TestSettingsSave)
+#include "tst_settingssave.moc"
