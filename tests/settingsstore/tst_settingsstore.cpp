@@ -236,6 +236,37 @@ private slots:
         }
     }
 
+    // A station's flag is read as a whole number, not as a plain flag: it is
+    // on when the number rounds to 1, and a value past 16 bits keeps the old one.
+    void stationFlagRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("1") << "1" << false << true << true;
+        QTest::newRow("1.4 rounds to 1") << "1.4" << false << true << true;
+        QTest::newRow("1.5 rounds to 2") << "1.5" << true << false << true;
+        QTest::newRow("0.5 rounds to 0") << "0.5" << true << false << true;
+        QTest::newRow("2") << "2" << true << false << true;
+        QTest::newRow("beyond 16 bits keeps on") << "40000" << true << true << false;
+        QTest::newRow("beyond 16 bits keeps off") << "40000" << false << false << false;
+    }
+    void stationFlagRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, before);
+        QFETCH(bool, on);
+        QFETCH(bool, loads);
+        mdThis::SetSetupValue({});
+        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.station(3).enabled = before; });
+        QVERIFY(SaveSetupValue("IsHC3", text));
+        TestSupport::MessageRecorder rec;
+        QCOMPARE(mdThis::LoadSetupValue(), loads);
+        QCOMPARE(mdThis::SetupValue().station(3).enabled, on);
+        QCOMPARE(rec.shown.size(), loads ? 0 : 1);
+    }
+
     void flagRule_data()
     {
         QTest::addColumn<QString>("text");
