@@ -8,6 +8,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
 #include "frmMain.h"
 
 #include <QTemporaryDir>
@@ -26,19 +27,18 @@ QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
     return GetFirstValue(sql, params);
 }
 
-// One room of each state: A101 idle, A102 in use with bill E2, A103 stopped,
-// A104 locked until 15:00, A105 locked until 13:00 (run out), A106 held.
+QString roomID(const QString &code)
+{
+    return value("select theid from The where theCode=?", {code});
+}
+
+// The small venue at Now0; its stopped room 103 keeps an old id and 203 is
+// locked until 13:00, run out, beside 202 locked until 15:05.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
-               "values ('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', 2, 'OLD3', ''), ('t4', 'A104', 'A1', 4, '', '2024-05-31 15:00'), "
-               "('t5', 'A105', 'A1', 4, '', '2024-05-31 13:00'), ('t6', 'A106', 'A1', 3, 'R6', '')");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-               "values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P1', 1)");
+    TestSupport::fillVenue(Now0);
+    ExecuteSQL("update The set ExpenseID='OLD3' where theid='R3'");
+    ExecuteSQL("update The set State=4, Other1='2024-05-31 13:00' where theid='R6'");
 }
 
 } // namespace
@@ -83,69 +83,69 @@ private slots:
         QTest::addColumn<QString>("idText");
         QTest::addColumn<bool>("refused");
         QTest::newRow("stop idle") << "HouseStop"
-                                   << "A101"
+                                   << "101"
                                    << ""
                                    << "2"
                                    << "Stop"
                                    << "停用"
                                    << "" << false;
         QTest::newRow("stop lock run out") << "HouseStop"
-                                           << "A105"
+                                           << "203"
                                            << ""
                                            << "2"
                                            << "Stop"
                                            << "停用"
                                            << "" << false;
         QTest::newRow("resume stopped keeps its id") << "HouseResume"
-                                                     << "A103"
+                                                     << "103"
                                                      << ""
                                                      << "0"
                                                      << "Common"
                                                      << "空闲"
                                                      << "OLD3" << false;
         QTest::newRow("resume locked") << "HouseResume"
-                                       << "A104"
+                                       << "202"
                                        << ""
                                        << "0"
                                        << "Common"
                                        << "空闲"
                                        << "" << false;
         QTest::newRow("stop, opened meanwhile") << "HouseStop"
-                                                << "A101"
-                                                << "update The set State=1, ExpenseID='E2' where theid='t1'"
+                                                << "101"
+                                                << "update The set State=1, ExpenseID='E1' where theid='R1'"
                                                 << "1"
                                                 << "Use"
                                                 << "使用"
-                                                << "E2" << true;
+                                                << "E1" << true;
         QTest::newRow("stop, held meanwhile") << "HouseStop"
-                                              << "A101"
-                                              << "update The set State=3, ExpenseID='R9' where theid='t1'"
+                                              << "101"
+                                              << "update The set State=3, ExpenseID='R9' where theid='R1'"
                                               << "3"
                                               << "Reservation"
                                               << "预定"
                                               << "R9" << true;
         QTest::newRow("stop, stopped meanwhile") << "HouseStop"
-                                                 << "A101"
-                                                 << "update The set State=2 where theid='t1'"
+                                                 << "101"
+                                                 << "update The set State=2 where theid='R1'"
                                                  << "2"
                                                  << "Stop"
                                                  << "停用"
                                                  << "" << true;
         QTest::newRow("resume, resumed meanwhile") << "HouseResume"
-                                                   << "A103"
-                                                   << "update The set State=0 where theid='t3'"
+                                                   << "103"
+                                                   << "update The set State=0 where theid='R3'"
                                                    << "0"
                                                    << "Common"
                                                    << "空闲"
                                                    << "OLD3" << true;
         QTest::newRow("resume, reopened meanwhile")
             << "HouseResume"
-            << "A104"
-            << "update The set State=1, ExpenseID='E2', Other1='' where theid='t4'"
+            << "202"
+            << "update The set State=1, ExpenseID='E1', Other1='' where theid='R5'"
             << "1"
             << "Use"
             << "使用"
-            << "E2" << true;
+            << "E1" << true;
     }
 
     void stopAndResume()
@@ -159,7 +159,7 @@ private slots:
         QFETCH(QString, idText);
         QFETCH(bool, refused);
         QVERIFY(m_board->select(code));
-        const QString theID = "t" + code.right(1);
+        const QString theID = roomID(code);
         const QString lockBefore = value("select Other1 from The where theid=?", {theID});
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
@@ -190,12 +190,12 @@ private slots:
     // leaves the board.
     void stopDeletedRoom()
     {
-        QVERIFY(m_board->select("A101"));
-        ExecuteSQL("delete from The where theid='t1'");
+        QVERIFY(m_board->select("101"));
+        ExecuteSQL("delete from The where theid='R1'");
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("HouseStop"));
         QCOMPARE(rec.texts(), QStringList{Changed});
-        QCOMPARE(m_board->row("A101"), -1);
+        QCOMPARE(m_board->row("101"), -1);
     }
 
     // Without the right: the refusal box only, the room and its item unchanged.
@@ -207,11 +207,11 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::newRow("stop") << "HouseStop"
                               << "D004"
-                              << "A101"
+                              << "101"
                               << "0";
         QTest::newRow("resume") << "HouseResume"
                                 << "D005"
-                                << "A103"
+                                << "103"
                                 << "2";
     }
 
@@ -227,7 +227,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run(command));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
-        QCOMPARE(value("select State from The where theid=?", {"t" + code.right(1)}), state);
+        QCOMPARE(value("select State from The where theid=?", {roomID(code)}), state);
         QCOMPARE(m_board->item(code).iconKey, before.iconKey);
         QCOMPARE(m_board->item(code).stateText, before.stateText);
     }
@@ -237,15 +237,15 @@ private slots:
     void interimList()
     {
         ExecuteSQL("update Puissance set isHave=0");
-        QVERIFY(m_board->select("A102"));
+        QVERIFY(m_board->select("102"));
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.first().printer, QStringLiteral("Receipt"));
-        QCOMPARE(value("select Other2 from Expense where ExpenseID='E2'"), QStringLiteral("1"));
-        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Use"));
-        QCOMPARE(m_board->item("A102").idText, QStringLiteral("E2"));
+        QCOMPARE(value("select Other2 from Expense where ExpenseID='E1'"), QStringLiteral("1"));
+        QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("102").idText, QStringLiteral("E1"));
     }
 
     // A print that fails says so and leaves the bill unmarked, so returns stay
@@ -253,16 +253,16 @@ private slots:
     void interimListNotPrinted()
     {
         QVERIFY(m_print->breakOutput());
-        QVERIFY(m_board->select("A102"));
+        QVERIFY(m_board->select("102"));
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QCOMPARE(rec.shown.size(), 1);
-        QVERIFY(value("select Other2 from Expense where ExpenseID='E2'").isEmpty());
+        QVERIFY(value("select Other2 from Expense where ExpenseID='E1'").isEmpty());
 
         m_print->mend();
         rec.clear();
         m_print->jobs.clear();
-        QVERIFY(m_board->select("A101"));
+        QVERIFY(m_board->select("101"));
         QVERIFY(MainCommands::Run("PrintExpenseList"));
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_print->jobs.isEmpty());

@@ -511,170 +511,123 @@ private slots:
 
     // ---- room bills -----------------------------------------------------------
 
-    void interimListDetailedWithRoomCharge()
-    {
-        ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                {{"PayLevelID", "P1"},
-                                 {"PayLevelName", "买断"},
-                                 {"payType", 0},
-                                 {"start1", 0},
-                                 {"end1", 24},
-                                 {"Pricea1", 10},
-                                 {"MinMoneyA1", 120},
-                                 {"Unit", 60}});
-        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QStringLiteral("P1"));
-        wareType(QStringLiteral("T"), 0);
-        ware(QStringLiteral("W1"), QStringLiteral("青岛啤酒"), QStringLiteral("T"));
-        line(false, "B9", "X1", "A01", At(), {"D1", "W1", 3, 10});
-        line(false, "B9", "X2", "A01", At(), {"D2", "W1", 2, 10});
-        mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
-        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("3"));
-
-        // The list charges the room up to the time of printing, read inside
-        // the print: the bill opens 2 hours 5 minutes before, to the minute,
-        // and a print that straddles a minute is done again.
-        QDateTime open, printed;
-        for (int attempt = 0; attempt < 3 && !printed.isValid(); ++attempt) {
-            const QDateTime before = Clock::now();
-            open = before.addSecs(-125 * 60);
-            open.setTime(QTime(open.time().hour(), open.time().minute()));
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = 'B9'"));
-            bill(QStringLiteral("B9"), QStringLiteral("R1"), open, QStringLiteral("小王"), {{"PayLevelID", "P1"}});
-            m_session->jobs.clear();
-            const RecordSet b = ZRmdDbAccess::GetRecordSet(
-                QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B9'"));
-            QVERIFY(mdThisPrint::PrintExpense(b, false));
-            const QDateTime after = Clock::now();
-            if (before.secsTo(after) < 60 && before.time().minute() == after.time().minute())
-                printed = before;
-        }
-        QVERIFY(printed.isValid());
-
-        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
-        QCOMPARE(m_session->jobs.size(), 1); // the interim list prints once
-        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DREndExpense"));
-        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
-        const QString text = textOf(0);
-        const QString now = printed.toString(QStringLiteral("MM-ddHH:mm"));
-        for (const QString &s :
-             {Venue, QStringLiteral("结帐单"), QStringLiteral("地址：湖滨路88号"),
-              QStringLiteral("电话：0571-88886666"), QStringLiteral("欢迎再次光临"), QStringLiteral("包厢大包-A01"),
-              QStringLiteral("单据B9"), QStringLiteral("开单") + open.toString(QStringLiteral("MM-ddHH:mm")),
-              QStringLiteral("结帐") + now, QStringLiteral("时间2小时5分钟"), QStringLiteral("收银员无"),
-              QStringLiteral("170.00无无"), QStringLiteral("包厢费120.00"), QStringLiteral("青岛啤酒550")})
-            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
-    }
-
-    void interimListWithoutRoomChargeConcise()
-    {
-        ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                {{"PayLevelID", "P0"},
-                                 {"PayLevelName", "免费"},
-                                 {"payType", 0},
-                                 {"start1", 0},
-                                 {"end1", 24},
-                                 {"Pricea1", 10},
-                                 {"MinMoneyA1", 0},
-                                 {"Unit", 60}});
-        room(QStringLiteral("R1"), QStringLiteral("B02"), QStringLiteral("小包"), QStringLiteral("P0"));
-        // Charged up to the time of printing: opened an hour before it.
-        bill(QStringLiteral("B5"), QStringLiteral("R1"), Clock::now().addSecs(-3600), QString(),
-             {{"PayLevelID", "P0"}});
-        wareType(QStringLiteral("T"), 0);
-        ware(QStringLiteral("W1"), QStringLiteral("绿茶"), QStringLiteral("T"));
-        line(false, "B5", "X1", "B02", At(), {"D1", "W1", 2, 6});
-        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
-        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("4"));
-
-        QVERIFY(mdThisPrint::PrintExpense(
-            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B5'")), false));
-        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
-        QCOMPARE(m_session->jobs.size(), 1);
-        QCOMPARE(m_session->jobs[0].report, QStringLiteral("DREndExpenseNoHouse_c"));
-        const QString text = textOf(0);
-        for (const QString &s : {QStringLiteral("消费明细"), QStringLiteral("包厢小包-B02"), QStringLiteral("收银无"),
-                                 QStringLiteral("12.00无无"), QStringLiteral("绿茶212")})
-            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
-        QVERIFY(!text.contains(QStringLiteral("开单")) && !text.contains(QStringLiteral("包厢费")));
-    }
-
+    // The final bill prints what checkout stored; the interim list (not
+    // final) charges the room up to now, the clock's 03-01 20:25.
     void finalBill_data()
     {
+        QTest::addColumn<bool>("isFinal");
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QDateTime>("open");
         QTest::addColumn<double>("theMoney");
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("copiesSetting");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("copies");
-        QTest::newRow("detailed with room charge, 3 copies") << 80.0 << "0"
-                                                             << "3"
-                                                             << "DREndExpense" << 3;
-        QTest::newRow("concise with room charge") << 80.0 << "1"
-                                                  << "0"
-                                                  << "DREndExpense_c" << 1;
-        QTest::newRow("detailed without room charge") << 0.0 << ""
-                                                      << ""
-                                                      << "DREndExpenseNoHouse" << 1;
-        QTest::newRow("concise without room charge") << 0.0 << "2"
-                                                     << "-2"
-                                                     << "DREndExpenseNoHouse_c" << 1;
-        QTest::newRow("copies 2.5 is 2") << 0.0 << "0"
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        const QDateTime eight(Day1(), QTime(20, 0));
+        // Stored: room charge, ought (charge + 36 of goods), 6.00 off, paid.
+        const QStringList detailedClosed{"开单03-0120:00", "结帐03-0123:40", "时间3小时40分钟", "收银员赵会计"};
+        const QStringList conciseClosed{"收银赵会计03-0123:40"};
+        // The bill's plan is gone: the charge up to now would be 0 (and warn).
+        QTest::newRow("detailed with room charge, 3 copies")
+            << true << "P-GONE" << eight << 80.0 << "0"
+            << "3"
+            << "DREndExpense" << 3 << QStringList{"结帐单", "包厢费80.00", "116.006.00110.00"} + detailedClosed
+            << QStringList();
+        QTest::newRow("concise with room charge")
+            << true << "P-GONE" << eight << 80.0 << "1"
+            << "0"
+            << "DREndExpense_c" << 1 << QStringList{"结帐单", "包厢费80.00", "116.006.00110.00"} + conciseClosed
+            << QStringList{"开单"};
+        QTest::newRow("detailed without room charge")
+            << true << "P-GONE" << eight << 0.0 << ""
+            << ""
+            << "DREndExpenseNoHouse" << 1 << QStringList{"消费明细", "36.006.0030.00"} + detailedClosed
+            << QStringList{"包厢费"};
+        QTest::newRow("concise without room charge")
+            << true << "P-GONE" << eight << 0.0 << "2"
+            << "-2"
+            << "DREndExpenseNoHouse_c" << 1 << QStringList{"消费明细", "36.006.0030.00"} + conciseClosed
+            << QStringList{"开单", "包厢费"};
+        QTest::newRow("copies 2.5 is 2") << true << "P-GONE" << eight << 0.0 << "0"
                                          << "2.5"
-                                         << "DREndExpenseNoHouse" << 2;
+                                         << "DREndExpenseNoHouse" << 2
+                                         << QStringList{"消费明细", "36.006.0030.00"} + detailedClosed
+                                         << QStringList{"包厢费"};
+        // Opened 2 hours 5 minutes before the print; the buy-out is 120; one
+        // copy whatever the setting asks.
+        QTest::newRow("interim list, detailed with the room charge so far")
+            << false << "P1" << QDateTime(Day1(), QTime(18, 20)) << 0.0 << "0"
+            << "3"
+            << "DREndExpense" << 1
+            << QStringList{Venue,          "结帐单",         "地址：湖滨路88号", "电话：0571-88886666",
+                           "欢迎再次光临", "开单03-0118:20", "结帐03-0120:25",   "时间2小时5分钟",
+                           "收银员无",     "156.00无无",     "包厢费120.00"}
+            << QStringList();
+        // A plan that charges nothing: the list without the room.
+        QTest::newRow("interim list, concise without room charge")
+            << false << "P0" << QDateTime(Day1(), QTime(19, 25)) << 0.0 << "1"
+            << "4"
+            << "DREndExpenseNoHouse_c" << 1 << QStringList{"消费明细", "收银无", "36.00无无"}
+            << QStringList{"开单", "包厢费"};
     }
     void finalBill()
     {
+        QFETCH(bool, isFinal);
+        QFETCH(QString, plan);
+        QFETCH(QDateTime, open);
         QFETCH(double, theMoney);
         QFETCH(QString, style);
         QFETCH(QString, copiesSetting);
         QFETCH(QString, layout);
         QFETCH(int, copies);
-        // The bill's plan is gone: the charge up to now would be 0 (and warn);
-        // the final bill prints what checkout stored.
-        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
-        const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
-        bill(QStringLiteral("B7"), QStringLiteral("R1"), open, QString(),
-             {{"PayLevelID", "P-GONE"},
-              {"State", 0},
-              {"CloseTime", dbTime(QDateTime(QDate(2024, 3, 1), QTime(23, 40)))},
-              {"CloseOperator", QStringLiteral("赵会计")},
-              {"theMoney", theMoney},
-              {"oughtMoney", theMoney + 36},
-              {"NoMoney", 6},
-              {"factpay", theMoney + 30}});
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        // Buy-out all day at 120, and one that charges nothing.
+        for (const auto &[id, minimum] : {std::pair{"P1", 120}, std::pair{"P0", 0}})
+            ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
+                                    {{"PayLevelID", id},
+                                     {"PayLevelName", "买断"},
+                                     {"payType", 0},
+                                     {"start1", 0},
+                                     {"end1", 24},
+                                     {"Pricea1", 10},
+                                     {"MinMoneyA1", minimum},
+                                     {"Unit", 60}});
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), plan);
+        QVariantMap stored{{"PayLevelID", plan}};
+        if (isFinal)
+            stored.insert({{"State", 0},
+                           {"CloseTime", dbTime(QDateTime(QDate(2024, 3, 1), QTime(23, 40)))},
+                           {"CloseOperator", QStringLiteral("赵会计")},
+                           {"theMoney", theMoney},
+                           {"oughtMoney", theMoney + 36},
+                           {"NoMoney", 6},
+                           {"factpay", theMoney + 30}});
+        bill(QStringLiteral("B7"), QStringLiteral("R1"), open, QString(), stored);
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
+        // Two batches, one row: 4 taken, the gift not charged.
         line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
-        line(false, "B7", "X1", "A01", open, {"D2", "W1", 1, 12, "", "", 0, true}); // gift
+        line(false, "B7", "X2", "A01", open, {"D2", "W1", 1, 12, "", "", 0, true}); // gift
         mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
         mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
+        mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B7'"));
-        QVERIFY(mdThisPrint::PrintExpense(b, true));
+        QVERIFY(mdThisPrint::PrintExpense(b, isFinal));
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), copies);
         QCOMPARE(m_session->jobs[0].report, layout);
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
         const QString text = textOf(0);
-        const bool withRoom = theMoney != 0;
-        const bool concise = layout.endsWith(QStringLiteral("_c"));
-        QVERIFY(text.contains(withRoom ? QStringLiteral("结帐单") : QStringLiteral("消费明细")));
-        QCOMPARE(text.contains(QStringLiteral("包厢费80.00")), withRoom);
-        const QString amounts = Money::fromDouble(theMoney + 36).toString(2) + QStringLiteral("6.00")
-            + Money::fromDouble(theMoney + 30).toString(2);
-        QVERIFY2(text.contains(amounts), qPrintable(amounts + " not in " + text));
-        QVERIFY2(text.contains(QStringLiteral("爆米花436")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("包厢中包-A01")));
-        QVERIFY(text.contains(QStringLiteral("单据B7")));
-        if (concise) {
-            QVERIFY2(text.contains(QStringLiteral("收银赵会计03-0123:40")), qPrintable(text));
-            QVERIFY(!text.contains(QStringLiteral("开单")));
-        } else {
-            QVERIFY(text.contains(QStringLiteral("开单03-0120:00")));
-            QVERIFY(text.contains(QStringLiteral("结帐03-0123:40")));
-            QVERIFY(text.contains(QStringLiteral("时间3小时40分钟")));
-            QVERIFY(text.contains(QStringLiteral("收银员赵会计")));
-        }
+        for (const QString &s : shown + QStringList{"爆米花436", "包厢中包-A01", "单据B7"})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
+        for (const QString &s : notShown)
+            QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void billWithoutLinesLeavesNoOldNumber()

@@ -6,6 +6,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
 #include "frmHouseChange.h"
 #include "frmMain.h"
 
@@ -27,22 +28,14 @@ QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
     return GetFirstValue(sql, params);
 }
 
-// Two room types with their own plans; rooms idle, in use (bill E2 on the
-// big room's fixed plan), locked, stopped and held.
+// The small venue at Now0: 102 in use with E1 (time plan of 小包, a remark,
+// minimum spend on), 101 idle beside it, 203 idle on 大包's buy-out plan,
+// 202 locked until 13:00 (run out), 103 stopped, 201 held.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
-               "('P0', '包段', 0, 0, 24, 300), ('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P0'), "
-               "('A2', '小包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', 4, '', '2024-05-31 13:00'), ('t4', 'B201', 'A2', 0, '', ''), "
-               "('t5', 'B202', 'A2', 2, '', ''), ('t6', 'B203', 'A2', 3, 'R1', '')");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
-               "Description, openOperator) values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P0', 0, 1, '旧备注', '甲')");
-    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney) values "
-               "('D1', 'E2', 'W1', 2, 12, 24)");
+    TestSupport::fillVenue(Now0);
+    ExecuteSQL("update Expense set Description='旧备注', IsUseMinMoney=1 where ExpenseID='E1'");
+    ExecuteSQL("update The set Other1='2024-05-31 13:00' where theid='R5'");
 }
 
 } // namespace
@@ -53,12 +46,12 @@ class TestHouseChange : public QObject
     std::unique_ptr<TestSupport::Board> m_board;
     frmMain *m = nullptr;
 
-    // Runs the board's 换台 on A102 with action driving the window.
+    // Runs the board's 换台 on 102 with action driving the window.
     void moveFromBoard(const std::function<void(frmHouseChange *)> &action)
     {
         TestSupport::ModalDriver driver;
         driver.on("frmHouseChange", [&](QDialog *d) { action(qobject_cast<frmHouseChange *>(d)); });
-        QVERIFY(m_board->select("A102"));
+        QVERIFY(m_board->select("102"));
         QVERIFY(MainCommands::Run("DoHouseChange"));
         QCOMPARE(driver.shown, QStringList{"frmHouseChange"});
     }
@@ -78,7 +71,7 @@ private slots:
         m_board.reset();
     }
 
-    // From the board: the bill goes to B201 with the small room's plan, its
+    // From the board: the bill goes to 203 with the big room's plan, its
     // opening time and charge mode kept, the remark as typed, one log row,
     // and the tab's list shows both rooms' new states.
     void moveToAnIdleRoom()
@@ -87,30 +80,30 @@ private slots:
         bool closed = false;
         moveFromBoard([&](frmHouseChange *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("换台"));
-            QCOMPARE(w->txtOldHouseCode->text(), QStringLiteral("A102"));
+            QCOMPARE(w->txtOldHouseCode->text(), QStringLiteral("102"));
             QVERIFY(w->txtOldHouseCode->isReadOnly());
             QCOMPARE(w->txtDesc->toPlainText(), QStringLiteral("旧备注"));
-            w->txtNewHouseCode->setText("B201");
-            w->txtDesc->setPlainText("换小包");
+            w->txtNewHouseCode->setText("203");
+            w->txtDesc->setPlainText("换大包");
             w->OKButton->click();
             closed = !w->isVisible();
         });
         QVERIFY(closed);
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 
-        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t2'"), QStringLiteral("0|"));
-        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='t4'"), QStringLiteral("1|E2"));
-        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E2'");
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R2'"), QStringLiteral("0|"));
+        QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R6'"), QStringLiteral("1|E1"));
+        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E1'");
         b.moveFirst();
-        QCOMPARE(b.text("theid"), QStringLiteral("t4"));
-        QCOMPARE(b.text("PayLevelID"), QStringLiteral("P1"));
-        QCOMPARE(b.integer("payLevelType"), 0);
+        QCOMPARE(b.text("theid"), QStringLiteral("R6"));
+        QCOMPARE(b.text("PayLevelID"), QStringLiteral("P2"));
+        QCOMPARE(b.integer("payLevelType"), 1);
         QCOMPARE(b.integer("IsUseMinMoney"), 1);
-        QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 12:00:00"));
-        QCOMPARE(b.text("Description"), QStringLiteral("换小包"));
+        QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 12:05:59"));
+        QCOMPARE(b.text("Description"), QStringLiteral("换大包"));
         QCOMPARE(b.text("openOperator"), QStringLiteral("管理员"));
         QCOMPARE(b.integer("State"), 1);
-        QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E2'"), QStringLiteral("1"));
+        QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E1'"), QStringLiteral("3"));
 
         RecordSet log = ZRmdDbAccess::GetRecordSet("select * from s_log");
         QCOMPARE(log.recordCount(), 1);
@@ -119,13 +112,13 @@ private slots:
         QCOMPARE(log.text("theModel"), QStringLiteral("日常营业"));
         QCOMPARE(log.text("theDoName"), QStringLiteral("更换包厢"));
         QCOMPARE(log.text("Dotype"), QStringLiteral("其它"));
-        QCOMPARE(log.text("theContent"), QStringLiteral("消费单(E2)由包厢A102换台为B201"));
+        QCOMPARE(log.text("theContent"), QStringLiteral("消费单(E1)由包厢102换台为203"));
 
         // The tab's list was reloaded: the old room shows idle, the new one (when on this tab) in use.
-        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Common"));
-        if (const int row = m_board->row("B201"); row >= 0) {
+        QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Common"));
+        if (const int row = m_board->row("203"); row >= 0) {
             QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
-            QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E2"));
+            QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E1"));
         }
     }
 
@@ -148,12 +141,12 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         moveFromBoard([&](frmHouseChange *w) {
-            w->txtNewHouseCode->setText("A101");
+            w->txtNewHouseCode->setText("101");
             w->txtDesc->setPlainText(typed);
             w->OKButton->click();
         });
-        QCOMPARE(value("select Description from Expense where ExpenseID='E2'"), stored);
-        QCOMPARE(value("select theid from Expense where ExpenseID='E2'"), QStringLiteral("t1"));
+        QCOMPARE(value("select Description from Expense where ExpenseID='E1'"), stored);
+        QCOMPARE(value("select theid from Expense where ExpenseID='E1'"), QStringLiteral("R1"));
     }
 
     // The checks: nothing written, the window open, the focus back on the new
@@ -167,12 +160,12 @@ private slots:
                                << "请输入更换的房间编号！";
         QTest::newRow("no such room") << "X99"
                                       << "对不起，您要更换的包厢不存在！";
-        QTest::newRow("leading blank") << " B201"
+        QTest::newRow("leading blank") << " 203"
                                        << "对不起，您要更换的包厢不存在！";
-        QTest::newRow("its own room") << "A102" << taken;
-        QTest::newRow("locked, lock run out") << "A103" << taken;
-        QTest::newRow("stopped") << "B202" << taken;
-        QTest::newRow("held") << "B203" << taken;
+        QTest::newRow("its own room") << "102" << taken;
+        QTest::newRow("locked, lock run out") << "202" << taken;
+        QTest::newRow("stopped") << "103" << taken;
+        QTest::newRow("held") << "201" << taken;
     }
 
     void refusedByTheChecks()
@@ -205,16 +198,16 @@ private slots:
         QTest::addColumn<QString>("otherStation"); // statements, one a line
         QTest::addColumn<QString>("text");
         // The new room's update finds it no longer idle.
-        QTest::newRow("new room opened") << "create temp trigger taken before update on The when old.theid = 't4' "
+        QTest::newRow("new room opened") << "create temp trigger taken before update on The when old.theid = 'R6' "
                                             "begin select raise(ignore); end"
                                          << frmHouseChange::NewRoomTakenText;
         // The bill was checked out: its room no longer holds it.
         QTest::newRow("bill checked out")
-            << "update The set State = 0, ExpenseID = '' where theid = 't2'" << frmHouseChange::BillMovedAwayText;
-        // The bill was moved to A101 at another station.
-        QTest::newRow("bill moved elsewhere") << "update The set State = 0, ExpenseID = '' where theid = 't2'\n"
-                                                 "update The set State = 1, ExpenseID = 'E2' where theid = 't1'\n"
-                                                 "update Expense set theid = 't1' where ExpenseID = 'E2'"
+            << "update The set State = 0, ExpenseID = '' where theid = 'R2'" << frmHouseChange::BillMovedAwayText;
+        // The bill was moved to 101 at another station.
+        QTest::newRow("bill moved elsewhere") << "update The set State = 0, ExpenseID = '' where theid = 'R2'\n"
+                                                 "update The set State = 1, ExpenseID = 'E1' where theid = 'R1'\n"
+                                                 "update Expense set theid = 'R1' where ExpenseID = 'E1'"
                                               << frmHouseChange::BillMovedAwayText;
     }
 
@@ -229,7 +222,7 @@ private slots:
             for (const QString &sql : otherStation.split('\n'))
                 ExecuteSQL(sql);
             before = TestSupport::TableSnapshot(MoveTables);
-            w->txtNewHouseCode->setText("B201");
+            w->txtNewHouseCode->setText("203");
             w->OKButton->click();
             open = w->isVisible();
         });
@@ -238,10 +231,10 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{text});
         const TestSupport::TableSnapshot after(MoveTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
-        QCOMPARE(value("select State from The where theid='t4'"), QStringLiteral("0"));
+        QCOMPARE(value("select State from The where theid='R6'"), QStringLiteral("0"));
         QVERIFY(!ZRmdDbAccess::InTransaction());
-        // The board was left as it was: A102 still shows its bill.
-        QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Use"));
+        // The board was left as it was: 102 still shows its bill.
+        QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
     }
 
     // A failure at each row of the move leaves everything as it was and says
@@ -268,7 +261,7 @@ private slots:
             return QMessageBox::Ok;
         });
         moveFromBoard([&](frmHouseChange *w) {
-            w->txtNewHouseCode->setText("B201");
+            w->txtNewHouseCode->setText("203");
             ZRmdDbAccess::FailWriteAt(fault);
             w->OKButton->click();
             ZRmdDbAccess::FailWriteAt(0);
@@ -277,7 +270,7 @@ private slots:
         if (fault == 4) {
             QVERIFY(!open);
             QVERIFY(rec.shown.isEmpty());
-            QCOMPARE(value("select theid from Expense where ExpenseID='E2'"), QStringLiteral("t4"));
+            QCOMPARE(value("select theid from Expense where ExpenseID='E1'"), QStringLiteral("R6"));
             QCOMPARE(value("select count(*) from s_log"), QStringLiteral("0"));
             return;
         }
@@ -296,7 +289,7 @@ private slots:
     void idleRoomHasNothingToMove()
     {
         TestSupport::ModalDriver driver;
-        QVERIFY(m_board->select("A101"));
+        QVERIFY(m_board->select("101"));
         MainCommands::Run("DoHouseChange");
         QVERIFY(driver.shown.isEmpty());
     }

@@ -484,31 +484,32 @@ private slots:
     {
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
         InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
-        const QStringList tables{"Member", "chongzhi", "Expense", "s_log"};
-        const TestSupport::TableSnapshot before(tables);
+        bool saved = false;
         const auto save = [&] {
+            m_boxes->clear();
             m_modal->on("frmMember", [&](QDialog *d) {
                 setText(d, "txtMemberCode", "A99");
                 click(d, "cmdOK");
             });
             frmMember editor;
-            return editor.Edit("A01");
+            saved = editor.Edit("A01");
+        };
+        TestSupport::FaultSweepOptions options;
+        // The log row is the last write and never stops a save.
+        options.lastWriteMayFail = true;
+        options.failedRunCheck = [&] {
+            if (saved)
+                return QStringLiteral("the editor reported the save done");
+            if (m_boxes->shown.size() != 1)
+                return QStringLiteral("%1 boxes instead of one").arg(m_boxes->shown.size());
+            return QString();
         };
         // Member row, top-ups, the bills' two columns: each failing leaves all as it was.
-        for (int n = 1; n <= 4; ++n) {
-            m_boxes->clear();
-            FailWriteAt(n);
-            QVERIFY(!save());
-            FailWriteAt(0);
-            QVERIFY(!InTransaction());
-            const TestSupport::TableSnapshot after(tables);
-            QVERIFY2(after == before, qPrintable(QString::number(n) + ": " + before.differences(after)));
-            QCOMPARE(m_boxes->shown.size(), 1);
-        }
-        // The log row is the last write and never stops a save.
-        FailWriteAt(5);
-        QVERIFY(save());
-        FailWriteAt(0);
+        const auto sweep = TestSupport::sweepWriteFaults({"Member", "chongzhi", "Expense", "s_log"}, save, options);
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 4);
+        QCOMPARE(sweep.savedAt, 5);
+        QVERIFY(saved);
         QCOMPARE(count("Member", "MemberCode='A99'"), 1);
         QCOMPARE(count("s_log"), 0);
     }

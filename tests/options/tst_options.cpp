@@ -76,35 +76,22 @@ QStringList column(ListView *l, int c)
     return t;
 }
 
-// Runs save with its nth write failing, n = 1, 2, ..., until a run leaves
-// the tables changed (the save went through). Every run before it must have
-// left the tables and the check as they were.
-struct Sweep
+// A failed save must leave the settings copy (and whatever check looks at)
+// as it was. A save with a closing log row written after the commit goes
+// through when only that row fails.
+TestSupport::FaultSweepOptions keeps(const mdThis::SetupValueRecord &mirror, const std::function<bool()> &check = {},
+                                     bool closingLogRow = false)
 {
-    int failedRuns = 0;
-    QStringList problems;
-};
-Sweep sweepUntilSaved(const QStringList &tables, const std::function<void()> &save,
-                      const std::function<bool()> &unchangedInMemory)
-{
-    Sweep s;
-    const TableSnapshot before(tables);
-    for (int n = 1; n < 200; ++n) {
-        ZRmdDbAccess::FailWriteAt(n);
-        save();
-        ZRmdDbAccess::FailWriteAt(0);
-        if (ZRmdDbAccess::InTransaction()) {
-            s.problems << QStringLiteral("write %1: transaction left open").arg(n);
-            ZRmdDbAccess::RollbackTrans();
-        }
-        if (TableSnapshot(tables) != before)
-            return s;
-        ++s.failedRuns;
-        if (!unchangedInMemory())
-            s.problems << QStringLiteral("write %1: memory changed without the database").arg(n);
-    }
-    s.problems << QStringLiteral("the save never went through");
-    return s;
+    TestSupport::FaultSweepOptions o;
+    o.lastWriteMayFail = closingLogRow;
+    o.failedRunCheck = [mirror, check] {
+        if (mirror != mdThis::SetupValue())
+            return QStringLiteral("the settings copy changed without the database");
+        if (check && !check())
+            return QStringLiteral("memory changed without the database");
+        return QString();
+    };
+    return o;
 }
 
 } // namespace
@@ -321,16 +308,16 @@ private slots:
         child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
         child<QLineEdit>(w, "txtAllDiscount")->setText("0.7");
         const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
-        const Sweep s = sweepUntilSaved(
-            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, [&] { return mirror == mdThis::SetupValue(); });
+        const auto s = TestSupport::sweepWriteFaults(
+            {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, keeps(mirror));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
-        QVERIFY(s.failedRuns >= 4); // three keys and the log row
+        QVERIFY(s.faults >= 4); // three keys and the log row
         // Each failure: the error box, then a 失败 row written after the rollback.
         QVERIFY(rec.texts().first().startsWith("Error 0 ("));
         QVERIFY(rec.texts().first().endsWith("in procedure cmdAllDiscount_Click of Form frmOption"));
         QCOMPARE(count("select count(*) from s_log where theDoName='商品及服务设置' and dook='失败' and "
                        "theContent='启用全场折扣为：0.7'"),
-                 s.failedRuns);
+                 s.faults);
         QCOMPARE(setting("AllDiscount"), QStringLiteral("0.7"));
         QCOMPARE(mdThis::SetupValue().AllDiscount, 0.7);
     }
@@ -380,10 +367,11 @@ private slots:
         child<QLineEdit>(w, "txtLockTime")->setText("20.6"); // the hidden box, as if loaded so
         const int lock = mdThis::SetupValue().LockTime;
         QCOMPARE(lock, 15);
-        const Sweep s = sweepUntilSaved(
-            {"pSetup"}, [w] { click(w, "cmdSaveCZ"); }, [&] { return mdThis::SetupValue().LockTime == lock; });
+        const auto s = TestSupport::sweepWriteFaults(
+            {"pSetup"}, [w] { click(w, "cmdSaveCZ"); },
+            keeps(mdThis::SetupValue(), [&] { return mdThis::SetupValue().LockTime == lock; }));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
-        QCOMPARE(s.failedRuns, 3); // HClose added (update, insert), then LockTime
+        QCOMPARE(s.faults, 3); // HClose added (update, insert), then LockTime
         QVERIFY(rec.texts().first().endsWith("in procedure cmdSaveCZ_Click of Form frmOption"));
         QCOMPARE(setting("HClose"), QStringLiteral("1"));
         QCOMPARE(setting("LockTime"), QStringLiteral("20"));
@@ -571,14 +559,16 @@ private slots:
         child<QCheckBox>(w, "chkUseWarehouse")->setChecked(true);
         child<QCheckBox>(w, "chkDBBackup")->setChecked(true);
         const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
-        const Sweep s = sweepUntilSaved(
+        const auto s = TestSupport::sweepWriteFaults(
             {"pSetup", "CompanyInfo"}, [w] { click(w, "cmdSave"); },
-            [&] { return mirror == mdThis::SetupValue() && mdThis::ThisCompanyName == "old"; });
+            keeps(
+                mirror, [] { return mdThis::ThisCompanyName == QLatin1String("old"); }, true));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
-        QVERIFY(s.failedRuns >= 20);
+        QVERIFY(s.faults >= 20);
+        QCOMPARE(s.savedAt, s.faults + 1); // only the closing log row failed
         // The refused stock-keeping key has its own warning; every failure one 失败 row.
         QVERIFY(rec.texts().contains("库存管理设置未成功，请稍候再试！"));
-        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='失败'"), s.failedRuns);
+        QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='失败'"), s.faults);
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置'"), 1); // the last, saved run
         QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("new"));
         QCOMPARE(mdThis::SetupValue().station(5).enabled, true);

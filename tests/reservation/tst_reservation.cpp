@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
 #include "frmReservation.h"
@@ -45,22 +46,13 @@ int reservations()
     return value("select count(*) from Reservation").toInt();
 }
 
-// Room types A1 大包厢 (A101-A105) and A2 小包厢 (B201). A101 idle, A102 in
-// use, A103 held by reservation R3, A104 stopped, A105 locked, B201 idle.
+// The small venue at Now0 (14:05:59): type A1 小包 with 101 idle, 102 in
+// use (E1), 103 stopped; type A2 大包 with 201 held by V1 (周先生, arriving
+// 14:35:59, held to 17:05:59), 202 locked until 13:00 (run out), 203 idle.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
-               "values ('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
-               "('A2', '小包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', 3, 'R3', ''), ('t4', 'A104', 'A1', 2, '', ''), "
-               "('t5', 'A105', 'A1', 4, '', '2024-05-31 13:00'), ('t6', 'B201', 'A2', 0, '', '')");
-    ExecuteSQL("insert into Reservation (ReservationID, ReservationTime, CustomerName, CustomerPhone, CustomerNum, "
-               "startTime, endtime, HouseAssortID, HouseID, operatorname, Description) values "
-               "('R3', '2024-05-31 09:00:00', '刘备', '13800000000', 6, '2024-05-31 19:00:00', "
-               "'2024-05-31 20:00:00', 'A1', 't3', '收银员', '生日')");
+    TestSupport::fillVenue(Now0);
+    ExecuteSQL("update The set Other1='2024-05-31 13:00' where theid='R5'");
 }
 
 frmEditReservation *editor(QDialog *d)
@@ -70,8 +62,10 @@ frmEditReservation *editor(QDialog *d)
     return w;
 }
 
-void chooseRoom(frmEditReservation *w, const QString &typeKey, const QString &roomKey)
+// Chooses the room's type, then the room.
+void chooseRoom(frmEditReservation *w, const QString &roomKey)
 {
+    const QString typeKey = value("select AssortID from The where theid=?", {roomKey});
     w->imgcmbAssort->setCurrentIndex(w->imgcmbAssort->findData("K" + typeKey));
     w->imgcmbHouse->setCurrentIndex(w->imgcmbHouse->findData("K" + roomKey));
 }
@@ -121,9 +115,9 @@ private slots:
             frmEditReservation *w = editor(d);
             QCOMPARE(w->windowTitle(), QStringLiteral("预订"));
             QVERIFY(w->OKButton->isVisibleTo(w));
-            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("小包厢"));
-            QCOMPARE(comboTexts(w->imgcmbHouse), QStringList{"B201"});
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("B201"));
+            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包"));
+            QCOMPARE(comboTexts(w->imgcmbHouse), (QStringList{"201", "202", "203"}));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("203"));
             const QDateTime minute(Now0.date(), QTime(14, 5));
             QCOMPARE(w->dtpStartTime->dateTime(), minute);
             QCOMPARE(w->dtpEndTime->dateTime(), minute);
@@ -137,12 +131,12 @@ private slots:
 
             // Another type lists its own rooms, the first chosen.
             w->imgcmbAssort->setCurrentIndex(w->imgcmbAssort->findData("KA1"));
-            QCOMPARE(comboTexts(w->imgcmbHouse), (QStringList{"A101", "A102", "A103", "A104", "A105"}));
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A101"));
+            QCOMPARE(comboTexts(w->imgcmbHouse), (QStringList{"101", "102", "103"}));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("101"));
             checked = true;
         });
         bool isNow = true;
-        QVERIFY(frmEditReservation::Add(isNow, "t6").isEmpty());
+        QVERIFY(frmEditReservation::Add(isNow, "R6").isEmpty());
         QVERIFY(checked);
         QVERIFY(isNow); // nothing saved: as passed in
     }
@@ -205,7 +199,7 @@ private slots:
                 focused = d->focusWidget()->objectName();
         });
         bool isNow = false;
-        const QString key = frmEditReservation::Add(isNow, "t1");
+        const QString key = frmEditReservation::Add(isNow, "R1");
         if (message.isEmpty()) {
             QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
             QVERIFY(!key.isEmpty());
@@ -246,19 +240,19 @@ private slots:
         });
         bool isNow = false;
         QString heldRoom;
-        const QString key = frmEditReservation::Add(isNow, "t1", &heldRoom);
+        const QString key = frmEditReservation::Add(isNow, "R1", &heldRoom);
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QVERIFY(!key.isEmpty());
         QCOMPARE(isNow, hold);
-        QCOMPARE(heldRoom, hold ? QStringLiteral("t1") : QString());
+        QCOMPARE(heldRoom, hold ? QStringLiteral("R1") : QString());
         QCOMPARE(value("select CustomerName || '|' || CustomerPhone || '|' || CustomerNum || '|' || HouseAssortID "
                        "|| '|' || HouseID || '|' || startTime || '|' || endtime || '|' || Description || '|' || "
                        "ReservationTime || '|' || operatorname || '|' || state from Reservation "
                        "where ReservationID=?",
                        {key}),
-                 QStringLiteral("关羽|13912345678|4|A1|t1|2024-05-31 20:30:00|2024-05-31 21:30:00|靠窗|"
+                 QStringLiteral("关羽|13912345678|4|A1|R1|2024-05-31 20:30:00|2024-05-31 21:30:00|靠窗|"
                                 "2024-05-31 14:05:00|管理员|0"));
-        QCOMPARE(roomState("t1"), hold ? "3/" + key : QStringLiteral("0/"));
+        QCOMPARE(roomState("R1"), hold ? "3/" + key : QStringLiteral("0/"));
     }
 
     // Holding a room that is not idle, or that another station took or
@@ -270,19 +264,19 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stateAfter");
-        QTest::newRow("in use") << "t2"
-                                << "" << Taken << "1/E2";
-        QTest::newRow("held by another") << "t3"
-                                         << "" << Taken << "3/R3";
-        QTest::newRow("stopped") << "t4"
+        QTest::newRow("in use") << "R2"
+                                << "" << Taken << "1/E1";
+        QTest::newRow("held by another") << "R4"
+                                         << "" << Taken << "3/V1";
+        QTest::newRow("stopped") << "R3"
                                  << "" << Taken << "2/";
-        QTest::newRow("lock run out") << "t5"
+        QTest::newRow("lock run out") << "R5"
                                       << "" << Taken << "4/";
         QTest::newRow("opened by another station")
-            << "t1"
-            << "update The set State=1, ExpenseID='E9' where theid='t1'" << Taken << "1/E9";
-        QTest::newRow("deleted by another station") << "t1"
-                                                    << "delete from The where theid='t1'" << Gone << "";
+            << "R1"
+            << "update The set State=1, ExpenseID='E9' where theid='R1'" << Taken << "1/E9";
+        QTest::newRow("deleted by another station") << "R1"
+                                                    << "delete from The where theid='R1'" << Gone << "";
     }
 
     void holdRefused()
@@ -328,26 +322,26 @@ private slots:
     // when ticked.
     void editHeld_data()
     {
-        QTest::addColumn<bool>("held"); // R3 holds A103 when the editor opens
+        QTest::addColumn<bool>("held"); // V1 holds 201 when the editor opens
         QTest::addColumn<QString>("room");
         QTest::addColumn<bool>("tick");
-        QTest::addColumn<QString>("oldRoom"); // t3 afterwards
+        QTest::addColumn<QString>("oldRoom"); // 201 afterwards
         QTest::addColumn<QString>("newRoom"); // the chosen room afterwards
         QTest::addColumn<bool>("refused");
-        QTest::newRow("held, moved: the hold moves") << true << "t1" << false << "0/"
-                                                     << "3/R3" << false;
-        QTest::newRow("held, same room") << true << "t3" << false << "3/R3"
-                                         << "3/R3" << false;
-        QTest::newRow("held, moved onto a room in use") << true << "t2" << false << "3/R3"
-                                                        << "1/E2" << true;
-        QTest::newRow("held, moved onto a stopped room") << true << "t4" << false << "3/R3"
+        QTest::newRow("held, moved: the hold moves") << true << "R6" << false << "0/"
+                                                     << "3/V1" << false;
+        QTest::newRow("held, same room") << true << "R4" << false << "3/V1"
+                                         << "3/V1" << false;
+        QTest::newRow("held, moved onto a room in use") << true << "R2" << false << "3/V1"
+                                                        << "1/E1" << true;
+        QTest::newRow("held, moved onto a stopped room") << true << "R3" << false << "3/V1"
                                                          << "2/" << true;
-        QTest::newRow("freed, moved unticked") << false << "t1" << false << "0/R3"
+        QTest::newRow("freed, moved unticked") << false << "R6" << false << "0/V1"
                                                << "0/" << false;
-        QTest::newRow("freed, moved and ticked") << false << "t1" << true << "0/R3"
-                                                 << "3/R3" << false;
-        QTest::newRow("freed, same room ticked") << false << "t3" << true << "3/R3"
-                                                 << "3/R3" << false;
+        QTest::newRow("freed, moved and ticked") << false << "R6" << true << "0/V1"
+                                                 << "3/V1" << false;
+        QTest::newRow("freed, same room ticked") << false << "R4" << true << "3/V1"
+                                                 << "3/V1" << false;
     }
 
     void editHeld()
@@ -359,13 +353,13 @@ private slots:
         QFETCH(QString, newRoom);
         QFETCH(bool, refused);
         if (!held) // freed on the board: the room keeps the reservation's key
-            ExecuteSQL("update The set State=0 where theid='t3'");
+            ExecuteSQL("update The set State=0 where theid='R4'");
         {
             // A previous add left 是 ticked.
             ModalDriver driver;
             driver.on("frmEditReservation", [](QDialog *) {});
             bool isNow = true;
-            frmEditReservation::Add(isNow, "t6");
+            frmEditReservation::Add(isNow, "R6");
         }
         ModalDriver driver;
         MessageRecorder rec;
@@ -374,13 +368,13 @@ private slots:
             frmEditReservation *w = editor(d);
             QCOMPARE(w->chkIsNow->isChecked(), held);
             QCOMPARE(w->chkIsNow->isEnabled(), !held);
-            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("周先生"));
             QCOMPARE(w->txtCustomerNum->text(), QStringLiteral("6"));
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
-            QCOMPARE(w->dtpStartTime->dateTime(), QDateTime(Now0.date(), QTime(19, 0)));
-            QCOMPARE(w->dtpEndTime->dateTime(), QDateTime(Now0.date(), QTime(20, 0)));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("201"));
+            QCOMPARE(w->dtpStartTime->dateTime(), QDateTime(Now0.date(), QTime(14, 35)));
+            QCOMPARE(w->dtpEndTime->dateTime(), QDateTime(Now0.date(), QTime(17, 5)));
             QCOMPARE(w->txtDesc->toPlainText(), QStringLiteral("生日"));
-            chooseRoom(w, "A1", room);
+            chooseRoom(w, room);
             if (!held)
                 w->chkIsNow->setChecked(tick);
             w->txtCustomerName->setText("张飞");
@@ -392,15 +386,15 @@ private slots:
                     focused = d->focusWidget()->objectName();
             }
         });
-        const QString key = frmEditReservation::Edit("R3");
-        QCOMPARE(key, refused ? QString() : QStringLiteral("R3"));
+        const QString key = frmEditReservation::Edit("V1");
+        QCOMPARE(key, refused ? QString() : QStringLiteral("V1"));
         QCOMPARE(rec.texts(), refused ? QStringList{Taken} : QStringList());
         if (refused)
             QCOMPARE(focused, QStringLiteral("imgcmbHouse"));
-        QCOMPARE(roomState("t3"), oldRoom);
+        QCOMPARE(roomState("R4"), oldRoom);
         QCOMPARE(roomState(room), newRoom);
-        QCOMPARE(value("select HouseID || CustomerName from Reservation where ReservationID='R3'"),
-                 refused ? QStringLiteral("t3刘备") : room + "张飞");
+        QCOMPARE(value("select HouseID || CustomerName from Reservation where ReservationID='V1'"),
+                 refused ? QStringLiteral("R4周先生") : room + "张飞");
     }
 
     // A read that fails while the editor loads: its box, then the "Init"
@@ -427,11 +421,11 @@ private slots:
             bool isNow = false;
             QString answer;
             if (mode == "add")
-                answer = frmEditReservation::Add(isNow, "t1");
+                answer = frmEditReservation::Add(isNow, "R1");
             else if (mode == "edit")
-                answer = frmEditReservation::Edit("R3");
+                answer = frmEditReservation::Edit("V1");
             else
-                frmEditReservation::View("R3");
+                frmEditReservation::View("V1");
             ZRmdDbAccess::FailReadAt(0);
             if (rec.shown.isEmpty()) {
                 QCOMPARE(driver.shown, QStringList{"frmEditReservation"}); // every read done: shown
@@ -457,7 +451,7 @@ private slots:
     {
         QTest::addColumn<QString>("editKey");
         QTest::newRow("add held") << "";
-        QTest::newRow("edit moving the hold") << "R3";
+        QTest::newRow("edit moving the hold") << "V1";
     }
 
     void writeFaults()
@@ -468,13 +462,13 @@ private slots:
             ModalDriver driver;
             driver.on("frmEditReservation", [](QDialog *d) {
                 frmEditReservation *w = editor(d);
-                chooseRoom(w, "A2", "t6");
+                chooseRoom(w, "R6");
                 w->chkIsNow->setChecked(true);
                 w->OKButton->click();
             });
             bool isNow = false;
             if (editKey.isEmpty())
-                frmEditReservation::Add(isNow, "t1");
+                frmEditReservation::Add(isNow, "R1");
             else
                 frmEditReservation::Edit(editKey);
         });
@@ -484,7 +478,7 @@ private slots:
         QCOMPARE(rec.shown.size(), sweep.faults);
         QVERIFY(rec.texts().first().contains("SaveData"));
         // The last, whole run saved.
-        QCOMPARE(roomState("t6").left(2), QStringLiteral("3/"));
+        QCOMPARE(roomState("R6").left(2), QStringLiteral("3/"));
     }
 
     // A reservation deleted meanwhile: edit says so at load and stays open;
@@ -499,8 +493,8 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{NotFound});
             editor(d)->OKButton->click();
         });
-        ExecuteSQL("delete from Reservation where ReservationID='R3'");
-        QVERIFY(frmEditReservation::Edit("R3").isEmpty());
+        ExecuteSQL("delete from Reservation where ReservationID='V1'");
+        QVERIFY(frmEditReservation::Edit("V1").isEmpty());
         QVERIFY(stayedOpen);
         QCOMPARE(rec.texts(), (QStringList{NotFound, NotFound}));
         QCOMPARE(reservations(), 0);
@@ -509,11 +503,11 @@ private slots:
         fixture2();
         rec.clear();
         driver.on("frmEditReservation", [&](QDialog *d) {
-            ExecuteSQL("delete from Reservation where ReservationID='R5'");
+            ExecuteSQL("delete from Reservation where ReservationID='V5'");
             editor(d)->OKButton->click();
             QVERIFY(!d->isVisible());
         });
-        QVERIFY(frmEditReservation::Edit("R5").isEmpty());
+        QVERIFY(frmEditReservation::Edit("V5").isEmpty());
         QCOMPARE(rec.texts(), QStringList{NotFound});
         QCOMPARE(reservations(), 0);
     }
@@ -526,12 +520,12 @@ private slots:
         driver.on("frmEditReservation", [&](QDialog *d) {
             frmEditReservation *w = editor(d);
             QVERIFY(!w->OKButton->isVisibleTo(w));
-            QVERIFY(w->chkIsNow->isChecked()); // R3 holds its room
+            QVERIFY(w->chkIsNow->isChecked()); // V1 holds its room
             QCOMPARE(w->txtCustomerPhone->text(), QStringLiteral("13800000000"));
-            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包厢"));
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A103"));
+            QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包"));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("201"));
         });
-        frmEditReservation::View("R3");
+        frmEditReservation::View("V1");
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
     }
@@ -540,7 +534,7 @@ private slots:
     // a save asks for one instead of moving the reservation elsewhere.
     void roomGoneSinceSaved()
     {
-        ExecuteSQL("update Reservation set HouseAssortID='AX' where ReservationID='R3'");
+        ExecuteSQL("update Reservation set HouseAssortID='AX' where ReservationID='V1'");
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmEditReservation", [&](QDialog *d) {
@@ -549,7 +543,7 @@ private slots:
             QCOMPARE(w->imgcmbHouse->currentIndex(), -1);
             w->OKButton->click();
         });
-        QVERIFY(frmEditReservation::Edit("R3").isEmpty());
+        QVERIFY(frmEditReservation::Edit("V1").isEmpty());
         QCOMPARE(rec.texts(), QStringList{"请选择包厢的类型！"});
     }
 
@@ -636,10 +630,10 @@ private slots:
                  (QStringList{"距离时间", "预订时间", "预订人", "联系电话", "顾客人数", "预抵时间", "保留时间",
                               "包厢类型", "手牌编号", "登记人", "备注"}));
         QCOMPARE(w.lvwThis->itemCount(), 1);
-        QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("KR3"));
+        QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("KV1"));
         QCOMPARE(w.lvwThis->texts(0),
-                 (QStringList{"5小时", "2024-05-31 09:00", "刘备", "13800000000", "6", "2024-05-31 19:00",
-                              "2024-05-31 20:00", "大包厢", "A103", "收银员", "生日"}));
+                 (QStringList{"0小时", "2024-05-30 14:05", "周先生", "13800000000", "6", "2024-05-31 14:35",
+                              "2024-05-31 17:05", "大包", "201", "收银员", "生日"}));
     }
 
     // Cancel and delete ask nothing and leave the room held; without a
@@ -667,13 +661,13 @@ private slots:
 
         w.lvwThis->selectRow(-1);
         b->click();
-        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+        QCOMPARE(value("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
 
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='C010'");
         w.lvwThis->selectRow(0);
         b->click();
         QCOMPARE(rec.texts(), QStringList{NoRight});
-        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+        QCOMPARE(value("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
         ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C010'");
 
         rec.clear();
@@ -687,9 +681,9 @@ private slots:
         w.lvwThis->selectRow(0);
         b->click();
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(value("select state from Reservation where ReservationID='R3'"), after);
+        QCOMPARE(value("select state from Reservation where ReservationID='V1'"), after);
         QCOMPARE(w.lvwThis->itemCount(), 0);
-        QCOMPARE(roomState("t3"), QStringLiteral("3/R3"));
+        QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
     }
 
     // New and edit go through the editor and reload the list after a save only.
@@ -719,7 +713,7 @@ private slots:
         driver.on("frmEditReservation", [](QDialog *d) {
             frmEditReservation *w = editor(d);
             QCOMPARE(w->formMode(), frmEditReservation::FormMode::Edit);
-            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("周先生"));
             w->txtCustomerName->setText("黄忠");
             w->OKButton->click();
         });
@@ -735,7 +729,7 @@ private:
     void fixture2()
     {
         ExecuteSQL("insert into Reservation (ReservationID, startTime, endtime, HouseAssortID, HouseID, CustomerNum) "
-                   "values ('R5', '2024-05-31 19:00:00', '2024-05-31 20:00:00', 'A1', 't1', 2)");
+                   "values ('V5', '2024-05-31 19:00:00', '2024-05-31 20:00:00', 'A1', 'R1', 2)");
     }
 };
 

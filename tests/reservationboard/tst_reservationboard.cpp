@@ -5,6 +5,7 @@
 #include "MainCommands.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
 #include "frmEditReservation.h"
 #include "frmExpenseAmalgamate.h"
 #include "frmMain.h"
@@ -34,23 +35,13 @@ QString roomState(const QString &theID)
     return GetFirstValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
 }
 
-// Tab 大包厢: A101 idle, A102 in use (E2), A103 held by R3, A104 idle;
-// tab 小包厢: B201 idle.
+// The small venue at Now0 with 103 back in service: on tab 小包 101 idle,
+// 102 in use (E1), 103 idle; on tab 大包 201 held by V1 (周先生), 202
+// locked, 203 idle.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
-               "values ('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
-               "('A2', '小包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 0, '', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', 3, 'R3', ''), ('t4', 'A104', 'A1', 0, '', ''), "
-               "('t6', 'B201', 'A2', 0, '', '')");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-               "values ('E2', 't2', '2024-05-31 12:00:00', 1, 'P1', 1)");
-    ExecuteSQL("insert into Reservation (ReservationID, CustomerName, CustomerNum, startTime, endtime, "
-               "HouseAssortID, HouseID) values ('R3', '刘备', 6, '2024-05-31 19:00:00', '2024-05-31 20:00:00', "
-               "'A1', 't3')");
+    TestSupport::fillVenue(Now0);
+    ExecuteSQL("update The set State=0 where theid='R3'");
 }
 
 frmEditReservation *editor(QDialog *d)
@@ -119,15 +110,15 @@ private slots:
     {
         QTest::addColumn<QString>("room"); // chosen in the editor ("" cancels)
         QTest::addColumn<bool>("hold");
-        QTest::addColumn<QString>("a104"); // A104's item afterwards; K is the new key
-        QTest::addColumn<QString>("a101");
-        QTest::newRow("held now") << "t4" << true << "Reservation/预定/K/K"
+        QTest::addColumn<QString>("selected"); // 103's item afterwards; K is the new key
+        QTest::addColumn<QString>("other"); // 101's
+        QTest::newRow("held now") << "R3" << true << "Reservation/预定/K/K"
                                   << "Common/空闲//";
-        QTest::newRow("saved without hold") << "t4" << false << "Common/空闲//"
+        QTest::newRow("saved without hold") << "R3" << false << "Common/空闲//"
                                             << "Common/空闲//";
         QTest::newRow("cancelled") << "" << false << "Common/空闲//"
                                    << "Common/空闲//";
-        QTest::newRow("another room held") << "t1" << true << "Common/空闲//"
+        QTest::newRow("another room held") << "R1" << true << "Common/空闲//"
                                            << "Reservation/预定/K/K";
     }
 
@@ -135,20 +126,20 @@ private slots:
     {
         QFETCH(QString, room);
         QFETCH(bool, hold);
-        QFETCH(QString, a104);
-        QFETCH(QString, a101);
-        selectRoom("A104");
+        QFETCH(QString, selected);
+        QFETCH(QString, other);
+        selectRoom("103");
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmEditReservation", [&](QDialog *d) {
             frmEditReservation *w = editor(d);
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A104"));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("103"));
             QVERIFY(!w->chkIsNow->isChecked());
             // Another station adds a room that sorts first; the refresh
             // timer rebuilds the list, every item moving down a row.
-            ExecuteSQL("insert into The (theid, theCode, AssortID, State) values ('t0', 'A100', 'A1', 0)");
+            ExecuteSQL("insert into The (theid, theCode, AssortID, State) values ('R0', '100', 'A1', 0)");
             m->RefreshNow();
-            QCOMPARE(rowOf("A100"), 0);
+            QCOMPARE(rowOf("100"), 0);
             if (room.isEmpty())
                 return;
             w->imgcmbHouse->setCurrentIndex(w->imgcmbHouse->findData("K" + room));
@@ -157,14 +148,14 @@ private slots:
         });
         QVERIFY(MainCommands::Run("DoReservation"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        const QString key = GetFirstValue("select ReservationID from Reservation where ReservationID <> 'R3'");
+        const QString key = GetFirstValue("select ReservationID from Reservation where ReservationID <> 'V1'");
         QCOMPARE(key.isEmpty(), room.isEmpty());
-        QCOMPARE(itemText("A104"), QString(a104).replace("K", key));
-        QCOMPARE(itemText("A101"), QString(a101).replace("K", key));
+        QCOMPARE(itemText("103"), QString(selected).replace("K", key));
+        QCOMPARE(itemText("101"), QString(other).replace("K", key));
         if (hold)
             QCOMPARE(roomState(room), "3/" + key);
-        if (hold && room == "t4") {
-            QCOMPARE(selectedCode(), QStringLiteral("A104"));
+        if (hold && room == "R3") {
+            QCOMPARE(selectedCode(), QStringLiteral("103"));
             QVERIFY(m->Action("mnuReservationView")->isEnabled());
             QVERIFY(!m->Action("mnuReservation")->isEnabled());
         }
@@ -174,20 +165,20 @@ private slots:
     // room in use the editor refuses to hold it.
     void doReservationOnRoomInUse()
     {
-        selectRoom("A102");
+        selectRoom("102");
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmEditReservation", [&](QDialog *d) {
             frmEditReservation *w = editor(d);
-            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("A102"));
+            QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("102"));
             w->chkIsNow->setChecked(true);
             w->OKButton->click();
         });
         QVERIFY(MainCommands::RunWord("doreservation"));
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QCOMPARE(rec.texts(), QStringList{frmEditReservation::RoomTakenText});
-        QCOMPARE(roomState("t2"), QStringLiteral("1/E2"));
-        QCOMPARE(itemText("A102"), QStringLiteral("Use/使用/E2/E2"));
+        QCOMPARE(roomState("R2"), QStringLiteral("1/E1"));
+        QCOMPARE(itemText("102"), QStringLiteral("Use/使用/E1/E1"));
     }
 
     // 取消预订 frees the room only: the reservation and the room's key of it
@@ -199,14 +190,14 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("item");
         QTest::newRow("held") << ""
-                              << "0/R3"
-                              << "Common/空闲/R3/R3";
-        QTest::newRow("opened meanwhile") << "update The set State=1, ExpenseID='E2' where theid='t3'"
-                                          << "1/E2"
-                                          << "Use/使用/E2/E2";
-        QTest::newRow("freed meanwhile") << "update The set State=0 where theid='t3'"
-                                         << "0/R3"
-                                         << "Common/空闲/R3/R3";
+                              << "0/V1"
+                              << "Common/空闲/V1/V1";
+        QTest::newRow("opened meanwhile") << "update The set State=1, ExpenseID='E1' where theid='R4'"
+                                          << "1/E1"
+                                          << "Use/使用/E1/E1";
+        QTest::newRow("freed meanwhile") << "update The set State=0 where theid='R4'"
+                                         << "0/V1"
+                                         << "Common/空闲/V1/V1";
     }
 
     void cancelReservation()
@@ -214,15 +205,15 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, state);
         QFETCH(QString, item);
-        selectRoom("A103");
+        selectRoom("201");
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         MessageRecorder rec;
         QVERIFY(MainCommands::Run("CancelReservation"));
         QCOMPARE(rec.texts(), meanwhile.isEmpty() ? QStringList() : QStringList{Changed});
-        QCOMPARE(roomState("t3"), state);
-        QCOMPARE(itemText("A103"), item);
-        QCOMPARE(GetFirstValue("select state from Reservation where ReservationID='R3'"), QStringLiteral("0"));
+        QCOMPARE(roomState("R4"), state);
+        QCOMPARE(itemText("201"), item);
+        QCOMPARE(GetFirstValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
     }
 
     // Each reservation command checks its right before anything else.
@@ -242,30 +233,30 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, right);
-        selectRoom("A103");
+        selectRoom("201");
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
         ModalDriver driver;
         MessageRecorder rec;
         QVERIFY(MainCommands::Run(command));
         QCOMPARE(rec.texts(), QStringList{NoRight});
         QVERIFY(driver.shown.isEmpty());
-        QCOMPARE(roomState("t3"), QStringLiteral("3/R3"));
+        QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
     }
 
     // 查看预订 shows the room's reservation and changes nothing.
     void viewReservation()
     {
-        selectRoom("A103");
+        selectRoom("201");
         ModalDriver driver;
         driver.on("frmEditReservation", [](QDialog *d) {
             frmEditReservation *w = editor(d);
             QCOMPARE(w->formMode(), frmEditReservation::FormMode::View);
-            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("刘备"));
+            QCOMPARE(w->txtCustomerName->text(), QStringLiteral("周先生"));
         });
         QVERIFY(MainCommands::Run("ViewReservation"));
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QVERIFY(driver.unanswered.isEmpty());
-        QCOMPARE(itemText("A103"), QStringLiteral("Reservation/预定/R3/R3"));
+        QCOMPARE(itemText("201"), QStringLiteral("Reservation/预定/V1/V1"));
     }
 
     // The list opens without a right and, closed, brings the board back to
@@ -274,7 +265,7 @@ private slots:
     {
         ExecuteSQL("update Puissance set isHave=0");
         m->CTabThis->setCurrentIndex(1);
-        QCOMPARE(selectedCode(), QStringLiteral("B201"));
+        QCOMPARE(selectedCode(), QStringLiteral("201"));
         ModalDriver driver;
         driver.on("frmReservation", [](QDialog *d) {
             auto *w = qobject_cast<frmReservation *>(d);
@@ -285,7 +276,7 @@ private slots:
         QVERIFY(MainCommands::RunToolbarKey("Reservation"));
         QCOMPARE(driver.shown, QStringList{"frmReservation"});
         QCOMPARE(m->CTabThis->currentIndex(), 0);
-        QCOMPARE(selectedCode(), QStringLiteral("A101"));
+        QCOMPARE(selectedCode(), QStringLiteral("101"));
     }
 
     // 并台 and closing the reservation list bring the board back to its first
@@ -295,10 +286,10 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("clicked");
-        QTest::newRow("list, a later room of the first tab") << "ShowReservationList" << 0 << "A104";
-        QTest::newRow("list, another tab") << "ShowReservationList" << 1 << "B201";
-        QTest::newRow("merge, a later room of the first tab") << "DoExpenseAmalgamate" << 0 << "A103";
-        QTest::newRow("merge, another tab") << "DoExpenseAmalgamate" << 1 << "B201";
+        QTest::newRow("list, a later room of the first tab") << "ShowReservationList" << 0 << "103";
+        QTest::newRow("list, another tab") << "ShowReservationList" << 1 << "203";
+        QTest::newRow("merge, a later room of the first tab") << "DoExpenseAmalgamate" << 0 << "103";
+        QTest::newRow("merge, another tab") << "DoExpenseAmalgamate" << 1 << "203";
     }
 
     void rebuiltOnTheFirstRoom()
@@ -306,10 +297,10 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, tab);
         QFETCH(QString, clicked);
-        // A second bill in use, for the merge: A104 into A102.
-        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='t4'");
+        // A second bill in use, for the merge: 103 into 102.
+        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R3'");
         ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-                   "values ('E4', 't4', '2024-05-31 13:00:00', 1, 'P1', 1)");
+                   "values ('E4', 'R3', '2024-05-31 13:00:00', 1, 'P1', 1)");
         m->RefreshBoard(0);
         m->CTabThis->setCurrentIndex(tab);
         clickRoom(clicked);
@@ -320,8 +311,8 @@ private slots:
         driver.on("frmReservation", [](QDialog *) {});
         driver.on("frmExpenseAmalgamate", [&](QDialog *d) {
             auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
-            w->txt1->setText("A104");
-            w->txt2->setText("A102");
+            w->txt1->setText("103");
+            w->txt2->setText("102");
             w->OKButton->click();
             merged = !w->isVisible();
         });
@@ -330,10 +321,10 @@ private slots:
         QCOMPARE(driver.shown.size(), 1);
         if (command == "DoExpenseAmalgamate") {
             QVERIFY2(merged, qPrintable(rec.texts().join('|')));
-            QCOMPARE(roomState("t4"), QStringLiteral("0/"));
+            QCOMPARE(roomState("R3"), QStringLiteral("0/"));
         }
         QCOMPARE(m->CTabThis->currentIndex(), 0);
-        QCOMPARE(selectedCode(), QStringLiteral("A101"));
+        QCOMPARE(selectedCode(), QStringLiteral("101"));
         QCOMPARE(m->lvwThis->selectedRow(), 0);
     }
 };

@@ -6,6 +6,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
 #include "frmMain.h"
 
 #include <QTest>
@@ -20,19 +21,15 @@ namespace {
 
 const QString Probe = QStringLiteral("DoCloseHouse"); // a room command with right D003
 
+// The small venue (101 idle, 102 in use with E1, 103 stopped on the first
+// tab; 201 held first on the second) and the bills the commands open.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) "
-               "values ('P1', '标准计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
-               "('A2', '小包厢', 'P1')");
-    for (const char *bill : {"E2", "E4", "E9"})
+    TestSupport::fillVenue();
+    for (const char *bill : {"E4", "E9"})
         ExecuteSQL("insert into Expense (ExpenseID, OpenTime, State, PayLevelID, payLevelType) "
                    "values (?, '2024-05-31 18:00:00', 1, 'P1', 1)",
                    {QString::fromLatin1(bill)});
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
-               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E2'), ('t3', 'A103', 'A1', 3, 'R3'), "
-               "('t4', 'B201', 'A2', 0, '')");
 }
 
 QString selectedCode(frmMain *m)
@@ -87,14 +84,14 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_ran.isEmpty());
 
-        QVERIFY(m_board->select("A102"));
+        QVERIFY(m_board->select("102"));
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m_ran.size(), 1);
-        QCOMPARE(m_ran.first().key, QStringLiteral("Kt2"));
-        QCOMPARE(m_ran.first().theID, QStringLiteral("t2"));
-        QCOMPARE(m_ran.first().tag, QStringLiteral("E2"));
+        QCOMPARE(m_ran.first().key, QStringLiteral("KR2"));
+        QCOMPARE(m_ran.first().theID, QStringLiteral("R2"));
+        QCOMPARE(m_ran.first().tag, QStringLiteral("E1"));
         QCOMPARE(m_ran.first().iconKey, QStringLiteral("Use"));
-        QCOMPARE(m_ran.first().code, QStringLiteral("A102"));
+        QCOMPARE(m_ran.first().code, QStringLiteral("102"));
     }
 
     // The board rebuilt while the window is open selects the first room; the
@@ -106,19 +103,19 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("id");
-        QTest::newRow("opened") << "A103" << BoardUpdate::InUse("E9") << "Use"
+        QTest::newRow("opened") << "103" << BoardUpdate::InUse("E9") << "Use"
                                 << "使用"
                                 << "E9";
-        QTest::newRow("checked out, locked") << "A102" << BoardUpdate::Locked() << "Lock"
+        QTest::newRow("checked out, locked") << "102" << BoardUpdate::Locked() << "Lock"
                                              << "锁定"
                                              << "";
-        QTest::newRow("checked out, idle") << "A102" << BoardUpdate::Idle() << "Common"
+        QTest::newRow("checked out, idle") << "102" << BoardUpdate::Idle() << "Common"
                                            << "空闲"
                                            << "";
-        QTest::newRow("stopped keeps its id") << "A103" << BoardUpdate::Stopped("R3") << "Stop"
+        QTest::newRow("stopped keeps its id") << "103" << BoardUpdate::Stopped("R3") << "Stop"
                                               << "停用"
                                               << "R3";
-        QTest::newRow("held") << "A103" << BoardUpdate::Held("R7") << "Reservation"
+        QTest::newRow("held") << "103" << BoardUpdate::Held("R7") << "Reservation"
                               << "预定"
                               << "R7";
     }
@@ -162,12 +159,12 @@ private slots:
             m->RefreshBoard(0);
             return BoardUpdate::InUse("E9");
         });
-        QVERIFY(m_board->select("A103"));
+        QVERIFY(m_board->select("103"));
         QVERIFY(MainCommands::Run(Probe));
-        QCOMPARE(m_board->row("A103"), -1);
-        QCOMPARE(selectedCode(m), QStringLiteral("A101"));
-        QCOMPARE(m_board->item("A101").iconKey, QStringLiteral("Common"));
-        applied = RoomCommand::Apply(FixedRoom{"Kt3", "t3", "", "Reservation", "A103"}, BoardUpdate::InUse("E9"));
+        QCOMPARE(m_board->row("103"), -1);
+        QCOMPARE(selectedCode(m), QStringLiteral("101"));
+        QCOMPARE(m_board->item("101").iconKey, QStringLiteral("Common"));
+        applied = RoomCommand::Apply(FixedRoom{"KR3", "R3", "", "Stop", "103"}, BoardUpdate::InUse("E9"));
         QVERIFY(!applied);
     }
 
@@ -175,12 +172,12 @@ private slots:
     void reloadAndRebuild()
     {
         m->CTabThis->setCurrentIndex(1);
-        QCOMPARE(selectedCode(m), QStringLiteral("B201"));
-        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='t4'");
+        QCOMPARE(selectedCode(m), QStringLiteral("201"));
+        ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R4'");
         RoomCommand::RegisterRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m->CTabThis->currentIndex(), 1);
-        QCOMPARE(m_board->item("B201").iconKey, QStringLiteral("Use"));
+        QCOMPARE(m_board->item("201").iconKey, QStringLiteral("Use"));
 
         // A board command runs without a selected room and rebuilds on the first tab.
         int runs = 0;
@@ -192,7 +189,7 @@ private slots:
         QVERIFY(MainCommands::Run(QStringLiteral("ShowReservationList")));
         QCOMPARE(runs, 1);
         QCOMPARE(m->CTabThis->currentIndex(), 0);
-        QCOMPARE(selectedCode(m), QStringLiteral("A101"));
+        QCOMPARE(selectedCode(m), QStringLiteral("101"));
     }
 
     // Without the main window nothing is fixed and nothing runs.

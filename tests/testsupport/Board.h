@@ -93,14 +93,22 @@ public:
         return at < 0 ? BoardItem() : frmMain::instance()->lvwThis->item(at);
     }
 
-    // Selects the room as a click would and brings the commands' states up
-    // to date; false when the room is not on the board.
+    // Selects the room as a click would, on its room type's tab when the
+    // current one does not show it, and brings the commands' states up to
+    // date; false when the room is not on the board.
     bool select(const QString &code)
     {
-        const int at = row(code);
-        if (at < 0)
-            return false;
         frmMain *m = frmMain::instance();
+        if (!m)
+            return false;
+        const int shown = m->CTabThis->currentIndex();
+        for (int tab = 0; row(code) < 0 && tab < m->CTabThis->count(); ++tab)
+            m->CTabThis->setCurrentIndex(tab);
+        const int at = row(code);
+        if (at < 0) {
+            m->CTabThis->setCurrentIndex(shown);
+            return false;
+        }
         m->lvwThis->selectRow(at);
         m->SetOperateState();
         return true;

@@ -109,7 +109,8 @@ QString TableSnapshot::differences(const TableSnapshot &other) const
     return out.join(QLatin1Char('\n'));
 }
 
-FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save)
+FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save,
+                            const FaultSweepOptions &options)
 {
     FaultSweep sweep;
     const TableSnapshot before(tables);
@@ -124,14 +125,24 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
         ZRmdDbAccess::FailWriteAt(0);
         if (writes < n)
             break;
-        ++sweep.faults;
         if (ZRmdDbAccess::InTransaction()) {
             sweep.problems << QStringLiteral("write %1 failed: a transaction was left open").arg(n);
             ZRmdDbAccess::RollbackTrans();
         }
         const TableSnapshot after(tables);
+        // Nothing ran after the failed write: it was the last, the log row.
+        if (after != before && options.lastWriteMayFail && writes == n) {
+            sweep.savedAt = n;
+            break;
+        }
+        ++sweep.faults;
         if (after != before)
             sweep.problems << QStringLiteral("write %1 failed: %2").arg(n).arg(before.differences(after));
+        if (options.failedRunCheck) {
+            const QString changed = options.failedRunCheck();
+            if (!changed.isEmpty())
+                sweep.problems << QStringLiteral("write %1 failed: %2").arg(n).arg(changed);
+        }
     }
     return sweep;
 }

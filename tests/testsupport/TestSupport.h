@@ -75,8 +75,22 @@ struct FaultSweep
 {
     int faults = 0; // failed runs checked
     QStringList problems; // one line per run that left something behind
+    int savedAt = 0; // with lastWriteMayFail: the run whose failed last write let the save through
 };
-FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save);
+struct FaultSweepOptions
+{
+    // Run after every failed run: what it got wrong beyond the tables, such
+    // as values held in memory (a window's fields, the settings copy) that
+    // changed although the rows did not, or the save's own answer; empty
+    // when nothing.
+    std::function<QString()> failedRunCheck;
+    // The save's last write is an operation-log row whose failure must not
+    // stop the save: the run with that write failing may go through, and it
+    // ends the sweep (the save cannot run again from the state before).
+    bool lastWriteMayFail = false;
+};
+FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void()> &save,
+                            const FaultSweepOptions &options = {});
 
 // A temporary program folder (AppPath set to it) holding a fresh database
 // created from the schema and opened as the current connection.

@@ -104,6 +104,7 @@ void rooms(const QDateTime &now)
                {"HouseAssortID", "A2"},
                {"HouseID", "R4"},
                {"operatorname", "收银员"},
+               {"Description", "生日"},
                {"state", 0}});
 }
 

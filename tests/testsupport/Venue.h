@@ -16,6 +16,9 @@ namespace TestSupport {
 // Rooms, one per state: "R1" 101 idle, "R2" 102 in use (bill "E1"), "R3" 103
 //   stopped, "R4" 201 held for reservation "V1", "R5" 202 locked until an
 //   hour after now, "R6" 203 idle with waiter "M1".
+// Reservation "V1": 周先生 13800000000, 6 guests, "生日", booked a day
+//   before now, arriving half an hour after now, held until three hours
+//   after, room type A2, room R4, taken by 收银员.
 // Waiters: "M1" 张三 (active), "M2" 李四 (left: state 1).
 // Goods types: "T1" 酒水 (discounted, kitchen station 1), "T2" 小吃 (not for
 //   member discount). Goods: "W1" 啤酒 10 yuan, cost 4, 24 in stock; "W2"
