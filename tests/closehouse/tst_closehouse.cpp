@@ -241,6 +241,7 @@ private slots:
     void enterOnTheFocusedButton();
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
+    void typingKeepsTheTypedText();
 };
 
 void tst_CloseHouse::init()
@@ -1165,6 +1166,34 @@ void tst_CloseHouse::couponAboveTheAmountToSettle()
     QCOMPARE(m(billValue("E1", "freepay")), m("26"));
     QCOMPARE(m(billValue("E1", "CashPay")), Money());
     QCOMPARE(m(billValue("E1", "Income")), m("-19"));
+}
+
+// The boxes follow each key, and the box being typed in keeps what was typed:
+// "80." stays so that the next key makes it 80.5. Due 100: 结算 80.5 takes
+// 19.5 off (8.05 tenths); cash 100.25 gives 19.75 back.
+void tst_CloseHouse::typingKeepsTheTypedText()
+{
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        w->chkPrint->setChecked(false);
+        mouseClick(box(w, "txtOughtMoney"));
+        box(w, "txtOughtMoney")->selectAll();
+        type("80.5");
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("80.5"));
+        QCOMPARE(box(w, "txtNoMoney")->text(), QStringLiteral("19.5"));
+        QCOMPARE(box(w, "txtDiscount")->text(), QStringLiteral("8.05"));
+        mouseClick(box(w, "txtFactPay"));
+        box(w, "txtFactPay")->selectAll();
+        type("100.25");
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("100.25"));
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("19.75"));
+        clickEnabled(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(m(billValue("E1", "factpay")), m("80.5"));
+    QCOMPARE(m(billValue("E1", "NoMoney")), m("19.5"));
+    QCOMPARE(m(billValue("E1", "CashPay")), m("80.5"));
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)
