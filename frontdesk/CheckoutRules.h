@@ -9,7 +9,8 @@
 
 // The money rules of checkout, kept apart from the window so they can be
 // checked without one: the amount due and its rounding setting, discount and
-// change, the operator's allowance, the close-time allowance, the member
+// change, the amounts of one checkout as a state and the faults of its
+// payments, the operator's allowance, the close-time allowance, the member
 // discount and card part, and the bill columns a save writes for each kind.
 namespace CheckoutRules {
 

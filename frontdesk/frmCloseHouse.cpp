@@ -457,8 +457,10 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
             show(e, QString());
         return;
     }
-    show(txtExpenseMoney, PlainText(amounts.due));
-    show(txtOughtMoney, PlainText(amounts.settle));
+    // Without a chosen bill there is no amount due to show.
+    const bool billShown = !m_billKey.isEmpty();
+    show(txtExpenseMoney, billShown ? PlainText(amounts.due) : QString());
+    show(txtOughtMoney, billShown ? PlainText(amounts.settle) : QString());
     show(txtNoMoney, PlainText(amounts.discount));
     show(txtDiscount, DiscountTenths(amounts.due, amounts.settle));
     // A payment box keeps the text the state was read from, even one the
