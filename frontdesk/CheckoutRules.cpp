@@ -1,5 +1,7 @@
 #include "CheckoutRules.h"
 
+#include "Utils.h"
+
 #include <cmath>
 
 namespace CheckoutRules {
@@ -129,6 +131,95 @@ Money MemberOught(Money amount, double factor, Money excluded)
 Money ProposedCardPart(Money settle, Money balance)
 {
     return settle >= balance ? balance : settle;
+}
+
+Payment ReadPayment(const QString &text)
+{
+    Payment p;
+    p.amount = BoxAmount(text);
+    p.number = ZRmdCommon::IsNumeric(text);
+    Money unused;
+    p.inRange = Money::readEntry(text, unused) != Money::Read::OutOfRange;
+    return p;
+}
+
+Payment PaymentOf(Money amount)
+{
+    Payment p;
+    p.amount = amount;
+    return p;
+}
+
+namespace {
+
+State inStep(State s)
+{
+    s.discount = DiscountAmount(s.due, s.settle);
+    s.change = Change(s.card.amount, s.cash.amount, s.coupon.amount, s.settle);
+    return s;
+}
+
+} // namespace
+
+State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat)
+{
+    State s;
+    s.goods = goods;
+    s.roomCharge = roomCharge;
+    s.due = AmountDue(goods, roomCharge, payMoneyFormat);
+    return WithSettle(s, s.due);
+}
+
+State WithSettle(State s, Money settle)
+{
+    s.settle = settle;
+    return WithoutPayments(s);
+}
+
+State WithCard(State s, Payment card)
+{
+    s.card = card;
+    return inStep(s);
+}
+
+State WithCoupon(State s, Payment coupon)
+{
+    s.coupon = coupon;
+    return inStep(s);
+}
+
+State WithCash(State s, Payment cash)
+{
+    s.cash = cash;
+    return inStep(s);
+}
+
+State WithoutPayments(State s)
+{
+    s.card = s.coupon = s.cash = PaymentOf(Money());
+    return inStep(s);
+}
+
+bool HasPayments(const State &s)
+{
+    return s.card.amount > Money() || s.coupon.amount > Money() || s.cash.amount > Money();
+}
+
+PaymentFault FirstPaymentFault(const State &s, Money balance)
+{
+    if (!s.cash.number || !s.cash.inRange || s.cash.amount < Money())
+        return PaymentFault::Cash;
+    if (!s.coupon.inRange || s.coupon.amount < Money())
+        return PaymentFault::Coupon;
+    if (!s.card.number || !s.card.inRange || s.card.amount < Money())
+        return PaymentFault::Card;
+    if (s.card.amount > balance)
+        return PaymentFault::CardAboveBalance;
+    if (s.card.amount > s.settle)
+        return PaymentFault::CardAboveSettle;
+    if (s.settle > s.cash.amount + s.card.amount + s.coupon.amount)
+        return PaymentFault::Short;
+    return PaymentFault::None;
 }
 
 Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)

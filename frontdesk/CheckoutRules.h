@@ -9,7 +9,8 @@
 
 // The money rules of checkout, kept apart from the window so they can be
 // checked without one: the amount due and its rounding setting, discount and
-// change, the operator's allowance, the close-time allowance, the member
+// change, the amounts of one checkout as a state and the faults of its
+// payments, the operator's allowance, the close-time allowance, the member
 // discount and card part, and the bill columns a save writes for each kind.
 namespace CheckoutRules {
 
@@ -76,6 +77,57 @@ Money MemberSettle(Money amount, const QString &payMoneyFormat);
 // The card part the password step proposes: the balance when the amount to
 // settle is at least the balance, else the amount to settle.
 Money ProposedCardPart(Money settle, Money balance);
+
+// A payment box's text, read once when it changes: the amount it counts
+// for, and whether the whole text is a number the box takes.
+struct Payment
+{
+    Money amount;
+    bool number = true; // the whole text reads as a number (an empty one does not)
+    bool inRange = true; // not past what an amount box takes
+};
+Payment ReadPayment(const QString &text);
+Payment PaymentOf(Money amount);
+
+// The amounts of one checkout as the window shows them. Changed only
+// through the functions below, which keep the discount and the change in
+// step with what was entered.
+struct State
+{
+    Money goods; // goods money of the bill
+    Money roomCharge;
+    Money due; // goods + room charge, rounded by "PayMoneyFormat"
+    Money settle; // 结算
+    Money discount; // due - settle
+    Payment card;
+    Payment coupon;
+    Payment cash;
+    Money change; // as Change() counts it
+};
+
+// A bill just loaded: 结算 is the amount due and nothing is paid yet.
+State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat);
+// A new 结算, typed or the member's price: the payments start again at 0.
+State WithSettle(State state, Money settle);
+State WithCard(State state, Payment card);
+State WithCoupon(State state, Payment coupon);
+State WithCash(State state, Payment cash);
+// Free and on-account saves take no payments.
+State WithoutPayments(State state);
+bool HasPayments(const State &state);
+
+// The first thing wrong with the payments of a paid save, in the order the
+// cashier is told. The password check comes between the coupon and the card.
+enum class PaymentFault {
+    None,
+    Cash, // not a number, negative or too large
+    Coupon, // negative or too large
+    Card, // not a number, negative or too large
+    CardAboveBalance,
+    CardAboveSettle, // the card pays no change
+    Short, // cash + card + coupon below 结算
+};
+PaymentFault FirstPaymentFault(const State &state, Money balance);
 
 // What the boxes hold at a save.
 struct Entry

@@ -252,13 +252,12 @@ void frmCloseHouse::buildLayout()
 
 void frmCloseHouse::wireEvents()
 {
-    connect(txtOughtMoney, &QLineEdit::textChanged, this, [this] { settleChanged(); });
+    // The window writes its boxes with their signals blocked: what arrives
+    // here was typed, or set from outside.
+    connect(txtOughtMoney, &QLineEdit::textChanged, this, [this](const QString &text) { settleTyped(text); });
     for (QLineEdit *e : {txtChongzhiD, txtFreePay, txtFactPay})
-        connect(e, &QLineEdit::textChanged, this, [this] { paymentsChanged(); });
-    connect(dtpCloseTime, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!m_loading)
-            OKButton->setEnabled(false);
-    });
+        connect(e, &QLineEdit::textChanged, this, [this, e](const QString &text) { paymentTyped(e, text); });
+    connect(dtpCloseTime, &QDateTimeEdit::dateTimeChanged, this, [this] { OKButton->setEnabled(false); });
     connect(cmdcal, &QPushButton::clicked, this, [this] { cmdcal_Click(); });
     connect(cmdPayAfter, &QPushButton::clicked, this, [this] { cmdPayAfter_Click(); });
     connect(cmdFreeMoney, &QPushButton::clicked, this, [this] { cmdFreeMoney_Click(); });
@@ -296,10 +295,11 @@ bool frmCloseHouse::Edit(const QString &expenseID)
     if (ctbThis->indexOf(fraPayAfter) >= 0)
         ctbThis->removeTab(ctbThis->indexOf(fraPayAfter));
     fraPayAfter->hide();
-    m_loading = true;
     m_startCloseTime = toMinute(Clock::now());
-    dtpCloseTime->setDateTime(m_startCloseTime);
-    m_loading = false;
+    {
+        const QSignalBlocker quiet(dtpCloseTime);
+        dtpCloseTime->setDateTime(m_startCloseTime);
+    }
     dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
     return EditorBase::Edit(expenseID);
 }
@@ -314,10 +314,11 @@ bool frmCloseHouse::DoPayAfter()
     if (ctbThis->indexOf(fraPayAfter) < 0)
         ctbThis->addTab(fraPayAfter, QStringLiteral("挂帐单据"));
     ctbThis->setCurrentWidget(fraPayAfter);
-    m_loading = true;
     m_startCloseTime = toMinute(Clock::now());
-    dtpCloseTime->setDateTime(m_startCloseTime);
-    m_loading = false;
+    {
+        const QSignalBlocker quiet(dtpCloseTime);
+        dtpCloseTime->setDateTime(m_startCloseTime);
+    }
     dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
     clearBill();
     return EditorBase::Add();
@@ -351,24 +352,23 @@ bool frmCloseHouse::loadBill()
     if (!bill.isValid() || bill.isEmpty())
         return false;
     bill.moveFirst();
-    m_goodsMoney = goods;
-    m_roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room;
+    const Money roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room;
     // A room charge that cannot be computed blocks the checkout; a settlement
     // uses the stored charge and is never blocked.
     m_chargeFailed = !settling && room == mdRoomCharge::FailedCharge();
     m_theID = bill.text(QStringLiteral("theid"));
 
-    m_loading = true;
     if (settling) {
         const QDateTime closed = bill.dateTime(QStringLiteral("CloseTime"));
         m_startCloseTime = closed.isValid() ? toMinute(closed) : m_startCloseTime;
+        const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
     lblID->setText(m_billKey);
     lblMarkerCode->setText(bill.text(QStringLiteral("markerCode")));
     lblHouse->setText(bill.text(QStringLiteral("TheCode")));
-    lblExpenseMoney->setText(m_goodsMoney.toString(2));
-    lblHouseMoney->setText(m_chargeFailed ? QString() : m_roomCharge.toString(2));
+    lblExpenseMoney->setText(goods.toString(2));
+    lblHouseMoney->setText(m_chargeFailed ? QString() : roomCharge.toString(2));
     txtjzr->setText(bill.text(QStringLiteral("jzr")));
     lblCustomerNum->setText(bill.text(QStringLiteral("CustomerNum")));
     lblDesc->setText(bill.text(QStringLiteral("Description")));
@@ -388,21 +388,11 @@ bool frmCloseHouse::loadBill()
     }
     txtCustomerCode->setText(code);
     chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
-    m_loading = false;
 
     m_goodsCost = fExpense().GetProcurePriceByID(m_billKey);
-    if (m_chargeFailed) {
-        for (QLineEdit *e :
-             {txtExpenseMoney, txtOughtMoney, txtDiscount, txtNoMoney, txtChongzhiD, txtFreePay, txtFactPay, txtTemp})
-            e->clear();
+    setAmounts(Opened(goods, roomCharge, payMoneyFormat()));
+    if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
-        return true;
-    }
-    const Money due = AmountDue(m_goodsMoney, m_roomCharge, payMoneyFormat());
-    txtExpenseMoney->setText(PlainText(due));
-    txtOughtMoney->setText(txtExpenseMoney->text());
-    settleChanged(); // also when the text did not change
-    setPaymentsZero();
     return true;
 }
 
@@ -411,19 +401,20 @@ void frmCloseHouse::clearBill()
     m_billKey.clear();
     m_member = MemberCards::Member();
     m_lookedUpCode.clear();
-    m_loading = true;
+    m_amounts = State();
     txtMemberName->clear();
     lblSetupName->clear();
     lblchongzhi->setText(QStringLiteral("0"));
     lblMemberDiscount->clear();
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
-                         txtjzr, txtCloseDesc, txtTemp})
+                         txtjzr, txtCloseDesc, txtTemp}) {
+        const QSignalBlocker quiet(e);
         e->clear();
+    }
     for (QLabel *l : {lblMarkerCode, lblID, lblHouse, lblPayLevelName, lblAssortName, lblOpenTime, lblExpendtime,
                       lblCustomerNum, lblHouseMoney, lblExpenseMoney, lblDesc})
         l->clear();
     lvwDetail->clearItems();
-    m_loading = false;
     cmdFreeMoney->setEnabled(false);
     OKButton->setEnabled(false);
 }
@@ -449,34 +440,59 @@ void frmCloseHouse::focusOnEntry()
 
 // ---- Amounts -------------------------------------------------------------------
 
-void frmCloseHouse::setPaymentsZero()
+void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
 {
-    for (QLineEdit *e : {txtFactPay, txtChongzhiD, txtFreePay})
-        e->setText(QStringLiteral("0"));
-}
-
-void frmCloseHouse::settleChanged()
-{
-    if (m_loading)
+    m_amounts = amounts;
+    const auto show = [typedIn](QLineEdit *box, const QString &text) {
+        // The box being typed in keeps the cashier's text ("12." stays).
+        if (box == typedIn || box->text() == text)
+            return;
+        const QSignalBlocker quiet(box);
+        box->setText(text);
+    };
+    if (m_chargeFailed) {
+        // Nothing to settle: the boxes stay empty.
+        for (QLineEdit *e :
+             {txtExpenseMoney, txtOughtMoney, txtDiscount, txtNoMoney, txtChongzhiD, txtFreePay, txtFactPay, txtTemp})
+            show(e, QString());
         return;
-    const Money due = BoxAmount(txtExpenseMoney->text());
-    const Money settle = BoxAmount(txtOughtMoney->text());
-    txtNoMoney->setText(PlainText(DiscountAmount(due, settle)));
-    txtDiscount->setText(DiscountTenths(due, settle));
-    setPaymentsZero();
-    paymentsChanged();
-}
-
-void frmCloseHouse::paymentsChanged()
-{
-    if (m_loading)
-        return;
-    const Money change = Change(BoxAmount(txtChongzhiD->text()), BoxAmount(txtFactPay->text()),
-                                BoxAmount(txtFreePay->text()), BoxAmount(txtOughtMoney->text()));
-    txtTemp->setText(ChangeText(change));
+    }
+    // Without a chosen bill there is no amount due to show.
+    const bool billShown = !m_billKey.isEmpty();
+    show(txtExpenseMoney, billShown ? PlainText(amounts.due) : QString());
+    show(txtOughtMoney, billShown ? PlainText(amounts.settle) : QString());
+    show(txtNoMoney, PlainText(amounts.discount));
+    show(txtDiscount, DiscountTenths(amounts.due, amounts.settle));
+    // A payment box keeps the text the state was read from, even one the
+    // save will refuse.
+    const auto showPayment = [&](QLineEdit *box, const Payment &payment) {
+        const Payment held = ReadPayment(box->text());
+        if (held.amount != payment.amount || held.number != payment.number || held.inRange != payment.inRange)
+            show(box, PlainText(payment.amount));
+    };
+    showPayment(txtChongzhiD, amounts.card);
+    showPayment(txtFreePay, amounts.coupon);
+    showPayment(txtFactPay, amounts.cash);
+    show(txtTemp, ChangeText(amounts.change));
     QPalette p = txtTemp->palette();
-    p.setColor(QPalette::Text, ChangeColor(change));
+    p.setColor(QPalette::Text, ChangeColor(amounts.change));
     txtTemp->setPalette(p);
+}
+
+void frmCloseHouse::settleTyped(const QString &text)
+{
+    setAmounts(WithSettle(m_amounts, BoxAmount(text)), txtOughtMoney);
+}
+
+void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
+{
+    const Payment entered = ReadPayment(text);
+    if (box == txtChongzhiD)
+        setAmounts(WithCard(m_amounts, entered), box);
+    else if (box == txtFreePay)
+        setAmounts(WithCoupon(m_amounts, entered), box);
+    else
+        setAmounts(WithCash(m_amounts, entered), box);
 }
 
 void frmCloseHouse::checkAllowance()
@@ -484,8 +500,7 @@ void frmCloseHouse::checkAllowance()
     if (m_inAllowance || m_billKey.isEmpty())
         return;
     const double factor = memberTaken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
-    if (!ExceedsAllowance(BoxAmount(txtExpenseMoney->text()), factor, BoxAmount(txtOughtMoney->text()),
-                          mdPuissance::ThisOperatorDiscount))
+    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, mdPuissance::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
     m_inAllowance = true;
@@ -495,6 +510,11 @@ void frmCloseHouse::checkAllowance()
 }
 
 // ---- Member panel ----------------------------------------------------------------
+
+Money frmCloseHouse::shownBalance() const
+{
+    return m_member.found ? m_member.balance : Money();
+}
 
 bool frmCloseHouse::memberTaken() const
 {
@@ -523,8 +543,7 @@ void frmCloseHouse::LoadMember()
 {
     m_member = MemberCards::Member();
     clearMemberPanel();
-    txtOughtMoney->setText(txtExpenseMoney->text());
-    settleChanged();
+    setAmounts(WithSettle(m_amounts, m_amounts.due)); // the member price undone
     const QString code = txtCustomerCode->text();
     m_lookedUpCode = code;
     if (code.trimmed().isEmpty())
@@ -548,12 +567,10 @@ void frmCloseHouse::LoadMember()
     txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
     lblSetupName->setText(found.levelName);
     lblchongzhi->setText(PlainText(found.balance));
-    if (!m_billKey.isEmpty() && !txtExpenseMoney->text().isEmpty()) {
-        const Money ought = GetMemberOught(BoxAmount(txtExpenseMoney->text()), found.discount);
-        txtOughtMoney->setText(PlainText(MemberSettle(ought, payMoneyFormat())));
-        settleChanged();
+    if (!m_billKey.isEmpty() && !m_chargeFailed) {
+        const Money ought = GetMemberOught(m_amounts.due, found.discount);
+        setAmounts(WithSettle(m_amounts, MemberSettle(ought, payMoneyFormat())));
     }
-    setPaymentsZero();
 }
 
 void frmCloseHouse::PasswordEntered()
@@ -564,9 +581,7 @@ void frmCloseHouse::PasswordEntered()
     }
     if (MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text())) {
         focusNextChild();
-        const Money settle = BoxAmount(txtOughtMoney->text());
-        const Money balance = BoxAmount(lblchongzhi->text());
-        txtChongzhiD->setText(settle >= balance ? lblchongzhi->text() : txtOughtMoney->text());
+        setAmounts(WithCard(m_amounts, PaymentOf(ProposedCardPart(m_amounts.settle, shownBalance()))));
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
@@ -618,11 +633,9 @@ void frmCloseHouse::cmdPayAfter_Click()
 {
     if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(QStringLiteral("D008")))
         return;
-    for (QLineEdit *e : {txtChongzhiD, txtFreePay, txtFactPay}) {
-        if (BoxAmount(e->text()) > Money()) {
-            Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
-            return;
-        }
+    if (HasPayments(m_amounts)) {
+        Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
+        return;
     }
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行挂帐处理吗？"), QMessageBox::No))
         return;
@@ -639,36 +652,35 @@ bool frmCloseHouse::CheckData()
     if (m_kind == Bills::OnAccount && txtjzr->text().trimmed().isEmpty())
         return failCheck(txtjzr, QStringLiteral("挂帐时需输入结帐人！"), QMessageBox::Critical);
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
-        setPaymentsZero();
+        setAmounts(WithoutPayments(m_amounts));
     } else {
-        // An amount past what a box takes would read as 0.
-        const auto pastEntry = [](const QString &text) {
-            Money unused;
-            return Money::readEntry(text, unused) == Money::Read::OutOfRange;
-        };
-        if (!ZRmdCommon::IsNumeric(txtFactPay->text()) || BoxAmount(txtFactPay->text()) < Money()
-            || pastEntry(txtFactPay->text()))
+        const PaymentFault fault = FirstPaymentFault(m_amounts, shownBalance());
+        if (fault == PaymentFault::Cash)
             return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
-        if (BoxAmount(txtFreePay->text()) < Money() || pastEntry(txtFreePay->text()))
+        if (fault == PaymentFault::Coupon)
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
         if (memberTaken() && !MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()))
             return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
-        if (!ZRmdCommon::IsNumeric(txtChongzhiD->text()) || BoxAmount(txtChongzhiD->text()) < Money()
-            || pastEntry(txtChongzhiD->text()))
+        switch (fault) {
+        case PaymentFault::Card:
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
-        if (BoxAmount(txtChongzhiD->text()) > BoxAmount(lblchongzhi->text()))
+        case PaymentFault::CardAboveBalance:
             return failCheck(txtChongzhiD, CardTooLowText);
-        // The card pays no change: it pays at most the amount to settle.
-        if (BoxAmount(txtChongzhiD->text()) > BoxAmount(txtOughtMoney->text()))
+        case PaymentFault::CardAboveSettle:
             return failCheck(txtChongzhiD, QStringLiteral("储卡支付金额不能大于结算金额，请重新输入！"));
-        if (BoxAmount(txtOughtMoney->text())
-            > BoxAmount(txtFactPay->text()) + BoxAmount(txtChongzhiD->text()) + BoxAmount(txtFreePay->text()))
+        case PaymentFault::Short:
             return failCheck(txtFactPay,
                              QStringLiteral("实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！"));
+        default:
+            break;
+        }
     }
     if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, mdPuissance::ThisOperatorCloseTimeSet)) {
         Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
-        dtpCloseTime->setDateTime(m_startCloseTime);
+        {
+            const QSignalBlocker quiet(dtpCloseTime);
+            dtpCloseTime->setDateTime(m_startCloseTime);
+        }
         dtpCloseTime->setFocus();
         OKButton->setEnabled(false);
         return false;
@@ -693,13 +705,13 @@ QString frmCloseHouse::StoreData()
     e.closeOperator = mdPuissance::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
-    e.roomCharge = m_roomCharge;
-    e.due = BoxAmount(txtExpenseMoney->text());
-    e.discount = BoxAmount(txtNoMoney->text());
-    e.settle = BoxAmount(txtOughtMoney->text());
-    e.card = BoxAmount(txtChongzhiD->text());
-    e.coupon = BoxAmount(txtFreePay->text());
-    e.cash = BoxAmount(txtFactPay->text());
+    e.roomCharge = m_amounts.roomCharge;
+    e.due = m_amounts.due;
+    e.discount = m_amounts.discount;
+    e.settle = m_amounts.settle;
+    e.card = m_amounts.card.amount;
+    e.coupon = m_amounts.coupon.amount;
+    e.cash = m_amounts.cash.amount;
     e.goodsCost = m_goodsCost;
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
         r.memberCode = m_member.code;
@@ -792,8 +804,7 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return EditorBase::eventFilter(watched, event);
-        const bool lookup = watched == txtCustomerCode && !m_loading && isVisible()
-            && txtCustomerCode->text() != m_lookedUpCode;
+        const bool lookup = watched == txtCustomerCode && isVisible() && txtCustomerCode->text() != m_lookedUpCode;
         const bool allowance = watched == txtOughtMoney && isVisible();
         if (lookup || allowance) {
             // The box takes its own leave first: afterwards it would drop the

@@ -2,6 +2,7 @@
 
 #include "Bills.h"
 #include "CheckoutData.h"
+#include "CheckoutRules.h"
 #include "EditorBase.h"
 #include "MemberCards.h"
 #include "Money.h"
@@ -115,10 +116,11 @@ private:
     void clearBill();
     void clearMemberPanel();
     bool loadBill();
-    void settleChanged();
-    void paymentsChanged();
+    void settleTyped(const QString &text);
+    void paymentTyped(QLineEdit *box, const QString &text);
+    void setAmounts(const CheckoutRules::State &amounts, const QLineEdit *typedIn = nullptr);
     void checkAllowance();
-    void setPaymentsZero();
+    Money shownBalance() const;
     Money GetMemberOught(Money money, double factor);
     bool memberTaken() const;
     void focusOnEntry();
@@ -126,8 +128,8 @@ private:
     CheckoutData::Mode m_mode = CheckoutData::Mode::Checkout;
     QString m_billKey;
     QString m_theID;
-    Money m_goodsMoney;
-    Money m_roomCharge;
+    // The amounts shown; a box's text is read into it once, as it changes.
+    CheckoutRules::State m_amounts;
     Money m_goodsCost;
     bool m_chargeFailed = false;
     Bills::Settlement m_kind = Bills::Paid;
@@ -138,7 +140,6 @@ private:
     QString m_lookedUpCode;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;
-    bool m_loading = false;
     bool m_inAllowance = false;
     QString m_printError;
 };

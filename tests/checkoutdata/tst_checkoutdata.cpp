@@ -1,4 +1,5 @@
 #include "CheckoutData.h"
+#include "CheckoutFixture.h"
 #include "DbAccess.h"
 #include "RoomStates.h"
 #include "TestMain.h"
@@ -24,54 +25,12 @@ Money m(const QString &text)
 const QDateTime Now(QDate(2024, 5, 1), QTime(21, 55, 20));
 const QStringList Tables{"Expense", "The", "Member"};
 
-// Room R1 (101) in use with bill E1: a beer 2 x 12 (cost 4.5) and a fruit
-// plate 30 of a type members pay in full. Member M1 (gold 0.8, a point per
-// 10) holds 100 on the card; M2 is stopped. Bill P is on account.
+// Bill E1 on room R1, opened before Now: room charge 46, goods 54 (cost
+// 19), 30 of it in goods members pay in full. Member M1 (gold 0.8, a point
+// per 10) holds 100 on the card; M2 is stopped. Bill P is on account.
 void fixture()
 {
-    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isNomember", 0}});
-    InsertRow("WareType", {{"WareTypeID", "T2"}, {"isNomember", 1}});
-    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"ProcurePrice", 4.5}});
-    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"ProcurePrice", 10}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "E1"}});
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"theid", "R1"}, {"State", 1}, {"OpenTime", "2024-05-01 20:00:00"}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D1"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W1"},
-               {"num", 2},
-               {"Price", 12},
-               {"oughtMoney", 24},
-               {"Income", 15}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D2"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W2"},
-               {"num", 1},
-               {"Price", 30},
-               {"oughtMoney", 30},
-               {"Income", 20}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D3"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W2"},
-               {"num", 1},
-               {"Price", 30},
-               {"oughtMoney", 30},
-               {"isDel", 1}});
-    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"discount", 0.8}, {"StepValue", 10}});
-    InsertRow("Member",
-              {{"MemberCode", "M1"}, {"SetupID", "GOLD"}, {"chongzhi", 100}, {"MemberValue", 0}, {"sumValue", 0}});
-    InsertRow("Member", {{"MemberCode", "M2"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
-    InsertRow("Expense",
-              {{"ExpenseID", "P"},
-               {"theid", "R9"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "张三"},
-               {"OpenTime", "2024-04-01 20:00:00"},
-               {"ExpenseMoney", 50},
-               {"theMoney", 80}});
+    TestSupport::fillCheckout(QDateTime(QDate(2024, 5, 1), QTime(20, 0)));
 }
 
 CheckoutData::SaveRequest request(Bills::Settlement kind)
@@ -171,8 +130,9 @@ void tst_CheckoutData::onAccountBills()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
     QCOMPARE(got, bills);
+    // 10 + 90 + 20.5
     if (search.isEmpty())
-        QCOMPARE(CheckoutData::SumOf(rs, "ExpenseMoney"), m("80.5"));
+        QCOMPARE(CheckoutData::SumOf(rs, "ExpenseMoney"), m("120.5"));
 }
 
 void tst_CheckoutData::paidCheckout()
@@ -262,7 +222,8 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    InsertRow("The", {{"theid", "R9"}, {"theCode", "109"}, {"State", 1}, {"ExpenseID", "OTHER"}});
+    // The room of the bill on account holds another bill by now.
+    ExecuteSQL("UPDATE The SET State = 1, ExpenseID = 'OTHER' WHERE theid = 'R9'");
     CheckoutData::SaveRequest r = request(Bills::Paid);
     r.mode = CheckoutData::Mode::Settlement;
     r.expenseID = "P";

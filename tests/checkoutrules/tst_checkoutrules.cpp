@@ -13,6 +13,14 @@ Money m(const QString &text)
 
 const QDateTime Start(QDate(2024, 5, 1), QTime(21, 55));
 
+// The amounts of a state in one line, to compare with a worked-out line.
+QString described(const State &s)
+{
+    return QStringLiteral("due %1 settle %2 discount %3 card %4 coupon %5 cash %6 change %7")
+        .arg(PlainText(s.due), PlainText(s.settle), PlainText(s.discount), PlainText(s.card.amount),
+             PlainText(s.coupon.amount), PlainText(s.cash.amount), PlainText(s.change));
+}
+
 } // namespace
 
 class tst_CheckoutRules : public QObject
@@ -41,6 +49,10 @@ private slots:
     void columnsByKind();
     void couponCountsUpToWhatIsLeft_data();
     void couponCountsUpToWhatIsLeft();
+    void stateAfterEdits_data();
+    void stateAfterEdits();
+    void paymentFaults_data();
+    void paymentFaults();
 };
 
 void tst_CheckoutRules::amountDue_data()
@@ -515,6 +527,139 @@ void tst_CheckoutRules::couponCountsUpToWhatIsLeft()
     QCOMPARE(c.cashPay, m(cashpay));
     QCOMPARE(c.cardPay, m(card));
     QCOMPARE(c.income, m(income));
+}
+
+// A bill of goods 54 and room charge 46 (due 100), then the cashier's edits
+// in order, each "box=text".
+void tst_CheckoutRules::stateAfterEdits_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("amounts");
+    QTest::newRow("opened") << QStringList{} << "due 100 settle 100 discount 0 card 0 coupon 0 cash 0 change -100";
+    QTest::newRow("cash over") << QStringList{"cash=120"}
+                               << "due 100 settle 100 discount 0 card 0 coupon 0 cash 120 change 20";
+    QTest::newRow("new settle clears the payments")
+        << QStringList{"cash=50", "card=20", "settle=80"}
+        << "due 100 settle 80 discount 20 card 0 coupon 0 cash 0 change -80";
+    QTest::newRow("settle then cash") << QStringList{"settle=80", "cash=100"}
+                                      << "due 100 settle 80 discount 20 card 0 coupon 0 cash 100 change 20";
+    QTest::newRow("settle above due") << QStringList{"settle=120.5"}
+                                      << "due 100 settle 120.5 discount -20.5 card 0 coupon 0 cash 0 change -120.5";
+    QTest::newRow("card, coupon and cash") << QStringList{"settle=86", "card=30", "coupon=6", "cash=60"}
+                                           << "due 100 settle 86 discount 14 card 30 coupon 6 cash 60 change 10";
+    // 结算 26: a coupon of 30 counts 26, so the cash all comes back.
+    QTest::newRow("coupon only up to what is left")
+        << QStringList{"settle=26", "coupon=30", "cash=10"}
+        << "due 100 settle 26 discount 74 card 0 coupon 30 cash 10 change 10";
+    // The card leaves 16 of 86: a coupon of 20 counts 16.
+    QTest::newRow("coupon after the card") << QStringList{"settle=86", "card=70", "coupon=20"}
+                                           << "due 100 settle 86 discount 14 card 70 coupon 20 cash 0 change 0";
+    // The card counts only up to 结算: no change from the card.
+    QTest::newRow("card above settle") << QStringList{"settle=50", "card=60"}
+                                       << "due 100 settle 50 discount 50 card 60 coupon 0 cash 0 change 0";
+    QTest::newRow("text after the number")
+        << QStringList{"cash=12abc"} << "due 100 settle 100 discount 0 card 0 coupon 0 cash 12 change -88";
+    QTest::newRow("payments dropped") << QStringList{"card=10", "cash=100", "none"}
+                                      << "due 100 settle 100 discount 0 card 0 coupon 0 cash 0 change -100";
+}
+
+void tst_CheckoutRules::stateAfterEdits()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, amounts);
+    State s = Opened(m("54"), m("46"), "0");
+    for (const QString &edit : edits) {
+        const QString box = edit.section('=', 0, 0);
+        const QString text = edit.section('=', 1);
+        if (box == "settle")
+            s = WithSettle(s, BoxAmount(text));
+        else if (box == "card")
+            s = WithCard(s, ReadPayment(text));
+        else if (box == "coupon")
+            s = WithCoupon(s, ReadPayment(text));
+        else if (box == "cash")
+            s = WithCash(s, ReadPayment(text));
+        else if (box == "none")
+            s = WithoutPayments(s);
+        else
+            QFAIL(qPrintable("no such box: " + box));
+    }
+    QCOMPARE(described(s), amounts);
+}
+
+// 结算 86 and a balance of 100 on the card; the payments as typed.
+void tst_CheckoutRules::paymentFaults_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("coupon");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<int>("fault");
+    using F = PaymentFault;
+    QTest::newRow("paid in full") << "30"
+                                  << "6"
+                                  << "50" << int(F::None);
+    QTest::newRow("cash over") << "0"
+                               << "0"
+                               << "100" << int(F::None);
+    QTest::newRow("coupon text counts 0") << "30"
+                                          << "abc"
+                                          << "56" << int(F::None);
+    QTest::newRow("cash empty") << "0"
+                                << "0"
+                                << "" << int(F::Cash);
+    QTest::newRow("cash not a number") << "0"
+                                       << "0"
+                                       << "12abc" << int(F::Cash);
+    QTest::newRow("negative cash") << "0"
+                                   << "0"
+                                   << "-5" << int(F::Cash);
+    QTest::newRow("cash too large") << "0"
+                                    << "0"
+                                    << "99999999999999999999" << int(F::Cash);
+    QTest::newRow("negative coupon") << "0"
+                                     << "-5"
+                                     << "100" << int(F::Coupon);
+    QTest::newRow("coupon too large") << "0"
+                                      << "12345e13"
+                                      << "100" << int(F::Coupon);
+    QTest::newRow("card not a number") << "x"
+                                       << "0"
+                                       << "100" << int(F::Card);
+    QTest::newRow("card too large") << "1e400"
+                                    << "0"
+                                    << "100" << int(F::Card);
+    QTest::newRow("cash told before card") << "x"
+                                           << "0"
+                                           << "x" << int(F::Cash);
+    QTest::newRow("card above balance") << "100.01"
+                                        << "0"
+                                        << "0" << int(F::CardAboveBalance);
+    QTest::newRow("card above settle") << "90"
+                                       << "0"
+                                       << "0" << int(F::CardAboveSettle);
+    QTest::newRow("card exactly settle") << "86"
+                                         << "0"
+                                         << "0" << int(F::None);
+    QTest::newRow("one fen short") << "30"
+                                   << "6"
+                                   << "49.99" << int(F::Short);
+    // A coupon above what is left still pays nothing beyond 结算.
+    QTest::newRow("coupon covers the rest") << "80"
+                                            << "30"
+                                            << "0" << int(F::None);
+}
+
+void tst_CheckoutRules::paymentFaults()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, coupon);
+    QFETCH(QString, cash);
+    QFETCH(int, fault);
+    State s = WithSettle(Opened(m("54"), m("46"), "0"), m("86"));
+    s = WithCard(s, ReadPayment(card));
+    s = WithCoupon(s, ReadPayment(coupon));
+    s = WithCash(s, ReadPayment(cash));
+    QCOMPARE(int(FirstPaymentFault(s, m("100"))), fault);
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Bills.h"
+#include "CheckoutFixture.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
@@ -41,100 +42,6 @@ using TestSupport::clickEnabled;
 Money m(const QString &text)
 {
     return Money::fromText(text);
-}
-
-// Room R1 (101) in use with bill E1, opened an hour ago on a buy-out plan of
-// 46 for the whole day: room charge 46, goods 24 (beer, cost 9) + 30 (fruit
-// plate of a type members pay in full, cost 10): due 100. Members: M1 gold
-// (0.8, a point per 10, password "123", 100 on the card), M2 stopped, M3 of a
-// deleted level. Bill P (room R9) was put on account by 张三.
-void fixture()
-{
-    InsertRow("PayLevel",
-              {{"PayLevelID", "P1"},
-               {"PayLevelName", "买断"},
-               {"payType", 0},
-               {"start1", 0},
-               {"end1", 24},
-               {"Pricea1", 24},
-               {"MinMoneyA1", 46},
-               {"Unit", 60},
-               {"AfterTime", 0}});
-    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
-    InsertRow("The", {{"theid", "R9"}, {"theCode", "109"}, {"AssortID", "A1"}, {"State", 0}, {"ExpenseID", ""}});
-    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isNomember", 0}});
-    InsertRow("WareType", {{"WareTypeID", "T2"}, {"isNomember", 1}});
-    InsertRow("Ware",
-              {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4.5}});
-    InsertRow("Ware",
-              {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 30}, {"ProcurePrice", 10}});
-    const QString opened = toDbText(QDateTime::currentDateTime().addSecs(-3600));
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"},
-               {"theid", "R1"},
-               {"State", 1},
-               {"OpenTime", opened},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 0},
-               {"CustomerNum", 3},
-               {"markerCode", "A-7"}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D1"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W1"},
-               {"num", 2},
-               {"Price", 12},
-               {"ExpenseMoney", 24},
-               {"oughtMoney", 24},
-               {"Income", 15},
-               {"ExpenseTime", opened}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D2"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W2"},
-               {"num", 1},
-               {"Price", 30},
-               {"ExpenseMoney", 30},
-               {"oughtMoney", 30},
-               {"Income", 20},
-               {"ExpenseTime", opened}});
-    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
-    InsertRow("Member",
-              {{"MemberCode", "M1"},
-               {"MemberName", "张三"},
-               {"SetupID", "GOLD"},
-               {"chongzhi", 100},
-               {"MemberValue", 0},
-               {"sumValue", 0}});
-    InsertRow("Member",
-              {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
-    InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
-    InsertRow("MemberSetup", {{"SetupID", "ODD"}, {"SetupName", "银卡"}, {"discount", 0.9175}, {"StepValue", 10}});
-    InsertRow("Member", {{"MemberCode", "M4"}, {"MemberName", "赵六"}, {"SetupID", "ODD"}, {"chongzhi", 0}});
-    QVERIFY(MemberCards::SetPassword("M1", "123"));
-    InsertRow("Expense",
-              {{"ExpenseID", "P"},
-               {"theid", "R9"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "张三"},
-               {"OpenTime", "2024-04-01 20:00:00"},
-               {"CloseTime", "2024-04-01 23:00:00"},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 0},
-               {"oughtMoney", 90},
-               {"ExpenseMoney", 90},
-               {"theMoney", 80}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "PD1"},
-               {"ExpenseID", "P"},
-               {"wareID", "W1"},
-               {"num", 1},
-               {"Price", 10},
-               {"ExpenseMoney", 10},
-               {"oughtMoney", 10},
-               {"Income", 5}});
 }
 
 QLineEdit *box(QDialog *w, const char *name)
@@ -241,12 +148,14 @@ private slots:
     void enterOnTheFocusedButton();
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
+    void typingKeepsTheTypedText();
 };
 
 void tst_CloseHouse::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    fixture();
+    // Bill E1 opened an hour ago: due 100, of it 30 in goods members pay in full.
+    TestSupport::fillCheckout(QDateTime::currentDateTime().addSecs(-3600));
     mdThis::SetSetupValue({});
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
     mdPuissance::ThisOperatorID = "ph158";
@@ -1165,6 +1074,34 @@ void tst_CloseHouse::couponAboveTheAmountToSettle()
     QCOMPARE(m(billValue("E1", "freepay")), m("26"));
     QCOMPARE(m(billValue("E1", "CashPay")), Money());
     QCOMPARE(m(billValue("E1", "Income")), m("-19"));
+}
+
+// The boxes follow each key, and the box being typed in keeps what was typed:
+// "80." stays so that the next key makes it 80.5. Due 100: 结算 80.5 takes
+// 19.5 off (8.05 tenths); cash 100.25 gives 19.75 back.
+void tst_CloseHouse::typingKeepsTheTypedText()
+{
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        activate(w);
+        w->chkPrint->setChecked(false);
+        mouseClick(box(w, "txtOughtMoney"));
+        box(w, "txtOughtMoney")->selectAll();
+        type("80.5");
+        QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("80.5"));
+        QCOMPARE(box(w, "txtNoMoney")->text(), QStringLiteral("19.5"));
+        QCOMPARE(box(w, "txtDiscount")->text(), QStringLiteral("8.05"));
+        mouseClick(box(w, "txtFactPay"));
+        box(w, "txtFactPay")->selectAll();
+        type("100.25");
+        QCOMPARE(box(w, "txtFactPay")->text(), QStringLiteral("100.25"));
+        QCOMPARE(box(w, "txtTemp")->text(), QStringLiteral("19.75"));
+        clickEnabled(w, "OKButton");
+    });
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(m(billValue("E1", "factpay")), m("80.5"));
+    QCOMPARE(m(billValue("E1", "NoMoney")), m("19.5"));
+    QCOMPARE(m(billValue("E1", "CashPay")), m("80.5"));
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)
