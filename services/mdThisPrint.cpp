@@ -9,11 +9,11 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "RoomCharge.h"
+#include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "fExpense.h"
-#include "fThe.h"
 
 #include <QDateTime>
 
@@ -394,11 +394,14 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
         BillTexts t;
-        RecordSet the = fThe().GetLinkByID(bill.text(QStringLiteral("theid")));
-        if (the.isValid() && !the.isEmpty()) {
-            the.moveFirst();
-            t.room = the.text(QStringLiteral("AssortName")) + QStringLiteral("-") + the.text(QStringLiteral("TheCode"));
+        std::optional<RoomStates::RoomRow> room;
+        try {
+            room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
+        } catch (const DbError &) {
+            // The failed read has shown its box; the bill prints without its room.
         }
+        if (room)
+            t.room = room->assortName + QStringLiteral("-") + room->theCode;
         const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
         if (!isFinal) {
             t.expendTime = mdThisSql::GetExpendTime(openTime, now);
