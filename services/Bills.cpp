@@ -132,14 +132,11 @@ AddedLine AddLine(const NewLine &line)
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT wareID, num FROM ExpenseDetail WHERE DetailID = ?"), Params{detailID});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The bill line could not be read"));
-    const QString wareID = rs.isEmpty() ? QString() : rs.value(QStringLiteral("wareID")).toString();
-    if (wareID.isEmpty())
+    const std::optional<LineRow> line = FindLine(detailID);
+    if (!line || line->wareID.isEmpty())
         return DeleteResult::Missing;
-    const Quantity num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
+    const QString wareID = line->wareID;
+    const Quantity num = line->num;
 
     JoinedTransaction transaction;
     QString sql = QStringLiteral("DELETE FROM ExpenseDetail WHERE DetailID = ? AND EXISTS (SELECT 1 FROM Expense e "

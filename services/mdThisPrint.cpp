@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
@@ -185,16 +186,17 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     QString waiter;
     if (!isOutsale) {
         lines.moveFirst();
-        RecordSet bill = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT employeeID, employeeName FROM Expense WHERE ExpenseID = ?"),
-            Params{lines.text(QStringLiteral("ExpenseID"))});
-        requireValid(bill, QStringLiteral("帐单"));
-        if (bill.isEmpty()) {
+        std::optional<Bills::BillRow> bill;
+        try {
+            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
+        } catch (const DbError &) {
+            throw ReportError(QStringLiteral("无法读取帐单。"));
+        }
+        if (!bill) {
             warn(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
             return;
         }
-        bill.moveFirst();
-        waiter = bill.text(QStringLiteral("employeeName"));
+        waiter = bill->employeeName;
     }
 
     QStringList failed;
