@@ -198,43 +198,46 @@ MoveResult MoveTo(const Move &m)
 MergeResult Merge(const Merging &m)
 {
     JoinedTransaction transaction;
-    const auto read = [](const QString &sql, const QString &key) {
-        const RecordSet rs = ZRmdDbAccess::GetRecordSet(sql, Params{key});
-        if (!rs.isValid())
-            throw DbError(-1, QStringLiteral("The bills could not be read"));
-        return rs;
+    const auto roomInUse = [](const QString &code) {
+        std::optional<RoomStates::RoomRow> room = RoomStates::FindRoomByCode(code);
+        if (room && room->state != RoomStates::InUse)
+            room.reset();
+        return room;
     };
-    const QString roomInUse = QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?");
-    const QString openBill = QStringLiteral(
-        "SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE State = 1 AND ExpenseID = ?");
+    const auto openBill = [](const QString &expenseID) {
+        std::optional<BillRow> bill = FindBill(expenseID);
+        if (bill && bill->state != BillOpen)
+            bill.reset();
+        return bill;
+    };
 
-    const RecordSet merged = read(roomInUse, m.mergedCode);
-    if (merged.isEmpty())
+    const std::optional<RoomStates::RoomRow> merged = roomInUse(m.mergedCode);
+    if (!merged)
         return MergeResult::MergedRoomNotInUse;
-    const QString mergedBill = merged.value(QStringLiteral("ExpenseID")).toString();
+    const QString mergedBill = merged->expenseID;
     // Its room charge was worked out for this bill only.
     if (mergedBill != m.mergedBill)
         return MergeResult::MergedRoomNotInUse;
     // Freed first, so the same number typed twice finds no receiving room.
-    if (!RoomStates::Free(merged.value(QStringLiteral("theid")).toString(), mergedBill))
+    if (!RoomStates::Free(merged->theID, mergedBill))
         return MergeResult::MergedRoomNotInUse;
-    const RecordSet receiving = read(roomInUse, m.receivingCode);
-    if (receiving.isEmpty())
+    const std::optional<RoomStates::RoomRow> receiving = roomInUse(m.receivingCode);
+    if (!receiving)
         return MergeResult::ReceivingRoomNotInUse;
-    const QString receivingBill = receiving.value(QStringLiteral("ExpenseID")).toString();
+    const QString receivingBill = receiving->expenseID;
 
-    const RecordSet from = read(openBill, mergedBill);
-    if (from.isEmpty())
+    const std::optional<BillRow> from = openBill(mergedBill);
+    if (!from)
         return MergeResult::MergedRoomNotInUse;
-    const RecordSet into = read(openBill, receivingBill);
-    if (into.isEmpty())
+    const std::optional<BillRow> into = openBill(receivingBill);
+    if (!into)
         return MergeResult::ReceivingRoomNotInUse;
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
-    const Money oldMoney = into.money(QStringLiteral("oldMoney")) + m.mergedRoomCharge;
-    const Money startMoney = into.money(QStringLiteral("StartMoney")) + from.money(QStringLiteral("StartMoney"));
-    const qint64 guests = into.integer(QStringLiteral("CustomerNum")) + from.integer(QStringLiteral("CustomerNum"));
+    const Money oldMoney = into->oldMoney + m.mergedRoomCharge;
+    const Money startMoney = into->startMoney + from->startMoney;
+    const qint64 guests = into->customerNum + from->customerNum;
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET oldMoney = ?, StartMoney = ?, CustomerNum = ? "
                                   "WHERE ExpenseID = ? AND State = 1"),
                    Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
