@@ -27,11 +27,7 @@ Money ExcludedFromMemberDiscount(const QString &expenseID)
 
 RecordSet OnAccountBills(const QString &signerText)
 {
-    const QString signer = signerText.trimmed();
-    if (signer.isEmpty())
-        return fExpense().GetAll(QStringLiteral("VoucherState = 2"));
-    return fExpense().GetAll(QStringLiteral("jzr LIKE ? AND VoucherState = 2"),
-                             Params{QStringLiteral("%") + signer + QStringLiteral("%")});
+    return fExpense().OnAccountBills(signerText.trimmed());
 }
 
 Money SumOf(const RecordSet &billsIn, const QString &column)

@@ -1,5 +1,6 @@
 #include "RoomRoadQueries.h"
 
+#include "Bills.h"
 #include "SettingsStore.h"
 
 using ZRmdDbAccess::GetRecordSet;
@@ -22,22 +23,22 @@ bool ReturnsBarred(const QString &expenseID)
 {
     if (mdZRDll::GetSetupValue(QStringLiteral("PrintExpenseEndBill")) != QLatin1String("1"))
         return false;
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT Other2 FROM Expense WHERE ExpenseID = ?"),
-                                       Params{expenseID})
-        == QLatin1String("1");
+    try {
+        const std::optional<Bills::BillRow> bill = Bills::FindBill(expenseID);
+        return bill && bill->listPrinted;
+    } catch (const DbError &) {
+        return false; // the failed read has shown its box
+    }
 }
 
-QString LineRemark(const QString &detailID, bool *found)
+QString LineRemark(const QString &detailID)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT Description FROM ExpenseDetail WHERE DetailID = ?"),
-                                Params{detailID});
-    const bool has = rs.isValid() && !rs.isEmpty();
-    if (found)
-        *found = has;
-    if (!has)
-        return QString();
-    rs.moveFirst();
-    return rs.text(QStringLiteral("Description"));
+    try {
+        const std::optional<Bills::LineRow> line = Bills::FindLine(detailID);
+        return line ? line->remark : QString();
+    } catch (const DbError &) {
+        return QString(); // the failed read has shown its box
+    }
 }
 
 } // namespace RoomRoadQueries

@@ -14,7 +14,7 @@ RecordSet BillRow(const QString &expenseID);
 // A return is barred on this bill: the interim list was printed (Other2 "1")
 // and the setting PrintExpenseEndBill says "1".
 bool ReturnsBarred(const QString &expenseID);
-// The remark of a bill line; found false when the line is gone.
-QString LineRemark(const QString &detailID, bool *found = nullptr);
+// The remark of a bill line; empty when the line is gone.
+QString LineRemark(const QString &detailID);
 
 } // namespace RoomRoadQueries

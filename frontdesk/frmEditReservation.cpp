@@ -10,7 +10,6 @@
 #include "ReservationQueries.h"
 #include "RoomStates.h"
 #include "Utils.h"
-#include "fThe.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -161,11 +160,14 @@ void frmEditReservation::InitEditor()
 
     mustRead(mdThisSql::LoadAssortCombo(imgcmbAssort));
     if (!m_presetRoom.isEmpty()) {
-        RecordSet room = fThe().GetByID(m_presetRoom);
-        mustRead(room.isValid());
-        room.moveFirst();
-        if (!room.isEmpty())
-            selectKey(imgcmbAssort, room.text(QStringLiteral("AssortID")));
+        std::optional<RoomStates::RoomRow> room;
+        try {
+            room = RoomStates::FindRoom(m_presetRoom);
+        } catch (const DbError &) {
+            mustRead(false);
+        }
+        if (room)
+            selectKey(imgcmbAssort, room->assortID);
     }
     mustRead(loadRooms());
     if (!m_presetRoom.isEmpty())

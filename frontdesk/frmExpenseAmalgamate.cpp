@@ -8,9 +8,8 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "RoomCharge.h"
-#include "Utils.h"
+#include "RoomStates.h"
 #include "fExpense.h"
-#include "fThe.h"
 #include "frmMain.h"
 
 #include <QGridLayout>
@@ -87,20 +86,20 @@ bool frmExpenseAmalgamate::CheckData()
     }
     // The merged bill's room charge up to now, worked out before the merge
     // begins; a room not in use is refused by the merge itself.
-    RecordSet room = fThe().GetLinkByHouseCode(txt1->text());
-    if (!room.isValid())
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoomByCode(txt1->text());
+    } catch (const DbError &) {
         return false; // the failed read has shown its box
-    for (room.moveFirst(); !room.eof(); room.moveNext()) {
-        if (ZRmdCommon::Val(room.text(QStringLiteral("State"))) != 1)
-            continue;
-        m_mergedBill = room.text(QStringLiteral("ExpenseID"));
+    }
+    if (room && room->state == RoomStates::InUse) {
+        m_mergedBill = room->expenseID;
         Money goods;
         fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, m_mergedRoomCharge);
         if (m_mergedRoomCharge == mdRoomCharge::FailedCharge()) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);
             return false;
         }
-        break;
     }
     return true;
 }

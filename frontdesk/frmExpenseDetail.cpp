@@ -16,7 +16,6 @@
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "fExpense.h"
 #include "frmExpenseDetailInfo.h"
 #include "frmMain.h"
 #include "frmWare.h"
@@ -208,15 +207,19 @@ void frmExpenseDetail::Init()
 void frmExpenseDetail::LoadBill()
 {
     mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false);
-    RecordSet bill = fExpense().GetLinkByID(m_expenseID);
-    if (!bill.isValid() || bill.isEmpty()) {
+    std::optional<Bills::BillRow> bill;
+    try {
+        bill = Bills::FindBill(m_expenseID);
+    } catch (const DbError &) {
+        // The failed read has shown its box; the bill counts as gone.
+    }
+    if (!bill) {
         Dialogs::warning(BillGoneText);
         return;
     }
-    bill.moveFirst();
-    m_theCode = bill.text(QStringLiteral("TheCode"));
+    m_theCode = bill->theCode;
     lblTheCode->setText(QStringLiteral("包厢号: ") + m_theCode);
-    lblEmployee->setText(bill.text(QStringLiteral("employeename")));
+    lblEmployee->setText(bill->employeeName);
 }
 
 // ---------------------------------------------------------------- goods

@@ -9,9 +9,8 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "OperationLog.h"
+#include "RoomStates.h"
 #include "Utils.h"
-#include "fExpense.h"
-#include "fThe.h"
 #include "frmMain.h"
 
 #include <QGridLayout>
@@ -92,12 +91,16 @@ bool frmHouseChange::LoadData(const QString &expenseID)
     m_oldTheID.clear();
     txtNewHouseCode->setFocus();
     // A bill that is gone leaves the boxes empty; the save then refuses.
-    RecordSet bill = fExpense().GetLinkByID(expenseID);
-    if (bill.isValid() && !bill.isEmpty()) {
-        bill.moveFirst();
-        m_oldTheID = bill.text(QStringLiteral("theid"));
-        txtOldHouseCode->setText(bill.text(QStringLiteral("TheCode")));
-        txtDesc->setPlainText(bill.text(QStringLiteral("Description")));
+    std::optional<Bills::BillRow> bill;
+    try {
+        bill = Bills::FindBill(expenseID);
+    } catch (const DbError &) {
+        // The failed read has shown its box; the boxes stay empty.
+    }
+    if (bill) {
+        m_oldTheID = bill->theID;
+        txtOldHouseCode->setText(bill->theCode);
+        txtDesc->setPlainText(bill->description);
     }
     return true;
 }
@@ -107,32 +110,36 @@ bool frmHouseChange::CheckData()
     if (txtNewHouseCode->text().trimmed().isEmpty())
         return failCheck(txtNewHouseCode, QStringLiteral("请输入更换的房间编号！"));
     // Looked up as typed: a code with blanks around it names no room.
-    RecordSet room = fThe().GetLinkByHouseCode(txtNewHouseCode->text());
-    if (!room.isValid())
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoomByCode(txtNewHouseCode->text());
+    } catch (const DbError &) {
         return false; // the failed read has shown its box
-    if (room.isEmpty())
+    }
+    if (!room)
         return failCheck(txtNewHouseCode, QStringLiteral("对不起，您要更换的包厢不存在！"), QMessageBox::Warning);
-    room.moveFirst();
     // Stopped, held and locked rooms are refused too, a lock that has run out included.
-    if (ZRmdCommon::Val(room.text(QStringLiteral("State"))) != 0)
+    if (room->state != RoomStates::Idle)
         return failCheck(txtNewHouseCode, NewRoomTakenText, QMessageBox::Warning);
     return true;
 }
 
 QString frmHouseChange::StoreData()
 {
-    RecordSet room = fThe().GetLinkByHouseCode(txtNewHouseCode->text());
-    if (!room.isValid())
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoomByCode(txtNewHouseCode->text());
+    } catch (const DbError &) {
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-    if (room.isEmpty())
+    }
+    if (!room)
         throw Refusal{Bills::MoveResult::NewRoomTaken};
-    room.moveFirst();
 
     Bills::Move m;
     m.expenseID = key();
     m.oldTheID = m_oldTheID;
-    m.newTheID = room.text(QStringLiteral("theid"));
-    m.newPayLevelID = room.text(QStringLiteral("PayLevelID"));
+    m.newTheID = room->theID;
+    m.newPayLevelID = room->payLevelID;
     // Stored as typed: a move adds nothing to the remark.
     m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
     m.operatorName = mdPuissance::ThisOperatorName;
@@ -144,7 +151,7 @@ QString frmHouseChange::StoreData()
     mdThis::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
                      mdThis::LogOther, true,
                      QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
-                         + QStringLiteral("换台为") + room.text(QStringLiteral("TheCode")));
+                         + QStringLiteral("换台为") + room->theCode);
     return m.expenseID;
 }
 

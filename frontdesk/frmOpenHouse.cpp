@@ -11,7 +11,6 @@
 #include "RoomStates.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "fThe.h"
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
 #include "mdThisPrint.h"
@@ -157,17 +156,21 @@ void frmOpenHouse::InitEditor()
     m_operatorName = mdPuissance::ThisOperatorName;
     txtMarkerCode->setFocus();
 
-    RecordSet room = fThe().GetLinkByID(m_theID);
-    if (!room.isValid() || room.isEmpty()) {
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoom(m_theID);
+    } catch (const DbError &) {
+        // The failed read has shown its box; the room counts as gone.
+    }
+    if (!room) {
         Dialogs::warning(
             QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。"));
         return;
     }
-    room.moveFirst();
-    txtHouseCode->setText(room.text(QStringLiteral("TheCode")));
-    txtHouseAssortName->setText(room.text(QStringLiteral("AssortName")));
+    txtHouseCode->setText(room->theCode);
+    txtHouseAssortName->setText(room->assortName);
     // The plan only preselects the charge mode.
-    if (ZRmdCommon::Val(room.text(QStringLiteral("PayType"))) == 0)
+    if (room->payType == 0)
         optPayType0->setChecked(true);
     else
         optPayType1->setChecked(true);
@@ -176,7 +179,7 @@ void frmOpenHouse::InitEditor()
     for (staff.moveFirst(); staff.isValid() && !staff.eof(); staff.moveNext())
         imgcmbEmployee->addItem(staff.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + staff.text(QStringLiteral("employeeID")));
-    const QString waiter = room.text(QStringLiteral("EmployeeID"));
+    const QString waiter = room->employeeID;
     if (waiter.isEmpty())
         imgcmbEmployee->setCurrentIndex(0);
     else
@@ -211,12 +214,14 @@ QString frmOpenHouse::StoreData()
 {
     m_printError.clear();
     // The price plan as the room's type holds it now.
-    RecordSet room = fThe().GetLinkByID(m_theID);
-    if (!room.isValid())
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoom(m_theID);
+    } catch (const DbError &) {
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-    if (room.isEmpty())
+    }
+    if (!room)
         throw Refusal{RoomGoneText};
-    room.moveFirst();
 
     Bills::Opening o;
     o.theID = m_theID;
@@ -231,7 +236,7 @@ QString frmOpenHouse::StoreData()
     const QString waiterKey = imgcmbEmployee->currentData().toString();
     if (imgcmbEmployee->currentIndex() >= 0 && waiterKey.size() > 1)
         o.employeeID = waiterKey.mid(1);
-    o.payLevelID = room.text(QStringLiteral("PayLevelID"));
+    o.payLevelID = room->payLevelID;
     o.payLevelType = optPayType1->isChecked() ? 1 : 0;
     const QString expenseID = Bills::Open(o);
 

@@ -132,14 +132,11 @@ AddedLine AddLine(const NewLine &line)
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT wareID, num FROM ExpenseDetail WHERE DetailID = ?"), Params{detailID});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The bill line could not be read"));
-    const QString wareID = rs.isEmpty() ? QString() : rs.value(QStringLiteral("wareID")).toString();
-    if (wareID.isEmpty())
+    const std::optional<LineRow> line = FindLine(detailID);
+    if (!line || line->wareID.isEmpty())
         return DeleteResult::Missing;
-    const Quantity num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
+    const QString wareID = line->wareID;
+    const Quantity num = line->num;
 
     JoinedTransaction transaction;
     QString sql = QStringLiteral("DELETE FROM ExpenseDetail WHERE DetailID = ? AND EXISTS (SELECT 1 FROM Expense e "
@@ -201,43 +198,46 @@ MoveResult MoveTo(const Move &m)
 MergeResult Merge(const Merging &m)
 {
     JoinedTransaction transaction;
-    const auto read = [](const QString &sql, const QString &key) {
-        const RecordSet rs = ZRmdDbAccess::GetRecordSet(sql, Params{key});
-        if (!rs.isValid())
-            throw DbError(-1, QStringLiteral("The bills could not be read"));
-        return rs;
+    const auto roomInUse = [](const QString &code) {
+        std::optional<RoomStates::RoomRow> room = RoomStates::FindRoomByCode(code);
+        if (room && room->state != RoomStates::InUse)
+            room.reset();
+        return room;
     };
-    const QString roomInUse = QStringLiteral("SELECT theid, ExpenseID FROM The WHERE State = 1 AND TheCode = ?");
-    const QString openBill = QStringLiteral(
-        "SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE State = 1 AND ExpenseID = ?");
+    const auto openBill = [](const QString &expenseID) {
+        std::optional<BillRow> bill = FindBill(expenseID);
+        if (bill && bill->state != BillOpen)
+            bill.reset();
+        return bill;
+    };
 
-    const RecordSet merged = read(roomInUse, m.mergedCode);
-    if (merged.isEmpty())
+    const std::optional<RoomStates::RoomRow> merged = roomInUse(m.mergedCode);
+    if (!merged)
         return MergeResult::MergedRoomNotInUse;
-    const QString mergedBill = merged.value(QStringLiteral("ExpenseID")).toString();
+    const QString mergedBill = merged->expenseID;
     // Its room charge was worked out for this bill only.
     if (mergedBill != m.mergedBill)
         return MergeResult::MergedRoomNotInUse;
     // Freed first, so the same number typed twice finds no receiving room.
-    if (!RoomStates::Free(merged.value(QStringLiteral("theid")).toString(), mergedBill))
+    if (!RoomStates::Free(merged->theID, mergedBill))
         return MergeResult::MergedRoomNotInUse;
-    const RecordSet receiving = read(roomInUse, m.receivingCode);
-    if (receiving.isEmpty())
+    const std::optional<RoomStates::RoomRow> receiving = roomInUse(m.receivingCode);
+    if (!receiving)
         return MergeResult::ReceivingRoomNotInUse;
-    const QString receivingBill = receiving.value(QStringLiteral("ExpenseID")).toString();
+    const QString receivingBill = receiving->expenseID;
 
-    const RecordSet from = read(openBill, mergedBill);
-    if (from.isEmpty())
+    const std::optional<BillRow> from = openBill(mergedBill);
+    if (!from)
         return MergeResult::MergedRoomNotInUse;
-    const RecordSet into = read(openBill, receivingBill);
-    if (into.isEmpty())
+    const std::optional<BillRow> into = openBill(receivingBill);
+    if (!into)
         return MergeResult::ReceivingRoomNotInUse;
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
-    const Money oldMoney = into.money(QStringLiteral("oldMoney")) + m.mergedRoomCharge;
-    const Money startMoney = into.money(QStringLiteral("StartMoney")) + from.money(QStringLiteral("StartMoney"));
-    const qint64 guests = into.integer(QStringLiteral("CustomerNum")) + from.integer(QStringLiteral("CustomerNum"));
+    const Money oldMoney = into->oldMoney + m.mergedRoomCharge;
+    const Money startMoney = into->startMoney + from->startMoney;
+    const qint64 guests = into->customerNum + from->customerNum;
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET oldMoney = ?, StartMoney = ?, CustomerNum = ? "
                                   "WHERE ExpenseID = ? AND State = 1"),
                    Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
@@ -247,6 +247,103 @@ MergeResult Merge(const Merging &m)
         throw DbError(-1, QStringLiteral("The merged bill could not be deleted"));
     transaction.commit();
     return MergeResult::Merged;
+}
+
+namespace {
+
+// The plan is the bill's own; the room type follows the room.
+const QString BillSelect = QStringLiteral(
+    "SELECT Expense.*, The.TheCode AS RoomCode, TheAssort.AssortName, PayLevel.PayLevelName "
+    "FROM Expense LEFT JOIN The ON Expense.theid = The.theid "
+    "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
+    "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID ");
+
+std::optional<BillRow> readBill(const QString &condition, const QString &key)
+{
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(BillSelect + condition, Params{key});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The bill could not be read"));
+    if (rs.isEmpty())
+        return std::nullopt;
+    rs.moveFirst();
+    BillRow b;
+    b.expenseID = rs.text(QStringLiteral("ExpenseID"));
+    b.theID = rs.text(QStringLiteral("theid"));
+    b.openTime = rs.dateTime(QStringLiteral("OpenTime"));
+    b.state = rs.integer(QStringLiteral("State"));
+    b.description = rs.text(QStringLiteral("Description"));
+    b.openOperator = rs.text(QStringLiteral("openOperator"));
+    b.customerNum = rs.integer(QStringLiteral("CustomerNum"));
+    b.markerCode = rs.text(QStringLiteral("markerCode"));
+    b.startMoney = rs.money(QStringLiteral("StartMoney"));
+    b.useMinMoney = rs.number(QStringLiteral("IsUseMinMoney")) == 1;
+    b.employeeName = rs.text(QStringLiteral("employeename"));
+    b.employeeID = rs.text(QStringLiteral("employeeID"));
+    b.payLevelID = rs.text(QStringLiteral("PayLevelID"));
+    b.payLevelType = rs.integer(QStringLiteral("payLevelType"));
+    b.oldMoney = rs.money(QStringLiteral("oldMoney"));
+    b.closeTime = rs.dateTime(QStringLiteral("CloseTime"));
+    b.closeOperator = rs.text(QStringLiteral("CloseOperator"));
+    b.customerCode = rs.text(QStringLiteral("CustomerCode"));
+    b.jzr = rs.text(QStringLiteral("jzr"));
+    b.closeDesc = rs.text(QStringLiteral("CloseDesc"));
+    b.theMoney = rs.money(QStringLiteral("theMoney"));
+    b.expenseMoney = rs.money(QStringLiteral("ExpenseMoney"));
+    b.oughtMoney = rs.money(QStringLiteral("oughtMoney"));
+    b.noMoney = rs.money(QStringLiteral("NoMoney"));
+    b.freePay = rs.money(QStringLiteral("freepay"));
+    b.factPay = rs.money(QStringLiteral("factpay"));
+    b.cashPay = rs.money(QStringLiteral("CashPay"));
+    b.voucherState = rs.integer(QStringLiteral("VoucherState"));
+    b.income = rs.money(QStringLiteral("Income"));
+    b.cardPay = rs.money(QStringLiteral("chongzhipay"));
+    b.cardCode = rs.text(QStringLiteral("chongzhiIDCare"));
+    b.listPrinted = rs.text(QStringLiteral("Other2")) == QLatin1String("1");
+    b.checkForm = rs.text(QStringLiteral("CheckForm"));
+    b.theCode = rs.text(QStringLiteral("RoomCode"));
+    b.assortName = rs.text(QStringLiteral("AssortName"));
+    b.payLevelName = rs.text(QStringLiteral("PayLevelName"));
+    return b;
+}
+
+} // namespace
+
+std::optional<BillRow> FindBill(const QString &expenseID)
+{
+    return readBill(QStringLiteral("WHERE Expense.ExpenseID = ?"), expenseID);
+}
+
+std::optional<BillRow> OpenBillOfRoom(const QString &theID)
+{
+    return readBill(QStringLiteral("WHERE Expense.theid = ? AND Expense.State = 1"), theID);
+}
+
+std::optional<LineRow> FindLine(const QString &detailID)
+{
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        QStringLiteral("SELECT DetailID, ExpenseID, wareID, num, Price, isFree, Other1, operatorname, ExpenseTime, "
+                       "theCode, thisCode, Description, isDel FROM ExpenseDetail WHERE DetailID = ?"),
+        Params{detailID});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The bill line could not be read"));
+    if (rs.isEmpty())
+        return std::nullopt;
+    rs.moveFirst();
+    LineRow l;
+    l.detailID = rs.text(QStringLiteral("DetailID"));
+    l.expenseID = rs.text(QStringLiteral("ExpenseID"));
+    l.wareID = rs.text(QStringLiteral("wareID"));
+    l.num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
+    l.price = rs.money(QStringLiteral("Price"));
+    l.isFree = rs.integer(QStringLiteral("isFree")) == 1;
+    l.stewardName = rs.text(QStringLiteral("Other1"));
+    l.operatorName = rs.text(QStringLiteral("operatorname"));
+    l.time = rs.dateTime(QStringLiteral("ExpenseTime"));
+    l.theCode = rs.text(QStringLiteral("theCode"));
+    l.batchCode = rs.text(QStringLiteral("thisCode"));
+    l.remark = rs.text(QStringLiteral("Description"));
+    l.isDel = rs.integer(QStringLiteral("isDel")) == 1;
+    return l;
 }
 
 void RenameMember(const QString &oldCode, const QString &newCode)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The one writer of room bills (table Expense) and their lines (table
 // ExpenseDetail): open, add a line, delete a line, close, settle a bill put
@@ -151,6 +152,71 @@ struct Merging
     Money mergedRoomCharge;
 };
 MergeResult Merge(const Merging &merging);
+
+// A bill as stored, with its room's number and type and its own price plan
+// (the one its charge uses; empty when the plan is gone).
+struct BillRow
+{
+    QString expenseID;
+    QString theID;
+    QDateTime openTime; // invalid when not stored
+    qint64 state = 0; // BillState
+    QString description;
+    QString openOperator;
+    qint64 customerNum = 0;
+    QString markerCode;
+    Money startMoney;
+    bool useMinMoney = false;
+    QString employeeName;
+    QString employeeID;
+    QString payLevelID;
+    qint64 payLevelType = 0; // 1 by time, 0 fixed rate
+    Money oldMoney; // room charge carried from a merge
+    QDateTime closeTime;
+    QString closeOperator;
+    QString customerCode;
+    QString jzr;
+    QString closeDesc;
+    Money theMoney;
+    Money expenseMoney;
+    Money oughtMoney;
+    Money noMoney;
+    Money freePay;
+    Money factPay;
+    Money cashPay;
+    qint64 voucherState = 0; // Settlement
+    Money income;
+    Money cardPay;
+    QString cardCode;
+    bool listPrinted = false; // the interim list came out (Other2 "1")
+    QString checkForm; // the reconciliation that took the bill in
+    QString theCode;
+    QString assortName;
+    QString payLevelName;
+};
+// The reads below raise DbError when the query fails.
+std::optional<BillRow> FindBill(const QString &expenseID);
+// The open bill of a room.
+std::optional<BillRow> OpenBillOfRoom(const QString &theID);
+
+// One stored bill line.
+struct LineRow
+{
+    QString detailID;
+    QString expenseID;
+    QString wareID;
+    Quantity num;
+    Money price;
+    bool isFree = false;
+    QString stewardName;
+    QString operatorName;
+    QDateTime time;
+    QString theCode;
+    QString batchCode;
+    QString remark;
+    bool isDel = false;
+};
+std::optional<LineRow> FindLine(const QString &detailID);
 
 // A member's code changed: every bill naming the old code as its customer or
 // as the card that paid it names the new one.

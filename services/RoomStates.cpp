@@ -27,6 +27,46 @@ bool exactlyOne(qint64 changed)
     return changed == 1;
 }
 
+// The plan is the one of the room's type; a room without either still reads.
+const QString RoomSelect = QStringLiteral(
+    "SELECT The.theid, The.theCode, The.AssortID, The.employeeID, The.theDesc, The.State, The.ExpenseID, "
+    "The.Other1, TheAssort.AssortName, TheAssort.PayLevelID, PayLevel.PayLevelName, PayLevel.payType "
+    "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
+    "LEFT JOIN PayLevel ON TheAssort.PayLevelID = PayLevel.PayLevelID ");
+
+QVector<RoomRow> readRooms(const QString &condition, const QVariant &key)
+{
+    RecordSet rs = ZRmdDbAccess::GetRecordSet(RoomSelect + condition, Params{key});
+    if (!rs.isValid())
+        throw DbError(-1, QStringLiteral("The rooms could not be read"));
+    QVector<RoomRow> rooms;
+    rooms.reserve(rs.recordCount());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        RoomRow r;
+        r.theID = rs.text(QStringLiteral("theid"));
+        r.theCode = rs.text(QStringLiteral("theCode"));
+        r.assortID = rs.text(QStringLiteral("AssortID"));
+        r.employeeID = rs.text(QStringLiteral("employeeID"));
+        r.theDesc = rs.text(QStringLiteral("theDesc"));
+        r.state = rs.integer(QStringLiteral("State"));
+        r.expenseID = rs.text(QStringLiteral("ExpenseID"));
+        r.lockUntil = rs.text(QStringLiteral("Other1"));
+        r.assortName = rs.text(QStringLiteral("AssortName"));
+        r.payLevelID = rs.text(QStringLiteral("PayLevelID"));
+        r.payLevelName = rs.text(QStringLiteral("PayLevelName"));
+        r.payType = rs.integer(QStringLiteral("payType"));
+        rooms.append(r);
+    }
+    return rooms;
+}
+
+std::optional<RoomRow> firstRoom(const QVector<RoomRow> &rooms)
+{
+    if (rooms.isEmpty())
+        return std::nullopt;
+    return rooms.first();
+}
+
 } // namespace
 
 State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now)
@@ -70,6 +110,21 @@ Room Read(const QString &theID)
     room.expenseID = rs.value(QStringLiteral("ExpenseID")).toString();
     room.lockUntil = rs.value(QStringLiteral("Other1")).toString();
     return room;
+}
+
+std::optional<RoomRow> FindRoom(const QString &theID)
+{
+    return firstRoom(readRooms(QStringLiteral("WHERE The.theid = ?"), theID));
+}
+
+std::optional<RoomRow> FindRoomByCode(const QString &theCode)
+{
+    return firstRoom(readRooms(QStringLiteral("WHERE The.theCode = ?"), theCode));
+}
+
+QVector<RoomRow> RoomsOfType(const QString &assortID)
+{
+    return readRooms(QStringLiteral("WHERE The.AssortID = ? ORDER BY The.theCode"), assortID);
 }
 
 bool SetInUse(const QString &theID, const QString &expenseID)

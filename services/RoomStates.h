@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+#include <optional>
 
 // The one writer of a room row's State, ExpenseID and lock time (The.Other1).
 //
@@ -40,6 +42,30 @@ struct Room
     QString lockUntil;
 };
 Room Read(const QString &theID);
+
+// A room as the windows show it, with its room type and that type's price
+// plan (empty when the room has no type or the type no plan).
+struct RoomRow
+{
+    QString theID;
+    QString theCode;
+    QString assortID;
+    QString employeeID; // the room's own waiter
+    QString theDesc;
+    qint64 state = 0; // as stored; null reads idle
+    QString expenseID; // the open bill, or the reservation holding the room
+    QString lockUntil;
+    QString assortName;
+    QString payLevelID;
+    QString payLevelName;
+    qint64 payType = 0; // of the type's plan: 1 by time
+};
+// The reads below raise DbError when the query fails.
+std::optional<RoomRow> FindRoom(const QString &theID);
+// The room numbered exactly as typed: blanks count, letter case does not.
+std::optional<RoomRow> FindRoomByCode(const QString &theCode);
+// The rooms of one room type, by number.
+QVector<RoomRow> RoomsOfType(const QString &assortID);
 
 // Opening: State 1 with the bill, from any state but in use or stopped.
 bool SetInUse(const QString &theID, const QString &expenseID);

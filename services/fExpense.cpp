@@ -72,32 +72,27 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
 
 } // namespace
 
-RecordSet fExpense::GetAll(const QString &strWhere, const Params &params)
+RecordSet fExpense::OnAccountBills(const QString &signerPart)
 {
-    return GetRecordSet(ZRmdDbAccess::WithWhere(QStringLiteral("SELECT * FROM Expense"), strWhere)
-                            + QStringLiteral(" ORDER BY Expense.OpenTime"),
-                        params);
-}
-
-RecordSet fExpense::GetLinkAll(const QString &strWhere, const Params &params)
-{
-    // The plan is the bill's own (the one its charge uses); the room type follows the room.
-    const QString sql = QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
-                                       "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
-                                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
-                                       "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
-                                       "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID");
-    return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
+    QString sql = QStringLiteral("SELECT * FROM Expense WHERE VoucherState = 2");
+    Params params;
+    if (!signerPart.isEmpty()) {
+        sql += QStringLiteral(" AND jzr LIKE ?");
+        params << QStringLiteral("%") + signerPart + QStringLiteral("%");
+    }
+    return GetRecordSet(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
 }
 
 RecordSet fExpense::GetLinkByID(const QString &strID)
 {
-    return GetLinkAll(QStringLiteral("Expense.ExpenseID = ?"), Params{strID});
-}
-
-RecordSet fExpense::GetLinkByTheID(const QString &strID)
-{
-    return GetLinkAll(QStringLiteral("Expense.TheID = ? AND Expense.State = 1"), Params{strID});
+    // The plan is the bill's own (the one its charge uses); the room type follows the room.
+    return GetRecordSet(QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
+                                       "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
+                                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
+                                       "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
+                                       "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
+                                       "WHERE Expense.ExpenseID = ?"),
+                        Params{strID});
 }
 
 Money fExpense::GetProcurePriceByID(const QString &strID)

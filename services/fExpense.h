@@ -5,8 +5,9 @@
 
 #include <QDateTime>
 
-// Room bills (table Expense) with their room, room type and price plan, the
-// goods cost of a bill and the goods money and room charge of an open bill.
+// Room bills (table Expense) as record sets with their room, room type and
+// price plan (a bill reads typed through Bills::FindBill), the goods cost of a
+// bill and the goods money and room charge of an open bill.
 // Holds no state but the bills already warned of a missing plan.
 class fExpense
 {
@@ -17,14 +18,12 @@ public:
         OncePerBill // a window refreshing by itself: warn once per bill for the run
     };
 
-    // Bills limited by a where-clause body ("" for none), by opening time.
-    RecordSet GetAll(const QString &strWhere, const ZRmdDbAccess::Params &params = {});
-    // Bills with their room type's AssortName, their own plan's PayLevelName,
-    // PayType and MinMoney and their room's TheCode.
-    RecordSet GetLinkAll(const QString &strWhere, const ZRmdDbAccess::Params &params = {});
+    // The bills put on account, by opening time; with a signer text only
+    // those whose signer (jzr) contains it. For the on-account list.
+    RecordSet OnAccountBills(const QString &signerPart);
+    // A bill with its room type's AssortName, its own plan's PayLevelName,
+    // PayType and MinMoney and its room's TheCode.
     RecordSet GetLinkByID(const QString &strID);
-    // The open bill of a room.
-    RecordSet GetLinkByTheID(const QString &strID);
     // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
     // (a line without Income adds nothing), rounded to two decimals. Raises
     // DbError when the lines cannot be read (after the query's own box).

@@ -19,35 +19,17 @@ RecordSet fThe::GetAllByAssortType(const QString &assortID)
     return GetRecordSet(QStringLiteral("SELECT * FROM The WHERE AssortID = ? ORDER BY TheCode"), Params{assortID});
 }
 
-RecordSet fThe::GetAll()
-{
-    return GetRecordSet(QStringLiteral("SELECT * FROM The"));
-}
-
-RecordSet fThe::GetLinkAll(const QString &strWhere, const Params &params)
-{
-    return GetRecordSet(ZRmdDbAccess::WithWhere(LinkSelect, strWhere), params);
-}
-
-RecordSet fThe::GetEmployee(const QString &strWhere, const Params &params)
+RecordSet fThe::RoomsWithWaiter(const QString &assortID)
 {
     const QString sql = QStringLiteral("SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
                                        "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
                                        "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
-    return GetRecordSet(ZRmdDbAccess::WithWhere(sql, strWhere), params);
+    if (assortID.isEmpty())
+        return GetRecordSet(sql);
+    return GetRecordSet(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
 }
 
 RecordSet fThe::GetLinkByID(const QString &strID)
 {
-    return GetLinkAll(QStringLiteral("The.TheID = ?"), Params{strID});
-}
-
-RecordSet fThe::GetLinkByHouseCode(const QString &houseCode)
-{
-    return GetLinkAll(QStringLiteral("The.TheCode = ?"), Params{houseCode});
-}
-
-RecordSet fThe::GetByID(const QString &strID)
-{
-    return GetRecordSet(QStringLiteral("SELECT * FROM The WHERE theid = ?"), Params{strID});
+    return GetRecordSet(LinkSelect + QStringLiteral(" WHERE The.TheID = ?"), Params{strID});
 }

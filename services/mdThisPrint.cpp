@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
@@ -9,11 +10,11 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "RoomCharge.h"
+#include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "fExpense.h"
-#include "fThe.h"
 
 #include <QDateTime>
 
@@ -184,16 +185,17 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     QString waiter;
     if (!isOutsale) {
         lines.moveFirst();
-        RecordSet bill = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT employeeID, employeeName FROM Expense WHERE ExpenseID = ?"),
-            Params{lines.text(QStringLiteral("ExpenseID"))});
-        requireValid(bill, QStringLiteral("帐单"));
-        if (bill.isEmpty()) {
+        std::optional<Bills::BillRow> bill;
+        try {
+            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
+        } catch (const DbError &) {
+            throw ReportError(QStringLiteral("无法读取帐单。"));
+        }
+        if (!bill) {
             warn(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
             return;
         }
-        bill.moveFirst();
-        waiter = bill.text(QStringLiteral("employeeName"));
+        waiter = bill->employeeName;
     }
 
     QStringList failed;
@@ -393,11 +395,14 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
         BillTexts t;
-        RecordSet the = fThe().GetLinkByID(bill.text(QStringLiteral("theid")));
-        if (the.isValid() && !the.isEmpty()) {
-            the.moveFirst();
-            t.room = the.text(QStringLiteral("AssortName")) + QStringLiteral("-") + the.text(QStringLiteral("TheCode"));
+        std::optional<RoomStates::RoomRow> room;
+        try {
+            room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
+        } catch (const DbError &) {
+            // The failed read has shown its box; the bill prints without its room.
         }
+        if (room)
+            t.room = room->assortName + QStringLiteral("-") + room->theCode;
         const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
         if (!isFinal) {
             t.expendTime = mdThisSql::GetExpendTime(openTime, now);

@@ -109,9 +109,7 @@ RecordSet houseAssorts()
 
 RecordSet houses(const QString &assortID)
 {
-    if (assortID.isEmpty())
-        return fThe().GetEmployee(QString());
-    return fThe().GetEmployee(QStringLiteral("The.AssortID = ?"), Params{assortID});
+    return fThe().RoomsWithWaiter(assortID);
 }
 
 RecordSet wareTypes()
@@ -389,11 +387,6 @@ RecordSet activeEmployees()
 {
     return GetRecordSet(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
                                        "by employeeName COLLATE PINYIN"));
-}
-
-RecordSet house(const QString &id)
-{
-    return fThe().GetLinkByID(id);
 }
 
 QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeIDText,

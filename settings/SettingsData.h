@@ -105,7 +105,6 @@ QString saveHouseAssort(const QString &id, const QString &name, const QString &p
 
 RecordSet assortChoices();
 RecordSet activeEmployees(); // state 0, by name
-RecordSet house(const QString &id);
 // Adds (id empty) or updates a room; answers its key, "" when the room to
 // update is gone. Raises DbError.
 QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,

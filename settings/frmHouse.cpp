@@ -9,6 +9,7 @@
 #include "FormParts.h"
 #include "HouseRules.h"
 #include "OperationLog.h"
+#include "RoomStates.h"
 #include "SettingsData.h"
 #include "SettingsForms.h"
 #include "Utils.h"
@@ -105,21 +106,23 @@ void frmHouse::InitEditor()
 
 bool frmHouse::LoadData(const QString &key)
 {
-    RecordSet rs = SettingsData::house(key);
-    if (!rs.isValid())
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoom(key);
+    } catch (const DbError &) {
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
-    if (rs.isEmpty())
+    }
+    if (!room)
         return false;
-    rs.moveFirst();
-    txtHouseCode->setText(rs.text(QStringLiteral("theCode")));
-    txtDesc->setPlainText(rs.text(QStringLiteral("theDesc")));
+    txtHouseCode->setText(room->theCode);
+    txtDesc->setPlainText(room->theDesc);
     // A type or waiter no longer listed: the error box, the first type or
     // the blank waiter stays shown, and a save stores what is shown.
-    const int type = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));
+    const int type = imgcmbAssort->findData(QStringLiteral("K") + room->assortID);
     if (type < 0)
         throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(type);
-    const QString employee = rs.text(QStringLiteral("employeeID"));
+    const QString employee = room->employeeID;
     if (!employee.isEmpty()) {
         const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
         if (e < 0)

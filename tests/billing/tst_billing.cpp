@@ -1,8 +1,10 @@
 #include "BillLines.h"
 #include "BillMoney.h"
+#include "Bills.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
@@ -81,6 +83,8 @@ private slots:
     void roomByNumberIsExact();
     void roomsOfTypeByNumberAndEmployees();
     void billLinkUsesBillsOwnPlan();
+    void onAccountBillsBySigner_data();
+    void onAccountBillsBySigner();
     void reservationsByTime();
 
     void expenseLineList();
@@ -351,30 +355,32 @@ void TestBilling::planValueOutOfRangeFailsTheCharge()
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
 {
-    RecordSet rooms = fThe().GetLinkAll("");
-    QCOMPARE(rooms.recordCount(), 5);
+    RecordSet rooms = fThe().GetLinkByID("R1");
+    QCOMPARE(rooms.recordCount(), 1);
     for (const char *col : {"PayLevelName", "PayType", "Price1", "MinMoney", "AssortName", "PayLevelID", "Other1"})
         QVERIFY2(rooms.hasField(col), col);
-    RecordSet noPlan = fThe().GetLinkByID("R3");
-    QCOMPARE(noPlan.recordCount(), 1);
-    QCOMPARE(noPlan.text("AssortName"), QString("大包"));
-    QCOMPARE(noPlan.text("PayLevelName"), QString());
-    RecordSet noType = fThe().GetLinkByID("R4");
-    QCOMPARE(noType.recordCount(), 1);
-    QCOMPARE(noType.text("AssortName"), QString());
-    RecordSet withPlan = fThe().GetLinkByID("R1");
-    QCOMPARE(withPlan.text("PayLevelName"), QString("标准"));
-    QCOMPARE(withPlan.integer("PayType"), 1);
-    QCOMPARE(fThe().GetLinkAll("The.AssortID = ?", {"A1"}).recordCount(), 3);
-    QCOMPARE(fThe().GetAll().recordCount(), 5);
-    QCOMPARE(fThe().GetByID("R2").text("theCode"), QString("102"));
+    const std::optional<RoomStates::RoomRow> noPlan = RoomStates::FindRoom("R3");
+    QVERIFY(noPlan);
+    QCOMPARE(noPlan->assortName, QString("大包"));
+    QCOMPARE(noPlan->payLevelName, QString());
+    QCOMPARE(fThe().GetLinkByID("R3").text("PayLevelName"), QString());
+    const std::optional<RoomStates::RoomRow> noType = RoomStates::FindRoom("R4");
+    QVERIFY(noType);
+    QCOMPARE(noType->assortName, QString());
+    QCOMPARE(fThe().GetLinkByID("R4").recordCount(), 1);
+    const std::optional<RoomStates::RoomRow> withPlan = RoomStates::FindRoom("R1");
+    QCOMPARE(withPlan->payLevelName, QString("标准"));
+    QCOMPARE(withPlan->payType, 1);
+    QCOMPARE(RoomStates::RoomsOfType("A1").size(), 3);
+    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::FindRoom("R2")->theCode, QString("102"));
 }
 
 void TestBilling::roomByNumberIsExact()
 {
-    QCOMPARE(fThe().GetLinkByHouseCode("101").recordCount(), 1);
-    QCOMPARE(fThe().GetLinkByHouseCode(" 101").recordCount(), 0);
-    QCOMPARE(fThe().GetLinkByHouseCode("1' OR '1'='1").recordCount(), 0);
+    QVERIFY(RoomStates::FindRoomByCode("101"));
+    QVERIFY(!RoomStates::FindRoomByCode(" 101"));
+    QVERIFY(!RoomStates::FindRoomByCode("1' OR '1'='1"));
 }
 
 void TestBilling::roomsOfTypeByNumberAndEmployees()
@@ -384,10 +390,12 @@ void TestBilling::roomsOfTypeByNumberAndEmployees()
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
         codes << rooms.text("theCode");
     QCOMPARE(codes, (QStringList{"100", "101", "102"}));
-    RecordSet emp = fThe().GetEmployee("The.theid = ?", {"R1"});
+    RecordSet emp = fThe().RoomsWithWaiter("A1");
+    QCOMPARE(emp.recordCount(), 3);
+    emp.setFilter([](const RecordSet &r) { return r.text("theid") == "R1"; });
     QCOMPARE(emp.text("EName"), QString("小李"));
     QCOMPARE(emp.text("AssortName"), QString("小包"));
-    QCOMPARE(fThe().GetEmployee("").recordCount(), 5);
+    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
 }
 
 void TestBilling::billLinkUsesBillsOwnPlan()
@@ -397,14 +405,44 @@ void TestBilling::billLinkUsesBillsOwnPlan()
     RecordSet bill = fExpense().GetLinkByID("E1");
     QCOMPARE(bill.text("PayLevelName"), QString("贵宾"));
     QCOMPARE(bill.text("AssortName"), QString("小包"));
-    QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 1);
+    QCOMPARE(Bills::FindBill("E1")->payLevelName, QString("贵宾"));
+    QVERIFY(Bills::OpenBillOfRoom("R1"));
     ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
-    QCOMPARE(fExpense().GetLinkByTheID("R1").recordCount(), 0);
-    InsertRow("Expense", {{"ExpenseID", "E0"}, {"theid", "R2"}, {"OpenTime", "2024-04-01 10:00:00"}, {"State", 0}});
-    RecordSet all = fExpense().GetAll("");
-    QCOMPARE(all.recordCount(), 2);
-    QCOMPARE(all.text("ExpenseID"), QString("E0")); // by opening time
-    QCOMPARE(fExpense().GetAll("State = ?", {1}).recordCount(), 0);
+    QVERIFY(!Bills::OpenBillOfRoom("R1"));
+}
+
+void TestBilling::onAccountBillsBySigner_data()
+{
+    QTest::addColumn<QString>("signer");
+    QTest::addColumn<QStringList>("bills");
+    QTest::newRow("every signer") << "" << QStringList{"E0", "E3"};
+    QTest::newRow("part of a name") << "张" << QStringList{"E3"};
+    QTest::newRow("nobody") << "李四" << QStringList{};
+    QTest::newRow("a quote") << "' OR '1'='1" << QStringList{};
+}
+
+void TestBilling::onAccountBillsBySigner()
+{
+    QFETCH(QString, signer);
+    QFETCH(QStringList, bills);
+    // E1 is open; E2 closed and paid; E0 and E3 on account, E0 opened first.
+    InsertRow(
+        "Expense",
+        {{"ExpenseID", "E2"}, {"State", 0}, {"VoucherState", 0}, {"jzr", "张三"}, {"OpenTime", "2024-04-01 09:00:00"}});
+    InsertRow("Expense",
+              {{"ExpenseID", "E3"},
+               {"State", 0},
+               {"VoucherState", 2},
+               {"jzr", "老张三"},
+               {"OpenTime", "2024-04-02 10:00:00"}});
+    InsertRow(
+        "Expense",
+        {{"ExpenseID", "E0"}, {"State", 0}, {"VoucherState", 2}, {"jzr", "王五"}, {"OpenTime", "2024-04-01 10:00:00"}});
+    RecordSet rs = fExpense().OnAccountBills(signer);
+    QStringList got;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        got << rs.text("ExpenseID");
+    QCOMPARE(got, bills);
 }
 
 void TestBilling::reservationsByTime()
