@@ -13,6 +13,9 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "OptionHooks.h"
+#include "OptionPageHouse.h"
+#include "OptionPageParts.h"
+#include "OptionPagePayLevel.h"
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "SettingsData.h"
@@ -54,10 +57,6 @@ namespace {
 
 std::function<QStringList()> g_printerSource;
 
-const QString FormName = QStringLiteral("frmOption");
-const QString Module = QStringLiteral("营业设置");
-const QString InUseMessage = QStringLiteral("不能删除此数据，因为它已经使用！");
-
 QStringList installedPrinters()
 {
     if (g_printerSource)
@@ -65,98 +64,9 @@ QStringList installedPrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
-// A setting read for the window: a store that cannot be read fails the step.
-QString stored(const QString &key)
-{
-    bool ok = false;
-    const QString v = mdZRDll::GetSetupValue(key, &ok);
-    if (!ok)
-        throw std::runtime_error("settings store");
-    return v;
-}
-
-// One step of the loading: a failure skips it and the next one runs.
-void step(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (...) {}
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-ListView *list(const QString &name, QWidget *parent)
-{
-    auto *l = new ListView(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit *edit(const QString &name, const QString &text, QWidget *parent, int width = -1)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
-}
-
-QCheckBox *check(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QComboBox *dropList(const QString &name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(false);
-    return c;
-}
-
-QString keyOf(const ListView *l)
-{
-    const int row = l->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
-}
-
-void showInUse()
-{
-    Dialogs::information(InUseMessage);
-}
-
-// The lower list follows the upper one's selection, moved by mouse or
-// keyboard; a click on the row already selected loads it again (after 刷新).
-void follow(ListView *upper, QObject *context, const std::function<void()> &load)
-{
-    auto loadedThisPress = std::make_shared<bool>(false);
-    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
-        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (row >= 0)
-            load();
-    });
-    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
-        if (!std::exchange(*loadedThisPress, false))
-            load();
-    });
-}
-
 } // namespace
+
+using namespace OptionParts;
 
 // ---- Showing ----------------------------------------------------------------
 
@@ -186,6 +96,11 @@ void frmOption::SetPrinterSource(std::function<QStringList()> source)
 
 frmOption::~frmOption() = default;
 
+void frmOption::LoadHouseList()
+{
+    housePage->LoadHouseList();
+}
+
 frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(FormName);
@@ -198,14 +113,15 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
     root->addWidget(ctbThis);
     const QString titles[] = {QStringLiteral("计费标准"),   QStringLiteral("包厢桌号"), QStringLiteral("商品服务"),
                               QStringLiteral("操作员权限"), QStringLiteral("操作设置"), QStringLiteral("其它设置")};
-    QWidget *pages[6];
+    payLevelPage = new OptionPagePayLevel(ctbThis);
+    housePage = new OptionPageHouse(ctbThis);
+    QWidget *pages[6] = {payLevelPage, housePage};
     for (int i = 0; i < 6; ++i) {
-        pages[i] = new QWidget(ctbThis);
+        if (!pages[i])
+            pages[i] = new QWidget(ctbThis);
         pages[i]->setObjectName(QStringLiteral("ctbThisPage_%1").arg(i));
         ctbThis->addTab(pages[i], titles[i]);
     }
-    buildPayLevelTab(pages[0]);
-    buildHouseTab(pages[1]);
     buildWareTab(pages[2]);
     buildOperatorTab(pages[3]);
     buildCheckoutTab(pages[4]);
@@ -214,148 +130,6 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
 }
 
 // ---- Layout -----------------------------------------------------------------
-
-namespace {
-// A list with its column of buttons on the right.
-QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *> &buttons,
-                         const QString &heading = QString())
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    if (!heading.isEmpty())
-        v->addWidget(new QLabel(heading, box));
-    auto *h = new QHBoxLayout;
-    h->addWidget(l, 1);
-    auto *col = new QVBoxLayout;
-    for (QPushButton *b : buttons)
-        col->addWidget(b);
-    col->addStretch(1);
-    h->addLayout(col);
-    v->addLayout(h, 1);
-    return box;
-}
-} // namespace
-
-void frmOption::buildPayLevelTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwPayLevel = list(QStringLiteral("lvwPayLevel"), page);
-    auto *add = button(QStringLiteral("cmdPayLevelAdd"), QStringLiteral("新增"), page);
-    auto *editB = button(QStringLiteral("cmdPayLevelEdit"), QStringLiteral("修改"), page);
-    auto *del = button(QStringLiteral("cmdPayLevelDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwPayLevel, {add, editB, del}), 1);
-
-    auto *panel = new QGroupBox(page);
-    auto *g = new QGridLayout(panel);
-    g->addWidget(new QLabel(QStringLiteral("结帐金额:"), panel), 0, 0);
-    const QString captions[] = {QStringLiteral("保留小数"), QStringLiteral("保留取整"), QStringLiteral("四舍五入")};
-    auto *group = new QButtonGroup(panel);
-    for (int i = 0; i < 3; ++i) {
-        optPayMoneyFormat[i] = new QRadioButton(captions[i], panel);
-        optPayMoneyFormat[i]->setObjectName(QStringLiteral("optPayMoneyFormat_%1").arg(i));
-        group->addButton(optPayMoneyFormat[i], i);
-        g->addWidget(optPayMoneyFormat[i], 0, 1 + i);
-    }
-    optPayMoneyFormat[0]->setChecked(true);
-    g->addWidget(new QLabel(QStringLiteral("全场折扣:"), panel), 1, 0);
-    ChkAllDiscount = check(QStringLiteral("ChkAllDiscount"), QStringLiteral("启用"), panel);
-    g->addWidget(ChkAllDiscount, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("折扣比率"), panel), 1, 2, Qt::AlignRight);
-    txtAllDiscount = edit(QStringLiteral("txtAllDiscount"), QStringLiteral("1"), panel, 80);
-    g->addWidget(txtAllDiscount, 1, 3);
-    auto *ok = button(QStringLiteral("cmdAllDiscount"), QStringLiteral("确认"), panel);
-    g->addWidget(ok, 1, 4);
-    g->setColumnStretch(5, 1);
-    v->addWidget(panel);
-
-    connect(add, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            return;
-        if (frmPayLevel::Add(this))
-            LoadPayLevelList();
-    });
-    connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            return;
-        const QString key = keyOf(lvwPayLevel);
-        if (!key.isEmpty() && frmPayLevel::Edit(key, this))
-            LoadPayLevelList();
-    });
-    connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            DeletePayLevel();
-    });
-    connect(ok, &QPushButton::clicked, this, &frmOption::SaveDiscount);
-}
-
-void frmOption::buildHouseTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwHouseAssort = list(QStringLiteral("lvwHouseAssort"), page);
-    auto *aAdd = button(QStringLiteral("cmdHouseAssortAdd"), QStringLiteral("新增"), page);
-    auto *aEdit = button(QStringLiteral("cmdHouseAssortEdit"), QStringLiteral("修改"), page);
-    auto *aDel = button(QStringLiteral("cmdHouseAssortDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwHouseAssort, {aAdd, aEdit, aDel}, QStringLiteral("包厢分类")), 2);
-
-    lvwHouse = list(QStringLiteral("lvwHouse"), page);
-    auto *bat = button(QStringLiteral("cmdHouseAddBat"), QStringLiteral("批量新增"), page);
-    auto *hAdd = button(QStringLiteral("cmdHouseAdd"), QStringLiteral("新增"), page);
-    auto *hEdit = button(QStringLiteral("cmdHouseEdit"), QStringLiteral("修改"), page);
-    auto *hDel = button(QStringLiteral("cmdHouseDel"), QStringLiteral("删除"), page);
-    auto *hXls = button(QStringLiteral("cmdOutExcelHouse"), QStringLiteral("导出Excel"), page);
-    v->addWidget(listWithButtons(page, lvwHouse, {bat, hAdd, hEdit, hDel, hXls}, QStringLiteral("包厢/手牌")), 3);
-
-    mnuSetupHouseAssort = new QMenu(this);
-    mnuSetupHouseAssort->setObjectName(QStringLiteral("mnuSetupHouseAssort"));
-    QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
-    columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
-    connect(columns, &QAction::triggered, this,
-            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(this, lvwHouseAssort), this); });
-    lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
-    follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
-
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
-    connect(aAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C002") && frmHouseAssort::Add(this))
-            LoadHouseAssortList();
-    });
-    connect(aEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C002"))
-            return;
-        const QString key = keyOf(lvwHouseAssort);
-        if (!key.isEmpty() && frmHouseAssort::Edit(key, this))
-            LoadHouseAssortList();
-    });
-    connect(aDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C002"))
-            DeleteHouseAssort();
-    });
-    connect(bat, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
-            return;
-        frmHouseAddBat::Add(this);
-        LoadHouseList(); // whatever the answer: a cancelled batch may follow saved ones
-    });
-    connect(hAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C003") && frmHouse::Add(this))
-            LoadHouseList();
-    });
-    connect(hEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
-            return;
-        const QString key = keyOf(lvwHouse);
-        if (!key.isEmpty() && frmHouse::Edit(key, this))
-            LoadHouseList();
-    });
-    connect(hDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C003"))
-            DeleteHouse();
-    });
-    connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });
-}
 
 void frmOption::buildWareTab(QWidget *page)
 {
@@ -683,7 +457,7 @@ void frmOption::PrepareForm()
         // 2 is the memo page, which this list does not offer: it shows the start page.
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
-    for (ListView *l : {lvwPayLevel, lvwHouseAssort, lvwHouse, lvwWareType, lvwWare, lvwOperator}) {
+    for (ListView *l : {lvwWareType, lvwWare, lvwOperator}) {
         l->setSortArrows(ImageList::sortArrows());
         l->setSortColumn(0, Qt::AscendingOrder);
         l->setSorted(true);
@@ -694,21 +468,18 @@ void frmOption::PrepareForm()
 void frmOption::LoadOption()
 {
     loadOtherTab();
-    step([this] {
-        const int i = OptionRules::payMoneyFormatIndex(stored(QStringLiteral("PayMoneyFormat")));
-        optPayMoneyFormat[i]->setChecked(true);
-    });
+    payLevelPage->load();
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
     step([this] {
         txtLockTime->setText(OptionRules::lockTimeText(stored(QStringLiteral("LockTime"))));
         mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
     });
     step([this] { chkDBBackup->setChecked(mdThis::SetupValue.IsDBBackup == 1); });
-    step([this] { LoadHouseAssortList(); });
-    step([this] { LoadHouseList(); });
+    step([this] { housePage->LoadHouseAssortList(); });
+    step([this] { housePage->LoadHouseList(); });
     step([this] { LoadWareTypeList(); });
     step([this] { LoadWareList(QString()); });
-    step([this] { LoadPayLevelList(); });
+    step([this] { payLevelPage->LoadPayLevelList(); });
     step([this] { LoadOperatorList(); });
     step([this] { LoadDiscountOption(); });
 }
@@ -784,80 +555,10 @@ void frmOption::selectPrinter(QComboBox *l, const QString &name)
 
 void frmOption::LoadDiscountOption()
 {
-    txtAllDiscount->setText(QString::number(mdThis::SetupValue.AllDiscount, 'f', 2));
-    ChkAllDiscount->setChecked(mdThis::SetupValue.IsAllDiscount == 1);
     chkUseWarehouse->setChecked(mdThis::SetupValue.IsUseWareHouse == 1);
 }
 
 // ---- Lists ------------------------------------------------------------------
-
-void frmOption::LoadPayLevelList()
-{
-    ListView *l = lvwPayLevel;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("PayLevelName"), QStringLiteral("计费名称"), 1440);
-        l->addColumnTwips(QStringLiteral("minMoney"), QStringLiteral("最低消费"), 0);
-        l->addColumnTwips(QStringLiteral("payType"), QStringLiteral("默认计费方式"), 1200);
-        for (int i = 1; i <= 4; ++i)
-            l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::payLevels();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList t{
-            rs.text(QStringLiteral("PayLevelName")), OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
-            rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率")};
-        for (int i = 1; i <= 4; ++i) {
-            const QString n = QString::number(i);
-            // A slot shows only while every slot before it ends before 24.
-            if (i > 1 && rs.text(QStringLiteral("end") + QString::number(i - 1)) == QLatin1String("24"))
-                break;
-            t << PayLevelRules::slotSummary(rs.text(QStringLiteral("start") + n), rs.text(QStringLiteral("end") + n),
-                                            rs.text(QStringLiteral("MinMoneyA") + n),
-                                            rs.text(QStringLiteral("Price") + n));
-        }
-        l->addItem(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
-    }
-    l->endUpdate();
-}
-
-void frmOption::LoadHouseAssortList()
-{
-    RecordSet rs = SettingsData::houseAssorts();
-    if (!rs.isValid())
-        return;
-    ZRmdDB::LoadListView(rs, lvwHouseAssort, this, true);
-    lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
-    lvwHouseAssort->setSorted(true);
-    lvwHouseAssort->clearHeaderArrows();
-    lvwHouseAssort->setHeaderArrow(0, QStringLiteral("Ascending"));
-}
-
-void frmOption::LoadHouseList()
-{
-    ListView *l = lvwHouse;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("theCode"), QStringLiteral("手牌编号"), 1440);
-        l->addColumnTwips(QStringLiteral("AssortName"), QStringLiteral("包厢分类"), 1440);
-        l->addColumnTwips(QStringLiteral("EName"), QStringLiteral("服务员"), 1440);
-        l->addColumnTwips(QStringLiteral("theDesc"), QStringLiteral("备注"), 1440);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::houses(keyOf(lvwHouseAssort));
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("theCode")), rs.text(QStringLiteral("AssortName")),
-                               rs.text(QStringLiteral("EName")), rs.text(QStringLiteral("theDesc"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("theid")));
-    l->endUpdate();
-}
 
 void frmOption::LoadWareTypeList()
 {
@@ -936,37 +637,6 @@ QString frmOption::selectedWareTypeKey() const
 
 // ---- Deletes ----------------------------------------------------------------
 
-namespace {
-// Runs a delete of the list's selected record; after a delete the list is
-// updated by after(), a refused one shows the in-use box.
-void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),
-                    const std::function<void()> &after)
-{
-    const QString key = keyOf(l);
-    if (key.isEmpty())
-        return;
-    if (remove(key) == SettingsData::DeleteResult::Deleted)
-        after();
-    else
-        showInUse();
-}
-} // namespace
-
-void frmOption::DeletePayLevel()
-{
-    deleteSelected(lvwPayLevel, SettingsData::deletePayLevel, [this] { LoadPayLevelList(); });
-}
-
-void frmOption::DeleteHouseAssort()
-{
-    deleteSelected(lvwHouseAssort, SettingsData::deleteHouseAssort, [this] { LoadHouseAssortList(); });
-}
-
-void frmOption::DeleteHouse()
-{
-    deleteSelected(lvwHouse, SettingsData::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
-}
-
 void frmOption::DeleteWareType()
 {
     deleteSelected(lvwWareType, SettingsData::deleteWareType, [this] { LoadWareTypeList(); });
@@ -990,37 +660,6 @@ void frmOption::DeleteOperator()
 }
 
 // ---- Saves ------------------------------------------------------------------
-
-void frmOption::SaveDiscount()
-{
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-        return;
-    const QString text = txtAllDiscount->text();
-    const bool on = ChkAllDiscount->isChecked();
-    const QString problem = OptionRules::discountFactorProblem(text, on);
-    if (!problem.isEmpty()) {
-        Dialogs::warning(problem);
-        return;
-    }
-    const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
-        : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
-                                                             : QStringLiteral("0");
-    // With the discount off an unusable factor (the fresh "0.00") is not
-    // stored; the one stored before stays for the day it is switched on.
-    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
-    const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
-    QString error;
-    if (SettingsData::saveDiscount(format, on, factor, content, &error)) {
-        mdThis::SetupValue.IsAllDiscount = on ? 1 : 0;
-        if (!factor.isEmpty())
-            mdThis::SetupValue.AllDiscount = ZRmdCommon::Val(factor);
-        return;
-    }
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
-                     mdThis::LogChange, false, content);
-}
 
 void frmOption::SaveCheckoutDefaults()
 {

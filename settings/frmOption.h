@@ -5,6 +5,8 @@
 #include <functional>
 
 class ListView;
+class OptionPageHouse;
+class OptionPagePayLevel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -34,17 +36,12 @@ public:
     ~frmOption() override;
 
     // Lists.
-    void LoadPayLevelList();
-    void LoadHouseAssortList();
     void LoadHouseList();
     void LoadWareTypeList();
     void LoadWareList(const QString &wareTypeID);
     void LoadOperatorList();
 
     // Deletes of the selected record.
-    void DeletePayLevel();
-    void DeleteHouseAssort();
-    void DeleteHouse();
     void DeleteWareType();
     void DeleteWare();
     void DeleteOperator();
@@ -52,15 +49,12 @@ public:
     // Saves.
     void SaveOption(); // cmdSave
     bool CheckPrintInput();
-    void SaveDiscount(); // cmdAllDiscount
     void SaveCheckoutDefaults(); // cmdSaveCZ
     void SetKitchenPrintEnabled();
 
 private:
     explicit frmOption(QWidget *parent = nullptr);
 
-    void buildPayLevelTab(QWidget *page);
-    void buildHouseTab(QWidget *page);
     void buildWareTab(QWidget *page);
     void buildOperatorTab(QWidget *page);
     void buildCheckoutTab(QWidget *page);
@@ -79,18 +73,12 @@ private:
     void reloadHousesAfterAdd(bool saved);
 
     QTabWidget *ctbThis = nullptr;
-    ListView *lvwPayLevel = nullptr;
-    ListView *lvwHouseAssort = nullptr;
-    ListView *lvwHouse = nullptr;
+    OptionPagePayLevel *payLevelPage = nullptr;
+    OptionPageHouse *housePage = nullptr;
     ListView *lvwWareType = nullptr;
     ListView *lvwWare = nullptr;
     ListView *lvwOperator = nullptr;
     QMenu *mnuExport = nullptr;
-    QMenu *mnuSetupHouseAssort = nullptr;
-
-    QRadioButton *optPayMoneyFormat[3] = {};
-    QCheckBox *ChkAllDiscount = nullptr;
-    QLineEdit *txtAllDiscount = nullptr;
 
     QComboBox *cmbCloseHouseCur = nullptr;
     QLineEdit *txtLockTime = nullptr;
