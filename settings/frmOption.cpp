@@ -14,8 +14,10 @@
 #include "OperationLog.h"
 #include "OptionHooks.h"
 #include "OptionPageHouse.h"
+#include "OptionPageOperator.h"
 #include "OptionPageParts.h"
 #include "OptionPagePayLevel.h"
+#include "OptionPageWare.h"
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "SettingsData.h"
@@ -101,6 +103,11 @@ void frmOption::LoadHouseList()
     housePage->LoadHouseList();
 }
 
+void frmOption::LoadWareList(const QString &wareTypeID)
+{
+    warePage->LoadWareList(wareTypeID);
+}
+
 frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(FormName);
@@ -115,131 +122,21 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
                               QStringLiteral("操作员权限"), QStringLiteral("操作设置"), QStringLiteral("其它设置")};
     payLevelPage = new OptionPagePayLevel(ctbThis);
     housePage = new OptionPageHouse(ctbThis);
-    QWidget *pages[6] = {payLevelPage, housePage};
+    warePage = new OptionPageWare(ctbThis);
+    operatorPage = new OptionPageOperator(ctbThis);
+    QWidget *pages[6] = {payLevelPage, housePage, warePage, operatorPage};
     for (int i = 0; i < 6; ++i) {
         if (!pages[i])
             pages[i] = new QWidget(ctbThis);
         pages[i]->setObjectName(QStringLiteral("ctbThisPage_%1").arg(i));
         ctbThis->addTab(pages[i], titles[i]);
     }
-    buildWareTab(pages[2]);
-    buildOperatorTab(pages[3]);
     buildCheckoutTab(pages[4]);
     buildOtherTab(pages[5]);
     resize(920, 640);
 }
 
 // ---- Layout -----------------------------------------------------------------
-
-void frmOption::buildWareTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwWareType = list(QStringLiteral("lvwWareType"), page);
-    auto *tAdd = button(QStringLiteral("cmdWareTypeAdd"), QStringLiteral("新增"), page);
-    auto *tEdit = button(QStringLiteral("cmdWareTypeEdit"), QStringLiteral("修改"), page);
-    auto *tDel = button(QStringLiteral("cmdWareTypeDel"), QStringLiteral("删除"), page);
-    auto *tLevel = button(QStringLiteral("cmdWareLevel"), QStringLiteral("折扣时段"), page);
-    v->addWidget(listWithButtons(page, lvwWareType, {tAdd, tEdit, tDel, tLevel}, QStringLiteral("商品分类")), 2);
-
-    lvwWare = list(QStringLiteral("lvwWare"), page);
-    auto *wAdd = button(QStringLiteral("cmdWareAdd"), QStringLiteral("新增"), page);
-    auto *wEdit = button(QStringLiteral("cmdWareEdit"), QStringLiteral("修改"), page);
-    auto *wDel = button(QStringLiteral("cmdWareDel"), QStringLiteral("删除"), page);
-    auto *wOut = button(QStringLiteral("cmdOutExcel"), QStringLiteral("导出"), page);
-    auto *wImport = button(QStringLiteral("cmdDataImportWare"), QStringLiteral("导入..."), page);
-    auto *wRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("刷新"), page);
-    v->addWidget(
-        listWithButtons(page, lvwWare, {wAdd, wEdit, wDel, wOut, wImport, wRefresh}, QStringLiteral("商品及服务")), 3);
-
-    mnuExport = new QMenu(this);
-    mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    QAction *txt = mnuExport->addAction(QStringLiteral("导出为文本文件"));
-    txt->setObjectName(QStringLiteral("mnuExportTxt"));
-    QAction *xls = mnuExport->addAction(QStringLiteral("导出为Excel文件"));
-    xls->setObjectName(QStringLiteral("mnuExportExcel"));
-    connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
-    connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
-
-    follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
-
-    // The goods editors belong to the stock windows; their hooks are filled
-    // where the commands are wired. Until then a button stops after its right.
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
-    connect(tAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C004") && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(this, QString()))
-            LoadWareTypeList();
-    });
-    connect(tEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C004"))
-            return;
-        const QString key = keyOf(lvwWareType);
-        if (!key.isEmpty() && OptionHooks::WareTypeEdit && OptionHooks::WareTypeEdit(this, key))
-            LoadWareTypeList();
-    });
-    connect(tDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C004"))
-            DeleteWareType();
-    });
-    connect(tLevel, &QPushButton::clicked, this, [this, right] {
-        if (!right("C006"))
-            return;
-        const QString key = keyOf(lvwWareType);
-        if (!key.isEmpty() && OptionHooks::WareLevelEdit)
-            OptionHooks::WareLevelEdit(this, key);
-    });
-    connect(wAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C005") && OptionHooks::WareAdd && OptionHooks::WareAdd(this, selectedWareTypeKey()))
-            LoadWareList(QString());
-    });
-    connect(wEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C005"))
-            return;
-        const QString key = keyOf(lvwWare);
-        if (!key.isEmpty() && OptionHooks::WareEdit && OptionHooks::WareEdit(this, key))
-            LoadWareList(selectedWareTypeKey());
-    });
-    connect(wDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C005"))
-            DeleteWare();
-    });
-    connect(wOut, &QPushButton::clicked, this, [this, right] {
-        if (right("S010"))
-            mnuExport->popup(QCursor::pos());
-    });
-    connect(wImport, &QPushButton::clicked, this, [this, right] {
-        if (right("S011") && OptionHooks::DataImport && OptionHooks::DataImport(this))
-            LoadWareList(QString());
-    });
-    connect(wRefresh, &QPushButton::clicked, this, [this] { LoadWareList(QString()); });
-}
-
-void frmOption::buildOperatorTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwOperator = list(QStringLiteral("lvwOperator"), page);
-    auto *add = button(QStringLiteral("cmdOperatorAdd"), QStringLiteral("新增"), page);
-    auto *editB = button(QStringLiteral("cmdOperatorEdit"), QStringLiteral("修改"), page);
-    auto *del = button(QStringLiteral("cmdOperatorDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwOperator, {add, editB, del}, QStringLiteral("操作员及权限")), 1);
-
-    // The operator editor comes with the administration windows (hooks).
-    connect(add, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")) && OptionHooks::OperatorAdd
-            && OptionHooks::OperatorAdd(this))
-            LoadOperatorList();
-    });
-    connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("S01")))
-            return;
-        const QString key = keyOf(lvwOperator);
-        if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(this, key))
-            LoadOperatorList();
-    });
-    connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")))
-            DeleteOperator();
-    });
-}
 
 void frmOption::buildCheckoutTab(QWidget *page)
 {
@@ -457,12 +354,6 @@ void frmOption::PrepareForm()
         // 2 is the memo page, which this list does not offer: it shows the start page.
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
-    for (ListView *l : {lvwWareType, lvwWare, lvwOperator}) {
-        l->setSortArrows(ImageList::sortArrows());
-        l->setSortColumn(0, Qt::AscendingOrder);
-        l->setSorted(true);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
 }
 
 void frmOption::LoadOption()
@@ -477,10 +368,10 @@ void frmOption::LoadOption()
     step([this] { chkDBBackup->setChecked(mdThis::SetupValue.IsDBBackup == 1); });
     step([this] { housePage->LoadHouseAssortList(); });
     step([this] { housePage->LoadHouseList(); });
-    step([this] { LoadWareTypeList(); });
-    step([this] { LoadWareList(QString()); });
+    step([this] { warePage->LoadWareTypeList(); });
+    step([this] { warePage->LoadWareList(QString()); });
     step([this] { payLevelPage->LoadPayLevelList(); });
-    step([this] { LoadOperatorList(); });
+    step([this] { operatorPage->LoadOperatorList(); });
     step([this] { LoadDiscountOption(); });
 }
 
@@ -560,104 +451,7 @@ void frmOption::LoadDiscountOption()
 
 // ---- Lists ------------------------------------------------------------------
 
-void frmOption::LoadWareTypeList()
-{
-    ListView *l = lvwWareType;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("wareTypeName"), QStringLiteral("分类名称"), 3600);
-        l->addColumnTwips(QStringLiteral("isDoDiscount"), QStringLiteral("折扣时段"), 2100);
-        l->addColumnTwips(QStringLiteral("isNomember"), QStringLiteral("不参与会员折扣"), 2100);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::wareTypes();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(
-            QStringList{rs.text(QStringLiteral("wareTypeName")),
-                        rs.number(QStringLiteral("isDoDiscount")) == 1 ? QStringLiteral("有") : QStringLiteral("无"),
-                        rs.number(QStringLiteral("isNomember")) == 1 ? QStringLiteral("是") : QString()},
-            QStringLiteral("K") + rs.text(QStringLiteral("WareTypeID")));
-    l->endUpdate();
-}
-
-void frmOption::LoadWareList(const QString &wareTypeID)
-{
-    ListView *l = lvwWare;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("WareName"), QStringLiteral("商品名称"), 2100);
-        l->addColumnTwips(QStringLiteral("wareUnit"), QStringLiteral("单位"), 800);
-        l->addColumnTwips(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 1200);
-        l->addColumnTwips(QStringLiteral("Price"), QStringLiteral("单价"), 1200);
-        l->addColumnTwips(QStringLiteral("wareTypeName"), QStringLiteral("所属分类"), 1400);
-        l->addColumnTwips(QStringLiteral("WareTypeID"), QStringLiteral("分类编号"), 0);
-        l->addColumnTwips(QStringLiteral("nownum"), QStringLiteral("当前库存"), 1200);
-        l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::wares(wareTypeID);
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                               rs.text(QStringLiteral("Mnemonics")), rs.money(QStringLiteral("Price")).toString(2),
-                               rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
-                               rs.text(QStringLiteral("nownum")), rs.text(QStringLiteral("tiCheng"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
-    l->endUpdate();
-}
-
-void frmOption::LoadOperatorList()
-{
-    ListView *l = lvwOperator;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("LoginName"), QStringLiteral("登录名"), 2000);
-        l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::operators();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("LoginName")), rs.text(QStringLiteral("operatorname"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("OperatorID")));
-    l->endUpdate();
-}
-
-QString frmOption::selectedWareTypeKey() const
-{
-    return keyOf(lvwWareType);
-}
-
 // ---- Deletes ----------------------------------------------------------------
-
-void frmOption::DeleteWareType()
-{
-    deleteSelected(lvwWareType, SettingsData::deleteWareType, [this] { LoadWareTypeList(); });
-}
-
-void frmOption::DeleteWare()
-{
-    deleteSelected(lvwWare, SettingsData::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
-}
-
-void frmOption::DeleteOperator()
-{
-    const int row = lvwOperator->selectedRow();
-    if (row < 0)
-        return;
-    if (lvwOperator->text(row, 0).toLower() == QLatin1String("admin")) {
-        Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
-        return;
-    }
-    deleteSelected(lvwOperator, SettingsData::deleteOperator, [this] { LoadOperatorList(); });
-}
 
 // ---- Saves ------------------------------------------------------------------
 

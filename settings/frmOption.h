@@ -6,7 +6,9 @@
 
 class ListView;
 class OptionPageHouse;
+class OptionPageOperator;
 class OptionPagePayLevel;
+class OptionPageWare;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -37,14 +39,7 @@ public:
 
     // Lists.
     void LoadHouseList();
-    void LoadWareTypeList();
     void LoadWareList(const QString &wareTypeID);
-    void LoadOperatorList();
-
-    // Deletes of the selected record.
-    void DeleteWareType();
-    void DeleteWare();
-    void DeleteOperator();
 
     // Saves.
     void SaveOption(); // cmdSave
@@ -55,8 +50,6 @@ public:
 private:
     explicit frmOption(QWidget *parent = nullptr);
 
-    void buildWareTab(QWidget *page);
-    void buildOperatorTab(QWidget *page);
     void buildCheckoutTab(QWidget *page);
     void buildOtherTab(QWidget *page);
 
@@ -69,16 +62,13 @@ private:
     void applyStationEnabling(int station);
     void selectPrinter(QComboBox *list, const QString &name);
 
-    QString selectedWareTypeKey() const;
     void reloadHousesAfterAdd(bool saved);
 
     QTabWidget *ctbThis = nullptr;
     OptionPagePayLevel *payLevelPage = nullptr;
     OptionPageHouse *housePage = nullptr;
-    ListView *lvwWareType = nullptr;
-    ListView *lvwWare = nullptr;
-    ListView *lvwOperator = nullptr;
-    QMenu *mnuExport = nullptr;
+    OptionPageWare *warePage = nullptr;
+    OptionPageOperator *operatorPage = nullptr;
 
     QComboBox *cmbCloseHouseCur = nullptr;
     QLineEdit *txtLockTime = nullptr;
