@@ -13,6 +13,7 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "OptionHooks.h"
+#include "OptionPageCheckout.h"
 #include "OptionPageHouse.h"
 #include "OptionPageOperator.h"
 #include "OptionPageParts.h"
@@ -124,40 +125,19 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
     housePage = new OptionPageHouse(ctbThis);
     warePage = new OptionPageWare(ctbThis);
     operatorPage = new OptionPageOperator(ctbThis);
-    QWidget *pages[6] = {payLevelPage, housePage, warePage, operatorPage};
+    checkoutPage = new OptionPageCheckout(ctbThis);
+    QWidget *pages[6] = {payLevelPage, housePage, warePage, operatorPage, checkoutPage};
     for (int i = 0; i < 6; ++i) {
         if (!pages[i])
             pages[i] = new QWidget(ctbThis);
         pages[i]->setObjectName(QStringLiteral("ctbThisPage_%1").arg(i));
         ctbThis->addTab(pages[i], titles[i]);
     }
-    buildCheckoutTab(pages[4]);
     buildOtherTab(pages[5]);
     resize(920, 640);
 }
 
 // ---- Layout -----------------------------------------------------------------
-
-void frmOption::buildCheckoutTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    auto *box = new QGroupBox(QStringLiteral("结帐窗口"), page);
-    auto *h = new QHBoxLayout(box);
-    h->addWidget(new QLabel(QStringLiteral("默认输入位置"), box));
-    cmbCloseHouseCur = dropList(QStringLiteral("cmbCloseHouseCur"), box);
-    cmbCloseHouseCur->addItems({QStringLiteral("会员编号"), QStringLiteral("实收现金")});
-    cmbCloseHouseCur->setCurrentIndex(0);
-    h->addWidget(cmbCloseHouseCur);
-    // Carries the stored lock time back on each save; not changed here.
-    txtLockTime = edit(QStringLiteral("txtLockTime"), QStringLiteral("0"), box);
-    txtLockTime->setVisible(false);
-    auto *ok = button(QStringLiteral("cmdSaveCZ"), QStringLiteral("确认"), box);
-    h->addWidget(ok);
-    h->addStretch(1);
-    v->addWidget(box);
-    v->addStretch(1);
-    connect(ok, &QPushButton::clicked, this, &frmOption::SaveCheckoutDefaults);
-}
 
 void frmOption::buildOtherTab(QWidget *page)
 {
@@ -360,11 +340,7 @@ void frmOption::LoadOption()
 {
     loadOtherTab();
     payLevelPage->load();
-    step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
-    step([this] {
-        txtLockTime->setText(OptionRules::lockTimeText(stored(QStringLiteral("LockTime"))));
-        mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
-    });
+    checkoutPage->load();
     step([this] { chkDBBackup->setChecked(mdThis::SetupValue.IsDBBackup == 1); });
     step([this] { housePage->LoadHouseAssortList(); });
     step([this] { housePage->LoadHouseList(); });
@@ -454,24 +430,6 @@ void frmOption::LoadDiscountOption()
 // ---- Deletes ----------------------------------------------------------------
 
 // ---- Saves ------------------------------------------------------------------
-
-void frmOption::SaveCheckoutDefaults()
-{
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
-        return;
-    if (!OptionRules::fitsShort(txtLockTime->text())) {
-        Dialogs::information(OptionRules::LockTimeRangeText);
-        return;
-    }
-    QString error;
-    const QString lock = OptionRules::lockTimeStored(txtLockTime->text());
-    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), lock, &error)) {
-        mdThis::SetupValue.LockTime = OptionRules::lockTimeMirror(txtLockTime->text());
-        return;
-    }
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
-}
 
 bool frmOption::CheckPrintInput()
 {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class ListView;
+class OptionPageCheckout;
 class OptionPageHouse;
 class OptionPageOperator;
 class OptionPagePayLevel;
@@ -44,13 +45,11 @@ public:
     // Saves.
     void SaveOption(); // cmdSave
     bool CheckPrintInput();
-    void SaveCheckoutDefaults(); // cmdSaveCZ
     void SetKitchenPrintEnabled();
 
 private:
     explicit frmOption(QWidget *parent = nullptr);
 
-    void buildCheckoutTab(QWidget *page);
     void buildOtherTab(QWidget *page);
 
     void Init();
@@ -69,9 +68,7 @@ private:
     OptionPageHouse *housePage = nullptr;
     OptionPageWare *warePage = nullptr;
     OptionPageOperator *operatorPage = nullptr;
-
-    QComboBox *cmbCloseHouseCur = nullptr;
-    QLineEdit *txtLockTime = nullptr;
+    OptionPageCheckout *checkoutPage = nullptr;
 
     QLineEdit *txtCompanyName = nullptr;
     QLineEdit *txtCompanyAddress = nullptr;
