@@ -1,162 +1,30 @@
 #include "frmOption.h"
 
 #include "AppState.h"
-#include "AutoRun.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
-#include "FormControl.h"
 #include "FormHelpers.h"
-#include "IniFile.h"
-#include "ListExport.h"
-#include "ListView.h"
 #include "OperationLog.h"
-#include "OptionHooks.h"
+#include "OptionPageCheckout.h"
+#include "OptionPageHouse.h"
+#include "OptionPageOperator.h"
+#include "OptionPageOther.h"
+#include "OptionPageParts.h"
+#include "OptionPagePayLevel.h"
+#include "OptionPageWare.h"
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "SettingsData.h"
-#include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "SystemInfo.h"
-#include "Utils.h"
-#include "frmHouse.h"
-#include "frmHouseAddBat.h"
-#include "frmHouseAssort.h"
-#include "frmPayLevel.h"
-#include "frmZRDisplayCase.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPointer>
-#include <QPrinterInfo>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <functional>
-#include <memory>
 #include <utility>
 
-namespace {
-
-std::function<QStringList()> g_printerSource;
-
-const QString FormName = QStringLiteral("frmOption");
-const QString Module = QStringLiteral("营业设置");
-const QString InUseMessage = QStringLiteral("不能删除此数据，因为它已经使用！");
-
-QStringList installedPrinters()
-{
-    if (g_printerSource)
-        return g_printerSource();
-    return QPrinterInfo::availablePrinterNames();
-}
-
-// A setting read for the window: a store that cannot be read fails the step.
-QString stored(const QString &key)
-{
-    bool ok = false;
-    const QString v = mdZRDll::GetSetupValue(key, &ok);
-    if (!ok)
-        throw std::runtime_error("settings store");
-    return v;
-}
-
-// One step of the loading: a failure skips it and the next one runs.
-void step(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (...) {}
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-ListView *list(const QString &name, QWidget *parent)
-{
-    auto *l = new ListView(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit *edit(const QString &name, const QString &text, QWidget *parent, int width = -1)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
-}
-
-QCheckBox *check(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QComboBox *dropList(const QString &name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(false);
-    return c;
-}
-
-QString keyOf(const ListView *l)
-{
-    const int row = l->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
-}
-
-void showInUse()
-{
-    Dialogs::information(InUseMessage);
-}
-
-// The lower list follows the upper one's selection, moved by mouse or
-// keyboard; a click on the row already selected loads it again (after 刷新).
-void follow(ListView *upper, QObject *context, const std::function<void()> &load)
-{
-    auto loadedThisPress = std::make_shared<bool>(false);
-    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
-        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (row >= 0)
-            load();
-    });
-    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
-        if (!std::exchange(*loadedThisPress, false))
-            load();
-    });
-}
-
-} // namespace
+using namespace OptionParts;
 
 // ---- Showing ----------------------------------------------------------------
 
@@ -181,7 +49,7 @@ frmOption *frmOption::Instance()
 
 void frmOption::SetPrinterSource(std::function<QStringList()> source)
 {
-    g_printerSource = std::move(source);
+    OptionPageOther::SetPrinterSource(std::move(source));
 }
 
 frmOption::~frmOption() = default;
@@ -196,472 +64,33 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     root->addWidget(ctbThis);
-    const QString titles[] = {QStringLiteral("计费标准"),   QStringLiteral("包厢桌号"), QStringLiteral("商品服务"),
-                              QStringLiteral("操作员权限"), QStringLiteral("操作设置"), QStringLiteral("其它设置")};
-    QWidget *pages[6];
+    payLevelPage = new OptionPagePayLevel(ctbThis);
+    housePage = new OptionPageHouse(ctbThis);
+    warePage = new OptionPageWare(ctbThis);
+    operatorPage = new OptionPageOperator(ctbThis);
+    checkoutPage = new OptionPageCheckout(ctbThis);
+    otherPage = new OptionPageOther(ctbThis);
+    const std::pair<QWidget *, QString> pages[] = {
+        {payLevelPage, QStringLiteral("计费标准")}, {housePage, QStringLiteral("包厢桌号")},
+        {warePage, QStringLiteral("商品服务")},     {operatorPage, QStringLiteral("操作员权限")},
+        {checkoutPage, QStringLiteral("操作设置")}, {otherPage, QStringLiteral("其它设置")}};
     for (int i = 0; i < 6; ++i) {
-        pages[i] = new QWidget(ctbThis);
-        pages[i]->setObjectName(QStringLiteral("ctbThisPage_%1").arg(i));
-        ctbThis->addTab(pages[i], titles[i]);
+        pages[i].first->setObjectName(QStringLiteral("ctbThisPage_%1").arg(i));
+        ctbThis->addTab(pages[i].first, pages[i].second);
     }
-    buildPayLevelTab(pages[0]);
-    buildHouseTab(pages[1]);
-    buildWareTab(pages[2]);
-    buildOperatorTab(pages[3]);
-    buildCheckoutTab(pages[4]);
-    buildOtherTab(pages[5]);
+    connect(otherPage, &OptionPageOther::saveClicked, this, &frmOption::SaveOption);
+    connect(otherPage, &OptionPageOther::cancelClicked, this, &QWidget::close);
     resize(920, 640);
 }
 
-// ---- Layout -----------------------------------------------------------------
-
-namespace {
-// A list with its column of buttons on the right.
-QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *> &buttons,
-                         const QString &heading = QString())
+void frmOption::LoadHouseList()
 {
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    if (!heading.isEmpty())
-        v->addWidget(new QLabel(heading, box));
-    auto *h = new QHBoxLayout;
-    h->addWidget(l, 1);
-    auto *col = new QVBoxLayout;
-    for (QPushButton *b : buttons)
-        col->addWidget(b);
-    col->addStretch(1);
-    h->addLayout(col);
-    v->addLayout(h, 1);
-    return box;
-}
-} // namespace
-
-void frmOption::buildPayLevelTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwPayLevel = list(QStringLiteral("lvwPayLevel"), page);
-    auto *add = button(QStringLiteral("cmdPayLevelAdd"), QStringLiteral("新增"), page);
-    auto *editB = button(QStringLiteral("cmdPayLevelEdit"), QStringLiteral("修改"), page);
-    auto *del = button(QStringLiteral("cmdPayLevelDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwPayLevel, {add, editB, del}), 1);
-
-    auto *panel = new QGroupBox(page);
-    auto *g = new QGridLayout(panel);
-    g->addWidget(new QLabel(QStringLiteral("结帐金额:"), panel), 0, 0);
-    const QString captions[] = {QStringLiteral("保留小数"), QStringLiteral("保留取整"), QStringLiteral("四舍五入")};
-    auto *group = new QButtonGroup(panel);
-    for (int i = 0; i < 3; ++i) {
-        optPayMoneyFormat[i] = new QRadioButton(captions[i], panel);
-        optPayMoneyFormat[i]->setObjectName(QStringLiteral("optPayMoneyFormat_%1").arg(i));
-        group->addButton(optPayMoneyFormat[i], i);
-        g->addWidget(optPayMoneyFormat[i], 0, 1 + i);
-    }
-    optPayMoneyFormat[0]->setChecked(true);
-    g->addWidget(new QLabel(QStringLiteral("全场折扣:"), panel), 1, 0);
-    ChkAllDiscount = check(QStringLiteral("ChkAllDiscount"), QStringLiteral("启用"), panel);
-    g->addWidget(ChkAllDiscount, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("折扣比率"), panel), 1, 2, Qt::AlignRight);
-    txtAllDiscount = edit(QStringLiteral("txtAllDiscount"), QStringLiteral("1"), panel, 80);
-    g->addWidget(txtAllDiscount, 1, 3);
-    auto *ok = button(QStringLiteral("cmdAllDiscount"), QStringLiteral("确认"), panel);
-    g->addWidget(ok, 1, 4);
-    g->setColumnStretch(5, 1);
-    v->addWidget(panel);
-
-    connect(add, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            return;
-        if (frmPayLevel::Add(this))
-            LoadPayLevelList();
-    });
-    connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            return;
-        const QString key = keyOf(lvwPayLevel);
-        if (!key.isEmpty() && frmPayLevel::Edit(key, this))
-            LoadPayLevelList();
-    });
-    connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("C001")))
-            DeletePayLevel();
-    });
-    connect(ok, &QPushButton::clicked, this, &frmOption::SaveDiscount);
+    housePage->LoadHouseList();
 }
 
-void frmOption::buildHouseTab(QWidget *page)
+void frmOption::LoadWareList(const QString &wareTypeID)
 {
-    auto *v = new QVBoxLayout(page);
-    lvwHouseAssort = list(QStringLiteral("lvwHouseAssort"), page);
-    auto *aAdd = button(QStringLiteral("cmdHouseAssortAdd"), QStringLiteral("新增"), page);
-    auto *aEdit = button(QStringLiteral("cmdHouseAssortEdit"), QStringLiteral("修改"), page);
-    auto *aDel = button(QStringLiteral("cmdHouseAssortDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwHouseAssort, {aAdd, aEdit, aDel}, QStringLiteral("包厢分类")), 2);
-
-    lvwHouse = list(QStringLiteral("lvwHouse"), page);
-    auto *bat = button(QStringLiteral("cmdHouseAddBat"), QStringLiteral("批量新增"), page);
-    auto *hAdd = button(QStringLiteral("cmdHouseAdd"), QStringLiteral("新增"), page);
-    auto *hEdit = button(QStringLiteral("cmdHouseEdit"), QStringLiteral("修改"), page);
-    auto *hDel = button(QStringLiteral("cmdHouseDel"), QStringLiteral("删除"), page);
-    auto *hXls = button(QStringLiteral("cmdOutExcelHouse"), QStringLiteral("导出Excel"), page);
-    v->addWidget(listWithButtons(page, lvwHouse, {bat, hAdd, hEdit, hDel, hXls}, QStringLiteral("包厢/手牌")), 3);
-
-    mnuSetupHouseAssort = new QMenu(this);
-    mnuSetupHouseAssort->setObjectName(QStringLiteral("mnuSetupHouseAssort"));
-    QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
-    columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
-    connect(columns, &QAction::triggered, this,
-            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(this, lvwHouseAssort), this); });
-    lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
-    follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
-
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
-    connect(aAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C002") && frmHouseAssort::Add(this))
-            LoadHouseAssortList();
-    });
-    connect(aEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C002"))
-            return;
-        const QString key = keyOf(lvwHouseAssort);
-        if (!key.isEmpty() && frmHouseAssort::Edit(key, this))
-            LoadHouseAssortList();
-    });
-    connect(aDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C002"))
-            DeleteHouseAssort();
-    });
-    connect(bat, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
-            return;
-        frmHouseAddBat::Add(this);
-        LoadHouseList(); // whatever the answer: a cancelled batch may follow saved ones
-    });
-    connect(hAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C003") && frmHouse::Add(this))
-            LoadHouseList();
-    });
-    connect(hEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
-            return;
-        const QString key = keyOf(lvwHouse);
-        if (!key.isEmpty() && frmHouse::Edit(key, this))
-            LoadHouseList();
-    });
-    connect(hDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C003"))
-            DeleteHouse();
-    });
-    connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });
-}
-
-void frmOption::buildWareTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwWareType = list(QStringLiteral("lvwWareType"), page);
-    auto *tAdd = button(QStringLiteral("cmdWareTypeAdd"), QStringLiteral("新增"), page);
-    auto *tEdit = button(QStringLiteral("cmdWareTypeEdit"), QStringLiteral("修改"), page);
-    auto *tDel = button(QStringLiteral("cmdWareTypeDel"), QStringLiteral("删除"), page);
-    auto *tLevel = button(QStringLiteral("cmdWareLevel"), QStringLiteral("折扣时段"), page);
-    v->addWidget(listWithButtons(page, lvwWareType, {tAdd, tEdit, tDel, tLevel}, QStringLiteral("商品分类")), 2);
-
-    lvwWare = list(QStringLiteral("lvwWare"), page);
-    auto *wAdd = button(QStringLiteral("cmdWareAdd"), QStringLiteral("新增"), page);
-    auto *wEdit = button(QStringLiteral("cmdWareEdit"), QStringLiteral("修改"), page);
-    auto *wDel = button(QStringLiteral("cmdWareDel"), QStringLiteral("删除"), page);
-    auto *wOut = button(QStringLiteral("cmdOutExcel"), QStringLiteral("导出"), page);
-    auto *wImport = button(QStringLiteral("cmdDataImportWare"), QStringLiteral("导入..."), page);
-    auto *wRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("刷新"), page);
-    v->addWidget(
-        listWithButtons(page, lvwWare, {wAdd, wEdit, wDel, wOut, wImport, wRefresh}, QStringLiteral("商品及服务")), 3);
-
-    mnuExport = new QMenu(this);
-    mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    QAction *txt = mnuExport->addAction(QStringLiteral("导出为文本文件"));
-    txt->setObjectName(QStringLiteral("mnuExportTxt"));
-    QAction *xls = mnuExport->addAction(QStringLiteral("导出为Excel文件"));
-    xls->setObjectName(QStringLiteral("mnuExportExcel"));
-    connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
-    connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
-
-    follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
-
-    // The goods editors belong to the stock windows; their hooks are filled
-    // where the commands are wired. Until then a button stops after its right.
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
-    connect(tAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C004") && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(this, QString()))
-            LoadWareTypeList();
-    });
-    connect(tEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C004"))
-            return;
-        const QString key = keyOf(lvwWareType);
-        if (!key.isEmpty() && OptionHooks::WareTypeEdit && OptionHooks::WareTypeEdit(this, key))
-            LoadWareTypeList();
-    });
-    connect(tDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C004"))
-            DeleteWareType();
-    });
-    connect(tLevel, &QPushButton::clicked, this, [this, right] {
-        if (!right("C006"))
-            return;
-        const QString key = keyOf(lvwWareType);
-        if (!key.isEmpty() && OptionHooks::WareLevelEdit)
-            OptionHooks::WareLevelEdit(this, key);
-    });
-    connect(wAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C005") && OptionHooks::WareAdd && OptionHooks::WareAdd(this, selectedWareTypeKey()))
-            LoadWareList(QString());
-    });
-    connect(wEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C005"))
-            return;
-        const QString key = keyOf(lvwWare);
-        if (!key.isEmpty() && OptionHooks::WareEdit && OptionHooks::WareEdit(this, key))
-            LoadWareList(selectedWareTypeKey());
-    });
-    connect(wDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C005"))
-            DeleteWare();
-    });
-    connect(wOut, &QPushButton::clicked, this, [this, right] {
-        if (right("S010"))
-            mnuExport->popup(QCursor::pos());
-    });
-    connect(wImport, &QPushButton::clicked, this, [this, right] {
-        if (right("S011") && OptionHooks::DataImport && OptionHooks::DataImport(this))
-            LoadWareList(QString());
-    });
-    connect(wRefresh, &QPushButton::clicked, this, [this] { LoadWareList(QString()); });
-}
-
-void frmOption::buildOperatorTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    lvwOperator = list(QStringLiteral("lvwOperator"), page);
-    auto *add = button(QStringLiteral("cmdOperatorAdd"), QStringLiteral("新增"), page);
-    auto *editB = button(QStringLiteral("cmdOperatorEdit"), QStringLiteral("修改"), page);
-    auto *del = button(QStringLiteral("cmdOperatorDel"), QStringLiteral("删除"), page);
-    v->addWidget(listWithButtons(page, lvwOperator, {add, editB, del}, QStringLiteral("操作员及权限")), 1);
-
-    // The operator editor comes with the administration windows (hooks).
-    connect(add, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")) && OptionHooks::OperatorAdd
-            && OptionHooks::OperatorAdd(this))
-            LoadOperatorList();
-    });
-    connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("S01")))
-            return;
-        const QString key = keyOf(lvwOperator);
-        if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(this, key))
-            LoadOperatorList();
-    });
-    connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")))
-            DeleteOperator();
-    });
-}
-
-void frmOption::buildCheckoutTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-    auto *box = new QGroupBox(QStringLiteral("结帐窗口"), page);
-    auto *h = new QHBoxLayout(box);
-    h->addWidget(new QLabel(QStringLiteral("默认输入位置"), box));
-    cmbCloseHouseCur = dropList(QStringLiteral("cmbCloseHouseCur"), box);
-    cmbCloseHouseCur->addItems({QStringLiteral("会员编号"), QStringLiteral("实收现金")});
-    cmbCloseHouseCur->setCurrentIndex(0);
-    h->addWidget(cmbCloseHouseCur);
-    // Carries the stored lock time back on each save; not changed here.
-    txtLockTime = edit(QStringLiteral("txtLockTime"), QStringLiteral("0"), box);
-    txtLockTime->setVisible(false);
-    auto *ok = button(QStringLiteral("cmdSaveCZ"), QStringLiteral("确认"), box);
-    h->addWidget(ok);
-    h->addStretch(1);
-    v->addWidget(box);
-    v->addStretch(1);
-    connect(ok, &QPushButton::clicked, this, &frmOption::SaveCheckoutDefaults);
-}
-
-void frmOption::buildOtherTab(QWidget *page)
-{
-    auto *v = new QVBoxLayout(page);
-
-    auto *venue = new QGroupBox(QStringLiteral("单位信息"), page);
-    auto *gv = new QGridLayout(venue);
-    txtCompanyName = edit(QStringLiteral("txtCompanyName"), QString(), venue);
-    txtCompanyAddress = edit(QStringLiteral("txtCompanyAddress"), QString(), venue);
-    txtPhone = edit(QStringLiteral("txtPhone"), QString(), venue);
-    gv->addWidget(new QLabel(QStringLiteral("单位名称"), venue), 0, 0);
-    gv->addWidget(txtCompanyName, 0, 1);
-    gv->addWidget(new QLabel(QStringLiteral("单位电话"), venue), 0, 2);
-    gv->addWidget(txtPhone, 0, 3);
-    gv->addWidget(new QLabel(QStringLiteral("单位地址"), venue), 1, 0);
-    gv->addWidget(txtCompanyAddress, 1, 1, 1, 3);
-    v->addWidget(venue);
-
-    auto *print = new QGroupBox(QStringLiteral("打印设置"), page);
-    auto *gp = new QGridLayout(print);
-    int row = 0;
-    {
-        auto *h = new QHBoxLayout;
-        h->addWidget(new QLabel(QStringLiteral("打印机"), print));
-        cmbPrinter = dropList(QStringLiteral("cmbPrinter"), print);
-        cmbPrinter->setMinimumWidth(200);
-        h->addWidget(cmbPrinter);
-        h->addSpacing(20);
-        h->addWidget(new QLabel(QStringLiteral("打印样式"), print));
-        cmbIndustryCategory = dropList(QStringLiteral("cmbIndustryCategory"), print);
-        cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
-        h->addWidget(cmbIndustryCategory);
-        auto *see = button(QStringLiteral("cmdSee"), QStringLiteral(".."), print);
-        see->setToolTip(QStringLiteral("查看格式"));
-        see->setFixedWidth(32);
-        // The preview of the two bill styles comes with the administration windows.
-        connect(see, &QPushButton::clicked, this, [this] {
-            if (OptionHooks::SeePrintType)
-                OptionHooks::SeePrintType(this);
-        });
-        h->addWidget(see);
-        h->addStretch(1);
-        gp->addLayout(h, row++, 0, 1, 2);
-    }
-    {
-        gp->addWidget(new QLabel(QStringLiteral("单据打印"), print), row, 0);
-        auto *h = new QHBoxLayout;
-        chkPrintStartBill = check(QStringLiteral("chkPrintStartBill"), QStringLiteral("打印开单单据"), print);
-        chkPrintOutSale = check(QStringLiteral("chkPrintOutSale"), QStringLiteral("打印外卖单据"), print);
-        txtOutSaleNum = edit(QStringLiteral("txtOutSaleNum"), QStringLiteral("1"), print, 40);
-        chkPrintChongzhi = check(QStringLiteral("chkPrintChongzhi"), QStringLiteral("打印储卡充值单据"), print);
-        h->addWidget(chkPrintStartBill);
-        h->addWidget(chkPrintOutSale);
-        h->addWidget(txtOutSaleNum);
-        h->addWidget(new QLabel(QStringLiteral("份"), print));
-        h->addWidget(chkPrintChongzhi);
-        h->addStretch(1);
-        gp->addLayout(h, row++, 1);
-    }
-    {
-        gp->addWidget(new QLabel(QStringLiteral("结帐打印"), print), row, 0);
-        auto *h = new QHBoxLayout;
-        chkPrintEndBill = check(QStringLiteral("chkPrintEndBill"), QStringLiteral("打印结帐单据"), print);
-        lblEndBillNum = label(QStringLiteral("打印"), print, QStringLiteral("lblEndBillNum"));
-        txtEndBillNum = edit(QStringLiteral("txtEndBillNum"), QStringLiteral("1"), print, 40);
-        lblYM = label(QStringLiteral("页眉文字"), print, QStringLiteral("lblYM"));
-        txtYM = edit(QStringLiteral("txtYM"), QString(), print);
-        h->addWidget(chkPrintEndBill);
-        h->addWidget(lblEndBillNum);
-        h->addWidget(txtEndBillNum);
-        h->addWidget(new QLabel(QStringLiteral("份"), print));
-        h->addSpacing(12);
-        h->addWidget(lblYM);
-        h->addWidget(txtYM, 1);
-        gp->addLayout(h, row++, 1);
-    }
-    {
-        gp->addWidget(new QLabel(QStringLiteral("清单打印"), print), row, 0);
-        chkPrintExpenseEndBill = check(QStringLiteral("chkPrintExpenseEndBill"),
-                                       QStringLiteral("打印后不允许删除已消费项目"), print);
-        gp->addWidget(chkPrintExpenseEndBill, row++, 1);
-    }
-    {
-        gp->addWidget(new QLabel(QStringLiteral("后厨打印"), print), row, 0);
-        chkIsUseHC = check(QStringLiteral("chkIsUseHC"), QStringLiteral("使用后厨打印"), print);
-        gp->addWidget(chkIsUseHC, row++, 1);
-        fraHC = new QFrame(print);
-        fraHC->setObjectName(QStringLiteral("fraHC"));
-        fraHC->setFrameShape(QFrame::StyledPanel);
-        auto *gh = new QGridLayout(fraHC);
-        const char *labelNames[] = {"lblHC", "lblBT", "lblHC3", "lblHC4", "lblHC5"};
-        const char *copyLabels[] = {"lblhcNum", "lblbtNum", "lblhcNum3", "lblhcNum4", "lblhcNum5"};
-        for (int i = 0; i < 5; ++i) {
-            const OptionRules::StationKeys &k = OptionRules::stationKeys(i + 1);
-            StationRow &s = stations[i];
-            s.label = label(QStringLiteral("后厨打印机%1").arg(i + 1), fraHC, QString::fromLatin1(labelNames[i]));
-            s.enable = check(QString::fromLatin1(k.enableBox), QStringLiteral("启用"), fraHC);
-            s.printer = dropList(QString::fromLatin1(k.printerList), fraHC);
-            s.printer->setMinimumWidth(200);
-            s.copiesLabel = label(QStringLiteral("打印份数"), fraHC, QString::fromLatin1(copyLabels[i]));
-            s.copies = edit(QString::fromLatin1(k.copiesBox), QStringLiteral("1"), fraHC, 40);
-            const int r = i % 3, c = (i / 3) * 5;
-            gh->addWidget(s.label, r, c);
-            gh->addWidget(s.enable, r, c + 1);
-            gh->addWidget(s.printer, r, c + 2);
-            gh->addWidget(s.copiesLabel, r, c + 3);
-            gh->addWidget(s.copies, r, c + 4);
-            connect(s.enable, &QCheckBox::toggled, this, [this, i] { applyStationEnabling(i + 1); });
-            applyStationEnabling(i + 1);
-        }
-        gp->addWidget(fraHC, row++, 0, 1, 2);
-    }
-    v->addWidget(print);
-
-    auto *other = new QGroupBox(QStringLiteral("其它设置"), page);
-    auto *ho = new QHBoxLayout(other);
-    chkDBBackup = check(QStringLiteral("chkDBBackup"), QStringLiteral("退出时备份数据"), other);
-    chkUseWarehouse = check(QStringLiteral("chkUseWarehouse"), QStringLiteral("使用库存管理"), other);
-    chkUseWarehouse->setToolTip(
-        QStringLiteral("如果选择此项系统将根据进货和销售情况") + QLatin1Char('\n')
-        + QStringLiteral("统计库存数据，自动计算进货成本等。如果不选择，则系统不显示当前库存数据，"
-                         "成本价则使用用户输入")
-        + QLatin1Char('\n') + QStringLiteral("的成本价。"));
-    chkIsAutoRun = check(QStringLiteral("chkIsAutoRun"), QStringLiteral("开机后自动运行"), other);
-    cmbTopWeb = dropList(QStringLiteral("cmbTopWeb"), other);
-    cmbTopWeb->addItems({QStringLiteral("系统导航"), QStringLiteral("日常营业")});
-    ho->addWidget(chkDBBackup);
-    ho->addWidget(chkUseWarehouse);
-    ho->addWidget(chkIsAutoRun);
-    ho->addSpacing(12);
-    ho->addWidget(new QLabel(QStringLiteral("系统首页"), other));
-    ho->addWidget(cmbTopWeb);
-    ho->addStretch(1);
-    v->addWidget(other);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *save = button(QStringLiteral("cmdSave"), QStringLiteral("确认"), page);
-    auto *cancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), page);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
-    v->addStretch(1);
-
-    connect(chkPrintEndBill, &QCheckBox::toggled, this, [this] { applyEndBillEnabling(); });
-    connect(chkIsUseHC, &QCheckBox::toggled, this, [this] { SetKitchenPrintEnabled(); });
-    applyEndBillEnabling();
-    SetKitchenPrintEnabled();
-    connect(save, &QPushButton::clicked, this, &frmOption::SaveOption);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void frmOption::applyEndBillEnabling()
-{
-    const bool on = chkPrintEndBill->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(lblEndBillNum), static_cast<QWidget *>(txtEndBillNum),
-                       static_cast<QWidget *>(lblYM), static_cast<QWidget *>(txtYM)})
-        w->setEnabled(on);
-}
-
-void frmOption::SetKitchenPrintEnabled()
-{
-    const bool on = chkIsUseHC->isChecked();
-    fraHC->setEnabled(on);
-    for (StationRow &s : stations)
-        s.label->setEnabled(on);
-}
-
-void frmOption::applyStationEnabling(int station)
-{
-    StationRow &s = stations[station - 1];
-    const bool on = s.enable->isChecked();
-    s.printer->setEnabled(on);
-    s.copiesLabel->setEnabled(on);
-    s.copies->setEnabled(on);
+    warePage->LoadWareList(wareTypeID);
 }
 
 // ---- Loading ----------------------------------------------------------------
@@ -670,428 +99,36 @@ void frmOption::Init()
 {
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         ZRmdForm::SetFormIcon(this);
-        PrepareForm();
         LoadOption();
         ZRmdHelp::ShowHelp(FormName);
     });
 }
 
-void frmOption::PrepareForm()
-{
-    step([this] {
-        const int v = int(OptionRules::wholeNumber(ZRmdIniFile::ReadIni(QStringLiteral("ThisTopWeb"))));
-        // 2 is the memo page, which this list does not offer: it shows the start page.
-        cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
-    });
-    for (ListView *l : {lvwPayLevel, lvwHouseAssort, lvwHouse, lvwWareType, lvwWare, lvwOperator}) {
-        l->setSortArrows(ImageList::sortArrows());
-        l->setSortColumn(0, Qt::AscendingOrder);
-        l->setSorted(true);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-}
-
+// Each page's stored values first, then the lists; a failing step is
+// skipped and the next one runs.
 void frmOption::LoadOption()
 {
-    loadOtherTab();
-    step([this] {
-        const int i = OptionRules::payMoneyFormatIndex(stored(QStringLiteral("PayMoneyFormat")));
-        optPayMoneyFormat[i]->setChecked(true);
-    });
-    step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
-    step([this] {
-        if (const std::optional<QString> box = SettingsData::reloadLockTime())
-            txtLockTime->setText(*box);
-    });
-    step([this] { chkDBBackup->setChecked(mdThis::SetupValue().IsDBBackup); });
-    step([this] { LoadHouseAssortList(); });
-    step([this] { LoadHouseList(); });
-    step([this] { LoadWareTypeList(); });
-    step([this] { LoadWareList(QString()); });
-    step([this] { LoadPayLevelList(); });
-    step([this] { LoadOperatorList(); });
-    step([this] { LoadDiscountOption(); });
+    otherPage->load();
+    payLevelPage->load();
+    checkoutPage->load();
+    step([this] { housePage->LoadHouseAssortList(); });
+    step([this] { housePage->LoadHouseList(); });
+    step([this] { warePage->LoadWareTypeList(); });
+    step([this] { warePage->LoadWareList(QString()); });
+    step([this] { payLevelPage->LoadPayLevelList(); });
+    step([this] { operatorPage->LoadOperatorList(); });
 }
 
-void frmOption::loadOtherTab()
-{
-    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
-    step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsAutoRun(QStringLiteral("qel"))); });
-    step([this] {
-        txtCompanyName->setText(mdThis::ThisCompanyName);
-        txtCompanyAddress->setText(mdThis::ThisCompanyAddress);
-        txtPhone->setText(mdThis::ThisCompanyPhone);
-    });
-    step([this, &current] {
-        chkPrintStartBill->setChecked(current.PrintStartBill);
-        chkPrintEndBill->setChecked(current.PrintEndBill);
-        chkPrintChongzhi->setChecked(current.PrintChongzhi);
-    });
-    step([this] {
-        chkPrintOutSale->setChecked(stored(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
-        chkPrintExpenseEndBill->setChecked(stored(QStringLiteral("PrintExpenseEndBill")) == QLatin1String("1"));
-    });
-    step([this] { txtYM->setText(stored(QStringLiteral("PrinterYM"))); });
-    step([this] {
-        const QStringList printers = installedPrinters();
-        for (QComboBox *c : {cmbPrinter, stations[0].printer, stations[2].printer, stations[3].printer,
-                             stations[4].printer, stations[1].printer})
-            c->addItems(printers);
-    });
-    step([this] { selectPrinter(cmbPrinter, stored(QStringLiteral("Printer"))); });
-    step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(QStringLiteral("EndBillNum")))); });
-    step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(QStringLiteral("OutSaleNum")))); });
-    step([this, &current] {
-        chkIsUseHC->setChecked(current.IsUseHC);
-        SetKitchenPrintEnabled();
-    });
-    for (const OptionRules::StationKeys &k : OptionRules::StationsInWriteOrder)
-        step([this, &current, n = k.station] {
-            const mdThis::KitchenStation &from = current.station(n);
-            StationRow &s = stations[n - 1];
-            s.enable->setChecked(from.enabled);
-            applyStationEnabling(n);
-            s.copies->setText(QString::number(from.copies));
-            selectPrinter(s.printer, from.printer);
-        });
-    step([this] {
-        cmbIndustryCategory->clear();
-        cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
-        cmbIndustryCategory->setCurrentIndex(ZRmdCommon::Val(stored(QStringLiteral("IndustryCategory"))) == 1.0 ? 1
-                                                                                                                : 0);
-    });
-}
-
-void frmOption::selectPrinter(QComboBox *l, const QString &name)
-{
-    if (l->count() == 0) {
-        l->setCurrentIndex(-1);
-        return;
-    }
-    l->setCurrentIndex(name.isEmpty() ? 0 : l->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-void frmOption::LoadDiscountOption()
-{
-    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
-    txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
-    ChkAllDiscount->setChecked(current.IsAllDiscount);
-    chkUseWarehouse->setChecked(current.IsUseWareHouse);
-}
-
-// ---- Lists ------------------------------------------------------------------
-
-void frmOption::LoadPayLevelList()
-{
-    ListView *l = lvwPayLevel;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("PayLevelName"), QStringLiteral("计费名称"), 1440);
-        l->addColumnTwips(QStringLiteral("minMoney"), QStringLiteral("最低消费"), 0);
-        l->addColumnTwips(QStringLiteral("payType"), QStringLiteral("默认计费方式"), 1200);
-        for (int i = 1; i <= 4; ++i)
-            l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::payLevels();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList t{
-            rs.text(QStringLiteral("PayLevelName")), OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
-            rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率")};
-        for (int i = 1; i <= 4; ++i) {
-            const QString n = QString::number(i);
-            // A slot shows only while every slot before it ends before 24.
-            if (i > 1 && rs.text(QStringLiteral("end") + QString::number(i - 1)) == QLatin1String("24"))
-                break;
-            t << PayLevelRules::slotSummary(rs.text(QStringLiteral("start") + n), rs.text(QStringLiteral("end") + n),
-                                            rs.text(QStringLiteral("MinMoneyA") + n),
-                                            rs.text(QStringLiteral("Price") + n));
-        }
-        l->addItem(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
-    }
-    l->endUpdate();
-}
-
-void frmOption::LoadHouseAssortList()
-{
-    RecordSet rs = SettingsData::houseAssorts();
-    if (!rs.isValid())
-        return;
-    ZRmdDB::LoadListView(rs, lvwHouseAssort, this, true);
-    lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
-    lvwHouseAssort->setSorted(true);
-    lvwHouseAssort->clearHeaderArrows();
-    lvwHouseAssort->setHeaderArrow(0, QStringLiteral("Ascending"));
-}
-
-void frmOption::LoadHouseList()
-{
-    ListView *l = lvwHouse;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("theCode"), QStringLiteral("手牌编号"), 1440);
-        l->addColumnTwips(QStringLiteral("AssortName"), QStringLiteral("包厢分类"), 1440);
-        l->addColumnTwips(QStringLiteral("EName"), QStringLiteral("服务员"), 1440);
-        l->addColumnTwips(QStringLiteral("theDesc"), QStringLiteral("备注"), 1440);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::houses(keyOf(lvwHouseAssort));
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("theCode")), rs.text(QStringLiteral("AssortName")),
-                               rs.text(QStringLiteral("EName")), rs.text(QStringLiteral("theDesc"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("theid")));
-    l->endUpdate();
-}
-
-void frmOption::LoadWareTypeList()
-{
-    ListView *l = lvwWareType;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("wareTypeName"), QStringLiteral("分类名称"), 3600);
-        l->addColumnTwips(QStringLiteral("isDoDiscount"), QStringLiteral("折扣时段"), 2100);
-        l->addColumnTwips(QStringLiteral("isNomember"), QStringLiteral("不参与会员折扣"), 2100);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::wareTypes();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(
-            QStringList{rs.text(QStringLiteral("wareTypeName")),
-                        rs.number(QStringLiteral("isDoDiscount")) == 1 ? QStringLiteral("有") : QStringLiteral("无"),
-                        rs.number(QStringLiteral("isNomember")) == 1 ? QStringLiteral("是") : QString()},
-            QStringLiteral("K") + rs.text(QStringLiteral("WareTypeID")));
-    l->endUpdate();
-}
-
-void frmOption::LoadWareList(const QString &wareTypeID)
-{
-    ListView *l = lvwWare;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("WareName"), QStringLiteral("商品名称"), 2100);
-        l->addColumnTwips(QStringLiteral("wareUnit"), QStringLiteral("单位"), 800);
-        l->addColumnTwips(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 1200);
-        l->addColumnTwips(QStringLiteral("Price"), QStringLiteral("单价"), 1200);
-        l->addColumnTwips(QStringLiteral("wareTypeName"), QStringLiteral("所属分类"), 1400);
-        l->addColumnTwips(QStringLiteral("WareTypeID"), QStringLiteral("分类编号"), 0);
-        l->addColumnTwips(QStringLiteral("nownum"), QStringLiteral("当前库存"), 1200);
-        l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::wares(wareTypeID);
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                               rs.text(QStringLiteral("Mnemonics")), rs.money(QStringLiteral("Price")).toString(2),
-                               rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
-                               rs.text(QStringLiteral("nownum")), rs.text(QStringLiteral("tiCheng"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
-    l->endUpdate();
-}
-
-void frmOption::LoadOperatorList()
-{
-    ListView *l = lvwOperator;
-    l->clearItems();
-    if (l->columnCount() == 0) {
-        l->addColumnTwips(QStringLiteral("LoginName"), QStringLiteral("登录名"), 2000);
-        l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    }
-    RecordSet rs = SettingsData::operators();
-    if (!rs.isValid())
-        return;
-    l->beginUpdate();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("LoginName")), rs.text(QStringLiteral("operatorname"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("OperatorID")));
-    l->endUpdate();
-}
-
-QString frmOption::selectedWareTypeKey() const
-{
-    return keyOf(lvwWareType);
-}
-
-// ---- Deletes ----------------------------------------------------------------
-
-namespace {
-// Runs a delete of the list's selected record; after a delete the list is
-// updated by after(), a refused one shows the in-use box.
-void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),
-                    const std::function<void()> &after)
-{
-    const QString key = keyOf(l);
-    if (key.isEmpty())
-        return;
-    if (remove(key) == SettingsData::DeleteResult::Deleted)
-        after();
-    else
-        showInUse();
-}
-} // namespace
-
-void frmOption::DeletePayLevel()
-{
-    deleteSelected(lvwPayLevel, SettingsData::deletePayLevel, [this] { LoadPayLevelList(); });
-}
-
-void frmOption::DeleteHouseAssort()
-{
-    deleteSelected(lvwHouseAssort, SettingsData::deleteHouseAssort, [this] { LoadHouseAssortList(); });
-}
-
-void frmOption::DeleteHouse()
-{
-    deleteSelected(lvwHouse, SettingsData::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
-}
-
-void frmOption::DeleteWareType()
-{
-    deleteSelected(lvwWareType, SettingsData::deleteWareType, [this] { LoadWareTypeList(); });
-}
-
-void frmOption::DeleteWare()
-{
-    deleteSelected(lvwWare, SettingsData::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
-}
-
-void frmOption::DeleteOperator()
-{
-    const int row = lvwOperator->selectedRow();
-    if (row < 0)
-        return;
-    if (lvwOperator->text(row, 0).toLower() == QLatin1String("admin")) {
-        Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
-        return;
-    }
-    deleteSelected(lvwOperator, SettingsData::deleteOperator, [this] { LoadOperatorList(); });
-}
-
-// ---- Saves ------------------------------------------------------------------
-
-void frmOption::SaveDiscount()
-{
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
-        return;
-    const QString text = txtAllDiscount->text();
-    const bool on = ChkAllDiscount->isChecked();
-    const QString problem = OptionRules::discountFactorProblem(text, on);
-    if (!problem.isEmpty()) {
-        Dialogs::warning(problem);
-        return;
-    }
-    const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
-        : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
-                                                             : QStringLiteral("0");
-    // With the discount off an unusable factor (the fresh "0.00") is not
-    // stored; the one stored before stays for the day it is switched on.
-    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
-    const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
-    QString error;
-    if (SettingsData::saveDiscount(format, on, factor, content, &error))
-        return;
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
-                     mdThis::LogChange, false, content);
-}
-
-void frmOption::SaveCheckoutDefaults()
-{
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
-        return;
-    if (!OptionRules::fitsShort(txtLockTime->text())) {
-        Dialogs::information(OptionRules::LockTimeRangeText);
-        return;
-    }
-    QString error;
-    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                           txtLockTime->text(), &error))
-        return;
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
-}
-
-bool frmOption::CheckPrintInput()
-{
-    OptionRules::PrintInput in;
-    in.endBillNum = txtEndBillNum->text();
-    in.outSaleNum = txtOutSaleNum->text();
-    in.useKitchen = chkIsUseHC->isChecked();
-    for (int i = 0; i < 5; ++i)
-        in.stations[i] = {stations[i].enable->isChecked(), stations[i].copies->text(),
-                          stations[i].printer->currentIndex() >= 0};
-    const int failing = OptionRules::checkPrintInput(in);
-    // Corrections stay in the boxes even when the check fails.
-    txtEndBillNum->setText(in.endBillNum);
-    txtOutSaleNum->setText(in.outSaleNum);
-    for (int i = 0; i < 5; ++i)
-        stations[i].copies->setText(in.stations[i].copies);
-    if (failing != 0) {
-        Dialogs::information(OptionRules::stationMessage(failing));
-        stations[failing - 1].printer->setFocus();
-        return false;
-    }
-    // A count the next start cannot load would stop that load with an
-    // overflow box and leave the setting at 0.
-    QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
-    if (chkIsUseHC->isChecked())
-        for (const StationRow &s : stations)
-            counts << s.copies;
-    for (QLineEdit *box : counts) {
-        if (OptionRules::fitsShort(box->text()))
-            continue;
-        Dialogs::information(OptionRules::CopiesRangeText);
-        ZRmdForm::SelectControl(box);
-        return false;
-    }
-    return true;
-}
+// ---- Saving -----------------------------------------------------------------
 
 void frmOption::SaveOption()
 {
     if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
         return;
-    if (!CheckPrintInput())
+    if (!otherPage->CheckPrintInput())
         return;
 
-    SettingsData::OtherSettings v;
-    v.companyName = txtCompanyName->text();
-    v.companyAddress = txtCompanyAddress->text();
-    v.companyPhone = txtPhone->text();
-    v.printStartBill = chkPrintStartBill->isChecked();
-    v.printEndBill = chkPrintEndBill->isChecked();
-    v.printChongzhi = chkPrintChongzhi->isChecked();
-    v.printOutSale = chkPrintOutSale->isChecked();
-    v.printExpenseEndBill = chkPrintExpenseEndBill->isChecked();
-    v.printer = cmbPrinter->currentIndex() >= 0 ? cmbPrinter->currentText() : QString();
-    v.printerYM = txtYM->text();
-    v.useKitchen = chkIsUseHC->isChecked();
-    for (int i = 0; i < 5; ++i) {
-        const int station = OptionRules::StationsInWriteOrder[i].station;
-        const StationRow &s = stations[station - 1];
-        v.stations[i] = {station, s.enable->isChecked(),
-                         s.printer->currentIndex() >= 0 ? s.printer->currentText() : QString(),
-                         OptionRules::numberText(s.copies->text())};
-    }
-    v.endBillNum = OptionRules::numberText(txtEndBillNum->text());
-    v.outSaleNum = OptionRules::numberText(txtOutSaleNum->text());
-    v.industryCategory = qMax(0, cmbIndustryCategory->currentIndex());
-    v.useWareHouse = chkUseWarehouse->isChecked();
-    v.dbBackup = chkDBBackup->isChecked();
-
+    const SettingsData::OtherSettings v = otherPage->values();
     QString error;
     const SettingsData::SaveResult result = SettingsData::saveOtherSettings(v, &error);
     if (result != SettingsData::SaveResult::Saved) {
@@ -1104,12 +141,7 @@ void frmOption::SaveOption()
         return;
     }
 
-    // Outside the database: each reports its own failure.
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    mdAutoRun::SetAutoRun(QStringLiteral("qel"), ZRmdMain::AppPath + QLatin1Char('/') + program,
-                          chkIsAutoRun->isChecked());
-    if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
-        Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
+    otherPage->saveOutsideDatabase();
 
     mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"), mdThis::LogChange,
                      true, QString());

@@ -4,20 +4,17 @@
 #include <QWidget>
 #include <functional>
 
-class ListView;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
+class OptionPageCheckout;
+class OptionPageHouse;
+class OptionPageOperator;
+class OptionPageOther;
+class OptionPagePayLevel;
+class OptionPageWare;
 class QTabWidget;
 
 // The business options window: price plans, room types and rooms, goods
-// types and goods, operators, checkout defaults and the "其它设置" tab.
-// Modeless, one instance.
+// types and goods, operators, checkout defaults and the "其它设置" tab, one
+// page class each. Modeless, one instance.
 class frmOption : public QWidget
 {
     Q_OBJECT
@@ -34,95 +31,24 @@ public:
     ~frmOption() override;
 
     // Lists.
-    void LoadPayLevelList();
-    void LoadHouseAssortList();
     void LoadHouseList();
-    void LoadWareTypeList();
     void LoadWareList(const QString &wareTypeID);
-    void LoadOperatorList();
 
-    // Deletes of the selected record.
-    void DeletePayLevel();
-    void DeleteHouseAssort();
-    void DeleteHouse();
-    void DeleteWareType();
-    void DeleteWare();
-    void DeleteOperator();
-
-    // Saves.
-    void SaveOption(); // cmdSave
-    bool CheckPrintInput();
-    void SaveDiscount(); // cmdAllDiscount
-    void SaveCheckoutDefaults(); // cmdSaveCZ
-    void SetKitchenPrintEnabled();
+    // The "其它设置" tab's save (cmdSave): one transaction, the running
+    // settings follow the commit, then the window closes.
+    void SaveOption();
 
 private:
     explicit frmOption(QWidget *parent = nullptr);
 
-    void buildPayLevelTab(QWidget *page);
-    void buildHouseTab(QWidget *page);
-    void buildWareTab(QWidget *page);
-    void buildOperatorTab(QWidget *page);
-    void buildCheckoutTab(QWidget *page);
-    void buildOtherTab(QWidget *page);
-
     void Init();
-    void PrepareForm();
     void LoadOption();
-    void loadOtherTab();
-    void LoadDiscountOption();
-    void applyEndBillEnabling();
-    void applyStationEnabling(int station);
-    void selectPrinter(QComboBox *list, const QString &name);
-
-    QString selectedWareTypeKey() const;
-    void reloadHousesAfterAdd(bool saved);
 
     QTabWidget *ctbThis = nullptr;
-    ListView *lvwPayLevel = nullptr;
-    ListView *lvwHouseAssort = nullptr;
-    ListView *lvwHouse = nullptr;
-    ListView *lvwWareType = nullptr;
-    ListView *lvwWare = nullptr;
-    ListView *lvwOperator = nullptr;
-    QMenu *mnuExport = nullptr;
-    QMenu *mnuSetupHouseAssort = nullptr;
-
-    QRadioButton *optPayMoneyFormat[3] = {};
-    QCheckBox *ChkAllDiscount = nullptr;
-    QLineEdit *txtAllDiscount = nullptr;
-
-    QComboBox *cmbCloseHouseCur = nullptr;
-    QLineEdit *txtLockTime = nullptr;
-
-    QLineEdit *txtCompanyName = nullptr;
-    QLineEdit *txtCompanyAddress = nullptr;
-    QLineEdit *txtPhone = nullptr;
-    QComboBox *cmbPrinter = nullptr;
-    QComboBox *cmbIndustryCategory = nullptr;
-    QCheckBox *chkPrintStartBill = nullptr;
-    QCheckBox *chkPrintOutSale = nullptr;
-    QLineEdit *txtOutSaleNum = nullptr;
-    QCheckBox *chkPrintChongzhi = nullptr;
-    QCheckBox *chkPrintEndBill = nullptr;
-    QLabel *lblEndBillNum = nullptr;
-    QLineEdit *txtEndBillNum = nullptr;
-    QLabel *lblYM = nullptr;
-    QLineEdit *txtYM = nullptr;
-    QCheckBox *chkPrintExpenseEndBill = nullptr;
-    QCheckBox *chkIsUseHC = nullptr;
-    QFrame *fraHC = nullptr;
-    struct StationRow
-    {
-        QLabel *label = nullptr;
-        QCheckBox *enable = nullptr;
-        QComboBox *printer = nullptr;
-        QLabel *copiesLabel = nullptr;
-        QLineEdit *copies = nullptr;
-    };
-    StationRow stations[5]; // stations 1..5
-    QCheckBox *chkDBBackup = nullptr;
-    QCheckBox *chkUseWarehouse = nullptr;
-    QCheckBox *chkIsAutoRun = nullptr;
-    QComboBox *cmbTopWeb = nullptr;
+    OptionPagePayLevel *payLevelPage = nullptr;
+    OptionPageHouse *housePage = nullptr;
+    OptionPageWare *warePage = nullptr;
+    OptionPageOperator *operatorPage = nullptr;
+    OptionPageCheckout *checkoutPage = nullptr;
+    OptionPageOther *otherPage = nullptr;
 };

@@ -1,0 +1,65 @@
+#include "OptionPageCheckout.h"
+
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "OptionPageParts.h"
+#include "OptionRules.h"
+#include "Puissance.h"
+#include "SettingsData.h"
+#include "SystemInfo.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace OptionParts;
+
+OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    auto *box = new QGroupBox(QStringLiteral("结帐窗口"), this);
+    auto *h = new QHBoxLayout(box);
+    h->addWidget(new QLabel(QStringLiteral("默认输入位置"), box));
+    cmbCloseHouseCur = dropList(QStringLiteral("cmbCloseHouseCur"), box);
+    cmbCloseHouseCur->addItems({QStringLiteral("会员编号"), QStringLiteral("实收现金")});
+    cmbCloseHouseCur->setCurrentIndex(0);
+    h->addWidget(cmbCloseHouseCur);
+    // Carries the stored lock time back on each save; not changed here.
+    txtLockTime = edit(QStringLiteral("txtLockTime"), QStringLiteral("0"), box);
+    txtLockTime->setVisible(false);
+    auto *ok = button(QStringLiteral("cmdSaveCZ"), QStringLiteral("确认"), box);
+    h->addWidget(ok);
+    h->addStretch(1);
+    v->addWidget(box);
+    v->addStretch(1);
+    connect(ok, &QPushButton::clicked, this, &OptionPageCheckout::SaveCheckoutDefaults);
+}
+
+void OptionPageCheckout::load()
+{
+    step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
+    step([this] {
+        if (const std::optional<QString> box = SettingsData::reloadLockTime())
+            txtLockTime->setText(*box);
+    });
+}
+
+void OptionPageCheckout::SaveCheckoutDefaults()
+{
+    if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
+        return;
+    if (!OptionRules::fitsShort(txtLockTime->text())) {
+        Dialogs::information(OptionRules::LockTimeRangeText);
+        return;
+    }
+    QString error;
+    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
+                                           txtLockTime->text(), &error))
+        return;
+    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdSaveCZ_Click"), FormName,
+                                    ZRmdCommon::ErrorPlace::Form);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+
+// The "操作设置" tab: the checkout window's defaults.
+class OptionPageCheckout : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OptionPageCheckout(QWidget *parent = nullptr);
+
+    // The stored defaults; the lock time also sets the running copy.
+    void load();
+    void SaveCheckoutDefaults(); // cmdSaveCZ
+
+private:
+    QComboBox *cmbCloseHouseCur = nullptr;
+    QLineEdit *txtLockTime = nullptr;
+};

@@ -1,0 +1,133 @@
+#include "OptionPageHouse.h"
+
+#include "FormControl.h"
+#include "ListExport.h"
+#include "ListView.h"
+#include "OptionPageParts.h"
+#include "Puissance.h"
+#include "SettingsData.h"
+#include "frmHouse.h"
+#include "frmHouseAddBat.h"
+#include "frmHouseAssort.h"
+#include "frmZRDisplayCase.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace OptionParts;
+
+OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    lvwHouseAssort = list(QStringLiteral("lvwHouseAssort"), this);
+    auto *aAdd = button(QStringLiteral("cmdHouseAssortAdd"), QStringLiteral("新增"), this);
+    auto *aEdit = button(QStringLiteral("cmdHouseAssortEdit"), QStringLiteral("修改"), this);
+    auto *aDel = button(QStringLiteral("cmdHouseAssortDel"), QStringLiteral("删除"), this);
+    v->addWidget(listWithButtons(this, lvwHouseAssort, {aAdd, aEdit, aDel}, QStringLiteral("包厢分类")), 2);
+
+    lvwHouse = list(QStringLiteral("lvwHouse"), this);
+    auto *bat = button(QStringLiteral("cmdHouseAddBat"), QStringLiteral("批量新增"), this);
+    auto *hAdd = button(QStringLiteral("cmdHouseAdd"), QStringLiteral("新增"), this);
+    auto *hEdit = button(QStringLiteral("cmdHouseEdit"), QStringLiteral("修改"), this);
+    auto *hDel = button(QStringLiteral("cmdHouseDel"), QStringLiteral("删除"), this);
+    auto *hXls = button(QStringLiteral("cmdOutExcelHouse"), QStringLiteral("导出Excel"), this);
+    v->addWidget(listWithButtons(this, lvwHouse, {bat, hAdd, hEdit, hDel, hXls}, QStringLiteral("包厢/手牌")), 3);
+
+    // The room types' columns are kept under the options window's name.
+    mnuSetupHouseAssort = new QMenu(this);
+    mnuSetupHouseAssort->setObjectName(QStringLiteral("mnuSetupHouseAssort"));
+    QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
+    columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
+    connect(columns, &QAction::triggered, this,
+            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(window(), lvwHouseAssort), window()); });
+    lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
+    follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
+
+    // The editors open over the whole options window.
+    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
+    connect(aAdd, &QPushButton::clicked, this, [this, right] {
+        if (right("C002") && frmHouseAssort::Add(window()))
+            LoadHouseAssortList();
+    });
+    connect(aEdit, &QPushButton::clicked, this, [this, right] {
+        if (!right("C002"))
+            return;
+        const QString key = keyOf(lvwHouseAssort);
+        if (!key.isEmpty() && frmHouseAssort::Edit(key, window()))
+            LoadHouseAssortList();
+    });
+    connect(aDel, &QPushButton::clicked, this, [this, right] {
+        if (right("C002"))
+            DeleteHouseAssort();
+    });
+    connect(bat, &QPushButton::clicked, this, [this, right] {
+        if (!right("C003"))
+            return;
+        frmHouseAddBat::Add(window());
+        LoadHouseList(); // whatever the answer: a cancelled batch may follow saved ones
+    });
+    connect(hAdd, &QPushButton::clicked, this, [this, right] {
+        if (right("C003") && frmHouse::Add(window()))
+            LoadHouseList();
+    });
+    connect(hEdit, &QPushButton::clicked, this, [this, right] {
+        if (!right("C003"))
+            return;
+        const QString key = keyOf(lvwHouse);
+        if (!key.isEmpty() && frmHouse::Edit(key, window()))
+            LoadHouseList();
+    });
+    connect(hDel, &QPushButton::clicked, this, [this, right] {
+        if (right("C003"))
+            DeleteHouse();
+    });
+    connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });
+}
+
+void OptionPageHouse::LoadHouseAssortList()
+{
+    RecordSet rs = SettingsData::houseAssorts();
+    if (!rs.isValid())
+        return;
+    ZRmdDB::LoadListView(rs, lvwHouseAssort, window(), true);
+    lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
+    lvwHouseAssort->setSorted(true);
+    lvwHouseAssort->clearHeaderArrows();
+    lvwHouseAssort->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+void OptionPageHouse::LoadHouseList()
+{
+    ListView *l = lvwHouse;
+    l->clearItems();
+    if (l->columnCount() == 0) {
+        l->addColumnTwips(QStringLiteral("theCode"), QStringLiteral("手牌编号"), 1440);
+        l->addColumnTwips(QStringLiteral("AssortName"), QStringLiteral("包厢分类"), 1440);
+        l->addColumnTwips(QStringLiteral("EName"), QStringLiteral("服务员"), 1440);
+        l->addColumnTwips(QStringLiteral("theDesc"), QStringLiteral("备注"), 1440);
+        l->setHeaderArrow(0, QStringLiteral("Ascending"));
+    }
+    RecordSet rs = SettingsData::houses(keyOf(lvwHouseAssort));
+    if (!rs.isValid())
+        return;
+    l->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        l->addItem(QStringList{rs.text(QStringLiteral("theCode")), rs.text(QStringLiteral("AssortName")),
+                               rs.text(QStringLiteral("EName")), rs.text(QStringLiteral("theDesc"))},
+                   QStringLiteral("K") + rs.text(QStringLiteral("theid")));
+    l->endUpdate();
+}
+
+void OptionPageHouse::DeleteHouseAssort()
+{
+    deleteSelected(lvwHouseAssort, SettingsData::deleteHouseAssort, [this] { LoadHouseAssortList(); });
+}
+
+void OptionPageHouse::DeleteHouse()
+{
+    deleteSelected(lvwHouse, SettingsData::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
+}

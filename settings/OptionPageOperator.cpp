@@ -1,0 +1,73 @@
+#include "OptionPageOperator.h"
+
+#include "Dialogs.h"
+#include "ListView.h"
+#include "OptionHooks.h"
+#include "OptionPageParts.h"
+#include "Puissance.h"
+#include "SettingsData.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace OptionParts;
+
+OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    lvwOperator = list(QStringLiteral("lvwOperator"), this);
+    auto *add = button(QStringLiteral("cmdOperatorAdd"), QStringLiteral("新增"), this);
+    auto *editB = button(QStringLiteral("cmdOperatorEdit"), QStringLiteral("修改"), this);
+    auto *del = button(QStringLiteral("cmdOperatorDel"), QStringLiteral("删除"), this);
+    v->addWidget(listWithButtons(this, lvwOperator, {add, editB, del}, QStringLiteral("操作员及权限")), 1);
+
+    // The operator editor comes with the administration windows (hooks) and
+    // opens over the whole options window.
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (mdPuissance::CheckPuissance(QStringLiteral("S01")) && OptionHooks::OperatorAdd
+            && OptionHooks::OperatorAdd(window()))
+            LoadOperatorList();
+    });
+    connect(editB, &QPushButton::clicked, this, [this] {
+        if (!mdPuissance::CheckPuissance(QStringLiteral("S01")))
+            return;
+        const QString key = keyOf(lvwOperator);
+        if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(window(), key))
+            LoadOperatorList();
+    });
+    connect(del, &QPushButton::clicked, this, [this] {
+        if (mdPuissance::CheckPuissance(QStringLiteral("S01")))
+            DeleteOperator();
+    });
+}
+
+void OptionPageOperator::LoadOperatorList()
+{
+    ListView *l = lvwOperator;
+    l->clearItems();
+    if (l->columnCount() == 0) {
+        l->addColumnTwips(QStringLiteral("LoginName"), QStringLiteral("登录名"), 2000);
+        l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
+        l->setHeaderArrow(0, QStringLiteral("Ascending"));
+    }
+    RecordSet rs = SettingsData::operators();
+    if (!rs.isValid())
+        return;
+    l->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        l->addItem(QStringList{rs.text(QStringLiteral("LoginName")), rs.text(QStringLiteral("operatorname"))},
+                   QStringLiteral("K") + rs.text(QStringLiteral("OperatorID")));
+    l->endUpdate();
+}
+
+void OptionPageOperator::DeleteOperator()
+{
+    const int row = lvwOperator->selectedRow();
+    if (row < 0)
+        return;
+    if (lvwOperator->text(row, 0).toLower() == QLatin1String("admin")) {
+        Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
+        return;
+    }
+    deleteSelected(lvwOperator, SettingsData::deleteOperator, [this] { LoadOperatorList(); });
+}

@@ -1,0 +1,364 @@
+#include "OptionPageOther.h"
+
+#include "AppState.h"
+#include "AutoRun.h"
+#include "Dialogs.h"
+#include "FormHelpers.h"
+#include "IniFile.h"
+#include "OptionHooks.h"
+#include "OptionPageParts.h"
+#include "OptionRules.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+using namespace OptionParts;
+
+namespace {
+
+std::function<QStringList()> g_printerSource;
+
+QStringList installedPrinters()
+{
+    if (g_printerSource)
+        return g_printerSource();
+    return QPrinterInfo::availablePrinterNames();
+}
+
+} // namespace
+
+void OptionPageOther::SetPrinterSource(std::function<QStringList()> source)
+{
+    g_printerSource = std::move(source);
+}
+
+OptionPageOther::OptionPageOther(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+
+    auto *venue = new QGroupBox(QStringLiteral("单位信息"), this);
+    auto *gv = new QGridLayout(venue);
+    txtCompanyName = edit(QStringLiteral("txtCompanyName"), QString(), venue);
+    txtCompanyAddress = edit(QStringLiteral("txtCompanyAddress"), QString(), venue);
+    txtPhone = edit(QStringLiteral("txtPhone"), QString(), venue);
+    gv->addWidget(new QLabel(QStringLiteral("单位名称"), venue), 0, 0);
+    gv->addWidget(txtCompanyName, 0, 1);
+    gv->addWidget(new QLabel(QStringLiteral("单位电话"), venue), 0, 2);
+    gv->addWidget(txtPhone, 0, 3);
+    gv->addWidget(new QLabel(QStringLiteral("单位地址"), venue), 1, 0);
+    gv->addWidget(txtCompanyAddress, 1, 1, 1, 3);
+    v->addWidget(venue);
+
+    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
+    auto *gp = new QGridLayout(print);
+    int row = 0;
+    {
+        auto *h = new QHBoxLayout;
+        h->addWidget(new QLabel(QStringLiteral("打印机"), print));
+        cmbPrinter = dropList(QStringLiteral("cmbPrinter"), print);
+        cmbPrinter->setMinimumWidth(200);
+        h->addWidget(cmbPrinter);
+        h->addSpacing(20);
+        h->addWidget(new QLabel(QStringLiteral("打印样式"), print));
+        cmbIndustryCategory = dropList(QStringLiteral("cmbIndustryCategory"), print);
+        cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
+        h->addWidget(cmbIndustryCategory);
+        auto *see = button(QStringLiteral("cmdSee"), QStringLiteral(".."), print);
+        see->setToolTip(QStringLiteral("查看格式"));
+        see->setFixedWidth(32);
+        // The preview of the two bill styles comes with the administration windows.
+        connect(see, &QPushButton::clicked, this, [this] {
+            if (OptionHooks::SeePrintType)
+                OptionHooks::SeePrintType(window());
+        });
+        h->addWidget(see);
+        h->addStretch(1);
+        gp->addLayout(h, row++, 0, 1, 2);
+    }
+    {
+        gp->addWidget(new QLabel(QStringLiteral("单据打印"), print), row, 0);
+        auto *h = new QHBoxLayout;
+        chkPrintStartBill = check(QStringLiteral("chkPrintStartBill"), QStringLiteral("打印开单单据"), print);
+        chkPrintOutSale = check(QStringLiteral("chkPrintOutSale"), QStringLiteral("打印外卖单据"), print);
+        txtOutSaleNum = edit(QStringLiteral("txtOutSaleNum"), QStringLiteral("1"), print, 40);
+        chkPrintChongzhi = check(QStringLiteral("chkPrintChongzhi"), QStringLiteral("打印储卡充值单据"), print);
+        h->addWidget(chkPrintStartBill);
+        h->addWidget(chkPrintOutSale);
+        h->addWidget(txtOutSaleNum);
+        h->addWidget(new QLabel(QStringLiteral("份"), print));
+        h->addWidget(chkPrintChongzhi);
+        h->addStretch(1);
+        gp->addLayout(h, row++, 1);
+    }
+    {
+        gp->addWidget(new QLabel(QStringLiteral("结帐打印"), print), row, 0);
+        auto *h = new QHBoxLayout;
+        chkPrintEndBill = check(QStringLiteral("chkPrintEndBill"), QStringLiteral("打印结帐单据"), print);
+        lblEndBillNum = label(QStringLiteral("打印"), print, QStringLiteral("lblEndBillNum"));
+        txtEndBillNum = edit(QStringLiteral("txtEndBillNum"), QStringLiteral("1"), print, 40);
+        lblYM = label(QStringLiteral("页眉文字"), print, QStringLiteral("lblYM"));
+        txtYM = edit(QStringLiteral("txtYM"), QString(), print);
+        h->addWidget(chkPrintEndBill);
+        h->addWidget(lblEndBillNum);
+        h->addWidget(txtEndBillNum);
+        h->addWidget(new QLabel(QStringLiteral("份"), print));
+        h->addSpacing(12);
+        h->addWidget(lblYM);
+        h->addWidget(txtYM, 1);
+        gp->addLayout(h, row++, 1);
+    }
+    {
+        gp->addWidget(new QLabel(QStringLiteral("清单打印"), print), row, 0);
+        chkPrintExpenseEndBill = check(QStringLiteral("chkPrintExpenseEndBill"),
+                                       QStringLiteral("打印后不允许删除已消费项目"), print);
+        gp->addWidget(chkPrintExpenseEndBill, row++, 1);
+    }
+    {
+        gp->addWidget(new QLabel(QStringLiteral("后厨打印"), print), row, 0);
+        chkIsUseHC = check(QStringLiteral("chkIsUseHC"), QStringLiteral("使用后厨打印"), print);
+        gp->addWidget(chkIsUseHC, row++, 1);
+        fraHC = new QFrame(print);
+        fraHC->setObjectName(QStringLiteral("fraHC"));
+        fraHC->setFrameShape(QFrame::StyledPanel);
+        auto *gh = new QGridLayout(fraHC);
+        const char *labelNames[] = {"lblHC", "lblBT", "lblHC3", "lblHC4", "lblHC5"};
+        const char *copyLabels[] = {"lblhcNum", "lblbtNum", "lblhcNum3", "lblhcNum4", "lblhcNum5"};
+        for (int i = 0; i < 5; ++i) {
+            const OptionRules::StationKeys &k = OptionRules::stationKeys(i + 1);
+            StationRow &s = stations[i];
+            s.label = label(QStringLiteral("后厨打印机%1").arg(i + 1), fraHC, QString::fromLatin1(labelNames[i]));
+            s.enable = check(QString::fromLatin1(k.enableBox), QStringLiteral("启用"), fraHC);
+            s.printer = dropList(QString::fromLatin1(k.printerList), fraHC);
+            s.printer->setMinimumWidth(200);
+            s.copiesLabel = label(QStringLiteral("打印份数"), fraHC, QString::fromLatin1(copyLabels[i]));
+            s.copies = edit(QString::fromLatin1(k.copiesBox), QStringLiteral("1"), fraHC, 40);
+            const int r = i % 3, c = (i / 3) * 5;
+            gh->addWidget(s.label, r, c);
+            gh->addWidget(s.enable, r, c + 1);
+            gh->addWidget(s.printer, r, c + 2);
+            gh->addWidget(s.copiesLabel, r, c + 3);
+            gh->addWidget(s.copies, r, c + 4);
+            connect(s.enable, &QCheckBox::toggled, this, [this, i] { applyStationEnabling(i + 1); });
+            applyStationEnabling(i + 1);
+        }
+        gp->addWidget(fraHC, row++, 0, 1, 2);
+    }
+    v->addWidget(print);
+
+    auto *other = new QGroupBox(QStringLiteral("其它设置"), this);
+    auto *ho = new QHBoxLayout(other);
+    chkDBBackup = check(QStringLiteral("chkDBBackup"), QStringLiteral("退出时备份数据"), other);
+    chkUseWarehouse = check(QStringLiteral("chkUseWarehouse"), QStringLiteral("使用库存管理"), other);
+    chkUseWarehouse->setToolTip(
+        QStringLiteral("如果选择此项系统将根据进货和销售情况") + QLatin1Char('\n')
+        + QStringLiteral("统计库存数据，自动计算进货成本等。如果不选择，则系统不显示当前库存数据，"
+                         "成本价则使用用户输入")
+        + QLatin1Char('\n') + QStringLiteral("的成本价。"));
+    chkIsAutoRun = check(QStringLiteral("chkIsAutoRun"), QStringLiteral("开机后自动运行"), other);
+    cmbTopWeb = dropList(QStringLiteral("cmbTopWeb"), other);
+    cmbTopWeb->addItems({QStringLiteral("系统导航"), QStringLiteral("日常营业")});
+    ho->addWidget(chkDBBackup);
+    ho->addWidget(chkUseWarehouse);
+    ho->addWidget(chkIsAutoRun);
+    ho->addSpacing(12);
+    ho->addWidget(new QLabel(QStringLiteral("系统首页"), other));
+    ho->addWidget(cmbTopWeb);
+    ho->addStretch(1);
+    v->addWidget(other);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *save = button(QStringLiteral("cmdSave"), QStringLiteral("确认"), this);
+    auto *cancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), this);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    v->addLayout(buttons);
+    v->addStretch(1);
+
+    connect(chkPrintEndBill, &QCheckBox::toggled, this, [this] { applyEndBillEnabling(); });
+    connect(chkIsUseHC, &QCheckBox::toggled, this, [this] { SetKitchenPrintEnabled(); });
+    applyEndBillEnabling();
+    SetKitchenPrintEnabled();
+    // The window runs the save and closes itself after it.
+    connect(save, &QPushButton::clicked, this, &OptionPageOther::saveClicked);
+    connect(cancel, &QPushButton::clicked, this, &OptionPageOther::cancelClicked);
+}
+
+void OptionPageOther::applyEndBillEnabling()
+{
+    const bool on = chkPrintEndBill->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(lblEndBillNum), static_cast<QWidget *>(txtEndBillNum),
+                       static_cast<QWidget *>(lblYM), static_cast<QWidget *>(txtYM)})
+        w->setEnabled(on);
+}
+
+void OptionPageOther::SetKitchenPrintEnabled()
+{
+    const bool on = chkIsUseHC->isChecked();
+    fraHC->setEnabled(on);
+    for (StationRow &s : stations)
+        s.label->setEnabled(on);
+}
+
+void OptionPageOther::applyStationEnabling(int station)
+{
+    StationRow &s = stations[station - 1];
+    const bool on = s.enable->isChecked();
+    s.printer->setEnabled(on);
+    s.copiesLabel->setEnabled(on);
+    s.copies->setEnabled(on);
+}
+
+void OptionPageOther::load()
+{
+    // The start page is kept per machine in config.ini.
+    step([this] {
+        const int v = int(OptionRules::wholeNumber(ZRmdIniFile::ReadIni(QStringLiteral("ThisTopWeb"))));
+        // 2 is the memo page, which this list does not offer: it shows the start page.
+        cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
+    });
+    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
+    step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsAutoRun(QStringLiteral("qel"))); });
+    step([this] {
+        txtCompanyName->setText(mdThis::ThisCompanyName);
+        txtCompanyAddress->setText(mdThis::ThisCompanyAddress);
+        txtPhone->setText(mdThis::ThisCompanyPhone);
+    });
+    step([this, &current] {
+        chkPrintStartBill->setChecked(current.PrintStartBill);
+        chkPrintEndBill->setChecked(current.PrintEndBill);
+        chkPrintChongzhi->setChecked(current.PrintChongzhi);
+    });
+    step([this] {
+        chkPrintOutSale->setChecked(stored(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
+        chkPrintExpenseEndBill->setChecked(stored(QStringLiteral("PrintExpenseEndBill")) == QLatin1String("1"));
+    });
+    step([this] { txtYM->setText(stored(QStringLiteral("PrinterYM"))); });
+    step([this] {
+        const QStringList printers = installedPrinters();
+        for (QComboBox *c : {cmbPrinter, stations[0].printer, stations[2].printer, stations[3].printer,
+                             stations[4].printer, stations[1].printer})
+            c->addItems(printers);
+    });
+    step([this] { selectPrinter(cmbPrinter, stored(QStringLiteral("Printer"))); });
+    step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(QStringLiteral("EndBillNum")))); });
+    step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(QStringLiteral("OutSaleNum")))); });
+    step([this, &current] {
+        chkIsUseHC->setChecked(current.IsUseHC);
+        SetKitchenPrintEnabled();
+    });
+    for (const OptionRules::StationKeys &k : OptionRules::StationsInWriteOrder)
+        step([this, &current, n = k.station] {
+            const mdThis::KitchenStation &from = current.station(n);
+            StationRow &s = stations[n - 1];
+            s.enable->setChecked(from.enabled);
+            applyStationEnabling(n);
+            s.copies->setText(QString::number(from.copies));
+            selectPrinter(s.printer, from.printer);
+        });
+    step([this] {
+        cmbIndustryCategory->clear();
+        cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
+        cmbIndustryCategory->setCurrentIndex(ZRmdCommon::Val(stored(QStringLiteral("IndustryCategory"))) == 1.0 ? 1
+                                                                                                                : 0);
+    });
+    step([this, &current] { chkDBBackup->setChecked(current.IsDBBackup); });
+    step([this, &current] { chkUseWarehouse->setChecked(current.IsUseWareHouse); });
+}
+
+void OptionPageOther::selectPrinter(QComboBox *l, const QString &name)
+{
+    if (l->count() == 0) {
+        l->setCurrentIndex(-1);
+        return;
+    }
+    l->setCurrentIndex(name.isEmpty() ? 0 : l->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+bool OptionPageOther::CheckPrintInput()
+{
+    OptionRules::PrintInput in;
+    in.endBillNum = txtEndBillNum->text();
+    in.outSaleNum = txtOutSaleNum->text();
+    in.useKitchen = chkIsUseHC->isChecked();
+    for (int i = 0; i < 5; ++i)
+        in.stations[i] = {stations[i].enable->isChecked(), stations[i].copies->text(),
+                          stations[i].printer->currentIndex() >= 0};
+    const int failing = OptionRules::checkPrintInput(in);
+    // Corrections stay in the boxes even when the check fails.
+    txtEndBillNum->setText(in.endBillNum);
+    txtOutSaleNum->setText(in.outSaleNum);
+    for (int i = 0; i < 5; ++i)
+        stations[i].copies->setText(in.stations[i].copies);
+    if (failing != 0) {
+        Dialogs::information(OptionRules::stationMessage(failing));
+        stations[failing - 1].printer->setFocus();
+        return false;
+    }
+    // A count the next start cannot load would stop that load with an
+    // overflow box and leave the setting at 0.
+    QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
+    if (chkIsUseHC->isChecked())
+        for (const StationRow &s : stations)
+            counts << s.copies;
+    for (QLineEdit *box : counts) {
+        if (OptionRules::fitsShort(box->text()))
+            continue;
+        Dialogs::information(OptionRules::CopiesRangeText);
+        ZRmdForm::SelectControl(box);
+        return false;
+    }
+    return true;
+}
+
+SettingsData::OtherSettings OptionPageOther::values() const
+{
+    SettingsData::OtherSettings v;
+    v.companyName = txtCompanyName->text();
+    v.companyAddress = txtCompanyAddress->text();
+    v.companyPhone = txtPhone->text();
+    v.printStartBill = chkPrintStartBill->isChecked();
+    v.printEndBill = chkPrintEndBill->isChecked();
+    v.printChongzhi = chkPrintChongzhi->isChecked();
+    v.printOutSale = chkPrintOutSale->isChecked();
+    v.printExpenseEndBill = chkPrintExpenseEndBill->isChecked();
+    v.printer = cmbPrinter->currentIndex() >= 0 ? cmbPrinter->currentText() : QString();
+    v.printerYM = txtYM->text();
+    v.useKitchen = chkIsUseHC->isChecked();
+    for (int i = 0; i < 5; ++i) {
+        const int station = OptionRules::StationsInWriteOrder[i].station;
+        const StationRow &s = stations[station - 1];
+        v.stations[i] = {station, s.enable->isChecked(),
+                         s.printer->currentIndex() >= 0 ? s.printer->currentText() : QString(),
+                         OptionRules::numberText(s.copies->text())};
+    }
+    v.endBillNum = OptionRules::numberText(txtEndBillNum->text());
+    v.outSaleNum = OptionRules::numberText(txtOutSaleNum->text());
+    v.industryCategory = qMax(0, cmbIndustryCategory->currentIndex());
+    v.useWareHouse = chkUseWarehouse->isChecked();
+    v.dbBackup = chkDBBackup->isChecked();
+    return v;
+}
+
+void OptionPageOther::saveOutsideDatabase()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    mdAutoRun::SetAutoRun(QStringLiteral("qel"), ZRmdMain::AppPath + QLatin1Char('/') + program,
+                          chkIsAutoRun->isChecked());
+    if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
+        Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
+}

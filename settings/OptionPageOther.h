@@ -1,0 +1,78 @@
+#pragma once
+
+#include "SettingsData.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+// The "其它设置" tab: the venue's name on the slips, printers and the five
+// kitchen stations, stock keeping, backup, autostart and the start page.
+// The window stores what values() gives in its one save.
+class OptionPageOther : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OptionPageOther(QWidget *parent = nullptr);
+
+    // Where the installed printers come from (an empty function: the
+    // system's queues).
+    static void SetPrinterSource(std::function<QStringList()> source);
+
+    // The start page from config.ini, then the stored and running values.
+    void load();
+    // Corrects the counts in their boxes; false (after its box, with the
+    // focus on the control at fault) when one cannot be stored.
+    bool CheckPrintInput();
+    SettingsData::OtherSettings values() const;
+    // Autostart and the start page, kept outside the database; each failure
+    // shows its own box.
+    void saveOutsideDatabase();
+    void SetKitchenPrintEnabled();
+
+signals:
+    void saveClicked(); // cmdSave
+    void cancelClicked(); // cmdCancel
+
+private:
+    void applyEndBillEnabling();
+    void applyStationEnabling(int station);
+    void selectPrinter(QComboBox *list, const QString &name);
+
+    QLineEdit *txtCompanyName = nullptr;
+    QLineEdit *txtCompanyAddress = nullptr;
+    QLineEdit *txtPhone = nullptr;
+    QComboBox *cmbPrinter = nullptr;
+    QComboBox *cmbIndustryCategory = nullptr;
+    QCheckBox *chkPrintStartBill = nullptr;
+    QCheckBox *chkPrintOutSale = nullptr;
+    QLineEdit *txtOutSaleNum = nullptr;
+    QCheckBox *chkPrintChongzhi = nullptr;
+    QCheckBox *chkPrintEndBill = nullptr;
+    QLabel *lblEndBillNum = nullptr;
+    QLineEdit *txtEndBillNum = nullptr;
+    QLabel *lblYM = nullptr;
+    QLineEdit *txtYM = nullptr;
+    QCheckBox *chkPrintExpenseEndBill = nullptr;
+    QCheckBox *chkIsUseHC = nullptr;
+    QFrame *fraHC = nullptr;
+    struct StationRow
+    {
+        QLabel *label = nullptr;
+        QCheckBox *enable = nullptr;
+        QComboBox *printer = nullptr;
+        QLabel *copiesLabel = nullptr;
+        QLineEdit *copies = nullptr;
+    };
+    StationRow stations[5]; // stations 1..5
+    QCheckBox *chkDBBackup = nullptr;
+    QCheckBox *chkUseWarehouse = nullptr;
+    QCheckBox *chkIsAutoRun = nullptr;
+    QComboBox *cmbTopWeb = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "OptionPageParts.h"
+
+#include "Dialogs.h"
+#include "ListView.h"
+#include "SettingsStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace OptionParts {
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLabel *label(const QString &text, QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+ListView *list(const QString &name, QWidget *parent)
+{
+    auto *l = new ListView(parent);
+    l->setObjectName(name);
+    l->setSortArrows(ImageList::sortArrows());
+    l->setSortColumn(0, Qt::AscendingOrder);
+    l->setSorted(true);
+    l->setHeaderArrow(0, QStringLiteral("Ascending"));
+    return l;
+}
+
+QLineEdit *edit(const QString &name, const QString &text, QWidget *parent, int width)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}
+
+QCheckBox *check(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QComboBox *dropList(const QString &name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    return c;
+}
+
+QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *> &buttons, const QString &heading)
+{
+    auto *box = new QWidget(parent);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (!heading.isEmpty())
+        v->addWidget(new QLabel(heading, box));
+    auto *h = new QHBoxLayout;
+    h->addWidget(l, 1);
+    auto *col = new QVBoxLayout;
+    for (QPushButton *b : buttons)
+        col->addWidget(b);
+    col->addStretch(1);
+    h->addLayout(col);
+    v->addLayout(h, 1);
+    return box;
+}
+
+QString keyOf(const ListView *l)
+{
+    const int row = l->selectedRow();
+    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
+}
+
+QString stored(const QString &key)
+{
+    bool ok = false;
+    const QString v = mdZRDll::GetSetupValue(key, &ok);
+    if (!ok)
+        throw std::runtime_error("settings store");
+    return v;
+}
+
+void step(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (...) {}
+}
+
+void follow(ListView *upper, QObject *context, const std::function<void()> &load)
+{
+    auto loadedThisPress = std::make_shared<bool>(false);
+    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
+        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (row >= 0)
+            load();
+    });
+    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
+        if (!std::exchange(*loadedThisPress, false))
+            load();
+    });
+}
+
+void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),
+                    const std::function<void()> &after)
+{
+    const QString key = keyOf(l);
+    if (key.isEmpty())
+        return;
+    if (remove(key) == SettingsData::DeleteResult::Deleted)
+        after();
+    else
+        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+}
+
+} // namespace OptionParts

@@ -1,0 +1,158 @@
+#include "OptionPagePayLevel.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "ListView.h"
+#include "OperationLog.h"
+#include "OptionPageParts.h"
+#include "OptionRules.h"
+#include "PayLevelRules.h"
+#include "Puissance.h"
+#include "SettingsData.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+#include "frmPayLevel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace OptionParts;
+
+OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    lvwPayLevel = list(QStringLiteral("lvwPayLevel"), this);
+    auto *add = button(QStringLiteral("cmdPayLevelAdd"), QStringLiteral("新增"), this);
+    auto *editB = button(QStringLiteral("cmdPayLevelEdit"), QStringLiteral("修改"), this);
+    auto *del = button(QStringLiteral("cmdPayLevelDel"), QStringLiteral("删除"), this);
+    v->addWidget(listWithButtons(this, lvwPayLevel, {add, editB, del}), 1);
+
+    auto *panel = new QGroupBox(this);
+    auto *g = new QGridLayout(panel);
+    g->addWidget(new QLabel(QStringLiteral("结帐金额:"), panel), 0, 0);
+    const QString captions[] = {QStringLiteral("保留小数"), QStringLiteral("保留取整"), QStringLiteral("四舍五入")};
+    auto *group = new QButtonGroup(panel);
+    for (int i = 0; i < 3; ++i) {
+        optPayMoneyFormat[i] = new QRadioButton(captions[i], panel);
+        optPayMoneyFormat[i]->setObjectName(QStringLiteral("optPayMoneyFormat_%1").arg(i));
+        group->addButton(optPayMoneyFormat[i], i);
+        g->addWidget(optPayMoneyFormat[i], 0, 1 + i);
+    }
+    optPayMoneyFormat[0]->setChecked(true);
+    g->addWidget(new QLabel(QStringLiteral("全场折扣:"), panel), 1, 0);
+    ChkAllDiscount = check(QStringLiteral("ChkAllDiscount"), QStringLiteral("启用"), panel);
+    g->addWidget(ChkAllDiscount, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("折扣比率"), panel), 1, 2, Qt::AlignRight);
+    txtAllDiscount = edit(QStringLiteral("txtAllDiscount"), QStringLiteral("1"), panel, 80);
+    g->addWidget(txtAllDiscount, 1, 3);
+    auto *ok = button(QStringLiteral("cmdAllDiscount"), QStringLiteral("确认"), panel);
+    g->addWidget(ok, 1, 4);
+    g->setColumnStretch(5, 1);
+    v->addWidget(panel);
+
+    // The editors open over the whole options window.
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
+            return;
+        if (frmPayLevel::Add(window()))
+            LoadPayLevelList();
+    });
+    connect(editB, &QPushButton::clicked, this, [this] {
+        if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
+            return;
+        const QString key = keyOf(lvwPayLevel);
+        if (!key.isEmpty() && frmPayLevel::Edit(key, window()))
+            LoadPayLevelList();
+    });
+    connect(del, &QPushButton::clicked, this, [this] {
+        if (mdPuissance::CheckPuissance(QStringLiteral("C001")))
+            DeletePayLevel();
+    });
+    connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::SaveDiscount);
+}
+
+void OptionPagePayLevel::load()
+{
+    step([this] {
+        const int i = OptionRules::payMoneyFormatIndex(stored(QStringLiteral("PayMoneyFormat")));
+        optPayMoneyFormat[i]->setChecked(true);
+    });
+    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
+    txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
+    ChkAllDiscount->setChecked(current.IsAllDiscount);
+}
+
+void OptionPagePayLevel::LoadPayLevelList()
+{
+    ListView *l = lvwPayLevel;
+    l->clearItems();
+    if (l->columnCount() == 0) {
+        l->addColumnTwips(QStringLiteral("PayLevelName"), QStringLiteral("计费名称"), 1440);
+        l->addColumnTwips(QStringLiteral("minMoney"), QStringLiteral("最低消费"), 0);
+        l->addColumnTwips(QStringLiteral("payType"), QStringLiteral("默认计费方式"), 1200);
+        for (int i = 1; i <= 4; ++i)
+            l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
+        l->setHeaderArrow(0, QStringLiteral("Ascending"));
+    }
+    RecordSet rs = SettingsData::payLevels();
+    if (!rs.isValid())
+        return;
+    l->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList t{
+            rs.text(QStringLiteral("PayLevelName")), OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
+            rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率")};
+        for (int i = 1; i <= 4; ++i) {
+            const QString n = QString::number(i);
+            // A slot shows only while every slot before it ends before 24.
+            if (i > 1 && rs.text(QStringLiteral("end") + QString::number(i - 1)) == QLatin1String("24"))
+                break;
+            t << PayLevelRules::slotSummary(rs.text(QStringLiteral("start") + n), rs.text(QStringLiteral("end") + n),
+                                            rs.text(QStringLiteral("MinMoneyA") + n),
+                                            rs.text(QStringLiteral("Price") + n));
+        }
+        l->addItem(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
+    }
+    l->endUpdate();
+}
+
+void OptionPagePayLevel::DeletePayLevel()
+{
+    deleteSelected(lvwPayLevel, SettingsData::deletePayLevel, [this] { LoadPayLevelList(); });
+}
+
+void OptionPagePayLevel::SaveDiscount()
+{
+    if (!mdPuissance::CheckPuissance(QStringLiteral("C001")))
+        return;
+    const QString text = txtAllDiscount->text();
+    const bool on = ChkAllDiscount->isChecked();
+    const QString problem = OptionRules::discountFactorProblem(text, on);
+    if (!problem.isEmpty()) {
+        Dialogs::warning(problem);
+        return;
+    }
+    const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
+        : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
+                                                             : QStringLiteral("0");
+    // With the discount off an unusable factor (the fresh "0.00") is not
+    // stored; the one stored before stays for the day it is switched on.
+    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
+    const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
+    QString error;
+    if (SettingsData::saveDiscount(format, on, factor, content, &error))
+        return;
+    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
+                                    ZRmdCommon::ErrorPlace::Form);
+    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
+                     mdThis::LogChange, false, content);
+}

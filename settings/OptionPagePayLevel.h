@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class ListView;
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+// The "计费标准" tab: the price plans, the rounding of the amount due and the
+// whole-venue discount.
+class OptionPagePayLevel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OptionPagePayLevel(QWidget *parent = nullptr);
+
+    // The stored rounding and the discount as the program runs with it.
+    void load();
+    void LoadPayLevelList();
+    void DeletePayLevel();
+    void SaveDiscount(); // cmdAllDiscount
+
+private:
+    ListView *lvwPayLevel = nullptr;
+    QRadioButton *optPayMoneyFormat[3] = {};
+    QCheckBox *ChkAllDiscount = nullptr;
+    QLineEdit *txtAllDiscount = nullptr;
+};

@@ -1,0 +1,87 @@
+// The options window's room types keep their columns under the window's list
+// key: the list reads them there and 显示栏目 edits the same rows, although
+// the list sits on a page of its own inside the window.
+#include "Controls.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "frmOption.h"
+#include "frmZRDisplayCase.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+using TestSupport::child;
+using TestSupport::ModalDriver;
+using ZRmdDbAccess::ExecuteSQL;
+
+namespace {
+
+QStringList captions(const ListView *l)
+{
+    QStringList t;
+    for (int c = 0; c < l->columnCount(); ++c)
+        t << l->columnCaption(c);
+    return t;
+}
+
+} // namespace
+
+class TestOptionColumns : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
+
+    void cleanup()
+    {
+        delete frmOption::Instance();
+        m_dir.reset();
+    }
+
+    void roomTypeColumnsAreEditedWhereTheListReadsThem()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('a1', '大包', 'p1')");
+        frmOption *w = frmOption::ShowMe(1);
+        auto *assorts = child<ListView>(w, "lvwHouseAssort");
+        // The delivered columns: the keys hidden, name and price plan shown.
+        QCOMPARE(captions(assorts), (QStringList{"分类名称", "计费标准"}));
+        QCOMPARE(assorts->text(0, 1), QStringLiteral("白天"));
+
+        ModalDriver driver;
+        QString key;
+        driver.on("frmZRDisplayCase", [&key](QDialog *d) {
+            auto *editor = static_cast<frmZRDisplayCase *>(d);
+            key = editor->listKey();
+            ListView *rows = editor->lvwThis;
+            for (int r = 0; r < rows->itemCount(); ++r)
+                if (rows->text(r, frmZRDisplayCase::ColTitle) == QStringLiteral("计费标准"))
+                    rows->selectRow(r);
+            editor->cmdHide->click();
+            editor->OKButton->click();
+        });
+        QAction *columns = child<QMenu>(w, "mnuSetupHouseAssort")->findChild<QAction *>("mnuSetupHouseAssortSet");
+        QVERIFY(columns);
+        QCOMPARE(columns->text(), QStringLiteral("显示栏目"));
+        columns->trigger();
+        QCOMPARE(driver.shown, QStringList{"frmZRDisplayCase"});
+        QCOMPARE(key, QStringLiteral("frmOption-lvwHouseAssort"));
+
+        // The window opened again reads the edited rows.
+        delete w;
+        w = frmOption::ShowMe(1);
+        assorts = child<ListView>(w, "lvwHouseAssort");
+        QCOMPARE(captions(assorts), QStringList{"分类名称"});
+        QCOMPARE(assorts->text(0, 0), QStringLiteral("大包"));
+    }
+};
+
+QEL_TEST_MAIN(TestOptionColumns)
+#include "tst_optioncolumns.moc"
