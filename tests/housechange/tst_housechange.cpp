@@ -124,8 +124,8 @@ private slots:
         // The tab's list was reloaded: the old room shows idle, the new one (when on this tab) in use.
         QCOMPARE(m_board->item("A102").iconKey, QStringLiteral("Common"));
         if (const int row = m_board->row("B201"); row >= 0) {
-            QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
-            QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E2"));
+            QCOMPARE(m->board->lvwThis->item(row).iconKey, QStringLiteral("Use"));
+            QCOMPARE(m->board->lvwThis->item(row).tag, QStringLiteral("E2"));
         }
     }
 

@@ -80,8 +80,8 @@ public:
     int row(const QString &code) const
     {
         const frmMain *m = frmMain::instance();
-        for (int i = 0; m && i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code)
+        for (int i = 0; m && i < m->board->lvwThis->itemCount(); ++i)
+            if (m->board->lvwThis->item(i).text == code)
                 return i;
         return -1;
     }
@@ -90,7 +90,7 @@ public:
     BoardItem item(const QString &code) const
     {
         const int at = row(code);
-        return at < 0 ? BoardItem() : frmMain::instance()->lvwThis->item(at);
+        return at < 0 ? BoardItem() : frmMain::instance()->board->lvwThis->item(at);
     }
 
     // Selects the room as a click would and brings the commands' states up
@@ -101,8 +101,8 @@ public:
         if (at < 0)
             return false;
         frmMain *m = frmMain::instance();
-        m->lvwThis->selectRow(at);
-        m->SetOperateState();
+        m->board->lvwThis->selectRow(at);
+        m->board->SetOperateState();
         return true;
     }
 
