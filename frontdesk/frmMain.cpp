@@ -416,7 +416,7 @@ void frmMain::ConnectBoard()
 {
     connect(board, &RoomBoard::tabsRebuilt, this, &frmMain::ReloadMemo);
     connect(board, &RoomBoard::roomChosen, this, &frmMain::SetCommandStates);
-    connect(board, &RoomBoard::commandRequested, this, &frmMain::RunBoardCommand);
+    connect(board, &RoomBoard::commandRequested, this, [](const QString &procedure) { MainCommands::Run(procedure); });
     connect(board, &RoomBoard::checkoutRequested, this, [this] {
         QAction *checkout = Action(QStringLiteral("mnuOpEnd"));
         if (checkout && checkout->isEnabled())
@@ -442,11 +442,6 @@ void frmMain::SetCommandStates(const QString &iconKey)
             if (QAction *b = Action(toolKey))
                 b->setEnabled(it.value());
     }
-}
-
-void frmMain::RunBoardCommand(const QString &procedure)
-{
-    MainCommands::Run(procedure);
 }
 
 void frmMain::ReloadMemo()

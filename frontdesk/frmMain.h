@@ -80,12 +80,6 @@ public:
     // The address of the page the browser shows.
     QUrl currentAddress() const { return m_address; }
 
-    // ---- Room board ----------------------------------------------------------
-    // The room commands' states follow the room the board shows.
-    void SetCommandStates(const QString &iconKey);
-    // Runs a command the board asks for.
-    void RunBoardCommand(const QString &procedure);
-
     // ---- Shut-down and re-login ----------------------------------------------
     // Hides this window, unloads the others, empties the operator and shows
     // the login window modeless.
@@ -139,7 +133,10 @@ private:
     void BuildStatusBar();
     QWidget *BuildStartPage();
     QWidget *BuildMemoPage();
+    // The board's requests: commands, the pop-up menu, the commands' states.
     void ConnectBoard();
+    // The room commands' states follow the room the board shows.
+    void SetCommandStates(const QString &iconKey);
     // The stored memo back, unless the cashier is typing a new one.
     void ReloadMemo();
     void RegisterOwnCommands();
