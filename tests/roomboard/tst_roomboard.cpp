@@ -1,10 +1,17 @@
+#include "Clock.h"
+#include "DbAccess.h"
 #include "RoomBoard.h"
 #include "RoomInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
 #include <QTest>
+
+using ZRmdDbAccess::ExecuteSQL;
 
 Q_DECLARE_METATYPE(RoomInfo::Info)
 
@@ -52,6 +59,27 @@ QStringList shown(const RoomBoard &board)
     return texts;
 }
 
+// One room type with an idle room and a room in use.
+void twoRooms()
+{
+    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
+               "PrivilegeTime, AfterTime, MinMoney) values ('P1', '标准计时', 1, 0, 24, 60, 60, 0, 0, 0, 0)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
+               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E1')");
+    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
+               "oldMoney) values ('E1', 't2', ?, 1, 'P1', 1, 0, 0)",
+               {toDbText(Now.addSecs(-3600))});
+}
+
+QPoint roomAt(const RoomBoard &board, const QString &code)
+{
+    for (int i = 0; i < board.lvwThis->itemCount(); ++i)
+        if (board.lvwThis->item(i).text == code)
+            return board.lvwThis->iconView()->visualRect(board.lvwThis->model()->index(i, 0)).center();
+    return QPoint(-1, -1);
+}
+
 } // namespace
 
 class tst_RoomBoard : public QObject
@@ -60,6 +88,7 @@ class tst_RoomBoard : public QObject
 private slots:
     void panelShowsTheInfo_data();
     void panelShowsTheInfo();
+    void asksTheWindowThroughSignals();
 };
 
 void tst_RoomBoard::panelShowsTheInfo_data()
@@ -102,6 +131,47 @@ void tst_RoomBoard::panelShowsTheInfo()
     board.ShowInfo(withBill(false, true, 999, 999));
     board.ShowInfo(info);
     QCOMPARE(shown(board), texts);
+}
+
+// The board runs no command: a click tells the room's state, a double click
+// asks for the room's default command, the search box's * asks for checkout.
+void tst_RoomBoard::asksTheWindowThroughSignals()
+{
+    TestSupport::ProgramDir dir;
+    twoRooms();
+    Clock::set([] { return Now; });
+    TestSupport::MessageRecorder rec;
+    RoomBoard board;
+    board.resize(900, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QSignalSpy chosen(&board, &RoomBoard::roomChosen);
+    QSignalSpy commands(&board, &RoomBoard::commandRequested);
+    QSignalSpy checkout(&board, &RoomBoard::checkoutRequested);
+    QVERIFY(board.RefreshBoard(0));
+    QCOMPARE(board.lvwThis->itemCount(), 2);
+
+    QWidget *rooms = board.lvwThis->iconView()->viewport();
+    QTest::mouseClick(rooms, Qt::LeftButton, {}, roomAt(board, "A102"));
+    QCOMPARE(chosen.last().at(0).toString(), QStringLiteral("Use"));
+    // An hour at 60: the panel shows the room's information value.
+    QCOMPARE(board.lblHouseMoney->text(), QStringLiteral("￥60.00"));
+    QTest::mouseDClick(rooms, Qt::LeftButton, {}, roomAt(board, "A102"));
+    QCOMPARE(commands.size(), 1);
+    QCOMPARE(commands.last().at(0).toString(), QStringLiteral("DoAddExpense"));
+
+    QTest::mouseClick(rooms, Qt::LeftButton, {}, roomAt(board, "A101"));
+    QCOMPARE(chosen.last().at(0).toString(), QStringLiteral("Common"));
+    QTest::mouseDClick(rooms, Qt::LeftButton, {}, roomAt(board, "A101"));
+    QCOMPARE(commands.last().at(0).toString(), QStringLiteral("DoOpenHouse"));
+
+    board.txtFindHouse->setFocus();
+    QTest::keyClicks(board.txtFindHouse, "A102");
+    QTest::keyClick(board.txtFindHouse, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QCOMPARE(checkout.size(), 1);
+    QCOMPARE(board.SelectedHouse()->text, QStringLiteral("A102"));
+    QVERIFY(rec.shown.isEmpty());
+    Clock::reset();
 }
 
 QEL_TEST_MAIN(tst_RoomBoard)
