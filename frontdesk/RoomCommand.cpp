@@ -62,7 +62,7 @@ std::optional<FixedRoom> FixSelectedRoom()
     frmMain *main = frmMain::instance();
     if (!main)
         return std::nullopt;
-    const BoardItem *item = main->SelectedHouse();
+    const BoardItem *item = main->board->SelectedHouse();
     if (!item)
         return std::nullopt;
     FixedRoom room;
@@ -83,15 +83,15 @@ bool Apply(const FixedRoom &room, const BoardUpdate &update)
     case BoardUpdate::Kind::None:
         return false;
     case BoardUpdate::Kind::Item:
-        return main->UpdateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
+        return main->board->UpdateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
     case BoardUpdate::Kind::ReloadList: {
         // The list starts from its first room; the command's room is selected
         // again while the board still shows it.
-        const bool loaded = main->LoadHouseList();
-        const int row = main->lvwThis->findKey(room.key);
+        const bool loaded = main->board->LoadHouseList();
+        const int row = main->board->lvwThis->findKey(room.key);
         if (loaded && row >= 0) {
-            main->lvwThis->selectRow(row);
-            main->SetOperateState();
+            main->board->lvwThis->selectRow(row);
+            main->board->SetOperateState();
         }
         return loaded;
     }
@@ -108,9 +108,9 @@ bool Apply(const BoardUpdate &update)
         return false;
     switch (update.kind) {
     case BoardUpdate::Kind::ReloadList:
-        return main->LoadHouseList();
+        return main->board->LoadHouseList();
     case BoardUpdate::Kind::RebuildBoard:
-        return main->RefreshBoard(update.tab);
+        return main->board->RefreshBoard(update.tab);
     case BoardUpdate::Kind::None:
     case BoardUpdate::Kind::Item:
         break;

@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "AppState.h"
-#include "BillLines.h"
 #include "Clock.h"
 #include "CommandWiring.h"
 #include "DataClear.h"
@@ -27,26 +26,19 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSplitter>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -61,14 +53,6 @@ std::function<void()> g_loginShower;
 
 const QString FormName = QStringLiteral("frmMain");
 
-// Room-state pictures: list key and file key (the file of the reserved state
-// is named "Reserve").
-const QVector<QPair<QString, QString>> StatePictures = {
-    {QStringLiteral("Common"), QStringLiteral("Common")}, {QStringLiteral("Use"), QStringLiteral("Use")},
-    {QStringLiteral("Stop"), QStringLiteral("Stop")},     {QStringLiteral("Reservation"), QStringLiteral("Reserve")},
-    {QStringLiteral("Lock"), QStringLiteral("Lock")},
-};
-
 const QStringList ToolbarPictureKeys = {
     QStringLiteral("OutSale"),  QStringLiteral("CloseHouse"),  QStringLiteral("OpenHouse"),
     QStringLiteral("Employee"), QStringLiteral("Expense"),     QStringLiteral("CheckForm"),
@@ -77,29 +61,6 @@ const QStringList ToolbarPictureKeys = {
     QStringLiteral("Chongzhi"), QStringLiteral("Home"),        QStringLiteral("MemberSetup"),
     QStringLiteral("Common"),   QStringLiteral("kc"),
 };
-
-// A plain picture for a room state whose file is missing, so that the board
-// never shows rooms without a picture.
-QIcon drawnStateIcon(const QString &key)
-{
-    QColor fill(0x3d, 0x8b, 0x3d);
-    if (key == QLatin1String("Use"))
-        fill = QColor(0xd9, 0x53, 0x4f);
-    else if (key == QLatin1String("Stop"))
-        fill = QColor(0x88, 0x88, 0x88);
-    else if (key == QLatin1String("Reservation"))
-        fill = QColor(0xf0, 0xad, 0x4e);
-    else if (key == QLatin1String("Lock"))
-        fill = QColor(0x33, 0x66, 0xaa);
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(fill);
-    p.setPen(fill.darker(130));
-    p.drawRoundedRect(QRectF(3, 3, 42, 42), 8, 8);
-    return QIcon(pm);
-}
 
 QUrl urlFromAddress(const QString &address)
 {
@@ -113,30 +74,6 @@ QUrl urlFromAddress(const QString &address)
 QString addressText(const QUrl &url)
 {
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-}
-
-QLabel *captionLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("color:#555;"));
-    return l;
-}
-
-QLabel *valueLabel(const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-
-QFrame *rule(QWidget *parent)
-{
-    auto *f = new QFrame(parent);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
 }
 
 } // namespace
@@ -267,7 +204,8 @@ void frmMain::BuildWindow()
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     ctbThis->setDocumentMode(true);
     ctbThis->addTab(BuildStartPage(), QStringLiteral("系统导航"));
-    ctbThis->addTab(BuildBoardPage(), QStringLiteral("日常营业"));
+    board = new RoomBoard(this);
+    ctbThis->addTab(board, QStringLiteral("日常营业"));
     ctbThis->addTab(BuildMemoPage(), QStringLiteral("临时备忘录"));
     setCentralWidget(ctbThis);
 
@@ -276,15 +214,13 @@ void frmMain::BuildWindow()
     // that its filters overlap and the panel's rows collapse.
     setMinimumSize(MinimumSize().expandedTo(minimumSizeHint()));
 
-    tmRefurbish = new QTimer(this);
-    tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
-    connect(tmRefurbish, &QTimer::timeout, this, &frmMain::RefreshNow);
+    ConnectBoard();
     tmrHelp = new QTimer(this);
     tmrHelp->setObjectName(QStringLiteral("tmrHelp"));
     tmrHelp->setInterval(1000);
     connect(tmrHelp, &QTimer::timeout, this, &frmMain::tmrHelp_Timer);
 
-    ZRmdHelp::SetHelpBox(txtHelp);
+    ZRmdHelp::SetHelpBox(board->txtHelp);
     ZRmdHelp::SetHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
 }
 
@@ -476,183 +412,44 @@ QWidget *frmMain::BuildStartPage()
     return page;
 }
 
-QWidget *frmMain::BuildBoardPage()
+void frmMain::ConnectBoard()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("pageBoard"));
-    auto *h = new QHBoxLayout(page);
-    h->setContentsMargins(4, 4, 4, 4);
-    h->setSpacing(6);
-
-    // Left: filters and view, room types, rooms and the bill's lines.
-    auto *left = new QVBoxLayout;
-    left->setSpacing(4);
-    auto *bar = new QHBoxLayout;
-    auto button = [page](QPushButton *&b, const char *name, const QString &caption) {
-        b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(88);
-    };
-    button(cmdShowAll, "cmdShowAll", QStringLiteral("全部显示"));
-    button(cmdShowUse, "cmdShowUse", QStringLiteral("显示在用"));
-    button(cmdShowNoUse, "cmdShowNoUse", QStringLiteral("显示空闲"));
-    button(cmdView, "cmdView", QStringLiteral("显示详情"));
-    button(cmdRefurbish, "cmdRefurbish", QStringLiteral("刷新显示"));
-    for (QPushButton *b : {cmdShowAll, cmdShowUse, cmdShowNoUse}) {
-        b->setCheckable(true);
-        bar->addWidget(b);
-    }
-    cmdShowAll->setChecked(true);
-    bar->addSpacing(12);
-    bar->addWidget(cmdView);
-    bar->addWidget(cmdRefurbish);
-    bar->addStretch(1);
-    left->addLayout(bar);
-    connect(cmdShowAll, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterAll); });
-    connect(cmdShowUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterInUse); });
-    connect(cmdShowNoUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterNotInUse); });
-    connect(cmdView, &QPushButton::clicked, this, &frmMain::cmdView_Click);
-    connect(cmdRefurbish, &QPushButton::clicked, this, [this] { RefreshBoard(0); });
-
-    CTabThis = new QTabBar(page);
-    CTabThis->setObjectName(QStringLiteral("CTabThis"));
-    CTabThis->setExpanding(false);
-    CTabThis->setUsesScrollButtons(true);
-    CTabThis->setDrawBase(true);
-    left->addWidget(CTabThis);
-    connect(CTabThis, &QTabBar::currentChanged, this, [this](int) { LoadHouseList(); });
-
-    auto *split = new QSplitter(Qt::Vertical, page);
-    split->setObjectName(QStringLiteral("splitBoard"));
-    lvwThis = new RoomBoardList(split);
-    lvwDetail = new ListView(split);
-    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
-    lvwDetail->setAlternatingRowColors(true);
-    split->addWidget(lvwThis);
-    split->addWidget(lvwDetail);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setChildrenCollapsible(false);
-    left->addWidget(split, 1);
-    h->addLayout(left, 1);
-
-    connect(lvwThis, &RoomBoardList::itemClicked, this, [this](int) { SetOperateState(); });
-    connect(lvwThis, &RoomBoardList::itemDoubleClicked, this, [this](int) { DoHouseDefault(); });
-    connect(lvwThis, &RoomBoardList::returnPressed, this, &frmMain::DoHouseDefault);
-    connect(lvwThis, &RoomBoardList::spacePressed, this, [this] {
-        const BoardItem *it = SelectedHouse();
-        if (it && it->iconKey.compare(MainRules::KeyUse, Qt::CaseInsensitive) == 0)
+    connect(board, &RoomBoard::tabsRebuilt, this, &frmMain::ReloadMemo);
+    connect(board, &RoomBoard::roomChosen, this, &frmMain::SetCommandStates);
+    connect(board, &RoomBoard::commandRequested, this, [](const QString &procedure) { MainCommands::Run(procedure); });
+    connect(board, &RoomBoard::checkoutRequested, this, [this] {
+        QAction *checkout = Action(QStringLiteral("mnuOpEnd"));
+        if (checkout && checkout->isEnabled())
             MainCommands::Run(QStringLiteral("DoCloseHouse"));
     });
-    connect(lvwThis, &RoomBoardList::contextMenuAt, this, [this](const QPoint &pos) {
+    connect(board, &RoomBoard::contextMenuRequested, this, [this](const QPoint &pos) {
         if (mnuOperation)
             mnuOperation->popup(pos);
     });
-    connect(lvwThis, &RoomBoardList::focusEntered, this,
-            [] { ZRmdHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
+    // The mouse on the help box ends its blinking.
+    board->txtHelp->viewport()->installEventFilter(this);
+    board->txtHelp->installEventFilter(this);
+}
 
-    // Right: interval, room information, search and the help box.
-    auto *panel = new QFrame(page);
-    panel->setObjectName(QStringLiteral("fraInfo"));
-    panel->setFixedWidth(268);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto *pv = new QVBoxLayout(panel);
-    pv->setContentsMargins(10, 8, 10, 8);
-    pv->setSpacing(6);
+void frmMain::SetCommandStates(const QString &iconKey)
+{
+    const QMap<QString, bool> enabling = MainRules::CommandEnabling(iconKey);
+    for (auto it = enabling.constBegin(); it != enabling.constEnd(); ++it) {
+        if (QAction *a = Action(it.key()))
+            a->setEnabled(it.value());
+        const QString toolKey = MainRules::ToolbarKeyOfMenu(it.key());
+        if (!toolKey.isEmpty())
+            if (QAction *b = Action(toolKey))
+                b->setEnabled(it.value());
+    }
+}
 
-    auto *timeRow = new QHBoxLayout;
-    timeRow->addWidget(new QLabel(QStringLiteral("刷新时间(秒):"), panel));
-    txtTime = new QLineEdit(panel);
-    txtTime->setObjectName(QStringLiteral("txtTime"));
-    txtTime->setMaximumWidth(70);
-    txtTime->setText(QStringLiteral("0"));
-    txtTime->installEventFilter(this);
-    timeRow->addWidget(txtTime);
-    timeRow->addStretch(1);
-    pv->addLayout(timeRow);
-
-    lblHouse = valueLabel("lblHouse", panel);
-    QFont big = lblHouse->font();
-    big.setPointSizeF(big.pointSizeF() * 1.35);
-    big.setBold(true);
-    lblHouse->setFont(big);
-    lblHouse->setStyleSheet(QStringLiteral("color:#1a56b0;"));
-    lblHouse->setMinimumHeight(28);
-    pv->addWidget(lblHouse);
-
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-    grid->setColumnStretch(1, 1);
-    int row = 0;
-    auto addField = [&](const QString &caption, QLabel *&target, const char *name) {
-        target = valueLabel(name, panel);
-        grid->addWidget(captionLabel(caption, panel), row, 0);
-        grid->addWidget(target, row, 1);
-        ++row;
-    };
-    addField(QStringLiteral("计费标准:"), lblPayLevelName, "lblPayLevelName");
-    addField(QStringLiteral("计费方式:"), lblPayLevelType, "lblPayLevelType");
-    addField(QStringLiteral("最低消费:"), lblIsUseMinMoney, "lblIsUseMinMoney");
-    grid->addWidget(rule(panel), row++, 0, 1, 2);
-    addField(QStringLiteral("开单时间:"), lblOpentime, "lblOpentime");
-    addField(QStringLiteral("消费时间:"), lblExpendtime, "lblExpendtime");
-    addField(QStringLiteral("服务员:"), lblEmployee, "lblEmployee");
-    addField(QStringLiteral("顾客人数:"), lblCustomerNum, "lblCustomerNum");
-    addField(QStringLiteral("包厢金额:"), lblHouseMoney, "lblHouseMoney");
-    addField(QStringLiteral("消费金额:"), lblExpenseMoney, "lblExpenseMoney");
-    addField(QStringLiteral("金额合计:"), lblOughtMoney, "lblOughtMoney");
-    lblOughtMoney->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
-    lblDesc = valueLabel("lblDesc", panel);
-    lblDesc->setWordWrap(true);
-    lblDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDesc->setMinimumHeight(2 * lblDesc->fontMetrics().lineSpacing() + 2);
-    auto *descCaption = captionLabel(QStringLiteral("开单备注:"), panel);
-    descCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(descCaption, row, 0);
-    grid->addWidget(lblDesc, row++, 1);
-    pv->addLayout(grid);
-    pv->addWidget(rule(panel));
-
-    auto *findRow = new QHBoxLayout;
-    findRow->addWidget(new QLabel(QStringLiteral("包厢操作(F5):"), panel));
-    txtFindHouse = new QLineEdit(panel);
-    txtFindHouse->setObjectName(QStringLiteral("txtFindHouse"));
-    txtFindHouse->setPlaceholderText(QStringLiteral("输入包厢号"));
-    txtFindHouse->installEventFilter(this);
-    findRow->addWidget(txtFindHouse, 1);
-    pv->addLayout(findRow);
-    txtFindHouseInfo = new QLineEdit(panel);
-    txtFindHouseInfo->setObjectName(QStringLiteral("txtFindHouseInfo"));
-    txtFindHouseInfo->setReadOnly(true);
-    txtFindHouseInfo->setEnabled(false);
-    txtFindHouseInfo->setFrame(false);
-    txtFindHouseInfo->setStyleSheet(QStringLiteral("background:#ffffe1; color:#b03a2e;"));
-    pv->addWidget(txtFindHouseInfo);
-
-    auto *helpBox = new QGroupBox(QStringLiteral("动态帮助"), panel);
-    helpBox->setObjectName(QStringLiteral("fraHelp"));
-    auto *hv = new QVBoxLayout(helpBox);
-    hv->setContentsMargins(4, 4, 4, 4);
-    txtHelp = new QPlainTextEdit(helpBox);
-    txtHelp->setObjectName(QStringLiteral("txtHelp"));
-    txtHelp->setReadOnly(true);
-    txtHelp->setFrameShape(QFrame::NoFrame);
-    txtHelp->setFocusPolicy(Qt::NoFocus);
-    txtHelp->viewport()->setMouseTracking(true);
-    txtHelp->viewport()->installEventFilter(this);
-    txtHelp->installEventFilter(this);
-    QPalette pal = txtHelp->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    txtHelp->setPalette(pal);
-    hv->addWidget(txtHelp);
-    pv->addWidget(helpBox, 1);
-    h->addWidget(panel);
-
-    // Columns of the bill's lines before any bill is shown.
-    mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false);
-    return page;
+void frmMain::ReloadMemo()
+{
+    if (!txtMemo->document()->isModified()) {
+        txtMemo->setPlainText(MainRules::MemoFromIni(ZRmdIniFile::ReadIni(QStringLiteral("Remind"))));
+        txtMemo->document()->setModified(false);
+    }
 }
 
 QWidget *frmMain::BuildMemoPage()
@@ -699,9 +496,9 @@ void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         mdThis::LoadSystemInfo();
-        ReadRefreshInterval();
+        board->ReadRefreshInterval();
         SetupForm();
-        if (!RefreshBoard(0))
+        if (!board->RefreshBoard(0))
             throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
         RefreshInfo();
         tmrHelp->start();
@@ -710,17 +507,6 @@ void frmMain::Init()
         g_main = nullptr;
         deleteLater();
     }
-}
-
-void frmMain::ReadRefreshInterval()
-{
-    const int seconds = MainRules::StartupRefreshSeconds(mdZRDll::GetSetupValue(QStringLiteral("RefurbishTime")));
-    tmRefurbish->stop();
-    m_autoRefreshOn = seconds >= 3;
-    txtTime->setText(QString::number(seconds));
-    tmRefurbish->setInterval(seconds * 1000);
-    if (m_autoRefreshOn)
-        tmRefurbish->start();
 }
 
 void frmMain::SetupForm()
@@ -738,20 +524,8 @@ void frmMain::SetupForm()
     else
         ShowHomePage(false);
 
-    imglstLvw.clear();
-    imglstLvwSmall.clear();
-    for (const auto &p : StatePictures) {
-        QIcon icon = ZRmdForm::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
-        if (icon.isNull())
-            icon = drawnStateIcon(p.first);
-        imglstLvw.add(p.first, icon);
-        imglstLvwSmall.add(p.first, icon);
-    }
     imglstSort = ZRmdForm::SortPictures();
-    lvwThis->setIcons(&imglstLvw, &imglstLvwSmall);
-    lvwThis->setSortArrows(&imglstSort);
-    lvwThis->setSort(0, Qt::AscendingOrder);
-    lvwDetail->setSortArrows(imglstSort);
+    board->SetPictures(imglstSort);
 
     imglstTbl.clear();
     for (const QString &key : ToolbarPictureKeys) {
@@ -789,7 +563,7 @@ void frmMain::RefreshInfo()
 
 void frmMain::tmrHelp_Timer()
 {
-    QPalette pal = txtHelp->palette();
+    QPalette pal = board->txtHelp->palette();
     if (ctbThis->currentIndex() != 1) {
         pal.setColor(QPalette::Base, Qt::white);
     } else if (mdIniFile::IsFirstRun()) {
@@ -800,27 +574,15 @@ void frmMain::tmrHelp_Timer()
         m_helpTimerStopped = true;
         return;
     }
-    txtHelp->setPalette(pal);
+    board->txtHelp->setPalette(pal);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtTime && event->type() == QEvent::FocusOut) {
-        // Another window or a pop-up taking the focus does not leave the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtTime_LostFocus();
-    } else if (watched == txtFindHouse) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (txtFindHouse_KeyDown(key->key(), key->modifiers()))
-                return true;
-        } else if (event->type() == QEvent::FocusIn) {
-            ZRmdHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
-        }
-    } else if ((watched == txtHelp || watched == txtHelp->viewport())
-               && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter
-                   || event->type() == QEvent::HoverMove)) {
+    QPlainTextEdit *help = board->txtHelp;
+    if ((watched == help || watched == help->viewport())
+        && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter
+            || event->type() == QEvent::HoverMove)) {
         // The mouse on the help box ends its blinking for the run.
         tmrHelp->stop();
         m_helpTimerStopped = true;
@@ -886,7 +648,7 @@ void frmMain::ShowBoard()
 void frmMain::FindHouse()
 {
     ctbThis->setCurrentIndex(1);
-    ZRmdForm::SelectControl(txtFindHouse);
+    board->FocusSearch();
 }
 
 void frmMain::SetWebTop(const QString &url)
@@ -947,12 +709,13 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_exiting = true;
-    tmRefurbish->stop();
+    board->HoldRefresh(true);
     tmrHelp->stop();
     SaveInfo();
     UnloadOtherForms();
     event->accept();
     ZRmdMain::EndProgram(0);
+    board->HoldRefresh(false);
     m_exiting = false;
 }
 
@@ -987,7 +750,7 @@ QStringList frmMain::SaveInfo()
     } catch (const std::exception &e) {
         fail(5, QString::fromLocal8Bit(e.what()));
     }
-    if (!mdZRDll::SaveSetupValue(QStringLiteral("RefurbishTime"), MainRules::IntervalToStore(txtTime->text())))
+    if (!mdZRDll::SaveSetupValue(QStringLiteral("RefurbishTime"), MainRules::IntervalToStore(board->IntervalText())))
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
     writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
     if (!failures.isEmpty())

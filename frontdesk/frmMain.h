@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ListView.h"
-#include "frmMainBoardList.h"
+#include "RoomBoard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,12 +13,10 @@ class QAction;
 class QKeyEvent;
 class QFileDialog;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class QTabBar;
 class QTabWidget;
 class QTextBrowser;
 class QTimer;
@@ -37,8 +35,8 @@ private:
 };
 
 // The main window: menus, toolbar, status bar and three pages, the start
-// page (系统导航), the room board with the room information panel (日常营业)
-// and the memo (临时备忘录). Loaded once per run by the first good login;
+// page (系统导航), the room board (日常营业, a RoomBoard) and the memo
+// (临时备忘录). Loaded once per run by the first good login;
 // later logins only show it again.
 class frmMain : public QMainWindow
 {
@@ -82,32 +80,6 @@ public:
     // The address of the page the browser shows.
     QUrl currentAddress() const { return m_address; }
 
-    // ---- Room board ----------------------------------------------------------
-    // Rebuilds the room-type tabs, the memo (unless it holds unsaved typing)
-    // and the room list; automatic marks a timer refresh. False when a query
-    // failed (its box has been shown; the board stays as far as it was built).
-    bool RefreshBoard(int tabIndex, bool automatic = false);
-    // The timer's refresh: the current tab again. Never runs inside itself.
-    void RefreshNow();
-    bool LoadHouseList(bool automatic = false);
-    void SetOperateState(bool automatic = false);
-    void DoHouseDefault();
-    int BoardFilter() const { return m_boardFilter; }
-    bool IsRefreshing() const { return m_busy > 0; }
-    // The board item of the selected room, or nullptr.
-    const BoardItem *SelectedHouse() const;
-    // Finds an item by its key, selects it, replaces its state and id texts
-    // and shows it (for the room commands after their windows close).
-    bool UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText, const QString &idText);
-
-    // ---- Room information panel ----------------------------------------------
-    void ShowHouseInfo(bool automatic = false);
-    void ClearHouseInfo();
-    // Applies the interval box to the refresh timer (also on leaving the box).
-    void txtTime_LostFocus();
-    // Runs the search box's handling of a key (Enter, Space, keypad * and /).
-    bool txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-
     // ---- Shut-down and re-login ----------------------------------------------
     // Hides this window, unloads the others, empties the operator and shows
     // the login window modeless.
@@ -125,42 +97,16 @@ public:
     QPushButton *cmdGoHome = nullptr;
     QPushButton *cmdGoForward = nullptr;
     QFileDialog *dlgThis = nullptr;
-    QPushButton *cmdShowAll = nullptr;
-    QPushButton *cmdShowUse = nullptr;
-    QPushButton *cmdShowNoUse = nullptr;
-    QPushButton *cmdView = nullptr;
-    QPushButton *cmdRefurbish = nullptr;
-    QTabBar *CTabThis = nullptr;
-    RoomBoardList *lvwThis = nullptr;
-    ListView *lvwDetail = nullptr;
-    QLineEdit *txtTime = nullptr;
-    QLabel *lblHouse = nullptr;
-    QLabel *lblPayLevelName = nullptr;
-    QLabel *lblPayLevelType = nullptr;
-    QLabel *lblIsUseMinMoney = nullptr;
-    QLabel *lblOpentime = nullptr;
-    QLabel *lblExpendtime = nullptr;
-    QLabel *lblEmployee = nullptr;
-    QLabel *lblCustomerNum = nullptr;
-    QLabel *lblHouseMoney = nullptr;
-    QLabel *lblExpenseMoney = nullptr;
-    QLabel *lblOughtMoney = nullptr;
-    QLabel *lblDesc = nullptr;
-    QLineEdit *txtFindHouse = nullptr;
-    QLineEdit *txtFindHouseInfo = nullptr;
-    QPlainTextEdit *txtHelp = nullptr;
+    RoomBoard *board = nullptr; // page 1
     QPlainTextEdit *txtMemo = nullptr;
     QStatusBar *SB = nullptr;
     QLabel *sbrOperatorName = nullptr;
     QToolBar *tbrMain = nullptr;
     QMenu *mnuOperation = nullptr; // also the board's pop-up menu
-    QTimer *tmRefurbish = nullptr;
     QTimer *tmrHelp = nullptr;
 
     // Picture lists.
     ImageList imglstSort;
-    ImageList imglstLvw;
-    ImageList imglstLvwSmall;
     ImageList imglstTbl;
 
     // A menu item or toolbar button by its name or key.
@@ -186,27 +132,25 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     QWidget *BuildStartPage();
-    QWidget *BuildBoardPage();
     QWidget *BuildMemoPage();
+    // The board's requests: commands, the pop-up menu, the commands' states.
+    void ConnectBoard();
+    // The room commands' states follow the room the board shows.
+    void SetCommandStates(const QString &iconKey);
+    // The stored memo back, unless the cashier is typing a new one.
+    void ReloadMemo();
     void RegisterOwnCommands();
     void Init();
     void SetupForm();
-    void ReadRefreshInterval();
-    void SetFilter(int filter);
-    void cmdView_Click();
     void tmrHelp_Timer();
     void tbrMain_ButtonMenuClick(const QString &key);
     void Navigate(const QUrl &url);
     void UpdateClock();
     void TrackLockKeys(const QKeyEvent *key);
-    void ShowSelectedAs(int row, bool automatic);
     bool ConfirmExit();
 
     QHash<QString, QAction *> m_actions;
     QUrl m_address;
-    int m_boardFilter = 0;
-    int m_busy = 0; // board or panel being filled (a box may be open inside)
-    bool m_autoRefreshOn = false;
     bool m_exiting = false;
     bool m_helpTimerStopped = false;
     QTimer *m_clock = nullptr;

@@ -94,15 +94,15 @@ private slots:
     void boardRefresh()
     {
         frmMain *m = frmMain::instance();
-        QCOMPARE(m->CTabThis->count(), 10);
+        QCOMPARE(m->board->CTabThis->count(), 10);
         QVector<qint64> times;
         QElapsedTimer t;
         for (int i = 0; i < 50; ++i) {
             t.start();
-            m->RefreshNow();
+            m->board->RefreshNow();
             times << t.nsecsElapsed();
         }
-        QCOMPARE(m->lvwThis->itemCount(), 30);
+        QCOMPARE(m->board->lvwThis->itemCount(), 30);
         qInfo("board refresh, 10 types x 30 rooms, first room with 200 lines shown: median %.2f ms (aim < 30 ms)",
               medianMs(times));
     }
@@ -110,16 +110,16 @@ private slots:
     void roomPanel()
     {
         frmMain *m = frmMain::instance();
-        QCOMPARE(m->SelectedHouse()->key, QStringLiteral("KR0-00"));
+        QCOMPARE(m->board->SelectedHouse()->key, QStringLiteral("KR0-00"));
         QVector<qint64> times;
         QElapsedTimer t;
         for (int i = 0; i < 50; ++i) {
             t.start();
-            m->ShowHouseInfo();
+            m->board->ShowHouseInfo();
             times << t.nsecsElapsed();
         }
-        QCOMPARE(m->lvwDetail->itemCount(), 200);
-        QVERIFY(m->lblOughtMoney->text().startsWith(QStringLiteral("￥")));
+        QCOMPARE(m->board->lvwDetail->itemCount(), 200);
+        QVERIFY(m->board->lblOughtMoney->text().startsWith(QStringLiteral("￥")));
         qInfo("room panel, bill of 200 lines: median %.2f ms (aim < 20 ms)", medianMs(times));
     }
 
@@ -127,13 +127,13 @@ private slots:
     {
         frmMain *m = frmMain::instance();
         for (int i = 0; i < 200; ++i) // settle caches first
-            m->RefreshNow();
+            m->board->RefreshNow();
         const qint64 before = rssKiB();
         QElapsedTimer t;
         t.start();
         QStringList steps;
         for (int i = 1; i <= 10000; ++i) {
-            m->RefreshNow();
+            m->board->RefreshNow();
             if (i % 500 == 0)
                 QCoreApplication::processEvents();
             if (i % 2500 == 0)
@@ -158,36 +158,36 @@ private slots:
         QVERIFY(frmMain::ShowMain());
         qInfo("busy year: main window shown with its board: %lld ms", static_cast<long long>(t.elapsed()));
         frmMain *m = frmMain::instance();
-        QVERIFY(m->lvwThis->itemCount() > 0);
+        QVERIFY(m->board->lvwThis->itemCount() > 0);
 
         QVector<qint64> times;
         for (int i = 0; i < 50; ++i) {
             t.start();
-            m->RefreshNow();
+            m->board->RefreshNow();
             times << t.nsecsElapsed();
         }
         qInfo("busy year: board refresh, %d types, %d rooms on the tab: median %.2f ms (aim < 30 ms)",
-              m->CTabThis->count(), m->lvwThis->itemCount(), medianMs(times));
+              m->board->CTabThis->count(), m->board->lvwThis->itemCount(), medianMs(times));
 
         // The room panel of the first room in use.
         int inUse = -1;
-        for (int tab = 0; tab < m->CTabThis->count() && inUse < 0; ++tab) {
-            m->CTabThis->setCurrentIndex(tab);
-            m->RefreshNow();
-            for (int row = 0; row < m->lvwThis->itemCount() && inUse < 0; ++row)
-                if (m->lvwThis->item(row).iconKey == QLatin1String("Use"))
+        for (int tab = 0; tab < m->board->CTabThis->count() && inUse < 0; ++tab) {
+            m->board->CTabThis->setCurrentIndex(tab);
+            m->board->RefreshNow();
+            for (int row = 0; row < m->board->lvwThis->itemCount() && inUse < 0; ++row)
+                if (m->board->lvwThis->item(row).iconKey == QLatin1String("Use"))
                     inUse = row;
         }
         QVERIFY2(inUse >= 0, "no room in use in the busy year");
-        m->lvwThis->selectRow(inUse);
+        m->board->lvwThis->selectRow(inUse);
         times.clear();
         for (int i = 0; i < 50; ++i) {
             t.start();
-            m->ShowHouseInfo();
+            m->board->ShowHouseInfo();
             times << t.nsecsElapsed();
         }
-        QVERIFY(m->lvwDetail->itemCount() > 0);
-        qInfo("busy year: room panel, bill of %d lines: median %.2f ms (aim < 20 ms)", m->lvwDetail->itemCount(),
+        QVERIFY(m->board->lvwDetail->itemCount() > 0);
+        qInfo("busy year: room panel, bill of %d lines: median %.2f ms (aim < 20 ms)", m->board->lvwDetail->itemCount(),
               medianMs(times));
     }
 };

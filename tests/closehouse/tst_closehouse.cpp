@@ -780,15 +780,15 @@ void tst_CloseHouse::fromTheBoard()
     QVERIFY(m);
     TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.LockTime = lockTime; });
     const auto rowOf = [m](const QString &code) {
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code)
+        for (int i = 0; i < m->board->lvwThis->itemCount(); ++i)
+            if (m->board->lvwThis->item(i).text == code)
                 return i;
         return -1;
     };
     const int row = rowOf("101");
     QVERIFY(row >= 0);
-    m->lvwThis->selectRow(row);
-    QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
+    m->board->lvwThis->selectRow(row);
+    QCOMPARE(m->board->lvwThis->item(row).iconKey, QStringLiteral("Use"));
     {
         TestSupport::ModalDriver driver;
         driver.on("frmCloseHouse", [&](QDialog *d) {
@@ -808,9 +808,9 @@ void tst_CloseHouse::fromTheBoard()
         QCOMPARE(driver.shown, QStringList{"frmCloseHouse"});
     }
     const int after = rowOf("101");
-    QCOMPARE(m->lvwThis->item(after).iconKey, icon);
-    QCOMPARE(m->lvwThis->item(after).stateText, stateText);
-    QCOMPARE(m->lvwThis->item(after).tag, QString());
+    QCOMPARE(m->board->lvwThis->item(after).iconKey, icon);
+    QCOMPARE(m->board->lvwThis->item(after).stateText, stateText);
+    QCOMPARE(m->board->lvwThis->item(after).tag, QString());
     if (onAccount) {
         // The start-page word reaches settlement mode, which lists the bill.
         TestSupport::ModalDriver driver;

@@ -154,10 +154,10 @@ class TestCommandTable : public QObject
         m->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m));
         // Rooms 1xx are of the first room type, 2xx of the second.
-        m->RefreshBoard(room.startsWith(QLatin1Char('2')) ? 1 : 0);
+        m->board->RefreshBoard(room.startsWith(QLatin1Char('2')) ? 1 : 0);
         if (!room.isEmpty())
             selectRoom(room);
-        m->lvwThis->setFocus();
+        m->board->lvwThis->setFocus();
     }
 
     void trigger(const QString &source, const QString &id)
@@ -200,7 +200,7 @@ class TestCommandTable : public QObject
         if (m) {
             s.page = m->ctbThis->currentIndex();
             s.address = QDir(ZRmdMain::AppPath).relativeFilePath(m->currentAddress().toLocalFile());
-            s.searchFocused = m->txtFindHouse->hasFocus();
+            s.searchFocused = m->board->txtFindHouse->hasFocus();
             s.mainVisible = m->isVisible();
         }
         s.jobs = m_print->jobs.size();

@@ -117,8 +117,8 @@ private slots:
         // The tab's list was reloaded: the old room shows idle, the new one (when on this tab) in use.
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Common"));
         if (const int row = m_board->row("203"); row >= 0) {
-            QCOMPARE(m->lvwThis->item(row).iconKey, QStringLiteral("Use"));
-            QCOMPARE(m->lvwThis->item(row).tag, QStringLiteral("E1"));
+            QCOMPARE(m->board->lvwThis->item(row).iconKey, QStringLiteral("Use"));
+            QCOMPARE(m->board->lvwThis->item(row).tag, QStringLiteral("E1"));
         }
     }
 

@@ -99,15 +99,15 @@ void fixture()
 QStringList boardCodes(frmMain *m)
 {
     QStringList out;
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        out << m->lvwThis->item(i).text;
+    for (int i = 0; i < m->board->lvwThis->itemCount(); ++i)
+        out << m->board->lvwThis->item(i).text;
     return out;
 }
 
 int rowOf(frmMain *m, const QString &code)
 {
-    for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-        if (m->lvwThis->item(i).text == code)
+    for (int i = 0; i < m->board->lvwThis->itemCount(); ++i)
+        if (m->board->lvwThis->item(i).text == code)
             return i;
     return -1;
 }
@@ -116,8 +116,8 @@ void clickRoom(frmMain *m, const QString &code, Qt::MouseButton button = Qt::Lef
 {
     const int row = rowOf(m, code);
     QVERIFY2(row >= 0, qPrintable(code));
-    QListView *v = m->lvwThis->iconView();
-    const QRect r = v->visualRect(m->lvwThis->model()->index(row, 0));
+    QListView *v = m->board->lvwThis->iconView();
+    const QRect r = v->visualRect(m->board->lvwThis->model()->index(row, 0));
     QTest::mouseClick(v->viewport(), button, {}, r.center());
 }
 
@@ -258,8 +258,8 @@ private slots:
         for (const QString &k : {"Ascending", "Descending", "lt"})
             QVERIFY(m->imglstSort.contains(k));
         for (const QString &k : {"Common", "Use", "Stop", "Reservation", "Lock"})
-            QVERIFY(!m->imglstLvw.icon(k).isNull());
-        QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Ascending"));
+            QVERIFY(!m->board->imglstLvw.icon(k).isNull());
+        QCOMPARE(m->board->lvwThis->headerArrow(0), QStringLiteral("Ascending"));
         QVERIFY(m->minimumSize().width() >= 592 && m->minimumSize().height() >= 434);
         m->showNormal();
         m->resize(300, 200);
@@ -444,10 +444,10 @@ private slots:
         QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", stored));
         frmMain *m = open();
         QVERIFY(m);
-        QCOMPARE(m->txtTime->text(), box);
-        QCOMPARE(m->tmRefurbish->isActive(), interval > 0);
+        QCOMPARE(m->board->txtTime->text(), box);
+        QCOMPARE(m->board->tmRefurbish->isActive(), interval > 0);
         if (interval > 0)
-            QCOMPARE(m->tmRefurbish->interval(), interval);
+            QCOMPARE(m->board->tmRefurbish->interval(), interval);
     }
 
     void initFailureUnloadsWindow()
@@ -467,29 +467,29 @@ private slots:
     void tabsByRoomType()
     {
         frmMain *m = open();
-        QCOMPARE(m->CTabThis->count(), 3);
-        QCOMPARE(m->CTabThis->tabText(0), QStringLiteral("大包厢"));
-        QCOMPARE(m->CTabThis->tabData(2).toString(), QStringLiteral("KA3"));
+        QCOMPARE(m->board->CTabThis->count(), 3);
+        QCOMPARE(m->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
+        QCOMPARE(m->board->CTabThis->tabData(2).toString(), QStringLiteral("KA3"));
         QCOMPARE(boardCodes(m), QStringList({"A101", "A102", "A103", "A104", "A105", "A106"}));
-        QCOMPARE(m->SelectedHouse()->key, QStringLiteral("Kt1"));
-        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A101"));
-        m->CTabThis->setCurrentIndex(1);
+        QCOMPARE(m->board->SelectedHouse()->key, QStringLiteral("Kt1"));
+        QCOMPARE(m->board->lblHouse->text(), QStringLiteral("大包厢 A101"));
+        m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(boardCodes(m), QStringList({"B201"}));
-        QCOMPARE(m->lblHouse->text(), QStringLiteral("小包厢 B201"));
+        QCOMPARE(m->board->lblHouse->text(), QStringLiteral("小包厢 B201"));
         // A type without rooms: empty list, the panel keeps the room shown before.
-        m->CTabThis->setCurrentIndex(2);
+        m->board->CTabThis->setCurrentIndex(2);
         QVERIFY(boardCodes(m).isEmpty());
-        QCOMPARE(m->lblHouse->text(), QStringLiteral("小包厢 B201"));
+        QCOMPARE(m->board->lblHouse->text(), QStringLiteral("小包厢 B201"));
         // The timer's refresh keeps the tab; the button goes back to the first.
-        m->CTabThis->setCurrentIndex(1);
-        m->RefreshNow();
-        QCOMPARE(m->CTabThis->currentIndex(), 1);
-        QTest::mouseClick(m->cmdRefurbish, Qt::LeftButton);
-        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        m->board->CTabThis->setCurrentIndex(1);
+        m->board->RefreshNow();
+        QCOMPARE(m->board->CTabThis->currentIndex(), 1);
+        QTest::mouseClick(m->board->cmdRefurbish, Qt::LeftButton);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         // No room types at all: no tabs, the list keeps what it showed.
         ExecuteSQL("delete from TheAssort");
-        m->RefreshBoard(0);
-        QCOMPARE(m->CTabThis->count(), 0);
+        m->board->RefreshBoard(0);
+        QCOMPARE(m->board->CTabThis->count(), 0);
         QCOMPARE(boardCodes(m).size(), 6);
     }
 
@@ -497,30 +497,30 @@ private slots:
     {
         frmMain *m = open();
         QStringList shown;
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i) {
-            const BoardItem &it = m->lvwThis->item(i);
+        for (int i = 0; i < m->board->lvwThis->itemCount(); ++i) {
+            const BoardItem &it = m->board->lvwThis->item(i);
             shown << QStringList{it.key, it.text, it.iconKey, it.stateText, it.idText, it.tag}.join(',');
         }
         QCOMPARE(shown,
                  QStringList({"Kt1,A101,Common,空闲,,", "Kt2,A102,Use,使用,E1,E1", "Kt3,A103,Stop,停用,,",
                               "Kt4,A104,Reservation,预定,R1,R1", "Kt5,A105,Lock,锁定,,", "Kt6,A106,Common,空闲,,"}));
         // Report view: four columns, the button's caption follows.
-        QTest::mouseClick(m->cmdView, Qt::LeftButton);
-        QCOMPARE(m->lvwThis->view(), RoomBoardList::View::Report);
-        QCOMPARE(m->cmdView->text(), QStringLiteral("显示图标"));
-        QCOMPARE(m->lvwThis->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QTest::mouseClick(m->board->cmdView, Qt::LeftButton);
+        QCOMPARE(m->board->lvwThis->view(), RoomBoardList::View::Report);
+        QCOMPARE(m->board->cmdView->text(), QStringLiteral("显示图标"));
+        QCOMPARE(m->board->lvwThis->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("相关单据号"));
-        QTest::mouseClick(m->cmdView, Qt::LeftButton);
-        QCOMPARE(m->cmdView->text(), QStringLiteral("显示详情"));
+        QTest::mouseClick(m->board->cmdView, Qt::LeftButton);
+        QCOMPARE(m->board->cmdView->text(), QStringLiteral("显示详情"));
         // A header click sorts; the same column again toggles.
-        m->lvwThis->sortByClickedColumn(0);
+        m->board->lvwThis->sortByClickedColumn(0);
         QCOMPARE(boardCodes(m).first(), QStringLiteral("A106"));
-        QCOMPARE(m->lvwThis->headerArrow(0), QStringLiteral("Descending"));
+        QCOMPARE(m->board->lvwThis->headerArrow(0), QStringLiteral("Descending"));
         // The states by pinyin (kong, shi, suo, ting, yu), not by character code.
-        m->lvwThis->sortByClickedColumn(1);
+        m->board->lvwThis->sortByClickedColumn(1);
         QStringList states;
-        for (int i = 0; i < m->lvwThis->itemCount(); ++i)
-            states << m->lvwThis->item(i).stateText;
+        for (int i = 0; i < m->board->lvwThis->itemCount(); ++i)
+            states << m->board->lvwThis->item(i).stateText;
         QCOMPARE(states, (QStringList{"空闲", "空闲", "使用", "锁定", "停用", "预定"}));
     }
 
@@ -572,10 +572,10 @@ private slots:
     {
         m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 5, 50)));
         frmMain *m = open();
-        QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Lock"));
+        QCOMPARE(m->board->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Lock"));
         m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0)));
-        m->RefreshNow();
-        QCOMPARE(m->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
+        m->board->RefreshNow();
+        QCOMPARE(m->board->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
         QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
     }
 
@@ -646,19 +646,19 @@ private slots:
     {
         frmMain *m = open();
         clickRoom(m, "A104");
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A104"));
-        m->RefreshNow();
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A104"));
+        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A104"));
+        m->board->RefreshNow();
+        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A104"));
         // Another station stops using room A102: still on the board, still selected.
         clickRoom(m, "A102");
         ExecuteSQL("update The set State = 0, ExpenseID = '' where theid = 't2'");
-        m->RefreshNow();
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A102"));
-        QCOMPARE(m->SelectedHouse()->iconKey, QStringLiteral("Common"));
+        m->board->RefreshNow();
+        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A102"));
+        QCOMPARE(m->board->SelectedHouse()->iconKey, QStringLiteral("Common"));
         // The room is deleted elsewhere: the first room.
         ExecuteSQL("delete from The where theid = 't2'");
-        m->RefreshNow();
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
+        m->board->RefreshNow();
+        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A101"));
     }
 
     void filters_data()
@@ -676,17 +676,17 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QStringList, codes);
         frmMain *m = open();
-        QTest::mouseClick(m->cmdShowUse, Qt::LeftButton); // start from another filter
+        QTest::mouseClick(m->board->cmdShowUse, Qt::LeftButton); // start from another filter
         QTest::mouseClick(m->findChild<QPushButton *>(button), Qt::LeftButton);
-        QCOMPARE(m->BoardFilter(), filter);
+        QCOMPARE(m->board->BoardFilter(), filter);
         QCOMPARE(boardCodes(m), codes);
         int checked = 0;
-        for (QPushButton *b : {m->cmdShowAll, m->cmdShowUse, m->cmdShowNoUse})
+        for (QPushButton *b : {m->board->cmdShowAll, m->board->cmdShowUse, m->board->cmdShowNoUse})
             checked += b->isChecked() ? 1 : 0;
         QCOMPARE(checked, 1);
         QVERIFY(m->findChild<QPushButton *>(button)->isChecked());
         // The filter stays through a refresh; a filter hiding every room keeps the panel.
-        m->RefreshNow();
+        m->board->RefreshNow();
         QCOMPARE(boardCodes(m), codes);
     }
 
@@ -709,7 +709,7 @@ private slots:
         frmMain *m = open();
         clickRoom(m, code == "A101" ? "A102" : "A101");
         clickRoom(m, code);
-        QCOMPARE(m->SelectedHouse()->text, code);
+        QCOMPARE(m->board->SelectedHouse()->text, code);
         for (const QString &name : RoomMenus)
             QVERIFY2(m->Action(name)->isEnabled() == enabled.contains(name), qPrintable(name));
         QCOMPARE(m->Action("OpenHouse")->isEnabled(), enabled.contains("mnuOpOpen"));
@@ -755,8 +755,8 @@ private slots:
         for (const char *p : {"DoOpenHouse", "DoAddExpense", "HouseResume", "ViewReservation", "DoCloseHouse"})
             record(QLatin1String(p));
         clickRoom(m, code);
-        QListView *v = m->lvwThis->iconView();
-        const QRect r = v->visualRect(m->lvwThis->model()->index(rowOf(m, code), 0));
+        QListView *v = m->board->lvwThis->iconView();
+        const QRect r = v->visualRect(m->board->lvwThis->model()->index(rowOf(m, code), 0));
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(m_calls, QStringList{command});
         m_calls.clear();
@@ -773,7 +773,7 @@ private slots:
         record("DoOpenHouse");
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D001'");
         TestSupport::MessageRecorder rec;
-        m->DoHouseDefault();
+        m->board->DoHouseDefault();
         QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
         QVERIFY(m_calls.isEmpty());
         // A procedure without its window opens nothing, shows nothing to the
@@ -804,7 +804,7 @@ private slots:
         clickRoom(m, "A101", Qt::RightButton);
         QTRY_VERIFY(m->mnuOperation->isVisible());
         m->mnuOperation->hide();
-        QCOMPARE(m->SelectedHouse()->text, QStringLiteral("A101"));
+        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A101"));
     }
 
     // ---- panel ---------------------------------------------------------------
@@ -813,32 +813,32 @@ private slots:
     {
         frmMain *m = open();
         clickRoom(m, "A102");
-        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A102"));
-        QCOMPARE(m->lblPayLevelName->text(), QStringLiteral("标准计时"));
-        QCOMPARE(m->lblPayLevelType->text(), QStringLiteral("按时间计费"));
-        QCOMPARE(m->lblIsUseMinMoney->text(), QStringLiteral("不使用"));
-        QCOMPARE(m->lblOpentime->text(), QStringLiteral("2024年05月31日 15:55"));
-        QCOMPARE(m->lblExpendtime->text(), QStringLiteral("2小时5分钟"));
-        QCOMPARE(m->lblEmployee->text(), QStringLiteral("小王"));
-        QCOMPARE(m->lblCustomerNum->text(), QStringLiteral("6"));
-        QCOMPARE(m->lblDesc->text(), QStringLiteral("生日聚会"));
-        QCOMPARE(m->lblExpenseMoney->text(), QStringLiteral("￥110.00"));
+        QCOMPARE(m->board->lblHouse->text(), QStringLiteral("大包厢 A102"));
+        QCOMPARE(m->board->lblPayLevelName->text(), QStringLiteral("标准计时"));
+        QCOMPARE(m->board->lblPayLevelType->text(), QStringLiteral("按时间计费"));
+        QCOMPARE(m->board->lblIsUseMinMoney->text(), QStringLiteral("不使用"));
+        QCOMPARE(m->board->lblOpentime->text(), QStringLiteral("2024年05月31日 15:55"));
+        QCOMPARE(m->board->lblExpendtime->text(), QStringLiteral("2小时5分钟"));
+        QCOMPARE(m->board->lblEmployee->text(), QStringLiteral("小王"));
+        QCOMPARE(m->board->lblCustomerNum->text(), QStringLiteral("6"));
+        QCOMPARE(m->board->lblDesc->text(), QStringLiteral("生日聚会"));
+        QCOMPARE(m->board->lblExpenseMoney->text(), QStringLiteral("￥110.00"));
         // 15:55 to 18:00 in 15-minute units at 90 an hour from 12:00: 8 full units and 5 minutes over the free 5.
-        QCOMPARE(m->lblHouseMoney->text(), QStringLiteral("￥180.00"));
-        QCOMPARE(m->lblOughtMoney->text(), QStringLiteral("￥290.00"));
-        QCOMPARE(m->lvwDetail->itemCount(), 2);
-        QCOMPARE(m->lvwDetail->text(0, 0), QStringLiteral("果盘"));
+        QCOMPARE(m->board->lblHouseMoney->text(), QStringLiteral("￥180.00"));
+        QCOMPARE(m->board->lblOughtMoney->text(), QStringLiteral("￥290.00"));
+        QCOMPARE(m->board->lvwDetail->itemCount(), 2);
+        QCOMPARE(m->board->lvwDetail->text(0, 0), QStringLiteral("果盘"));
         // An idle room after it: title and plan only, money cleared.
         clickRoom(m, "A101");
-        QCOMPARE(m->lblHouse->text(), QStringLiteral("大包厢 A101"));
-        QCOMPARE(m->lblPayLevelName->text(), QStringLiteral("标准计时"));
-        for (QLabel *l : {m->lblPayLevelType, m->lblIsUseMinMoney, m->lblOpentime, m->lblExpendtime, m->lblEmployee,
-                          m->lblCustomerNum, m->lblDesc})
+        QCOMPARE(m->board->lblHouse->text(), QStringLiteral("大包厢 A101"));
+        QCOMPARE(m->board->lblPayLevelName->text(), QStringLiteral("标准计时"));
+        for (QLabel *l : {m->board->lblPayLevelType, m->board->lblIsUseMinMoney, m->board->lblOpentime,
+                          m->board->lblExpendtime, m->board->lblEmployee, m->board->lblCustomerNum, m->board->lblDesc})
             QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
-        for (QLabel *l : {m->lblHouseMoney, m->lblExpenseMoney, m->lblOughtMoney})
+        for (QLabel *l : {m->board->lblHouseMoney, m->board->lblExpenseMoney, m->board->lblOughtMoney})
             QCOMPARE(l->text(), QStringLiteral("￥0.00"));
-        QCOMPARE(m->lvwDetail->itemCount(), 0);
-        QCOMPARE(m->lvwDetail->columnCount(), 8);
+        QCOMPARE(m->board->lvwDetail->itemCount(), 0);
+        QCOMPARE(m->board->lvwDetail->columnCount(), 8);
     }
 
     void timeUsed_data()
@@ -928,19 +928,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->Action("mnuFindHouse")->trigger();
         QCOMPARE(m->ctbThis->currentIndex(), 1);
-        QVERIFY(m->txtFindHouse->hasFocus());
-        m->txtFindHouseInfo->setText("old");
-        m->txtFindHouse->setText(typed);
-        QTest::keyClick(m->txtFindHouse, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(m->SelectedHouse()->text, selected);
-        QCOMPARE(m->txtFindHouseInfo->text(), message);
+        QVERIFY(m->board->txtFindHouse->hasFocus());
+        m->board->txtFindHouseInfo->setText("old");
+        m->board->txtFindHouse->setText(typed);
+        QTest::keyClick(m->board->txtFindHouse, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m->board->SelectedHouse()->text, selected);
+        QCOMPARE(m->board->txtFindHouseInfo->text(), message);
         QCOMPARE(m_calls.join(','), calls);
-        QCOMPARE(m->lvwThis->iconView()->hasFocus(), listFocused);
+        QCOMPARE(m->board->lvwThis->iconView()->hasFocus(), listFocused);
         if (!listFocused) {
-            QVERIFY(m->txtFindHouse->hasFocus());
-            QCOMPARE(m->txtFindHouse->text(), typed); // nothing typed by the command keys
+            QVERIFY(m->board->txtFindHouse->hasFocus());
+            QCOMPARE(m->board->txtFindHouse->text(), typed); // nothing typed by the command keys
             if (key != Qt::Key_Slash)
-                QCOMPARE(m->txtFindHouse->selectedText(), typed);
+                QCOMPARE(m->board->txtFindHouse->selectedText(), typed);
         }
     }
 
@@ -1010,14 +1010,14 @@ private slots:
         QFETCH(bool, warned);
         QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
-        QVERIFY(m->tmRefurbish->isActive());
+        QVERIFY(m->board->tmRefurbish->isActive());
         TestSupport::MessageRecorder rec;
-        m->txtTime->setText(typed);
-        m->txtTime_LostFocus();
-        QCOMPARE(m->txtTime->text(), box);
-        QCOMPARE(m->tmRefurbish->isActive(), interval > 0);
+        m->board->txtTime->setText(typed);
+        m->board->txtTime_LostFocus();
+        QCOMPARE(m->board->txtTime->text(), box);
+        QCOMPARE(m->board->tmRefurbish->isActive(), interval > 0);
         if (interval > 0)
-            QCOMPARE(m->tmRefurbish->interval(), interval);
+            QCOMPARE(m->board->tmRefurbish->interval(), interval);
         QCOMPARE(rec.texts(), warned ? QStringList{MainRules::TooShortWarning} : QStringList());
     }
 
@@ -1030,15 +1030,15 @@ private slots:
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("交班\n检查音响"));
         // A stored memo changed elsewhere comes back while nothing is typed.
         QVERIFY(ZRmdIniFile::WriteIni("Remind", "新的"));
-        m->RefreshNow();
+        m->board->RefreshNow();
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的"));
         // Typing is kept through every refresh.
         m->ctbThis->setCurrentIndex(2);
         m->txtMemo->setFocus();
         m->txtMemo->moveCursor(QTextCursor::End);
         QTest::keyClicks(m->txtMemo, "abc");
-        m->RefreshNow();
-        QTest::mouseClick(m->cmdRefurbish, Qt::LeftButton);
+        m->board->RefreshNow();
+        QTest::mouseClick(m->board->cmdRefurbish, Qt::LeftButton);
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的abc"));
     }
 
@@ -1056,14 +1056,14 @@ private slots:
             ++boxes;
             maxDepth = qMax(maxDepth, ++depth);
             if (m) {
-                timerDuringBox = m->tmRefurbish->isActive();
+                timerDuringBox = m->board->tmRefurbish->isActive();
                 // Ticks while the box is open: nothing runs, no second box.
                 ExecuteSQL("update The set State=2 where theid='t1'");
-                m->RefreshNow();
-                m->RefreshNow();
+                m->board->RefreshNow();
+                m->board->RefreshNow();
                 boardDuringBox = boardCodes(m);
                 if (rowOf(m, "A101") >= 0)
-                    boardDuringBox << m->lvwThis->item(rowOf(m, "A101")).iconKey;
+                    boardDuringBox << m->board->lvwThis->item(rowOf(m, "A101")).iconKey;
                 ExecuteSQL("update The set State=0 where theid='t1'");
             }
             --depth;
@@ -1073,17 +1073,17 @@ private slots:
         QCOMPARE(boxes, 1); // the look at start-up
         fExpense::ForgetWarnedBills();
         boxes = 0;
-        m->RefreshNow();
+        m->board->RefreshNow();
         QCOMPARE(boxes, 1);
         QCOMPARE(maxDepth, 1);
         QVERIFY(!timerDuringBox);
         QCOMPARE(boardDuringBox.size(), 7);
         QCOMPARE(boardDuringBox.last(), QStringLiteral("Common")); // not rebuilt under the box
-        QVERIFY(m->tmRefurbish->isActive()); // back on after the box
-        QVERIFY(!m->IsRefreshing());
+        QVERIFY(m->board->tmRefurbish->isActive()); // back on after the box
+        QVERIFY(!m->board->IsRefreshing());
         // The timer warns once per bill; a person clicking is warned each time.
         boxes = 0;
-        m->RefreshNow();
+        m->board->RefreshNow();
         QCOMPARE(boxes, 0);
     }
 
@@ -1091,17 +1091,17 @@ private slots:
     {
         QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "3"));
         frmMain *m = open();
-        m->txtTime->setText("3");
-        m->txtTime_LostFocus();
-        m->tmRefurbish->setInterval(50); // quicker than a real tick
+        m->board->txtTime->setText("3");
+        m->board->txtTime_LostFocus();
+        m->board->tmRefurbish->setInterval(50); // quicker than a real tick
         ExecuteSQL("update The set State=2 where theid='t1'");
-        QTRY_COMPARE(m->lvwThis->item(0).iconKey, QStringLiteral("Stop"));
+        QTRY_COMPARE(m->board->lvwThis->item(0).iconKey, QStringLiteral("Stop"));
         // Also while a modal window is open over the board.
         ExecuteSQL("update The set State=3 where theid='t1'");
         QDialog dialog(m);
         QTimer poll;
         connect(&poll, &QTimer::timeout, &dialog, [&] {
-            if (m->lvwThis->item(0).iconKey == QLatin1String("Reservation"))
+            if (m->board->lvwThis->item(0).iconKey == QLatin1String("Reservation"))
                 dialog.accept();
         });
         poll.start(20);
@@ -1115,16 +1115,16 @@ private slots:
         m->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m));
         TestSupport::MessageRecorder rec;
-        m->txtTime->setFocus();
-        m->txtTime->setText("2");
-        m->txtFindHouse->setFocus(); // leaving the box applies it
+        m->board->txtTime->setFocus();
+        m->board->txtTime->setText("2");
+        m->board->txtFindHouse->setFocus(); // leaving the box applies it
         QCOMPARE(rec.texts(), QStringList{MainRules::TooShortWarning});
-        QCOMPARE(m->txtTime->text(), QStringLiteral("0"));
-        m->txtTime->setFocus();
-        m->txtTime->setText("8");
-        m->txtFindHouse->setFocus();
-        QVERIFY(m->tmRefurbish->isActive());
-        QCOMPARE(m->tmRefurbish->interval(), 8000);
+        QCOMPARE(m->board->txtTime->text(), QStringLiteral("0"));
+        m->board->txtTime->setFocus();
+        m->board->txtTime->setText("8");
+        m->board->txtFindHouse->setFocus();
+        QVERIFY(m->board->tmRefurbish->isActive());
+        QCOMPARE(m->board->tmRefurbish->interval(), 8000);
     }
 
     // ---- start page ----------------------------------------------------------
@@ -1286,7 +1286,7 @@ private slots:
         QVERIFY(m->Action("mnuZRHelp")->isChecked());
         m->Action("mnuZRHelp")->trigger();
         QVERIFY(!ZRmdHelp::IsHelpOn());
-        QVERIFY(m->txtHelp->toPlainText().isEmpty());
+        QVERIFY(m->board->txtHelp->toPlainText().isEmpty());
     }
 
     void helpBoxBlinksOnFirstRun()
@@ -1295,10 +1295,10 @@ private slots:
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(1);
         const QColor yellow(255, 255, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m->txtHelp->palette().color(QPalette::Base), yellow, 2500);
-        QTRY_COMPARE_WITH_TIMEOUT(m->txtHelp->palette().color(QPalette::Base), QColor(Qt::white), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(m->board->txtHelp->palette().color(QPalette::Base), yellow, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(m->board->txtHelp->palette().color(QPalette::Base), QColor(Qt::white), 2500);
         QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(m->txtHelp->viewport(), &enter);
+        QApplication::sendEvent(m->board->txtHelp->viewport(), &enter);
         QVERIFY(!m->tmrHelp->isActive());
     }
 
@@ -1307,7 +1307,7 @@ private slots:
         frmMain *m = open(); // not a first run
         m->ctbThis->setCurrentIndex(1);
         QTRY_VERIFY_WITH_TIMEOUT(!m->tmrHelp->isActive(), 2500);
-        QCOMPARE(m->txtHelp->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(m->board->txtHelp->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
     // ---- exit and re-login ---------------------------------------------------
@@ -1339,7 +1339,7 @@ private slots:
         QVERIFY(ZRmdIniFile::WriteIni("IsShowToolbar", "N"));
         frmMain *m = open();
         m->txtMemo->setPlainText("a\nb|c");
-        m->txtTime->setText("3.5");
+        m->board->txtTime->setText("3.5");
         m->Action("mnuZRHelp")->setChecked(false);
         TestSupport::MessageRecorder rec;
         emit m->wbr->anchorClicked(QUrl("#appexit")); // needs the own page
@@ -1443,7 +1443,7 @@ private slots:
         frmMain *m = open();
         QCOMPARE(mdThis::SetupValue().IsDBBackup, true);
         ExecuteSQL("drop table s_log");
-        m->txtTime->setText("10");
+        m->board->txtTime->setText("10");
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
@@ -1463,20 +1463,20 @@ private slots:
         frmMain::SetLoginShower([&] { ++shown; });
         QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
-        m->CTabThis->setCurrentIndex(1);
+        m->board->CTabThis->setCurrentIndex(1);
         m->Action("ReLogin")->trigger();
         QVERIFY(!m->isVisible());
         QCOMPARE(shown, 1);
         QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
         QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
         QCOMPARE(mdPuissance::ThisOperatorDiscount, 1.0);
-        QVERIFY(m->tmRefurbish->isActive()); // keeps refreshing while hidden
+        QVERIFY(m->board->tmRefurbish->isActive()); // keeps refreshing while hidden
         mdPuissance::ThisOperatorName = QStringLiteral("收银员");
         QCOMPARE(frmMain::ShowMain(), m);
         m->RefreshInfo();
         QVERIFY(m->isVisible());
         QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
-        QCOMPARE(m->CTabThis->currentIndex(), 1);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 1);
         frmMain::SetLoginShower({});
     }
 
@@ -1533,14 +1533,14 @@ private slots:
         m->showNormal();
         m->resize(1280, 800);
         QTest::qWait(20);
-        QVERIFY(m->CTabThis->height() > 0); // tabs added while hidden still get their room
+        QVERIFY(m->board->CTabThis->height() > 0); // tabs added while hidden still get their room
         clickRoom(m, "A102");
         QTest::qWait(50);
         QVERIFY(!m->grab().isNull());
         // The other pages only when someone will look at them.
         if (!qEnvironmentVariableIsEmpty("QEL_SHOT_DIR")) {
             TestSupport::shot(m, QStringLiteral("mainwin-board"));
-            m->cmdView->click();
+            m->board->cmdView->click();
             TestSupport::shot(m, QStringLiteral("mainwin-report"));
             m->ShowHomePage(true);
             QTest::qWait(50);

@@ -70,7 +70,7 @@ class TestReservationBoard : public QObject
 
     QString selectedCode() const
     {
-        const BoardItem *i = m->SelectedHouse();
+        const BoardItem *i = m->board->SelectedHouse();
         return i ? i->text : QString();
     }
 
@@ -79,8 +79,8 @@ class TestReservationBoard : public QObject
     {
         const int row = rowOf(code);
         QVERIFY2(row >= 0, qPrintable(code));
-        QListView *v = m->lvwThis->iconView();
-        const QRect r = v->visualRect(m->lvwThis->model()->index(row, 0));
+        QListView *v = m->board->lvwThis->iconView();
+        const QRect r = v->visualRect(m->board->lvwThis->model()->index(row, 0));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
     }
 
@@ -138,7 +138,7 @@ private slots:
             // Another station adds a room that sorts first; the refresh
             // timer rebuilds the list, every item moving down a row.
             ExecuteSQL("insert into The (theid, theCode, AssortID, State) values ('R0', '100', 'A1', 0)");
-            m->RefreshNow();
+            m->board->RefreshNow();
             QCOMPARE(rowOf("100"), 0);
             if (room.isEmpty())
                 return;
@@ -264,7 +264,7 @@ private slots:
     void showReservationList()
     {
         ExecuteSQL("update Puissance set isHave=0");
-        m->CTabThis->setCurrentIndex(1);
+        m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(selectedCode(), QStringLiteral("201"));
         ModalDriver driver;
         driver.on("frmReservation", [](QDialog *d) {
@@ -275,7 +275,7 @@ private slots:
         });
         QVERIFY(MainCommands::RunToolbarKey("Reservation"));
         QCOMPARE(driver.shown, QStringList{"frmReservation"});
-        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(), QStringLiteral("101"));
     }
 
@@ -301,8 +301,8 @@ private slots:
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R3'");
         ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
                    "values ('E4', 'R3', '2024-05-31 13:00:00', 1, 'P1', 1)");
-        m->RefreshBoard(0);
-        m->CTabThis->setCurrentIndex(tab);
+        m->board->RefreshBoard(0);
+        m->board->CTabThis->setCurrentIndex(tab);
         clickRoom(clicked);
         QCOMPARE(selectedCode(), clicked);
 
@@ -323,9 +323,9 @@ private slots:
             QVERIFY2(merged, qPrintable(rec.texts().join('|')));
             QCOMPARE(roomState("R3"), QStringLiteral("0/"));
         }
-        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(), QStringLiteral("101"));
-        QCOMPARE(m->lvwThis->selectedRow(), 0);
+        QCOMPARE(m->board->lvwThis->selectedRow(), 0);
     }
 };
 

@@ -34,7 +34,7 @@ void fixture()
 
 QString selectedCode(frmMain *m)
 {
-    const BoardItem *i = m->SelectedHouse();
+    const BoardItem *i = m->board->SelectedHouse();
     return i ? i->text : QString();
 }
 
@@ -72,7 +72,7 @@ private slots:
             return BoardUpdate::None();
         });
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D003'");
-        m->lvwThis->selectRow(-1);
+        m->board->lvwThis->selectRow(-1);
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
@@ -130,11 +130,11 @@ private slots:
         TestSupport::MessageRecorder rec;
         RoomCommand::RegisterRoomCommand(this, Probe, [this, update](const FixedRoom &r) {
             m_ran << r;
-            m->RefreshBoard(0); // as the refresh timer does meanwhile
+            m->board->RefreshBoard(0); // as the refresh timer does meanwhile
             return update;
         });
         QVERIFY(m_board->select(code));
-        const BoardItem firstBefore = m->lvwThis->item(0);
+        const BoardItem firstBefore = m->board->lvwThis->item(0);
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m_ran.size(), 1);
         const BoardItem after = m_board->item(code);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(after.tag, id);
         QCOMPARE(selectedCode(m), code);
         if (firstBefore.text != code)
-            QCOMPARE(m->lvwThis->item(0).iconKey, firstBefore.iconKey);
+            QCOMPARE(m->board->lvwThis->item(0).iconKey, firstBefore.iconKey);
         // The menu follows the updated room.
         QCOMPARE(m->Action("mnuOpEnd")->isEnabled(), icon == QStringLiteral("Use"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
@@ -156,7 +156,7 @@ private slots:
         bool applied = true;
         RoomCommand::RegisterRoomCommand(this, Probe, [this, &applied](const FixedRoom &r) {
             ExecuteSQL("delete from The where theid=?", {r.theID});
-            m->RefreshBoard(0);
+            m->board->RefreshBoard(0);
             return BoardUpdate::InUse("E9");
         });
         QVERIFY(m_board->select("103"));
@@ -171,12 +171,12 @@ private slots:
     // Commands that change several rooms reload the tab or rebuild the board.
     void reloadAndRebuild()
     {
-        m->CTabThis->setCurrentIndex(1);
+        m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(selectedCode(m), QStringLiteral("201"));
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R4'");
         RoomCommand::RegisterRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
         QVERIFY(MainCommands::Run(Probe));
-        QCOMPARE(m->CTabThis->currentIndex(), 1);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 1);
         QCOMPARE(m_board->item("201").iconKey, QStringLiteral("Use"));
 
         // A board command runs without a selected room and rebuilds on the first tab.
@@ -185,10 +185,10 @@ private slots:
             ++runs;
             return BoardUpdate::RebuildBoard(0);
         });
-        m->lvwThis->selectRow(-1);
+        m->board->lvwThis->selectRow(-1);
         QVERIFY(MainCommands::Run(QStringLiteral("ShowReservationList")));
         QCOMPARE(runs, 1);
-        QCOMPARE(m->CTabThis->currentIndex(), 0);
+        QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(m), QStringLiteral("101"));
     }
 

@@ -287,7 +287,7 @@ private slots:
         driver.on("frmOpenHouse", [](QDialog *d) { qobject_cast<frmOpenHouse *>(d)->OKButton->click(); });
         QVERIFY(m_board->select("A103"));
         QCOMPARE(m_board->item("A103").iconKey, QStringLiteral("Common"));
-        m->DoHouseDefault();
+        m->board->DoHouseDefault();
         QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
         QCOMPARE(value("select State from The where theid='t3'"), QStringLiteral("1"));
         QCOMPARE(m_board->item("A103").iconKey, QStringLiteral("Use"));

@@ -133,12 +133,12 @@ private slots:
         // The board: one tab for the new type, its twenty rooms idle.
         opt->close();
         main->ShowBoard();
-        QVERIFY(main->RefreshBoard(0));
-        QCOMPARE(main->CTabThis->count(), 1);
-        QCOMPARE(main->CTabThis->tabText(0), QStringLiteral("大包厢"));
-        QCOMPARE(main->lvwThis->itemCount(), 20);
-        QVERIFY(main->lvwThis->findKey(QStringLiteral("K")
-                                       + ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'"))
+        QVERIFY(main->board->RefreshBoard(0));
+        QCOMPARE(main->board->CTabThis->count(), 1);
+        QCOMPARE(main->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
+        QCOMPARE(main->board->lvwThis->itemCount(), 20);
+        QVERIFY(main->board->lvwThis->findKey(
+                    QStringLiteral("K") + ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'"))
                 >= 0);
         shot(main, "09-board-with-rooms");
 
@@ -149,7 +149,7 @@ private slots:
             return;
         }
         const QString v01 = ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'");
-        main->lvwThis->selectRow(main->lvwThis->findKey(QStringLiteral("K") + v01));
+        main->board->lvwThis->selectRow(main->board->lvwThis->findKey(QStringLiteral("K") + v01));
         driver.on("frmOpenHouse", [](QDialog *d) {
             shot(d, "10-open-room");
             child<QPushButton>(d, "OKButton")->click();

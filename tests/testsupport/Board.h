@@ -80,8 +80,8 @@ public:
     int row(const QString &code) const
     {
         const frmMain *m = frmMain::instance();
-        for (int i = 0; m && i < m->lvwThis->itemCount(); ++i)
-            if (m->lvwThis->item(i).text == code)
+        for (int i = 0; m && i < m->board->lvwThis->itemCount(); ++i)
+            if (m->board->lvwThis->item(i).text == code)
                 return i;
         return -1;
     }
@@ -90,7 +90,7 @@ public:
     BoardItem item(const QString &code) const
     {
         const int at = row(code);
-        return at < 0 ? BoardItem() : frmMain::instance()->lvwThis->item(at);
+        return at < 0 ? BoardItem() : frmMain::instance()->board->lvwThis->item(at);
     }
 
     // Selects the room as a click would, on its room type's tab when the
@@ -101,16 +101,16 @@ public:
         frmMain *m = frmMain::instance();
         if (!m)
             return false;
-        const int shown = m->CTabThis->currentIndex();
-        for (int tab = 0; row(code) < 0 && tab < m->CTabThis->count(); ++tab)
-            m->CTabThis->setCurrentIndex(tab);
+        const int shown = m->board->CTabThis->currentIndex();
+        for (int tab = 0; row(code) < 0 && tab < m->board->CTabThis->count(); ++tab)
+            m->board->CTabThis->setCurrentIndex(tab);
         const int at = row(code);
         if (at < 0) {
-            m->CTabThis->setCurrentIndex(shown);
+            m->board->CTabThis->setCurrentIndex(shown);
             return false;
         }
-        m->lvwThis->selectRow(at);
-        m->SetOperateState();
+        m->board->lvwThis->selectRow(at);
+        m->board->SetOperateState();
         return true;
     }
 

@@ -1,0 +1,164 @@
+#include "DbAccess.h"
+#include "RoomInfo.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "fExpense.h"
+
+#include <QTest>
+
+using ZRmdDbAccess::ExecuteSQL;
+
+namespace {
+
+const QDateTime Now(QDate(2024, 5, 31), QTime(18, 0, 20));
+
+// One plan by time: 60 an hour before noon, 90 after (minimum spend 300
+// after noon), 15-minute units, a part unit over 5 minutes is a whole one,
+// the first 5 minutes free; 3 hours for 200 as a buy-out after noon.
+void fixture()
+{
+    ExecuteSQL(
+        "insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1, "
+        "start2, end2, Price2, MinMoney2, Pricea2, MinMoneyA2, Unit, NotOne, PrivilegeTime, AfterTime, MinMoney) "
+        "values ('P1', '标准计时', 1, 0, 12, 60, 0, 12, 24, 90, 300, 3, 200, 15, 1, 5, 5, 0)");
+    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
+    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
+               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E1'), ('t3', 'A103', 'A1', 1, 'E2'), "
+               "('t4', 'A104', 'A1', 1, 'E3'), ('t5', 'A105', 'A1', 1, 'E4'), ('t6', 'A106', 'A1', 1, 'E5'), "
+               "('t7', 'A107', 'A1', 3, 'R1')");
+    auto bill = [](const char *id, const char *room, const QTime &opened, const char *plan, int payLevelType,
+                   int useMin, int oldMoney) {
+        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, Description, CustomerNum, employeename, "
+                   "PayLevelID, payLevelType, IsUseMinMoney, oldMoney) values (?,?,?,1,'生日聚会',6,'小王',?,?,?,?)",
+                   {id, room, toDbText(QDateTime(Now.date(), opened)), plan, payLevelType, useMin, oldMoney});
+    };
+    bill("E1", "t2", QTime(15, 50), "P1", 1, 0, 0);
+    bill("E2", "t3", QTime(17, 0), "P1", 1, 1, 0);
+    bill("E3", "t4", QTime(14, 0), "P1", 0, 0, 0);
+    bill("E4", "t5", QTime(17, 0), "PX", 1, 0, 50); // its plan was deleted
+    bill("E5", "t6", QTime(17, 0), "P1", 70000, 0, 0); // a mode no plan field can hold
+    auto line = [](const char *id, const char *bill, int num, int price, int isDel) {
+        ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
+                   "isDel) values (?,?,'W1',?,?,?,?,?)",
+                   {id, bill, num, price, num * price, num * price, isDel});
+    };
+    for (const char *b : {"E1", "E2"}) {
+        line(qPrintable(QStringLiteral("%1a").arg(b)), b, 2, 12, 0);
+        line(qPrintable(QStringLiteral("%1b").arg(b)), b, 1, 38, 0);
+        line(qPrintable(QStringLiteral("%1c").arg(b)), b, 1, 38, 1); // deleted: not counted
+    }
+}
+
+} // namespace
+
+class tst_RoomInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void forRoom_data();
+    void forRoom();
+};
+
+void tst_RoomInfo::forRoom_data()
+{
+    QTest::addColumn<QString>("theID");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<QString>("billID");
+    QTest::addColumn<QString>("title"); // "" when the room is not found
+    QTest::addColumn<bool>("hasBill");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("byTime");
+    QTest::addColumn<bool>("useMin");
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("charge"); // "" when it cannot be computed
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("idle: name and plan only") << "t1" << false << ""
+                                              << "大包厢 A101" << false << "" << false << false << ""
+                                              << ""
+                                              << "" << 0;
+    QTest::newRow("held: the reservation key is no bill") << "t7" << false << "R1"
+                                                          << "大包厢 A107" << false << "" << false << false << ""
+                                                          << ""
+                                                          << "" << 0;
+    QTest::newRow("room gone") << "tX" << false << ""
+                               << "" << false << "" << false << false << ""
+                               << ""
+                               << "" << 0;
+    // 15:50 to 18:00: eight 15-minute units at 90 an hour (22.50 each), the
+    // last 10 minutes pass the free 5 and count as a ninth unit: 202.50.
+    // Goods 2 x 12 + 38 = 62.
+    QTest::newRow("in use by time") << "t2" << true << "E1"
+                                    << "大包厢 A102" << true << "15:50" << true << false << "62.00"
+                                    << "202.50"
+                                    << "264.50" << 0;
+    // 17:00 to 18:00 is 4 units, 90; with goods 62 that is 152, short of the
+    // minimum 300 of the afternoon slot: the room charge makes up 238.
+    QTest::newRow("in use, minimum spend") << "t3" << true << "E2"
+                                           << "大包厢 A103" << true << "17:00" << true << true << "62.00"
+                                           << "238.00"
+                                           << "300.00" << 0;
+    // 14:00 to 18:00 as a buy-out: 3 hours for 200, then 17:00 to 18:00 by
+    // time, 4 units of 22.50: 290.
+    QTest::newRow("in use, buy-out") << "t4" << true << "E3"
+                                     << "大包厢 A104" << true << "14:00" << false << false << "0.00"
+                                     << "290.00"
+                                     << "290.00" << 0;
+    // Without its plan the bill warns and is charged what it carried.
+    QTest::newRow("in use, plan deleted") << "t5" << true << "E4"
+                                          << "大包厢 A105" << true << "17:00" << true << false << "0.00"
+                                          << "50.00"
+                                          << "50.00" << 1;
+    QTest::newRow("in use, charge cannot be computed") << "t6" << true << "E5"
+                                                       << "大包厢 A106" << true << "17:00" << true << false << "0.00"
+                                                       << ""
+                                                       << "" << 0;
+    QTest::newRow("in use, bill gone") << "t2" << true << "EX"
+                                       << "大包厢 A102" << false << "" << false << false << ""
+                                       << ""
+                                       << "" << 1;
+}
+
+void tst_RoomInfo::forRoom()
+{
+    QFETCH(QString, theID);
+    QFETCH(bool, inUse);
+    QFETCH(QString, billID);
+    QFETCH(QString, title);
+    QFETCH(bool, hasBill);
+    QFETCH(QString, opened);
+    QFETCH(bool, byTime);
+    QFETCH(bool, useMin);
+    QFETCH(QString, goods);
+    QFETCH(QString, charge);
+    QFETCH(QString, total);
+    QFETCH(int, warnings);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    fExpense::ForgetWarnedBills();
+    TestSupport::MessageRecorder rec;
+
+    const RoomInfo::Info info = RoomInfo::ForRoom(theID, inUse, billID, Now);
+    QCOMPARE(info.roomFound, !title.isEmpty());
+    QCOMPARE(info.title, title);
+    QCOMPARE(info.planName, title.isEmpty() ? QString() : QStringLiteral("标准计时"));
+    QCOMPARE(rec.shown.size(), warnings);
+    QCOMPARE(info.bill.has_value(), hasBill);
+    if (!hasBill)
+        return;
+    const RoomInfo::OpenBill &b = *info.bill;
+    QCOMPARE(b.openTime, QDateTime(Now.date(), QTime::fromString(opened, "HH:mm")));
+    QCOMPARE(b.employeeName, QStringLiteral("小王"));
+    QCOMPARE(b.customerNum, QStringLiteral("6"));
+    QCOMPARE(b.description, QStringLiteral("生日聚会"));
+    QCOMPARE(b.byTime, byTime);
+    QCOMPARE(b.useMinMoney, useMin);
+    QCOMPARE(b.goodsMoney.toString(), goods);
+    QCOMPARE(b.roomCharge ? b.roomCharge->toString() : QString(), charge);
+    QCOMPARE(b.total() ? b.total()->toString() : QString(), total);
+}
+
+QEL_TEST_MAIN(tst_RoomInfo)
+#include "tst_roominfo.moc"
