@@ -233,7 +233,7 @@ void frmMain::ShowHouseInfo(bool automatic)
 
     const QDateTime now = Clock::now();
     Money wareMoney;
-    Money houseMoney;
+    std::optional<Money> houseMoney;
     RecordSet bill = fExpense().GetByIDCurrency(item.tag, now, wareMoney, houseMoney,
                                                 automatic ? fExpense::PlanWarning::OncePerBill
                                                           : fExpense::PlanWarning::EachTime);
@@ -244,13 +244,13 @@ void frmMain::ShowHouseInfo(bool automatic)
         lblExpendtime->setText(opened.isValid() ? MainRules::TimeUsedText(opened, now) : QString());
         lblEmployee->setText(bill.text(QStringLiteral("employeename")));
         lblExpenseMoney->setText(wareMoney.toCurrencyString());
-        if (houseMoney == mdRoomCharge::FailedCharge()) {
+        if (!houseMoney) {
             // A charge that could not be computed is not shown as money.
             lblHouseMoney->setText(QStringLiteral("无法计算"));
             lblOughtMoney->setText(QStringLiteral("无法计算"));
         } else {
-            lblHouseMoney->setText(houseMoney.toCurrencyString());
-            lblOughtMoney->setText((houseMoney + wareMoney).toCurrencyString());
+            lblHouseMoney->setText(houseMoney->toCurrencyString());
+            lblOughtMoney->setText((*houseMoney + wareMoney).toCurrencyString());
         }
         lblCustomerNum->setText(bill.text(QStringLiteral("CustomerNum")));
         lblDesc->setText(bill.text(QStringLiteral("Description")));

@@ -384,9 +384,11 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
         if (isFinal) {
             roomCharge = bill.money(QStringLiteral("theMoney"));
         } else {
-            fExpense().GetByIDCurrency(expenseID, now, goods, roomCharge);
-            if (roomCharge == mdRoomCharge::FailedCharge())
+            std::optional<Money> charge;
+            fExpense().GetByIDCurrency(expenseID, now, goods, charge);
+            if (!charge)
                 throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
+            roomCharge = *charge;
         }
         const bool withRoom = !roomCharge.isZero();
         const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
