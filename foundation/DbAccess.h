@@ -34,17 +34,22 @@ enum class FieldKind {
 // Kind from a declared column type ("INTEGER", "CURRENCY", "DATETIME", ...).
 FieldKind fieldKindFromDeclType(const QString &declType);
 
-// Raised by ExecuteSQL / UpdateTable and the bound-value variants.
+// Raised by ExecuteSQL / UpdateTable and the bound-value variants, and by
+// the readers that show no box (ForEachRow, the binary columns), which name
+// their procedure for the box a window shows (ErrorTrap::showDbFailure).
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int number, const QString &description);
+    DbError(int number, const QString &description, const QString &procedure = QString());
     int number() const { return m_number; }
     QString description() const { return m_description; }
+    // The database module's procedure that raised it; empty for a statement.
+    QString procedure() const { return m_procedure; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_procedure;
 };
 
 // Rows of a query held in memory: the row count is known at once, the cursor
@@ -209,9 +214,11 @@ QString GetKeyID(const QString &listKey);
 QString ReplaceQuote(const QString &text);
 
 // Binary column to and from a file, on the row where keyField = keyValue.
-bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+// Raise DbError naming WriteDataToDB or ReadDataDB (a missing row, a file
+// that cannot be read or written, the live database file).
+void WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                    const QString &fileName);
-bool ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+void ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                 const QString &fileName);
 
 // Test hook: the nth write statement from now on (INSERT, UPDATE, DELETE or
@@ -221,10 +228,13 @@ constexpr int FaultErrorNumber = 9999;
 void FailWriteAt(int n);
 // Write statements run (or failed) since the last FailWriteAt.
 int WriteCount();
-// The same for queries read through GetRecordSet, GetFirstValue and
-// ReadDataDB: the nth fails as a broken query does (its box, no rows).
+// The same for queries read through GetRecordSet, GetFirstValue, ForEachRow
+// and ReadDataDB: the nth fails as a broken query does.
 void FailReadAt(int n);
 int ReadCount();
+// Counts a read made outside this module (ForEachRow); raises the injected
+// fault as DbError when it is the read FailReadAt chose.
+void CountRead(const QString &procedure);
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
 // when one is already open.

@@ -77,6 +77,25 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
     }
 }
 
+void showDbFailure(const DbError &error)
+{
+    ZRmdCommon::ShowUnexpectedError(error.number(), error.description(), error.procedure(),
+                                    QStringLiteral("ZRmdDbAccess"), ZRmdCommon::ErrorPlace::Module);
+}
+
+bool runRead(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const DbError &e) {
+        if (e.procedure().isEmpty())
+            throw;
+        showDbFailure(e);
+        return false;
+    }
+}
+
 bool runWithContext(const QString &context, const std::function<void()> &body)
 {
     try {
