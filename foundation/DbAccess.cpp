@@ -720,6 +720,27 @@ void ForgetColumnKinds()
     g_kindCache.clear();
 }
 
+RecordSet Query(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error))
+        throw DbError(errorNumber(error), errorDescription(error), QStringLiteral("GetRecordSet"));
+    return rs;
+}
+
+QString QueryValue(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error))
+        throw DbError(errorNumber(error), errorDescription(error), QStringLiteral("GetFirstValue"));
+    if (rs.isEmpty() || rs.fieldCount() == 0)
+        return QString();
+    rs.moveFirst();
+    return rs.text(0);
+}
+
 RecordSet GetRecordSet(const QString &sql, const Params &params)
 {
     RecordSet rs;

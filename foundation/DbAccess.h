@@ -182,7 +182,15 @@ sqlite3 *RawHandle();
 // through ExecuteSQL does; for schema changes made on another connection.
 void ForgetColumnKinds();
 
-// Runs a query; on error shows the unexpected-error box and answers an invalid set.
+// Runs a query; shows no box: a failure raises DbError naming GetRecordSet,
+// for the window to show (ErrorTrap::runRead). The reader of the data layer.
+RecordSet Query(const QString &sql, const Params &params = {});
+// First field of the first row as text, or "" when there is none; a failure
+// raises DbError naming GetFirstValue.
+QString QueryValue(const QString &sql, const Params &params = {});
+
+// The older readers, still used where no caller has taken the failure over:
+// as Query, but a failure shows its box here and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});
 RecordSet GetTable(const QString &table);
 // sql followed by " WHERE " and the condition, unless the condition is blank.
@@ -194,7 +202,7 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
                    const Params &params = {});
 // Deletes by key; 1 when the statement ran, 0 on any error, never a box.
 int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
-// First field of the first row as text, or "" (box on error).
+// As QueryValue; a failure shows its box here and answers "".
 QString GetFirstValue(const QString &sql, const Params &params = {});
 // Inserts one row from column/value pairs (bound); raises DbError.
 void InsertRow(const QString &table, const QVariantMap &values);

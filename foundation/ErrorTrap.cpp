@@ -62,6 +62,15 @@ QString errorDescription(std::exception_ptr error)
 
 void report(std::exception_ptr error, const QString &procedure, const QString &holder, ZRmdCommon::ErrorPlace place)
 {
+    // A read that raised has shown nothing yet: its own box comes first, as
+    // where the reader still shows it itself.
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const DbError &e) {
+        if (!e.procedure().isEmpty())
+            showDbFailure(e);
+    } catch (...) {}
     ZRmdCommon::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 

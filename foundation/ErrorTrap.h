@@ -44,7 +44,8 @@ QString errorDescription(std::exception_ptr error);
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
          ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
 
-// The unexpected-error box for an error already caught.
+// The unexpected-error box for an error already caught; a DbError a read
+// raised (DbError::procedure()) shows the read's own box first.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
 
