@@ -35,8 +35,9 @@ enum class FieldKind {
 FieldKind fieldKindFromDeclType(const QString &declType);
 
 // Raised by ExecuteSQL / UpdateTable and the bound-value variants, and by
-// the readers that show no box (ForEachRow, the binary columns), which name
-// their procedure for the box a window shows (ErrorTrap::showDbFailure).
+// the readers that show no box (Query, QueryValue, ForEachRow, the binary
+// columns), which name their procedure for the box a window shows
+// (ErrorTrap::showDbFailure).
 class DbError : public std::runtime_error
 {
 public:

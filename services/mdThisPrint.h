@@ -88,13 +88,13 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing);
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// ReportError when they cannot be read.
+// ReportError when they cannot be read (after the query's own box).
 RecordSet DocumentLines(bool isOutsale, const QString &id);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
 // amounts stored at checkout, EndBillNum copies). `bill` is positioned on one
-// Expense row with all its columns. A failure is shown in a plain box.
+// Expense row with all its columns. The window shows a failure in a plain box.
 PrintResult PrintExpense(const RecordSet &bill, bool isFinal);
 
 // The layout of a room bill: with or without the room charge, detailed or
@@ -108,15 +108,15 @@ QString BillLayoutName(bool withRoomCharge, bool concise);
 QImage BillSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
-// OutSaleNum copies; each goods line shows the price it was sold at. A
-// failure is shown under OutSaleErrorContext.
+// OutSaleNum copies; each goods line shows the price it was sold at. The
+// window shows a failure under OutSaleErrorContext.
 PrintResult PrintOutSale(const RecordSet &sale);
 // The context of a failed receipt's error box.
 inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");
 
 // Prints the opening ticket of a new bill (`bill` positioned on the stored
 // Expense row) with the room code and the admission text as the opening
-// window shows them. A failure is shown in a plain box.
+// window shows them. The window shows a failure in a plain box.
 PrintResult PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText);
 
 } // namespace mdThisPrint
