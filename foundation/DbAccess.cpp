@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 
 #include <QDate>
 #include <QDir>
@@ -71,8 +72,9 @@ FieldKind fieldKindFromDeclType(const QString &declType)
 // ---------------------------------------------------------------------------
 // DbError
 
-DbError::DbError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+DbError::DbError(int number, const QString &description, const QString &procedure)
+    : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
+      m_procedure(procedure)
 {}
 
 // ---------------------------------------------------------------------------
@@ -183,11 +185,11 @@ QString errorDescription(const QSqlError &e)
     return db.isEmpty() ? e.driverText().trimmed() : db;
 }
 
+// The boxed reads (GetRecordSet, GetFirstValue) show the box a window
+// shows for a read that raised.
 void showUnexpectedError(const QString &procedure, int number, const QString &description)
 {
-    Dialogs::message(
-        QMessageBox::NoIcon,
-        QStringLiteral("Error %1 (%2) in procedure %3 of Module ZRmdDbAccess").arg(number).arg(description, procedure));
+    ErrorTrap::showDbFailure(DbError(number, description, procedure));
 }
 
 } // namespace
@@ -718,6 +720,27 @@ void ForgetColumnKinds()
     g_kindCache.clear();
 }
 
+RecordSet Query(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error))
+        throw DbError(errorNumber(error), errorDescription(error), QStringLiteral("GetRecordSet"));
+    return rs;
+}
+
+QString QueryValue(const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(sql, params, rs, error))
+        throw DbError(errorNumber(error), errorDescription(error), QStringLiteral("GetFirstValue"));
+    if (rs.isEmpty() || rs.fieldCount() == 0)
+        return QString();
+    rs.moveFirst();
+    return rs.text(0);
+}
+
 RecordSet GetRecordSet(const QString &sql, const Params &params)
 {
     RecordSet rs;
@@ -919,54 +942,46 @@ QString ReplaceQuote(const QString &text)
     return out;
 }
 
-bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+void WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                    const QString &fileName)
 {
+    const QString procedure = QStringLiteral("WriteDataToDB");
+    if (IsDatabaseFile(fileName))
+        throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    qint64 n = 0;
     try {
-        if (IsDatabaseFile(fileName))
-            throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName);
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
-        const QByteArray bytes = file.readAll();
-        file.close();
-        const qint64 n = ExecuteSQL(QStringLiteral("Update %1 Set %2=? where %3=?").arg(table, column, keyField),
-                                    Params{bytes, keyValue});
-        if (n == 0)
-            throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
-        return true;
+        n = ExecuteSQL(QStringLiteral("Update %1 Set %2=? where %3=?").arg(table, column, keyField),
+                       Params{bytes, keyValue});
     } catch (const DbError &e) {
-        showUnexpectedError(QStringLiteral("WriteDataToDB"), e.number(), e.description());
-        return false;
+        throw DbError(e.number(), e.description(), procedure);
     }
+    if (n == 0)
+        throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
 }
 
-bool ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+void ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                 const QString &fileName)
 {
-    try {
-        RecordSet rs;
-        QSqlError error;
-        if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
-                      error))
-            throw DbError(errorNumber(error), errorDescription(error));
-        if (rs.isEmpty())
-            throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue));
-        const QVariant v = rs.value(0);
-        const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
-        if (IsDatabaseFile(fileName))
-            throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName);
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
-        if (file.write(bytes) != bytes.size())
-            throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName);
-        file.close();
-        return true;
-    } catch (const DbError &e) {
-        showUnexpectedError(QStringLiteral("ReadDataDB"), e.number(), e.description());
-        return false;
-    }
+    const QString procedure = QStringLiteral("ReadDataDB");
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
+                  error))
+        throw DbError(errorNumber(error), errorDescription(error), procedure);
+    if (rs.isEmpty())
+        throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
+    const QVariant v = rs.value(0);
+    const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
+    if (IsDatabaseFile(fileName))
+        throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
 }
 
 void FailWriteAt(int n)
@@ -989,6 +1004,12 @@ void FailReadAt(int n)
 int ReadCount()
 {
     return g_readCount;
+}
+
+void CountRead(const QString &procedure)
+{
+    if (++g_readCount == g_failReadAt)
+        throw DbError(FaultErrorNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);
 }
 
 sqlite3 *RawHandle(const QSqlDatabase &db)

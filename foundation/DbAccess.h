@@ -34,17 +34,23 @@ enum class FieldKind {
 // Kind from a declared column type ("INTEGER", "CURRENCY", "DATETIME", ...).
 FieldKind fieldKindFromDeclType(const QString &declType);
 
-// Raised by ExecuteSQL / UpdateTable and the bound-value variants.
+// Raised by ExecuteSQL / UpdateTable and the bound-value variants, and by
+// the readers that show no box (Query, QueryValue, ForEachRow, the binary
+// columns), which name their procedure for the box a window shows
+// (ErrorTrap::showDbFailure).
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int number, const QString &description);
+    DbError(int number, const QString &description, const QString &procedure = QString());
     int number() const { return m_number; }
     QString description() const { return m_description; }
+    // The database module's procedure that raised it; empty for a statement.
+    QString procedure() const { return m_procedure; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_procedure;
 };
 
 // Rows of a query held in memory: the row count is known at once, the cursor
@@ -177,7 +183,15 @@ sqlite3 *RawHandle();
 // through ExecuteSQL does; for schema changes made on another connection.
 void ForgetColumnKinds();
 
-// Runs a query; on error shows the unexpected-error box and answers an invalid set.
+// Runs a query; shows no box: a failure raises DbError naming GetRecordSet,
+// for the window to show (ErrorTrap::runRead). The reader of the data layer.
+RecordSet Query(const QString &sql, const Params &params = {});
+// First field of the first row as text, or "" when there is none; a failure
+// raises DbError naming GetFirstValue.
+QString QueryValue(const QString &sql, const Params &params = {});
+
+// The older readers, still used where no caller has taken the failure over:
+// as Query, but a failure shows its box here and answers an invalid set.
 RecordSet GetRecordSet(const QString &sql, const Params &params = {});
 RecordSet GetTable(const QString &table);
 // sql followed by " WHERE " and the condition, unless the condition is blank.
@@ -189,7 +203,7 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
                    const Params &params = {});
 // Deletes by key; 1 when the statement ran, 0 on any error, never a box.
 int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
-// First field of the first row as text, or "" (box on error).
+// As QueryValue; a failure shows its box here and answers "".
 QString GetFirstValue(const QString &sql, const Params &params = {});
 // Inserts one row from column/value pairs (bound); raises DbError.
 void InsertRow(const QString &table, const QVariantMap &values);
@@ -209,9 +223,11 @@ QString GetKeyID(const QString &listKey);
 QString ReplaceQuote(const QString &text);
 
 // Binary column to and from a file, on the row where keyField = keyValue.
-bool WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+// Raise DbError naming WriteDataToDB or ReadDataDB (a missing row, a file
+// that cannot be read or written, the live database file).
+void WriteDataToDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                    const QString &fileName);
-bool ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
+void ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
                 const QString &fileName);
 
 // Test hook: the nth write statement from now on (INSERT, UPDATE, DELETE or
@@ -221,10 +237,13 @@ constexpr int FaultErrorNumber = 9999;
 void FailWriteAt(int n);
 // Write statements run (or failed) since the last FailWriteAt.
 int WriteCount();
-// The same for queries read through GetRecordSet, GetFirstValue and
-// ReadDataDB: the nth fails as a broken query does (its box, no rows).
+// The same for queries read through GetRecordSet, GetFirstValue, ForEachRow
+// and ReadDataDB: the nth fails as a broken query does.
 void FailReadAt(int n);
 int ReadCount();
+// Counts a read made outside this module (ForEachRow); raises the injected
+// fault as DbError when it is the read FailReadAt chose.
+void CountRead(const QString &procedure);
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
 // when one is already open.

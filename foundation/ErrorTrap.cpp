@@ -62,6 +62,15 @@ QString errorDescription(std::exception_ptr error)
 
 void report(std::exception_ptr error, const QString &procedure, const QString &holder, ZRmdCommon::ErrorPlace place)
 {
+    // A read that raised has shown nothing yet: its own box comes first, as
+    // where the reader still shows it itself.
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const DbError &e) {
+        if (!e.procedure().isEmpty())
+            showDbFailure(e);
+    } catch (...) {}
     ZRmdCommon::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 
@@ -73,6 +82,25 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
         return true;
     } catch (...) {
         report(std::current_exception(), procedure, holder, place);
+        return false;
+    }
+}
+
+void showDbFailure(const DbError &error)
+{
+    ZRmdCommon::ShowUnexpectedError(error.number(), error.description(), error.procedure(),
+                                    QStringLiteral("ZRmdDbAccess"), ZRmdCommon::ErrorPlace::Module);
+}
+
+bool runRead(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const DbError &e) {
+        if (e.procedure().isEmpty())
+            throw;
+        showDbFailure(e);
         return false;
     }
 }

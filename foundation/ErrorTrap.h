@@ -8,6 +8,8 @@
 #include <functional>
 #include <stdexcept>
 
+class DbError;
+
 // The one error trap of the windows and modules: runs a body and turns any
 // error it raises into the unexpected-error box naming the procedure and the
 // window (or module) that holds it.
@@ -42,9 +44,21 @@ QString errorDescription(std::exception_ptr error);
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
          ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
 
-// The unexpected-error box for an error already caught.
+// The unexpected-error box for an error already caught; a DbError a read
+// raised (DbError::procedure()) shows the read's own box first.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
+
+// The box of an error the database module raised under its own procedure
+// (DbError::procedure(): a failed read, a binary column): "Error n
+// (description) in procedure GetRecordSet of Module ZRmdDbAccess".
+void showDbFailure(const DbError &error);
+
+// The window's side of a read that shows no box: runs body; a DbError it
+// raises under a procedure of the database module shows showDbFailure and
+// answers false, so the window goes on as after an empty read. Any other
+// error passes through.
+bool runRead(const std::function<void()> &body);
 
 // Runs body; an error it raises shows the error box with a context
 // ("错误信息: ..." and "错误描述: " context) and answers false.

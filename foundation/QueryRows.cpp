@@ -1,32 +1,29 @@
 #include "QueryRows.h"
 
-#include "Utils.h"
-
 #include <QSqlError>
 
 namespace ZRmdDbAccess {
 
 namespace {
 
-void showFailure(const QSqlError &error)
+const QString Procedure = QStringLiteral("GetRecordSet");
+
+[[noreturn]] void fail(const QSqlError &error)
 {
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     const QString db = error.databaseText().trimmed();
-    ZRmdCommon::ShowUnexpectedError(ok ? number : 0, db.isEmpty() ? error.driverText().trimmed() : db,
-                                    QStringLiteral("GetRecordSet"), QStringLiteral("ZRmdDbAccess"),
-                                    ZRmdCommon::ErrorPlace::Module);
+    throw DbError(ok ? number : 0, db.isEmpty() ? error.driverText().trimmed() : db, Procedure);
 }
 
 } // namespace
 
-bool ForEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
+void ForEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlDatabase db = DbConnection();
-    if (!db.isValid() || !db.isOpen()) {
-        showFailure(QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError));
-        return false;
-    }
+    if (!db.isValid() || !db.isOpen())
+        fail(QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError));
+    CountRead(Procedure);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ran = query.prepare(sql);
@@ -35,18 +32,13 @@ bool ForEachRow(const QString &sql, const Params &params, const std::function<vo
             query.addBindValue(bindValue(p));
         ran = query.exec();
     }
-    if (!ran) {
-        showFailure(query.lastError());
-        return false;
-    }
+    if (!ran)
+        fail(query.lastError());
     while (query.next())
         row(query);
-    if (query.lastError().isValid()) {
-        showFailure(query.lastError());
-        return false;
-    }
+    if (query.lastError().isValid())
+        fail(query.lastError());
     query.finish();
-    return true;
 }
 
 } // namespace ZRmdDbAccess

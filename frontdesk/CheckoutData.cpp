@@ -87,7 +87,7 @@ Outcome writeAll(const SaveRequest &r, QString &printError)
         RecordSet bill = BillRow(r.expenseID);
         if (bill.isValid() && !bill.isEmpty())
             bill.moveFirst();
-        mdThisPrint::PrintExpense(bill, true, &printError);
+        printError = mdThisPrint::PrintExpense(bill, true).error;
     }
     return Outcome::Saved;
 }

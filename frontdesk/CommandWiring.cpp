@@ -78,15 +78,17 @@ RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, co
 }
 
 // The interim list of the room's open bill; the bill is marked printed (which
-// may bar returns on it) only when the list came out. A failed print has
-// shown its own box.
+// may bar returns on it) only when the list came out.
 void printInterimList(const QString &expenseID)
 {
     try {
         const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
         if (!bill.isValid() || bill.isEmpty())
             return;
-        if (mdThisPrint::PrintExpense(bill, false))
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
+        if (printed.failed())
+            Dialogs::message(QMessageBox::NoIcon, printed.error);
+        else
             Bills::MarkListPrinted(expenseID);
     } catch (const DbError &e) {
         Dialogs::message(QMessageBox::Warning, e.description());

@@ -21,9 +21,9 @@ SaveResult Save(const SaveRequest &request)
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt)
-            mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID), &result.receiptError);
+            result.receiptError = mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID)).error;
         if (mdThis::SetupValue().IsUseHC)
-            mdThisPrint::PrintHC(true, sale.saleID, false, &result.kitchenWarnings);
+            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings);
         transaction.commit();
     } catch (...) {
         result.error = std::current_exception();

@@ -1,8 +1,8 @@
 #include "ReservationQueries.h"
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace ReservationQueries {
 
@@ -26,7 +26,7 @@ QVariantMap columns(const Reservation &r)
 
 RecordSet Row(const QString &reservationID)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
+    return Query(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
 }
 
 QString Insert(const Reservation &r)
@@ -65,7 +65,7 @@ RecordSet List(const QDateTime &from)
         params << toDbText(from);
     }
     sql += QStringLiteral(" ORDER BY r.startTime");
-    return GetRecordSet(sql, params);
+    return Query(sql, params);
 }
 
 qint64 Cancel(const QString &reservationID)

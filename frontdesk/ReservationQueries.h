@@ -24,8 +24,9 @@ struct Reservation
     QString operatorName; // who saved last
 };
 
-// The stored row (every column); an invalid set when the query failed (its
-// box shown), an empty one when the reservation is gone.
+// The stored row (every column); empty when the reservation is gone. The
+// readers raise DbError and show no box; a failed read names its procedure,
+// for the window to show (ErrorTrap::runRead).
 RecordSet Row(const QString &reservationID);
 
 // Adds the reservation under a new key and answers the key. Raises DbError.

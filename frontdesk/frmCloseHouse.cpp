@@ -344,7 +344,7 @@ QString frmCloseHouse::VanishedText() const
 bool frmCloseHouse::loadBill()
 {
     Money goods;
-    Money room;
+    std::optional<Money> room;
     const bool settling = m_mode == CheckoutData::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
     RecordSet bill = settling ? fExpense().GetByIDGoods(m_billKey, goods)
@@ -352,10 +352,10 @@ bool frmCloseHouse::loadBill()
     if (!bill.isValid() || bill.isEmpty())
         return false;
     bill.moveFirst();
-    const Money roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room;
+    const Money roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room.value_or(Money());
     // A room charge that cannot be computed blocks the checkout; a settlement
     // uses the stored charge and is never blocked.
-    m_chargeFailed = !settling && room == mdRoomCharge::FailedCharge();
+    m_chargeFailed = !settling && !room;
     m_theID = bill.text(QStringLiteral("theid"));
 
     if (settling) {

@@ -4,6 +4,7 @@
 #include "BillLines.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "Period.h"
@@ -205,8 +206,8 @@ void frmEditReservation::startTimeChanged()
 
 bool frmEditReservation::LoadData(const QString &key)
 {
-    RecordSet rs = ReservationQueries::Row(key);
-    mustRead(rs.isValid());
+    RecordSet rs;
+    mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::Row(key); }));
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
         Dialogs::warning(NotFoundText);
@@ -278,9 +279,8 @@ QString frmEditReservation::StoreData()
     if (m_formMode == FormMode::Add) {
         key = ReservationQueries::Insert(r);
     } else {
-        const RecordSet stored = ReservationQueries::Row(this->key());
-        if (!stored.isValid())
-            throw DbError(-1, QStringLiteral("预订数据读取失败"));
+        RecordSet stored;
+        mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::Row(this->key()); }));
         if (stored.isEmpty() || !ReservationQueries::Update(this->key(), r))
             return QString();
         key = this->key();

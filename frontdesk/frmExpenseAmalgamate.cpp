@@ -95,11 +95,13 @@ bool frmExpenseAmalgamate::CheckData()
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
         Money goods;
-        fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, m_mergedRoomCharge);
-        if (m_mergedRoomCharge == mdRoomCharge::FailedCharge()) {
+        std::optional<Money> charge;
+        fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, charge);
+        if (!charge) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);
             return false;
         }
+        m_mergedRoomCharge = *charge;
     }
     return true;
 }

@@ -424,9 +424,12 @@ void frmExpenseDetail::ShowRemark()
 
 void frmExpenseDetail::CloseAndPrint()
 {
-    QString error;
-    if (!mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode, lblEmployee->text(), &error))
-        ZRmdCommon::ShowError(error, mdThisPrint::ExpenseThisErrorContext);
+    const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
+                                                                           lblEmployee->text());
+    for (const QString &warning : printed.warnings)
+        Dialogs::warning(warning);
+    if (printed.failed())
+        ZRmdCommon::ShowError(printed.error, mdThisPrint::ExpenseThisErrorContext);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

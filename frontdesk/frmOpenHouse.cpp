@@ -247,9 +247,7 @@ QString frmOpenHouse::StoreData()
 
     if (chkPrint->isChecked()) {
         const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
-        QString error;
-        if (!mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text(), &error))
-            m_printError = error;
+        m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
     }
     return expenseID;
 }

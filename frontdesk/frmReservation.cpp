@@ -96,7 +96,9 @@ qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival
 bool frmReservation::LoadList()
 {
     const QDateTime now = Clock::now();
-    RecordSet rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now));
+    RecordSet rs;
+    const bool read = ErrorTrap::runRead(
+        [&] { rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now)); });
 
     lvwThis->clearAll();
     const int hoursColumn = lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
@@ -111,7 +113,7 @@ bool frmReservation::LoadList()
     lvwThis->addColumnTwips(QStringLiteral("TheCode"), QStringLiteral("手牌编号"), DefaultTwips);
     lvwThis->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("登记人"), DefaultTwips);
     lvwThis->addColumnTwips(QStringLiteral("Description"), QStringLiteral("备注"), DefaultTwips);
-    if (!rs.isValid())
+    if (!read)
         return false;
 
     lvwThis->beginUpdate();

@@ -30,13 +30,11 @@ QString likeContains(const QString &text)
 // collide with) owns those rows.
 bool codeCarried(const QString &code)
 {
-    const RecordSet rs = GetRecordSet(QStringLiteral("select not exists (select 1 from Member where MemberCode = ?) "
-                                                     "and (exists (select 1 from chongzhi where MemberCode = ?) "
-                                                     "or exists (select 1 from Expense where CustomerCode = ?) "
-                                                     "or exists (select 1 from Expense where chongzhiIDCare = ?))"),
-                                      Params{code, code, code, code});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The member's code could not be checked"));
+    const RecordSet rs = Query(QStringLiteral("select not exists (select 1 from Member where MemberCode = ?) "
+                                              "and (exists (select 1 from chongzhi where MemberCode = ?) "
+                                              "or exists (select 1 from Expense where CustomerCode = ?) "
+                                              "or exists (select 1 from Expense where chongzhiIDCare = ?))"),
+                               Params{code, code, code, code});
     return rs.valueAt(0, 0).toInt() != 0;
 }
 
@@ -46,13 +44,13 @@ bool codeCarried(const QString &code)
 
 RecordSet LevelRows()
 {
-    return GetRecordSet(QStringLiteral("select * from MemberSetup order by rowid"));
+    return Query(QStringLiteral("select * from MemberSetup order by rowid"));
 }
 
 bool ReadLevel(const QString &setupID, MemberLevel *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("select * from MemberSetup where SetupID=?"), Params{setupID});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("select * from MemberSetup where SetupID=?"), Params{setupID});
+    if (rs.isEmpty())
         return false;
     out->setupID = rs.text(QStringLiteral("SetupID"));
     out->name = rs.text(QStringLiteral("SetupName"));
@@ -86,7 +84,7 @@ bool SaveLevel(MemberLevel &level)
 
 qint64 LevelUseCount(const QString &setupID)
 {
-    return GetFirstValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
+    return QueryValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
 }
 
 DeleteResult DeleteLevel(const QString &setupID)
@@ -99,7 +97,9 @@ DeleteResult DeleteLevel(const QString &setupID)
             > 0)
             return DeleteResult::Deleted;
         return LevelUseCount(setupID) > 0 ? DeleteResult::InUse : DeleteResult::Deleted;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (!e.procedure().isEmpty())
+            throw; // a failed read: the window shows it
         return DeleteResult::Failed;
     }
 }
@@ -108,8 +108,8 @@ DeleteResult DeleteLevel(const QString &setupID)
 
 bool ReadMember(const QString &code, MemberRecord *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("select * from Member where MemberCode=?"), Params{code});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("select * from Member where MemberCode=?"), Params{code});
+    if (rs.isEmpty())
         return false;
     MemberRecord &m = *out;
     m.code = rs.text(QStringLiteral("MemberCode"));
@@ -226,12 +226,12 @@ RecordSet SearchMembers(const QString &name, const QString &code)
 {
     Params params;
     const QString sql = SearchStatement(name, code, &params);
-    return GetRecordSet(sql, params);
+    return Query(sql, params);
 }
 
 qint64 MemberBillCount(const QString &code)
 {
-    return GetFirstValue(QStringLiteral("select count(*) as num from expense where CustomerCode=?"), Params{code})
+    return QueryValue(QStringLiteral("select count(*) as num from expense where CustomerCode=?"), Params{code})
         .toLongLong();
 }
 
@@ -248,23 +248,23 @@ bool DeleteMember(const QString &code, bool withTopUps)
 
 RecordSet MemberTopUps(const QString &code)
 {
-    return GetRecordSet(QStringLiteral("select * from chongzhi where membercode=? order by chongzhi.OperatorTime desc"),
-                        Params{code});
+    return Query(QStringLiteral("select * from chongzhi where membercode=? order by chongzhi.OperatorTime desc"),
+                 Params{code});
 }
 
 RecordSet CardSpending(const QString &code)
 {
-    return GetRecordSet(QStringLiteral("select * from Expense where chongzhiIDCare=?"), Params{code});
+    return Query(QStringLiteral("select * from Expense where chongzhiIDCare=?"), Params{code});
 }
 
 // ---- Top-up history --------------------------------------------------------
 
 RecordSet TopUpHistory(const PeriodRules::SqlCondition &period)
 {
-    return GetRecordSet(QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
-                                       "on chongzhi.membercode=member.membercode where ")
-                            + period.text + QStringLiteral(" order by chongzhi.OperatorTime desc"),
-                        period.params);
+    return Query(QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
+                                "on chongzhi.membercode=member.membercode where ")
+                     + period.text + QStringLiteral(" order by chongzhi.OperatorTime desc"),
+                 period.params);
 }
 
 } // namespace MemberQueries

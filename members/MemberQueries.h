@@ -13,9 +13,9 @@
 // top-ups. Balances, points bookings, passwords and top-ups themselves are
 // written by the member-card writer in services; this file only keeps the
 // rows the member windows own (levels, the member's own data, deletes).
-// Every value from the user reaches SQL as a bound value. Writers raise
-// DbError on failure; readers show the database box and answer an invalid
-// RecordSet.
+// Every value from the user reaches SQL as a bound value. Writers and
+// readers raise DbError on failure and show no box; a failed read names its
+// procedure, for the window to show (ErrorTrap::runRead).
 namespace MemberQueries {
 
 // ---- Levels ----------------------------------------------------------------
@@ -32,7 +32,7 @@ struct MemberLevel
 
 // Every level, in the order the database keeps them.
 RecordSet LevelRows();
-// One level; false when it does not exist (or the query failed).
+// One level; false when it does not exist.
 bool ReadLevel(const QString &setupID, MemberLevel *out);
 // Adds (empty setupID: a new key is made and written back) or updates a
 // level. False when an update finds the level gone. Raises DbError.
@@ -81,7 +81,7 @@ struct MemberRecord
 };
 
 // One member by code (compared as the database compares codes); false when
-// there is none or the query failed.
+// there is none.
 bool ReadMember(const QString &code, MemberRecord *out);
 
 enum class SaveMemberResult { Saved, Missing, CodeCarried };

@@ -1,5 +1,6 @@
 #include "frmChongzhiList.h"
 
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
@@ -89,8 +90,9 @@ void frmChongzhiList::FindData()
     txtFactPay->setText(QStringLiteral("0"));
     txtThisMemoney->setText(QStringLiteral("0"));
     lvwThis->clearItems();
-    RecordSet rs = MemberQueries::TopUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime")));
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead(
+            [&] { rs = MemberQueries::TopUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime"))); }))
         return;
     const int id = rs.fieldIndex(QStringLiteral("chongzhiid"));
     const int time = rs.fieldIndex(QStringLiteral("OperatorTime"));

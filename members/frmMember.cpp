@@ -202,8 +202,8 @@ void frmMember::InitEditor()
 void frmMember::LoadSetupCombo()
 {
     cboSetup->clear();
-    RecordSet rs = LevelRows();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = LevelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         cboSetup->addItem(rs.text(QStringLiteral("SetupName")),
@@ -223,14 +223,17 @@ void frmMember::ApplySetupInitValue()
     if (cboSetup->currentIndex() < 0)
         return;
     MemberLevel level;
-    if (ReadLevel(ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString()), &level))
+    bool found = false;
+    ErrorTrap::runRead([&] { found = ReadLevel(ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString()), &level); });
+    if (found)
         txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
 }
 
 bool frmMember::LoadData(const QString &key)
 {
     MemberRecord m;
-    if (!ReadMember(key, &m))
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = ReadMember(key, &m); }) || !found)
         return false;
     txtMemberCode->setText(m.code);
     (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "DataClear.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -205,8 +206,8 @@ void frmMemberList::LoadData()
 {
     lvwThis->clearItems();
     lvwChongzhi->clearItems();
-    RecordSet rs = MemberQueries::SearchMembers(txtName->text(), txtCode->text());
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = MemberQueries::SearchMembers(txtName->text(), txtCode->text()); }))
         return;
     const int code = rs.fieldIndex(QStringLiteral("MemberCode"));
     const int name = rs.fieldIndex(QStringLiteral("MemberName"));
@@ -243,8 +244,8 @@ void frmMemberList::LoadChongzhi()
         return;
     lvwExpense->clearItems();
     ctbRecord->setCurrentIndex(0);
-    RecordSet rs = MemberQueries::MemberTopUps(code);
-    if (rs.isValid())
+    RecordSet rs;
+    if (ErrorTrap::runRead([&] { rs = MemberQueries::MemberTopUps(code); }))
         ZRmdDB::LoadListView(rs, lvwChongzhi, this, true);
     lvwExpense->clearItems();
 }
@@ -254,8 +255,8 @@ void frmMemberList::LoadChongzhiExpense()
     const QString code = SelectedCode();
     if (code.isEmpty())
         return;
-    RecordSet rs = MemberQueries::CardSpending(code);
-    if (rs.isValid())
+    RecordSet rs;
+    if (ErrorTrap::runRead([&] { rs = MemberQueries::CardSpending(code); }))
         ZRmdDB::LoadListView(rs, lvwExpense, this, true);
 }
 
@@ -287,14 +288,18 @@ void frmMemberList::DeleteData()
     const QString code = SelectedCode();
     if (code.isEmpty())
         return;
-    const bool hasBills = MemberQueries::MemberBillCount(code) > 0;
+    qint64 bills = 0;
+    ErrorTrap::runRead([&] { bills = MemberQueries::MemberBillCount(code); });
+    const bool hasBills = bills > 0;
     QString question = hasBills
         ? QStringLiteral("如果您删除此会员的资料，那么此会员的储值卡充值记录也会被删除，此会员的消费单据仍会保留，"
                          "您真打算这样做吗？\n"
                          "提示：如果您打算保留此会员的资料，您可以将其状态设置为“暂停服务”。")
         : QStringLiteral("您真要删除这个数据吗？");
     MemberQueries::MemberRecord member;
-    if (MemberQueries::ReadMember(code, &member) && !member.balance.isZero())
+    bool found = false;
+    ErrorTrap::runRead([&] { found = MemberQueries::ReadMember(code, &member); });
+    if (found && !member.balance.isZero())
         question += QStringLiteral("\n此会员储值卡余额：￥") + member.balance.toGroupedString(2);
     if (!Dialogs::confirm(question, QMessageBox::Cancel))
         return;

@@ -1,6 +1,7 @@
 #include "frmSetupMember.h"
 
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
@@ -73,8 +74,8 @@ void frmSetupMember::ShowMe(QWidget *parent)
 void frmSetupMember::LoadData()
 {
     lvwMemberSetup->clearItems();
-    RecordSet rs = LevelRows();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = LevelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwMemberSetup->addItem({rs.text(QStringLiteral("SetupName")),
@@ -114,7 +115,12 @@ void frmSetupMember::DeleteLevel()
     if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
         return;
     // A level members still name stays, so no card loses its discount.
-    if (MemberQueries::DeleteLevel(ZRmdDbAccess::GetKeyID(key)) != DeleteResult::Deleted) {
+    DeleteResult deleted = DeleteResult::Failed;
+    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(ZRmdDbAccess::GetKeyID(key)); })) {
+        LoadData();
+        return;
+    }
+    if (deleted != DeleteResult::Deleted) {
         Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
         return;
     }
@@ -181,7 +187,8 @@ void frmMemberSetup::InitEditor()
 bool frmMemberSetup::LoadData(const QString &key)
 {
     MemberLevel level;
-    if (!ReadLevel(key, &level))
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = ReadLevel(key, &level); }) || !found)
         return false;
     txtSetupName->setText(level.name);
     txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));

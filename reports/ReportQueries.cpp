@@ -29,45 +29,44 @@ Params paramsOf(const SqlCondition &c, const Params &more = {})
 
 } // namespace
 
-bool FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+void FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
 {
-    return ForEachRow(
-        QStringLiteral("SELECT Expense.ExpenseID, Expense.markerCode, The.TheCode, Expense.employeename, "
-                       "Expense.OpenTime, Expense.openOperator, Expense.CloseTime, Expense.CloseOperator, "
-                       "Expense.CustomerNum, Expense.StartMoney, Expense.VoucherState, Expense.theMoney, "
-                       "Expense.oughtMoney, Expense.factpay, Expense.CashPay, Expense.chongzhipay, "
-                       "Expense.freepay, Expense.Description, Expense.CloseDesc "
-                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID WHERE ")
-            + period.text + stateCondition,
-        period.params, row);
+    ForEachRow(QStringLiteral("SELECT Expense.ExpenseID, Expense.markerCode, The.TheCode, Expense.employeename, "
+                              "Expense.OpenTime, Expense.openOperator, Expense.CloseTime, Expense.CloseOperator, "
+                              "Expense.CustomerNum, Expense.StartMoney, Expense.VoucherState, Expense.theMoney, "
+                              "Expense.oughtMoney, Expense.factpay, Expense.CashPay, Expense.chongzhipay, "
+                              "Expense.freepay, Expense.Description, Expense.CloseDesc "
+                              "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID WHERE ")
+                   + period.text + stateCondition,
+               period.params, row);
 }
 
-bool FindSales(const SqlCondition &period, const RowFn &row)
+void FindSales(const SqlCondition &period, const RowFn &row)
 {
-    return ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, openOperator, oughtMoney, factpay, Description "
-                                     "FROM Outsale WHERE ")
-                          + period.text,
-                      period.params, row);
+    ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, openOperator, oughtMoney, factpay, Description "
+                              "FROM Outsale WHERE ")
+                   + period.text,
+               period.params, row);
 }
 
-bool IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+void IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
 {
-    return ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, CloseTime, CloseOperator, CustomerNum, "
-                                     "VoucherState, StartMoney, theMoney, oughtMoney, factpay, Income, CloseDesc "
-                                     "FROM Expense WHERE ")
-                          + period.text + stateCondition + QStringLiteral(" ORDER BY Expense.OpenTime"),
-                      period.params, row);
+    ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, CloseTime, CloseOperator, CustomerNum, "
+                              "VoucherState, StartMoney, theMoney, oughtMoney, factpay, Income, CloseDesc "
+                              "FROM Expense WHERE ")
+                   + period.text + stateCondition + QStringLiteral(" ORDER BY Expense.OpenTime"),
+               period.params, row);
 }
 
-bool IncomeSales(const SqlCondition &period, const RowFn &row)
+void IncomeSales(const SqlCondition &period, const RowFn &row)
 {
-    return ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, CloseOperator, oughtMoney, factpay, Income, "
-                                     "Description FROM Outsale WHERE ")
-                          + period.text,
-                      period.params, row);
+    ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, CloseOperator, oughtMoney, factpay, Income, "
+                              "Description FROM Outsale WHERE ")
+                   + period.text,
+               period.params, row);
 }
 
-bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+void ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
                  QVector<ChartGroup> &out)
 {
     out.clear();
@@ -91,12 +90,12 @@ bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
                             .arg(key, ExactSumRawSql(QStringLiteral("expenseMoney")),
                                  ExactSumRawSql(QStringLiteral("factpay")), ExactSumRawSql(QStringLiteral("Income")),
                                  table, period.text, counterSales ? QString() : stateCondition);
-    return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+    ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
         out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)), rawMoney(q.value(3))});
     });
 }
 
-bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out)
+void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out)
 {
     out.clear();
     const QString d = counterSales ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
@@ -118,7 +117,7 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
         : QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money FROM (%1) g "
                          "LEFT JOIN Ware ON g.WareID = Ware.WareID ORDER BY g.Num DESC, g.Money DESC")
               .arg(perGoods);
-    return ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+    ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();
         r.num = rawMoney(q.value(1));
@@ -128,7 +127,7 @@ bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
     });
 }
 
-bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out)
+void RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out)
 {
     out.clear();
     // The lines of the bills closed in the period, summed per goods item and
@@ -149,7 +148,7 @@ bool RankCommission(const QDateTime &start, const QDateTime &end, const QString 
                                        "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
                                        "ORDER BY g.Num DESC, g.Money DESC")
                             .arg(perLine);
-    return ForEachRow(sql, params, [&out](const QSqlQuery &q) {
+    ForEachRow(sql, params, [&out](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();
         r.num = rawMoney(q.value(1));
@@ -168,19 +167,19 @@ const QString UncheckedCondition = QStringLiteral(
 
 } // namespace
 
-bool UncheckedBills(const QString &cashier, const RowFn &row)
+void UncheckedBills(const QString &cashier, const RowFn &row)
 {
-    return ForEachRow(QStringLiteral("SELECT ExpenseID, markerCode, CloseTime, factpay, CashPay, freepay "
-                                     "FROM Expense WHERE ")
-                          + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
-                      {cashier}, row);
+    ForEachRow(QStringLiteral("SELECT ExpenseID, markerCode, CloseTime, factpay, CashPay, freepay "
+                              "FROM Expense WHERE ")
+                   + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
+               {cashier}, row);
 }
 
-bool UncheckedSales(const QString &cashier, const RowFn &row)
+void UncheckedSales(const QString &cashier, const RowFn &row)
 {
-    return ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, factpay, CashPay FROM Outsale WHERE ")
-                          + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
-                      {cashier}, row);
+    ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, factpay, CashPay FROM Outsale WHERE ") + UncheckedCondition
+                   + QStringLiteral(" ORDER BY CloseTime"),
+               {cashier}, row);
 }
 
 bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cashier)
@@ -200,7 +199,7 @@ void AddReconciliation(const QString &cashier, Money money, const QDateTime &whe
                              {QStringLiteral("theMoney"), money.toDouble()}});
 }
 
-bool Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
+void Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
 {
     QString sql = QStringLiteral("SELECT theid, theDate, ShouyinName, theMoney FROM Shouyininfo WHERE ") + period.text;
     Params params = period.params;
@@ -208,7 +207,7 @@ bool Reconciliations(const SqlCondition &period, const QString &cashierPart, con
         sql += QStringLiteral(" AND shouyinName LIKE ?");
         params << QStringLiteral("%") + cashierPart + QStringLiteral("%");
     }
-    return ForEachRow(sql, params, row);
+    ForEachRow(sql, params, row);
 }
 
 } // namespace ReportQueries

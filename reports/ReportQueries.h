@@ -9,7 +9,8 @@
 
 // The statements of the report windows. Each reads only the columns its list
 // shows and hands the rows, as stepped, to the caller; the column numbers are
-// the enums below. False when the statement failed (its box was shown).
+// the enums below. A statement that fails raises DbError (naming
+// GetRecordSet); the windows show it through ErrorTrap::runRead.
 namespace ReportQueries {
 
 using RowFn = std::function<void(const QSqlQuery &)>;
@@ -40,11 +41,11 @@ enum FindBillColumn {
 };
 // Bills closed in the period (on Expense.CloseTime), narrowed by a state
 // condition of PeriodRules::BillStateCondition; with the room's code.
-bool FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
+void FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
 
 enum FindSaleColumn { FsExpenseID, FsOpenTime, FsOpenOperator, FsOughtMoney, FsFactPay, FsDescription };
 // Counter sales made in the period (on OutSale.OpenTime), whatever their state.
-bool FindSales(const SqlCondition &period, const RowFn &row);
+void FindSales(const SqlCondition &period, const RowFn &row);
 
 // ---- Profit ---------------------------------------------------------------
 
@@ -63,11 +64,11 @@ enum IncomeBillColumn {
     IbCloseDesc
 };
 // Bills closed in the period, by opening time.
-bool IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
+void IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
 
 enum IncomeSaleColumn { IsExpenseID, IsCloseTime, IsCloseOperator, IsOughtMoney, IsFactPay, IsIncome, IsDescription };
 // Counter sales closed in the period.
-bool IncomeSales(const SqlCondition &period, const RowFn &row);
+void IncomeSales(const SqlCondition &period, const RowFn &row);
 
 // ---- Chart ----------------------------------------------------------------
 
@@ -83,7 +84,7 @@ struct ChartGroup
 // order. Day keys are dates ("2026-03-05"), week keys the week of the year
 // (weeks from Sunday, week 1 holding 1 January), month keys 1..12; week and
 // month keys carry no year. `period` is made on "CloseTime" of the table.
-bool ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+void ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
                  QVector<ChartGroup> &out);
 
 // ---- Sales ranking --------------------------------------------------------
@@ -100,18 +101,18 @@ struct RankRow
 // Goods of room-bill (or counter-sale) lines entered in [start, end), not
 // deleted, by goods or by type; the largest quantity first, then the larger
 // amount.
-bool RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out);
+void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out);
 // Commission per goods item and employee over the lines of bills closed in
 // [start, end); `employee` empty for all.
-bool RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out);
+void RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out);
 
 // ---- Cashier reconciliation -----------------------------------------------
 
 enum CheckBillColumn { CbExpenseID, CbMarkerCode, CbCloseTime, CbFactPay, CbCashPay, CbFreePay };
 // The cashier's unreconciled bills, on account excepted, by close time.
-bool UncheckedBills(const QString &cashier, const RowFn &row);
+void UncheckedBills(const QString &cashier, const RowFn &row);
 enum CheckSaleColumn { CsExpenseID, CsCloseTime, CsFactPay, CsCashPay };
-bool UncheckedSales(const QString &cashier, const RowFn &row);
+void UncheckedSales(const QString &cashier, const RowFn &row);
 
 // Marks one listed bill or sale reconciled while it is still unreconciled,
 // not on account and the cashier's; answers whether it was marked. Raises
@@ -125,6 +126,6 @@ void AddReconciliation(const QString &cashier, Money money, const QDateTime &whe
 enum HistoryColumn { HiTheID, HiTheDate, HiShouyinName, HiTheMoney };
 // Reconciliations in the period (on theDate), of cashiers whose name holds
 // `cashierPart` (LIKE, so "%" and "_" act as wildcards) when it is not empty.
-bool Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row);
+void Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row);
 
 } // namespace ReportQueries

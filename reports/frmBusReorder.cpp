@@ -1,6 +1,7 @@
 #include "frmBusReorder.h"
 
 #include "BillLines.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
@@ -172,7 +173,7 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
 {
     list->clearItems();
     QVector<ReportQueries::RankRow> rows;
-    if (!ReportQueries::RankGoods(counterSales, byType, periodStart(), periodEnd(), rows))
+    if (!ErrorTrap::runRead([&] { ReportQueries::RankGoods(counterSales, byType, periodStart(), periodEnd(), rows); }))
         return;
     list->beginUpdate();
     int rank = 0;
@@ -188,7 +189,8 @@ void frmBusReorder::LoadSteward()
     lvwSteward->clearItems();
     txtMoney->clear();
     QVector<ReportQueries::RankRow> rows;
-    if (!ReportQueries::RankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows))
+    if (!ErrorTrap::runRead(
+            [&] { ReportQueries::RankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows); }))
         return;
     Money money, commission;
     lvwSteward->beginUpdate();

@@ -1,5 +1,6 @@
 #include "frmChart.h"
 
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
@@ -112,8 +113,10 @@ void frmChart::LoadExpense()
                                                                           : ReportQueries::ChartGrouping::Day;
     const QString table = counter ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     QVector<ReportQueries::ChartGroup> groups;
-    const bool ok = ReportQueries::ChartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
-                                               counter ? QString() : StateCondition(), groups);
+    const bool ok = ErrorTrap::runRead([&] {
+        ReportQueries::ChartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
+                                   counter ? QString() : StateCondition(), groups);
+    });
     if (!ok) {
         ZRmdCommon::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName(),
                                         ZRmdCommon::ErrorPlace::Form);

@@ -128,19 +128,21 @@ void frmCheckForm::LoadData()
         m_sales.clear();
         Money fact, cash, coupon;
         lvwExpense->beginUpdate();
-        bool ok = ReportQueries::UncheckedBills(m_cashier, [&](const QSqlQuery &q) {
-            using namespace ReportQueries;
-            const Money f = Money::fromVariant(q.value(CbFactPay));
-            const Money c = Money::fromVariant(q.value(CbCashPay));
-            const Money p = Money::fromVariant(q.value(CbFreePay));
-            const QString id = q.value(CbExpenseID).toString();
-            lvwExpense->addItem(QStringList{id, q.value(CbMarkerCode).toString(), ClockCell(q.value(CbCloseTime)),
-                                            Fixed2(f), Fixed2(c), Fixed2(p)},
-                                QStringLiteral("K") + id);
-            m_bills << id;
-            fact += f;
-            cash += c;
-            coupon += p;
+        bool ok = ErrorTrap::runRead([&] {
+            ReportQueries::UncheckedBills(m_cashier, [&](const QSqlQuery &q) {
+                using namespace ReportQueries;
+                const Money f = Money::fromVariant(q.value(CbFactPay));
+                const Money c = Money::fromVariant(q.value(CbCashPay));
+                const Money p = Money::fromVariant(q.value(CbFreePay));
+                const QString id = q.value(CbExpenseID).toString();
+                lvwExpense->addItem(QStringList{id, q.value(CbMarkerCode).toString(), ClockCell(q.value(CbCloseTime)),
+                                                Fixed2(f), Fixed2(c), Fixed2(p)},
+                                    QStringLiteral("K") + id);
+                m_bills << id;
+                fact += f;
+                cash += c;
+                coupon += p;
+            });
         });
         lvwExpense->endUpdate();
         txtFactPay->setText(Fixed2(fact));
@@ -151,16 +153,18 @@ void frmCheckForm::LoadData()
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
 
         lvwOutsale->beginUpdate();
-        ok = ReportQueries::UncheckedSales(m_cashier, [&](const QSqlQuery &q) {
-            using namespace ReportQueries;
-            const Money f = Money::fromVariant(q.value(CsFactPay));
-            const Money c = Money::fromVariant(q.value(CsCashPay));
-            const QString id = q.value(CsExpenseID).toString();
-            lvwOutsale->addItem(QStringList{id, ClockCell(q.value(CsCloseTime)), Fixed2(f), Fixed2(c)},
-                                QStringLiteral("K") + id);
-            m_sales << id;
-            fact += f;
-            cash += c;
+        ok = ErrorTrap::runRead([&] {
+            ReportQueries::UncheckedSales(m_cashier, [&](const QSqlQuery &q) {
+                using namespace ReportQueries;
+                const Money f = Money::fromVariant(q.value(CsFactPay));
+                const Money c = Money::fromVariant(q.value(CsCashPay));
+                const QString id = q.value(CsExpenseID).toString();
+                lvwOutsale->addItem(QStringList{id, ClockCell(q.value(CsCloseTime)), Fixed2(f), Fixed2(c)},
+                                    QStringLiteral("K") + id);
+                m_sales << id;
+                fact += f;
+                cash += c;
+            });
         });
         lvwOutsale->endUpdate();
         // Counter sales carry no coupon.

@@ -189,40 +189,42 @@ void frmFind::LoadExpense()
     const QString state = StateCondition();
     const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
     lvwExpense->beginUpdate();
-    const bool ok = ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
-        using namespace ReportQueries;
-        const QVariant open = q.value(FbOpenTime);
-        const QVariant close = q.value(FbCloseTime);
-        const QVariant num = q.value(FbCustomerNum);
-        const Money start = Money::fromVariant(q.value(FbStartMoney));
-        const Money theMoney = Money::fromVariant(q.value(FbTheMoney));
-        const Money o = Money::fromVariant(q.value(FbOughtMoney));
-        const Money f = Money::fromVariant(q.value(FbFactPay));
-        const Money c = Money::fromVariant(q.value(FbCashPay));
-        const Money card = Money::fromVariant(q.value(FbChongzhiPay));
-        const Money coupon = Money::fromVariant(q.value(FbFreePay));
-        const QString id = q.value(FbExpenseID).toString();
-        const QString numText = NumberCell(num);
-        lvwExpense->addItem(QStringList{id, q.value(FbMarkerCode).toString(), q.value(FbTheCode).toString(),
-                                        q.value(FbEmployeeName).toString(), MinuteCell(open),
-                                        q.value(FbOpenOperator).toString(), MinuteCell(close),
-                                        q.value(FbCloseOperator).toString(), numText, NumberCell(q.value(FbStartMoney)),
-                                        VoucherStateText(q.value(FbVoucherState)), Fixed2(theMoney), Fixed2(o),
-                                        Fixed2(f), Fixed2(c), Fixed2(card), Fixed2(coupon),
-                                        q.value(FbDescription).toString(), q.value(FbCloseDesc).toString()},
-                            QStringLiteral("K") + id);
-        // A whole number is added as it is; reading it back from its text
-        // gives the same and costs most of a row.
-        const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
-        guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(numText));
-        startMoney += start;
-        factPay += f;
-        cashPay += c;
-        chongzhi += card;
-        freePay += coupon;
-        ought += o;
-        m_bills.addRow({id, q.value(FbTheCode), open, num, q.value(FbOpenOperator), close, f.toDouble(),
-                        q.value(FbCloseOperator)});
+    const bool ok = ErrorTrap::runRead([&] {
+        ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const QVariant open = q.value(FbOpenTime);
+            const QVariant close = q.value(FbCloseTime);
+            const QVariant num = q.value(FbCustomerNum);
+            const Money start = Money::fromVariant(q.value(FbStartMoney));
+            const Money theMoney = Money::fromVariant(q.value(FbTheMoney));
+            const Money o = Money::fromVariant(q.value(FbOughtMoney));
+            const Money f = Money::fromVariant(q.value(FbFactPay));
+            const Money c = Money::fromVariant(q.value(FbCashPay));
+            const Money card = Money::fromVariant(q.value(FbChongzhiPay));
+            const Money coupon = Money::fromVariant(q.value(FbFreePay));
+            const QString id = q.value(FbExpenseID).toString();
+            const QString numText = NumberCell(num);
+            lvwExpense->addItem(
+                QStringList{id, q.value(FbMarkerCode).toString(), q.value(FbTheCode).toString(),
+                            q.value(FbEmployeeName).toString(), MinuteCell(open), q.value(FbOpenOperator).toString(),
+                            MinuteCell(close), q.value(FbCloseOperator).toString(), numText,
+                            NumberCell(q.value(FbStartMoney)), VoucherStateText(q.value(FbVoucherState)),
+                            Fixed2(theMoney), Fixed2(o), Fixed2(f), Fixed2(c), Fixed2(card), Fixed2(coupon),
+                            q.value(FbDescription).toString(), q.value(FbCloseDesc).toString()},
+                QStringLiteral("K") + id);
+            // A whole number is added as it is; reading it back from its text
+            // gives the same and costs most of a row.
+            const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
+            guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(numText));
+            startMoney += start;
+            factPay += f;
+            cashPay += c;
+            chongzhi += card;
+            freePay += coupon;
+            ought += o;
+            m_bills.addRow({id, q.value(FbTheCode), open, num, q.value(FbOpenOperator), close, f.toDouble(),
+                            q.value(FbCloseOperator)});
+        });
     });
     lvwExpense->endUpdate();
     if (!ok) {
@@ -249,8 +251,8 @@ void frmFind::LoadOutsale()
     lvwOutSaleDetail->clearItems();
     Money factPay, ought;
     lvwOutSale->beginUpdate();
-    const bool ok = ReportQueries::FindSales(
-        PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
+    const bool ok = ErrorTrap::runRead([&] {
+        ReportQueries::FindSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const Money o = Money::fromVariant(q.value(FsOughtMoney));
             const Money f = Money::fromVariant(q.value(FsFactPay));
@@ -261,6 +263,7 @@ void frmFind::LoadOutsale()
             factPay += f;
             ought += o;
         });
+    });
     lvwOutSale->endUpdate();
     if (!ok) {
         reportFailedQuery(QStringLiteral("LoadOutsale"));

@@ -1,5 +1,6 @@
 #include "frmFindIncome.h"
 
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
@@ -117,27 +118,29 @@ void frmFindIncome::FindData()
     // Room bills.
     Money start, room, ought, fact, income;
     lvwExpense->beginUpdate();
-    bool ok = ReportQueries::IncomeBills(
-        PeriodCondition(QStringLiteral("Expense.CloseTime")), StateCondition(), [&](const QSqlQuery &q) {
-            using namespace ReportQueries;
-            const Money s = Money::fromVariant(q.value(IbStartMoney));
-            const Money r = Money::fromVariant(q.value(IbTheMoney));
-            const Money o = Money::fromVariant(q.value(IbOughtMoney));
-            const Money f = Money::fromVariant(q.value(IbFactPay));
-            const Money i = Money::fromVariant(q.value(IbIncome));
-            const QString id = q.value(IbExpenseID).toString();
-            lvwExpense->addItem(QStringList{id, MinuteCell(q.value(IbOpenTime)), MinuteCell(q.value(IbCloseTime)),
-                                            q.value(IbCloseOperator).toString(), NumberCell(q.value(IbCustomerNum)),
-                                            VoucherStateText(q.value(IbVoucherState)), Currency2(s), Currency2(r),
-                                            Currency2(o), Currency2(f), Currency2(i + s),
-                                            q.value(IbCloseDesc).toString()},
-                                QStringLiteral("K") + id);
-            start += s;
-            room += r;
-            ought += o;
-            fact += f;
-            income += i;
-        });
+    bool ok = ErrorTrap::runRead([&] {
+        ReportQueries::IncomeBills(
+            PeriodCondition(QStringLiteral("Expense.CloseTime")), StateCondition(), [&](const QSqlQuery &q) {
+                using namespace ReportQueries;
+                const Money s = Money::fromVariant(q.value(IbStartMoney));
+                const Money r = Money::fromVariant(q.value(IbTheMoney));
+                const Money o = Money::fromVariant(q.value(IbOughtMoney));
+                const Money f = Money::fromVariant(q.value(IbFactPay));
+                const Money i = Money::fromVariant(q.value(IbIncome));
+                const QString id = q.value(IbExpenseID).toString();
+                lvwExpense->addItem(QStringList{id, MinuteCell(q.value(IbOpenTime)), MinuteCell(q.value(IbCloseTime)),
+                                                q.value(IbCloseOperator).toString(), NumberCell(q.value(IbCustomerNum)),
+                                                VoucherStateText(q.value(IbVoucherState)), Currency2(s), Currency2(r),
+                                                Currency2(o), Currency2(f), Currency2(i + s),
+                                                q.value(IbCloseDesc).toString()},
+                                    QStringLiteral("K") + id);
+                start += s;
+                room += r;
+                ought += o;
+                fact += f;
+                income += i;
+            });
+    });
     lvwExpense->endUpdate();
     if (!ok)
         return; // the statement's box was shown; the statistics stop here
@@ -150,18 +153,21 @@ void frmFindIncome::FindData()
     // Counter sales, whatever the ticks.
     Money sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
-    ok = ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
-        using namespace ReportQueries;
-        const Money o = Money::fromVariant(q.value(IsOughtMoney));
-        const Money f = Money::fromVariant(q.value(IsFactPay));
-        const Money i = Money::fromVariant(q.value(IsIncome));
-        const QString id = q.value(IsExpenseID).toString();
-        lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(IsCloseTime)), q.value(IsCloseOperator).toString(),
-                                        Currency2(o), Currency2(f), Currency2(i), q.value(IsDescription).toString()},
-                            QStringLiteral("K") + id);
-        sOught += o;
-        sFact += f;
-        sIncome += i;
+    ok = ErrorTrap::runRead([&] {
+        ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
+            using namespace ReportQueries;
+            const Money o = Money::fromVariant(q.value(IsOughtMoney));
+            const Money f = Money::fromVariant(q.value(IsFactPay));
+            const Money i = Money::fromVariant(q.value(IsIncome));
+            const QString id = q.value(IsExpenseID).toString();
+            lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(IsCloseTime)), q.value(IsCloseOperator).toString(),
+                                            Currency2(o), Currency2(f), Currency2(i),
+                                            q.value(IsDescription).toString()},
+                                QStringLiteral("K") + id);
+            sOught += o;
+            sFact += f;
+            sIncome += i;
+        });
     });
     lvwOutSale->endUpdate();
     if (!ok)

@@ -1,5 +1,6 @@
 #include "frmShouyinInfo.h"
 
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
@@ -72,15 +73,17 @@ void frmShouyinInfo::FindData()
     lvwThis->clearItems();
     Money total;
     lvwThis->beginUpdate();
-    const bool ok = ReportQueries::Reconciliations(
-        PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
-            using namespace ReportQueries;
-            const Money m = Money::fromVariant(q.value(HiTheMoney));
-            lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)), q.value(HiShouyinName).toString(),
-                                         ReportCells::Fixed2(m), QString()},
-                             QStringLiteral("K") + q.value(HiTheID).toString());
-            total += m;
-        });
+    const bool ok = ErrorTrap::runRead([&] {
+        ReportQueries::Reconciliations(
+            PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
+                using namespace ReportQueries;
+                const Money m = Money::fromVariant(q.value(HiTheMoney));
+                lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)),
+                                             q.value(HiShouyinName).toString(), ReportCells::Fixed2(m), QString()},
+                                 QStringLiteral("K") + q.value(HiTheID).toString());
+                total += m;
+            });
+    });
     lvwThis->endUpdate();
     if (ok)
         lblMoney->setText(ReportCells::GroupedCurrency2(total));

@@ -179,13 +179,13 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
     return good ? Money::fromRaw(raw) : Money();
 }
 
-Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
-                    qint32 afterTime, Money oldMoney, Money wareMoney, const PricePlan &plan, bool isUseMinMoney,
-                    qint16 payLevelType)
+std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
+                                   qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
+                                   const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType)
 {
     qint64 s = 0, e = 0;
     if (!toSecs(start, &s) || !toSecs(end, &e))
-        return FailedCharge();
+        return std::nullopt;
 
     const qint64 m = minuteMarks(s, e);
     // Within the free start (or no stay at all) only the carried charge is due;
@@ -198,7 +198,7 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
     if (payLevelType == ByTime) {
         qint64 time = 0;
         if (!timeMoney(s, e, unit, notOne, privilegeTime, plan, &time))
-            return FailedCharge();
+            return std::nullopt;
         __int128 r = time;
         if (isUseMinMoney && opening.minMoney > 0) {
             // Goods and room time together make at least the opening slot's
@@ -212,7 +212,9 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
         // minimum must not swallow it.
         r += oldMoney.raw();
         qint64 raw = 0;
-        return fitsRaw(r, &raw) ? Money::fromRaw(raw) : FailedCharge();
+        if (!fitsRaw(r, &raw))
+            return std::nullopt;
+        return Money::fromRaw(raw);
     }
 
     // Buy-out (mode 0 and every value but 1): the opening slot's block, then by time.
@@ -222,12 +224,14 @@ Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, q
         if (excess > 0) {
             qint64 time = 0;
             if (!timeMoney(s + qint64(opening.pricea) * SecsPerHour, e, unit, notOne, privilegeTime, plan, &time))
-                return FailedCharge();
+                return std::nullopt;
             f += time;
         }
     }
     qint64 raw = 0;
-    return fitsRaw(f + oldMoney.raw(), &raw) ? Money::fromRaw(raw) : FailedCharge();
+    if (!fitsRaw(f + oldMoney.raw(), &raw))
+        return std::nullopt;
+    return Money::fromRaw(raw);
 }
 
 namespace {

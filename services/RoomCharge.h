@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 
 // The room charge of a stay: what the room itself costs, apart from the goods
 // on the bill. Pure functions of their arguments: no database, no window, no
@@ -42,12 +43,6 @@ enum PayLevelType : qint16 { BuyOut = 0, ByTime = 1 };
 // Part-unit rules (PayLevel.NotOne).
 enum NotOneRule : qint16 { LastPartFree = 0, LastPartAsUnit = 1, LastPartByMinutes = 2 };
 
-// Result of GetHouseMoney when the calculation failed.
-inline Money FailedCharge()
-{
-    return Money::fromYuan(-1);
-}
-
 // Minutes from a to b by minute marks: whole-minute count of b less that of a
 // (10:00:59 to 10:01:00 is one minute). Negative when b lies before a.
 qint64 MinutesBetween(const QDateTime &a, const QDateTime &b);
@@ -66,7 +61,8 @@ int GetTimeSection(const QDateTime &moment, const PricePlan &plan);
 Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
                    const PricePlan &plan, bool *ok = nullptr);
 
-// The room charge of a stay, or FailedCharge() (-1) when it cannot be computed.
+// The room charge of a stay, or none when it cannot be computed (an invalid
+// time, an amount out of range).
 // afterTime: a stay of at most that many minutes costs only `oldMoney`; past it
 // the whole stay is charged. payLevelType 1 charges by time (with the opening
 // slot's minimum spend when isUseMinMoney; a minimum of 0 is none); any other
@@ -74,9 +70,9 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
 // the end of its block.
 // oldMoney (the carried charge) is added to every result, after the minimum
 // spend; wareMoney (the bill's goods) only counts against the minimum spend.
-Money GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
-                    qint32 afterTime, Money oldMoney, Money wareMoney, const PricePlan &plan, bool isUseMinMoney,
-                    qint16 payLevelType);
+std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
+                                   qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
+                                   const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType);
 
 // A plan field's number as the plan table holds it: rounded to a whole number,
 // halves to even (12.5 gives 12, 13.5 gives 14). False when the rounded value

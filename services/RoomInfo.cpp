@@ -1,7 +1,6 @@
 #include "RoomInfo.h"
 
-#include "RoomCharge.h"
-#include "fThe.h"
+#include "RoomStates.h"
 
 namespace RoomInfo {
 
@@ -17,18 +16,22 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
 {
     Info info;
     info.asOf = now;
-    RecordSet room = fThe().GetLinkByID(theID);
-    if (room.isValid() && !room.isEmpty()) {
-        room.moveFirst();
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoom(theID);
+    } catch (const DbError &) {
+        // The failed read has shown its box; the panel shows no room.
+    }
+    if (room) {
         info.roomFound = true;
-        info.title = room.text(QStringLiteral("AssortName")) + QLatin1Char(' ') + room.text(QStringLiteral("TheCode"));
-        info.planName = room.text(QStringLiteral("PayLevelName"));
+        info.title = room->assortName + QLatin1Char(' ') + room->theCode;
+        info.planName = room->payLevelName;
     }
     if (!inUse)
         return info;
 
     Money goods;
-    Money charge;
+    std::optional<Money> charge;
     RecordSet bill = fExpense().GetByIDCurrency(billID, now, goods, charge, warning);
     if (!bill.isValid() || bill.isEmpty())
         return info;
@@ -41,8 +44,7 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     b.useMinMoney = bill.number(QStringLiteral("IsUseMinMoney")) == 1;
     b.byTime = bill.number(QStringLiteral("payLevelType")) != 0;
     b.goodsMoney = goods;
-    if (charge != mdRoomCharge::FailedCharge())
-        b.roomCharge = charge;
+    b.roomCharge = charge;
     info.bill = b;
     return info;
 }

@@ -106,7 +106,7 @@ Money fExpense::GetProcurePriceByID(const QString &strID)
 }
 
 RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                                    Money &PayLevelMoney, PlanWarning warning)
+                                    std::optional<Money> &PayLevelMoney, PlanWarning warning)
 {
     RecordSet bill = GetLinkByID(strID);
 
@@ -120,7 +120,7 @@ RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd
     if (!bill.isValid()) {
         // The failed query has shown its box; the charge cannot be computed.
         WareMoney = mdBillMoney::GoodsMoney(billLines(strID, &linesOk));
-        PayLevelMoney = mdRoomCharge::FailedCharge();
+        PayLevelMoney.reset();
         return bill;
     }
     bool ok = true;
@@ -154,7 +154,7 @@ RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd
     }
 
     if (!ok) {
-        PayLevelMoney = mdRoomCharge::FailedCharge();
+        PayLevelMoney.reset();
     } else {
         PayLevelMoney = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
                                                     WareMoney, table, useMinMoney, payLevelType);

@@ -4,6 +4,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <optional>
 
 // Room bills (table Expense) as record sets with their room, room type and
 // price plan (a bill reads typed through Bills::FindBill), the goods cost of a
@@ -31,10 +32,10 @@ public:
     // The bill (as GetLinkByID), its goods money in WareMoney and its room
     // charge up to dtEnd in PayLevelMoney. A bill whose plan is missing shows
     // the missing-plan warning (see PlanWarning) and is charged its carried
-    // charge oldMoney. PayLevelMoney is -1 when the charge cannot be computed
-    // (a failed query, a plan value out of range).
-    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney, Money &PayLevelMoney,
-                              PlanWarning warning = PlanWarning::EachTime);
+    // charge oldMoney. PayLevelMoney is empty when the charge cannot be
+    // computed (a failed query, a plan value out of range).
+    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                              std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
 
     // The bill (as GetLinkByID) and its goods money, without a room charge:
     // for a closed bill whose stored charge stands.

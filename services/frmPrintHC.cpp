@@ -162,6 +162,15 @@ void frmPrintHC::Reprint()
     }
     const bool isOutsale = ZRmdCommon::Val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
-    ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"),
-                              [&] { mdThisPrint::PrintHC(isOutsale, thisCode, true); });
+    QStringList warnings;
+    std::exception_ptr error;
+    try {
+        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (const QString &warning : warnings)
+        Dialogs::warning(warning);
+    if (error)
+        ZRmdCommon::ShowError(ErrorTrap::errorDescription(error), mdThisPrint::ExpenseThisErrorContext);
 }

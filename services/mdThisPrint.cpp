@@ -5,7 +5,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
-#include "Dialogs.h"
 #include "ExactSum.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -69,10 +68,11 @@ QVector<Station> stations()
 
 // ---- Consumption ticket ----------------------------------------------------
 
-bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, QString *errorText)
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
 {
+    PrintResult result;
     if (thisCode.isEmpty())
-        return true;
+        return result;
     try {
         if (print) {
             mdThis::SetPrinter(QString());
@@ -100,18 +100,13 @@ bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiter
             }
         }
         if (mdThis::SetupValue().IsUseHC)
-            PrintHC(false, thisCode, false);
+            PrintHC(false, thisCode, false, result.warnings);
         mdThis::RestorePrinter();
-        return true;
     } catch (...) {
         mdThis::RestorePrinter();
-        const QString description = mdThis::ErrorDescription(std::current_exception());
-        if (errorText)
-            *errorText = description;
-        else
-            ZRmdCommon::ShowError(description, ExpenseThisErrorContext);
-        return false;
+        result.error = mdThis::ErrorDescription(std::current_exception());
     }
+    return result;
 }
 
 // ---- Kitchen-station tickets -----------------------------------------------
@@ -154,19 +149,8 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
 }
 } // namespace
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint)
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings)
 {
-    PrintHC(isOutsale, thisCode, reprint, nullptr);
-}
-
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList *warnings)
-{
-    const auto warn = [warnings](const QString &text) {
-        if (warnings)
-            warnings->append(text);
-        else
-            Dialogs::warning(text);
-    };
     const QString table = lineTable(isOutsale);
     RecordSet lines = ZRmdDbAccess::GetRecordSet(
         QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
@@ -192,7 +176,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             throw ReportError(QStringLiteral("无法读取帐单。"));
         }
         if (!bill) {
-            warn(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！"));
+            warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
             return;
         }
         waiter = bill->employeeName;
@@ -208,7 +192,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             if (lines.isEmpty())
                 continue;
             if (st.printer.trimmed().isEmpty()) {
-                warn(QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number));
+                warnings << QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number);
                 continue;
             }
             lines.moveFirst();
@@ -372,89 +356,88 @@ void setBillLabels(Report &report, const BillTexts &t, bool concise)
 
 void printExpenseJob(const RecordSet &billIn, bool isFinal)
 {
-    mdThis::RunPrintJob(QString(), [&] {
-        RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
-        const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
-        RecordSet lines = DocumentLines(false, expenseID);
+    RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
+    const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
+    RecordSet lines = DocumentLines(false, expenseID);
 
-        const QDateTime now = Clock::now();
-        // The final bill prints what checkout stored, also for the choice of
-        // layout; only the interim list needs the charge up to now.
-        Money goods;
-        Money roomCharge;
-        if (isFinal) {
-            roomCharge = bill.money(QStringLiteral("theMoney"));
-        } else {
-            fExpense().GetByIDCurrency(expenseID, now, goods, roomCharge);
-            if (roomCharge == mdRoomCharge::FailedCharge())
-                throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
-        }
-        const bool withRoom = !roomCharge.isZero();
-        const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
+    const QDateTime now = Clock::now();
+    // The final bill prints what checkout stored, also for the choice of
+    // layout; only the interim list needs the charge up to now.
+    Money goods;
+    Money roomCharge;
+    if (isFinal) {
+        roomCharge = bill.money(QStringLiteral("theMoney"));
+    } else {
+        std::optional<Money> charge;
+        fExpense().GetByIDCurrency(expenseID, now, goods, charge);
+        if (!charge)
+            throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
+        roomCharge = *charge;
+    }
+    const bool withRoom = !roomCharge.isZero();
+    const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
 
-        Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
+    Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
-        BillTexts t;
-        std::optional<RoomStates::RoomRow> room;
-        try {
-            room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
-        } catch (const DbError &) {
-            // The failed read has shown its box; the bill prints without its room.
-        }
-        if (room)
-            t.room = room->assortName + QStringLiteral("-") + room->theCode;
-        const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
-        if (!isFinal) {
-            t.expendTime = mdThisSql::GetExpendTime(openTime, now);
-            const QString none = QStringLiteral("无");
-            t.noMoney = none;
-            t.factPay = none;
-            t.closeOperator = none;
-            t.closeTime = shortTime(now);
-            t.oughtMoney = (goods + roomCharge).toString(2);
-        } else {
-            const QDateTime closeTime = bill.dateTime(QStringLiteral("CloseTime"));
-            t.noMoney = bill.money(QStringLiteral("NoMoney")).toString(2);
-            t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
-            t.closeOperator = bill.text(QStringLiteral("CloseOperator"));
-            t.closeTime = shortTime(closeTime);
-            t.oughtMoney = bill.money(QStringLiteral("oughtMoney")).toString(2);
-            t.factPay = bill.money(QStringLiteral("factpay")).toString(2);
-        }
-        if (withRoom)
-            t.roomCharge = roomCharge.toString(2);
-        const bool hasLines = !lines.isEmpty();
-        t.id = hasLines ? expenseID : QString();
-        t.openTime = hasLines ? shortTime(openTime) : QString();
-        setBillLabels(report, t, concise);
+    BillTexts t;
+    std::optional<RoomStates::RoomRow> room;
+    try {
+        room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
+    } catch (const DbError &) {
+        // The failed read has shown its box; the bill prints without its room.
+    }
+    if (room)
+        t.room = room->assortName + QStringLiteral("-") + room->theCode;
+    const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
+    if (!isFinal) {
+        t.expendTime = mdThisSql::GetExpendTime(openTime, now);
+        const QString none = QStringLiteral("无");
+        t.noMoney = none;
+        t.factPay = none;
+        t.closeOperator = none;
+        t.closeTime = shortTime(now);
+        t.oughtMoney = (goods + roomCharge).toString(2);
+    } else {
+        const QDateTime closeTime = bill.dateTime(QStringLiteral("CloseTime"));
+        t.noMoney = bill.money(QStringLiteral("NoMoney")).toString(2);
+        t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
+        t.closeOperator = bill.text(QStringLiteral("CloseOperator"));
+        t.closeTime = shortTime(closeTime);
+        t.oughtMoney = bill.money(QStringLiteral("oughtMoney")).toString(2);
+        t.factPay = bill.money(QStringLiteral("factpay")).toString(2);
+    }
+    if (withRoom)
+        t.roomCharge = roomCharge.toString(2);
+    const bool hasLines = !lines.isEmpty();
+    t.id = hasLines ? expenseID : QString();
+    t.openTime = hasLines ? shortTime(openTime) : QString();
+    setBillLabels(report, t, concise);
 
-        const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum")))
-                                   : 1;
-        report.PrintReport(copies);
-    });
+    const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum"))) : 1;
+    report.PrintReport(copies);
 }
 
 } // namespace
 
-bool PrintExpense(const RecordSet &bill, bool isFinal)
+namespace {
+
+// A job on the receipt printer; its failure is handed back, not shown.
+PrintResult runJob(const std::function<void()> &job)
 {
-    QString error;
-    if (PrintExpense(bill, isFinal, &error))
-        return true;
-    Dialogs::message(QMessageBox::NoIcon, error);
-    return false;
+    PrintResult result;
+    try {
+        mdThis::RunPrintJob(QString(), job);
+    } catch (...) {
+        result.error = mdThis::ErrorDescription(std::current_exception());
+    }
+    return result;
 }
 
-bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText)
+} // namespace
+
+PrintResult PrintExpense(const RecordSet &bill, bool isFinal)
 {
-    try {
-        printExpenseJob(bill, isFinal);
-        return true;
-    } catch (...) {
-        if (errorText)
-            *errorText = mdThis::ErrorDescription(std::current_exception());
-        return false;
-    }
+    return runJob([&] { printExpenseJob(bill, isFinal); });
 }
 
 QImage BillSamplePicture(bool concise, int dpi)
@@ -520,28 +503,16 @@ void printOutSaleJob(const RecordSet &saleIn)
 
 } // namespace
 
-bool PrintOutSale(const RecordSet &saleIn)
+PrintResult PrintOutSale(const RecordSet &saleIn)
 {
-    return mdThis::RunPrintJobShowError(QString(), OutSaleErrorContext, [&] { printOutSaleJob(saleIn); });
-}
-
-bool PrintOutSale(const RecordSet &saleIn, QString *errorText)
-{
-    try {
-        mdThis::RunPrintJob(QString(), [&] { printOutSaleJob(saleIn); });
-        return true;
-    } catch (...) {
-        if (errorText)
-            *errorText = mdThis::ErrorDescription(std::current_exception());
-        return false;
-    }
+    return runJob([&] { printOutSaleJob(saleIn); });
 }
 
 // ---- Opening ticket ----------------------------------------------------------
 
-bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText, QString *errorText)
+PrintResult PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText)
 {
-    const auto job = [&] {
+    return runJob([&] {
         RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
         Report &report = OpenDocument(QStringLiteral("DRStartExpense"), ReportData::fromCurrentRow(bill),
                                       VenueHeader::NameAddressPhone);
@@ -552,16 +523,7 @@ bool PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QStrin
         report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
         report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
         report.PrintReport(1);
-    };
-    if (!errorText)
-        return mdThis::RunPrintJobMessageBox(QString(), job);
-    try {
-        mdThis::RunPrintJob(QString(), job);
-        return true;
-    } catch (...) {
-        *errorText = mdThis::ErrorDescription(std::current_exception());
-        return false;
-    }
+    });
 }
 
 } // namespace mdThisPrint

@@ -19,18 +19,26 @@ class ReportData;
 // the start-up default printer as the default afterwards.
 namespace mdThisPrint {
 
+// How a print job ended, for the window that asked for it to show once it
+// may (a save shows it only after its transaction is over). No job here
+// shows a box itself.
+struct PrintResult
+{
+    QString error; // the error's description; empty when nothing failed
+    QStringList warnings; // kitchen stations that could not print, told before the error
+    bool failed() const { return !error.isEmpty(); }
+};
+
 // Job name of a consumption ticket: this prefix followed by the batch code.
 inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 
 // Prints the consumption ticket of a room-bill batch on the receipt printer
 // when `print`, then the batch's kitchen tickets when kitchen printing is on
-// (SetupValue().IsUseHC). An empty batch code does nothing at all. Errors are
-// reported here ("打印时发生错误！") after the printer is restored; kitchen
-// tickets not yet printed stay unprinted. With errorText given the error's
-// description is handed back there instead, for the caller to show, and no
-// box is shown; true when nothing failed.
-bool PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, QString *errorText = nullptr);
-// The context text of a failed consumption or kitchen ticket.
+// (SetupValue().IsUseHC). An empty batch code does nothing at all. An error
+// ends the job after the printer is restored; kitchen tickets not yet printed
+// stay unprinted.
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
+// The context text of a failed consumption or kitchen ticket's box.
 inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
 
 // Prints, for each station 1..5 in use that has lines in the batch, its
@@ -40,12 +48,10 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then
 // KitchenTicketError names the failed ones. Other errors (DbError) stop at
-// once. Every error reaches the caller after the printer is restored.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint);
-// The same for a caller inside a save: the warnings that would have shown a
-// box (a station without its printer, a bill gone) are handed back in
-// `warnings` instead, to be shown once the transaction is over.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList *warnings);
+// once. Every error reaches the caller after the printer is restored. What
+// the user should be told besides (a station without its printer, a bill
+// gone) is added to `warnings`, also when an error follows.
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
@@ -82,18 +88,14 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing);
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// ReportError when they cannot be read (the query's box shown).
+// ReportError when they cannot be read (after the query's own box).
 RecordSet DocumentLines(bool isOutsale, const QString &id);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
 // amounts stored at checkout, EndBillNum copies). `bill` is positioned on one
-// Expense row with all its columns. Errors are shown in a plain box and never
-// reach the caller. True when it printed.
-bool PrintExpense(const RecordSet &bill, bool isFinal);
-// The same without a box: a failure's text goes to errorText (for a save that
-// shows it only once its transaction is over).
-bool PrintExpense(const RecordSet &bill, bool isFinal, QString *errorText);
+// Expense row with all its columns. The window shows a failure in a plain box.
+PrintResult PrintExpense(const RecordSet &bill, bool isFinal);
 
 // The layout of a room bill: with or without the room charge, detailed or
 // concise (setting IndustryCategory not 0).
@@ -106,22 +108,15 @@ QString BillLayoutName(bool withRoomCharge, bool concise);
 QImage BillSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
-// OutSaleNum copies; each goods line shows the price it was sold at. Errors
-// are shown ("外卖结帐打印时出错！") and never reach the caller. True when it
-// printed.
-bool PrintOutSale(const RecordSet &sale);
-// The same without a box: a failure's description goes to errorText, for the
-// counter sale, which prints before its commit and speaks after it.
-bool PrintOutSale(const RecordSet &sale, QString *errorText);
+// OutSaleNum copies; each goods line shows the price it was sold at. The
+// window shows a failure under OutSaleErrorContext.
+PrintResult PrintOutSale(const RecordSet &sale);
 // The context of a failed receipt's error box.
 inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");
 
 // Prints the opening ticket of a new bill (`bill` positioned on the stored
 // Expense row) with the room code and the admission text as the opening
-// window shows them. Errors are shown in a plain box; true when it printed.
-// With errorText given the error's description is handed back there and no
-// box is shown (the opening prints inside its transaction).
-bool PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText,
-                   QString *errorText = nullptr);
+// window shows them. The window shows a failure in a plain box.
+PrintResult PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText);
 
 } // namespace mdThisPrint

@@ -1,36 +1,36 @@
 #include "AdminData.h"
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace AdminData {
 
 RecordSet operatorRow(const QString &operatorID)
 {
-    return GetRecordSet(QStringLiteral("select * from Operator where OperatorID=?"), Params{operatorID});
+    return Query(QStringLiteral("select * from Operator where OperatorID=?"), Params{operatorID});
 }
 
 RecordSet rightsCatalogue()
 {
-    return GetRecordSet(QStringLiteral("select * from SysPuissance order by orderby"));
+    return Query(QStringLiteral("select * from SysPuissance order by orderby"));
 }
 
 RecordSet operatorRights(const QString &operatorID)
 {
     // Only the rights the operator has rows for; a right added to the
     // catalogue later stays unlisted (and ungranted) until ticked elsewhere.
-    return GetRecordSet(QStringLiteral("select SysPuissance.*, Puissance.isHave from Puissance join SysPuissance on "
-                                       "SysPuissance.SysPuissanceID=Puissance.SysPuissanceID "
-                                       "where Puissance.OperatorID=? order by SysPuissance.orderby"),
-                        Params{operatorID});
+    return Query(QStringLiteral("select SysPuissance.*, Puissance.isHave from Puissance join SysPuissance on "
+                                "SysPuissance.SysPuissanceID=Puissance.SysPuissanceID "
+                                "where Puissance.OperatorID=? order by SysPuissance.orderby"),
+                 Params{operatorID});
 }
 
 bool loginNameTaken(const QString &loginName, const QString &exceptID)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
-                                                      "and OperatorID<>?"),
-                                       Params{loginName, exceptID.isNull() ? QStringLiteral("") : exceptID})
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
+                                                   "and OperatorID<>?"),
+                                    Params{loginName, exceptID.isNull() ? QStringLiteral("") : exceptID})
                .toInt()
         > 0;
 }
@@ -67,7 +67,7 @@ QString saveOperator(const QString &operatorID, const OperatorValues &v)
 QString operatorPassword(const QString &operatorID, bool *found)
 {
     RecordSet rs = operatorRow(operatorID);
-    *found = rs.isValid() && !rs.isEmpty();
+    *found = !rs.isEmpty();
     if (!*found)
         return QString();
     rs.moveFirst();
@@ -86,7 +86,7 @@ namespace AdminData {
 
 RecordSet logRows()
 {
-    return GetRecordSet(QStringLiteral("select * from s_log order by logDate desc"));
+    return Query(QStringLiteral("select * from s_log order by logDate desc"));
 }
 
 qint64 deleteAllLog()

@@ -7,7 +7,8 @@
 #include <QString>
 
 // Queries and writes of the operator editor and the password window. The
-// windows hold no SQL.
+// windows hold no SQL. Both raise DbError and show no box; a failed read
+// names its procedure, for the window to show (ErrorTrap::runRead).
 namespace AdminData {
 
 // ---- Operators ------------------------------------------------------------

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace EmployeeData {
 
@@ -32,12 +32,12 @@ QVariant textValue(const QString &text)
 
 RecordSet employeeRow(const QString &employeeID)
 {
-    return GetRecordSet(QStringLiteral("select * from Employee where EmployeeID=?"), Params{employeeID});
+    return Query(QStringLiteral("select * from Employee where EmployeeID=?"), Params{employeeID});
 }
 
 RecordSet employeeList()
 {
-    return GetRecordSet(QStringLiteral(
+    return Query(QStringLiteral(
         "select EmployeeID, Employeecode, EmployeeName, Sex, EmployeeBorn, IDCard, EmployeePhone, movephone, Fax, "
         "Postcode, email, EmployeeAddress, State, EmployeeDesc from Employee order by EmployeeName COLLATE PINYIN"));
 }
@@ -84,9 +84,9 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
 
 bool employeeInUse(const QString &employeeID)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
-                                                      "(exists (select 1 from Expense where employeeID=?))"),
-                                       Params{employeeID, employeeID})
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
+                                                   "(exists (select 1 from Expense where employeeID=?))"),
+                                    Params{employeeID, employeeID})
                .toInt()
         != 0;
 }

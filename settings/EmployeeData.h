@@ -7,7 +7,8 @@
 #include <QString>
 
 // Reads and writes of table Employee for the employee list and editor. The
-// windows hold no SQL.
+// windows hold no SQL. Both raise DbError and show no box; a failed read
+// names its procedure, for the window to show (ErrorTrap::runRead).
 namespace EmployeeData {
 
 // One employee's row, every column; empty when the key is unknown.

@@ -108,7 +108,8 @@ bool frmChangePw::CheckData()
         matches = MemberCards::CheckPassword(m_id, txtNowPw->text());
     } else {
         bool found = false;
-        const QString stored = AdminData::operatorPassword(m_id, &found);
+        QString stored;
+        ErrorTrap::runRead([&] { stored = AdminData::operatorPassword(m_id, &found); });
         if (!found)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
         matches = Password::Verify(txtNowPw->text(), stored);

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EmployeeData.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormParts.h"
 #include "PhotoFile.h"
@@ -171,8 +172,8 @@ void frmEmployee::InitEditor()
 
 bool frmEmployee::LoadData(const QString &key)
 {
-    RecordSet rs = EmployeeData::employeeRow(key);
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = EmployeeData::employeeRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
     txtEmployeeCode->setText(rs.text(QStringLiteral("Employeecode")));

@@ -82,9 +82,10 @@ void frmEmployeeList::ShowMe()
 
 void frmEmployeeList::LoadList()
 {
-    RecordSet rs = EmployeeData::employeeList();
+    RecordSet rs;
+    const bool read = ErrorTrap::runRead([&] { rs = EmployeeData::employeeList(); });
     lvwThis->clearItems();
-    if (rs.isValid())
+    if (read)
         fillList(lvwThis, rs, true);
     lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
@@ -113,7 +114,10 @@ void frmEmployeeList::DeleteEmployee()
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    switch (EmployeeData::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey()))) {
+    // A check that cannot be read shows its box; the list is read again.
+    EmployeeData::DeleteResult result = EmployeeData::DeleteResult::Gone;
+    ErrorTrap::runRead([&] { result = EmployeeData::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); });
+    switch (result) {
     case EmployeeData::DeleteResult::InUse:
         Dialogs::information(InUseText());
         return;

@@ -90,8 +90,8 @@ frmLog *frmLog::ShowMe(QWidget *parent)
 void frmLog::LoadList()
 {
     lvwThis->clearItems();
-    RecordSet rs = AdminData::logRows();
-    if (rs.isValid())
+    RecordSet rs;
+    if (ErrorTrap::runRead([&] { rs = AdminData::logRows(); }))
         fillList(lvwThis, rs, true);
 }
 

@@ -1,6 +1,7 @@
 #include "frmOperator.h"
 
 #include "AdminData.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListExport.h"
@@ -113,7 +114,8 @@ void frmOperator::InitEditor()
     m_passwordEdited = false;
     if (!isAdding())
         return;
-    RecordSet rs = AdminData::rightsCatalogue();
+    RecordSet rs;
+    ErrorTrap::runRead([&] { rs = AdminData::rightsCatalogue(); });
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
         lvwSysPuissance->addItem({rs.text(QStringLiteral("sysPuissanceName")), rs.text(QStringLiteral("Description"))},
                                  QStringLiteral("K") + rs.text(QStringLiteral("SysPuissanceID")));
@@ -128,8 +130,8 @@ void frmOperator::showPlaceholder()
 
 bool frmOperator::LoadData(const QString &key)
 {
-    RecordSet rs = AdminData::operatorRow(key);
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = AdminData::operatorRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
     txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
@@ -141,7 +143,8 @@ bool frmOperator::LoadData(const QString &key)
     txtCloseTimeSet->setText(QString::number(rs.number(QStringLiteral("Closetimeset"))));
     cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
 
-    RecordSet rights = AdminData::operatorRights(key);
+    RecordSet rights;
+    ErrorTrap::runRead([&] { rights = AdminData::operatorRights(key); });
     for (rights.moveFirst(); rights.isValid() && !rights.eof(); rights.moveNext()) {
         const int row = lvwSysPuissance->addItem(
             {rights.text(QStringLiteral("sysPuissanceName")), rights.text(QStringLiteral("Description"))},
@@ -191,7 +194,9 @@ bool frmOperator::CheckData()
             return false;
         }
     }
-    if (AdminData::loginNameTaken(txtLoginName->text(), key()))
+    bool taken = false;
+    ErrorTrap::runRead([&] { taken = AdminData::loginNameTaken(txtLoginName->text(), key()); });
+    if (taken)
         return failCheck(txtLoginName, QStringLiteral("登录名已被其他操作员使用，请重新输入！"));
     return true;
 }

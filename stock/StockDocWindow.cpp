@@ -128,7 +128,8 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
         return false;
     m_lookingUp = true;
     WareData::WareLookup w;
-    const bool found = WareData::FindWareByMnemonics(txtMnemonics->text(), &w);
+    bool found = false;
+    ErrorTrap::runRead([&] { found = WareData::FindWareByMnemonics(txtMnemonics->text(), &w); });
     if (!found) {
         m_wareID.clear();
         Dialogs::information(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"));

@@ -25,8 +25,8 @@ const QStringList &EditableColumns()
 
 bool ReadSupplier(const QString &id, QVariantMap *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Supplier WHERE SupplierID = ?"), {id});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("SELECT * FROM Supplier WHERE SupplierID = ?"), {id});
+    if (rs.isEmpty())
         return false;
     out->clear();
     for (const QString &c : EditableColumns())
@@ -58,15 +58,14 @@ qint64 UpdateSupplier(const QString &id, const QVariantMap &values)
 
 RecordSet SupplierList()
 {
-    return GetRecordSet(
-        QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName COLLATE PINYIN"));
+    return Query(QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName COLLATE PINYIN"));
 }
 
 bool SupplierInUse(const QString &id)
 {
-    return !GetFirstValue(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM WareIn WHERE SupplierID = ?) "
-                                         "OR EXISTS (SELECT 1 FROM WareInList WHERE SupplierID = ?)"),
-                          {id, id})
+    return !QueryValue(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM WareIn WHERE SupplierID = ?) "
+                                      "OR EXISTS (SELECT 1 FROM WareInList WHERE SupplierID = ?)"),
+                       {id, id})
                 .isEmpty();
 }
 

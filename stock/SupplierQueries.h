@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// Reads and writes of table Supplier. Writes raise DbError.
+// Reads and writes of table Supplier. Both raise DbError and show no box; a
+// failed read names its procedure, for the window to show
+// (ErrorTrap::runRead).
 namespace SupplierData {
 
 // The fourteen columns an editor shows, in the table's order after the key.
@@ -23,7 +25,7 @@ RecordSet SupplierList();
 // True when a stock-in document or line names the supplier.
 bool SupplierInUse(const QString &id);
 // Deletes the supplier unless a stock-in names it; false when it was kept
-// (in use or the statement failed).
+// (in use or the delete failed).
 bool DeleteSupplier(const QString &id);
 
 } // namespace SupplierData

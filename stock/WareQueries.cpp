@@ -19,8 +19,8 @@ const char *const StationColumns[5] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"
 
 bool ReadWareType(const QString &id, WareTypeRecord *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareType WHERE WareTypeID = ?"), {id});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("SELECT * FROM WareType WHERE WareTypeID = ?"), {id});
+    if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareTypeID"));
     out->name = rs.text(QStringLiteral("wareTypeName"));
@@ -58,13 +58,13 @@ qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations)
 
 RecordSet WareTypes()
 {
-    return GetRecordSet(QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType"));
+    return Query(QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType"));
 }
 
 bool ReadWare(const QString &id, WareRecord *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware WHERE WareID = ?"), {id});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware WHERE WareID = ?"), {id});
+    if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareID"));
     out->name = rs.text(QStringLiteral("WareName"));
@@ -108,17 +108,17 @@ qint64 UpdateWare(const WareRecord &w, bool keepCost)
 
 bool WareTypeExists(const QString &typeID)
 {
-    return !GetFirstValue(QStringLiteral("SELECT 1 FROM WareType WHERE WareTypeID = ?"), {typeID}).isEmpty();
+    return !QueryValue(QStringLiteral("SELECT 1 FROM WareType WHERE WareTypeID = ?"), {typeID}).isEmpty();
 }
 
 bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "
-                                               "WareType.wareTypeName FROM Ware LEFT JOIN WareType "
-                                               "ON Ware.WareTypeID = WareType.WareTypeID "
-                                               "WHERE Ware.Mnemonics = ? ORDER BY Ware.rowid"),
-                                {mnemonics});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "
+                                        "WareType.wareTypeName FROM Ware LEFT JOIN WareType "
+                                        "ON Ware.WareTypeID = WareType.WareTypeID "
+                                        "WHERE Ware.Mnemonics = ? ORDER BY Ware.rowid"),
+                         {mnemonics});
+    if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareID"));
     out->name = rs.text(QStringLiteral("WareName"));
@@ -155,8 +155,8 @@ void InsertImportedWare(const ImportRow &r)
 
 bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareLevel WHERE WareLevelID = ?"), {typeID});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = Query(QStringLiteral("SELECT * FROM WareLevel WHERE WareLevelID = ?"), {typeID});
+    if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareLevelID"));
     out->name = rs.text(QStringLiteral("WareLevelName"));

@@ -9,8 +9,9 @@
 #include <array>
 
 // Reads and writes of the goods catalogue: goods types, goods items and the
-// hour-slot discount plans. Writes raise DbError; reads answer an empty
-// result (after the query box) when the statement fails.
+// hour-slot discount plans. Writes and reads raise DbError and show no box;
+// a failed read names its procedure, for the window to show
+// (ErrorTrap::runRead).
 namespace WareData {
 
 struct WareTypeRecord
@@ -23,7 +24,7 @@ struct WareTypeRecord
     std::array<bool, 5> stations{};
 };
 
-// False when no type has that key (or the read failed).
+// False when no type has that key.
 bool ReadWareType(const QString &id, WareTypeRecord *out);
 void InsertWareType(const WareTypeRecord &type);
 // Rows changed (0: the type is gone). With keepStations the stored station
@@ -72,6 +73,8 @@ struct ImportRow
 };
 // Appends the goods row; raises DbError for a row without a key or with a
 // key that exists (both numbered ImportRefusedNumber) and for a failed write.
+// A failed look-up of the key still shows its box here, then raises as a
+// refused row.
 constexpr int ImportRefusedNumber = 5;
 void InsertImportedWare(const ImportRow &row);
 

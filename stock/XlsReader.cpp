@@ -60,21 +60,22 @@ QString NotWorkbookText()
     return QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。");
 }
 
-bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, QString *error)
+XlsError::XlsError(const QString &description, bool notWorkbook)
+    : std::runtime_error(description.toStdString()), m_description(description), m_notWorkbook(notWorkbook)
+{}
+
+XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
 {
-    *out = XlsSheet();
+    XlsSheet sheet;
+    XlsSheet *out = &sheet;
     // The reader's own descriptor on the database file would drop its locks.
-    if (ZRmdDbAccess::IsDatabaseFile(path)) {
-        *error = QStringLiteral("不能打开正在使用的数据库文件");
-        return false;
-    }
+    if (ZRmdDbAccess::IsDatabaseFile(path))
+        throw XlsError(QStringLiteral("不能打开正在使用的数据库文件"));
     Handle x;
     const QByteArray file = QFile::encodeName(path);
     int rc = freexl_open(file.constData(), &x.h);
-    if (rc != FREEXL_OK) {
-        *error = NotWorkbookText();
-        return false;
-    }
+    if (rc != FREEXL_OK)
+        throw XlsError(NotWorkbookText(), true);
     unsigned sheets = 0;
     freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets);
     int found = -1;
@@ -84,19 +85,15 @@ bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, 
             && QString::fromUtf8(name).compare(sheetName, Qt::CaseInsensitive) == 0)
             found = int(i);
     }
-    if (found < 0) {
-        *error = QStringLiteral("找不到工作表“%1”").arg(sheetName);
-        return false;
-    }
+    if (found < 0)
+        throw XlsError(QStringLiteral("找不到工作表“%1”").arg(sheetName));
     unsigned rows = 0;
     unsigned short cols = 0;
     if (freexl_select_active_worksheet(x.h, static_cast<unsigned short>(found)) != FREEXL_OK
-        || freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK) {
-        *error = QStringLiteral("不能读取工作表“%1”").arg(sheetName);
-        return false;
-    }
+        || freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
+        throw XlsError(QStringLiteral("不能读取工作表“%1”").arg(sheetName));
     if (rows == 0)
-        return true;
+        return sheet;
     for (unsigned short c = 0; c < cols; ++c) {
         const QVariant v = cellValue(x.h, 0, c);
         out->headings << (v.typeId() == QMetaType::Double ? numberText(v.toDouble()) : v.toString());
@@ -138,5 +135,5 @@ bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, 
         }
         out->rows << texts;
     }
-    return true;
+    return sheet;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <stdexcept>
 
 // One sheet of an .xls workbook read with FreeXL: the first row holds the
 // headings, every further row is data. Each column is numeric when all its
@@ -17,8 +18,21 @@ struct XlsSheet
     QVector<bool> numeric; // per column
 };
 
-// False, with the reason in error, when the file does not open as a
-// workbook (error is then NotWorkbookText()) or has no sheet of that name
-// (compared without case).
+// Why a sheet could not be read: the file is no workbook (description
+// NotWorkbookText(), a wrong file chosen rather than a fault), the sheet is
+// missing or unreadable, or the file is the live database.
+class XlsError : public std::runtime_error
+{
+public:
+    XlsError(const QString &description, bool notWorkbook = false);
+    QString description() const { return m_description; }
+    bool notWorkbook() const { return m_notWorkbook; }
+
+private:
+    QString m_description;
+    bool m_notWorkbook;
+};
+
 QString NotWorkbookText();
-bool ReadXlsSheet(const QString &path, const QString &sheetName, XlsSheet *out, QString *error);
+// The sheet of that name (compared without case); raises XlsError.
+XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName);

@@ -143,17 +143,19 @@ bool frmDataImport::ShowData()
     cmdDo->setEnabled(false);
     XlsSheet sheet;
     QString error;
-    bool ok = ReadXlsSheet(path, txtSheetName->text(), &sheet, &error);
-    if (ok && sheet.headings.size() < Headings().size()) {
-        ok = false;
-        error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(Headings().size());
+    try {
+        sheet = ReadXlsSheet(path, txtSheetName->text());
+        if (sheet.headings.size() < Headings().size())
+            error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(Headings().size());
+    } catch (const XlsError &e) {
+        if (e.notWorkbook()) {
+            // A wrong file chosen, not a fault: said plainly.
+            Dialogs::warning(e.description());
+            return false;
+        }
+        error = e.description();
     }
-    if (!ok && error == NotWorkbookText()) {
-        // A wrong file chosen, not a fault: said plainly.
-        Dialogs::warning(error);
-        return false;
-    }
-    if (!ok) {
+    if (!error.isEmpty()) {
         Dialogs::warning(
             QStringLiteral(
                 "显示数据过程中出错！\n错误信息： %1 (%2) in procedure cmdShowData_Click of Form frmDataImport")

@@ -1,6 +1,7 @@
 #include "frmSupplier.h"
 
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "FormParts.h"
 #include "SupplierQueries.h"
 
@@ -88,7 +89,8 @@ void frmSupplier::InitEditor()
 bool frmSupplier::LoadData(const QString &key)
 {
     QVariantMap values;
-    if (!SupplierData::ReadSupplier(key, &values))
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = SupplierData::ReadSupplier(key, &values); }) || !found)
         return false;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());

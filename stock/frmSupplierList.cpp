@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
@@ -119,9 +120,10 @@ QString frmSupplierList::SelectSupplier()
 
 void frmSupplierList::LoadList()
 {
-    RecordSet rs = SupplierData::SupplierList();
+    RecordSet rs;
+    const bool read = ErrorTrap::runRead([&] { rs = SupplierData::SupplierList(); });
     lvwThis->clearItems();
-    if (rs.isValid())
+    if (read)
         fillList(lvwThis, rs, true);
     lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
@@ -152,7 +154,11 @@ void frmSupplierList::DeleteSupplier()
         return;
     if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
         return;
-    if (SupplierData::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())))
+    bool deleted = false;
+    if (!ErrorTrap::runRead(
+            [&] { deleted = SupplierData::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); }))
+        return;
+    if (deleted)
         LoadList();
     else
         Dialogs::information(InUseText());

@@ -1,6 +1,7 @@
 #include "frmWare.h"
 
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -120,7 +121,8 @@ bool frmWare::eventFilter(QObject *watched, QEvent *event)
 void frmWare::InitEditor()
 {
     imgcmbWareType->clear();
-    RecordSet types = WareData::WareTypes();
+    RecordSet types;
+    ErrorTrap::runRead([&] { types = WareData::WareTypes(); });
     for (types.moveFirst(); !types.eof(); types.moveNext())
         imgcmbWareType->addItem(types.text(QStringLiteral("wareTypeName")),
                                 itemKey(types.text(QStringLiteral("WareTypeID"))));
@@ -156,7 +158,8 @@ void frmWare::ClearData(bool all)
 bool frmWare::LoadData(const QString &key)
 {
     WareData::WareRecord w;
-    if (!WareData::ReadWare(key, &w))
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = WareData::ReadWare(key, &w); }) || !found)
         return false;
     txtWareName->setText(w.name);
     txtMnemonics->setText(w.mnemonics);

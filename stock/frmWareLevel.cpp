@@ -151,7 +151,9 @@ void frmWareLevel::InitEditor()
 bool frmWareLevel::LoadData(const QString &key)
 {
     WareData::WareLevelRecord l;
-    if (!WareData::ReadWareLevel(key, &l))
+    bool found = false;
+    ErrorTrap::runRead([&] { found = WareData::ReadWareLevel(key, &l); });
+    if (!found)
         return true; // no plan yet: a new one
     for (int k = 1; k < 4; ++k)
         cmbEnd[k]->clear();

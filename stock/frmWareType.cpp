@@ -98,7 +98,8 @@ void frmWareType::InitEditor()
 bool frmWareType::LoadData(const QString &key)
 {
     WareData::WareTypeRecord t;
-    if (!WareData::ReadWareType(key, &t))
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = WareData::ReadWareType(key, &t); }) || !found)
         return false;
     txtWareTypeID->setText(t.id);
     txtWareTypeName->setText(t.name);

@@ -116,7 +116,8 @@ QString frmWarehouseNum::QuantityCell(qint64 whole)
 void frmWarehouseNum::LoadWareTypes()
 {
     lvwWareType->clearItems();
-    RecordSet rs = WareData::WareTypes();
+    RecordSet rs;
+    ErrorTrap::runRead([&] { rs = WareData::WareTypes(); });
     lvwWareType->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwWareType->addItem(rs.text(QStringLiteral("wareTypeName")),

@@ -50,9 +50,10 @@ void fixture()
 
 Money roomCharge(const QString &bill)
 {
-    Money goods, charge;
+    Money goods;
+    std::optional<Money> charge;
     fExpense().GetByIDCurrency(bill, Now0, goods, charge);
-    return charge;
+    return charge.value();
 }
 
 } // namespace
@@ -203,9 +204,10 @@ private slots:
                    "('P2', '低消', 1, 0, 24, 60, 400)");
         ExecuteSQL("update Expense set PayLevelID = 'P2', IsUseMinMoney = 1 where ExpenseID = 'E2'");
         const auto owed = [](const QString &bill) {
-            Money goods, charge;
+            Money goods;
+            std::optional<Money> charge;
             fExpense().GetByIDCurrency(bill, Now0, goods, charge);
-            return QStringList{goods.toString(2), charge.toString(2)};
+            return QStringList{goods.toString(2), charge ? charge->toString(2) : QStringLiteral("none")};
         };
         QCOMPARE(owed("E1"), (QStringList{"24.00", "125.00"}));
         QCOMPARE(owed("E2"), (QStringList{"12.00", "388.00"}));

@@ -82,10 +82,11 @@ void BenchBilling::cleanupTestCase()
 void BenchBilling::getByIDCurrency500Lines()
 {
     const QDateTime end(QDate(2024, 5, 2), QTime(1, 35));
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     fExpense().GetByIDCurrency("E1", end, ware, charge); // warm the cache
     QVERIFY(ware > Money());
-    QVERIFY(charge > Money());
+    QVERIFY(charge && *charge > Money());
 
     const int runs = 200;
     QElapsedTimer timer;
@@ -99,7 +100,8 @@ void BenchBilling::getByIDCurrency500Lines()
 void BenchBilling::getByIDCurrency500LinesQBenchmark()
 {
     const QDateTime end(QDate(2024, 5, 2), QTime(1, 35));
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     QBENCHMARK
     {
         fExpense().GetByIDCurrency("E1", end, ware, charge);

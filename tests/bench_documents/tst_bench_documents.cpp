@@ -63,12 +63,12 @@ void tst_BenchDocuments::finalBill200Lines()
     Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
     QElapsedTimer cold;
     cold.start();
-    QVERIFY(mdThisPrint::PrintExpense(b, true));
+    QVERIFY(!mdThisPrint::PrintExpense(b, true).failed());
     qInfo("first room bill of the run (layout read, fonts loaded): %.1f ms", cold.nsecsElapsed() / 1e6);
 
     bool printed = true;
     const TestSupport::Timings times = TestSupport::timeRuns(
-        15, [&] { printed = mdThisPrint::PrintExpense(b, true) && printed; });
+        15, [&] { printed = !mdThisPrint::PrintExpense(b, true).failed() && printed; });
     QVERIFY(printed);
     qInfo("200-line room bill to PDF (query, labels, render): median %.1f ms, fastest %.1f ms, slowest %.1f ms "
           "(aim: under 100 ms)",

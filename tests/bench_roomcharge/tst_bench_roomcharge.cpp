@@ -32,12 +32,12 @@ void tst_BenchRoomCharge::dayByTheMinute()
     plan.slot[2] = {0, 8, 40, 0, 0, 0};
     const QDateTime start(QDate(2024, 3, 1), QTime(17, 10, 20), Qt::UTC);
     const QDateTime end = start.addDays(days);
-    Money charge;
+    std::optional<Money> charge;
     QBENCHMARK
     {
         charge = GetHouseMoney(start, end, 1, 2, 10, 5, Money(), Money(), plan, true, qint16(mode));
     }
-    QVERIFY(charge > Money());
+    QVERIFY(charge && *charge > Money());
 }
 
 QTEST_APPLESS_MAIN(tst_BenchRoomCharge)

@@ -206,7 +206,8 @@ void TestBilling::goodsSumsSkipDeletedLines()
 
 void TestBilling::goodsMoneyAndCost()
 {
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     TestSupport::MessageRecorder rec;
     RecordSet bill = fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
@@ -268,19 +269,21 @@ void TestBilling::roomCharge()
     QFETCH(double, expected);
     ExecuteSQL("UPDATE Expense SET payLevelType = ?, IsUseMinMoney = ?, oldMoney = ? WHERE ExpenseID = 'E1'",
                {payLevelType, useMin, oldMoney});
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     fExpense().GetByIDCurrency("E1", at("2024-05-01 " + end), ware, charge);
-    QCOMPARE(charge, yuan(expected));
+    QCOMPARE(charge, std::optional<Money>(yuan(expected)));
 }
 
 void TestBilling::missingPlanWarnsEachTimeForAPerson()
 {
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 12.5 WHERE ExpenseID = 'E1'");
     TestSupport::MessageRecorder rec;
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     for (int i = 0; i < 2; ++i) {
         fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
-        QCOMPARE(charge, yuan(12.5));
+        QCOMPARE(charge, std::optional<Money>(yuan(12.5)));
         QCOMPARE(ware, yuan(10));
     }
     QCOMPARE(rec.texts(), QStringList(2, MissingPlanWarning));
@@ -294,10 +297,11 @@ void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 3, IsUseMinMoney = 1 WHERE ExpenseID = 'E1'");
     addLine("D5", "W2", -2, 30, -60, -36, 0, 0, "18:00");
     TestSupport::MessageRecorder rec;
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(ware, yuan(-50));
-    QCOMPARE(charge, yuan(3));
+    QCOMPARE(charge, std::optional<Money>(yuan(3)));
     QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
 }
 
@@ -312,14 +316,15 @@ void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
                {"PayLevelID", ""},
                {"payLevelType", 1}});
     TestSupport::MessageRecorder rec;
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
     for (int i = 0; i < 3; ++i) {
         fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge, autoRefresh);
         fExpense().GetByIDCurrency("E2", at("2024-05-01 19:05"), ware, charge, autoRefresh);
     }
     QCOMPARE(rec.shown.size(), 2); // once for each bill
-    QCOMPARE(charge, Money());
+    QCOMPARE(charge, std::optional<Money>(Money()));
     // A person opening the bill is still told.
     fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(rec.shown.size(), 3);
@@ -328,29 +333,31 @@ void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
 void TestBilling::unknownBillIsChargedNothing()
 {
     TestSupport::MessageRecorder rec;
-    Money ware = yuan(99), charge = yuan(99);
+    Money ware = yuan(99);
+    std::optional<Money> charge = yuan(99);
     RecordSet bill = fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(bill.isValid());
     QCOMPARE(bill.recordCount(), 0);
     QCOMPARE(ware, Money());
-    QCOMPARE(charge, Money());
+    QCOMPARE(charge, std::optional<Money>(Money()));
     QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
 }
 
 void TestBilling::planValueOutOfRangeFailsTheCharge()
 {
     ExecuteSQL("UPDATE PayLevel SET Price2 = 40000 WHERE PayLevelID = 'P1'");
-    Money ware, charge;
+    Money ware;
+    std::optional<Money> charge;
     fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(ware, yuan(10));
-    QCOMPARE(charge, yuan(-1));
+    QVERIFY(!charge.has_value());
     // Halves go to even: 60.5 charges 60 an hour, 61.5 charges 62.
     ExecuteSQL("UPDATE PayLevel SET Price2 = 90, Price1 = 60.5 WHERE PayLevelID = 'P1'");
     fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
-    QCOMPARE(charge, yuan(30));
+    QCOMPARE(charge, std::optional<Money>(yuan(30)));
     ExecuteSQL("UPDATE PayLevel SET Price1 = 61.5 WHERE PayLevelID = 'P1'");
     fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
-    QCOMPARE(charge, yuan(31));
+    QCOMPARE(charge, std::optional<Money>(yuan(31)));
 }
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()

@@ -134,10 +134,10 @@ private slots:
         const QSet<QString> before = pdfsIn(dirs);
         QList<ReportJob> jobs;
         Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
-        const bool printed = mdThisPrint::PrintExpense(
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(
             ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {billID}), true);
         Report::SetJobObserver({});
-        QVERIFY2(printed, qPrintable(boxes.texts().join('|')));
+        QVERIFY2(!printed.failed(), qPrintable(printed.error));
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs[0].printer, m_queue);
         QVERIFY(jobs[0].pdfFile.isEmpty());

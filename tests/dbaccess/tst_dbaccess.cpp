@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
+#include "ErrorTrap.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -593,24 +594,40 @@ void TestDbAccess::blobToAndFromFile()
         f.write("old content that is longer than nothing");
     }
     MessageRecorder rec;
-    QVERIFY(WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"),
-                          in));
-    QVERIFY(
-        ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), out));
+    WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), in);
+    ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"), out);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), photo);
-    QVERIFY(rec.shown.isEmpty());
 
-    QVERIFY(!WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("p"),
-                           m_dir->file(QStringLiteral("missing.jpg"))));
-    QCOMPARE(rec.shown.size(), 1);
-    QVERIFY(rec.shown.at(0).text.startsWith(QStringLiteral("Error ")));
-    QVERIFY(rec.shown.at(0).text.endsWith(QStringLiteral(") in procedure WriteDataToDB of Module ZRmdDbAccess")));
-    QVERIFY(!ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"),
-                        out));
-    QCOMPARE(rec.shown.size(), 2);
-    QVERIFY(rec.shown.at(1).text.endsWith(QStringLiteral(") in procedure ReadDataDB of Module ZRmdDbAccess")));
+    // A failure raises under its procedure and shows nothing; the window's
+    // box names the procedure as the database module does.
+    const auto failure = [](const std::function<void()> &body) {
+        try {
+            body();
+        } catch (const DbError &e) {
+            return e.procedure();
+        }
+        return QStringLiteral("no error");
+    };
+    QCOMPARE(failure([&] {
+                 WriteDataToDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"),
+                               QStringLiteral("p"), m_dir->file(QStringLiteral("missing.jpg")));
+             }),
+             QStringLiteral("WriteDataToDB"));
+    QCOMPARE(failure([&] {
+                 ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"),
+                            QStringLiteral("none"), out);
+             }),
+             QStringLiteral("ReadDataDB"));
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(!ErrorTrap::runRead([&] {
+        ReadDataDB(QStringLiteral("TstKinds"), QStringLiteral("pic"), QStringLiteral("ID"), QStringLiteral("none"),
+                   out);
+    }));
+    QCOMPARE(
+        rec.texts(),
+        QStringList{QStringLiteral("Error -1 (没有找到记录 none) in procedure ReadDataDB of Module ZRmdDbAccess")});
 }
 
 void TestDbAccess::failWriteAtCountsOnlyWrites_data()

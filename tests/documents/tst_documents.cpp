@@ -35,6 +35,14 @@ QDateTime At()
     return QDateTime(Day1(), QTime(20, 15));
 }
 
+// The kitchen tickets of a batch; answers what the user is to be told.
+QStringList printHC(bool isOutsale, const QString &code, bool reprint)
+{
+    QStringList warnings;
+    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings);
+    return warnings;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -198,18 +206,10 @@ private slots:
     {
         kitchenBatch();
         breakOutput();
-        mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
-        QCOMPARE(m_session->boxes.shown.size(), 1);
-        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
-        QVERIFY(m_session->boxes.shown[0].text.startsWith(QStringLiteral("错误信息: ")));
-        QVERIFY(m_session->boxes.shown[0].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
-
-        // Asked to, it hands the error back and shows nothing.
-        m_session->boxes.clear();
-        QString error;
-        QVERIFY(!mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString(), &error));
-        QVERIFY(!error.isEmpty());
+        // The error comes back for the window to show; the job shows nothing.
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
+        QVERIFY(result.failed());
+        QVERIFY(result.warnings.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
@@ -224,10 +224,10 @@ private slots:
             m_session->jobs.append(job);
             breakOutput();
         });
-        mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
-        QCOMPARE(m_session->boxes.shown.size(), 1);
-        QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
+        QVERIFY2(result.error.contains(QStringLiteral("后厨打印机1")), qPrintable(result.error));
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -240,7 +240,7 @@ private slots:
         station(2, true, QStringLiteral("Bar")); // in use, no lines: nothing
         station(3, true, QStringLiteral("Kitchen3"));
 
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        printHC(false, QStringLiteral("K1"), false);
 
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
@@ -271,12 +271,12 @@ private slots:
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        printHC(false, QStringLiteral("K1"), false);
         station(3, false, QStringLiteral("Kitchen3"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false); // station 1 only
+        printHC(false, QStringLiteral("K1"), false); // station 1 only
         m_today = Day1().addDays(1);
         station(3, true, QStringLiteral("Kitchen3"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        printHC(false, QStringLiteral("K1"), false);
         QCOMPARE(captions(),
                  (QStringList{"H1_20240301-00001", "H3_20240301-00001", "H1_20240301-00002", "H1_20240302-00001",
                               "H3_20240302-00001"}));
@@ -297,7 +297,7 @@ private slots:
         QFETCH(int, printed);
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"), copies);
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        printHC(false, QStringLiteral("K1"), false);
         QCOMPARE(m_session->jobs.size(), printed);
         for (const auto &j : m_session->jobs)
             QCOMPARE(j.caption, QStringLiteral("H1_20240301-00001"));
@@ -309,10 +309,9 @@ private slots:
         kitchenBatch();
         station(1, true, QStringLiteral("  "));
         station(3, true, QStringLiteral("Kitchen3"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(m_session->boxes.texts(),
+        QCOMPARE(printHC(false, QStringLiteral("K1"), false),
                  QStringList{QStringLiteral("未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！")});
-        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Warning);
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(captions(), QStringList{QStringLiteral("H3_20240301-00001")});
     }
 
@@ -322,8 +321,9 @@ private slots:
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
         const int before = ZRmdSelectPrinter::SelectCount();
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
-        QCOMPARE(m_session->boxes.texts(), QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
+        QCOMPARE(printHC(false, QStringLiteral("K1"), false),
+                 QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QVERIFY(m_session->jobs.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
     }
@@ -344,11 +344,11 @@ private slots:
         line(true, "20240301-00007", "20240301-00007", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
         const QString code = isOutsale ? QStringLiteral("20240301-00007") : QStringLiteral("K1");
         station(1, true, QStringLiteral("Kitchen1"));
-        mdThisPrint::PrintHC(isOutsale, code, false);
+        printHC(isOutsale, code, false);
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
         m_session->jobs.clear();
 
-        mdThisPrint::PrintHC(isOutsale, code, true);
+        printHC(isOutsale, code, true);
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
         const QString text = textOf(0);
         QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
@@ -361,7 +361,7 @@ private slots:
     {
         kitchenBatch();
         station(1, true, QStringLiteral("Kitchen1"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), true);
+        printHC(false, QStringLiteral("K1"), true);
         QCOMPARE(m_session->jobs.size(), 1);
         // No number: the job goes by the layout's own name.
         QCOMPARE(m_session->jobs[0].caption, QStringLiteral("后厨单"));
@@ -376,7 +376,7 @@ private slots:
         breakOutput();
         bool raised = false;
         try {
-            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+            printHC(false, QStringLiteral("K1"), false);
         } catch (const ReportError &) {
             raised = true;
         }
@@ -395,7 +395,7 @@ private slots:
         breakOutput();
         QString failure;
         try {
-            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+            printHC(false, QStringLiteral("K1"), false);
         } catch (const mdThisPrint::KitchenTicketError &e) {
             failure = e.description();
         }
@@ -426,7 +426,7 @@ private slots:
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
-        mdThisPrint::PrintHC(false, QStringLiteral("K1"), false);
+        printHC(false, QStringLiteral("K1"), false);
         ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
@@ -445,7 +445,7 @@ private slots:
         station(3, true, QStringLiteral("Kitchen3"));
         {
             ZRmdDbAccess::Transaction tx;
-            mdThisPrint::PrintHC(true, QStringLiteral("20240301-00008"), false);
+            printHC(true, QStringLiteral("20240301-00008"), false);
             QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
         } // rolled back
@@ -459,7 +459,7 @@ private slots:
         {
             ZRmdDbAccess::Transaction tx;
             try {
-                mdThisPrint::PrintHC(true, QStringLiteral("20240301-00008"), false);
+                printHC(true, QStringLiteral("20240301-00008"), false);
                 tx.commit();
             } catch (const ReportError &) {
                 raised = true;
@@ -616,7 +616,7 @@ private slots:
         mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B7'"));
-        QVERIFY(mdThisPrint::PrintExpense(b, isFinal));
+        QVERIFY(!mdThisPrint::PrintExpense(b, isFinal).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), copies);
@@ -643,8 +643,10 @@ private slots:
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
         line(false, "FIRST", "X1", "A01", open, {"D1", "W1", 1, 12});
         auto print = [](const QString &id) {
-            return mdThisPrint::PrintExpense(
-                ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {id}), true);
+            return !mdThisPrint::PrintExpense(
+                        ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {id}),
+                        true)
+                        .failed();
         };
         QVERIFY(print(QStringLiteral("FIRST")));
         QVERIFY(print(QStringLiteral("EMPTY")));
@@ -662,11 +664,10 @@ private slots:
              {{"theMoney", 0}, {"State", 0}});
         breakOutput();
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
-        QVERIFY(!mdThisPrint::PrintExpense(b, true));
-        QCOMPARE(m_session->boxes.shown.size(), 1);
-        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::NoIcon);
-        QVERIFY(!m_session->boxes.shown[0].text.contains(QStringLiteral("错误信息")));
-        QVERIFY(!m_session->boxes.shown[0].text.isEmpty());
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(b, true);
+        QVERIFY(result.failed());
+        QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -697,8 +698,9 @@ private slots:
               {"NoMoney", 0},
               {"factpay", theMoney + 10}});
         mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
-        QVERIFY(mdThisPrint::PrintExpense(
-            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B8'")), true));
+        QVERIFY(!mdThisPrint::PrintExpense(
+                     ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B8'")), true)
+                     .failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
@@ -772,12 +774,14 @@ private slots:
             TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = false; });
             mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("欧阳小明"));
         } else if (document == QLatin1String("kitchen")) {
-            mdThisPrint::PrintHC(false, id, false);
+            printHC(false, id, false);
         } else if (isOutsale) {
-            QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
+            QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale")))
+                         .failed());
         } else {
             QVERIFY(
-                mdThisPrint::PrintExpense(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true));
+                !mdThisPrint::PrintExpense(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true)
+                     .failed());
         }
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), 1);
@@ -836,7 +840,7 @@ private slots:
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
         bill(QStringLiteral("B1"), QStringLiteral("R1"), At(), QStringLiteral("小王"));
         line(false, "B1", "K9", "A01", At(), {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
-        mdThisPrint::PrintHC(false, QStringLiteral("K9"), false);
+        printHC(false, QStringLiteral("K9"), false);
         QCOMPARE(m_session->jobs.size(), 1);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
         QString all;
@@ -892,7 +896,7 @@ private slots:
         mdZRDll::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
 
         const RecordSet sale = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"));
-        QVERIFY(mdThisPrint::PrintOutSale(sale));
+        QVERIFY(!mdThisPrint::PrintOutSale(sale).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), copies);
@@ -911,10 +915,9 @@ private slots:
     {
         ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
-        QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))));
-        QCOMPARE(m_session->boxes.shown.size(), 1);
-        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
-        QVERIFY(m_session->boxes.shown[0].text.endsWith(QStringLiteral("错误描述: 外卖结帐打印时出错！")));
+        QVERIFY(
+            mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -925,7 +928,7 @@ private slots:
         bill(QStringLiteral("20240301-140500-01"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(14, 5)),
              QString());
         const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
-        QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
+        QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
@@ -941,17 +944,8 @@ private slots:
 
         m_session->jobs.clear();
         breakOutput();
-        QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")));
-        QCOMPARE(m_session->boxes.shown.size(), 1);
-        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
-
-        // Inside the opening's transaction no box may show: the text comes back.
-        const QString shownText = m_session->boxes.shown[0].text;
-        m_session->boxes.clear();
-        QString error;
-        QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30"), &error));
-        QCOMPARE(error, shownText);
+        // The opening prints inside its transaction: the text comes back, no box.
+        QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }

@@ -1,6 +1,7 @@
 // The employee editor and the staff list driven through their windows.
 #include "Controls.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "PhotoFile.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -436,6 +438,50 @@ private slots:
         QCOMPARE(names, (QStringList{"赵/M3", "张三/M1", "李四/M2"}));
         QVERIFY2(headers.contains("员工编号") && headers.contains("姓名") && !headers.contains("员工编码"),
                  qPrintable(headers.join('|')));
+    }
+
+    // Whichever read of the list or the editor fails, the window shows that
+    // read's box first, as the database module words it, handles it itself
+    // (nothing reaches the application's guard) and the program goes on.
+    void everyReadOfListAndEditorFails_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("list") << false;
+        QTest::newRow("editor") << true;
+    }
+    void everyReadOfListAndEditorFails()
+    {
+        QFETCH(bool, editor);
+        const auto open = [editor] {
+            ModalDriver driver;
+            driver.on("frmEmployeeList", [](QDialog *) {});
+            driver.on("frmEmployee", [](QDialog *) {});
+            if (editor)
+                frmEmployee::Edit("M1", nullptr);
+            else
+                frmEmployeeList().ShowMe();
+        };
+        int n = 1;
+        for (;; ++n) {
+            MessageRecorder rec;
+            const int escaped = ErrorTrap::escapedCount();
+            ZRmdDbAccess::FailReadAt(n);
+            open();
+            const bool reached = ZRmdDbAccess::ReadCount() >= n;
+            ZRmdDbAccess::FailReadAt(0);
+            const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
+            QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
+            if (!reached)
+                break;
+            QVERIFY2(!rec.shown.isEmpty(), qPrintable(at));
+            QVERIFY2(QRegularExpression(QStringLiteral("^Error 9999 \\(injected fault at read %1\\) in procedure "
+                                                       "Get(RecordSet|FirstValue) of Module ZRmdDbAccess$")
+                                            .arg(n))
+                         .match(rec.texts().first())
+                         .hasMatch(),
+                     qPrintable(at));
+        }
+        QVERIFY2(n > 1, "no read was made");
     }
 
     // Every change asks for C012 first, even with nothing selected; export needs none.

@@ -57,6 +57,30 @@ private slots:
         QCOMPARE(boxes.shown[0].icon, QMessageBox::NoIcon);
     }
 
+    // A read that raised has shown nothing: at a window's own read it shows
+    // the read's box alone and the window goes on; reaching a procedure's
+    // trap, the read's box comes first, then the procedure's.
+    void failedReadShowsItsOwnBoxFirst()
+    {
+        MessageRecorder boxes;
+        const DbError read(9999, QStringLiteral("injected fault at read 1"), QStringLiteral("GetRecordSet"));
+        const QString readBox = QStringLiteral(
+            "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
+        QVERIFY(!ErrorTrap::runRead([&] { throw read; }));
+        QCOMPARE(boxes.texts(), QStringList{readBox});
+        boxes.clear();
+        QVERIFY(!ErrorTrap::run(QStringLiteral("Init"), QStringLiteral("frmHouse"), [&] { throw read; }));
+        QCOMPARE(
+            boxes.texts(),
+            (QStringList{readBox,
+                         QStringLiteral("Error 9999 (injected fault at read 1) in procedure Init of Form frmHouse")}));
+        // A failed statement is no read: it passes through the read's trap.
+        boxes.clear();
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, ErrorTrap::runRead([] { throw DbError(19, QStringLiteral("UNIQUE constraint failed")); }));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
     void moduleHoldersAreNamedAsModules()
     {
         MessageRecorder boxes;

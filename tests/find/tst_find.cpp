@@ -8,6 +8,7 @@
 #include "PrintCapture.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "ReportQueries.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -353,6 +354,53 @@ private slots:
         w->cmdPrint->click();
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY(m_boxes->texts().at(0).contains(QStringLiteral("cmdPrint_Click of Form frmFind")));
+    }
+
+    // The statement itself shows nothing: it raises under the procedure the
+    // box names. The window shows that box, then its own, and goes on with
+    // the other list, whichever of its reads fails.
+    void failedReadIsShownByTheWindowOnly()
+    {
+        ZRmdDbAccess::FailReadAt(1);
+        QString procedure;
+        try {
+            ReportQueries::FindSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
+        } catch (const DbError &e) {
+            procedure = e.procedure();
+        }
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+
+        struct Case
+        {
+            int read;
+            QString procedure;
+            QStringList bills, sales;
+        };
+        const QList<Case> cases{
+            {1, QStringLiteral("LoadExpense"), {}, {"KS1", "KS2"}},
+            {2, QStringLiteral("LoadOutsale"), TestSupport::listKeySet(open(0)->lvwExpense), {}},
+        };
+        QVERIFY(!cases[1].bills.isEmpty());
+        TestSupport::closeInstance<frmFind>();
+        m_boxes->clear();
+        for (const Case &c : cases) {
+            ZRmdDbAccess::FailReadAt(c.read);
+            frmFind *w = open(0);
+            ZRmdDbAccess::FailReadAt(0);
+            QCOMPARE(m_boxes->texts(),
+                     (QStringList{
+                         QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of "
+                                        "Module ZRmdDbAccess")
+                             .arg(c.read),
+                         QStringLiteral("Error 5 (查询没有结果) in procedure %1 of Form frmFind").arg(c.procedure)}));
+            QCOMPARE(m_boxes->shown.first().icon, QMessageBox::NoIcon);
+            QCOMPARE(TestSupport::listKeySet(w->lvwExpense), c.bills);
+            QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), c.sales);
+            TestSupport::closeInstance<frmFind>();
+            m_boxes->clear();
+        }
     }
 
     // The window is one instance: a second ShowMe brings it back and queries again.

@@ -54,10 +54,7 @@ private slots:
 
     void readsSheetCellsAsFieldTexts()
     {
-        XlsSheet sheet;
-        QString error;
-        QVERIFY2(ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"), &sheet, &error),
-                 qPrintable(error));
+        const XlsSheet sheet = ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"));
         QCOMPARE(sheet.headings, frmDataImport::Headings());
         QCOMPARE(sheet.rows.size(), 3);
         QCOMPARE(sheet.rows.at(0),
@@ -68,8 +65,19 @@ private slots:
         QCOMPARE(sheet.rows.at(2).at(4), QStringLiteral("5"));
         QCOMPARE(sheet.rows.at(1).at(7), QStringLiteral("0"));
 
-        QVERIFY(!ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("Sheet9"), &sheet, &error));
-        QVERIFY(!ReadXlsSheet(fixture(QStringLiteral("make_goods_xls.py")), QStringLiteral("Sheet1"), &sheet, &error));
+        // What cannot be read raises, a file that is no workbook as such.
+        const auto failure = [](const QString &file, const QString &name) {
+            try {
+                ReadXlsSheet(fixture(file), name);
+            } catch (const XlsError &e) {
+                return e.notWorkbook() ? QStringLiteral("not a workbook") : e.description();
+            }
+            return QStringLiteral("read");
+        };
+        QCOMPARE(failure(QStringLiteral("goods.xls"), QStringLiteral("Sheet9")),
+                 QStringLiteral("找不到工作表“Sheet9”"));
+        QCOMPARE(failure(QStringLiteral("make_goods_xls.py"), QStringLiteral("Sheet1")),
+                 QStringLiteral("not a workbook"));
     }
 
     // A row without a key is refused by its sheet row, as an existing key

@@ -289,6 +289,67 @@ private slots:
         }
     }
 
+    // A reader whose query fails raises under the name the box gives it and
+    // shows nothing itself (cleanup checks no box was shown); a missing row
+    // is not a failure.
+    void failedReadRaisesWithoutABox_data()
+    {
+        QTest::addColumn<int>("reader");
+        QTest::addColumn<QString>("procedure");
+        const QStringList names{"levels",  "one level",     "one member", "use count",     "search",
+                                "top-ups", "card spending", "bill count", "top-up history"};
+        for (int i = 0; i < names.size(); ++i)
+            QTest::newRow(qPrintable(names[i]))
+                << i << (i == 3 || i == 7 ? QStringLiteral("GetFirstValue") : QStringLiteral("GetRecordSet"));
+    }
+    void failedReadRaisesWithoutABox()
+    {
+        QFETCH(int, reader);
+        QFETCH(QString, procedure);
+        const auto read = [reader] {
+            MemberLevel level;
+            MemberRecord member;
+            switch (reader) {
+            case 0:
+                LevelRows();
+                break;
+            case 1:
+                ReadLevel("L1", &level);
+                break;
+            case 2:
+                ReadMember("C1", &member);
+                break;
+            case 3:
+                LevelUseCount("L1");
+                break;
+            case 4:
+                SearchMembers("张", QString());
+                break;
+            case 5:
+                MemberTopUps("C1");
+                break;
+            case 6:
+                CardSpending("C1");
+                break;
+            case 7:
+                MemberBillCount("C1");
+                break;
+            default:
+                TopUpHistory(PeriodRules::SqlCondition{"1=1", {}});
+            }
+        };
+        read(); // no fault: no error
+        FailReadAt(1);
+        QString raised;
+        try {
+            read();
+        } catch (const DbError &e) {
+            raised = e.procedure();
+        }
+        FailReadAt(0);
+        QCOMPARE(raised, procedure);
+    }
+
 private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
     TestSupport::MessageRecorder m_boxes;

@@ -642,6 +642,25 @@ private slots:
         QVERIFY(!w.cmdOK->isVisibleTo(&w));
     }
 
+    // A search whose query fails: the window shows the failed read's box,
+    // as the database module words it, keeps the list empty and goes on.
+    void listSearchFails()
+    {
+        frmMemberList w(frmMemberList::Manage);
+        ZRmdDbAccess::FailReadAt(1);
+        w.cmdFind->click();
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of "
+                             "Module ZRmdDbAccess"});
+        QCOMPARE(m_boxes->shown.first().icon, QMessageBox::NoIcon);
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+        m_boxes->clear();
+        w.cmdFind->click();
+        QCOMPARE(w.lvwThis->itemCount(), 2);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
     void pickMode()
     {
         QStringList boxesWhileOpen;

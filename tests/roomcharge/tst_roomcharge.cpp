@@ -280,17 +280,19 @@ void tst_RoomCharge::houseMoney()
     QFETCH(QString, charge);
 
     const PricePlan p = plan(planName);
-    const Money result = GetHouseMoney(at(start), at(end), qint16(unit), qint16(rule), qint16(grace), freeStart,
-                                       Money::fromText(carried), Money::fromText(goods), p, minimumOn, qint16(mode));
-    QCOMPARE(result.toString(4), Money::fromText(charge).toString(4));
+    const std::optional<Money> result = GetHouseMoney(at(start), at(end), qint16(unit), qint16(rule), qint16(grace),
+                                                      freeStart, Money::fromText(carried), Money::fromText(goods), p,
+                                                      minimumOn, qint16(mode));
+    QVERIFY(result.has_value());
+    QCOMPARE(result->toString(4), Money::fromText(charge).toString(4));
 }
 
 void tst_RoomCharge::invalidTimesFail()
 {
     const PricePlan p = examplePlan();
     const QDateTime good = at("2024-03-01 17:10:00");
-    QCOMPARE(GetHouseMoney(QDateTime(), good, 30, 1, 10, 5, Money(), Money(), p, false, 1), FailedCharge());
-    QCOMPARE(GetHouseMoney(good, QDateTime(), 30, 1, 10, 5, Money(), Money(), p, false, 0), FailedCharge());
+    QVERIFY(!GetHouseMoney(QDateTime(), good, 30, 1, 10, 5, Money(), Money(), p, false, 1));
+    QVERIFY(!GetHouseMoney(good, QDateTime(), 30, 1, 10, 5, Money(), Money(), p, false, 0));
     bool ok = true;
     GetTimeMoney(good, QDateTime(), 30, 1, 10, p, &ok);
     QVERIFY(!ok);

@@ -592,6 +592,34 @@ private slots:
         QCOMPARE(m_print->reports(), QStringList({"DRExpenseThis@Receipt", "DRExpenseThisHC@Bar"}));
     }
 
+    // Closing prints the batch's tickets, and the window tells afterwards
+    // what did not print: the station without its printer first, then the
+    // ticket that failed, in the error box with the print context.
+    void closingTellsWhatDidNotPrint()
+    {
+        mdZRDll::SaveSetupValue("IsPrintThis", "0");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.station(2).printer = QString(); });
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit type's missing plan
+            for (const char *input : {"pj 1", "hs 1"}) {
+                w->txtInput->setText(input);
+                pressEnter(w->txtInput);
+            }
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QVERIFY(m_print->breakOutput());
+            w->cmdClose->click();
+        });
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(rec.shown[0].text, QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
+        QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
+        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 后厨打印机1：")),
+                 qPrintable(rec.shown[1].text));
+        QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
+    }
+
     void quickEntryMessages_data()
     {
         QTest::addColumn<bool>("autoAdd");

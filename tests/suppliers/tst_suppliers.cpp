@@ -141,6 +141,44 @@ private slots:
                  QStringLiteral("S1,S2,S4"));
     }
 
+    // A read that fails in the list shows its box, as the database module
+    // words it, and the list goes on: an empty list at load, and a delete
+    // whose in-use check cannot be read keeps the supplier.
+    void listReadFailures()
+    {
+        grant(QStringLiteral("C012"));
+        addSupplier(QStringLiteral("S1"), QStringLiteral("甲"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        const QString failed = QStringLiteral(
+            "Error 9999 (injected fault at read %1) in procedure %2 of Module ZRmdDbAccess");
+        int listed = -1;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            listed = static_cast<frmSupplierList *>(d)->lvwThis->itemCount();
+            d->reject();
+        });
+        ZRmdDbAccess::FailReadAt(1);
+        frmSupplierList().ShowMe();
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(listed, 0);
+        QCOMPARE(boxes.texts(), QStringList{failed.arg(1).arg("GetRecordSet")});
+
+        boxes.clear();
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->lvwThis->selectRow(0);
+            ZRmdDbAccess::FailReadAt(2); // the first read is the rights check
+            w->cmdDel->click();
+            ZRmdDbAccess::FailReadAt(0);
+            listed = w->lvwThis->itemCount();
+            d->reject();
+        });
+        frmSupplierList().ShowMe();
+        QCOMPARE(boxes.texts(), (QStringList{"您真要删除这个数据吗？", failed.arg(2).arg("GetFirstValue")}));
+        QCOMPARE(listed, 1);
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+    }
+
     void listCommandsNeedTheRight()
     {
         addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));

@@ -41,10 +41,10 @@ private slots:
     {
         // Opened at 18:00 in the 90-an-hour slot; the deleted cola is left out.
         Money goods;
-        Money room;
+        std::optional<Money> room;
         fExpense().GetByIDCurrency(QStringLiteral("E1"), m_now, goods, room);
         QCOMPARE(goods, Money::fromYuan(25));
-        QCOMPARE(room, Money::fromYuan(180));
+        QCOMPARE(room, std::optional<Money>(Money::fromYuan(180)));
         QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
     }
 
