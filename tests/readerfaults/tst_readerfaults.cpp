@@ -3,8 +3,10 @@
 // window that asked decides when its box appears.
 #include "DbAccess.h"
 #include "SettingsData.h"
+#include "StockDocQueries.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WareQueries.h"
 
 #include <QTest>
 #include <functional>
@@ -64,6 +66,33 @@ private slots:
             "settings: delete's in-use check", [] { SettingsData::deleteWareType(QStringLiteral("none")); }, fv);
         row(
             "settings: venue row of the other settings", [] { SettingsData::saveOtherSettings({}); }, rs);
+        const StockDocs::PeriodCondition period{QStringLiteral("1=1"), {}};
+        for (StockDocs::DocKind kind : {StockDocs::DocKind::StockIn, StockDocs::DocKind::OverflowLoss}) {
+            const bool in = kind == StockDocs::DocKind::StockIn;
+            row(
+                in ? "stock-in: documents" : "overflow/loss: documents",
+                [=] { StockDocs::Documents(kind, period, QStringLiteral("S1")); }, rs);
+            row(
+                in ? "stock-in: lines of a document" : "overflow/loss: lines of a document",
+                [=] { StockDocs::DocumentLines(kind, QStringLiteral("D1")); }, rs);
+            row(
+                in ? "stock-in: period lines" : "overflow/loss: period lines",
+                [=] { StockDocs::PeriodLines(kind, period, QString()); }, rs);
+            row(
+                in ? "stock-in: period sums" : "overflow/loss: period sums",
+                [=] { StockDocs::PeriodSums(kind, period, QString()); }, rs);
+        }
+        row(
+            "stock: goods of a type", [] { StockDocs::WaresOfType(QStringLiteral("T1")); }, rs);
+        row(
+            "goods import: key look-up",
+            [] {
+                WareData::ImportRow r;
+                r.id = QStringLiteral("W9");
+                r.name = QStringLiteral("新品");
+                WareData::InsertImportedWare(r);
+            },
+            rs);
     }
     void failedReadRaisesWithoutBox()
     {
