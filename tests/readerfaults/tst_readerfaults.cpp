@@ -2,8 +2,11 @@
 // DbError naming the database module's procedure and shows no box, so the
 // window that asked decides when its box appears.
 #include "DbAccess.h"
+#include "FormControl.h"
+#include "Puissance.h"
 #include "SettingsData.h"
 #include "StockDocQueries.h"
+#include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WareQueries.h"
