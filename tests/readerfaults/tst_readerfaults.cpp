@@ -3,6 +3,8 @@
 // window that asked decides when its box appears.
 #include "DbAccess.h"
 #include "FormControl.h"
+#include "MemberCards.h"
+#include "PrintHCQueries.h"
 #include "Puissance.h"
 #include "SettingsData.h"
 #include "StockDocQueries.h"
