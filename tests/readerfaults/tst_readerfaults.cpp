@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "MemberCards.h"
+#include "OperationLog.h"
 #include "PrintHCQueries.h"
 #include "Puissance.h"
 #include "SettingsData.h"
