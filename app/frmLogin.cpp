@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "IniFile.h"
@@ -138,7 +139,9 @@ void frmLogin::cmdOK_Click()
         return;
     }
     mdPuissance::OperatorRecord op;
-    if (!mdPuissance::FindOperator(txtUserName->text(), &op)) {
+    bool found = false;
+    ErrorTrap::runRead([&] { found = mdPuissance::FindOperator(txtUserName->text(), &op); });
+    if (!found) {
         LoginFailed();
         return;
     }

@@ -1,5 +1,6 @@
 #include "FormControl.h"
 
+#include "ErrorTrap.h"
 #include "JoinedTransaction.h"
 #include "ListView.h"
 #include "Utils.h"
@@ -149,14 +150,10 @@ QString ListKey(const QWidget *window, const QWidget *list)
     return (window ? window->objectName() : QString()) + QLatin1Char('-') + (list ? list->objectName() : QString());
 }
 
-QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok)
+QVector<FormControlRow> ReadFormControl(const QString &key)
 {
     QVector<FormControlRow> rows;
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(ConfigSql, {key});
-    if (ok)
-        *ok = rs.isValid();
-    if (!rs.isValid())
-        return rows;
+    RecordSet rs = ZRmdDbAccess::Query(ConfigSql, {key});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows.append(rowFrom(rs));
     return rows;
@@ -258,9 +255,9 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
     if (!list)
         return false;
     list->clearItems();
-    bool ok = false;
-    QVector<FormControlRow> rows = ReadFormControl(key, &ok);
-    if (!ok)
+    // The list's side of its configuration read: a failure shows the read's box.
+    QVector<FormControlRow> rows;
+    if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))
         return false;
     if (rows.isEmpty() && records.isValid()) {
         try {
@@ -270,8 +267,7 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
                                             ZRmdCommon::ErrorPlace::Module);
             return false;
         }
-        rows = ReadFormControl(key, &ok);
-        if (!ok)
+        if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))
             return false;
     }
     LoadColumnHeaders(rows, list);

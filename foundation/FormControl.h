@@ -50,8 +50,9 @@ QString SumColumn(const QString &columnKey, const ListView *list);
 Money SumColumnMoney(const QString &columnKey, const ListView *list);
 
 // Inner steps, open for the column editor and tests.
-// Rows of a key ordered by ColOrder; ok=false when the query failed.
-QVector<FormControlRow> ReadFormControl(const QString &key, bool *ok = nullptr);
+// Rows of a key ordered by ColOrder; a failed read raises DbError naming its
+// procedure and shows no box.
+QVector<FormControlRow> ReadFormControl(const QString &key);
 // Makes the default rows (one per field); raises DbError.
 void CreateFormControl(const QString &key, const RecordSet &records);
 // Replaces the key's rows by rows, ordered 1, 2, 3 ... as given (their

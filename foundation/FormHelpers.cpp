@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "Utils.h"
 
@@ -321,9 +322,11 @@ bool LoadAutoInput(const QString &kind, QComboBox *combo)
     // The typed text of an editable combo stays as it is.
     const QString typed = combo->isEditable() ? combo->currentText() : QString();
     combo->clear();
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"), {kind});
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] {
+            rs = ZRmdDbAccess::Query(QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"),
+                                     {kind});
+        }))
         return false;
     QStringList texts;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

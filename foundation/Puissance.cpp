@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "Password.h"
 
 namespace mdPuissance {
@@ -11,10 +12,10 @@ namespace {
 bool granted(const QString &rightCode)
 {
     // Bound values: the code is compared exactly as given ("C030" is not "C30").
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+    RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?"),
         {ThisOperatorID, rightCode});
-    if (!rs.isValid() || rs.isEmpty())
+    if (rs.isEmpty())
         return false;
     rs.moveFirst();
     const QVariant v = rs.value(QStringLiteral("isHave"));
@@ -31,7 +32,10 @@ bool HasPuissance(const QString &rightCode)
 
 bool CheckPuissance(const QString &rightCode)
 {
-    if (granted(rightCode))
+    // A right that cannot be read shows the read's box and counts as not held.
+    bool held = false;
+    ErrorTrap::runRead([&] { held = granted(rightCode); });
+    if (held)
         return true;
     Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));
     return false;
@@ -39,8 +43,8 @@ bool CheckPuissance(const QString &rightCode)
 
 bool FindOperator(const QString &loginName, OperatorRecord *out)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
+    if (rs.isEmpty())
         return false;
     rs.moveFirst();
     OperatorRecord op;

@@ -9,7 +9,8 @@ namespace mdPuissance {
 // True when the signed-in operator holds the right of that exact code;
 // otherwise shows "您没有操作此项业务的权限！" and answers false.
 bool CheckPuissance(const QString &rightCode);
-// The same without the box (for enabling commands).
+// The same without any box (for enabling commands); a failed read raises
+// DbError naming its procedure.
 bool HasPuissance(const QString &rightCode);
 
 // One row of table Operator as the login reads it.
@@ -25,7 +26,8 @@ struct OperatorRecord
 };
 
 // Looks an operator up by login name (bound, case-insensitive by the
-// column's collation); false when no row or the query failed.
+// column's collation); false when no row. A failed read raises DbError
+// naming its procedure, for the window to show (ErrorTrap::runRead).
 bool FindOperator(const QString &loginName, OperatorRecord *out);
 // The typed password against the stored form (hash, or plain text held by
 // an older database, compared exactly).

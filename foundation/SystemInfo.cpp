@@ -1,6 +1,7 @@
 #include "SystemInfo.h"
 
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "SettingsStore.h"
 #include "Utils.h"
 
@@ -162,8 +163,8 @@ bool LoadSetupValue()
 
 void LoadCompanyInfo()
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from CompanyInfo"));
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from CompanyInfo"));
+    if (rs.isEmpty())
         return;
     rs.moveFirst();
     ThisCompanyName = rs.text(QStringLiteral("CompanyName"));
@@ -184,7 +185,7 @@ void LoadSystemInfo()
         LoadSetupValue();
     } catch (...) {}
     try {
-        LoadCompanyInfo();
+        ErrorTrap::runRead([] { LoadCompanyInfo(); });
     } catch (...) {}
 }
 

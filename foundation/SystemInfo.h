@@ -70,6 +70,7 @@ void LoadSystemInfo();
 // load with that box (earlier fields keep their new values). True when all loaded.
 bool LoadSetupValue();
 // Fills the venue's details from the first CompanyInfo row; none: unchanged.
+// A failed read raises DbError naming its procedure (no box).
 void LoadCompanyInfo();
 
 // Parse rules of the mirror, exposed for tests.

@@ -96,7 +96,8 @@ void frmZRDisplayCase::LoadData(const QString &key)
 {
     m_key = key;
     m_saved = false;
-    const QVector<ZRmdDB::FormControlRow> rows = ZRmdDB::ReadFormControl(key);
+    QVector<ZRmdDB::FormControlRow> rows;
+    ErrorTrap::runRead([&] { rows = ZRmdDB::ReadFormControl(key); });
     lvwThis->clearItems();
     for (const ZRmdDB::FormControlRow &row : rows) {
         const int r = lvwThis->addItem(QStringList{row.colTitle,

@@ -579,7 +579,10 @@ void frmCloseHouse::PasswordEntered()
         focusNextChild();
         return;
     }
-    if (MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text())) {
+    // A password that cannot be read shows the read's box and counts as wrong.
+    bool matches = false;
+    ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()); });
+    if (matches) {
         focusNextChild();
         setAmounts(WithCard(m_amounts, PaymentOf(ProposedCardPart(m_amounts.settle, shownBalance()))));
         return;
@@ -659,7 +662,10 @@ bool frmCloseHouse::CheckData()
             return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
         if (fault == PaymentFault::Coupon)
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
-        if (memberTaken() && !MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()))
+        bool matches = false;
+        if (memberTaken())
+            ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()); });
+        if (memberTaken() && !matches)
             return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
         switch (fault) {
         case PaymentFault::Card:

@@ -746,7 +746,12 @@ QStringList frmMain::SaveInfo()
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {
-        fail(e.number(), e.description());
+        if (!e.procedure().isEmpty()) {
+            ErrorTrap::showDbFailure(e);
+            fail(mdThis::PruneCountUnreadNumber, mdThis::PruneCountUnreadText);
+        } else {
+            fail(e.number(), e.description());
+        }
     } catch (const std::exception &e) {
         fail(5, QString::fromLocal8Bit(e.what()));
     }

@@ -260,27 +260,32 @@ void frmChongzhi::AfterStore()
 
 void frmChongzhi::PrintReceipt()
 {
-    mdThis::RunPrintJobMessageBox(QString(), [this] {
-        const QString s4 = QStringLiteral("Section4");
-        const QString s2 = QStringLiteral("Section2");
-        Report &report = Report::Get(QStringLiteral("DRChongzhi"));
-        report.setDataSource(ReportData());
-        report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
-        report.SetLabelCaption(s4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
-        report.SetLabelCaption(s4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
-        report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
-                               m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
-        report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
-        report.SetLabelCaption(s2, QStringLiteral("lblFactPay"),
-                               Money::fromText(txtFactPay->text()).toGroupedString(0));
-        report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
-                               Money::fromText(txtThisMemoney->text()).toGroupedString(0));
-        report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
-        // The member credited, whatever the boxes show by now.
-        report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
-        report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
-        report.PrintReport(1);
-    });
+    // A receipt that fails is told once the printer is back; the top-up stays.
+    try {
+        mdThis::RunPrintJob(QString(), [this] {
+            const QString s4 = QStringLiteral("Section4");
+            const QString s2 = QStringLiteral("Section2");
+            Report &report = Report::Get(QStringLiteral("DRChongzhi"));
+            report.setDataSource(ReportData());
+            report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+            report.SetLabelCaption(s4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
+            report.SetLabelCaption(s4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+            report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
+                                   m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
+            report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
+            report.SetLabelCaption(s2, QStringLiteral("lblFactPay"),
+                                   Money::fromText(txtFactPay->text()).toGroupedString(0));
+            report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
+                                   Money::fromText(txtThisMemoney->text()).toGroupedString(0));
+            report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
+            // The member credited, whatever the boxes show by now.
+            report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
+            report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
+            report.PrintReport(1);
+        });
+    } catch (...) {
+        Dialogs::message(QMessageBox::NoIcon, mdThis::ErrorDescription(std::current_exception()));
+    }
 }
 
 bool frmChongzhi::eventFilter(QObject *watched, QEvent *event)

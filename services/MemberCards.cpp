@@ -114,9 +114,9 @@ bool SetPassword(const QString &code, const QString &plain)
 
 bool CheckPassword(const QString &code, const QString &typed)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"),
-                                                    Params{code});
-    if (!rs.isValid() || rs.isEmpty())
+    const RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"),
+                                             Params{code});
+    if (rs.isEmpty())
         return false;
     return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());
 }

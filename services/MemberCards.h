@@ -82,7 +82,8 @@ TopUpDone AddTopUp(const TopUp &topUp);
 bool SetPassword(const QString &code, const QString &plain);
 // True when the member exists and `typed` is its password (an empty stored
 // password matches only an empty entry; a value an older database holds in
-// the clear is compared exactly).
+// the clear is compared exactly). A failed read raises DbError naming its
+// procedure and shows no box.
 bool CheckPassword(const QString &code, const QString &typed);
 
 // A member's code changed: its top-ups follow to the new code.

@@ -73,9 +73,7 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
         }
     }
     if (type != 0) {
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select count(*) as c from s_log"));
-        if (!rs.isValid())
-            throw DbError(91, QStringLiteral("操作日志行数读取失败"));
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();
         const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
         if (c - keep <= 0)

@@ -23,8 +23,11 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
 // keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the
 // logSaveNumber days before. Nothing stored or a negative number counts 0;
 // a value that cannot be read (junk, beyond 64 bits, "inf") deletes nothing.
-// Answers the rows deleted; raises DbError when a statement fails
-// (after the query's own box for a failed count).
+// Answers the rows deleted; raises DbError when a statement fails, and the
+// count's read failure (its procedure named, no box shown; the window shows
+// it and then tells PruneCountUnreadText).
+constexpr int PruneCountUnreadNumber = 91;
+inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
 qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
 
 // The stored texts of a kind code and of a result.

@@ -8,7 +8,8 @@ namespace PrintHCQueries {
 // The numbered kitchen tickets saved since `since` on room bills
 // (ExpenseDetail) or counter sales (OutsaleDetail), one row per ticket and
 // minute, newest first: printNo, thisCode, ExpenseID, theCode, ExpenseTime
-// (cut to the minute). An invalid set when the query failed (its box shown).
+// (cut to the minute). A failed read raises DbError naming its procedure and
+// shows no box.
 RecordSet Tickets(bool isOutsale, const QDateTime &since);
 
 } // namespace PrintHCQueries

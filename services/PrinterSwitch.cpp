@@ -1,7 +1,6 @@
 #include "PrinterSwitch.h"
 
 #include "DbAccess.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "ReportLayout.h"
 #include "SettingsStore.h"
@@ -134,28 +133,6 @@ void RunPrintJob(const QString &printer, const std::function<void()> &body)
         throw;
     }
     RestorePrinter();
-}
-
-bool RunPrintJobShowError(const QString &printer, const QString &context, const std::function<void()> &body)
-{
-    try {
-        RunPrintJob(printer, body);
-        return true;
-    } catch (...) {
-        ZRmdCommon::ShowError(ErrorDescription(std::current_exception()), context);
-        return false;
-    }
-}
-
-bool RunPrintJobMessageBox(const QString &printer, const std::function<void()> &body)
-{
-    try {
-        RunPrintJob(printer, body);
-        return true;
-    } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon, ErrorDescription(std::current_exception()));
-        return false;
-    }
 }
 
 QString ErrorDescription(const std::exception &e)

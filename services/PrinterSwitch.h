@@ -72,13 +72,6 @@ inline int Copies(long long n)
 // to the caller, who reports it its own way.
 void RunPrintJob(const QString &printer, const std::function<void()> &body);
 
-// The same, reporting a failure itself after the printer is restored: through
-// ShowError with the job's context text ("打印时发生错误！" and the like), or in a
-// plain message box holding only the error's description. True when the job
-// ran through; false when it failed and was reported.
-bool RunPrintJobShowError(const QString &printer, const QString &context, const std::function<void()> &body);
-bool RunPrintJobMessageBox(const QString &printer, const std::function<void()> &body);
-
 // The text of an error for the user's box (ReportError, DbError, others).
 QString ErrorDescription(const std::exception &e);
 QString ErrorDescription(std::exception_ptr error);

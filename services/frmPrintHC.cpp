@@ -119,9 +119,9 @@ void frmPrintHC::keyPressEvent(QKeyEvent *event)
 
 void frmPrintHC::addTickets(bool isOutsale, const QDateTime &since)
 {
-    RecordSet rs = PrintHCQueries::Tickets(isOutsale, since);
-    if (!rs.isValid())
-        return; // the failed query has shown its box
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = PrintHCQueries::Tickets(isOutsale, since); }))
+        return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QDateTime t = rs.dateTime(QStringLiteral("ExpenseTime"));
         const int row = lvwThis->addItem(QStringList{

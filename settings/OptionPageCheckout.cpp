@@ -56,10 +56,11 @@ void OptionPageCheckout::SaveCheckoutDefaults()
         Dialogs::information(OptionRules::LockTimeRangeText);
         return;
     }
-    QString error;
-    if (SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                           txtLockTime->text(), &error))
-        return;
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
+    try {
+        SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
+                                           txtLockTime->text());
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
+                                        ZRmdCommon::ErrorPlace::Form);
+    }
 }

@@ -1,5 +1,6 @@
 #include "OptionPageHouse.h"
 
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
@@ -90,8 +91,8 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
 
 void OptionPageHouse::LoadHouseAssortList()
 {
-    RecordSet rs = SettingsData::houseAssorts();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::houseAssorts(); }))
         return;
     ZRmdDB::LoadListView(rs, lvwHouseAssort, window(), true);
     lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
@@ -111,8 +112,8 @@ void OptionPageHouse::LoadHouseList()
         l->addColumnTwips(QStringLiteral("theDesc"), QStringLiteral("备注"), 1440);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
-    RecordSet rs = SettingsData::houses(keyOf(lvwHouseAssort));
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::houses(keyOf(lvwHouseAssort)); }) || !rs.isValid())
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

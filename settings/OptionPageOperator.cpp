@@ -1,6 +1,7 @@
 #include "OptionPageOperator.h"
 
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
@@ -50,8 +51,8 @@ void OptionPageOperator::LoadOperatorList()
         l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
-    RecordSet rs = SettingsData::operators();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::operators(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

@@ -1,6 +1,7 @@
 #include "OptionPageParts.h"
 
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "SettingsStore.h"
 
@@ -128,7 +129,10 @@ void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QStr
     const QString key = keyOf(l);
     if (key.isEmpty())
         return;
-    if (remove(key) == SettingsData::DeleteResult::Deleted)
+    // A check that cannot be read shows its box; the list is read again.
+    SettingsData::DeleteResult result = SettingsData::DeleteResult::Deleted;
+    ErrorTrap::runRead([&] { result = remove(key); });
+    if (result == SettingsData::DeleteResult::Deleted)
         after();
     else
         Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));

@@ -103,8 +103,8 @@ void OptionPagePayLevel::LoadPayLevelList()
             l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
-    RecordSet rs = SettingsData::payLevels();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevels(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -148,11 +148,13 @@ void OptionPagePayLevel::SaveDiscount()
     // stored; the one stored before stays for the day it is switched on.
     const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
-    QString error;
-    if (SettingsData::saveDiscount(format, on, factor, content, &error))
+    try {
+        SettingsData::saveDiscount(format, on, factor, content);
         return;
-    ZRmdCommon::ShowUnexpectedError(0, error, QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                    ZRmdCommon::ErrorPlace::Form);
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
+                                        ZRmdCommon::ErrorPlace::Form);
+    }
     mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                      mdThis::LogChange, false, content);
 }

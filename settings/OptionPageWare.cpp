@@ -1,5 +1,6 @@
 #include "OptionPageWare.h"
 
+#include "ErrorTrap.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "OptionHooks.h"
@@ -107,8 +108,8 @@ void OptionPageWare::LoadWareTypeList()
         l->addColumnTwips(QStringLiteral("isNomember"), QStringLiteral("不参与会员折扣"), 2100);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
-    RecordSet rs = SettingsData::wareTypes();
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::wareTypes(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -135,8 +136,8 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
-    RecordSet rs = SettingsData::wares(wareTypeID);
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::wares(wareTypeID); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

@@ -11,8 +11,8 @@
 #include "fThe.h"
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace SettingsData {
 
@@ -37,9 +37,9 @@ QString flag(bool on)
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
-                                           + keyField + QStringLiteral("=?"),
-                                       Params{id})
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
+                                        + keyField + QStringLiteral("=?"),
+                                    Params{id})
                .toInt()
         > 0;
 }
@@ -59,7 +59,10 @@ DeleteResult guardedDelete(const QString &table, const QString &keyField, const 
         if (n > 0)
             return DeleteResult::Deleted;
         return rowExists(table, keyField, id) ? DeleteResult::InUse : DeleteResult::Deleted;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // A check that could not be read goes to the window for its box.
+        if (!e.procedure().isEmpty())
+            throw;
         return DeleteResult::Failed;
     }
 }
@@ -98,13 +101,13 @@ void rollbackQuietly()
 
 RecordSet payLevels()
 {
-    return GetRecordSet(QStringLiteral("select PayLevel.* from PayLevel"));
+    return Query(QStringLiteral("select PayLevel.* from PayLevel"));
 }
 
 RecordSet houseAssorts()
 {
-    return GetRecordSet(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort left join "
-                                       "PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
+    return Query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort left join "
+                                "PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
 }
 
 RecordSet houses(const QString &assortID)
@@ -114,7 +117,7 @@ RecordSet houses(const QString &assortID)
 
 RecordSet wareTypes()
 {
-    return GetRecordSet(QStringLiteral("select WareType.* from WareType"));
+    return Query(QStringLiteral("select WareType.* from WareType"));
 }
 
 RecordSet wares(const QString &wareTypeID)
@@ -122,13 +125,13 @@ RecordSet wares(const QString &wareTypeID)
     const QString sql = QStringLiteral("select Ware.*,waretype.waretypename from Ware Left join WareType on "
                                        "ware.waretypeID=waretype.WareTypeid");
     if (wareTypeID.isEmpty())
-        return GetRecordSet(sql);
-    return GetRecordSet(sql + QStringLiteral(" where ware.waretypeid=?"), Params{wareTypeID});
+        return Query(sql);
+    return Query(sql + QStringLiteral(" where ware.waretypeid=?"), Params{wareTypeID});
 }
 
 RecordSet operators()
 {
-    return GetRecordSet(QStringLiteral("select Operator.* from Operator"));
+    return Query(QStringLiteral("select Operator.* from Operator"));
 }
 
 // ---- Deletes --------------------------------------------------------------
@@ -188,8 +191,7 @@ DeleteResult deleteOperator(const QString &id)
 
 // ---- Settings -------------------------------------------------------------
 
-bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
-                  QString *error)
+void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)
 {
     try {
         ZRmdDbAccess::Transaction tr;
@@ -200,45 +202,37 @@ bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         tr.commit();
-        mdThis::SetupValueRecord next = mdThis::SetupValue();
-        next.IsAllDiscount = discountOn;
-        if (!factorText.isEmpty())
-            next.AllDiscount = ZRmdCommon::Val(factorText);
-        mdThis::SetSetupValue(next);
-        return true;
-    } catch (const DbError &e) {
+    } catch (const DbError &) {
         rollbackQuietly();
-        if (error)
-            *error = e.description();
+        throw;
     } catch (const Refused &) {
         rollbackQuietly();
-        if (error)
-            error->clear();
+        throw DbError(RefusedNumber, QStringLiteral(""));
     }
-    return false;
+    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    next.IsAllDiscount = discountOn;
+    if (!factorText.isEmpty())
+        next.AllDiscount = ZRmdCommon::Val(factorText);
+    mdThis::SetSetupValue(next);
 }
 
-bool saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, QString *error)
+void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
 {
     try {
         ZRmdDbAccess::Transaction tr;
         save(QStringLiteral("HClose"), hClose);
         save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
         tr.commit();
-        mdThis::SetupValueRecord next = mdThis::SetupValue();
-        next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
-        mdThis::SetSetupValue(next);
-        return true;
-    } catch (const DbError &e) {
+    } catch (const DbError &) {
         rollbackQuietly();
-        if (error)
-            *error = e.description();
+        throw;
     } catch (const Refused &r) {
         rollbackQuietly();
-        if (error)
-            *error = QStringLiteral("设置没有保存：") + r.key;
+        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
     }
-    return false;
+    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
+    mdThis::SetSetupValue(next);
 }
 
 std::optional<QString> reloadLockTime()
@@ -254,15 +248,12 @@ std::optional<QString> reloadLockTime()
     return box;
 }
 
-SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
+void saveOtherSettings(const OtherSettings &v)
 {
-    bool wareHouseRefused = false;
     try {
         ZRmdDbAccess::Transaction tr;
         // The venue: the first row when there is one, else a new row.
-        RecordSet rs = GetRecordSet(QStringLiteral("select rowid from CompanyInfo limit 1"));
-        if (!rs.isValid())
-            throw DbError(-1, QStringLiteral("单位信息不能读取"));
+        const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
             ExecuteSQL(QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
                        Params{v.companyName, v.companyAddress, v.companyPhone});
@@ -290,35 +281,29 @@ SaveResult saveOtherSettings(const OtherSettings &v, QString *error)
         save(QStringLiteral("EndBillNum"), v.endBillNum);
         save(QStringLiteral("OutSaleNum"), v.outSaleNum);
         save(QStringLiteral("IndustryCategory"), QString::number(v.industryCategory));
-        if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse))) {
-            wareHouseRefused = true;
-            throw Refused{QStringLiteral("IsUseWareHouse")};
-        }
+        if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse)))
+            throw DbError(WareHouseRefusedNumber, QStringLiteral("设置没有保存：IsUseWareHouse"));
         mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("库存设置"), mdThis::LogChange, true,
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
         tr.commit();
-        adoptOtherSettings(v);
-        return SaveResult::Saved;
-    } catch (const DbError &e) {
+    } catch (const DbError &) {
         rollbackQuietly();
-        if (error)
-            *error = e.description();
+        throw;
     } catch (const Refused &r) {
         rollbackQuietly();
-        if (error)
-            *error = QStringLiteral("设置没有保存：") + r.key;
+        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
     }
-    return wareHouseRefused ? SaveResult::WareHouseRefused : SaveResult::Failed;
+    adoptOtherSettings(v);
 }
 
 // ---- Price plans ----------------------------------------------------------
 
 RecordSet payLevel(const QString &id)
 {
-    return GetRecordSet(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
+    return Query(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
 }
 
 QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
@@ -360,7 +345,7 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
 
 RecordSet houseAssort(const QString &id)
 {
-    return GetRecordSet(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
+    return Query(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
 }
 
 QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
@@ -380,13 +365,13 @@ QString saveHouseAssort(const QString &id, const QString &name, const QString &p
 
 RecordSet assortChoices()
 {
-    return GetRecordSet(QStringLiteral("select AssortID, AssortName from TheAssort"));
+    return Query(QStringLiteral("select AssortID, AssortName from TheAssort"));
 }
 
 RecordSet activeEmployees()
 {
-    return GetRecordSet(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
-                                       "by employeeName COLLATE PINYIN"));
+    return Query(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
+                                "by employeeName COLLATE PINYIN"));
 }
 
 QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeIDText,
@@ -418,7 +403,7 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    return ZRmdDbAccess::GetFirstValue(
+    return ZRmdDbAccess::QueryValue(
                QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
                Params{code, exceptID})
                .toInt()

@@ -9,7 +9,9 @@
 
 // Queries and writes of the options window and the price-plan, room-type
 // and room editors. The windows hold no SQL; every write that touches more
-// than one row runs in one transaction here.
+// than one row runs in one transaction here. Reads and saves raise DbError
+// and show no box; a failed read names its procedure, for the window to show
+// (ErrorTrap::runRead), and a failed save has rolled back before it raises.
 namespace SettingsData {
 
 // ---- Lists --------------------------------------------------------------
@@ -42,17 +44,20 @@ DeleteResult deleteOperator(const QString &id);
 
 // Each save below brings the current settings (mdThis::SetupValue) and the
 // venue's details in memory up to date after its commit, and leaves them as
-// they were when it fails.
+// they were when it fails: it then raises DbError, nothing of it stored.
+
+// A settings key the store refused; the description names the key.
+constexpr int RefusedNumber = 0;
+// The stock-keeping key refused (the options window says so in its own words).
+constexpr int WareHouseRefusedNumber = -2;
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
-// transaction with the 成功 log row. False (nothing stored) on any failure;
-// error then holds the description ("" for a plain refusal). An empty factor
-// leaves the stored one.
-bool saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent,
-                  QString *error);
+// transaction with the 成功 log row. A refused key raises with an empty
+// description. An empty factor leaves the stored one.
+void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent);
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
-bool saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, QString *error);
+void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox);
 
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the
@@ -82,11 +87,9 @@ struct OtherSettings
     bool dbBackup = false;
 };
 
-enum class SaveResult { Saved, WareHouseRefused, Failed };
-
 // Writes the venue row, every key and the 库存设置 log row in one
 // transaction; on any failure nothing stays written.
-SaveResult saveOtherSettings(const OtherSettings &values, QString *error);
+void saveOtherSettings(const OtherSettings &values);
 
 // ---- Price plans --------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "SettingsForms.h"
 
+#include "ErrorTrap.h"
 #include "SettingsData.h"
 
 #include <QComboBox>
@@ -9,7 +10,8 @@ namespace SettingsForms {
 void fillRoomTypes(QComboBox *combo)
 {
     combo->clear();
-    RecordSet rs = SettingsData::assortChoices();
+    RecordSet rs;
+    ErrorTrap::runRead([&] { rs = SettingsData::assortChoices(); });
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
         combo->addItem(rs.text(QStringLiteral("AssortName")),
                        QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));

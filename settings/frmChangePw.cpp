@@ -105,7 +105,7 @@ bool frmChangePw::CheckData()
     if (m_kind == 2) {
         if (!MemberCards::Read(m_id).found)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
-        matches = MemberCards::CheckPassword(m_id, txtNowPw->text());
+        ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(m_id, txtNowPw->text()); });
     } else {
         bool found = false;
         QString stored;

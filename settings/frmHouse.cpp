@@ -97,7 +97,8 @@ void frmHouse::InitEditor()
     ZRmdForm::SetFormIcon(this);
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
-    RecordSet emp = SettingsData::activeEmployees();
+    RecordSet emp;
+    ErrorTrap::runRead([&] { emp = SettingsData::activeEmployees(); });
     for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
         imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
@@ -157,7 +158,9 @@ void frmHouse::writeLog(bool succeeded)
 void frmHouse::ReportStoreError(std::exception_ptr error)
 {
     writeLog(false);
-    if (SettingsData::houseCodeTaken(m_code, isAdding() ? QString() : key()))
+    bool taken = false;
+    ErrorTrap::runRead([&] { taken = SettingsData::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
+    if (taken)
         Dialogs::information(HouseRules::DuplicateMessage);
     else
         EditorBase::ReportStoreError(error);

@@ -90,10 +90,13 @@ QString frmHouseAddBat::StoreData()
 
 void frmHouseAddBat::ReportStoreError(std::exception_ptr error)
 {
-    for (const QString &code : m_codes)
-        if (SettingsData::houseCodeTaken(code)) {
+    for (const QString &code : m_codes) {
+        bool taken = false;
+        ErrorTrap::runRead([&] { taken = SettingsData::houseCodeTaken(code); });
+        if (taken) {
             Dialogs::information(HouseRules::DuplicateMessage);
             return;
         }
+    }
     EditorBase::ReportStoreError(error);
 }

@@ -59,7 +59,8 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
 void frmHouseAssort::InitEditor()
 {
     imgcmbAssort->clear();
-    RecordSet plans = SettingsData::payLevels();
+    RecordSet plans;
+    ErrorTrap::runRead([&] { plans = SettingsData::payLevels(); });
     for (plans.moveFirst(); plans.isValid() && !plans.eof(); plans.moveNext())
         imgcmbAssort->addItem(plans.text(QStringLiteral("PayLevelName")),
                               QStringLiteral("K") + plans.text(QStringLiteral("PayLevelID")));
@@ -69,8 +70,8 @@ void frmHouseAssort::InitEditor()
 
 bool frmHouseAssort::LoadData(const QString &key)
 {
-    RecordSet rs = SettingsData::houseAssort(key);
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::houseAssort(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
     if (rs.isEmpty())
         return false;

@@ -129,13 +129,19 @@ void frmOption::SaveOption()
         return;
 
     const SettingsData::OtherSettings v = otherPage->values();
-    QString error;
-    const SettingsData::SaveResult result = SettingsData::saveOtherSettings(v, &error);
-    if (result != SettingsData::SaveResult::Saved) {
-        if (result == SettingsData::SaveResult::WareHouseRefused)
+    try {
+        SettingsData::saveOtherSettings(v);
+    } catch (const DbError &e) {
+        // Told after the rollback: the venue row that could not be read shows
+        // the read's box and then says so.
+        if (e.number() == SettingsData::WareHouseRefusedNumber) {
             Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
-        else
-            Dialogs::critical(error);
+        } else if (!e.procedure().isEmpty()) {
+            ErrorTrap::showDbFailure(e);
+            Dialogs::critical(QStringLiteral("单位信息不能读取"));
+        } else {
+            Dialogs::critical(e.description());
+        }
         mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
                          mdThis::LogChange, false, QString());
         return;

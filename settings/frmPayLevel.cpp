@@ -246,8 +246,8 @@ void frmPayLevel::InitEditor()
 
 bool frmPayLevel::LoadData(const QString &key)
 {
-    RecordSet rs = SettingsData::payLevel(key);
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevel(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;

@@ -2,6 +2,7 @@
 
 #include "BillLines.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "SingleInstance.h"
@@ -184,8 +185,8 @@ void StockDocBrowser::findDocuments()
 {
     lvwThis->clearItems();
     lvwList->clearItems();
-    RecordSet rs = StockDocs::Documents(m_kind, period(), supplierKey());
-    if (rs.isValid())
+    RecordSet rs;
+    if (ErrorTrap::runRead([&] { rs = StockDocs::Documents(m_kind, period(), supplierKey()); }))
         ZRmdDB::LoadListView(rs, lvwThis, this, true);
 }
 
@@ -195,8 +196,9 @@ void StockDocBrowser::ShowDocumentLines()
     const int row = lvwThis->selectedRow();
     if (row < 0)
         return;
-    RecordSet rs = StockDocs::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row)));
-    if (rs.isValid())
+    RecordSet rs;
+    if (ErrorTrap::runRead(
+            [&] { rs = StockDocs::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row))); }))
         ZRmdDB::LoadListView(rs, lvwList, this, true);
 }
 
@@ -205,8 +207,8 @@ void StockDocBrowser::findLines()
     if (txtListMoney)
         txtListMoney->clear();
     lvwWareinList->clearItems();
-    RecordSet rs = StockDocs::PeriodLines(m_kind, period(), supplierKey());
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodLines(m_kind, period(), supplierKey()); }))
         return;
     ZRmdDB::LoadListView(rs, lvwWareinList, this, true);
     // Summed from the rows themselves, whichever columns the list shows.
@@ -219,8 +221,8 @@ void StockDocBrowser::findSums()
     if (txtSumMoney)
         txtSumMoney->clear();
     lvwWareInSum->clearItems();
-    RecordSet rs = StockDocs::PeriodSums(m_kind, period(), supplierKey());
-    if (!rs.isValid())
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodSums(m_kind, period(), supplierKey()); }))
         return;
     Money total;
     lvwWareInSum->beginUpdate();

@@ -112,17 +112,16 @@ RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &
         sql += QStringLiteral(" AND WareIn.SupplierID = ?");
         p << supplierID;
     }
-    return GetRecordSet(sql + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc), p);
+    return Query(sql + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc), p);
 }
 
 RecordSet DocumentLines(DocKind kind, const QString &docID)
 {
     const Tables t = tablesOf(kind);
-    return GetRecordSet(
-        QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
-                       "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName COLLATE PINYIN")
-            .arg(t.line, t.key),
-        {docID});
+    return Query(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
+                                "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName COLLATE PINYIN")
+                     .arg(t.line, t.key),
+                 {docID});
 }
 
 RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
@@ -130,7 +129,7 @@ RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return GetRecordSet(
+    return Query(
         QStringLiteral("SELECT %1.*, %2.InTime, %2.theCode, %2.thejb, Ware.WareName, Ware.wareUnit ").arg(t.line, t.doc)
             + from + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc),
         p);
@@ -141,21 +140,20 @@ RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString 
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return GetRecordSet(
-        QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
-                .arg(ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".num")),
-                     ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".theMoney")))
-            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
-        p);
+    return Query(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
+                         .arg(ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".num")),
+                              ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".theMoney")))
+                     + from
+                     + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
+                 p);
 }
 
 RecordSet WaresOfType(const QString &typeID)
 {
-    return GetRecordSet(
-        QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
-                       "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
-                       "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
-        {typeID});
+    return Query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
+                                "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
+                                "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
+                 {typeID});
 }
 
 } // namespace StockDocs

@@ -44,6 +44,9 @@ QString DocDateText(const QDate &date);
 QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
 QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
 
+// The reads below raise DbError naming their procedure and show no box; the
+// window shows it (ErrorTrap::runRead).
+
 // Goods of one type for the stock list, by name, with the type's name:
 // WareID, WareName, wareTypeName, minnum, nownum.
 RecordSet WaresOfType(const QString &typeID);

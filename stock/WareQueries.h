@@ -73,9 +73,11 @@ struct ImportRow
 };
 // Appends the goods row; raises DbError for a row without a key or with a
 // key that exists (both numbered ImportRefusedNumber) and for a failed write.
-// A failed look-up of the key still shows its box here, then raises as a
-// refused row.
+// A failed look-up of the key raises the read's DbError (its procedure
+// named, no box shown); the window shows its box and tells the row refused
+// with ImportUnreadText.
 constexpr int ImportRefusedNumber = 5;
+inline const QString ImportUnreadText = QStringLiteral("读取商品资料失败");
 void InsertImportedWare(const ImportRow &row);
 
 struct WareLevelRecord

@@ -185,6 +185,17 @@ void frmDataImport::DoImport()
                               t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
         try {
             WareData::InsertImportedWare(r);
+        } catch (const DbError &e) {
+            // The look-up that could not be read: its box now, and the row
+            // is told as refused.
+            if (!e.procedure().isEmpty()) {
+                ErrorTrap::showDbFailure(e);
+                error = std::make_exception_ptr(DbError(WareData::ImportRefusedNumber, WareData::ImportUnreadText));
+            } else {
+                error = std::current_exception();
+            }
+            failedRow = row;
+            break;
         } catch (...) {
             error = std::current_exception();
             failedRow = row;

@@ -131,7 +131,8 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
 {
     m_typeID = typeID;
     lvwThis->clearItems();
-    RecordSet rs = StockDocs::WaresOfType(typeID);
+    RecordSet rs;
+    ErrorTrap::runRead([&] { rs = StockDocs::WaresOfType(typeID); });
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "Dialogs.h"
 #include "ListView.h"
 #include "PrintCapture.h"
 #include "Report.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -149,6 +151,35 @@ private slots:
         QVERIFY(dialog.Add("A01"));
         QCOMPARE(balance("A01"), 10.0);
         QVERIFY(m_print->jobs.isEmpty());
+    }
+
+    // A receipt that cannot print: the top-up is committed and a plain box
+    // tells the failure afterwards, outside the transaction.
+    void receiptFailureToldAfterCommit()
+    {
+        QVERIFY(m_print->breakOutput());
+        QList<Dialogs::Shown> shown;
+        bool inTransactionAtBox = true;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << s;
+            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            return QMessageBox::Ok;
+        });
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            setText(d, "txtFactPay", "10");
+            setText(d, "txtThisMemoney", "10");
+            click(d, "cmdSave");
+        });
+        frmChongzhi dialog;
+        const bool added = dialog.Add("A01");
+        Dialogs::setMessageHandler({});
+        m_print->mend();
+        QVERIFY(added);
+        QCOMPARE(balance("A01"), 10.0);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
+        QVERIFY(!shown[0].text.isEmpty());
+        QVERIFY(!inTransactionAtBox);
     }
 
     void checks_data()

@@ -108,6 +108,33 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // The key look-up of a row cannot be read: its box is shown, and the
+    // row is told refused as one whose key could not be checked.
+    void importStopsWhereTheKeyCannotBeRead()
+    {
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString report;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("no_key.xls")));
+            w->cmdShowData->click();
+            ZRmdDbAccess::FailReadAt(1);
+            w->cmdDo->click();
+            ZRmdDbAccess::FailReadAt(0);
+            report = w->txtDoInfo->toPlainText();
+            d->reject();
+        });
+        QVERIFY(!frmDataImport().Add()); // nothing imported
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("Error 9999 (injected fault at read 1) in procedure "
+                                            "GetRecordSet of Module ZRmdDbAccess")});
+        QCOMPARE(report,
+                 QStringLiteral("成功导入了 0 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
+                                "发生错误：5\n错误描述：第 2 行：读取商品资料失败\n\n"));
+        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+    }
+
     // A file that is not a workbook: a plain message, no reader's name or code.
     void notAWorkbookSaidPlainly()
     {

@@ -1450,6 +1450,7 @@ private slots:
         // The count query's own box, then the one report of the step that failed.
         QVERIFY2(rec.shown.size() == 3, qPrintable(rec.texts().join('|')));
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
+        QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("Error 91 (操作日志行数读取失败)")));
         QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
         QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
         const QStringList backups = QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files);

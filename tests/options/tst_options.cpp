@@ -4,6 +4,8 @@
 #include "AutoRun.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "IniFile.h"
 #include "ListView.h"
 #include "SettingsStore.h"
@@ -15,8 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -297,6 +301,76 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
         QCOMPARE(mdThis::SetupValue().IsAllDiscount, false);
+    }
+
+    // Whichever read of a tab fails, the window shows that read's box first,
+    // as the database module words it, handles it itself (nothing reaches
+    // the application's guard) and the program goes on.
+    void everyReadOfATabFails_data()
+    {
+        QTest::addColumn<int>("tab");
+        for (int t = 0; t < 6; ++t)
+            QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(t))) << t;
+    }
+    void everyReadOfATabFails()
+    {
+        QFETCH(int, tab);
+        int n = 1;
+        for (;; ++n) {
+            MessageRecorder rec;
+            const int escaped = ErrorTrap::escapedCount();
+            ZRmdDbAccess::FailReadAt(n);
+            frmOption::ShowMe(tab);
+            const bool reached = ZRmdDbAccess::ReadCount() >= n;
+            ZRmdDbAccess::FailReadAt(0);
+            delete frmOption::Instance();
+            const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
+            QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
+            if (!reached)
+                break;
+            if (rec.shown.isEmpty())
+                continue; // a read whose failure the window takes as empty
+            QVERIFY2(QRegularExpression(QStringLiteral("^Error 9999 \\(injected fault at read %1\\) in procedure "
+                                                       "\\w+ of Module ZRmdDbAccess$")
+                                            .arg(n))
+                         .match(rec.texts().first())
+                         .hasMatch(),
+                     qPrintable(at));
+        }
+        QVERIFY2(n > 1, "no read was made");
+    }
+
+    // The venue row that cannot be read inside the save: its box and then
+    // the save's own, both after the rollback, and nothing stored.
+    void otherSettingsVenueReadFails()
+    {
+        // The reads before the save's own (the right) are passed over.
+        for (int n = 1; n < 10; ++n) {
+            MessageRecorder rec;
+            bool inTransactionAtBox = false;
+            Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+                rec.shown << s;
+                inTransactionAtBox = inTransactionAtBox || ZRmdDbAccess::InTransaction();
+                return QMessageBox::Ok;
+            });
+            frmOption *w = frmOption::ShowMe(5);
+            child<QLineEdit>(w, "txtCompanyName")->setText("新店名");
+            ZRmdDbAccess::FailReadAt(n);
+            click(w, "cmdSave");
+            ZRmdDbAccess::FailReadAt(0);
+            Dialogs::setMessageHandler({});
+            delete frmOption::Instance();
+            if (!rec.texts().contains(QStringLiteral("单位信息不能读取")))
+                continue;
+            QCOMPARE(rec.texts().size(), 2);
+            QVERIFY2(rec.texts()[0].endsWith("in procedure GetRecordSet of Module ZRmdDbAccess"),
+                     qPrintable(rec.texts()[0]));
+            QCOMPARE(rec.texts()[1], QStringLiteral("单位信息不能读取"));
+            QVERIFY(!inTransactionAtBox);
+            QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='新店名'"), 0);
+            return;
+        }
+        QFAIL("the venue row was never read");
     }
 
     void discountFailureLeavesNothing()

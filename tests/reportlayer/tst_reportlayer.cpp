@@ -478,8 +478,7 @@ private slots:
             noPdf();
         TestSupport::MessageRecorder rec;
         QString printerInJob;
-        QVERIFY(mdThis::RunPrintJobShowError(QStringLiteral("Nope"), QStringLiteral("打印时发生错误！"),
-                                             [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); }));
+        mdThis::RunPrintJob(QStringLiteral("Nope"), [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); });
         QCOMPARE(printerInJob, QStringLiteral("Receipt"));
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
@@ -500,49 +499,35 @@ private slots:
         QVERIFY(restoredBeforeCaller);
     }
 
-    void failureIsReportedAfterRestore_data()
+    // The job shows nothing itself: its caller tells the failure, by then
+    // with the default printer back.
+    void failureReachesTheCallerAfterRestore()
     {
-        QTest::addColumn<bool>("showError");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("ShowError with context")
-            << true << QStringLiteral("错误信息: 打印机缺纸\n错误描述: 打印时发生错误！");
-        QTest::newRow("plain box with the description") << false << QStringLiteral("打印机缺纸");
-    }
-    void failureIsReportedAfterRestore()
-    {
-        QFETCH(bool, showError);
-        QFETCH(QString, expected);
         noPdf();
-        QString printerWhenShown;
-        QList<Dialogs::Shown> shown;
-        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            printerWhenShown = ZRmdSelectPrinter::CurrentPrinterName();
-            shown << s;
-            return QMessageBox::Ok;
-        });
+        TestSupport::MessageRecorder rec;
         bool ran = false;
-        auto body = [&] {
-            ran = true;
-            throw ReportError(QStringLiteral("打印机缺纸"));
-        };
-        const bool ok = showError
-            ? mdThis::RunPrintJobShowError(QStringLiteral("Kitchen1"), QStringLiteral("打印时发生错误！"), body)
-            : mdThis::RunPrintJobMessageBox(QStringLiteral("Kitchen1"), body);
-        Dialogs::setMessageHandler({});
-        QVERIFY(!ok);
+        QString printerAtCaller;
+        QString description;
+        try {
+            mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] {
+                ran = true;
+                throw ReportError(QStringLiteral("打印机缺纸"));
+            });
+        } catch (...) {
+            printerAtCaller = ZRmdSelectPrinter::CurrentPrinterName();
+            description = mdThis::ErrorDescription(std::current_exception());
+        }
         QVERIFY(ran);
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, expected);
-        QCOMPARE(shown[0].icon, showError ? QMessageBox::Critical : QMessageBox::NoIcon);
-        QCOMPARE(printerWhenShown, QStringLiteral("Receipt"));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(description, QStringLiteral("打印机缺纸"));
+        QCOMPARE(printerAtCaller, QStringLiteral("Receipt"));
     }
 
     void goodJobShowsNothing()
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        QVERIFY(
-            mdThis::RunPrintJobShowError(QString(), QStringLiteral("打印时发生错误！"), [&] { report.PrintReport(); }));
+        mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); });
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }

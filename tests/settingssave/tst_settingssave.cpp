@@ -86,9 +86,7 @@ private slots:
         QFETCH(QString, copies);
         QFETCH(QString, copiesKey);
         QFETCH(int, copiesHeld);
-        QString error;
-        QCOMPARE(SettingsData::saveOtherSettings(kitchenWith(station, printer, copies), &error),
-                 SettingsData::SaveResult::Saved);
+        SettingsData::saveOtherSettings(kitchenWith(station, printer, copies));
         QCOMPARE(stored(copiesKey), copies);
 
         const mdThis::SetupValueRecord saved = mdThis::SetupValue();
@@ -118,8 +116,7 @@ private slots:
         });
         SettingsData::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
         v.useKitchen = false;
-        QString error;
-        QCOMPARE(SettingsData::saveOtherSettings(v, &error), SettingsData::SaveResult::Saved);
+        SettingsData::saveOtherSettings(v);
         QCOMPARE(mdThis::SetupValue().IsUseHC, false);
         QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
         QCOMPARE(mdThis::SetupValue().station(4).enabled, false);
@@ -149,15 +146,17 @@ private slots:
         int failed = 0, saved = 0;
         QStringList moved;
         const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"pSetup", "CompanyInfo"}, [&] {
-            QString error;
-            bool ok = false;
-            if (save == 0)
-                ok = SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")), &error)
-                    == SettingsData::SaveResult::Saved;
-            else if (save == 1)
-                ok = SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString(), &error);
-            else
-                ok = SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"), &error);
+            bool ok = true;
+            try {
+                if (save == 0)
+                    SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
+                else if (save == 1)
+                    SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+                else
+                    SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+            } catch (const DbError &) {
+                ok = false;
+            }
             if (ok) {
                 ++saved;
                 return;

@@ -1,0 +1,135 @@
+// The readers of the data and service layers: a read that fails raises
+// DbError naming the database module's procedure and shows no box, so the
+// window that asked decides when its box appears.
+#include "DbAccess.h"
+#include "FormControl.h"
+#include "MemberCards.h"
+#include "OperationLog.h"
+#include "PrintHCQueries.h"
+#include "Puissance.h"
+#include "SettingsData.h"
+#include "StockDocQueries.h"
+#include "SystemInfo.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "WareQueries.h"
+
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Reader = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Reader)
+
+class TestReaderFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
+    void cleanup()
+    {
+        ZRmdDbAccess::FailReadAt(0);
+        m_dir.reset();
+    }
+
+    void failedReadRaisesWithoutBox_data()
+    {
+        QTest::addColumn<Reader>("read");
+        QTest::addColumn<QString>("procedure");
+        const QString rs = QStringLiteral("GetRecordSet");
+        const QString fv = QStringLiteral("GetFirstValue");
+        auto row = [](const char *name, Reader r, const QString &procedure) { QTest::newRow(name) << r << procedure; };
+        row(
+            "settings: price plans", [] { SettingsData::payLevels(); }, rs);
+        row(
+            "settings: room types", [] { SettingsData::houseAssorts(); }, rs);
+        row(
+            "settings: goods types", [] { SettingsData::wareTypes(); }, rs);
+        row(
+            "settings: goods of all types", [] { SettingsData::wares(QString()); }, rs);
+        row(
+            "settings: goods of one type", [] { SettingsData::wares(QStringLiteral("T1")); }, rs);
+        row(
+            "settings: operators", [] { SettingsData::operators(); }, rs);
+        row(
+            "settings: one price plan", [] { SettingsData::payLevel(QStringLiteral("P1")); }, rs);
+        row(
+            "settings: one room type", [] { SettingsData::houseAssort(QStringLiteral("A1")); }, rs);
+        row(
+            "settings: room type choices", [] { SettingsData::assortChoices(); }, rs);
+        row(
+            "settings: waiters", [] { SettingsData::activeEmployees(); }, rs);
+        row(
+            "settings: room code taken", [] { SettingsData::houseCodeTaken(QStringLiteral("101")); }, fv);
+        // The in-use check after a delete that took nothing.
+        row(
+            "settings: delete's in-use check", [] { SettingsData::deleteWareType(QStringLiteral("none")); }, fv);
+        row(
+            "settings: venue row of the other settings", [] { SettingsData::saveOtherSettings({}); }, rs);
+        const StockDocs::PeriodCondition period{QStringLiteral("1=1"), {}};
+        for (StockDocs::DocKind kind : {StockDocs::DocKind::StockIn, StockDocs::DocKind::OverflowLoss}) {
+            const bool in = kind == StockDocs::DocKind::StockIn;
+            row(
+                in ? "stock-in: documents" : "overflow/loss: documents",
+                [=] { StockDocs::Documents(kind, period, QStringLiteral("S1")); }, rs);
+            row(
+                in ? "stock-in: lines of a document" : "overflow/loss: lines of a document",
+                [=] { StockDocs::DocumentLines(kind, QStringLiteral("D1")); }, rs);
+            row(
+                in ? "stock-in: period lines" : "overflow/loss: period lines",
+                [=] { StockDocs::PeriodLines(kind, period, QString()); }, rs);
+            row(
+                in ? "stock-in: period sums" : "overflow/loss: period sums",
+                [=] { StockDocs::PeriodSums(kind, period, QString()); }, rs);
+        }
+        row(
+            "stock: goods of a type", [] { StockDocs::WaresOfType(QStringLiteral("T1")); }, rs);
+        row(
+            "goods import: key look-up",
+            [] {
+                WareData::ImportRow r;
+                r.id = QStringLiteral("W9");
+                r.name = QStringLiteral("新品");
+                WareData::InsertImportedWare(r);
+            },
+            rs);
+    }
+    void failedReadRaisesWithoutBox()
+    {
+        QFETCH(Reader, read);
+        QFETCH(QString, procedure);
+        TestSupport::MessageRecorder boxes;
+        // The nth read of the call fails, for every n the call makes.
+        int n = 1;
+        for (;; ++n) {
+            ZRmdDbAccess::FailReadAt(n);
+            QString raised;
+            try {
+                read();
+            } catch (const DbError &e) {
+                raised = e.procedure();
+            }
+            const bool reached = ZRmdDbAccess::ReadCount() >= n;
+            ZRmdDbAccess::FailReadAt(0);
+            if (!reached)
+                break;
+            QVERIFY2(!raised.isEmpty(), qPrintable(QStringLiteral("read %1 raised nothing").arg(n)));
+            if (n == 1)
+                QCOMPARE(raised, procedure);
+        }
+        QVERIFY2(n > 1, "no read was made");
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
+private:
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+};
+
+QEL_TEST_MAIN(TestReaderFaults)
+#include "tst_readerfaults.moc"
