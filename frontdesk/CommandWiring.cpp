@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DataClear.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "MainCommands.h"
 #include "OptionHooks.h"
 #include "RoomCommand.h"
@@ -115,11 +116,8 @@ void registerFrontDesk(frmMain *main)
         if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
-        try {
-            locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked;
-        } catch (const DbError &) {
-            // The failed read has shown its box; the room shows idle.
-        }
+        // A room that cannot be read shows its box and then idle.
+        ErrorTrap::runRead([&] { locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked; });
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.

@@ -8,6 +8,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "RoomInfo.h"
@@ -454,6 +455,8 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
+    for (const DbError &failure : info.failedReads)
+        ErrorTrap::showDbFailure(failure);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false);

@@ -23,22 +23,14 @@ bool ReturnsBarred(const QString &expenseID)
 {
     if (mdZRDll::GetSetupValue(QStringLiteral("PrintExpenseEndBill")) != QLatin1String("1"))
         return false;
-    try {
-        const std::optional<Bills::BillRow> bill = Bills::FindBill(expenseID);
-        return bill && bill->listPrinted;
-    } catch (const DbError &) {
-        return false; // the failed read has shown its box
-    }
+    const std::optional<Bills::BillRow> bill = Bills::FindBill(expenseID);
+    return bill && bill->listPrinted;
 }
 
 QString LineRemark(const QString &detailID)
 {
-    try {
-        const std::optional<Bills::LineRow> line = Bills::FindLine(detailID);
-        return line ? line->remark : QString();
-    } catch (const DbError &) {
-        return QString(); // the failed read has shown its box
-    }
+    const std::optional<Bills::LineRow> line = Bills::FindLine(detailID);
+    return line ? line->remark : QString();
 }
 
 } // namespace RoomRoadQueries

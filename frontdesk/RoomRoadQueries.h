@@ -11,6 +11,8 @@ namespace RoomRoadQueries {
 RecordSet ActiveEmployees();
 // The stored bill row (all columns of Expense), for the opening ticket.
 RecordSet BillRow(const QString &expenseID);
+// The reads show no box: a failed query raises DbError naming its procedure,
+// for the window to show (ErrorTrap::runRead).
 // A return is barred on this bill: the interim list was printed (Other2 "1")
 // and the setting PrintExpenseEndBill says "1".
 bool ReturnsBarred(const QString &expenseID);

@@ -87,11 +87,8 @@ bool frmExpenseAmalgamate::CheckData()
     // The merged bill's room charge up to now, worked out before the merge
     // begins; a room not in use is refused by the merge itself.
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoomByCode(txt1->text());
-    } catch (const DbError &) {
-        return false; // the failed read has shown its box
-    }
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txt1->text()); }))
+        return false;
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
         Money goods;

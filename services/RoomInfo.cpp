@@ -19,8 +19,9 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     std::optional<RoomStates::RoomRow> room;
     try {
         room = RoomStates::FindRoom(theID);
-    } catch (const DbError &) {
-        // The failed read has shown its box; the panel shows no room.
+    } catch (const DbError &e) {
+        // The panel shows no room, and the failure's box.
+        info.failedReads.push_back(e);
     }
     if (room) {
         info.roomFound = true;
