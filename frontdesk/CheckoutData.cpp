@@ -14,14 +14,12 @@ namespace CheckoutData {
 
 Money ExcludedFromMemberDiscount(const QString &expenseID)
 {
-    const RecordSet rs = GetRecordSet(
+    const RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail d "
                        "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
                        "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
             .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
     return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
 }
 

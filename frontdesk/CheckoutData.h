@@ -16,7 +16,8 @@
 namespace CheckoutData {
 
 // Goods of a bill that members pay in full (goods types marked IsNoMember):
-// the sum of their amounts due over lines not deleted; 0 without any.
+// the sum of their amounts due over lines not deleted; 0 without any. A
+// failed query raises DbError naming its procedure and shows no box.
 Money ExcludedFromMemberDiscount(const QString &expenseID);
 
 // Bills put on account, oldest opening first; a non-blank signer text keeps

@@ -297,8 +297,8 @@ bool RoomBoard::RefreshBoard(int tabIndex, bool automatic)
         while (CTabThis->count() > 0)
             CTabThis->removeTab(CTabThis->count() - 1);
     }
-    RecordSet types = MainBoardQueries::RoomTypes();
-    if (!types.isValid())
+    RecordSet types;
+    if (!ErrorTrap::runRead([&] { types = MainBoardQueries::RoomTypes(); }))
         return false;
     {
         const QSignalBlocker block(CTabThis);
@@ -346,8 +346,8 @@ bool RoomBoard::LoadHouseList(bool automatic)
     if (tab < 0)
         return true;
     const QString assortID = GetKeyID(CTabThis->tabData(tab).toString());
-    RecordSet rooms = fThe().GetAllByAssortType(assortID);
-    if (!rooms.isValid())
+    RecordSet rooms;
+    if (!ErrorTrap::runRead([&] { rooms = fThe().GetAllByAssortType(assortID); }))
         return false;
 
     const QDateTime now = Clock::now();

@@ -5,13 +5,14 @@
 
 using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace RoomRoadQueries {
 
 RecordSet ActiveEmployees()
 {
-    return GetRecordSet(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
-                                       "ORDER BY employeeName COLLATE PINYIN"));
+    return Query(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
+                                "ORDER BY employeeName COLLATE PINYIN"));
 }
 
 RecordSet BillRow(const QString &expenseID)

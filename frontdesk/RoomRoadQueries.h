@@ -7,12 +7,14 @@
 // The reads of the opening and consumption windows.
 namespace RoomRoadQueries {
 
+// The reads show no box: a failed query raises DbError naming its procedure,
+// for the window to show (ErrorTrap::runRead); BillRow, read while a save's
+// print is prepared, still shows its box and answers an invalid set.
+
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
 RecordSet ActiveEmployees();
 // The stored bill row (all columns of Expense), for the opening ticket.
 RecordSet BillRow(const QString &expenseID);
-// The reads show no box: a failed query raises DbError naming its procedure,
-// for the window to show (ErrorTrap::runRead).
 // A return is barred on this bill: the interim list was printed (Other2 "1")
 // and the setting PrintExpenseEndBill says "1".
 bool ReturnsBarred(const QString &expenseID);

@@ -532,7 +532,10 @@ void frmCloseHouse::clearMemberPanel()
 Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
     try {
-        return MemberOught(money, factor, CheckoutData::ExcludedFromMemberDiscount(m_billKey));
+        Money excluded;
+        if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
+            throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
+        return MemberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
         return money.times(factor);

@@ -173,8 +173,10 @@ void frmOpenHouse::InitEditor()
     else
         optPayType1->setChecked(true);
 
-    RecordSet staff = RoomRoadQueries::ActiveEmployees();
-    for (staff.moveFirst(); staff.isValid() && !staff.eof(); staff.moveNext())
+    // Staff that cannot be read shows its box; the list stays empty.
+    RecordSet staff;
+    ErrorTrap::runRead([&] { staff = RoomRoadQueries::ActiveEmployees(); });
+    for (staff.moveFirst(); !staff.eof(); staff.moveNext())
         imgcmbEmployee->addItem(staff.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + staff.text(QStringLiteral("employeeID")));
     const QString waiter = room->employeeID;

@@ -1,0 +1,72 @@
+#include "CheckoutData.h"
+#include "DbAccess.h"
+#include "MainBoardQueries.h"
+#include "RoomRoadQueries.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "fReservation.h"
+#include "fThe.h"
+
+#include <QTest>
+#include <functional>
+
+using TestSupport::MessageRecorder;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+// The readers of the room and bill data show no box of their own: a failed
+// query raises DbError naming the database module's procedure, and the
+// window that asked shows the box (ErrorTrap::runRead).
+class TestQuietReads : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
+    void cleanup()
+    {
+        ZRmdDbAccess::FailReadAt(0);
+        m_dir.reset();
+    }
+
+    void failedReadRaisesWithoutABox_data()
+    {
+        QTest::addColumn<std::function<void()>>("read");
+        const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
+        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { fThe().GetAllByAssortType("A1"); });
+        QTest::newRow("room with its plan") << std::function<void()>([] { fThe().GetLinkByID("R1"); });
+        QTest::newRow("reservations arriving")
+            << std::function<void()>([t] { fReservation().FindAfterData(t, t.addSecs(3600)); });
+        QTest::newRow("reservations holding now") << std::function<void()>([t] { fReservation().FindNowData(t); });
+        QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
+        QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
+        QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
+        QTest::newRow("goods members pay in full")
+            << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
+    }
+
+    void failedReadRaisesWithoutABox()
+    {
+        QFETCH(std::function<void()>, read);
+        {
+            // The same read without a fault runs through quietly.
+            MessageRecorder boxes;
+            read();
+            QVERIFY(boxes.shown.isEmpty());
+        }
+        MessageRecorder boxes;
+        ZRmdDbAccess::FailReadAt(1);
+        QString procedure;
+        try {
+            read();
+        } catch (const DbError &e) {
+            procedure = e.procedure();
+        }
+        QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+};
+
+QEL_TEST_MAIN(TestQuietReads)
+#include "tst_quietreads.moc"
