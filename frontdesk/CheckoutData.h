@@ -22,6 +22,7 @@ Money ExcludedFromMemberDiscount(const QString &expenseID);
 
 // Bills put on account, oldest opening first; a non-blank signer text keeps
 // those whose signer contains it (its % and _ act as wildcards, as typed).
+// A failed query raises DbError naming its procedure and shows no box.
 RecordSet OnAccountBills(const QString &signerText);
 // The sum of the amounts in the given column of a list of bills.
 Money SumOf(const RecordSet &bills, const QString &column);

@@ -457,6 +457,8 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
     for (const DbError &failure : info.failedReads)
         ErrorTrap::showDbFailure(failure);
+    if (info.warnMissingPlan)
+        Dialogs::warning(MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false);

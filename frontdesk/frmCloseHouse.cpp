@@ -343,12 +343,17 @@ QString frmCloseHouse::VanishedText() const
 
 bool frmCloseHouse::loadBill()
 {
-    Money goods;
-    std::optional<Money> room;
     const bool settling = m_mode == CheckoutData::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
-    RecordSet bill = settling ? fExpense().GetByIDGoods(m_billKey, goods)
-                              : fExpense().GetByIDCurrency(m_billKey, dtpCloseTime->dateTime(), goods, room);
+    fExpense::BillCharge charge = settling ? fExpense().Goods(m_billKey)
+                                           : fExpense().Charge(m_billKey, dtpCloseTime->dateTime());
+    for (const DbError &failure : charge.failedReads)
+        ErrorTrap::showDbFailure(failure);
+    if (charge.warnMissingPlan)
+        Dialogs::warning(MissingPlanWarning);
+    const Money goods = charge.goodsMoney;
+    const std::optional<Money> room = charge.roomCharge;
+    RecordSet &bill = charge.bill;
     if (!bill.isValid() || bill.isEmpty())
         return false;
     bill.moveFirst();
@@ -389,7 +394,9 @@ bool frmCloseHouse::loadBill()
     txtCustomerCode->setText(code);
     chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
 
-    m_goodsCost = fExpense().GetProcurePriceByID(m_billKey);
+    // 0 would pass for a real cost: the read's box, then the load stops.
+    if (!ErrorTrap::runRead([&] { m_goodsCost = fExpense().GetProcurePriceByID(m_billKey); }))
+        throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
     setAmounts(Opened(goods, roomCharge, payMoneyFormat()));
     if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
@@ -769,9 +776,8 @@ void frmCloseHouse::FindPayAfter()
     lvwPayAfter->clearItems();
     clearBill();
     RecordSet bills;
-    if (!ErrorTrap::run(QStringLiteral("FindPayAfter"), objectName(),
-                        [&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); }))
-        return;
+    // A list that cannot be read shows its box and stays empty.
+    ErrorTrap::runRead([&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
         ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);

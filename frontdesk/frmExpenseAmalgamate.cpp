@@ -91,9 +91,12 @@ bool frmExpenseAmalgamate::CheckData()
         return false;
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
-        Money goods;
-        std::optional<Money> charge;
-        fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, charge);
+        const fExpense::BillCharge bill = fExpense().Charge(m_mergedBill, Clock::now());
+        for (const DbError &failure : bill.failedReads)
+            ErrorTrap::showDbFailure(failure);
+        if (bill.warnMissingPlan)
+            Dialogs::warning(MissingPlanWarning);
+        const std::optional<Money> charge = bill.roomCharge;
         if (!charge) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);
             return false;

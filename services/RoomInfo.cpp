@@ -31,9 +31,10 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     if (!inUse)
         return info;
 
-    Money goods;
-    std::optional<Money> charge;
-    RecordSet bill = fExpense().GetByIDCurrency(billID, now, goods, charge, warning);
+    fExpense::BillCharge charge = fExpense().Charge(billID, now, warning);
+    info.failedReads.insert(info.failedReads.end(), charge.failedReads.begin(), charge.failedReads.end());
+    info.warnMissingPlan = charge.warnMissingPlan;
+    RecordSet &bill = charge.bill;
     if (!bill.isValid() || bill.isEmpty())
         return info;
     bill.moveFirst();
@@ -44,8 +45,8 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     b.description = bill.text(QStringLiteral("Description"));
     b.useMinMoney = bill.number(QStringLiteral("IsUseMinMoney")) == 1;
     b.byTime = bill.number(QStringLiteral("payLevelType")) != 0;
-    b.goodsMoney = goods;
-    b.roomCharge = charge;
+    b.goodsMoney = charge.goodsMoney;
+    b.roomCharge = charge.roomCharge;
     info.bill = b;
     return info;
 }

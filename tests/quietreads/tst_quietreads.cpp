@@ -4,6 +4,7 @@
 #include "RoomRoadQueries.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "fExpense.h"
 #include "fReservation.h"
 #include "fThe.h"
 
@@ -42,6 +43,9 @@ private slots:
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
         QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
+        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
+        QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
+        QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
     }
