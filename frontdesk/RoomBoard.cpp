@@ -280,7 +280,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     h->addWidget(panel);
 
     // Columns of the bill's lines before any bill is shown.
-    mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false); });
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
@@ -461,7 +461,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         Dialogs::warning(MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
-        mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false);
+        ErrorTrap::runRead([&] { mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
 void RoomBoard::ShowInfo(const RoomInfo::Info &info)

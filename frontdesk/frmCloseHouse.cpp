@@ -382,7 +382,7 @@ bool frmCloseHouse::loadBill()
     const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
-    mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
     const QString code = bill.isNull(QStringLiteral("CustomerCode")) ? QString()
                                                                      : bill.text(QStringLiteral("CustomerCode"));
     if (code != txtCustomerCode->text()) {

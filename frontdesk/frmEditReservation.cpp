@@ -159,7 +159,7 @@ void frmEditReservation::InitEditor()
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
-    mustRead(mdThisSql::LoadAssortCombo(imgcmbAssort));
+    mustRead(ErrorTrap::runRead([this] { mdThisSql::LoadAssortCombo(imgcmbAssort); }));
     if (!m_presetRoom.isEmpty()) {
         std::optional<RoomStates::RoomRow> room;
         mustRead(ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_presetRoom); }));
@@ -185,7 +185,7 @@ void frmEditReservation::InitEditor()
 bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    return mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type));
+    return ErrorTrap::runRead([&] { mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type)); });
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)

@@ -196,7 +196,7 @@ void frmExpenseDetail::Init()
     ZRmdForm::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        mdThisSql::LoadEmployeeCombo(cmbSteward);
+        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrintThis->setChecked(ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis"))) == 1);
         LoadBill();
@@ -206,7 +206,7 @@ void frmExpenseDetail::Init()
 
 void frmExpenseDetail::LoadBill()
 {
-    mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });

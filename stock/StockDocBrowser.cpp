@@ -2,6 +2,7 @@
 
 #include "BillLines.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "SingleInstance.h"
@@ -120,7 +121,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     connect(lvwThis, &ListView::selectedRowChanged, this, [this] { ShowDocumentLines(); });
 
     if (stockIn)
-        mdThisSql::LoadSupplierCombo(imgcmbSupplier, true);
+        ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, true); });
     resize(900, 600);
 }
 

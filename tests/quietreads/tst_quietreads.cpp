@@ -1,5 +1,7 @@
+#include "BillLines.h"
 #include "CheckoutData.h"
 #include "DbAccess.h"
+#include "ListView.h"
 #include "MainBoardQueries.h"
 #include "RoomRoadQueries.h"
 #include "TestMain.h"
@@ -8,6 +10,7 @@
 #include "fReservation.h"
 #include "fThe.h"
 
+#include <QComboBox>
 #include <QTest>
 #include <functional>
 
@@ -46,8 +49,41 @@ private slots:
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
         QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
+        QTest::newRow("room types combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadAssortCombo(&combo);
+        });
+        QTest::newRow("rooms combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadHouseCombo(&combo, "A1");
+        });
+        QTest::newRow("suppliers combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadSupplierCombo(&combo, true);
+        });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
+    }
+
+    // A filler that cannot read still leaves its list's columns and its
+    // combo's blank entry, as the windows lay them out.
+    void fillersKeepTheirFrame()
+    {
+        MessageRecorder boxes;
+        ListView list;
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataExpenseDetail("E1", &list, false));
+        QCOMPARE(list.columnCount(), 8);
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataOutsaleDetail("S1", &list));
+        QCOMPARE(list.columnCount(), 4);
+        QComboBox combo;
+        combo.addItem("old");
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadEmployeeCombo(&combo));
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.currentText(), QString());
+        QVERIFY(boxes.shown.isEmpty());
     }
 
     void failedReadRaisesWithoutABox()
