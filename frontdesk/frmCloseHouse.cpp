@@ -353,38 +353,36 @@ bool frmCloseHouse::loadBill()
         Dialogs::warning(MissingPlanWarning);
     const Money goods = charge.goodsMoney;
     const std::optional<Money> room = charge.roomCharge;
-    RecordSet &bill = charge.bill;
-    if (!bill.isValid() || bill.isEmpty())
+    if (!charge.bill)
         return false;
-    bill.moveFirst();
-    const Money roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room.value_or(Money());
+    const Bills::BillRow &bill = *charge.bill;
+    const Money roomCharge = settling ? bill.theMoney : room.value_or(Money());
     // A room charge that cannot be computed blocks the checkout; a settlement
     // uses the stored charge and is never blocked.
     m_chargeFailed = !settling && !room;
-    m_theID = bill.text(QStringLiteral("theid"));
+    m_theID = bill.theID;
 
     if (settling) {
-        const QDateTime closed = bill.dateTime(QStringLiteral("CloseTime"));
+        const QDateTime closed = bill.closeTime;
         m_startCloseTime = closed.isValid() ? toMinute(closed) : m_startCloseTime;
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
     lblID->setText(m_billKey);
-    lblMarkerCode->setText(bill.text(QStringLiteral("markerCode")));
-    lblHouse->setText(bill.text(QStringLiteral("TheCode")));
+    lblMarkerCode->setText(bill.markerCode);
+    lblHouse->setText(bill.theCode);
     lblExpenseMoney->setText(goods.toString(2));
     lblHouseMoney->setText(m_chargeFailed ? QString() : roomCharge.toString(2));
-    txtjzr->setText(bill.text(QStringLiteral("jzr")));
-    lblCustomerNum->setText(bill.text(QStringLiteral("CustomerNum")));
-    lblDesc->setText(bill.text(QStringLiteral("Description")));
-    lblAssortName->setText(bill.text(QStringLiteral("AssortName")));
-    lblPayLevelName->setText(bill.text(QStringLiteral("PayLevelName")));
-    const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
+    txtjzr->setText(bill.jzr);
+    lblCustomerNum->setText(QString::number(bill.customerNum));
+    lblDesc->setText(bill.description);
+    lblAssortName->setText(bill.assortName);
+    lblPayLevelName->setText(bill.payLevelName);
+    const QDateTime opened = bill.openTime;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
     ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
-    const QString code = bill.isNull(QStringLiteral("CustomerCode")) ? QString()
-                                                                     : bill.text(QStringLiteral("CustomerCode"));
+    const QString code = bill.customerCode;
     if (code != txtCustomerCode->text()) {
         // Another code in the box: the looked-up member goes with the old one.
         m_member = MemberCards::Member();

@@ -34,17 +34,16 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     fExpense::BillCharge charge = fExpense().Charge(billID, now, warning);
     info.failedReads.insert(info.failedReads.end(), charge.failedReads.begin(), charge.failedReads.end());
     info.warnMissingPlan = charge.warnMissingPlan;
-    RecordSet &bill = charge.bill;
-    if (!bill.isValid() || bill.isEmpty())
+    if (!charge.bill)
         return info;
-    bill.moveFirst();
+    const Bills::BillRow &bill = *charge.bill;
     OpenBill b;
-    b.openTime = bill.dateTime(QStringLiteral("OpenTime"));
-    b.employeeName = bill.text(QStringLiteral("employeename"));
-    b.customerNum = bill.text(QStringLiteral("CustomerNum"));
-    b.description = bill.text(QStringLiteral("Description"));
-    b.useMinMoney = bill.number(QStringLiteral("IsUseMinMoney")) == 1;
-    b.byTime = bill.number(QStringLiteral("payLevelType")) != 0;
+    b.openTime = bill.openTime;
+    b.employeeName = bill.employeeName;
+    b.customerNum = QString::number(bill.customerNum);
+    b.description = bill.description;
+    b.useMinMoney = bill.useMinMoney;
+    b.byTime = bill.payLevelType != 0;
     b.goodsMoney = charge.goodsMoney;
     b.roomCharge = charge.roomCharge;
     info.bill = b;

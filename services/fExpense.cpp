@@ -129,19 +129,19 @@ fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtE
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    if (!keepFailure(c, [&] { c.bill = GetLinkByID(strID); })) {
+    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
+    if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
         keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
         return c;
     }
     bool ok = true;
-    if (!c.bill.isEmpty()) {
-        c.bill.moveFirst();
-        start = c.bill.dateTime(QStringLiteral("OpenTime"));
-        planKey = c.bill.text(QStringLiteral("PayLevelID"));
-        oldMoney = c.bill.money(QStringLiteral("oldMoney"));
-        useMinMoney = c.bill.number(QStringLiteral("IsUseMinMoney")) == 1;
-        ok = mdRoomCharge::PlanWhole16(c.bill.number(QStringLiteral("payLevelType")), &payLevelType);
+    if (c.bill) {
+        start = c.bill->openTime;
+        planKey = c.bill->payLevelID;
+        oldMoney = c.bill->oldMoney;
+        useMinMoney = c.bill->useMinMoney;
+        ok = mdRoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
     ok = keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); }) && ok;
@@ -166,35 +166,24 @@ fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtE
     if (ok)
         c.roomCharge = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
                                                    c.goodsMoney, table, useMinMoney, payLevelType);
-    c.bill.moveFirst();
     return c;
 }
 
 fExpense::BillCharge fExpense::Goods(const QString &strID)
 {
     BillCharge c;
-    if (keepFailure(c, [&] { c.bill = GetLinkByID(strID); }))
-        c.bill.moveFirst();
+    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
     keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
     return c;
 }
 
-RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                                    std::optional<Money> &PayLevelMoney, PlanWarning warning)
+void fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                               std::optional<Money> &PayLevelMoney, PlanWarning warning)
 {
-    BillCharge c = Charge(strID, dtEnd, warning);
+    const BillCharge c = Charge(strID, dtEnd, warning);
     showNotes(c);
     WareMoney = c.goodsMoney;
     PayLevelMoney = c.roomCharge;
-    return c.bill;
-}
-
-RecordSet fExpense::GetByIDGoods(const QString &strID, Money &WareMoney)
-{
-    BillCharge c = Goods(strID);
-    showNotes(c);
-    WareMoney = c.goodsMoney;
-    return c.bill;
 }
 
 void fExpense::ForgetWarnedBills()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bills.h"
 #include "DbAccess.h"
 #include "Money.h"
 
@@ -7,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-// Room bills (table Expense) as record sets with their room, room type and
-// price plan (a bill reads typed through Bills::FindBill), the goods cost of a
-// bill and the goods money and room charge of an open bill.
+// Room bills (table Expense): the on-account list and a bill with its room,
+// room type and plan as record sets, the goods cost of a bill, and a bill's
+// typed row (Bills::BillRow) with its goods money and room charge.
 // Holds no state but the bills already warned of a missing plan.
 class fExpense
 {
@@ -18,7 +19,8 @@ public:
     // the failed reads and the missing-plan warning go back to the window.
     struct BillCharge
     {
-        RecordSet bill; // as GetLinkByID; invalid when it could not be read
+        bool billRead = false; // false: its read failed
+        std::optional<Bills::BillRow> bill; // none when gone or not read
         Money goodsMoney;
         std::optional<Money> roomCharge; // none when it cannot be computed
         std::vector<DbError> failedReads; // in the order they happened
@@ -52,14 +54,11 @@ public:
     // (a line without Income adds nothing), rounded to two decimals.
     Money GetProcurePriceByID(const QString &strID);
     // Charge with its boxes shown here (the older form, for the print path):
-    // the bill, its goods money in WareMoney and its room charge in
-    // PayLevelMoney, empty when it cannot be computed (a failed query, a
-    // plan value out of range).
-    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                              std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
-
-    // Goods with its boxes shown here.
-    RecordSet GetByIDGoods(const QString &strID, Money &WareMoney);
+    // the goods money in WareMoney and the room charge in PayLevelMoney,
+    // empty when it cannot be computed (a failed query, a plan value out of
+    // range).
+    void GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                         std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
 
     // Forgets the bills already warned of (tests).
     static void ForgetWarnedBills();

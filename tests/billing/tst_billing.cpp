@@ -212,12 +212,15 @@ void TestBilling::goodsMoneyAndCost()
     Money ware;
     std::optional<Money> charge;
     TestSupport::MessageRecorder rec;
-    RecordSet bill = fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(bill.recordCount(), 1);
-    QCOMPARE(bill.text("TheCode"), QString("101"));
-    QCOMPARE(bill.text("AssortName"), QString("小包"));
-    QCOMPARE(bill.text("PayLevelName"), QString("标准"));
+    const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
+    QVERIFY(c.bill);
+    QCOMPARE(c.bill->theCode, QString("101"));
+    QCOMPARE(c.bill->assortName, QString("小包"));
+    QCOMPARE(c.bill->payLevelName, QString("标准"));
+    QCOMPARE(c.goodsMoney, ware);
+    QCOMPARE(c.roomCharge, charge);
     // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
     QCOMPARE(ware, yuan(10));
     // (20-12) + (30-18) for the gift at its cost + (-10+6)
@@ -358,7 +361,7 @@ void TestBilling::chargeHandsBackFailedReads()
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(int(c.failedReads.size()), 1);
     QCOMPARE(c.failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
-    QCOMPARE(c.bill.isValid(), billRead);
+    QCOMPARE(c.billRead, billRead);
     QCOMPARE(c.goodsMoney.toString(), goods);
     QVERIFY(!c.roomCharge);
     QVERIFY(!c.warnMissingPlan);
@@ -384,9 +387,10 @@ void TestBilling::unknownBillIsChargedNothing()
     TestSupport::MessageRecorder rec;
     Money ware = yuan(99);
     std::optional<Money> charge = yuan(99);
-    RecordSet bill = fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
-    QVERIFY(bill.isValid());
-    QCOMPARE(bill.recordCount(), 0);
+    fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
+    const fExpense::BillCharge c = fExpense().Charge("NOPE", at("2024-05-01 19:05"));
+    QVERIFY(c.billRead);
+    QVERIFY(!c.bill);
     QCOMPARE(ware, Money());
     QCOMPARE(charge, std::optional<Money>(Money()));
     QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
