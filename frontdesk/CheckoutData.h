@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 // The data side of checkout and of settling bills put on account: the
 // queries the window shows and the save, which writes the bill, the room and
@@ -27,7 +28,8 @@ RecordSet OnAccountBills(const QString &signerText);
 // The sum of the amounts in the given column of a list of bills.
 Money SumOf(const RecordSet &bills, const QString &column);
 
-// The bill row with all its columns (for the final bill print).
+// The bill row with all its columns (for the final bill print). A failed
+// query raises DbError naming its procedure and shows no box.
 RecordSet BillRow(const QString &expenseID);
 
 enum class Mode { Checkout, Settlement };
@@ -60,6 +62,7 @@ struct SaveResult
     Outcome outcome = Outcome::Failed;
     QString errorText; // Failed: the error's description
     QString printError; // Saved with a print that failed: its text
+    std::vector<DbError> failedReads; // for the window to show first, in order
 };
 
 // The save in its order: bill row, room freed or locked (checkout only),

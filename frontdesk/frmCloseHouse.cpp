@@ -725,6 +725,8 @@ QString frmCloseHouse::StoreData()
         r.memberCode = m_member.code;
 
     const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    for (const DbError &failure : result.failedReads)
+        ErrorTrap::showDbFailure(failure);
     switch (result.outcome) {
     case CheckoutData::Outcome::Saved:
         m_printError = result.printError;

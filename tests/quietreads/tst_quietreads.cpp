@@ -61,6 +61,7 @@ private slots:
             QComboBox combo;
             mdThisSql::LoadSupplierCombo(&combo, true);
         });
+        QTest::newRow("bill row for the final print") << std::function<void()>([] { CheckoutData::BillRow("E1"); });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
     }
