@@ -83,8 +83,8 @@ RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, co
 void printInterimList(const QString &expenseID)
 {
     try {
-        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
-        if (!bill.isValid() || bill.isEmpty())
+        RecordSet bill;
+        if (!ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); }) || bill.isEmpty())
             return;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
         if (printed.failed())

@@ -3,7 +3,6 @@
 #include "Bills.h"
 #include "SettingsStore.h"
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
@@ -17,7 +16,7 @@ RecordSet ActiveEmployees()
 
 RecordSet BillRow(const QString &expenseID)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
+    return Query(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
 }
 
 bool ReturnsBarred(const QString &expenseID)

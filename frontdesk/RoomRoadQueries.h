@@ -8,8 +8,7 @@
 namespace RoomRoadQueries {
 
 // The reads show no box: a failed query raises DbError naming its procedure,
-// for the window to show (ErrorTrap::runRead); BillRow, read while a save's
-// print is prepared, still shows its box and answers an invalid set.
+// for the window to show (ErrorTrap::runRead).
 
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
 RecordSet ActiveEmployees();

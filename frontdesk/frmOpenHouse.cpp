@@ -248,7 +248,10 @@ QString frmOpenHouse::StoreData()
     }
 
     if (chkPrint->isChecked()) {
-        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
+        // A bill that cannot be read shows its box after the commit; the
+        // print then tells what it lacks.
+        RecordSet bill;
+        ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); });
         m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
     }
     return expenseID;

@@ -45,6 +45,8 @@ private slots:
         QTest::newRow("reservations holding now") << std::function<void()>([t] { fReservation().FindNowData(t); });
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
         QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
+        QTest::newRow("bill row for the opening ticket")
+            << std::function<void()>([] { RoomRoadQueries::BillRow("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
         QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
