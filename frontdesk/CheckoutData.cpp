@@ -7,21 +7,18 @@
 #include "fExpense.h"
 #include "mdThisPrint.h"
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
 
 namespace CheckoutData {
 
 Money ExcludedFromMemberDiscount(const QString &expenseID)
 {
-    const RecordSet rs = GetRecordSet(
+    const RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail d "
                        "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
                        "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
             .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
     return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
 }
 
@@ -43,7 +40,7 @@ Money SumOf(const RecordSet &billsIn, const QString &column)
 
 RecordSet BillRow(const QString &expenseID)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
+    return ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
 }
 
 namespace {
@@ -64,7 +61,7 @@ Outcome memberOutcome(MemberCards::ChargeResult r)
     return Outcome::Failed;
 }
 
-Outcome writeAll(const SaveRequest &r, QString &printError)
+Outcome writeAll(const SaveRequest &r, SaveResult &result)
 {
     Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
     if (r.mode == Mode::Settlement) {
@@ -74,8 +71,16 @@ Outcome writeAll(const SaveRequest &r, QString &printError)
     } else {
         if (!Bills::Close(r.expenseID, closing))
             return Outcome::BillGone;
-        if (!RoomStates::FreeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now))
-            return RoomStates::Read(r.theID).found ? Outcome::BillGone : Outcome::RoomMissing;
+        if (!RoomStates::FreeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
+            RoomStates::Room room;
+            try {
+                room = RoomStates::Read(r.theID);
+            } catch (const DbError &e) {
+                result.failedReads.push_back(e);
+                throw DbError(-1, QStringLiteral("The room could not be read"));
+            }
+            return room.found ? Outcome::BillGone : Outcome::RoomMissing;
+        }
     }
     if (r.kind == Bills::Paid && !r.memberCode.isEmpty()) {
         const Outcome booked = memberOutcome(MemberCards::BookPayment(
@@ -84,10 +89,16 @@ Outcome writeAll(const SaveRequest &r, QString &printError)
             return booked;
     }
     if (r.print) {
-        RecordSet bill = BillRow(r.expenseID);
-        if (bill.isValid() && !bill.isEmpty())
+        // A bill that cannot be read still goes to the print, which tells.
+        RecordSet bill;
+        try {
+            bill = BillRow(r.expenseID);
+        } catch (const DbError &e) {
+            result.failedReads.push_back(e);
+        }
+        if (!bill.isEmpty())
             bill.moveFirst();
-        printError = mdThisPrint::PrintExpense(bill, true).error;
+        result.printError = mdThisPrint::PrintExpense(bill, true).error;
     }
     return Outcome::Saved;
 }
@@ -99,7 +110,7 @@ SaveResult Save(const SaveRequest &request)
     SaveResult result;
     try {
         ZRmdDbAccess::Transaction transaction;
-        result.outcome = writeAll(request, result.printError);
+        result.outcome = writeAll(request, result);
         if (result.outcome == Outcome::Saved)
             transaction.commit();
     } catch (const std::exception &e) {

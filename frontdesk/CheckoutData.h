@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 // The data side of checkout and of settling bills put on account: the
 // queries the window shows and the save, which writes the bill, the room and
@@ -16,16 +17,19 @@
 namespace CheckoutData {
 
 // Goods of a bill that members pay in full (goods types marked IsNoMember):
-// the sum of their amounts due over lines not deleted; 0 without any.
+// the sum of their amounts due over lines not deleted; 0 without any. A
+// failed query raises DbError naming its procedure and shows no box.
 Money ExcludedFromMemberDiscount(const QString &expenseID);
 
 // Bills put on account, oldest opening first; a non-blank signer text keeps
 // those whose signer contains it (its % and _ act as wildcards, as typed).
+// A failed query raises DbError naming its procedure and shows no box.
 RecordSet OnAccountBills(const QString &signerText);
 // The sum of the amounts in the given column of a list of bills.
 Money SumOf(const RecordSet &bills, const QString &column);
 
-// The bill row with all its columns (for the final bill print).
+// The bill row with all its columns (for the final bill print). A failed
+// query raises DbError naming its procedure and shows no box.
 RecordSet BillRow(const QString &expenseID);
 
 enum class Mode { Checkout, Settlement };
@@ -58,6 +62,7 @@ struct SaveResult
     Outcome outcome = Outcome::Failed;
     QString errorText; // Failed: the error's description
     QString printError; // Saved with a print that failed: its text
+    std::vector<DbError> failedReads; // for the window to show first, in order
 };
 
 // The save in its order: bill row, room freed or locked (checkout only),

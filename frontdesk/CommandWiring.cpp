@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DataClear.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "MainCommands.h"
 #include "OptionHooks.h"
 #include "RoomCommand.h"
@@ -82,8 +83,8 @@ RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, co
 void printInterimList(const QString &expenseID)
 {
     try {
-        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
-        if (!bill.isValid() || bill.isEmpty())
+        RecordSet bill;
+        if (!ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); }) || bill.isEmpty())
             return;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
         if (printed.failed())
@@ -115,11 +116,8 @@ void registerFrontDesk(frmMain *main)
         if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
-        try {
-            locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked;
-        } catch (const DbError &) {
-            // The failed read has shown its box; the room shows idle.
-        }
+        // A room that cannot be read shows its box and then idle.
+        ErrorTrap::runRead([&] { locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked; });
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.

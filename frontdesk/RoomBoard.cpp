@@ -8,6 +8,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "RoomInfo.h"
@@ -279,7 +280,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     h->addWidget(panel);
 
     // Columns of the bill's lines before any bill is shown.
-    mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false); });
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
@@ -296,8 +297,8 @@ bool RoomBoard::RefreshBoard(int tabIndex, bool automatic)
         while (CTabThis->count() > 0)
             CTabThis->removeTab(CTabThis->count() - 1);
     }
-    RecordSet types = MainBoardQueries::RoomTypes();
-    if (!types.isValid())
+    RecordSet types;
+    if (!ErrorTrap::runRead([&] { types = MainBoardQueries::RoomTypes(); }))
         return false;
     {
         const QSignalBlocker block(CTabThis);
@@ -345,8 +346,8 @@ bool RoomBoard::LoadHouseList(bool automatic)
     if (tab < 0)
         return true;
     const QString assortID = GetKeyID(CTabThis->tabData(tab).toString());
-    RecordSet rooms = fThe().GetAllByAssortType(assortID);
-    if (!rooms.isValid())
+    RecordSet rooms;
+    if (!ErrorTrap::runRead([&] { rooms = fThe().GetAllByAssortType(assortID); }))
         return false;
 
     const QDateTime now = Clock::now();
@@ -454,9 +455,13 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
+    for (const DbError &failure : info.failedReads)
+        ErrorTrap::showDbFailure(failure);
+    if (info.warnMissingPlan)
+        Dialogs::warning(MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
-        mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false);
+        ErrorTrap::runRead([&] { mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
 void RoomBoard::ShowInfo(const RoomInfo::Info &info)

@@ -7,6 +7,9 @@
 // The reads of the opening and consumption windows.
 namespace RoomRoadQueries {
 
+// The reads show no box: a failed query raises DbError naming its procedure,
+// for the window to show (ErrorTrap::runRead).
+
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
 RecordSet ActiveEmployees();
 // The stored bill row (all columns of Expense), for the opening ticket.

@@ -343,43 +343,46 @@ QString frmCloseHouse::VanishedText() const
 
 bool frmCloseHouse::loadBill()
 {
-    Money goods;
-    std::optional<Money> room;
     const bool settling = m_mode == CheckoutData::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
-    RecordSet bill = settling ? fExpense().GetByIDGoods(m_billKey, goods)
-                              : fExpense().GetByIDCurrency(m_billKey, dtpCloseTime->dateTime(), goods, room);
-    if (!bill.isValid() || bill.isEmpty())
+    fExpense::BillCharge charge = settling ? fExpense().Goods(m_billKey)
+                                           : fExpense().Charge(m_billKey, dtpCloseTime->dateTime());
+    for (const DbError &failure : charge.failedReads)
+        ErrorTrap::showDbFailure(failure);
+    if (charge.warnMissingPlan)
+        Dialogs::warning(MissingPlanWarning);
+    const Money goods = charge.goodsMoney;
+    const std::optional<Money> room = charge.roomCharge;
+    if (!charge.bill)
         return false;
-    bill.moveFirst();
-    const Money roomCharge = settling ? bill.money(QStringLiteral("theMoney")) : room.value_or(Money());
+    const Bills::BillRow &bill = *charge.bill;
+    const Money roomCharge = settling ? bill.theMoney : room.value_or(Money());
     // A room charge that cannot be computed blocks the checkout; a settlement
     // uses the stored charge and is never blocked.
     m_chargeFailed = !settling && !room;
-    m_theID = bill.text(QStringLiteral("theid"));
+    m_theID = bill.theID;
 
     if (settling) {
-        const QDateTime closed = bill.dateTime(QStringLiteral("CloseTime"));
+        const QDateTime closed = bill.closeTime;
         m_startCloseTime = closed.isValid() ? toMinute(closed) : m_startCloseTime;
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
     lblID->setText(m_billKey);
-    lblMarkerCode->setText(bill.text(QStringLiteral("markerCode")));
-    lblHouse->setText(bill.text(QStringLiteral("TheCode")));
+    lblMarkerCode->setText(bill.markerCode);
+    lblHouse->setText(bill.theCode);
     lblExpenseMoney->setText(goods.toString(2));
     lblHouseMoney->setText(m_chargeFailed ? QString() : roomCharge.toString(2));
-    txtjzr->setText(bill.text(QStringLiteral("jzr")));
-    lblCustomerNum->setText(bill.text(QStringLiteral("CustomerNum")));
-    lblDesc->setText(bill.text(QStringLiteral("Description")));
-    lblAssortName->setText(bill.text(QStringLiteral("AssortName")));
-    lblPayLevelName->setText(bill.text(QStringLiteral("PayLevelName")));
-    const QDateTime opened = bill.dateTime(QStringLiteral("OpenTime"));
+    txtjzr->setText(bill.jzr);
+    lblCustomerNum->setText(QString::number(bill.customerNum));
+    lblDesc->setText(bill.description);
+    lblAssortName->setText(bill.assortName);
+    lblPayLevelName->setText(bill.payLevelName);
+    const QDateTime opened = bill.openTime;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
-    mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false);
-    const QString code = bill.isNull(QStringLiteral("CustomerCode")) ? QString()
-                                                                     : bill.text(QStringLiteral("CustomerCode"));
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
+    const QString code = bill.customerCode;
     if (code != txtCustomerCode->text()) {
         // Another code in the box: the looked-up member goes with the old one.
         m_member = MemberCards::Member();
@@ -389,7 +392,9 @@ bool frmCloseHouse::loadBill()
     txtCustomerCode->setText(code);
     chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
 
-    m_goodsCost = fExpense().GetProcurePriceByID(m_billKey);
+    // 0 would pass for a real cost: the read's box, then the load stops.
+    if (!ErrorTrap::runRead([&] { m_goodsCost = fExpense().GetProcurePriceByID(m_billKey); }))
+        throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
     setAmounts(Opened(goods, roomCharge, payMoneyFormat()));
     if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
@@ -532,7 +537,10 @@ void frmCloseHouse::clearMemberPanel()
 Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
     try {
-        return MemberOught(money, factor, CheckoutData::ExcludedFromMemberDiscount(m_billKey));
+        Money excluded;
+        if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
+            throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
+        return MemberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
         return money.times(factor);
@@ -723,6 +731,8 @@ QString frmCloseHouse::StoreData()
         r.memberCode = m_member.code;
 
     const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    for (const DbError &failure : result.failedReads)
+        ErrorTrap::showDbFailure(failure);
     switch (result.outcome) {
     case CheckoutData::Outcome::Saved:
         m_printError = result.printError;
@@ -772,9 +782,8 @@ void frmCloseHouse::FindPayAfter()
     lvwPayAfter->clearItems();
     clearBill();
     RecordSet bills;
-    if (!ErrorTrap::run(QStringLiteral("FindPayAfter"), objectName(),
-                        [&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); }))
-        return;
+    // A list that cannot be read shows its box and stays empty.
+    ErrorTrap::runRead([&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
         ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);

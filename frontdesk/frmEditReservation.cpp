@@ -159,14 +159,10 @@ void frmEditReservation::InitEditor()
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
-    mustRead(mdThisSql::LoadAssortCombo(imgcmbAssort));
+    mustRead(ErrorTrap::runRead([this] { mdThisSql::LoadAssortCombo(imgcmbAssort); }));
     if (!m_presetRoom.isEmpty()) {
         std::optional<RoomStates::RoomRow> room;
-        try {
-            room = RoomStates::FindRoom(m_presetRoom);
-        } catch (const DbError &) {
-            mustRead(false);
-        }
+        mustRead(ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_presetRoom); }));
         if (room)
             selectKey(imgcmbAssort, room->assortID);
     }
@@ -189,7 +185,7 @@ void frmEditReservation::InitEditor()
 bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    return mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type));
+    return ErrorTrap::runRead([&] { mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type)); });
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)
@@ -230,7 +226,8 @@ bool frmEditReservation::LoadData(const QString &key)
     // the box shows it and cannot drop it (the board's 取消预订 frees a room).
     const QString room = rs.text(QStringLiteral("HouseID"));
     if (!room.isEmpty()) {
-        const RoomStates::Room stored = RoomStates::Read(room);
+        RoomStates::Room stored;
+        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(room); }));
         m_holdsRoom = stored.found && stored.state.toString().trimmed() == QStringLiteral("3")
             && stored.expenseID.compare(key, Qt::CaseInsensitive) == 0;
     }
@@ -294,7 +291,9 @@ QString frmEditReservation::StoreData()
     // A hold shown at load and not moved stands as it is.
     m_tickedAtSave = carriedHold || (chkIsNow->isEnabled() && chkIsNow->isChecked());
     if (m_tickedAtSave && !RoomStates::Hold(r.theID, key)) {
-        if (RoomStates::Read(r.theID).found)
+        RoomStates::Room stored;
+        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(r.theID); }));
+        if (stored.found)
             throw Refusal{RoomTakenText, QMessageBox::Information};
         throw Refusal{RoomGoneText, QMessageBox::Warning};
     }

@@ -87,16 +87,16 @@ bool frmExpenseAmalgamate::CheckData()
     // The merged bill's room charge up to now, worked out before the merge
     // begins; a room not in use is refused by the merge itself.
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoomByCode(txt1->text());
-    } catch (const DbError &) {
-        return false; // the failed read has shown its box
-    }
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txt1->text()); }))
+        return false;
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
-        Money goods;
-        std::optional<Money> charge;
-        fExpense().GetByIDCurrency(m_mergedBill, Clock::now(), goods, charge);
+        const fExpense::BillCharge bill = fExpense().Charge(m_mergedBill, Clock::now());
+        for (const DbError &failure : bill.failedReads)
+            ErrorTrap::showDbFailure(failure);
+        if (bill.warnMissingPlan)
+            Dialogs::warning(MissingPlanWarning);
+        const std::optional<Money> charge = bill.roomCharge;
         if (!charge) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);
             return false;

@@ -196,7 +196,7 @@ void frmExpenseDetail::Init()
     ZRmdForm::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        mdThisSql::LoadEmployeeCombo(cmbSteward);
+        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrintThis->setChecked(ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis"))) == 1);
         LoadBill();
@@ -206,13 +206,10 @@ void frmExpenseDetail::Init()
 
 void frmExpenseDetail::LoadBill()
 {
-    mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
-    try {
-        bill = Bills::FindBill(m_expenseID);
-    } catch (const DbError &) {
-        // The failed read has shown its box; the bill counts as gone.
-    }
+    // A bill that cannot be read shows its box and counts as gone.
+    ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
     if (!bill) {
         Dialogs::warning(BillGoneText);
         return;
@@ -298,7 +295,11 @@ bool frmExpenseDetail::SaveData()
     const bool gift = chkFree->isChecked();
     if (gift && !Dialogs::confirm(QStringLiteral("请确认是否赠送商品？")))
         return false;
-    if (num.isNegative() && RoomRoadQueries::ReturnsBarred(m_expenseID)) {
+    // A bill that cannot be read shows its box and bars nothing.
+    bool barred = false;
+    if (num.isNegative())
+        ErrorTrap::runRead([&] { barred = RoomRoadQueries::ReturnsBarred(m_expenseID); });
+    if (barred) {
         Dialogs::warning(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
                                         "如果需要进行删除，请在“营业设置”中进行设置！"));
         return false;

@@ -43,7 +43,10 @@ void frmExpenseDetailInfo::Init(const QString &detailID)
     ZRmdForm::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         // The line's own remark in the box, the remembered ones below it.
-        RemarkBox::Fill(cmbInfo, RoomRoadQueries::LineRemark(m_detailID));
+        // A line that cannot be read shows its box and an empty remark.
+        QString remark;
+        ErrorTrap::runRead([&] { remark = RoomRoadQueries::LineRemark(m_detailID); });
+        RemarkBox::Fill(cmbInfo, remark);
     });
 }
 

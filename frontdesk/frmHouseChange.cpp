@@ -92,11 +92,8 @@ bool frmHouseChange::LoadData(const QString &expenseID)
     txtNewHouseCode->setFocus();
     // A bill that is gone leaves the boxes empty; the save then refuses.
     std::optional<Bills::BillRow> bill;
-    try {
-        bill = Bills::FindBill(expenseID);
-    } catch (const DbError &) {
-        // The failed read has shown its box; the boxes stay empty.
-    }
+    // A bill that cannot be read shows its box; the boxes stay empty.
+    ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
     if (bill) {
         m_oldTheID = bill->theID;
         txtOldHouseCode->setText(bill->theCode);
@@ -111,11 +108,8 @@ bool frmHouseChange::CheckData()
         return failCheck(txtNewHouseCode, QStringLiteral("请输入更换的房间编号！"));
     // Looked up as typed: a code with blanks around it names no room.
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoomByCode(txtNewHouseCode->text());
-    } catch (const DbError &) {
-        return false; // the failed read has shown its box
-    }
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txtNewHouseCode->text()); }))
+        return false;
     if (!room)
         return failCheck(txtNewHouseCode, QStringLiteral("对不起，您要更换的包厢不存在！"), QMessageBox::Warning);
     // Stopped, held and locked rooms are refused too, a lock that has run out included.
@@ -127,11 +121,9 @@ bool frmHouseChange::CheckData()
 QString frmHouseChange::StoreData()
 {
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoomByCode(txtNewHouseCode->text());
-    } catch (const DbError &) {
+    // The read's box waits for the rollback, before the save's own box.
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txtNewHouseCode->text()); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-    }
     if (!room)
         throw Refusal{Bills::MoveResult::NewRoomTaken};
 

@@ -4,6 +4,7 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "Puissance.h"
@@ -157,11 +158,8 @@ void frmOpenHouse::InitEditor()
     txtMarkerCode->setFocus();
 
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoom(m_theID);
-    } catch (const DbError &) {
-        // The failed read has shown its box; the room counts as gone.
-    }
+    // A room that cannot be read shows its box and counts as gone.
+    ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_theID); });
     if (!room) {
         Dialogs::warning(
             QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。"));
@@ -175,8 +173,10 @@ void frmOpenHouse::InitEditor()
     else
         optPayType1->setChecked(true);
 
-    RecordSet staff = RoomRoadQueries::ActiveEmployees();
-    for (staff.moveFirst(); staff.isValid() && !staff.eof(); staff.moveNext())
+    // Staff that cannot be read shows its box; the list stays empty.
+    RecordSet staff;
+    ErrorTrap::runRead([&] { staff = RoomRoadQueries::ActiveEmployees(); });
+    for (staff.moveFirst(); !staff.eof(); staff.moveNext())
         imgcmbEmployee->addItem(staff.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + staff.text(QStringLiteral("employeeID")));
     const QString waiter = room->employeeID;
@@ -215,11 +215,9 @@ QString frmOpenHouse::StoreData()
     m_printError.clear();
     // The price plan as the room's type holds it now.
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoom(m_theID);
-    } catch (const DbError &) {
+    // The read's box waits for the rollback, before the save's own box.
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_theID); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-    }
     if (!room)
         throw Refusal{RoomGoneText};
 
@@ -242,11 +240,18 @@ QString frmOpenHouse::StoreData()
 
     // Another station may have opened or stopped the room since the board
     // showed it; nothing prints then.
-    if (!RoomStates::SetInUse(m_theID, expenseID))
-        throw Refusal{RoomStates::Read(m_theID).found ? RoomTakenText : RoomGoneText};
+    if (!RoomStates::SetInUse(m_theID, expenseID)) {
+        RoomStates::Room stored;
+        if (!ErrorTrap::runRead([&] { stored = RoomStates::Read(m_theID); }))
+            throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+        throw Refusal{stored.found ? RoomTakenText : RoomGoneText};
+    }
 
     if (chkPrint->isChecked()) {
-        const RecordSet bill = RoomRoadQueries::BillRow(expenseID);
+        // A bill that cannot be read shows its box after the commit; the
+        // print then tells what it lacks.
+        RecordSet bill;
+        ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); });
         m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
     }
     return expenseID;

@@ -129,7 +129,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
 
     // Each step of the preparation stands on its own.
     try {
-        mdThisSql::LoadEmployeeCombo(cboEmployee);
+        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {}
 }
 

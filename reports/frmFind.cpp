@@ -278,8 +278,10 @@ void frmFind::lvwExpense_ItemClick()
     const int row = lvwExpense->selectedRow();
     if (row < 0)
         return;
-    mdThisSql::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
-                                     chkShowAll->isChecked());
+    ErrorTrap::runRead([&] {
+        mdThisSql::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
+                                         chkShowAll->isChecked());
+    });
 }
 
 void frmFind::lvwOutsale_ItemClick()
@@ -287,7 +289,8 @@ void frmFind::lvwOutsale_ItemClick()
     const int row = lvwOutSale->selectedRow();
     if (row < 0)
         return;
-    mdThisSql::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail);
+    ErrorTrap::runRead(
+        [&] { mdThisSql::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
 }
 
 FindPrints::Source frmFind::printSource() const

@@ -9,9 +9,10 @@
 
 #include <QComboBox>
 #include <QProcess>
+#include <exception>
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace mdThisSql {
 
@@ -99,8 +100,15 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
     if (!includeDeleted)
         sql += QStringLiteral(" AND COALESCE(ExpenseDetail.isDel, 0) <> 1");
     sql += QStringLiteral(" ORDER BY ExpenseDetail.ExpenseTime DESC, ExpenseDetail.DetailID DESC");
-    RecordSet rs = GetRecordSet(sql, Params{expenseID});
+    RecordSet rs;
+    std::exception_ptr failure;
+    try {
+        rs = Query(sql, Params{expenseID});
+    } catch (const DbError &) {
+        failure = std::current_exception();
+    }
 
+    // The columns stand also when the lines cannot be read.
     prepareList(list,
                 {{"WareName", QStringLiteral("消费项目"), 1600, Left},
                  {"num", QStringLiteral("数量"), 600, Right},
@@ -110,7 +118,9 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
                  {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
                  {"operatorname", QStringLiteral("记帐人"), 1000, Left},
                  {"thisCode", QStringLiteral("本次单号"), 0, Left}});
-    if (!rs.isValid() || rs.isEmpty())
+    if (failure)
+        std::rethrow_exception(failure);
+    if (rs.isEmpty())
         return;
 
     list->beginUpdate();
@@ -137,18 +147,25 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 {
-    RecordSet rs = GetRecordSet(
-        QStringLiteral("SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
-                       "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE OutsaleDetail.ExpenseID = ? "
-                       "ORDER BY Ware.WareName COLLATE PINYIN"),
-        Params{outsaleID});
+    RecordSet rs;
+    std::exception_ptr failure;
+    try {
+        rs = Query(QStringLiteral("SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
+                                  "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE "
+                                  "OutsaleDetail.ExpenseID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
+                   Params{outsaleID});
+    } catch (const DbError &) {
+        failure = std::current_exception();
+    }
 
     prepareList(list,
                 {{"WareName", QStringLiteral("消费项目"), 1600, Left},
                  {"num", QStringLiteral("数量"), 1000, Right},
                  {"Price", QStringLiteral("单价"), 1000, Right},
                  {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
-    if (!rs.isValid() || rs.isEmpty())
+    if (failure)
+        std::rethrow_exception(failure);
+    if (rs.isEmpty())
         return;
 
     list->beginUpdate();
@@ -164,46 +181,44 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 namespace {
 
 // Fills a keyed combo from two columns of a query and selects its first entry.
-bool fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params, const QString &keyField,
+void fillKeyedCombo(QComboBox *combo, const QString &sql, const Params &params, const QString &keyField,
                     const QString &textField)
 {
-    RecordSet rs = GetRecordSet(sql, params);
-    if (!rs.isValid())
-        return false;
+    RecordSet rs = Query(sql, params);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         combo->addItem(rs.text(textField), QStringLiteral("K") + rs.text(keyField));
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
-    return true;
 }
 
 } // namespace
 
-bool LoadAssortCombo(QComboBox *combo)
+void LoadAssortCombo(QComboBox *combo)
 {
     combo->clear();
-    return fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {},
-                          QStringLiteral("AssortID"), QStringLiteral("AssortName"));
+    fillKeyedCombo(combo, QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"), {}, QStringLiteral("AssortID"),
+                   QStringLiteral("AssortName"));
 }
 
-bool LoadHouseCombo(QComboBox *combo, const QString &assortID)
+void LoadHouseCombo(QComboBox *combo, const QString &assortID)
 {
     combo->clear();
     if (assortID.isEmpty())
         return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The"), {}, QStringLiteral("theid"),
                               QStringLiteral("theCode"));
-    return fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID},
-                          QStringLiteral("theid"), QStringLiteral("theCode"));
+    fillKeyedCombo(combo, QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID},
+                   QStringLiteral("theid"), QStringLiteral("theCode"));
 }
 
 void LoadEmployeeCombo(QComboBox *combo)
 {
     combo->clear();
     combo->addItem(QString());
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT employeename FROM Employee WHERE state = 0"));
-    if (rs.isValid())
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            combo->addItem(rs.text(QStringLiteral("employeename")));
+    // The blank entry stays selected also when the names cannot be read.
+    combo->setCurrentIndex(0);
+    RecordSet rs = Query(QStringLiteral("SELECT employeename FROM Employee WHERE state = 0"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        combo->addItem(rs.text(QStringLiteral("employeename")));
     combo->setCurrentIndex(0);
 }
 

@@ -12,6 +12,10 @@ class QComboBox;
 // fillers, the pick-list combo fillers, the stay length in words and the
 // calculator launcher.
 //
+// The fillers show no box: a failed query raises DbError naming its
+// procedure, for the window to show (ErrorTrap::runRead), after the list's
+// columns are set or the combo emptied.
+//
 // The keyed combos ("image combos") are QComboBoxes whose items carry their
 // record key behind "K" as item data (Qt::UserRole); GetKeyID strips it.
 namespace mdThisSql {
@@ -35,12 +39,10 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 // 数量 单价 金额.
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);
 
-// Room types, selecting the first; false when they could not be read (the
-// query's box shown).
-bool LoadAssortCombo(QComboBox *combo);
-// Rooms, all of them or those of one room type, selecting the first; false
-// as above.
-bool LoadHouseCombo(QComboBox *combo, const QString &assortID);
+// Room types, selecting the first.
+void LoadAssortCombo(QComboBox *combo);
+// Rooms, all of them or those of one room type, selecting the first.
+void LoadHouseCombo(QComboBox *combo, const QString &assortID);
 // A blank entry, then the names of the active employees; the blank selected.
 void LoadEmployeeCombo(QComboBox *combo);
 // Suppliers, after a blank entry keyed "K" when asked; the first selected.

@@ -260,9 +260,7 @@ const QString BillSelect = QStringLiteral(
 
 std::optional<BillRow> readBill(const QString &condition, const QString &key)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(BillSelect + condition, Params{key});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The bill could not be read"));
+    RecordSet rs = ZRmdDbAccess::Query(BillSelect + condition, Params{key});
     if (rs.isEmpty())
         return std::nullopt;
     rs.moveFirst();
@@ -320,12 +318,10 @@ std::optional<BillRow> OpenBillOfRoom(const QString &theID)
 
 std::optional<LineRow> FindLine(const QString &detailID)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+    RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("SELECT DetailID, ExpenseID, wareID, num, Price, isFree, Other1, operatorname, ExpenseTime, "
                        "theCode, thisCode, Description, isDel FROM ExpenseDetail WHERE DetailID = ?"),
         Params{detailID});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The bill line could not be read"));
     if (rs.isEmpty())
         return std::nullopt;
     rs.moveFirst();

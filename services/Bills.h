@@ -194,7 +194,8 @@ struct BillRow
     QString assortName;
     QString payLevelName;
 };
-// The reads below raise DbError when the query fails.
+// The reads below show no box: a failed query raises DbError naming its
+// procedure, for the window to show (ErrorTrap::runRead).
 std::optional<BillRow> FindBill(const QString &expenseID);
 // The open bill of a room.
 std::optional<BillRow> OpenBillOfRoom(const QString &theID);

@@ -19,8 +19,9 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     std::optional<RoomStates::RoomRow> room;
     try {
         room = RoomStates::FindRoom(theID);
-    } catch (const DbError &) {
-        // The failed read has shown its box; the panel shows no room.
+    } catch (const DbError &e) {
+        // The panel shows no room, and the failure's box.
+        info.failedReads.push_back(e);
     }
     if (room) {
         info.roomFound = true;
@@ -30,21 +31,21 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     if (!inUse)
         return info;
 
-    Money goods;
-    std::optional<Money> charge;
-    RecordSet bill = fExpense().GetByIDCurrency(billID, now, goods, charge, warning);
-    if (!bill.isValid() || bill.isEmpty())
+    fExpense::BillCharge charge = fExpense().Charge(billID, now, warning);
+    info.failedReads.insert(info.failedReads.end(), charge.failedReads.begin(), charge.failedReads.end());
+    info.warnMissingPlan = charge.warnMissingPlan;
+    if (!charge.bill)
         return info;
-    bill.moveFirst();
+    const Bills::BillRow &bill = *charge.bill;
     OpenBill b;
-    b.openTime = bill.dateTime(QStringLiteral("OpenTime"));
-    b.employeeName = bill.text(QStringLiteral("employeename"));
-    b.customerNum = bill.text(QStringLiteral("CustomerNum"));
-    b.description = bill.text(QStringLiteral("Description"));
-    b.useMinMoney = bill.number(QStringLiteral("IsUseMinMoney")) == 1;
-    b.byTime = bill.number(QStringLiteral("payLevelType")) != 0;
-    b.goodsMoney = goods;
-    b.roomCharge = charge;
+    b.openTime = bill.openTime;
+    b.employeeName = bill.employeeName;
+    b.customerNum = QString::number(bill.customerNum);
+    b.description = bill.description;
+    b.useMinMoney = bill.useMinMoney;
+    b.byTime = bill.payLevelType != 0;
+    b.goodsMoney = charge.goodsMoney;
+    b.roomCharge = charge.roomCharge;
     info.bill = b;
     return info;
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // What the front desk shows of the selected room beside the board: the room's
 // name and plan, and for a room in use its open bill with the goods money and
@@ -34,12 +35,15 @@ struct Info
     QString planName;
     QDateTime asOf; // the moment the room charge and the time used run to
     std::optional<OpenBill> bill; // a room shown in use whose bill was read
+    std::vector<DbError> failedReads; // for the panel to show, in order
+    bool warnMissingPlan = false; // then MissingPlanWarning
 };
 
 // The information of room theID as the board shows it: inUse and billID come
 // from the board's item, so the panel agrees with the list until its next
-// refresh. The room charge runs up to now; a bill whose plan is missing warns
-// as fExpense::GetByIDCurrency does. A failed read leaves its part out.
+// refresh. The room charge runs up to now; a bill whose plan is missing asks
+// for the warning as fExpense::Charge does. A failed read leaves its part out
+// and is handed back in failedReads. Shows nothing itself.
 Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
              fExpense::PlanWarning warning = fExpense::PlanWarning::EachTime);
 

@@ -36,9 +36,7 @@ const QString RoomSelect = QStringLiteral(
 
 QVector<RoomRow> readRooms(const QString &condition, const QVariant &key)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(RoomSelect + condition, Params{key});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The rooms could not be read"));
+    RecordSet rs = ZRmdDbAccess::Query(RoomSelect + condition, Params{key});
     QVector<RoomRow> rooms;
     rooms.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -98,11 +96,9 @@ QString LockUntilText(const QDateTime &now, int minutes)
 
 Room Read(const QString &theID)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"), Params{theID});
+    const RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
+                                             Params{theID});
     Room room;
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The room could not be read"));
     if (rs.isEmpty())
         return room;
     room.found = true;

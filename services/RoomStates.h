@@ -60,7 +60,8 @@ struct RoomRow
     QString payLevelName;
     qint64 payType = 0; // of the type's plan: 1 by time
 };
-// The reads below raise DbError when the query fails.
+// The reads below show no box: a failed query raises DbError naming its
+// procedure, for the window to show (ErrorTrap::runRead).
 std::optional<RoomRow> FindRoom(const QString &theID);
 // The room numbered exactly as typed: blanks count, letter case does not.
 std::optional<RoomRow> FindRoomByCode(const QString &theCode);

@@ -2,12 +2,14 @@
 
 #include "BillMoney.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "RoomCharge.h"
 
 #include <QSet>
+#include <functional>
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace {
 
@@ -45,16 +47,13 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
     return true;
 }
 
-QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
+QVector<mdBillMoney::BillLine> billLines(const QString &strID)
 {
     QVector<mdBillMoney::BillLine> lines;
-    const RecordSet rs = GetRecordSet(
+    const RecordSet rs = Query(
         QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney FROM ExpenseDetail "
                        "WHERE ExpenseID = ?"),
         Params{strID});
-    *ok = rs.isValid();
-    if (!rs.isValid())
-        return lines;
     lines.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
         mdBillMoney::BillLine line;
@@ -70,6 +69,27 @@ QVector<mdBillMoney::BillLine> billLines(const QString &strID, bool *ok)
     return lines;
 }
 
+// Runs a read; a failure is kept for the window and answers false.
+bool keepFailure(fExpense::BillCharge &out, const std::function<void()> &read)
+{
+    try {
+        read();
+        return true;
+    } catch (const DbError &e) {
+        out.failedReads.push_back(e);
+        return false;
+    }
+}
+
+// The older forms show what Charge and Goods hand back.
+void showNotes(const fExpense::BillCharge &c)
+{
+    for (const DbError &failure : c.failedReads)
+        ErrorTrap::showDbFailure(failure);
+    if (c.warnMissingPlan)
+        Dialogs::warning(MissingPlanWarning);
+}
+
 } // namespace
 
 RecordSet fExpense::OnAccountBills(const QString &signerPart)
@@ -80,97 +100,90 @@ RecordSet fExpense::OnAccountBills(const QString &signerPart)
         sql += QStringLiteral(" AND jzr LIKE ?");
         params << QStringLiteral("%") + signerPart + QStringLiteral("%");
     }
-    return GetRecordSet(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
+    return Query(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
 }
 
 RecordSet fExpense::GetLinkByID(const QString &strID)
 {
     // The plan is the bill's own (the one its charge uses); the room type follows the room.
-    return GetRecordSet(QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
-                                       "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
-                                       "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
-                                       "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
-                                       "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
-                                       "WHERE Expense.ExpenseID = ?"),
-                        Params{strID});
+    return Query(QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
+                                "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
+                                "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
+                                "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
+                                "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
+                                "WHERE Expense.ExpenseID = ?"),
+                 Params{strID});
 }
 
 Money fExpense::GetProcurePriceByID(const QString &strID)
 {
-    bool ok = false;
-    const QVector<mdBillMoney::BillLine> lines = billLines(strID, &ok);
-    // The failed query has shown its box; 0 would pass for a real cost.
-    if (!ok)
-        throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
-    return mdBillMoney::GoodsCost(lines);
+    return mdBillMoney::GoodsCost(billLines(strID));
 }
 
-RecordSet fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                                    std::optional<Money> &PayLevelMoney, PlanWarning warning)
+fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
 {
-    RecordSet bill = GetLinkByID(strID);
-
+    BillCharge c;
     // A bill that is not found is charged from nothing, as an empty plan.
     QDateTime start(QDate(1899, 12, 30), QTime(0, 0));
     QString planKey;
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    bool linesOk = false;
-    if (!bill.isValid()) {
-        // The failed query has shown its box; the charge cannot be computed.
-        WareMoney = mdBillMoney::GoodsMoney(billLines(strID, &linesOk));
-        PayLevelMoney.reset();
-        return bill;
+    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
+    if (!c.billRead) {
+        // Without the bill the charge cannot be computed; the goods still show.
+        keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
+        return c;
     }
     bool ok = true;
-    if (!bill.isEmpty()) {
-        bill.moveFirst();
-        start = bill.dateTime(QStringLiteral("OpenTime"));
-        planKey = bill.text(QStringLiteral("PayLevelID"));
-        oldMoney = bill.money(QStringLiteral("oldMoney"));
-        useMinMoney = bill.number(QStringLiteral("IsUseMinMoney")) == 1;
-        ok = mdRoomCharge::PlanWhole16(bill.number(QStringLiteral("payLevelType")), &payLevelType);
+    if (c.bill) {
+        start = c.bill->openTime;
+        planKey = c.bill->payLevelID;
+        oldMoney = c.bill->oldMoney;
+        useMinMoney = c.bill->useMinMoney;
+        ok = mdRoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    WareMoney = mdBillMoney::GoodsMoney(billLines(strID, &linesOk));
-    ok = ok && linesOk;
+    ok = keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); }) && ok;
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
     mdRoomCharge::PricePlan table;
-    RecordSet plan = GetRecordSet(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey});
-    if (!plan.isValid()) {
+    RecordSet plan;
+    if (!keepFailure(
+            c, [&] { plan = Query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
     } else if (plan.isEmpty()) {
         // A window refreshing by itself warns once per bill; a person each time.
         const bool warned = warnedBills().contains(strID);
         warnedBills().insert(strID);
-        if (warning == PlanWarning::EachTime || !warned)
-            Dialogs::warning(MissingPlanWarning);
+        c.warnMissingPlan = warning == PlanWarning::EachTime || !warned;
     } else {
         plan.moveFirst();
         ok = ok && readPlan(plan, unit, notOne, privilegeTime, afterTime, table);
     }
 
-    if (!ok) {
-        PayLevelMoney.reset();
-    } else {
-        PayLevelMoney = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
-                                                    WareMoney, table, useMinMoney, payLevelType);
-    }
-    bill.moveFirst();
-    return bill;
+    if (ok)
+        c.roomCharge = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
+                                                   c.goodsMoney, table, useMinMoney, payLevelType);
+    return c;
 }
 
-RecordSet fExpense::GetByIDGoods(const QString &strID, Money &WareMoney)
+fExpense::BillCharge fExpense::Goods(const QString &strID)
 {
-    RecordSet bill = GetLinkByID(strID);
-    bool linesOk = false;
-    WareMoney = mdBillMoney::GoodsMoney(billLines(strID, &linesOk));
-    if (bill.isValid())
-        bill.moveFirst();
-    return bill;
+    BillCharge c;
+    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
+    keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
+    return c;
+}
+
+void fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                               std::optional<Money> &PayLevelMoney, PlanWarning warning)
+{
+    const BillCharge c = Charge(strID, dtEnd, warning);
+    showNotes(c);
+    WareMoney = c.goodsMoney;
+    PayLevelMoney = c.roomCharge;
 }
 
 void fExpense::ForgetWarnedBills()

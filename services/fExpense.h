@@ -1,23 +1,48 @@
 #pragma once
 
+#include "Bills.h"
 #include "DbAccess.h"
 #include "Money.h"
 
 #include <QDateTime>
 #include <optional>
+#include <vector>
 
-// Room bills (table Expense) as record sets with their room, room type and
-// price plan (a bill reads typed through Bills::FindBill), the goods cost of a
-// bill and the goods money and room charge of an open bill.
+// Room bills (table Expense): the on-account list and a bill with its room,
+// room type and plan as record sets, the goods cost of a bill, and a bill's
+// typed row (Bills::BillRow) with its goods money and room charge.
 // Holds no state but the bills already warned of a missing plan.
 class fExpense
 {
 public:
+    // A bill's money as the front desk shows it. Nothing here shows a box:
+    // the failed reads and the missing-plan warning go back to the window.
+    struct BillCharge
+    {
+        bool billRead = false; // false: its read failed
+        std::optional<Bills::BillRow> bill; // none when gone or not read
+        Money goodsMoney;
+        std::optional<Money> roomCharge; // none when it cannot be computed
+        std::vector<DbError> failedReads; // in the order they happened
+        bool warnMissingPlan = false; // show MissingPlanWarning after them
+    };
+
     // Who looks at the bill, for the missing-plan warning.
     enum class PlanWarning {
         EachTime, // a person looking at the bill: warn at every call
         OncePerBill // a window refreshing by itself: warn once per bill for the run
     };
+
+    // The bill, its goods money and its room charge up to dtEnd. A bill whose
+    // plan is missing is charged its carried charge oldMoney and asks for
+    // the warning (see PlanWarning).
+    BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning = PlanWarning::EachTime);
+    // The bill and its goods money, without a room charge: for a closed bill
+    // whose stored charge stands.
+    BillCharge Goods(const QString &strID);
+
+    // The readers below show no box: a failed query raises DbError naming
+    // its procedure, for the window to show (ErrorTrap::runRead).
 
     // The bills put on account, by opening time; with a signer text only
     // those whose signer (jzr) contains it. For the on-account list.
@@ -26,20 +51,14 @@ public:
     // PayType and MinMoney and its room's TheCode.
     RecordSet GetLinkByID(const QString &strID);
     // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
-    // (a line without Income adds nothing), rounded to two decimals. Raises
-    // DbError when the lines cannot be read (after the query's own box).
+    // (a line without Income adds nothing), rounded to two decimals.
     Money GetProcurePriceByID(const QString &strID);
-    // The bill (as GetLinkByID), its goods money in WareMoney and its room
-    // charge up to dtEnd in PayLevelMoney. A bill whose plan is missing shows
-    // the missing-plan warning (see PlanWarning) and is charged its carried
-    // charge oldMoney. PayLevelMoney is empty when the charge cannot be
-    // computed (a failed query, a plan value out of range).
-    RecordSet GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                              std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
-
-    // The bill (as GetLinkByID) and its goods money, without a room charge:
-    // for a closed bill whose stored charge stands.
-    RecordSet GetByIDGoods(const QString &strID, Money &WareMoney);
+    // Charge with its boxes shown here (the older form, for the print path):
+    // the goods money in WareMoney and the room charge in PayLevelMoney,
+    // empty when it cannot be computed (a failed query, a plan value out of
+    // range).
+    void GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
+                         std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
 
     // Forgets the bills already warned of (tests).
     static void ForgetWarnedBills();

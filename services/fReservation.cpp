@@ -2,14 +2,14 @@
 
 #include "Clock.h"
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 RecordSet fReservation::FindAfterData(const QDateTime &dtStartTime, const QDateTime &dtEndTime)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
-                                       "AND startTime >= ? AND startTime < ? ORDER BY startTime"),
-                        Params{toDbText(dtStartTime), toDbText(dtEndTime)});
+    return Query(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
+                                "AND startTime >= ? AND startTime < ? ORDER BY startTime"),
+                 Params{toDbText(dtStartTime), toDbText(dtEndTime)});
 }
 
 RecordSet fReservation::FindNowData()
@@ -20,7 +20,7 @@ RecordSet fReservation::FindNowData()
 RecordSet fReservation::FindNowData(const QDateTime &now)
 {
     const QString t = toDbText(now);
-    return GetRecordSet(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
-                                       "AND startTime <= ? AND endtime > ? ORDER BY startTime"),
-                        Params{t, t});
+    return Query(QStringLiteral("SELECT * FROM Reservation WHERE state >= 0 "
+                                "AND startTime <= ? AND endtime > ? ORDER BY startTime"),
+                 Params{t, t});
 }

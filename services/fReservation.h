@@ -4,7 +4,8 @@
 
 #include <QDateTime>
 
-// Reservations (table Reservation) by time. Holds no state.
+// Reservations (table Reservation) by time. Holds no state. A failed query
+// raises DbError naming its procedure and shows no box.
 class fReservation
 {
 public:

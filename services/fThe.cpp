@@ -2,6 +2,7 @@
 
 using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
+using ZRmdDbAccess::Query;
 
 namespace {
 
@@ -16,7 +17,7 @@ const QString LinkSelect = QStringLiteral(
 
 RecordSet fThe::GetAllByAssortType(const QString &assortID)
 {
-    return GetRecordSet(QStringLiteral("SELECT * FROM The WHERE AssortID = ? ORDER BY TheCode"), Params{assortID});
+    return Query(QStringLiteral("SELECT * FROM The WHERE AssortID = ? ORDER BY TheCode"), Params{assortID});
 }
 
 RecordSet fThe::RoomsWithWaiter(const QString &assortID)
@@ -31,5 +32,5 @@ RecordSet fThe::RoomsWithWaiter(const QString &assortID)
 
 RecordSet fThe::GetLinkByID(const QString &strID)
 {
-    return GetRecordSet(LinkSelect + QStringLiteral(" WHERE The.TheID = ?"), Params{strID});
+    return Query(LinkSelect + QStringLiteral(" WHERE The.TheID = ?"), Params{strID});
 }

@@ -8,6 +8,10 @@
 class fThe
 {
 public:
+    // GetAllByAssortType and GetLinkByID show no box: a failed query raises
+    // DbError naming its procedure, for the window to show (ErrorTrap::runRead).
+    // RoomsWithWaiter still shows its box and answers an invalid set.
+
     // Rooms of one room type, by room number.
     RecordSet GetAllByAssortType(const QString &assortID);
     // The rooms of one room type ("" for every room) with their waiter's

@@ -5,6 +5,7 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "ExactSum.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -170,11 +171,8 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        try {
-            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
-        } catch (const DbError &) {
+        if (!ErrorTrap::runRead([&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError(QStringLiteral("无法读取帐单。"));
-        }
         if (!bill) {
             warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
             return;
@@ -381,11 +379,8 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
 
     BillTexts t;
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
-    } catch (const DbError &) {
-        // The failed read has shown its box; the bill prints without its room.
-    }
+    // A room that cannot be read shows its box; the bill prints without it.
+    ErrorTrap::runRead([&] { room = RoomStates::FindRoom(bill.text(QStringLiteral("theid"))); });
     if (room)
         t.room = room->assortName + QStringLiteral("-") + room->theCode;
     const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));

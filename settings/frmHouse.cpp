@@ -108,11 +108,8 @@ void frmHouse::InitEditor()
 bool frmHouse::LoadData(const QString &key)
 {
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoom(key);
-    } catch (const DbError &) {
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
-    }
     if (!room)
         return false;
     txtHouseCode->setText(room->theCode);

@@ -121,7 +121,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     connect(lvwThis, &ListView::selectedRowChanged, this, [this] { ShowDocumentLines(); });
 
     if (stockIn)
-        mdThisSql::LoadSupplierCombo(imgcmbSupplier, true);
+        ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, true); });
     resize(900, 600);
 }
 

@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -96,7 +97,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(false); });
     connect(cmdWareOut, &QPushButton::clicked, this, [this] { AddLine(true); });
 
-    mdThisSql::LoadSupplierCombo(imgcmbSupplier, false);
+    ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, false); });
     ZRmdHelp::ShowHelp(objectName(), QString());
 }
 

@@ -77,6 +77,9 @@ private slots:
     void missingPlanWithReturnsChargesTheCarriedCharge();
     void missingPlanWarnsOncePerBillOnAutoRefresh();
     void unknownBillIsChargedNothing();
+    void chargeHandsBackFailedReads_data();
+    void chargeHandsBackFailedReads();
+    void chargeAsksForThePlanWarning();
     void planValueOutOfRangeFailsTheCharge();
 
     void roomQueriesKeepRoomsWithoutTypeOrPlan();
@@ -209,12 +212,15 @@ void TestBilling::goodsMoneyAndCost()
     Money ware;
     std::optional<Money> charge;
     TestSupport::MessageRecorder rec;
-    RecordSet bill = fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(bill.recordCount(), 1);
-    QCOMPARE(bill.text("TheCode"), QString("101"));
-    QCOMPARE(bill.text("AssortName"), QString("小包"));
-    QCOMPARE(bill.text("PayLevelName"), QString("标准"));
+    const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
+    QVERIFY(c.bill);
+    QCOMPARE(c.bill->theCode, QString("101"));
+    QCOMPARE(c.bill->assortName, QString("小包"));
+    QCOMPARE(c.bill->payLevelName, QString("标准"));
+    QCOMPARE(c.goodsMoney, ware);
+    QCOMPARE(c.roomCharge, charge);
     // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
     QCOMPARE(ware, yuan(10));
     // (20-12) + (30-18) for the gift at its cost + (-10+6)
@@ -232,15 +238,16 @@ void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
 
     ExecuteSQL("alter table ExpenseDetail rename to ExpenseDetailAway");
     TestSupport::MessageRecorder rec;
-    bool raised = false;
+    QString procedure;
     try {
         fExpense().GetProcurePriceByID("E1");
-    } catch (const DbError &) {
-        raised = true;
+    } catch (const DbError &e) {
+        procedure = e.procedure();
     }
     ExecuteSQL("alter table ExpenseDetailAway rename to ExpenseDetail");
-    QVERIFY(raised);
-    QCOMPARE(rec.shown.size(), 1); // the query's own box
+    // Raised for the window to show; nothing shown here.
+    QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
+    QVERIFY(rec.shown.isEmpty());
 }
 
 void TestBilling::roomCharge_data()
@@ -330,14 +337,60 @@ void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
     QCOMPARE(rec.shown.size(), 3);
 }
 
+// Each read of the charge failing in turn: the charge is unknown, the goods
+// shown when their own read worked, the failure handed back and no box.
+void TestBilling::chargeHandsBackFailedReads_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<bool>("billRead");
+    QTest::addColumn<QString>("goods");
+    QTest::newRow("the bill") << 1 << false << "10.00";
+    QTest::newRow("its lines") << 2 << true << "0.00";
+    QTest::newRow("its plan") << 3 << true << "10.00";
+}
+
+void TestBilling::chargeHandsBackFailedReads()
+{
+    QFETCH(int, read);
+    QFETCH(bool, billRead);
+    QFETCH(QString, goods);
+    TestSupport::MessageRecorder rec;
+    ZRmdDbAccess::FailReadAt(read);
+    const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
+    ZRmdDbAccess::FailReadAt(0);
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(int(c.failedReads.size()), 1);
+    QCOMPARE(c.failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
+    QCOMPARE(c.billRead, billRead);
+    QCOMPARE(c.goodsMoney.toString(), goods);
+    QVERIFY(!c.roomCharge);
+    QVERIFY(!c.warnMissingPlan);
+}
+
+// The missing-plan warning is asked for, not shown: once per bill for a
+// window refreshing by itself, each time for a person.
+void TestBilling::chargeAsksForThePlanWarning()
+{
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 12.5 WHERE ExpenseID = 'E1'");
+    TestSupport::MessageRecorder rec;
+    const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
+    const fExpense::BillCharge first = fExpense().Charge("E1", at("2024-05-01 19:05"), autoRefresh);
+    QVERIFY(first.warnMissingPlan);
+    QCOMPARE(first.roomCharge, std::optional<Money>(yuan(12.5)));
+    QVERIFY(!fExpense().Charge("E1", at("2024-05-01 19:05"), autoRefresh).warnMissingPlan);
+    QVERIFY(fExpense().Charge("E1", at("2024-05-01 19:05")).warnMissingPlan);
+    QVERIFY(rec.shown.isEmpty());
+}
+
 void TestBilling::unknownBillIsChargedNothing()
 {
     TestSupport::MessageRecorder rec;
     Money ware = yuan(99);
     std::optional<Money> charge = yuan(99);
-    RecordSet bill = fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
-    QVERIFY(bill.isValid());
-    QCOMPARE(bill.recordCount(), 0);
+    fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
+    const fExpense::BillCharge c = fExpense().Charge("NOPE", at("2024-05-01 19:05"));
+    QVERIFY(c.billRead);
+    QVERIFY(!c.bill);
     QCOMPARE(ware, Money());
     QCOMPARE(charge, std::optional<Money>(Money()));
     QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});

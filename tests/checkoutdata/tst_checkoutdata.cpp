@@ -1,6 +1,7 @@
 #include "CheckoutData.h"
 #include "CheckoutFixture.h"
 #include "DbAccess.h"
+#include "PrintCapture.h"
 #include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -81,6 +82,8 @@ private slots:
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
     void printFailureStillCommits();
+    void failedReadsAreHandedBack_data();
+    void failedReadsAreHandedBack();
     void topUpFromAnotherStationIsKept();
 };
 
@@ -282,6 +285,46 @@ void tst_CheckoutData::printFailureStillCommits()
     QCOMPARE(int(result.outcome), int(CheckoutData::Outcome::Saved));
     QVERIFY(!result.printError.isEmpty());
     QCOMPARE(GetFirstValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
+}
+
+void tst_CheckoutData::failedReadsAreHandedBack_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("with the final print") << QString();
+    QTest::newRow("room taken meanwhile") << "UPDATE The SET ExpenseID = 'OTHER' WHERE theid = 'R1'";
+}
+
+// Each read of the save failing in turn: none is lost. The data layer shows
+// no box of its own; what it read and could not is handed back for the
+// window to show, and the transaction is over.
+void tst_CheckoutData::failedReadsAreHandedBack()
+{
+    QFETCH(QString, meanwhile);
+    CheckoutData::SaveRequest r = request(Bills::Free);
+    r.print = meanwhile.isEmpty();
+    int n = 1;
+    for (;; ++n) {
+        TestSupport::ProgramDir dir;
+        TestSupport::PrintCapture print;
+        fixture();
+        if (!meanwhile.isEmpty())
+            ExecuteSQL(meanwhile);
+        TestSupport::MessageRecorder boxes;
+        ZRmdDbAccess::FailReadAt(n);
+        const CheckoutData::SaveResult result = CheckoutData::Save(r);
+        const bool reached = ZRmdDbAccess::ReadCount() >= n;
+        ZRmdDbAccess::FailReadAt(0);
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+        if (!reached)
+            break;
+        const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
+        const bool handedBack = !result.failedReads.empty();
+        const bool shown = !boxes.shown.isEmpty() && boxes.texts().first().startsWith("Error 9999 ");
+        QVERIFY2(handedBack || shown, qPrintable(at));
+        if (handedBack)
+            QCOMPARE(result.failedReads.front().number(), 9999);
+    }
+    QVERIFY(n > 1);
 }
 
 void tst_CheckoutData::topUpFromAnotherStationIsKept()

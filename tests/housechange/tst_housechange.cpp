@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Board.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "SystemInfo.h"
@@ -283,6 +284,30 @@ private slots:
         QVERIFY(rec.shown.first().text.endsWith(QStringLiteral(") in procedure SaveData of Form frmHouseChange")));
         const TestSupport::TableSnapshot after(MoveTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // The bill that cannot be read as the window opens (its plan table is
+    // gone): the read's own box once, then the window opens with its boxes
+    // empty; nothing escapes.
+    void billUnreadableAtOpening()
+    {
+        QVERIFY(m_board->select("102"));
+        ExecuteSQL("ALTER TABLE PayLevel RENAME TO PayLevelGone");
+        TestSupport::MessageRecorder rec;
+        const int escaped = ErrorTrap::escapedCount();
+        bool opened = false;
+        TestSupport::ModalDriver driver;
+        driver.on("frmHouseChange", [&](QDialog *d) {
+            auto *w = qobject_cast<frmHouseChange *>(d);
+            opened = w->isVisible();
+            QVERIFY(w->txtOldHouseCode->text().isEmpty());
+            QVERIFY(w->txtDesc->toPlainText().isEmpty());
+        });
+        MainCommands::Run("DoHouseChange");
+        QVERIFY2(opened, qPrintable(rec.texts().join("|")));
+        QCOMPARE(rec.texts(),
+                 QStringList{"Error 1 (no such table: PayLevel) in procedure GetRecordSet of Module ZRmdDbAccess"});
+        QCOMPARE(ErrorTrap::escapedCount(), escaped);
     }
 
     // Only a room in use moves its bill; on an idle room the command does nothing.

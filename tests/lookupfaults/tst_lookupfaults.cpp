@@ -10,7 +10,10 @@
 #include "frmChongzhi.h"
 #include "frmCloseHouse.h"
 #include "frmExpenseDetail.h"
+#include "frmExpenseDetailInfo.h"
+#include "frmHouseChange.h"
 #include "frmMember.h"
+#include "frmOpenHouse.h"
 #include "frmOutSale.h"
 #include "frmWareIn.h"
 #include "frmWareLoss.h"
@@ -92,6 +95,22 @@ const QList<QPair<QString, Open>> &windows()
              if (w)
                  delete w.data();
          }},
+        {"room opening, saved",
+         [](ModalDriver &d) {
+             d.on("frmOpenHouse", [](QDialog *w) {
+                 QTest::mouseClick(TestSupport::child<QPushButton>(w, "OKButton"), Qt::LeftButton);
+             });
+             frmOpenHouse::Add("R1");
+         }},
+        {"room change, saved",
+         [](ModalDriver &d) {
+             d.on("frmHouseChange", [](QDialog *w) {
+                 enter(w, "txtNewHouseCode", "101");
+                 QTest::mouseClick(TestSupport::child<QPushButton>(w, "OKButton"), Qt::LeftButton);
+             });
+             frmHouseChange().Edit("E1");
+         }},
+        {"line remark", [](ModalDriver &) { frmExpenseDetailInfo::ShowThis("D1"); }},
         {"member editor, card opened", [](ModalDriver &) { frmMember().Edit("C001"); }},
         {"member editor, level chosen",
          [](ModalDriver &d) {

@@ -72,7 +72,7 @@ void tst_RoomInfo::forRoom_data()
     QTest::addColumn<QString>("goods");
     QTest::addColumn<QString>("charge"); // "" when it cannot be computed
     QTest::addColumn<QString>("total");
-    QTest::addColumn<int>("warnings");
+    QTest::addColumn<int>("warnings"); // the missing-plan warning asked for
 
     QTest::newRow("idle: name and plan only") << "t1" << false << ""
                                               << "大包厢 A101" << false << "" << false << false << ""
@@ -144,7 +144,10 @@ void tst_RoomInfo::forRoom()
     QCOMPARE(info.roomFound, !title.isEmpty());
     QCOMPARE(info.title, title);
     QCOMPARE(info.planName, title.isEmpty() ? QString() : QStringLiteral("标准计时"));
-    QCOMPARE(rec.shown.size(), warnings);
+    // The warning is asked for, never shown here: the panel shows it.
+    QCOMPARE(int(info.warnMissingPlan), warnings);
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(info.failedReads.empty());
     QCOMPARE(info.bill.has_value(), hasBill);
     if (!hasBill)
         return;

@@ -297,11 +297,13 @@ void TestRowReads::failedReadRaises_data()
     QTest::newRow("bill") << 3;
     QTest::newRow("open bill of a room") << 4;
     QTest::newRow("line") << 5;
+    QTest::newRow("room state") << 6;
 }
 
 void TestRowReads::failedReadRaises()
 {
-    // A failed read is never taken for a missing row.
+    // A failed read is never taken for a missing row, and shows nothing
+    // itself: the window that asked shows the box.
     QFETCH(int, which);
     MessageRecorder boxes;
     ZRmdDbAccess::FailReadAt(1);
@@ -323,13 +325,18 @@ void TestRowReads::failedReadRaises()
         case 4:
             Bills::OpenBillOfRoom("R2");
             break;
-        default:
+        case 5:
             Bills::FindLine("D1");
+            break;
+        default:
+            RoomStates::Read("R1");
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         raised = true;
+        QCOMPARE(e.procedure(), QStringLiteral("GetRecordSet"));
     }
     QVERIFY(raised);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 QEL_TEST_MAIN(TestRowReads)

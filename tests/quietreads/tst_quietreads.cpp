@@ -1,0 +1,115 @@
+#include "BillLines.h"
+#include "CheckoutData.h"
+#include "DbAccess.h"
+#include "ListView.h"
+#include "MainBoardQueries.h"
+#include "RoomRoadQueries.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "fExpense.h"
+#include "fReservation.h"
+#include "fThe.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <functional>
+
+using TestSupport::MessageRecorder;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+// The readers of the room and bill data show no box of their own: a failed
+// query raises DbError naming the database module's procedure, and the
+// window that asked shows the box (ErrorTrap::runRead).
+class TestQuietReads : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+
+private slots:
+    void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
+    void cleanup()
+    {
+        ZRmdDbAccess::FailReadAt(0);
+        m_dir.reset();
+    }
+
+    void failedReadRaisesWithoutABox_data()
+    {
+        QTest::addColumn<std::function<void()>>("read");
+        const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
+        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { fThe().GetAllByAssortType("A1"); });
+        QTest::newRow("room with its plan") << std::function<void()>([] { fThe().GetLinkByID("R1"); });
+        QTest::newRow("reservations arriving")
+            << std::function<void()>([t] { fReservation().FindAfterData(t, t.addSecs(3600)); });
+        QTest::newRow("reservations holding now") << std::function<void()>([t] { fReservation().FindNowData(t); });
+        QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
+        QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
+        QTest::newRow("bill row for the opening ticket")
+            << std::function<void()>([] { RoomRoadQueries::BillRow("E1"); });
+        QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
+        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
+        QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
+        QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
+        QTest::newRow("room types combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadAssortCombo(&combo);
+        });
+        QTest::newRow("rooms combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadHouseCombo(&combo, "A1");
+        });
+        QTest::newRow("suppliers combo") << std::function<void()>([] {
+            QComboBox combo;
+            mdThisSql::LoadSupplierCombo(&combo, true);
+        });
+        QTest::newRow("bill row for the final print") << std::function<void()>([] { CheckoutData::BillRow("E1"); });
+        QTest::newRow("goods members pay in full")
+            << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
+    }
+
+    // A filler that cannot read still leaves its list's columns and its
+    // combo's blank entry, as the windows lay them out.
+    void fillersKeepTheirFrame()
+    {
+        MessageRecorder boxes;
+        ListView list;
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataExpenseDetail("E1", &list, false));
+        QCOMPARE(list.columnCount(), 8);
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataOutsaleDetail("S1", &list));
+        QCOMPARE(list.columnCount(), 4);
+        QComboBox combo;
+        combo.addItem("old");
+        ZRmdDbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadEmployeeCombo(&combo));
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.currentText(), QString());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void failedReadRaisesWithoutABox()
+    {
+        QFETCH(std::function<void()>, read);
+        {
+            // The same read without a fault runs through quietly.
+            MessageRecorder boxes;
+            read();
+            QVERIFY(boxes.shown.isEmpty());
+        }
+        MessageRecorder boxes;
+        ZRmdDbAccess::FailReadAt(1);
+        QString procedure;
+        try {
+            read();
+        } catch (const DbError &e) {
+            procedure = e.procedure();
+        }
+        QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+};
+
+QEL_TEST_MAIN(TestQuietReads)
+#include "tst_quietreads.moc"
