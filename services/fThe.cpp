@@ -1,6 +1,5 @@
 #include "fThe.h"
 
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
@@ -26,8 +25,8 @@ RecordSet fThe::RoomsWithWaiter(const QString &assortID)
                                        "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
                                        "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
     if (assortID.isEmpty())
-        return GetRecordSet(sql);
-    return GetRecordSet(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
+        return Query(sql);
+    return Query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
 }
 
 RecordSet fThe::GetLinkByID(const QString &strID)

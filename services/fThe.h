@@ -8,9 +8,8 @@
 class fThe
 {
 public:
-    // GetAllByAssortType and GetLinkByID show no box: a failed query raises
-    // DbError naming its procedure, for the window to show (ErrorTrap::runRead).
-    // RoomsWithWaiter still shows its box and answers an invalid set.
+    // None shows a box: a failed query raises DbError naming its procedure,
+    // for the window to show (ErrorTrap::runRead).
 
     // Rooms of one room type, by room number.
     RecordSet GetAllByAssortType(const QString &assortID);

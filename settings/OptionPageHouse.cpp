@@ -113,7 +113,7 @@ void OptionPageHouse::LoadHouseList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houses(keyOf(lvwHouseAssort)); }) || !rs.isValid())
+    if (!ErrorTrap::runRead([&] { rs = SettingsData::houses(keyOf(lvwHouseAssort)); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

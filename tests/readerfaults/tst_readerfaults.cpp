@@ -56,6 +56,10 @@ private slots:
         row(
             "settings: goods of one type", [] { SettingsData::wares(QStringLiteral("T1")); }, rs);
         row(
+            "settings: every room", [] { SettingsData::houses(QString()); }, rs);
+        row(
+            "settings: rooms of one type", [] { SettingsData::houses(QStringLiteral("A1")); }, rs);
+        row(
             "settings: operators", [] { SettingsData::operators(); }, rs);
         row(
             "settings: one price plan", [] { SettingsData::payLevel(QStringLiteral("P1")); }, rs);
