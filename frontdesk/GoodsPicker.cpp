@@ -105,7 +105,12 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
 void GoodsPicker::LoadWares()
 {
     const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
-    const SalePrice::GoodsList list = SalePrice::LoadGoods(Clock::now(), venue);
+    // A failed goods read still leaves the type folders; a failed type read
+    // shows nothing.
+    QVector<SalePrice::GoodsType> types;
+    SalePrice::GoodsList list;
+    if (ErrorTrap::runRead([&] { types = SalePrice::LoadTypes(); }))
+        ErrorTrap::runRead([&] { list = SalePrice::LoadGoods(Clock::now(), venue); });
 
     tvWare->clear();
     m_listRowOfKey.clear();
@@ -113,7 +118,7 @@ void GoodsPicker::LoadWares()
     QList<QTreeWidgetItem *> tops;
     const QIcon folder = folderIcon();
     const QIcon file = stdIcon(QStyle::SP_FileIcon);
-    for (const SalePrice::GoodsType &t : list.types) {
+    for (const SalePrice::GoodsType &t : types) {
         auto *item = new QTreeWidgetItem(QStringList{t.name});
         item->setData(0, KeyRole, QStringLiteral("T") + t.typeID);
         item->setIcon(0, folder);

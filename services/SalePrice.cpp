@@ -65,18 +65,21 @@ QString WholeVenueBanner(double factor)
     return QStringLiteral("当前全场商品折扣: ") + Money::fromDouble(factor).toString(2);
 }
 
+QVector<GoodsType> LoadTypes()
+{
+    RecordSet types = ZRmdDbAccess::Query(
+        QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName COLLATE PINYIN"));
+    QVector<GoodsType> out;
+    out.reserve(types.recordCount());
+    for (types.moveFirst(); !types.eof(); types.moveNext())
+        out.append({types.text(QStringLiteral("WareTypeID")), types.text(QStringLiteral("wareTypeName"))});
+    return out;
+}
+
 GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
 {
     GoodsList out;
-    RecordSet types = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName COLLATE PINYIN"));
-    if (!types.isValid())
-        return out;
-    out.types.reserve(types.recordCount());
-    for (types.moveFirst(); !types.eof(); types.moveNext())
-        out.types.append({types.text(QStringLiteral("WareTypeID")), types.text(QStringLiteral("wareTypeName"))});
-
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+    RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
                        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
                        "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
@@ -85,8 +88,6 @@ GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
                        "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                        "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
                        "ORDER BY Ware.WareCode, Ware.WareID"));
-    if (!rs.isValid())
-        return out;
 
     const int hour = at.time().hour();
     const int cWareID = rs.fieldIndex(QStringLiteral("WareID"));
@@ -127,7 +128,6 @@ GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
         }
         out.goods.append(g);
     }
-    out.ok = true;
     return out;
 }
 

@@ -78,13 +78,15 @@ struct GoodsType
     QString name;
 };
 
+// Every goods type by name. Raises DbError when it cannot be read.
+QVector<GoodsType> LoadTypes();
+
 // Every goods item (also those whose type does not exist) by goods code, each
-// with its sale price at the moment `at`, and every goods type by name.
+// with its sale price at the moment `at`. Raises DbError when it cannot be
+// read; the types are read apart so a window can still show them.
 struct GoodsList
 {
-    bool ok = false; // false: a query failed (its box was shown)
     QVector<Goods> goods;
-    QVector<GoodsType> types;
     QStringList missingPlanTypes; // names, each once, in the order met
 };
 GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue);

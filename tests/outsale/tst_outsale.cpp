@@ -422,6 +422,32 @@ private slots:
         QCOMPARE(w->lvwDetail->texts(0).mid(0, 2), (QStringList{"可乐", "1"}));
     }
 
+    // A failed type read leaves the views empty; a failed goods read still
+    // shows the type folders. Either shows the read's box once.
+    void goodsReadFailures_data()
+    {
+        QTest::addColumn<int>("failedRead");
+        QTest::addColumn<int>("folders");
+        QTest::newRow("types") << 1 << 0;
+        QTest::newRow("goods") << 2 << 2;
+    }
+    void goodsReadFailures()
+    {
+        QFETCH(int, failedRead);
+        QFETCH(int, folders);
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        TestSupport::MessageRecorder boxes;
+        ZRmdDbAccess::FailReadAt(failedRead);
+        w->LoadWares();
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains("GetRecordSet of Module ZRmdDbAccess"),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(w->tvWare->topLevelItemCount(), folders);
+        QCOMPARE(w->lvwWare->itemCount(), 0);
+    }
+
     // "+" needs the goods right; with it the goods editor opens.
     void newGoodsNeedsTheRight()
     {

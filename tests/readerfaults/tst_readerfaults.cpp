@@ -7,6 +7,7 @@
 #include "OperationLog.h"
 #include "PrintHCQueries.h"
 #include "Puissance.h"
+#include "SalePrice.h"
 #include "SettingsData.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
@@ -92,6 +93,10 @@ private slots:
                 in ? "stock-in: period sums" : "overflow/loss: period sums",
                 [=] { StockDocs::PeriodSums(kind, period, QString()); }, rs);
         }
+        row(
+            "sale windows: goods types", [] { SalePrice::LoadTypes(); }, rs);
+        row(
+            "sale windows: goods with prices", [] { SalePrice::LoadGoods(QDateTime(), SalePrice::WholeVenue{}); }, rs);
         row(
             "stock: goods of a type", [] { StockDocs::WaresOfType(QStringLiteral("T1")); }, rs);
         row(

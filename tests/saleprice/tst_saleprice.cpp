@@ -145,15 +145,15 @@ private slots:
                    "('W5', '旧货', 'jh', NULL, 0, 'GONE', '005')");
 
         SalePrice::GoodsList late = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
-        QVERIFY(late.ok);
         QStringList ids;
         for (const auto &g : late.goods)
             ids << g.wareID + '=' + g.salePrice.toString(2);
         QCOMPARE(ids, QStringList({"W2=8.00", "W3=6.00", "W1=5.00", "W4=30.00", "W5=0.00"}));
         QCOMPARE(late.missingPlanTypes, QStringList{QStringLiteral("小吃")});
         QVERIFY(!late.goods.last().typeExists);
-        QCOMPARE(late.types.size(), 3);
-        QCOMPARE(late.types.first().name, QStringLiteral("果盘")); // by name in pinyin: guo, jiu, xiao
+        const QVector<SalePrice::GoodsType> types = SalePrice::LoadTypes();
+        QCOMPARE(types.size(), 3);
+        QCOMPARE(types.first().name, QStringLiteral("果盘")); // by name in pinyin: guo, jiu, xiao
 
         SalePrice::GoodsList early = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 2), QTime(0, 10)), WholeVenue{});
         QCOMPARE(early.goods.at(2).salePrice, yuan("10"));
