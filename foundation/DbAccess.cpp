@@ -77,6 +77,11 @@ DbError::DbError(int number, const QString &description, const QString &procedur
       m_procedure(procedure)
 {}
 
+DbError::DbError(int number, const QString &description, const DbError &failedRead) : DbError(number, description)
+{
+    m_failedRead = std::make_shared<const DbError>(failedRead);
+}
+
 // ---------------------------------------------------------------------------
 // Helpers
 

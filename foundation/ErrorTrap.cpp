@@ -70,6 +70,8 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             showDbFailure(e);
+        else if (e.failedRead())
+            showDbFailure(*e.failedRead());
     } catch (...) {}
     ZRmdCommon::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
@@ -110,6 +112,11 @@ bool runWithContext(const QString &context, const std::function<void()> &body)
     try {
         body();
         return true;
+    } catch (const DbError &e) {
+        if (e.failedRead())
+            showDbFailure(*e.failedRead());
+        ZRmdCommon::ShowError(errorDescription(std::current_exception()), context);
+        return false;
     } catch (...) {
         ZRmdCommon::ShowError(errorDescription(std::current_exception()), context);
         return false;

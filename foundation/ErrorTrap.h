@@ -45,7 +45,8 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
          ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
 
 // The unexpected-error box for an error already caught; a DbError a read
-// raised (DbError::procedure()) shows the read's own box first.
+// raised (DbError::procedure()), or a service's DbError over a failed read
+// (DbError::failedRead()), shows the read's own box first.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
 
@@ -61,7 +62,8 @@ void showDbFailure(const DbError &error);
 bool runRead(const std::function<void()> &body);
 
 // Runs body; an error it raises shows the error box with a context
-// ("错误信息: ..." and "错误描述: " context) and answers false.
+// ("错误信息: ..." and "错误描述: " context) and answers false; a failed
+// read under it (DbError::failedRead()) shows its own box first.
 bool runWithContext(const QString &context, const std::function<void()> &body);
 
 // The application of the program and of its tests. An error that escapes an

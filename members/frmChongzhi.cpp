@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberCards.h"
@@ -155,8 +156,10 @@ void frmChongzhi::lookup(bool keepAmounts)
     MemberCards::Member member;
     try {
         member = MemberCards::Read(code);
-    } catch (const DbError &) {
-        // The query's own box has told it; no member is chosen.
+    } catch (const DbError &e) {
+        // Only the query's own box tells it; no member is chosen.
+        if (e.failedRead())
+            ErrorTrap::showDbFailure(*e.failedRead());
         ZRmdForm::SelectControl(txtMemberCode);
         return;
     }

@@ -82,11 +82,11 @@ void Write(const Sale &sale)
 
 RecordSet SaleRow(const QString &saleID)
 {
-    RecordSet row = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"),
-                                               Params{saleID});
-    if (!row.isValid())
-        throw DbError(-1, QStringLiteral("The counter sale could not be read"));
-    return row;
+    try {
+        return ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
+    } catch (const DbError &read) {
+        throw DbError(-1, QStringLiteral("The counter sale could not be read"), read);
+    }
 }
 
 } // namespace CounterSales

@@ -49,6 +49,8 @@ struct Sale
 void Write(const Sale &sale);
 
 // The stored header row with all its columns (the receipt prints from it).
+// Shows no box: a failed read raises DbError with the read's failure under
+// it (DbError::failedRead()).
 RecordSet SaleRow(const QString &saleID);
 
 } // namespace CounterSales

@@ -12,14 +12,17 @@ namespace MemberCards {
 
 Member Read(const QString &code)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
-                       "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
-                       "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
-                       "WHERE m.MemberCode = ?"),
-        Params{code});
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("The member could not be read"));
+    RecordSet rs;
+    try {
+        rs = ZRmdDbAccess::Query(
+            QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
+                           "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
+                           "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
+                           "WHERE m.MemberCode = ?"),
+            Params{code});
+    } catch (const DbError &read) {
+        throw DbError(-1, QStringLiteral("The member could not be read"), read);
+    }
     Member m;
     if (rs.isEmpty())
         return m;

@@ -37,6 +37,8 @@ struct Member
     Money total;
     QString password; // stored form; empty: none
 };
+// Shows no box: a failed read raises DbError with the read's failure under
+// it (DbError::failedRead()).
 Member Read(const QString &code);
 
 // Points earned by settling `settled` at `stepValue` per point: settled /

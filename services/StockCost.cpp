@@ -10,6 +10,22 @@ using ZRmdDbAccess::Params;
 
 namespace StockCost {
 
+namespace {
+
+// A failed read raises the service's own wording over the read's failure.
+RecordSet readOr(const QString &wording, const QString &sql, const Params &params = {})
+{
+    try {
+        return ZRmdDbAccess::Query(sql, params);
+    } catch (const DbError &read) {
+        throw DbError(-1, wording, read);
+    }
+}
+
+const QString WareUnread = QStringLiteral("读取商品资料失败");
+
+} // namespace
+
 bool IsKeepingStock()
 {
     return mdThis::SetupValue().IsUseWareHouse;
@@ -17,10 +33,8 @@ bool IsKeepingStock()
 
 std::optional<Money> UnitCost(const QString &wareID)
 {
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"),
-                                                      Params{wareID});
-    if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("读取商品资料失败"));
+    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"),
+                                  Params{wareID});
     if (ware.isEmpty())
         return std::nullopt;
     return ware.money(QStringLiteral("ProcurePrice"));
@@ -28,10 +42,8 @@ std::optional<Money> UnitCost(const QString &wareID)
 
 void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
 {
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
-    if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("读取商品资料失败"));
+    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"),
+                                  Params{wareID});
     if (ware.isEmpty())
         return;
     row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
@@ -90,10 +102,8 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     if (!IsKeepingStock())
         return StockInResult::NotKeeping;
     JoinedTransaction transaction;
-    const RecordSet ware = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE wareID = ?"), Params{wareID});
-    if (!ware.isValid())
-        throw DbError(-1, QStringLiteral("读取商品资料失败"));
+    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE wareID = ?"),
+                                  Params{wareID});
     if (ware.isEmpty())
         return StockInResult::GoodsMissing;
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
@@ -120,7 +130,8 @@ bool OverflowOrLoss(const QString &wareID, Quantity num)
 
 QHash<QString, Quantity> MovementStock()
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet(
+    const RecordSet rs = readOr(
+        QStringLiteral("汇总商品进出数量失败"),
         QStringLiteral("SELECT wareID, %1 AS stock FROM ("
                        " SELECT wareID, num AS n FROM WareInList"
                        " UNION ALL SELECT wareID, num FROM WareLossList"
@@ -128,8 +139,6 @@ QHash<QString, Quantity> MovementStock()
                        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
                        ") GROUP BY wareID")
             .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("n"))));
-    if (!rs.isValid())
-        throw DbError(-1, QStringLiteral("汇总商品进出数量失败"));
     QHash<QString, Quantity> out;
     RecordSet sums = rs;
     for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {

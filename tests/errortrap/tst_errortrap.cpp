@@ -81,6 +81,29 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // A service's own error over a failed read: the read's box first, then
+    // the service's wording, at either trap that reports it.
+    void serviceErrorOverAFailedRead()
+    {
+        MessageRecorder boxes;
+        const DbError read(9999, QStringLiteral("injected fault at read 1"), QStringLiteral("GetRecordSet"));
+        const QString readBox = QStringLiteral(
+            "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
+        const DbError service(-1, QStringLiteral("读取商品资料失败"), read);
+        QVERIFY(!ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"), [&] { throw service; }));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{readBox,
+                              QStringLiteral("Error -1 (读取商品资料失败) in procedure SaveData of Form frmOutSale")}));
+        boxes.clear();
+        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"), [&] { throw service; }));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{readBox, QStringLiteral("错误信息: 读取商品资料失败\n错误描述: 打印时发生错误！")}));
+        // Not a read: it passes through the read's trap and shows nothing.
+        boxes.clear();
+        QVERIFY_THROWS_EXCEPTION(DbError, ErrorTrap::runRead([&] { throw service; }));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
     void moduleHoldersAreNamedAsModules()
     {
         MessageRecorder boxes;

@@ -1,6 +1,7 @@
 // The readers of the data and service layers: a read that fails raises
 // DbError naming the database module's procedure and shows no box, so the
 // window that asked decides when its box appears.
+#include "CounterSales.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "MemberCards.h"
@@ -9,6 +10,7 @@
 #include "Puissance.h"
 #include "SalePrice.h"
 #include "SettingsData.h"
+#include "StockCost.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -98,6 +100,28 @@ private slots:
         row(
             "sale windows: goods with prices", [] { SalePrice::LoadGoods(QDateTime(), SalePrice::WholeVenue{}); }, rs);
         row(
+            "stock: unit cost", [] { StockCost::UnitCost(QStringLiteral("W1")); }, rs);
+        row(
+            "stock: sale columns",
+            [] {
+                QVariantMap line;
+                StockCost::AddSaleColumns(line, QStringLiteral("W1"), Quantity(), Money());
+            },
+            rs);
+        row(
+            "stock: stock-in",
+            [] {
+                TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+                StockCost::StockIn(QStringLiteral("W1"), Quantity(), Money());
+            },
+            rs);
+        row(
+            "stock: movement sums", [] { StockCost::MovementStock(); }, rs);
+        row(
+            "member cards: one member", [] { MemberCards::Read(QStringLiteral("M1")); }, rs);
+        row(
+            "counter sales: the stored sale", [] { CounterSales::SaleRow(QStringLiteral("S1")); }, rs);
+        row(
             "stock: goods of a type", [] { StockDocs::WaresOfType(QStringLiteral("T1")); }, rs);
         row(
             "goods import: key look-up",
@@ -122,7 +146,8 @@ private slots:
             try {
                 read();
             } catch (const DbError &e) {
-                raised = e.procedure();
+                // A service's own error carries the read that failed under it.
+                raised = e.failedRead() ? e.failedRead()->procedure() : e.procedure();
             }
             const bool reached = ZRmdDbAccess::ReadCount() >= n;
             ZRmdDbAccess::FailReadAt(0);
