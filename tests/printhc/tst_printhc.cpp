@@ -253,6 +253,24 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
+    // A reprint whose lines cannot be read: the read's box, then the print's.
+    void reprintTellsAFailedReadBeforeTheError()
+    {
+        station(1, true, QStringLiteral("Kitchen1"));
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->lvwThis->selectRow(0);
+        ZRmdDbAccess::FailReadAt(1);
+        w->OKButton->click();
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(m_session->boxes.shown.size(), 2);
+        QVERIFY2(m_session->boxes.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet")),
+                 qPrintable(m_session->boxes.shown[0].text));
+        QCOMPARE(m_session->boxes.shown[1].text,
+                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+        QVERIFY(m_session->jobs.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
     void oneInstanceLoadedOnce()
     {
         frmPrintHC *w = frmPrintHC::ShowMe();
