@@ -98,7 +98,10 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
         }
         if (!bill.isEmpty())
             bill.moveFirst();
-        result.printError = mdThisPrint::PrintExpense(bill, true).error;
+        mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
+        for (DbError &failure : printed.failedReads)
+            result.failedReads.push_back(std::move(failure));
+        result.printError = printed.error;
     }
     return Outcome::Saved;
 }

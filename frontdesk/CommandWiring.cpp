@@ -4,7 +4,7 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
-#include "DataClear.h"
+#include "DataClearPrompts.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "MainCommands.h"
@@ -13,6 +13,7 @@
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
+#include "fExpense.h"
 #include "frmAbout.h"
 #include "frmBusReorder.h"
 #include "frmChangePw.h"
@@ -87,6 +88,10 @@ void printInterimList(const QString &expenseID)
         if (!ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); }) || bill.isEmpty())
             return;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
+        for (const DbError &failure : printed.failedReads)
+            ErrorTrap::showDbFailure(failure);
+        if (printed.warnMissingPlan)
+            Dialogs::warning(MissingPlanWarning);
         if (printed.failed())
             Dialogs::message(QMessageBox::NoIcon, printed.error);
         else
@@ -197,7 +202,8 @@ void registerSettings(frmMain *main)
 // ---- Administration: operators, rights, log, data clearing, tools --------
 void registerAdministration(frmMain *main)
 {
-    SetHandler(main, QStringLiteral("ClearBusinessData"), [](const QVariant &) { mdThisSql::ClearSystemData(false); });
+    SetHandler(main, QStringLiteral("ClearBusinessData"),
+               [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
     SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
     SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { mdThisSql::OpenNotepad(); });
     // The signed-in operator's own password, no right needed.

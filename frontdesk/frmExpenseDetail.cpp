@@ -319,7 +319,22 @@ bool frmExpenseDetail::SaveData()
     line.batchCode = m_batchCode;
 
     Bills::AddedLine added;
-    const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] { added = Bills::AddLine(line); });
+    std::vector<DbError> failedReads;
+    const auto tellFailedReads = [&] {
+        for (const DbError &failure : failedReads)
+            ErrorTrap::showDbFailure(failure);
+        failedReads.clear();
+    };
+    const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] {
+        try {
+            added = Bills::AddLine(line, &failedReads);
+        } catch (...) {
+            // The stations' read is told before the save's own error.
+            tellFailedReads();
+            throw;
+        }
+    });
+    tellFailedReads();
     if (!ran)
         return false;
     if (!added.added) {
@@ -427,6 +442,8 @@ void frmExpenseDetail::CloseAndPrint()
 {
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
                                                                            lblEmployee->text());
+    for (const DbError &failure : printed.failedReads)
+        ErrorTrap::showDbFailure(failure);
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())

@@ -1,6 +1,6 @@
 #include "frmMemberList.h"
 
-#include "DataClear.h"
+#include "DataClearPrompts.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -318,7 +318,7 @@ void frmMemberList::ClearPw()
     const QString code = SelectedCode();
     if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
         return;
-    mdThisSql::ClearPassword(code);
+    DataClearPrompts::ClearPassword(code);
 }
 
 void frmMemberList::ChangePw()

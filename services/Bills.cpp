@@ -90,7 +90,7 @@ QString Open(const Opening &o)
     return id;
 }
 
-AddedLine AddLine(const NewLine &line)
+AddedLine AddLine(const NewLine &line, std::vector<DbError> *failedReads)
 {
     AddedLine out;
     out.detailID = ZRmdDbAccess::GetNewID();
@@ -118,7 +118,7 @@ AddedLine AddLine(const NewLine &line)
         row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
     }
     if (mdThis::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row);
+        mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;

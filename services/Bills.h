@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DbAccess.h"
 #include "Money.h"
 #include "Quantity.h"
 
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The one writer of room bills (table Expense) and their lines (table
 // ExpenseDetail): open, add a line, delete a line, close, settle a bill put
@@ -69,7 +71,9 @@ struct AddedLine
 // profit from the goods row when it exists and the kitchen stations when
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
 // the quantity (up for a return).
-AddedLine AddLine(const NewLine &line);
+// A failed read of the kitchen stations saves the line without them and is
+// added to failedReads (when given) for the window to tell.
+AddedLine AddLine(const NewLine &line, std::vector<DbError> *failedReads = nullptr);
 
 enum class DeleteResult {
     Deleted,

@@ -163,12 +163,15 @@ void frmPrintHC::Reprint()
     const bool isOutsale = ZRmdCommon::Val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
     QStringList warnings;
+    std::vector<DbError> failedReads;
     std::exception_ptr error;
     try {
-        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings);
+        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings, &failedReads);
     } catch (...) {
         error = std::current_exception();
     }
+    for (const DbError &failure : failedReads)
+        ErrorTrap::showDbFailure(failure);
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)

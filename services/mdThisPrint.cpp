@@ -32,11 +32,23 @@ QString lineTable(bool isOutsale)
     return isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
 }
 
-// A failed query has already shown its box; the job cannot go on without rows.
-void requireValid(const RecordSet &rs, const QString &what)
+// Rows a job cannot go on without. A failed read is kept for the caller to
+// tell before the job's own error; without a list it shows its box here.
+RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> *failedReads)
 {
+    RecordSet rs;
+    if (failedReads) {
+        try {
+            rs = ZRmdDbAccess::Query(sql, params);
+        } catch (const DbError &e) {
+            failedReads->push_back(e);
+        }
+    } else {
+        rs = ZRmdDbAccess::GetRecordSet(sql, params);
+    }
     if (!rs.isValid())
         throw ReportError(QStringLiteral("无法读取%1。").arg(what));
+    return rs;
 }
 
 // Times print as month-day and 24-hour clock.
@@ -77,14 +89,13 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
     try {
         if (print) {
             mdThis::SetPrinter(QString());
-            RecordSet rs = ZRmdDbAccess::GetRecordSet(
+            RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
                                "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
                                "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                                "WHERE ExpenseDetail.thisCode = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
                                "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
-                Params{thisCode});
-            requireValid(rs, QStringLiteral("本次消费"));
+                Params{thisCode}, QStringLiteral("本次消费"), &result.failedReads);
             if (!rs.isEmpty()) {
                 Money sum;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -101,7 +112,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
             }
         }
         if (mdThis::SetupValue().IsUseHC)
-            PrintHC(false, thisCode, false, result.warnings);
+            PrintHC(false, thisCode, false, result.warnings, &result.failedReads);
         mdThis::RestorePrinter();
     } catch (...) {
         mdThis::RestorePrinter();
@@ -150,10 +161,11 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
 }
 } // namespace
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings)
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
+             std::vector<DbError> *failedReads)
 {
     const QString table = lineTable(isOutsale);
-    RecordSet lines = ZRmdDbAccess::GetRecordSet(
+    RecordSet lines = readRows(
         QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
                        "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
                        "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
@@ -162,8 +174,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
                        "OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
                        "ORDER BY %1.ExpenseTime, %1.DetailID")
             .arg(table),
-        Params{thisCode});
-    requireValid(lines, QStringLiteral("后厨打印的消费项目"));
+        Params{thisCode}, QStringLiteral("后厨打印的消费项目"), failedReads);
     if (lines.isEmpty())
         return;
 
@@ -171,7 +182,19 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        if (!ErrorTrap::runRead([&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); }))
+        const auto read = [&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); };
+        bool readOk = true;
+        if (failedReads) {
+            try {
+                read();
+            } catch (const DbError &e) {
+                failedReads->push_back(e);
+                readOk = false;
+            }
+        } else {
+            readOk = ErrorTrap::runRead(read);
+        }
+        if (!readOk)
             throw ReportError(QStringLiteral("无法读取帐单。"));
         if (!bill) {
             warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
@@ -214,12 +237,21 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
 
-void SetPrintFlags(const QString &wareID, QVariantMap &line)
+void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> *failedReads)
 {
-    RecordSet type = ZRmdDbAccess::GetRecordSet(
-        QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
-                       "WHERE Ware.WareID = ?"),
-        Params{wareID});
+    const QString sql = QStringLiteral(
+        "SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
+        "WHERE Ware.WareID = ?");
+    RecordSet type;
+    if (failedReads) {
+        try {
+            type = ZRmdDbAccess::Query(sql, Params{wareID});
+        } catch (const DbError &e) {
+            failedReads->push_back(e);
+        }
+    } else {
+        type = ZRmdDbAccess::GetRecordSet(sql, Params{wareID});
+    }
     if (!type.isValid() || type.isEmpty())
         return;
     type.moveFirst();
@@ -296,13 +328,13 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing)
     return row;
 }
 
-RecordSet DocumentLines(bool isOutsale, const QString &id)
+RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> *failedReads)
 {
     // A sale's lines of one goods sold at different prices stay apart.
     const QString table = lineTable(isOutsale);
     const QString price = isOutsale ? QStringLiteral("%1.Price AS Price, ").arg(table) : QString();
     const QString byPrice = isOutsale ? QStringLiteral(", %1.Price").arg(table) : QString();
-    RecordSet lines = ZRmdDbAccess::GetRecordSet(
+    return readRows(
         QStringLiteral("SELECT %1.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, %2"
                        "%4 AS num, %5 AS ExpenseMoney, %6 AS oughtMoney "
                        "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
@@ -312,9 +344,7 @@ RecordSet DocumentLines(bool isOutsale, const QString &id)
             .arg(table, price, byPrice, ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".num")),
                  ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
                  ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
-        Params{id});
-    requireValid(lines, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
-    return lines;
+        Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"), failedReads);
 }
 
 namespace {
@@ -352,11 +382,11 @@ void setBillLabels(Report &report, const BillTexts &t, bool concise)
         report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), t.roomCharge);
 }
 
-void printExpenseJob(const RecordSet &billIn, bool isFinal)
+void printExpenseJob(const RecordSet &billIn, bool isFinal, PrintResult &notes)
 {
     RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
     const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(false, expenseID);
+    RecordSet lines = DocumentLines(false, expenseID, &notes.failedReads);
 
     const QDateTime now = Clock::now();
     // The final bill prints what checkout stored, also for the choice of
@@ -366,11 +396,14 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
     if (isFinal) {
         roomCharge = bill.money(QStringLiteral("theMoney"));
     } else {
-        std::optional<Money> charge;
-        fExpense().GetByIDCurrency(expenseID, now, goods, charge);
-        if (!charge)
+        fExpense::BillCharge charge = fExpense().Charge(expenseID, now);
+        for (DbError &failure : charge.failedReads)
+            notes.failedReads.push_back(std::move(failure));
+        notes.warnMissingPlan = notes.warnMissingPlan || charge.warnMissingPlan;
+        if (!charge.roomCharge)
             throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
-        roomCharge = *charge;
+        goods = charge.goodsMoney;
+        roomCharge = *charge.roomCharge;
     }
     const bool withRoom = !roomCharge.isZero();
     const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
@@ -379,8 +412,12 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
 
     BillTexts t;
     std::optional<RoomStates::RoomRow> room;
-    // A room that cannot be read shows its box; the bill prints without it.
-    ErrorTrap::runRead([&] { room = RoomStates::FindRoom(bill.text(QStringLiteral("theid"))); });
+    // A room that cannot be read is told afterwards; the bill prints without it.
+    try {
+        room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
+    } catch (const DbError &e) {
+        notes.failedReads.push_back(e);
+    }
     if (room)
         t.room = room->assortName + QStringLiteral("-") + room->theCode;
     const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
@@ -417,11 +454,11 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal)
 namespace {
 
 // A job on the receipt printer; its failure is handed back, not shown.
-PrintResult runJob(const std::function<void()> &job)
+PrintResult runJob(const std::function<void(PrintResult &)> &job)
 {
     PrintResult result;
     try {
-        mdThis::RunPrintJob(QString(), job);
+        mdThis::RunPrintJob(QString(), [&] { job(result); });
     } catch (...) {
         result.error = mdThis::ErrorDescription(std::current_exception());
     }
@@ -432,7 +469,7 @@ PrintResult runJob(const std::function<void()> &job)
 
 PrintResult PrintExpense(const RecordSet &bill, bool isFinal)
 {
-    return runJob([&] { printExpenseJob(bill, isFinal); });
+    return runJob([&](PrintResult &notes) { printExpenseJob(bill, isFinal, notes); });
 }
 
 QImage BillSamplePicture(bool concise, int dpi)
@@ -500,14 +537,14 @@ void printOutSaleJob(const RecordSet &saleIn)
 
 PrintResult PrintOutSale(const RecordSet &saleIn)
 {
-    return runJob([&] { printOutSaleJob(saleIn); });
+    return runJob([&](PrintResult &) { printOutSaleJob(saleIn); });
 }
 
 // ---- Opening ticket ----------------------------------------------------------
 
 PrintResult PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText)
 {
-    return runJob([&] {
+    return runJob([&](PrintResult &) {
         RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
         Report &report = OpenDocument(QStringLiteral("DRStartExpense"), ReportData::fromCurrentRow(bill),
                                       VenueHeader::NameAddressPhone);

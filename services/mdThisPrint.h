@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbAccess.h"
 #include "ReportLayout.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <vector>
 
 class RecordSet;
 class Report;
@@ -25,6 +27,8 @@ namespace mdThisPrint {
 struct PrintResult
 {
     QString error; // the error's description; empty when nothing failed
+    std::vector<DbError> failedReads; // reads that failed on the way, told first and in order
+    bool warnMissingPlan = false; // the bill's plan is gone: tell fExpense's MissingPlanWarning next
     QStringList warnings; // kitchen stations that could not print, told before the error
     bool failed() const { return !error.isEmpty(); }
 };
@@ -51,7 +55,10 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // once. Every error reaches the caller after the printer is restored. What
 // the user should be told besides (a station without its printer, a bill
 // gone) is added to `warnings`, also when an error follows.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
+// With failedReads given, a failed read shows nothing and is added there
+// for the caller to tell; without it the read shows its own box.
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
+             std::vector<DbError> *failedReads = nullptr);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
@@ -68,7 +75,9 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
 
 // Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
 // from the goods type of `wareID`; goods without a type row leave them alone.
-void SetPrintFlags(const QString &wareID, QVariantMap &line);
+// A failed read leaves them alone too and, with failedReads given, is added
+// there without a box; the line is saved all the same.
+void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> *failedReads = nullptr);
 
 // ---- The opening every document shares ----------------------------------
 
@@ -89,7 +98,7 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing);
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
 // ReportError when they cannot be read (after the query's own box).
-RecordSet DocumentLines(bool isOutsale, const QString &id);
+RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> *failedReads = nullptr);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the

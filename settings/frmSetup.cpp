@@ -1,7 +1,7 @@
 #include "frmSetup.h"
 
 #include "AppState.h"
-#include "DataClear.h"
+#include "DataClearPrompts.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
@@ -202,5 +202,5 @@ void frmSetup::cmdResume_Click()
 
 void frmSetup::cmdClearBusinessData_Click()
 {
-    mdThisSql::ClearSystemData(false);
+    DataClearPrompts::ClearSystemData(false);
 }

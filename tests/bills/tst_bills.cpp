@@ -107,6 +107,7 @@ private slots:
     void addLineOntoABillNotOpen();
     void addLineWithVanishedGoods();
     void addLineKitchenStations();
+    void addLineWhenTheStationsCannotBeRead();
     void addLineRolledBackWithTheCaller();
     void deleteLine_data();
     void deleteLine();
@@ -325,6 +326,27 @@ void tst_Bills::addLineKitchenStations()
     const RecordSet rs = GetRecordSet("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
     QCOMPARE(rs.integer("isPrint1"), qint64(1));
     QCOMPARE(rs.integer("isPrint2"), qint64(0));
+}
+
+// The stations' read failing does not stop the line: it is saved without
+// them, nothing is shown, and the failure comes back for the window.
+void tst_Bills::addLineWhenTheStationsCannotBeRead()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+    TestSupport::MessageRecorder boxes;
+    std::vector<DbError> failed;
+    ZRmdDbAccess::FailReadAt(1);
+    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"), &failed);
+    ZRmdDbAccess::FailReadAt(0);
+    QVERIFY(added.added);
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(failed.size(), size_t(1));
+    QCOMPARE(failed[0].procedure(), QStringLiteral("GetRecordSet"));
+    const RecordSet rs = GetRecordSet("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    QCOMPARE(rs.recordCount(), 1);
+    QVERIFY(rs.isNull("isPrint1"));
 }
 
 void tst_Bills::addLineRolledBackWithTheCaller()

@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
+#include "fExpense.h"
 #include "frmMain.h"
 
 #include <QTemporaryDir>
@@ -246,6 +247,20 @@ private slots:
         QCOMPARE(value("select Other2 from Expense where ExpenseID='E1'"), QStringLiteral("1"));
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
         QCOMPARE(m_board->item("102").idText, QStringLiteral("E1"));
+    }
+
+    // A bill whose plan is gone still prints, after the warning about it.
+    void interimListOfABillWithoutItsPlan()
+    {
+        ExecuteSQL("delete from PayLevel where PayLevelID = (select PayLevelID from Expense where ExpenseID='E1')");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(m_board->select("102"));
+        rec.clear(); // the information panel's own warning
+        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
+        QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(value("select Other2 from Expense where ExpenseID='E1'"), QStringLiteral("1"));
     }
 
     // A print that fails says so and leaves the bill unmarked, so returns stay

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DataClear.h"
+#include "DataClearPrompts.h"
 #include "DbAccess.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -93,6 +94,7 @@ private slots:
     void clear_data();
     void clear();
     void answeringNoChangesNothing();
+    void failedDeleteRaisesWithoutABox();
     void failureRollsEverythingBack_data();
     void failureRollsEverythingBack();
     void businessClearOfEmptyDatabaseCountsNothing();
@@ -136,7 +138,7 @@ void TestDataClear::clear()
 
     TestSupport::MessageRecorder rec;
     rec.answers << QMessageBox::Yes;
-    QVERIFY(mdThisSql::ClearSystemData(full));
+    QVERIFY(DataClearPrompts::ClearSystemData(full));
     QCOMPARE(m_exits, 1);
     QCOMPARE(rec.shown.size(), 2);
     QCOMPARE(rec.shown[0].text, Question);
@@ -185,10 +187,33 @@ void TestDataClear::answeringNoChangesNothing()
     const QMap<QString, int> before = counts();
     TestSupport::MessageRecorder rec;
     rec.answers << QMessageBox::No;
-    QVERIFY(!mdThisSql::ClearSystemData(true));
+    QVERIFY(!DataClearPrompts::ClearSystemData(true));
     QCOMPARE(rec.texts(), QStringList{Question});
     QCOMPARE(counts(), before);
     QCOMPARE(m_exits, 0);
+}
+
+// The data work asks nothing and shows nothing: a failure rolls back and
+// raises for the window to tell.
+void TestDataClear::failedDeleteRaisesWithoutABox()
+{
+    fill();
+    const QMap<QString, int> before = counts();
+    ExecuteSQL("CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON WareLoss "
+               "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    TestSupport::MessageRecorder rec;
+    bool raised = false;
+    try {
+        mdThisSql::DeleteSystemData(true);
+    } catch (const std::exception &) {
+        raised = true;
+    }
+    ExecuteSQL("DROP TRIGGER refuse_delete");
+    QVERIFY2(raised, "the failed clear raised nothing");
+    QCOMPARE(rec.texts(), QStringList());
+    QCOMPARE(counts(), before);
+    QCOMPARE(m_exits, 0);
+    QVERIFY(!ZRmdDbAccess::InTransaction());
 }
 
 void TestDataClear::failureRollsEverythingBack_data()
@@ -211,7 +236,7 @@ void TestDataClear::failureRollsEverythingBack()
 
     TestSupport::MessageRecorder rec;
     rec.answers << QMessageBox::Yes;
-    QVERIFY(!mdThisSql::ClearSystemData(full));
+    QVERIFY(!DataClearPrompts::ClearSystemData(full));
     QCOMPARE(m_exits, 0);
     QCOMPARE(rec.shown.size(), 2);
     QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
@@ -223,12 +248,10 @@ void TestDataClear::failureRollsEverythingBack()
     QVERIFY(!ZRmdDbAccess::InTransaction());
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
-    bool ok = true;
-    QCOMPARE(mdThisSql::DeleteSystemData(false, &ok),
+    QCOMPARE(mdThisSql::DeleteSystemData(false),
              qint64(0) + count("Expense") + count("ExpenseDetail") + count("Reservation") + count("WareInList")
                  + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("Shouyininfo")
                  + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
-    QVERIFY(ok);
 }
 
 void TestDataClear::everyFailingStepLeavesEverything_data()
@@ -247,7 +270,7 @@ void TestDataClear::everyFailingStepLeavesEverything()
     TestSupport::MessageRecorder rec;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(AllTables, [&] {
         rec.answers << QMessageBox::Yes;
-        mdThisSql::ClearSystemData(full);
+        DataClearPrompts::ClearSystemData(full);
     });
     QCOMPARE(sweep.faults, steps);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
@@ -262,9 +285,7 @@ void TestDataClear::businessClearOfEmptyDatabaseCountsNothing()
 {
     ExecuteSQL("DELETE FROM The");
     ExecuteSQL("DELETE FROM Ware");
-    bool ok = false;
-    QCOMPARE(mdThisSql::DeleteSystemData(false, &ok), qint64(0));
-    QVERIFY(ok);
+    QCOMPARE(mdThisSql::DeleteSystemData(false), qint64(0));
 }
 
 void TestDataClear::clearPassword_data()
@@ -291,7 +312,7 @@ void TestDataClear::clearPassword()
     InsertRow("Member", {{"MemberCode", "O'Brien"}, {"pw", "x"}});
     TestSupport::MessageRecorder rec;
     rec.answers << (confirm ? QMessageBox::Ok : QMessageBox::Cancel);
-    QCOMPARE(mdThisSql::ClearPassword(code), result);
+    QCOMPARE(DataClearPrompts::ClearPassword(code), result);
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown[0].text, QString("您真打算消除此会员的密码吗？"));
     QCOMPARE(rec.shown[0].icon, QMessageBox::Question);

@@ -18,9 +18,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace DocFixture;
+
+Q_DECLARE_METATYPE(std::function<mdThisPrint::PrintResult()>)
 
 namespace {
 
@@ -73,6 +76,7 @@ private slots:
     }
     void cleanup()
     {
+        ZRmdDbAccess::FailReadAt(0);
         TestSupport::closeInstance<frmPrintHC>();
         Clock::reset();
         m_session.reset();
@@ -196,6 +200,45 @@ private slots:
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
+    // A print whose read fails shows nothing itself: the read comes back
+    // first for the window to tell, then the job's own error.
+    void failedReadsComeBackWithoutABox_data()
+    {
+        using Job = std::function<mdThisPrint::PrintResult()>;
+        QTest::addColumn<Job>("job");
+        QTest::addColumn<QString>("error");
+        const auto batch = [](bool print, int failAt) {
+            return Job([=] {
+                ZRmdDbAccess::FailReadAt(failAt);
+                return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
+            });
+        };
+        QTest::newRow("consumption ticket's lines") << batch(true, 1) << QStringLiteral("无法读取本次消费。");
+        QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("无法读取后厨打印的消费项目。");
+        QTest::newRow("kitchen ticket's bill") << batch(false, 2) << QStringLiteral("无法读取帐单。");
+        QTest::newRow("interim list's lines") << Job([] {
+            const RecordSet b = ZRmdDbAccess::GetRecordSet(
+                QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B1'"));
+            ZRmdDbAccess::FailReadAt(1);
+            return mdThisPrint::PrintExpense(b, false);
+        }) << QStringLiteral("无法读取帐单明细。");
+    }
+    void failedReadsComeBackWithoutABox()
+    {
+        QFETCH(std::function<mdThisPrint::PrintResult()>, job);
+        QFETCH(QString, error);
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"));
+        const mdThisPrint::PrintResult result = job();
+        ZRmdDbAccess::FailReadAt(0);
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(result.failedReads.size(), size_t(1));
+        QCOMPARE(result.failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QVERIFY(m_session->jobs.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
     void reprintFailureIsShownAndTheWindowStays()
     {
         station(1, true, QStringLiteral("Kitchen1"));
@@ -208,6 +251,24 @@ private slots:
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // A reprint whose lines cannot be read: the read's box, then the print's.
+    void reprintTellsAFailedReadBeforeTheError()
+    {
+        station(1, true, QStringLiteral("Kitchen1"));
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->lvwThis->selectRow(0);
+        ZRmdDbAccess::FailReadAt(1);
+        w->OKButton->click();
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(m_session->boxes.shown.size(), 2);
+        QVERIFY2(m_session->boxes.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet")),
+                 qPrintable(m_session->boxes.shown[0].text));
+        QCOMPARE(m_session->boxes.shown[1].text,
+                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+        QVERIFY(m_session->jobs.isEmpty());
+        QVERIFY(w->isVisible());
     }
 
     void oneInstanceLoadedOnce()

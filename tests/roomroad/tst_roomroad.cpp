@@ -831,6 +831,29 @@ private slots:
     }
 
     // A failure at each write of a line (its insert, its stock) leaves both out.
+    // The kitchen lines' read failing on closing: its box, then the print's.
+    void closingTellsAFailedReadBeforeThePrintError()
+    {
+        mdZRDll::SaveSetupValue("IsPrintThis", "0");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            w->txtInput->setText("pj 1");
+            pressEnter(w->txtInput);
+            rec.clear();
+            ZRmdDbAccess::FailReadAt(1);
+            w->cmdClose->click();
+            ZRmdDbAccess::FailReadAt(0);
+        });
+        QCOMPARE(rec.shown.size(), 2);
+        QVERIFY2(rec.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet of Module ZRmdDbAccess")),
+                 qPrintable(rec.shown[0].text));
+        QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
+        QCOMPARE(rec.shown[1].text,
+                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+        QVERIFY(m_print->jobs.isEmpty());
+    }
+
     void lineFailsAtEachWrite()
     {
         TestSupport::MessageRecorder rec;

@@ -1,0 +1,46 @@
+#include "DataClearPrompts.h"
+
+#include "AppState.h"
+#include "DataClear.h"
+#include "DbAccess.h"
+#include "Dialogs.h"
+#include "Utils.h"
+
+#include <exception>
+
+namespace DataClearPrompts {
+
+bool ClearSystemData(bool full)
+{
+    const auto answer = Dialogs::message(QMessageBox::Warning, QStringLiteral("您打算清除系统中的所有数据吗？"),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    qint64 n = 0;
+    try {
+        n = mdThisSql::DeleteSystemData(full);
+    } catch (const std::exception &error) {
+        ZRmdCommon::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
+        return false;
+    }
+    Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
+                         + QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！"));
+    // At once: no exit question, no settings written, no backup at exit.
+    ZRmdMain::EndProgram(0);
+    return true;
+}
+
+bool ClearPassword(const QString &memberCode)
+{
+    if (!Dialogs::confirm(QStringLiteral("您真打算消除此会员的密码吗？"), QMessageBox::Cancel))
+        return false;
+    try {
+        return mdThisSql::ClearPassword(memberCode);
+    } catch (const DbError &error) {
+        ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
+                                        ZRmdCommon::ErrorPlace::Module);
+    }
+    return false;
+}
+
+} // namespace DataClearPrompts
