@@ -1,8 +1,6 @@
 #include "fExpense.h"
 
 #include "BillMoney.h"
-#include "Dialogs.h"
-#include "ErrorTrap.h"
 #include "RoomCharge.h"
 
 #include <QSet>
@@ -79,15 +77,6 @@ bool keepFailure(fExpense::BillCharge &out, const std::function<void()> &read)
         out.failedReads.push_back(e);
         return false;
     }
-}
-
-// The older forms show what Charge and Goods hand back.
-void showNotes(const fExpense::BillCharge &c)
-{
-    for (const DbError &failure : c.failedReads)
-        ErrorTrap::showDbFailure(failure);
-    if (c.warnMissingPlan)
-        Dialogs::warning(MissingPlanWarning);
 }
 
 } // namespace
@@ -175,15 +164,6 @@ fExpense::BillCharge fExpense::Goods(const QString &strID)
     c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
     keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
     return c;
-}
-
-void fExpense::GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                               std::optional<Money> &PayLevelMoney, PlanWarning warning)
-{
-    const BillCharge c = Charge(strID, dtEnd, warning);
-    showNotes(c);
-    WareMoney = c.goodsMoney;
-    PayLevelMoney = c.roomCharge;
 }
 
 void fExpense::ForgetWarnedBills()

@@ -53,12 +53,6 @@ public:
     // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
     // (a line without Income adds nothing), rounded to two decimals.
     Money GetProcurePriceByID(const QString &strID);
-    // Charge with its boxes shown here (the older form, for the print path):
-    // the goods money in WareMoney and the room charge in PayLevelMoney,
-    // empty when it cannot be computed (a failed query, a plan value out of
-    // range).
-    void GetByIDCurrency(const QString &strID, const QDateTime &dtEnd, Money &WareMoney,
-                         std::optional<Money> &PayLevelMoney, PlanWarning warning = PlanWarning::EachTime);
 
     // Forgets the bills already warned of (tests).
     static void ForgetWarnedBills();

@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
@@ -52,7 +53,7 @@ Money roomCharge(const QString &bill)
 {
     Money goods;
     std::optional<Money> charge;
-    fExpense().GetByIDCurrency(bill, Now0, goods, charge);
+    TestSupport::chargeShowingNotes(bill, Now0, goods, charge);
     return charge.value();
 }
 
@@ -206,7 +207,7 @@ private slots:
         const auto owed = [](const QString &bill) {
             Money goods;
             std::optional<Money> charge;
-            fExpense().GetByIDCurrency(bill, Now0, goods, charge);
+            TestSupport::chargeShowingNotes(bill, Now0, goods, charge);
             return QStringList{goods.toString(2), charge ? charge->toString(2) : QStringLiteral("none")};
         };
         QCOMPARE(owed("E1"), (QStringList{"24.00", "125.00"}));

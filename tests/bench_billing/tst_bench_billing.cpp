@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
@@ -84,7 +85,7 @@ void BenchBilling::getByIDCurrency500Lines()
     const QDateTime end(QDate(2024, 5, 2), QTime(1, 35));
     Money ware;
     std::optional<Money> charge;
-    fExpense().GetByIDCurrency("E1", end, ware, charge); // warm the cache
+    TestSupport::chargeShowingNotes("E1", end, ware, charge); // warm the cache
     QVERIFY(ware > Money());
     QVERIFY(charge && *charge > Money());
 
@@ -92,9 +93,9 @@ void BenchBilling::getByIDCurrency500Lines()
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < runs; ++i)
-        fExpense().GetByIDCurrency("E1", end, ware, charge);
+        TestSupport::chargeShowingNotes("E1", end, ware, charge);
     const double ms = timer.nsecsElapsed() / 1e6 / runs;
-    qInfo("GetByIDCurrency, bill of 500 lines: %.3f ms per call (aim: under 2 ms)", ms);
+    qInfo("Charge, bill of 500 lines: %.3f ms per call (aim: under 2 ms)", ms);
 }
 
 void BenchBilling::getByIDCurrency500LinesQBenchmark()
@@ -104,7 +105,7 @@ void BenchBilling::getByIDCurrency500LinesQBenchmark()
     std::optional<Money> charge;
     QBENCHMARK
     {
-        fExpense().GetByIDCurrency("E1", end, ware, charge);
+        TestSupport::chargeShowingNotes("E1", end, ware, charge);
     }
 }
 

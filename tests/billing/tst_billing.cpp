@@ -5,6 +5,7 @@
 #include "FormControl.h"
 #include "ListView.h"
 #include "RoomStates.h"
+#include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
@@ -212,7 +213,7 @@ void TestBilling::goodsMoneyAndCost()
     Money ware;
     std::optional<Money> charge;
     TestSupport::MessageRecorder rec;
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
     const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
     QVERIFY(c.bill);
@@ -278,7 +279,7 @@ void TestBilling::roomCharge()
                {payLevelType, useMin, oldMoney});
     Money ware;
     std::optional<Money> charge;
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 " + end), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 " + end), ware, charge);
     QCOMPARE(charge, std::optional<Money>(yuan(expected)));
 }
 
@@ -289,7 +290,7 @@ void TestBilling::missingPlanWarnsEachTimeForAPerson()
     Money ware;
     std::optional<Money> charge;
     for (int i = 0; i < 2; ++i) {
-        fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+        TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
         QCOMPARE(charge, std::optional<Money>(yuan(12.5)));
         QCOMPARE(ware, yuan(10));
     }
@@ -306,7 +307,7 @@ void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
     TestSupport::MessageRecorder rec;
     Money ware;
     std::optional<Money> charge;
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(ware, yuan(-50));
     QCOMPARE(charge, std::optional<Money>(yuan(3)));
     QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
@@ -327,13 +328,13 @@ void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
     std::optional<Money> charge;
     const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
     for (int i = 0; i < 3; ++i) {
-        fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge, autoRefresh);
-        fExpense().GetByIDCurrency("E2", at("2024-05-01 19:05"), ware, charge, autoRefresh);
+        TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge, autoRefresh);
+        TestSupport::chargeShowingNotes("E2", at("2024-05-01 19:05"), ware, charge, autoRefresh);
     }
     QCOMPARE(rec.shown.size(), 2); // once for each bill
     QCOMPARE(charge, std::optional<Money>(Money()));
     // A person opening the bill is still told.
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(rec.shown.size(), 3);
 }
 
@@ -387,7 +388,7 @@ void TestBilling::unknownBillIsChargedNothing()
     TestSupport::MessageRecorder rec;
     Money ware = yuan(99);
     std::optional<Money> charge = yuan(99);
-    fExpense().GetByIDCurrency("NOPE", at("2024-05-01 19:05"), ware, charge);
+    TestSupport::chargeShowingNotes("NOPE", at("2024-05-01 19:05"), ware, charge);
     const fExpense::BillCharge c = fExpense().Charge("NOPE", at("2024-05-01 19:05"));
     QVERIFY(c.billRead);
     QVERIFY(!c.bill);
@@ -401,15 +402,15 @@ void TestBilling::planValueOutOfRangeFailsTheCharge()
     ExecuteSQL("UPDATE PayLevel SET Price2 = 40000 WHERE PayLevelID = 'P1'");
     Money ware;
     std::optional<Money> charge;
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 19:05"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(ware, yuan(10));
     QVERIFY(!charge.has_value());
     // Halves go to even: 60.5 charges 60 an hour, 61.5 charges 62.
     ExecuteSQL("UPDATE PayLevel SET Price2 = 90, Price1 = 60.5 WHERE PayLevelID = 'P1'");
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 17:40"), ware, charge);
     QCOMPARE(charge, std::optional<Money>(yuan(30)));
     ExecuteSQL("UPDATE PayLevel SET Price1 = 61.5 WHERE PayLevelID = 'P1'");
-    fExpense().GetByIDCurrency("E1", at("2024-05-01 17:40"), ware, charge);
+    TestSupport::chargeShowingNotes("E1", at("2024-05-01 17:40"), ware, charge);
     QCOMPARE(charge, std::optional<Money>(yuan(31)));
 }
 

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
@@ -42,7 +43,7 @@ private slots:
         // Opened at 18:00 in the 90-an-hour slot; the deleted cola is left out.
         Money goods;
         std::optional<Money> room;
-        fExpense().GetByIDCurrency(QStringLiteral("E1"), m_now, goods, room);
+        TestSupport::chargeShowingNotes(QStringLiteral("E1"), m_now, goods, room);
         QCOMPARE(goods, Money::fromYuan(25));
         QCOMPARE(room, std::optional<Money>(Money::fromYuan(180)));
         QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
