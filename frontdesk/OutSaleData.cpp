@@ -20,10 +20,14 @@ SaveResult Save(const SaveRequest &request)
         CounterSales::Write(sale);
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.
-        if (request.printReceipt)
-            result.receiptError = mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID)).error;
+        if (request.printReceipt) {
+            mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID));
+            result.receiptError = receipt.error;
+            for (DbError &failure : receipt.failedReads)
+                result.failedReads.push_back(std::move(failure));
+        }
         if (mdThis::SetupValue().IsUseHC)
-            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings);
+            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, &result.failedReads);
         transaction.commit();
     } catch (...) {
         result.error = std::current_exception();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CounterSales.h"
+#include "DbAccess.h"
 
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <vector>
 
 // The counter sale's check-out without the window: one transaction holding
 // the sale number, the header and lines with their stock, the receipt and
@@ -27,6 +29,7 @@ struct SaveResult
     std::exception_ptr error; // not saved: what stopped it
     QString receiptError; // saved, the receipt failed: its description
     QStringList kitchenWarnings; // saved: stations that could not print
+    std::vector<DbError> failedReads; // reads the prints could not make, told first
 };
 
 // The save in its order: number ("Out", "-"), header and lines, the receipt

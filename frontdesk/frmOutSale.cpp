@@ -488,6 +488,9 @@ bool frmOutSale::SaveData()
     }
 
     const OutSaleData::SaveResult saved = OutSaleData::Save(request);
+    // A read the prints could not make is told first, after the commit or rollback.
+    for (const DbError &failure : saved.failedReads)
+        ErrorTrap::showDbFailure(failure);
     if (!saved.saved) {
         m_result = false;
         ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName);

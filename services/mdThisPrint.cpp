@@ -519,11 +519,11 @@ QImage BillSamplePicture(bool concise, int dpi)
 
 namespace {
 
-void printOutSaleJob(const RecordSet &saleIn)
+void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
 {
     RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(true, saleID);
+    RecordSet lines = DocumentLines(true, saleID, &failedReads);
 
     Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
     report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
@@ -537,7 +537,7 @@ void printOutSaleJob(const RecordSet &saleIn)
 
 PrintResult PrintOutSale(const RecordSet &saleIn)
 {
-    return runJob([&](PrintResult &) { printOutSaleJob(saleIn); });
+    return runJob([&](PrintResult &r) { printOutSaleJob(saleIn, r.failedReads); });
 }
 
 // ---- Opening ticket ----------------------------------------------------------

@@ -927,9 +927,19 @@ private slots:
     // A query that fails inside the save (a goods row, a type, a number)
     // shows its box only after the rollback, before the save's own box, and
     // leaves nothing; a failed read before or after the transaction tells
-    // its box at once. No box ever shows while the write lock is held.
+    // its box at once. No box ever shows while the write lock is held, also
+    // when the receipt and the kitchen ticket print inside the save.
+    void failedReadInsideTheSave_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("no prints") << false;
+        QTest::newRow("receipt and kitchen") << true;
+    }
     void failedReadInsideTheSave()
     {
+        QFETCH(bool, print);
+        if (print)
+            TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
         for (const QString &t : SaleTables)
             rawExec(QStringLiteral("CREATE TEMP TABLE snap_%1 AS SELECT * FROM %1").arg(t));
         const auto restore = [] {
@@ -948,7 +958,7 @@ private slots:
         });
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
-        w->chkPrint->setChecked(false);
+        w->chkPrint->setChecked(print);
         const TestSupport::TableSnapshot before(SaleTables);
         int rolledBack = 0;
         for (int n = 1;; ++n) {
@@ -966,10 +976,15 @@ private slots:
                 break;
             }
             if (saved) {
+                // A print's failed read is told after the commit, its box first.
+                if (!shown.isEmpty())
+                    QVERIFY2(shown[0].startsWith("Error 9999 "), qPrintable(shown.join('|')));
                 restore();
                 continue;
             }
             ++rolledBack;
+            if (print && shown.size() == 3) // a kitchen read: its box, then the ticket's error
+                shown.removeAt(1);
             QCOMPARE(shown.size(), 2);
             QVERIFY2(shown[0].startsWith("Error 9999 "), qPrintable(shown[0]));
             QVERIFY2(shown[1].contains("SaveData of Form frmOutSale"), qPrintable(shown[1]));
