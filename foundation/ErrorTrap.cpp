@@ -94,6 +94,12 @@ void showDbFailure(const DbError &error)
                                     QStringLiteral("ZRmdDbAccess"), ZRmdCommon::ErrorPlace::Module);
 }
 
+void showDbFailures(const std::vector<DbError> &failures)
+{
+    for (const DbError &failure : failures)
+        showDbFailure(failure);
+}
+
 bool runRead(const std::function<void()> &body)
 {
     try {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class DbError;
 
@@ -54,6 +55,8 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
 // (DbError::procedure(): a failed read, a binary column): "Error n
 // (description) in procedure GetRecordSet of Module ZRmdDbAccess".
 void showDbFailure(const DbError &error);
+// The boxes of reads handed back by a service, in the order they failed.
+void showDbFailures(const std::vector<DbError> &failures);
 
 // The window's side of a read that shows no box: runs body; a DbError it
 // raises under a procedure of the database module shows showDbFailure and

@@ -88,8 +88,7 @@ void printInterimList(const QString &expenseID)
         if (!ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); }) || bill.isEmpty())
             return;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
-        for (const DbError &failure : printed.failedReads)
-            ErrorTrap::showDbFailure(failure);
+        ErrorTrap::showDbFailures(printed.failedReads);
         if (printed.warnMissingPlan)
             Dialogs::warning(MissingPlanWarning);
         if (printed.failed())

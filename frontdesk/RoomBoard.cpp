@@ -455,8 +455,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
-    for (const DbError &failure : info.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(info.failedReads);
     if (info.warnMissingPlan)
         Dialogs::warning(MissingPlanWarning);
     ShowInfo(info);

@@ -347,8 +347,7 @@ bool frmCloseHouse::loadBill()
     // A settled bill keeps its stored room charge: its plan is not looked at.
     fExpense::BillCharge charge = settling ? fExpense().Goods(m_billKey)
                                            : fExpense().Charge(m_billKey, dtpCloseTime->dateTime());
-    for (const DbError &failure : charge.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(charge.failedReads);
     if (charge.warnMissingPlan)
         Dialogs::warning(MissingPlanWarning);
     const Money goods = charge.goodsMoney;
@@ -731,8 +730,7 @@ QString frmCloseHouse::StoreData()
         r.memberCode = m_member.code;
 
     const CheckoutData::SaveResult result = CheckoutData::Save(r);
-    for (const DbError &failure : result.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(result.failedReads);
     switch (result.outcome) {
     case CheckoutData::Outcome::Saved:
         m_printError = result.printError;

@@ -92,8 +92,7 @@ bool frmExpenseAmalgamate::CheckData()
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
         const fExpense::BillCharge bill = fExpense().Charge(m_mergedBill, Clock::now());
-        for (const DbError &failure : bill.failedReads)
-            ErrorTrap::showDbFailure(failure);
+        ErrorTrap::showDbFailures(bill.failedReads);
         if (bill.warnMissingPlan)
             Dialogs::warning(MissingPlanWarning);
         const std::optional<Money> charge = bill.roomCharge;

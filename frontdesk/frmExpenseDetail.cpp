@@ -321,8 +321,7 @@ bool frmExpenseDetail::SaveData()
     Bills::AddedLine added;
     std::vector<DbError> failedReads;
     const auto tellFailedReads = [&] {
-        for (const DbError &failure : failedReads)
-            ErrorTrap::showDbFailure(failure);
+        ErrorTrap::showDbFailures(failedReads);
         failedReads.clear();
     };
     const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] {
@@ -442,8 +441,7 @@ void frmExpenseDetail::CloseAndPrint()
 {
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
                                                                            lblEmployee->text());
-    for (const DbError &failure : printed.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(printed.failedReads);
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())

@@ -489,8 +489,7 @@ bool frmOutSale::SaveData()
 
     const OutSaleData::SaveResult saved = OutSaleData::Save(request);
     // A read the prints could not make is told first, after the commit or rollback.
-    for (const DbError &failure : saved.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(saved.failedReads);
     if (!saved.saved) {
         m_result = false;
         ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName);

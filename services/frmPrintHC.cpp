@@ -170,8 +170,7 @@ void frmPrintHC::Reprint()
     } catch (...) {
         error = std::current_exception();
     }
-    for (const DbError &failure : failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(failedReads);
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)

@@ -15,8 +15,7 @@ inline void chargeShowingNotes(const QString &billID, const QDateTime &end, Mone
                                fExpense::PlanWarning warning = fExpense::PlanWarning::EachTime)
 {
     const fExpense::BillCharge c = fExpense().Charge(billID, end, warning);
-    for (const DbError &failure : c.failedReads)
-        ErrorTrap::showDbFailure(failure);
+    ErrorTrap::showDbFailures(c.failedReads);
     if (c.warnMissingPlan)
         Dialogs::warning(MissingPlanWarning);
     goods = c.goodsMoney;
