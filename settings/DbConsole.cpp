@@ -407,9 +407,9 @@ Outcome Run(const QStringList &parts)
 
 QString DatabaseVersion()
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select setupvalue from pSetup where setupname = ?"),
-                                              {QStringLiteral("dbver")});
-    if (!rs.isValid() || rs.isEmpty())
+    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select setupvalue from pSetup where setupname = ?"),
+                                       {QStringLiteral("dbver")});
+    if (rs.isEmpty())
         return QString();
     rs.moveFirst();
     return rs.text(QStringLiteral("setupvalue"));

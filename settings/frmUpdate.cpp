@@ -105,8 +105,8 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
             m_running->cancel();
     });
 
-    ErrorTrap::run(QStringLiteral("Form_Load"), objectName(),
-                   [this] { lblNow->setText(DbConsole::DatabaseVersion()); });
+    // A version that cannot be read shows its box; the console still opens.
+    ErrorTrap::runRead([this] { lblNow->setText(DbConsole::DatabaseVersion()); });
     setFixedSize(sizeHint());
 }
 

@@ -87,6 +87,20 @@ private slots:
         QVERIFY(bare.findChild<QLabel *>(QStringLiteral("lblNow"))->text().isEmpty());
     }
 
+    // A version that cannot be read shows the read's box once; the console
+    // still opens, without a version.
+    void versionReadFails()
+    {
+        MessageRecorder rec;
+        ZRmdDbAccess::FailReadAt(1);
+        frmUpdate form;
+        ZRmdDbAccess::FailReadAt(0);
+        QCOMPARE(rec.texts(),
+                 QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
+                             "ZRmdDbAccess"});
+        QVERIFY(form.findChild<QLabel *>(QStringLiteral("lblNow"))->text().isEmpty());
+    }
+
     void partsRunTogether()
     {
         QCOMPARE(run(QStringLiteral("insert into Probe values (1)\n-|sql|-\ninsert into Probe values (2);"
