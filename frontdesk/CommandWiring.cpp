@@ -5,6 +5,7 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DataClearPrompts.h"
+#include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "MainCommands.h"
@@ -203,8 +204,8 @@ void registerAdministration(frmMain *main)
 {
     SetHandler(main, QStringLiteral("ClearBusinessData"),
                [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
-    SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { mdThisSql::OpenCalc(); });
-    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { mdThisSql::OpenNotepad(); });
+    SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { DeskTools::OpenCalculator(); });
+    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { DeskTools::OpenTextEditor(); });
     // The signed-in operator's own password, no right needed.
     SetHandler(main, QStringLiteral("ShowChangePw"),
                [main](const QVariant &) { frmChangePw::ShowMe(1, mdPuissance::ThisOperatorID, main); });

@@ -4,6 +4,7 @@
 #include "BillLines.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -263,7 +264,7 @@ void frmCloseHouse::wireEvents()
     connect(cmdFreeMoney, &QPushButton::clicked, this, [this] { cmdFreeMoney_Click(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { SaveAs(Bills::Paid); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdWinCal, &QPushButton::clicked, this, [] { mdThisSql::OpenCalc(); });
+    connect(cmdWinCal, &QPushButton::clicked, this, [] { DeskTools::OpenCalculator(); });
     connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { FindPayAfter(); });
     connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { ChoosePayAfter(row); });
@@ -869,7 +870,7 @@ void frmCloseHouse::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_F11) {
-        mdThisSql::OpenCalc();
+        DeskTools::OpenCalculator();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

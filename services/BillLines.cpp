@@ -1,7 +1,6 @@
 #include "BillLines.h"
 
 #include "DbAccess.h"
-#include "Dialogs.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "Money.h"
@@ -251,7 +250,6 @@ bool OpenCalc()
     for (const QString &program : calculators())
         if (QProcess::startDetached(program, {}))
             return true;
-    Dialogs::information(NoCalculatorText);
     return false;
 }
 
@@ -265,7 +263,6 @@ bool OpenNotepad()
     for (const QString &program : editors())
         if (QProcess::startDetached(program, {}))
             return true;
-    Dialogs::information(NoEditorText);
     return false;
 }
 

@@ -52,15 +52,15 @@ void LoadSupplierCombo(QComboBox *combo, bool withBlank);
 // before the start or a time is missing.
 QString GetExpendTime(const QDateTime &start, const QDateTime &end);
 
-// Starts the desktop's calculator and returns at once; when none starts,
-// tells the user how to install one. True when one started.
+// Starts the desktop's calculator and returns at once. False when none
+// started; the window then tells NoCalculatorText.
 bool OpenCalc();
 // The calculators tried in turn (tests replace them); an empty list restores
 // the desktop calculators.
 void SetCalculatorPrograms(const QStringList &programs);
 
-// Starts a plain text editor (记事本) and returns at once; when none starts,
-// tells the user how to install one. True when one started.
+// Starts a plain text editor (记事本) and returns at once. False when none
+// started; the window then tells NoEditorText.
 bool OpenNotepad();
 // The editors tried in turn (tests replace them); an empty list restores the
 // desktop editors.

@@ -694,31 +694,25 @@ void TestBilling::expendTime()
     QCOMPARE(mdThisSql::GetExpendTime(QDateTime(d, QTime::fromString(start, "HH:mm:ss")), e), text);
 }
 
-// The calculator and the text editor: the first that starts; when none does,
-// a message saying what to install on this system.
+// The calculator and the text editor: the first that starts. When none
+// does, the answer says so and nothing is shown here (the front desk tells
+// what to install).
 void TestBilling::openTool_data()
 {
     QTest::addColumn<bool>("calculator");
-    QTest::addColumn<QString>("missing");
-    QTest::newRow("calculator") << true
-                                << "没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
-                                   "install gnome-calculator），然后再试。";
-    QTest::newRow("text editor") << false
-                                 << "没有找到文本编辑器。请用系统的软件管理安装一个文本编辑器（例如在终端中执行 sudo "
-                                    "apt install gedit），然后再试。";
+    QTest::newRow("calculator") << true;
+    QTest::newRow("text editor") << false;
 }
 
 void TestBilling::openTool()
 {
     QFETCH(bool, calculator);
-    QFETCH(QString, missing);
     const auto setPrograms = calculator ? mdThisSql::SetCalculatorPrograms : mdThisSql::SetEditorPrograms;
     const auto open = calculator ? mdThisSql::OpenCalc : mdThisSql::OpenNotepad;
     TestSupport::MessageRecorder rec;
     setPrograms({"/nonexistent/program"});
     QVERIFY(!open());
-    QCOMPARE(rec.texts(), QStringList{missing});
-    rec.clear();
+    QVERIFY(rec.shown.isEmpty());
     setPrograms({"/nonexistent/program", "true"});
     const bool started = open();
     setPrograms({});

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "BillLines.h"
 #include "Bills.h"
 #include "CheckoutFixture.h"
 #include "Controls.h"
@@ -149,6 +150,8 @@ private slots:
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
     void typingKeepsTheTypedText();
+    void calculatorMissing_data();
+    void calculatorMissing();
 };
 
 void tst_CloseHouse::init()
@@ -1102,6 +1105,34 @@ void tst_CloseHouse::typingKeepsTheTypedText()
     QCOMPARE(m(billValue("E1", "factpay")), m("80.5"));
     QCOMPARE(m(billValue("E1", "NoMoney")), m("19.5"));
     QCOMPARE(m(billValue("E1", "CashPay")), m("80.5"));
+}
+
+// 计算器 and F11 with no calculator on the system say what to install, and
+// the checkout goes on.
+void tst_CloseHouse::calculatorMissing_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("button") << false;
+    QTest::newRow("F11") << true;
+}
+
+void tst_CloseHouse::calculatorMissing()
+{
+    QFETCH(bool, byKey);
+    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
+    TestSupport::MessageRecorder rec;
+    checkout([&](frmCloseHouse *w) {
+        if (byKey)
+            QTest::keyClick(w, Qt::Key_F11);
+        else
+            clickEnabled(w, "cmdWinCal");
+        QVERIFY(w->isVisible());
+        clickEnabled(w, "CancelButton");
+    });
+    mdThisSql::SetCalculatorPrograms({});
+    QCOMPARE(rec.texts(),
+             QStringList{"没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
+                         "install gnome-calculator），然后再试。"});
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)

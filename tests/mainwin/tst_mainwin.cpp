@@ -614,8 +614,12 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
-        QTest::newRow("calculator") << "mnuOtherToolsCalc" << mdThisSql::NoCalculatorText;
-        QTest::newRow("text editor") << "mnuOtherToolsNotepad" << mdThisSql::NoEditorText;
+        QTest::newRow("calculator") << "mnuOtherToolsCalc"
+                                    << "没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 "
+                                       "sudo apt install gnome-calculator），然后再试。";
+        QTest::newRow("text editor") << "mnuOtherToolsNotepad"
+                                     << "没有找到文本编辑器。请用系统的软件管理安装一个文本编辑器（例如在终端中执"
+                                        "行 sudo apt install gedit），然后再试。";
     }
     void toolWithoutAProgramSaysSo()
     {
