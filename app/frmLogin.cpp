@@ -134,7 +134,7 @@ void frmLogin::cmdSelectDB_Click()
 void frmLogin::cmdOK_Click()
 {
     // A new connection at every press, also at re-login.
-    if (!ZRmdDbAccess::OpenDB()) {
+    if (!ErrorTrap::openDatabase()) {
         LoginFailed();
         return;
     }

@@ -539,11 +539,20 @@ bool isWrite(const QString &sql)
     return re.match(sql).hasMatch();
 }
 
+// Held in a function so an observer set while the program starts up finds
+// it made.
+std::function<void(bool)> &transactionObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
 // Messages wait while the write lock is held; they are shown once it is not
 // (a commit, a rollback, or the connection closed under the transaction).
-void tellDialogs()
+void tellObserver()
 {
-    Dialogs::setWriteTransactionOpen(InTransaction());
+    if (const auto &observer = transactionObserver())
+        observer(InTransaction());
 }
 
 void execRaw(const QString &sql)
@@ -596,7 +605,7 @@ QVariant bindValue(const QVariant &value)
     return value;
 }
 
-bool OpenDB()
+OpenResult OpenDB()
 {
     DbLinkComponent link;
     bool ok = false;
@@ -607,16 +616,11 @@ bool OpenDB()
     }
     if (ok) {
         SetConnection(link.connectionName());
-        return true;
+        return {true, QString()};
     }
-    // The fixed text, and under it the reason (a damaged file, a folder that
-    // cannot be written ...), so the venue knows what to mend.
     if (!link.lastError().isEmpty())
         qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    Dialogs::messageWithDetails(QMessageBox::Critical,
-                                QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                link.lastError());
-    return false;
+    return {false, link.lastError()};
 }
 
 QSqlDatabase DbConnection()
@@ -671,7 +675,7 @@ void SetConnection(const QString &connectionName)
     g_connectionName = connectionName;
     g_kindCache.clear();
     DropConnection(previous);
-    tellDialogs();
+    tellObserver();
 }
 
 void CloseDB()
@@ -680,7 +684,7 @@ void CloseDB()
     g_connectionName.clear();
     g_kindCache.clear();
     DropConnection(previous);
-    tellDialogs();
+    tellObserver();
 }
 
 void DisconnectDB()
@@ -689,7 +693,7 @@ void DisconnectDB()
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();
-    tellDialogs();
+    tellObserver();
 }
 
 bool ReopenDB()
@@ -700,7 +704,7 @@ bool ReopenDB()
         return false;
     if (db.isOpen())
         db.close();
-    tellDialogs();
+    tellObserver();
     if (!db.open()) {
         qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
         return false;
@@ -1038,6 +1042,11 @@ bool InTransaction()
     return h && !sqlite3_get_autocommit(h);
 }
 
+void SetTransactionObserver(std::function<void(bool open)> observer)
+{
+    transactionObserver() = std::move(observer);
+}
+
 void BeginTrans()
 {
     if (InTransaction())
@@ -1045,7 +1054,7 @@ void BeginTrans()
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
     execRaw(QStringLiteral("BEGIN IMMEDIATE"));
-    tellDialogs();
+    tellObserver();
 }
 
 void CommitTrans()
@@ -1056,10 +1065,10 @@ void CommitTrans()
         execRaw(QStringLiteral("COMMIT"));
     } catch (...) {
         // A busy commit keeps the transaction open; others may have ended it.
-        tellDialogs();
+        tellObserver();
         throw;
     }
-    tellDialogs();
+    tellObserver();
 }
 
 void RollbackTrans()
@@ -1070,11 +1079,11 @@ void RollbackTrans()
         try {
             execRaw(QStringLiteral("ROLLBACK"));
         } catch (...) {
-            tellDialogs();
+            tellObserver();
             throw;
         }
     }
-    tellDialogs();
+    tellObserver();
 }
 
 Transaction::~Transaction()

@@ -150,10 +150,17 @@ inline QVariant bindValue(const QDateTime &dt)
     return QVariant(toDbText(dt));
 }
 
+// How opening the database ended; true when it opened.
+struct OpenResult
+{
+    bool opened = false;
+    QString reason; // why it did not open (a damaged file, a folder that cannot be written ...)
+    explicit operator bool() const { return opened; }
+};
 // Opens the program's database through a new DbLinkComponent and makes its
-// connection the current one (the previous one is closed). On failure shows
-// "没能打开系统的数据库，请检查您的数据库配置是否正确！" and keeps the old one.
-bool OpenDB();
+// connection the current one (the previous one is closed). On failure keeps
+// the old one and shows nothing; the login tells (ErrorTrap::openDatabase).
+OpenResult OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();
 bool IsOpen();
@@ -257,6 +264,10 @@ void BeginTrans();
 void CommitTrans();
 void RollbackTrans();
 bool InTransaction();
+// Told whenever the write transaction opens or closes (also when the
+// connection closes under it): the message layer holds plain boxes
+// meanwhile. One observer; a new one replaces the old.
+void SetTransactionObserver(std::function<void(bool open)> observer);
 
 // Rolls back on scope exit unless committed.
 class Transaction

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "AppState.h"
+#include "DbAccess.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -119,6 +120,14 @@ void setWriteTransactionOpen(bool open)
     while (!g_transactionOpen && !g_held.isEmpty())
         show(g_held.takeFirst());
 }
+
+namespace {
+// Boxes follow the database's write transaction from the start on.
+const bool g_followsTransactions = [] {
+    ZRmdDbAccess::SetTransactionObserver(&setWriteTransactionOpen);
+    return true;
+}();
+} // namespace
 
 int askedInTransaction()
 {

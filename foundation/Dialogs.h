@@ -64,7 +64,8 @@ int execModal(QDialog *dialog);
 // would drop this program's SQLite locks on it.
 void prepareFileDialog(QFileDialog *dialog);
 
-// The database layer says when its write transaction opens and closes. A
+// The database layer says when its write transaction opens and closes
+// (Dialogs follows it through ZRmdDbAccess::SetTransactionObserver). A
 // plain message (an OK button only) raised meanwhile waits and is shown, in
 // order, once the transaction is over, so no box keeps the write lock while
 // the desk reads it. A question or a modal dialog needs its answer at once:

@@ -1,6 +1,7 @@
 #include "ErrorTrap.h"
 
 #include "DbAccess.h"
+#include "Dialogs.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -111,6 +112,16 @@ bool runRead(const std::function<void()> &body)
         showDbFailure(e);
         return false;
     }
+}
+
+bool openDatabase()
+{
+    const ZRmdDbAccess::OpenResult result = ZRmdDbAccess::OpenDB();
+    if (!result)
+        Dialogs::messageWithDetails(QMessageBox::Critical,
+                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                    result.reason);
+    return bool(result);
 }
 
 bool runWithContext(const QString &context, const std::function<void()> &body)

@@ -64,6 +64,11 @@ void showDbFailures(const std::vector<DbError> &failures);
 // error passes through.
 bool runRead(const std::function<void()> &body);
 
+// Opens the program's database (ZRmdDbAccess::OpenDB); when it does not
+// open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
+// reason under it, so the venue knows what to mend, and answers false.
+bool openDatabase();
+
 // Runs body; an error it raises shows the error box with a context
 // ("错误信息: ..." and "错误描述: " context) and answers false; a failed
 // read under it (DbError::failedRead()) shows its own box first.

@@ -99,7 +99,10 @@ void openRefused(const QString &folder, QString *details)
     const QString before = ConnectionName();
     const QString appPath = ZRmdMain::AppPath;
     ZRmdMain::AppPath = folder;
-    const bool opened = OpenDB();
+    const bool opened = ErrorTrap::openDatabase();
+    // The database layer itself shows nothing and hands the reason back.
+    MessageRecorder quiet;
+    const OpenResult again = OpenDB();
     ZRmdMain::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
@@ -107,6 +110,9 @@ void openRefused(const QString &folder, QString *details)
     QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
     QCOMPARE(ConnectionName(), before);
     *details = rec.shown.at(0).details;
+    QVERIFY(!again);
+    QVERIFY(quiet.shown.isEmpty());
+    QCOMPARE(again.reason, *details);
 }
 
 } // namespace
