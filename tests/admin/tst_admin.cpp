@@ -32,7 +32,7 @@ using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::typeInto;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -45,7 +45,7 @@ void ok(QWidget *w)
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
 {
-    return GetFirstValue(sql, p);
+    return QueryValue(sql, p);
 }
 
 ListView *rights(QWidget *w)

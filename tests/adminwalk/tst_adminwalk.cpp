@@ -83,7 +83,7 @@ private slots:
         child<QPushButton>(opt, "cmdOperatorEdit")->click();
         QCOMPARE(driver.shown, QStringList{"frmOperator"});
         QVERIFY2(driver.unanswered.isEmpty() && rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QVERIFY(Password::IsHashed(ZRmdDbAccess::GetFirstValue("select pw from Operator where OperatorID='ph158'")));
+        QVERIFY(Password::IsHashed(ZRmdDbAccess::QueryValue("select pw from Operator where OperatorID='ph158'")));
         delete opt;
 
         // Signed out, the empty password no longer opens the program.

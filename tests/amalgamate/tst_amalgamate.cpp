@@ -16,7 +16,7 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -25,7 +25,7 @@ const QStringList MergeTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 // Two rooms in use on an hourly plan (A101 since 12:00 with 3 guests and 30
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(value("select group_concat(DetailID || ':' || ExpenseID || ':' || thisCode || ':' || operatorname) "
                        "from (select * from ExpenseDetail order by DetailID)"),
                  QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
-        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E2'");
+        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID='E2'");
         b.moveFirst();
         QCOMPARE(b.money("oldMoney"), Money::fromYuan(125));
         QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));

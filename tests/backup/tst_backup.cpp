@@ -48,7 +48,7 @@ private:
     }
     static QString value(const QString &name)
     {
-        return GetFirstValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
+        return QueryValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
     }
     // Runs statements on a file through a connection of its own.
     static bool runOn(const QString &file, const QStringList &statements)
@@ -220,7 +220,7 @@ void tst_Backup::restoreRefusesNonDatabase()
             QSqlQuery(db).exec("CREATE TABLE notes (t TEXT)");
             if (content == "columns") {
                 // Every table of ours by name, each with a column of its own.
-                const RecordSet tables = GetRecordSet("SELECT name FROM sqlite_master WHERE type = 'table'");
+                const RecordSet tables = Query("SELECT name FROM sqlite_master WHERE type = 'table'");
                 for (int i = 0; i < tables.recordCount(); ++i)
                     QVERIFY(QSqlQuery(db).exec(
                         QStringLiteral("CREATE TABLE \"%1\" (x TEXT)").arg(tables.valueAt(i, 0).toString())));
@@ -322,7 +322,7 @@ void tst_Backup::restoreRefusesForeignObjects()
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
     QVERIFY2(text.contains(named), qPrintable(text));
     QCOMPARE(value("probe"), QString("live"));
-    QCOMPARE(GetFirstValue("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
+    QCOMPARE(QueryValue("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
 }
 
 // A sound copy saved with another page size restores with its data; the
@@ -340,7 +340,7 @@ void tst_Backup::restoreOtherPageSize()
     QFETCH(int, pageSize);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
-    const QString livePage = GetFirstValue("PRAGMA page_size");
+    const QString livePage = QueryValue("PRAGMA page_size");
     QVERIFY(livePage.toInt() != pageSize);
     setValue("probe", "saved");
     const QString source = dir.file("other-pages.db");
@@ -360,8 +360,8 @@ void tst_Backup::restoreOtherPageSize()
     QVERIFY(ZRmdDBBackup::RestoreDB(source));
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(value("probe"), QString("saved"));
-    QCOMPARE(GetFirstValue("PRAGMA page_size"), livePage);
-    QCOMPARE(GetFirstValue("PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(QueryValue("PRAGMA page_size"), livePage);
+    QCOMPARE(QueryValue("PRAGMA integrity_check"), QString("ok"));
     setValue("probe", "written after");
     QCOMPARE(value("probe"), QString("written after"));
     // Nothing of the rebuilt copy is left.

@@ -151,7 +151,7 @@ private slots:
 
         QElapsedTimer t;
         t.start();
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from tBench"));
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from tBench"));
         report("query 10,000 rows into a record set", t.elapsed(), 300);
         QCOMPARE(rs.recordCount(), Rows);
 
@@ -189,8 +189,8 @@ private slots:
         m_dir.reset();
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        const QString first = ZRmdDbAccess::GetFirstValue(QStringLiteral("select min(CloseTime) from Expense"));
-        const QString last = ZRmdDbAccess::GetFirstValue(QStringLiteral("select max(CloseTime) from Expense"));
+        const QString first = ZRmdDbAccess::QueryValue(QStringLiteral("select min(CloseTime) from Expense"));
+        const QString last = ZRmdDbAccess::QueryValue(QStringLiteral("select max(CloseTime) from Expense"));
         const QDateTime start(fromDbText(first).date(), QTime(0, 0));
         const QDateTime end(fromDbText(last).date().addDays(1), QTime(0, 0));
         QElapsedTimer t;
@@ -245,7 +245,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         t.restart();
-        RecordSet bills = ZRmdDbAccess::GetRecordSet(
+        RecordSet bills = ZRmdDbAccess::Query(
             QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
         const qint64 query = t.elapsed();
         QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true)); // makes the configuration

@@ -70,7 +70,7 @@ private slots:
             QVERIFY(w.SaveData());
             ns.add(timer.nsecsElapsed());
         }
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
+        QCOMPARE(ZRmdDbAccess::QueryValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
         qInfo("counter sale of 50 lines saved: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: under 30 ms)",
               ns.medianMs(), ns.fastestMs(), ns.slowestMs());
     }

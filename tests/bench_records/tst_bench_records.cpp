@@ -52,7 +52,7 @@ private slots:
     {
         TestSupport::ProgramDir dir;
         ExecuteSQL(QStringLiteral("insert into Expense (ExpenseID, State, CloseOperator) values ('E1', 0, 'x')"));
-        RecordSet rs = GetRecordSet(QStringLiteral("select * from Expense"));
+        RecordSet rs = Query(QStringLiteral("select * from Expense"));
         rs.moveFirst();
         const int n = 1000000;
         QElapsedTimer t;
@@ -70,7 +70,7 @@ private slots:
         TestSupport::installBusyYear(dir.path());
         QElapsedTimer t;
         t.start();
-        RecordSet rs = GetRecordSet(QStringLiteral("select * from Expense where State = 0 order by OpenTime"));
+        RecordSet rs = Query(QStringLiteral("select * from Expense where State = 0 order by OpenTime"));
         const qint64 query = t.elapsed();
         qint64 minutes = 0;
         Money total;

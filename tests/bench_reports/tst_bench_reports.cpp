@@ -78,8 +78,8 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        const QString first = GetFirstValue(QStringLiteral("SELECT min(CloseTime) FROM Expense"));
-        const QString last = GetFirstValue(QStringLiteral("SELECT max(CloseTime) FROM Expense"));
+        const QString first = QueryValue(QStringLiteral("SELECT min(CloseTime) FROM Expense"));
+        const QString last = QueryValue(QStringLiteral("SELECT max(CloseTime) FROM Expense"));
         m_start = QDateTime(fromDbText(first).date(), QTime(0, 0));
         m_end = QDateTime(fromDbText(last).date().addDays(1), QTime(0, 0));
         qInfo("year: %s to %s", qPrintable(m_start.toString()), qPrintable(m_end.toString()));
@@ -161,7 +161,7 @@ private slots:
     void reconciliation()
     {
         // The cashier with the most rows to reconcile.
-        const QString cashier = GetFirstValue(QStringLiteral(
+        const QString cashier = QueryValue(QStringLiteral(
             "SELECT CloseOperator FROM Expense WHERE (CheckForm='' OR CheckForm IS NULL) AND VoucherState<>2 "
             "GROUP BY CloseOperator ORDER BY count(*) DESC LIMIT 1"));
         mdPuissance::ThisOperatorName = cashier;

@@ -108,8 +108,8 @@ private slots:
             QVERIFY(added.added);
             batch = added.batchCode;
         }
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
+        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
+        QCOMPARE(ZRmdDbAccess::QueryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
         report("one bill line with its stock change (own transaction)", ns, "under 5 ms");
     }
 };

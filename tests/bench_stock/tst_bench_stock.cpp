@@ -32,7 +32,7 @@ private slots:
     void recountOfEveryGoodsItem()
     {
         QStringList ids;
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT WareID FROM Ware"));
+        RecordSet rs = Query(QStringLiteral("SELECT WareID FROM Ware"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             ids << rs.text(QStringLiteral("WareID"));
         QVERIFY(ids.size() >= 2000);
@@ -64,7 +64,7 @@ private slots:
         h.date = QDate::currentDate();
         h.supplierID = QStringLiteral("S-bench");
         QVector<StockDocs::Line> lines;
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT WareID FROM Ware LIMIT 100"));
+        RecordSet rs = Query(QStringLiteral("SELECT WareID FROM Ware LIMIT 100"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             StockDocs::Line l;
             // Made apart from the key counter: in the window each line gets its

@@ -9,9 +9,9 @@
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -46,7 +46,7 @@ void fixture()
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 QString stock(const QString &wareID)
@@ -148,7 +148,7 @@ void tst_Bills::openWritesTheOpeningColumns()
     o.payLevelType = 1;
     const QString id = Bills::Open(o);
     QVERIFY(!id.isEmpty());
-    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
     QCOMPARE(rs.text("OpenTime"), QStringLiteral("2024-05-01 14:05:00"));
@@ -175,7 +175,7 @@ void tst_Bills::openWithoutWaiterLeavesItUnset()
     o.openTime = At;
     o.customerNum = 1;
     const QString id = Bills::Open(o);
-    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QVERIFY(rs.isNull("employeeID"));
     QCOMPARE(rs.text("employeename"), QString());
     QCOMPARE(rs.integer("IsUseMinMoney"), qint64(1));
@@ -249,7 +249,7 @@ void tst_Bills::addLine()
     const Bills::AddedLine added = Bills::AddLine(l);
     QVERIFY(added.added);
 
-    const RecordSet rs = GetRecordSet("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("ExpenseID"), QStringLiteral("E1"));
     QCOMPARE(rs.text("wareID"), QStringLiteral("W1"));
@@ -309,7 +309,7 @@ void tst_Bills::addLineWithVanishedGoods()
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = Bills::AddLine(line("E1", "NOPE", "2"));
     QVERIFY(added.added);
-    const RecordSet rs = GetRecordSet("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QVERIFY(rs.isNull("thePrice"));
     QVERIFY(rs.isNull("Income"));
     QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
@@ -322,8 +322,8 @@ void tst_Bills::addLineKitchenStations()
     const QString off = Bills::AddLine(line("E1", "W1", "1")).detailID;
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
     const QString on = Bills::AddLine(line("E1", "W1", "1")).detailID;
-    QVERIFY(GetRecordSet("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
-    const RecordSet rs = GetRecordSet("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
+    QVERIFY(Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
+    const RecordSet rs = Query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
     QCOMPARE(rs.integer("isPrint1"), qint64(1));
     QCOMPARE(rs.integer("isPrint2"), qint64(0));
 }
@@ -344,7 +344,7 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));
     QCOMPARE(failed[0].procedure(), QStringLiteral("GetRecordSet"));
-    const RecordSet rs = GetRecordSet("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QCOMPARE(rs.recordCount(), 1);
     QVERIFY(rs.isNull("isPrint1"));
 }
@@ -469,7 +469,7 @@ void tst_Bills::close()
               {{"ExpenseID", "E1"}, {"State", state}, {"VoucherState", voucherState}, {"CloseOperator", "早"}});
     const Bills::Closing c = closing(Bills::Paid);
     QCOMPARE(settlement ? Bills::SettleOnAccount("E1", c) : Bills::Close("E1", c), changed);
-    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     if (!changed) {
         QCOMPARE(rs.integer("State"), qint64(state));
         QCOMPARE(rs.text("CloseOperator"), QStringLiteral("早"));
@@ -502,10 +502,10 @@ void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
     withCard.cardCode = "M1";
     QVERIFY(Bills::Close("E1", withCard));
     QVERIFY(Bills::Close("E2", closing(Bills::OnAccount)));
-    const RecordSet e1 = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet e1 = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(e1.money("chongzhipay"), Money::fromText("30"));
     QCOMPARE(e1.text("chongzhiIDCare"), QStringLiteral("M1"));
-    const RecordSet e2 = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
+    const RecordSet e2 = Query("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
     QVERIFY(e2.isNull("chongzhipay"));
     QVERIFY(e2.isNull("chongzhiIDCare"));
     QCOMPARE(e2.integer("VoucherState"), qint64(2));
@@ -552,7 +552,7 @@ void tst_Bills::move()
         for (const QString &sql : {QString("SELECT theid, State, ExpenseID FROM The ORDER BY theid"),
                                    QString("SELECT ExpenseID, theid, PayLevelID, Description, openOperator, State "
                                            "FROM Expense ORDER BY ExpenseID")}) {
-            RecordSet rs = GetRecordSet(sql);
+            RecordSet rs = Query(sql);
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 QStringList cells;
                 for (int c = 0; c < rs.fieldCount(); ++c)
@@ -573,7 +573,7 @@ void tst_Bills::move()
     QCOMPARE(RoomStates::Read("R1").expenseID, QString());
     QCOMPARE(RoomStates::Read("R3").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R3").expenseID, QStringLiteral("E1"));
-    const RecordSet rs = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
     QCOMPARE(rs.text("PayLevelID"), QStringLiteral("P2"));
     QCOMPARE(rs.text("Description"), QStringLiteral("新备注\r\n"));
@@ -622,7 +622,7 @@ void tst_Bills::merge()
     QCOMPARE(int(Bills::Merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
     // The merged bill's room charge (its own carried charge included), admission and guests stay on the receiving bill.
-    RecordSet into = GetRecordSet("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
+    RecordSet into = Query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
     QCOMPARE(into.money("oldMoney"), Money::fromText(done ? "50.55" : "5"));
     QCOMPARE(into.money("StartMoney"), Money::fromYuan(done ? 50 : 20));
     QCOMPARE(into.integer("CustomerNum"), qint64(done ? 5 : 2));
@@ -677,7 +677,7 @@ void tst_Bills::renameMember()
     InsertRow("Expense", {{"ExpenseID", "B2"}, {"CustomerCode", "OLD"}});
     InsertRow("Expense", {{"ExpenseID", "B3"}, {"CustomerCode", "OTHER"}, {"chongzhiIDCare", "OLD"}});
     Bills::RenameMember("OLD", "NEW");
-    RecordSet rs = GetRecordSet("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
+    RecordSet rs = Query("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
     QStringList rows;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows << rs.text(0) + "|" + rs.text(1) + "|" + rs.text(2);

@@ -16,7 +16,7 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -25,7 +25,7 @@ const QString Changed = QStringLiteral("这个包厢的状态已被其他用户�
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 QString roomID(const QString &code)

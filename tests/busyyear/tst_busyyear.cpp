@@ -15,8 +15,8 @@ class TestBusyYear : public QObject
 {
     Q_OBJECT
 
-    static qint64 count(const QString &sql) { return GetFirstValue(sql).toLongLong(); }
-    static qint64 cents(const QString &sql) { return qRound64(GetFirstValue(sql).toDouble() * 100); }
+    static qint64 count(const QString &sql) { return QueryValue(sql).toLongLong(); }
+    static qint64 cents(const QString &sql) { return qRound64(QueryValue(sql).toDouble() * 100); }
 
 private slots:
     void smallYearHangsTogether()
@@ -74,8 +74,8 @@ private slots:
         QCOMPARE(count("select count(*) from ExpenseDetail where wareID not in (select WareID from Ware)"), qint64(0));
 
         // Dates stay within the year and in the stored format.
-        QCOMPARE(GetFirstValue("select min(substr(OpenTime, 1, 10)) from Expense"), QStringLiteral("2025-03-03"));
-        QVERIFY(GetFirstValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0")
+        QCOMPARE(QueryValue("select min(substr(OpenTime, 1, 10)) from Expense"), QStringLiteral("2025-03-03"));
+        QVERIFY(QueryValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0")
                 <= QStringLiteral("2025-03-10"));
         QCOMPARE(count("select count(*) from ExpenseDetail where ExpenseTime not glob "
                        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
@@ -86,8 +86,8 @@ private slots:
                  qint64(0));
 
         // The next counter sale of the last day follows the generated ones.
-        QCOMPARE(GetFirstValue("select setupvalue from pSetup where setupname = 'NextNo_Out'"),
-                 GetFirstValue("select max(ExpenseID) from Outsale"));
+        QCOMPARE(QueryValue("select setupvalue from pSetup where setupname = 'NextNo_Out'"),
+                 QueryValue("select max(ExpenseID) from Outsale"));
     }
 
     void sameSeedSameRows()
@@ -98,7 +98,7 @@ private slots:
             TestSupport::BusyYearSize size = TestSupport::BusyYearSize::small();
             size.lastDay = QDate(2025, 3, 9);
             TestSupport::fillBusyYear(size);
-            sums << GetFirstValue("select group_concat(ExpenseID || oughtMoney, ',') from Expense where State = 0");
+            sums << QueryValue("select group_concat(ExpenseID || oughtMoney, ',') from Expense where State = 0");
         }
         QCOMPARE(sums[0], sums[1]);
     }

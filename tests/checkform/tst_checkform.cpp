@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace ReportFixture;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -24,7 +24,7 @@ const QDateTime CheckTime(QDate(2026, 12, 16), QTime(1, 2, 3));
 
 QStringList checked(const QString &table)
 {
-    RecordSet rs = ZRmdDbAccess::GetRecordSet(
+    RecordSet rs = ZRmdDbAccess::Query(
         QStringLiteral("SELECT ExpenseID FROM %1 WHERE CheckForm = 'Y' ORDER BY ExpenseID").arg(table));
     QStringList out;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -94,8 +94,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"完成对帐工作！"});
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
         QCOMPARE(checked("Outsale"), QStringList{"S1"});
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
@@ -112,7 +111,7 @@ private slots:
         QCOMPARE(w.txtFreePay->text(), QStringLiteral("0.00"));
         w.cmdOK->click();
         QVERIFY(w.result());
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")),
                  QStringLiteral("1"));
     }
 
@@ -123,7 +122,7 @@ private slots:
                   [](QDialog *d) { static_cast<frmCheckForm *>(d)->cmdCancel->click(); });
         QVERIFY(!frmCheckForm::Edit(QStringLiteral("O1")));
         QVERIFY(checked("Expense").isEmpty());
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
         QVERIFY(!frmCheckForm::Add());
     }
 
@@ -140,7 +139,7 @@ private slots:
         w.cmdOK->click();
         QVERIFY(w.result());
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT theMoney FROM Shouyininfo")), QStringLiteral("340"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT theMoney FROM Shouyininfo")), QStringLiteral("340"));
         frmCheckForm next;
         next.LoadData();
         QCOMPARE(TestSupport::listKeys(next.lvwExpense), QStringList{"KE7"});
@@ -178,7 +177,7 @@ private slots:
         QVERIFY(boxes.shown.first().text.contains(QStringLiteral("错误描述: 对帐时出错，请稍后再试！")));
         QVERIFY(!inTransactionAtBox);
         QCOMPARE(checked("Expense") + checked("Outsale"), before);
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
         QCOMPARE(w.lvwExpense->itemCount() + w.lvwOutsale->itemCount(), 4); // reloaded without the changed row
     }
 
@@ -227,11 +226,9 @@ private slots:
         QVERIFY(w.lvwExpense->findKey("KX2") < 0);
         QVERIFY(w.lvwExpense->findKey("KX3") >= 0);
         w.cmdOK->click();
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")),
-                 QStringLiteral("N"));
-        QCOMPARE(
-            GetFirstValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
-            QStringLiteral("1"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")), QStringLiteral("N"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
+                 QStringLiteral("1"));
     }
 
     void cashierWithAQuoteInTheName()
@@ -246,7 +243,7 @@ private slots:
         w.cmdOK->click();
         QVERIFY(w.result());
         QCOMPARE(checked("Expense"), QStringList{"Q1"});
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT ShouyinName FROM Shouyininfo")), QStringLiteral("O'Brien"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT ShouyinName FROM Shouyininfo")), QStringLiteral("O'Brien"));
     }
 };
 

@@ -12,9 +12,9 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -61,7 +61,7 @@ CheckoutData::SaveRequest request(Bills::Settlement kind)
 
 QString member(const QString &column)
 {
-    return GetFirstValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
+    return QueryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
 }
 
 } // namespace
@@ -144,7 +144,7 @@ void tst_CheckoutData::paidCheckout()
     fixture();
     const CheckoutData::SaveResult r = CheckoutData::Save(request(Bills::Paid));
     QCOMPARE(int(r.outcome), int(CheckoutData::Outcome::Saved));
-    const RecordSet bill = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.integer("State"), qint64(0));
     QCOMPARE(bill.money("factpay"), m("100"));
     QCOMPARE(bill.money("CashPay"), m("70"));
@@ -233,7 +233,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     r.theID = "R9";
     r.entry.roomCharge = m("80");
     QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::Saved));
-    const RecordSet bill = GetRecordSet("SELECT * FROM Expense WHERE ExpenseID = 'P'");
+    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
     QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
@@ -284,7 +284,7 @@ void tst_CheckoutData::printFailureStillCommits()
     qunsetenv("PRINT_TO_PDF_DIR");
     QCOMPARE(int(result.outcome), int(CheckoutData::Outcome::Saved));
     QVERIFY(!result.printError.isEmpty());
-    QCOMPARE(GetFirstValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
+    QCOMPARE(QueryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
 }
 
 void tst_CheckoutData::failedReadsAreHandedBack_data()

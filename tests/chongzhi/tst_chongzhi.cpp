@@ -28,12 +28,12 @@ using TestSupport::textOf;
 
 int count(const QString &table, const QString &where = QString())
 {
-    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 double balance(const QString &code)
 {
-    return GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
+    return QueryValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
 }
 
 } // namespace
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList());
         QCOMPARE(balance("A01"), stored);
-        RecordSet rs = GetRecordSet("SELECT * FROM chongzhi");
+        RecordSet rs = Query("SELECT * FROM chongzhi");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("MemberCode"), QString("A01"));
         QCOMPARE(rs.number("factpay"), received.toDouble());
@@ -427,7 +427,7 @@ private slots:
             return;
         }
         QCOMPARE(count("chongzhi", "MemberCode='O''3' AND thismemoney=100"), 1);
-        QCOMPARE(GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode=?", {"O'3"}).toDouble(), 107.0);
+        QCOMPARE(QueryValue("SELECT chongzhi FROM Member WHERE MemberCode=?", {"O'3"}).toDouble(), 107.0);
         QCOMPARE(m_print->jobs.size(), 1);
         const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
         for (const QString &p : {"会员号O'3", "姓名欧阳", "余额107"})

@@ -148,7 +148,7 @@ private slots:
         TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = false; });
         Clock::set(Now.addYears(1)); // the top-up lands away from the fixture's rows
         w->cmdChongzhi->click();
-        QCOMPARE(GetFirstValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
+        QCOMPARE(QueryValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
         QCOMPARE(w->lvwThis->itemCount(), 4); // until 查询 is pressed
         const QDateTime real = Clock::now(); // the top-up's own time
         w->dtpStart->setDateTime(real.addSecs(-3600));

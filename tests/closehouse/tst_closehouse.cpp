@@ -31,9 +31,9 @@
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -52,12 +52,12 @@ QLineEdit *box(QDialog *w, const char *name)
 
 QString billValue(const QString &bill, const QString &column)
 {
-    return GetFirstValue("SELECT " + column + " FROM Expense WHERE ExpenseID = ?", {bill});
+    return QueryValue("SELECT " + column + " FROM Expense WHERE ExpenseID = ?", {bill});
 }
 
 QString memberValue(const QString &code, const QString &column)
 {
-    return GetFirstValue("SELECT " + column + " FROM Member WHERE MemberCode = ?", {code});
+    return QueryValue("SELECT " + column + " FROM Member WHERE MemberCode = ?", {code});
 }
 
 using Drive = std::function<void(frmCloseHouse *)>;
@@ -1040,7 +1040,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
     add("W3", "2", 15, false);
     add("W4", "1", 38, false);
     add("W5", "1", 12, true);
-    QCOMPARE(GetFirstValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
+    QCOMPARE(QueryValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
     TestSupport::MessageRecorder rec;
     const bool saved = checkout([&](frmCloseHouse *w) {
         QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("263"));

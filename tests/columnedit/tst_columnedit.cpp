@@ -57,7 +57,7 @@ private:
     }
     RecordSet query() const
     {
-        return ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
+        return ZRmdDbAccess::Query(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
     }
     void fill(ListView *list) const
     {

@@ -25,7 +25,7 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 // Every menu item, toolbar button and start-page word of the main window,
 // run by an operator holding only the command's right and by one holding
@@ -54,7 +54,7 @@ QString markerProgram(const QString &dir, const QString &name)
 
 QString roomState(const QString &theID)
 {
-    return GetFirstValue(QStringLiteral("select State from The where theid=?"), {theID});
+    return QueryValue(QStringLiteral("select State from The where theid=?"), {theID});
 }
 
 // What one run of a command did.
@@ -300,14 +300,14 @@ class TestCommandTable : public QObject
             if (s.rooms != want)
                 return fail(QStringLiteral("expected the rooms ") + want.join(','));
         } else if (kind == QLatin1String("print")) {
-            if (s.jobs != 1 || GetFirstValue(QStringLiteral("select Other2 from Expense where ExpenseID='E1'")) != "1")
+            if (s.jobs != 1 || QueryValue(QStringLiteral("select Other2 from Expense where ExpenseID='E1'")) != "1")
                 return fail(QStringLiteral("expected the interim list printed and marked"));
         } else if (kind == QLatin1String("asked")) {
             // The exit or the clearing asked, answered No: the program goes on.
             const QString question = arg == QLatin1String("exit") ? ExitQuestion : ClearQuestion;
             if (s.boxes != QStringList{question} || !s.ended.isEmpty() || !s.mainVisible)
                 return fail(QStringLiteral("expected the question, refused, and the program going on"));
-            if (arg == QLatin1String("clear") && GetFirstValue(QStringLiteral("select count(*) from Expense")) == "0")
+            if (arg == QLatin1String("clear") && QueryValue(QStringLiteral("select count(*) from Expense")) == "0")
                 return fail(QStringLiteral("bills were cleared"));
         } else if (kind == QLatin1String("relogin")) {
             if (s.mainVisible || s.reloginShown != 1 || !mdPuissance::ThisOperatorID.isEmpty())

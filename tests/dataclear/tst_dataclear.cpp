@@ -8,8 +8,8 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -21,7 +21,7 @@ const QStringList AllTables{
 
 int count(const QString &table, const QString &where = QString())
 {
-    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 QMap<QString, int> counts()
@@ -171,7 +171,7 @@ void TestDataClear::clear()
         expectedRows += 2 + 2;
     } else {
         QCOMPARE(count("The", "State = 0 AND ExpenseID = ''"), 2);
-        QCOMPARE(GetFirstValue("SELECT Other1 FROM The WHERE theid = 'R2'"), QString("2024-05-01 20:00:00"));
+        QCOMPARE(QueryValue("SELECT Other1 FROM The WHERE theid = 'R2'"), QString("2024-05-01 20:00:00"));
         QCOMPARE(count("Ware", "nownum = 0"), 2);
         QCOMPARE(count("Operator", "OperatorID = 'OP2'"), 1);
         expectedRows += 2 + 2;
@@ -319,8 +319,8 @@ void TestDataClear::clearPassword()
     QCOMPARE(rec.shown[0].defaultButton, QMessageBox::Cancel);
     QCOMPARE(rec.shown[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     const QString target = code == "NOPE" ? "C1" : code;
-    QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = ?", {target}), pwAfter);
-    QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'C2'"), QString("y"));
+    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = ?", {target}), pwAfter);
+    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = 'C2'"), QString("y"));
 }
 
 QEL_TEST_MAIN(TestDataClear)

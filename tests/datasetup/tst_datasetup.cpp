@@ -18,7 +18,7 @@ using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::TableSnapshot;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -31,7 +31,7 @@ const QString RestoreAsk = QStringLiteral("恢复数据将会消除系统当前�
 
 int count(const QString &table)
 {
-    return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 } // namespace
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(count("Expense"), 0);
         QCOMPARE(count("ExpenseDetail"), 0);
         QCOMPARE(count("The"), rooms);
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from The where State <> 0")).toInt(), 0);
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from The where State <> 0")).toInt(), 0);
         QCOMPARE(m_ended, QList<int>{0});
     }
 };

@@ -210,7 +210,7 @@ void TestDbAccess::sqlOrdersChineseByPinyin()
     ExecuteSQL(QStringLiteral("CREATE TABLE TstNames (Name TEXT COLLATE NOCASE)"));
     for (const QString &n : names)
         ExecuteSQL(QStringLiteral("INSERT INTO TstNames VALUES (?)"), {n});
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT Name FROM TstNames ORDER BY Name COLLATE PINYIN"));
+    RecordSet rs = Query(QStringLiteral("SELECT Name FROM TstNames ORDER BY Name COLLATE PINYIN"));
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text(QStringLiteral("Name"));
@@ -303,19 +303,19 @@ void TestDbAccess::getFieldValue()
     createKindsTable();
     ExecuteSQL(QStringLiteral("insert into TstKinds (ID, %1) values ('k', ?)").arg(column), {stored});
     MessageRecorder rec;
-    RecordSet rs = GetRecordSet(QStringLiteral("select * from TstKinds"));
+    RecordSet rs = Query(QStringLiteral("select * from TstKinds"));
     QVERIFY(rs.isValid());
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(column), text);
     QCOMPARE(rs.text(column.toUpper()), text); // names ignore case
-    QCOMPARE(GetFirstValue(QStringLiteral("select %1 from TstKinds").arg(column)), text);
+    QCOMPARE(QueryValue(QStringLiteral("select %1 from TstKinds").arg(column)), text);
     QVERIFY(rec.shown.isEmpty());
 }
 
 void TestDbAccess::computedColumns()
 {
     MessageRecorder rec;
-    RecordSet rs = GetRecordSet(QStringLiteral("select NULL as a, 2.5*2 as b, 7/2 as c, 'x' as d"));
+    RecordSet rs = Query(QStringLiteral("select NULL as a, 2.5*2 as b, 7/2 as c, 'x' as d"));
     QVERIFY(rs.isValid());
     QCOMPARE(rs.fieldKind(0), FieldKind::Unknown);
     QCOMPARE(rs.text("a"), QString());
@@ -324,8 +324,8 @@ void TestDbAccess::computedColumns()
     QCOMPARE(rs.text("d"), QStringLiteral("x"));
     createKindsTable();
     ExecuteSQL(QStringLiteral("insert into TstKinds (ID, cur) values ('a', 1.1), ('b', 2.2)"));
-    QCOMPARE(GetFirstValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
+    QCOMPARE(QueryValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -339,7 +339,7 @@ void TestDbAccess::typedReaders()
                {QStringLiteral("dt"), when},
                {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
                {QStringLiteral("d"), 2.5}});
-    RecordSet rs = GetTable(QStringLiteral("TstKinds"));
+    RecordSet rs = Query(QStringLiteral("select * from TstKinds"));
     QCOMPARE(rs.money("cur"), Money::fromRaw(123456));
     QCOMPARE(rs.text("cur"), QStringLiteral("12.3456"));
     QCOMPARE(rs.text("dt"), QStringLiteral("2024-12-31 23:59:58"));
@@ -472,8 +472,8 @@ void TestDbAccess::deleteByKeyWithQuote()
     createWareTable();
     MessageRecorder rec;
     QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("O'Neil")), 1);
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
     // Runs without a matching row too.
     QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("nothing")), 1);
     QVERIFY(rec.shown.isEmpty());
@@ -492,11 +492,14 @@ void TestDbAccess::getFirstValue()
 {
     createWareTable();
     MessageRecorder rec;
-    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID=?"), {QStringLiteral("w1")}),
+    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID=?"), {QStringLiteral("w1")}),
              QStringLiteral("啤酒"));
-    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
+    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(GetFirstValue(QStringLiteral("select x from NoSuchTable")), QString());
+    // The reader raises and shows nothing; the window's side shows the box.
+    QVERIFY_THROWS_EXCEPTION(DbError, QueryValue(QStringLiteral("select x from NoSuchTable")));
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(!ErrorTrap::runRead([] { QueryValue(QStringLiteral("select x from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetFirstValue of Module ZRmdDbAccess"));
@@ -505,9 +508,9 @@ void TestDbAccess::getFirstValue()
 void TestDbAccess::getRecordSetError()
 {
     MessageRecorder rec;
-    RecordSet rs = GetRecordSet(QStringLiteral("select * from NoSuchTable"));
-    QVERIFY(!rs.isValid());
-    QCOMPARE(rs.recordCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, Query(QStringLiteral("select * from NoSuchTable")));
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetRecordSet of Module ZRmdDbAccess"));
@@ -519,7 +522,7 @@ void TestDbAccess::getRecordSetError()
 void TestDbAccess::recordSetNavigationAndFilter()
 {
     createWareTable();
-    RecordSet rs = GetRecordSet(QStringLiteral("select * from TstWare order by WareID"));
+    RecordSet rs = Query(QStringLiteral("select * from TstWare order by WareID"));
     QCOMPARE(rs.recordCount(), 4);
     QCOMPARE(rs.fieldCount(), 3);
     QCOMPARE(rs.fieldIndex(QStringLiteral("warename")), 1);
@@ -548,7 +551,7 @@ void TestDbAccess::recordSetNavigationAndFilter()
     rs.clearFilter();
     QCOMPARE(rs.recordCount(), 4);
 
-    RecordSet none = GetRecordSet(QStringLiteral("select * from TstWare where 1=0"));
+    RecordSet none = Query(QStringLiteral("select * from TstWare where 1=0"));
     QVERIFY(none.isValid());
     QVERIFY(none.isEmpty());
     QVERIFY(none.eof());
@@ -576,7 +579,7 @@ void TestDbAccess::insertRowAndUpdateTable()
     QCOMPARE(
         UpdateTable(QStringLiteral("TstWare"), QStringLiteral("Price=Price+?"), QStringLiteral("Price<?"), {1.5, 8.0}),
         qint64(2));
-    QCOMPARE(GetFirstValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
+    QCOMPARE(QueryValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
     QCOMPARE(ExecuteSQL(QStringLiteral("delete from TstWare")), qint64(4));
 }
 
@@ -666,9 +669,9 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
             failedAt << QString::number(WriteCount());
         }
     };
-    step([] { GetRecordSet(QStringLiteral("select * from TstWare")); });
+    step([] { Query(QStringLiteral("select * from TstWare")); });
     step([] { InsertRow(QStringLiteral("TstWare"), {{QStringLiteral("WareID"), QStringLiteral("W3")}}); });
-    step([] { GetFirstValue(QStringLiteral("select count(*) from TstWare")); });
+    step([] { QueryValue(QStringLiteral("select count(*) from TstWare")); });
     step([] { UpdateTable(QStringLiteral("TstWare"), QStringLiteral("n=n+1"), QStringLiteral("1=1")); });
     step([] {
         if (!DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W2")))
@@ -679,14 +682,14 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
     FailWriteAt(0);
     QCOMPARE(writes, 4);
     QCOMPARE(failedAt, failAt >= 1 && failAt <= 4 ? QStringList{QString::number(failAt)} : QStringList());
-    RecordSet rs = GetRecordSet(QStringLiteral("select WareID from TstWare order by WareID"));
+    RecordSet rs = Query(QStringLiteral("select WareID from TstWare order by WareID"));
     QStringList names;
     for (; !rs.eof(); rs.moveNext())
         names << rs.text(0);
     QCOMPARE(names, left);
     // Off again: writes run.
     ExecuteSQL(QStringLiteral("delete from TstWare"));
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
 }
 
 void TestDbAccess::transactions()
@@ -700,12 +703,12 @@ void TestDbAccess::transactions()
     ExecuteSQL(QStringLiteral("delete from TstWare"));
     RollbackTrans();
     QVERIFY(!InTransaction());
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 
     BeginTrans();
     ExecuteSQL(QStringLiteral("delete from TstWare where WareID='W1'"));
     CommitTrans();
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
 
     // Scope exit without commit rolls back, also when an error escapes.
     try {
@@ -715,13 +718,13 @@ void TestDbAccess::transactions()
         t.commit();
     } catch (const DbError &) {}
     QVERIFY(!InTransaction());
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     {
         Transaction t;
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         t.commit();
     }
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
     QVERIFY_THROWS_EXCEPTION(DbError, CommitTrans());
     RollbackTrans(); // harmless without a transaction
 }
@@ -811,7 +814,7 @@ void TestDbAccess::linkRefusesGarbage()
     // The previous connection stays and works.
     QCOMPARE(ConnectionName(), before);
     QVERIFY(IsOpen());
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 }
 
 void TestDbAccess::linkRefusesDamagedDatabase()
@@ -883,7 +886,7 @@ void TestDbAccess::storedDateTimes()
 
 void TestDbAccess::fieldsByName()
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("select 1 as Amount, 2 as amount, 3 as CheckForm, 4 as \"名称\""));
+    RecordSet rs = Query(QStringLiteral("select 1 as Amount, 2 as amount, 3 as CheckForm, 4 as \"名称\""));
     rs.moveFirst();
     QCOMPARE(rs.fieldIndex(QStringLiteral("Amount")), 0);
     QCOMPARE(rs.fieldIndex(QStringLiteral("amount")), 0); // the first of equal names
@@ -1145,9 +1148,9 @@ void TestDbAccess::reopenKeepsData()
     QVERIFY(!IsOpen());
     QVERIFY(ReopenDB());
     QCOMPARE(ConnectionName(), name);
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
     QVERIFY(ReopenDB()); // also while open
-    QCOMPARE(GetFirstValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
+    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
     {
         QSqlQuery q(DbConnection());
         QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
@@ -1174,7 +1177,7 @@ void TestDbAccess::waitsForAnotherWriter()
         OtherWriter other(file, 600);
         ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
     }
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID in ('MINE','OTHER')")),
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID in ('MINE','OTHER')")),
              QStringLiteral("2"));
     // A transaction of ours waits for the lock at its start.
     {
@@ -1183,7 +1186,7 @@ void TestDbAccess::waitsForAnotherWriter()
         ExecuteSQL(QStringLiteral("delete from TstWare where WareID='OTHER'"));
         t.commit();
     }
-    QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from TstWare where WareID='OTHER'")), QStringLiteral("0"));
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID='OTHER'")), QStringLiteral("0"));
 }
 
 void TestDbAccess::givesUpAfterBusyTimeout()

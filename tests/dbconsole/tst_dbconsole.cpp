@@ -16,7 +16,7 @@
 
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -25,7 +25,7 @@ const QString Success = QStringLiteral("执行成功！");
 
 int rows(const QString &table)
 {
-    return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 // Whether another connection to the file gets the write lock at once.
@@ -231,8 +231,8 @@ private slots:
         QVERIFY(!out.description.isEmpty());
         QVERIFY(!ZRmdDbAccess::InTransaction());
         QCOMPARE(rows("Probe"), 0);
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
-        QCOMPARE(GetFirstValue(QStringLiteral("pragma user_version")).toInt(), 0);
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
+        QCOMPARE(QueryValue(QStringLiteral("pragma user_version")).toInt(), 0);
         // The guard is gone once the run is over.
         ZRmdDbAccess::BeginTrans();
         ZRmdDbAccess::RollbackTrans();
@@ -274,7 +274,7 @@ private slots:
         const DbConsole::Outcome out = DbConsole::Run({attack});
         QVERIFY(!out.ok);
         QCOMPARE(out.refused, QStringLiteral("fts3_tokenizer"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
                  QStringLiteral("0"));
     }
 
@@ -344,11 +344,11 @@ private slots:
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table Kinds (v currency)"));
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Kinds values (null)"));
         const QString read = QStringLiteral("select v from Kinds");
-        QCOMPARE(GetFirstValue(read), QStringLiteral("0"));
+        QCOMPARE(QueryValue(read), QStringLiteral("0"));
         QCOMPARE(run(QStringLiteral("drop table Kinds-|sql|-create table Kinds (v text)-|sql|-"
                                     "insert into Kinds values (null)")),
                  QStringList{Success});
-        QCOMPARE(GetFirstValue(read), QString());
+        QCOMPARE(QueryValue(read), QString());
     }
 
     void statementsCutWhereSqliteDoes()

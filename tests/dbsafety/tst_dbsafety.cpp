@@ -121,8 +121,8 @@ class TestDbSafety : public QObject
             *why = QStringLiteral("no database opens: ") + boxes.texts().join('|');
             return QString();
         }
-        const QString admins = GetFirstValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
-        const QString probe = GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
+        const QString admins = QueryValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
+        const QString probe = QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
         CloseDB();
         if (admins != QLatin1String("1") || !boxes.shown.isEmpty())
             *why = QStringLiteral("incomplete database: ") + boxes.texts().join('|');
@@ -252,16 +252,16 @@ private slots:
         QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
 
         QVERIFY(ZRmdDBBackup::RestoreDB(source));
-        QCOMPARE(GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
 
         second.write("go\n");
         QVERIFY(second.waitForFinished(30000));
         const QByteArray out = second.readAllStandardOutput().trimmed();
         QCOMPARE(out, QByteArray("done"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from s_log where logid='second-program'")),
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from s_log where logid='second-program'")),
                  QStringLiteral("1"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
         QVERIFY(boxes.shown.isEmpty());
     }

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(m_seen[1].icon, QMessageBox::Warning);
         QCOMPARE(m_seen[2].icon, QMessageBox::Critical);
         QCOMPARE(m_seen[2].details, QStringLiteral("细"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QString::number(rowsLeft));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from T")), QString::number(rowsLeft));
         // Once out, boxes show at once again.
         Dialogs::information(QStringLiteral("四"));
         QCOMPARE(m_seen.size(), 4);
@@ -191,7 +191,7 @@ private slots:
         QVERIFY2(m_seen[1].text.startsWith(QStringLiteral("Error 91 (坏了) in procedure SaveData")),
                  qPrintable(m_seen[1].text));
         QVERIFY(shownInTransaction().isEmpty());
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
 
         // A trap inside a caller's transaction: its box waits for the caller.
         m_seen.clear();
@@ -232,7 +232,7 @@ private slots:
     void aFailedReadInsideASave()
     {
         FailReadAt(1);
-        QVERIFY(!GetRecordSet(QStringLiteral("select * from T")).isValid());
+        QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from T")); }));
         QCOMPARE(m_seen.size(), 1);
         QVERIFY2(m_seen[0].text.startsWith(QStringLiteral("Error 9999 ")), qPrintable(m_seen[0].text));
 
@@ -241,8 +241,10 @@ private slots:
         {
             Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
-            QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QStringLiteral("1"));
-            QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from T")), QString());
+            QString count;
+            QVERIFY(ErrorTrap::runRead([&] { count = QueryValue(QStringLiteral("select count(*) from T")); }));
+            QCOMPARE(count, QStringLiteral("1"));
+            QVERIFY(!ErrorTrap::runRead([&] { count = QueryValue(QStringLiteral("select count(*) from T")); }));
             QCOMPARE(ReadCount(), 2);
             QVERIFY(m_seen.isEmpty());
         }

@@ -71,7 +71,7 @@ protected:
     }
     bool LoadData(const QString &key) override
     {
-        RecordSet rs = GetRecordSet(QStringLiteral("select * from TstItem where ItemID=?"), {key});
+        RecordSet rs = Query(QStringLiteral("select * from TstItem where ItemID=?"), {key});
         if (rs.isEmpty())
             return false;
         txtName->setText(rs.text(QStringLiteral("ItemName")));
@@ -116,7 +116,7 @@ protected:
 
 int count(const QString &table)
 {
-    return GetFirstValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 } // namespace
@@ -145,7 +145,7 @@ private slots:
         });
         frmTstItem editor;
         QVERIFY(editor.Add());
-        QCOMPARE(GetFirstValue(QStringLiteral("select ItemName from TstItem where ItemID=?"), {editor.key()}),
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID=?"), {editor.key()}),
                  QStringLiteral("可乐"));
         QCOMPARE(count(QStringLiteral("TstLog")), 1);
         QVERIFY(!editor.isVisible());
@@ -169,7 +169,7 @@ private slots:
         frmTstItem editor;
         QVERIFY(!(edit ? editor.Edit(QStringLiteral("A1")) : editor.Add()));
         QCOMPARE(count(QStringLiteral("TstItem")), 1);
-        QCOMPARE(GetFirstValue(QStringLiteral("select ItemName from TstItem")), QStringLiteral("啤酒"));
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem")), QStringLiteral("啤酒"));
     }
 
     void failedChecksShowTheBoxAndFocusTheField_data()
@@ -264,8 +264,7 @@ private slots:
         frmTstItem editor;
         QVERIFY(editor.Edit(QStringLiteral("A1")));
         QCOMPARE(loaded, QStringLiteral("啤酒"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")),
-                 QStringLiteral("生啤"));
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("生啤"));
     }
 
     void vanishedRecordIsReported_data()
@@ -371,8 +370,7 @@ private slots:
         QCOMPARE(sweep.faults, 2);
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         // Then the save with no fault went through.
-        QCOMPARE(GetFirstValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")),
-                 QStringLiteral("新名"));
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("新名"));
     }
 
     void nestedDialogsAreAnsweredByName()

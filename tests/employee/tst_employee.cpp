@@ -36,7 +36,7 @@ using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -45,12 +45,12 @@ const QString InUse = QStringLiteral("不能删除此数据，因为它已经使
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
 {
-    return GetFirstValue(sql, p);
+    return QueryValue(sql, p);
 }
 
 QByteArray storedPhoto(const QString &id)
 {
-    const RecordSet rs = ZRmdDbAccess::GetRecordSet("select ThisPhoto from Employee where EmployeeID=?", {id});
+    const RecordSet rs = ZRmdDbAccess::Query("select ThisPhoto from Employee where EmployeeID=?", {id});
     if (!rs.isValid() || rs.isEmpty() || rs.isNull("ThisPhoto"))
         return QByteArray();
     return rs.value("ThisPhoto").toByteArray();

@@ -31,7 +31,7 @@ private:
     static QStringList remembered(const QString &kind)
     {
         QStringList out;
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        RecordSet rs = ZRmdDbAccess::Query(
             QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ? order by thisValue"), {kind});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.value(0).toString();

@@ -44,7 +44,7 @@ void addWare(const QString &id, const QString &name, const QString &typeID, doub
 
 QString field(const QString &sql, const Params &p = {})
 {
-    return GetFirstValue(sql, p);
+    return QueryValue(sql, p);
 }
 
 void focusIn(QWidget *w)
@@ -280,7 +280,7 @@ private slots:
         QVERIFY(frmWare().Add(QStringLiteral("T2")));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(after, (QStringList{"", "", "0", "0", "0", "0", "小吃", "百威", "0"}));
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware ORDER BY WareName DESC"));
+        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware ORDER BY WareName DESC"));
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("青岛啤酒"));
         QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QStringLiteral("qdpj"));
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(stockShown, stock == 1);
         QCOMPARE(labelShown, stock == 1);
         QCOMPARE(shownStock, QStringLiteral("7.5"));
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware"));
+        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware"));
         QCOMPARE(rs.number(QStringLiteral("nownum")), 7.5);
         QCOMPARE(rs.text(QStringLiteral("WareCode")), QStringLiteral("C1"));
         // While stock keeping is on the cost belongs to the stock-in.
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(steps.at(1), QStringLiteral("0-18[1~24] 18-24[19~24] 24-[] 24-[]"));
         QCOMPARE(steps.at(2), QStringLiteral("0-18[1~24] 18-22[19~24] 22-24[23~24] 24-[]"));
         QCOMPARE(steps.at(3), QStringLiteral("0-20[1~24] 20-24[21~24] 24-[] 24-[]"));
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM WareLevel"));
+        RecordSet rs = Query(QStringLiteral("SELECT * FROM WareLevel"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(QStringLiteral("WareLevelID")), QStringLiteral("T1"));
         QCOMPARE(rs.integer(QStringLiteral("end1")), 20);

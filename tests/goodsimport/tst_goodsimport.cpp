@@ -30,7 +30,7 @@ QString fixture(const QString &name)
 QStringList logRows()
 {
     QStringList rows;
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM s_log ORDER BY rowid"));
+    RecordSet rs = Query(QStringLiteral("SELECT * FROM s_log ORDER BY rowid"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows << rs.text(QStringLiteral("theDoName")) + QLatin1Char('|') + rs.text(QStringLiteral("Dotype"))
                 + QLatin1Char('|') + rs.text(QStringLiteral("dook")) + QLatin1Char('|')
@@ -101,10 +101,10 @@ private slots:
                  QStringLiteral("成功导入了 1 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
                                 "发生错误：5\n错误描述：第 3 行：商品编号为空\n\n"
                                 "编号为 W101 的商品导入成功！\n"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
-                                              "typeof(WareTypeID), ';') FROM Ware")),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
+                                           "typeof(WareTypeID), ';') FROM Ware")),
                  QStringLiteral("W101|text|text"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
                  QStringLiteral("1"));
     }
 
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(report,
                  QStringLiteral("成功导入了 0 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
                                 "发生错误：5\n错误描述：第 2 行：读取商品资料失败\n\n"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
     }
 
     // A file that is not a workbook: a plain message, no reader's name or code.
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(report.endsWith(QStringLiteral("\n\n编号为 W001 的商品导入成功！\n编号为 W002 的商品导入成功！\n")));
         QVERIFY(secondReport.startsWith(QStringLiteral("成功导入了 0 行数据\n\n")));
 
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Ware ORDER BY WareID"));
+        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware ORDER BY WareID"));
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.text(QStringLiteral("WareName")) + rs.text(QStringLiteral("wareUnit"))
                      + rs.text(QStringLiteral("Mnemonics")) + rs.text(QStringLiteral("WareTypeID")),
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(boxes.texts().at(0), QStringLiteral("没找到/nowhere/goods.xls文件，请检查此文件是否存在！"));
         QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("显示数据过程中出错！\n错误信息： ")));
         QVERIFY(boxes.texts().at(1).endsWith(QStringLiteral(") in procedure cmdShowData_Click of Form frmDataImport")));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
     }
 
 private:

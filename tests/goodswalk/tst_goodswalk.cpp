@@ -121,8 +121,8 @@ private slots:
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
         QCOMPARE(driver.shown, (QStringList{"frmWareType", "frmWare", "frmWareLevel", "frmDataImport"}));
         QCOMPARE(listed, (QStringList{"1", "1", "4"}));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT WareLevelName FROM WareLevel WHERE WareLevelID = 'JS'")),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT WareLevelName FROM WareLevel WHERE WareLevelID = 'JS'")),
                  QStringLiteral("夜场八折"));
 
         // The supplier, from the main window's command.
@@ -157,7 +157,7 @@ private slots:
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
         // Two sold on a room's bill.
-        const QString wareID = GetFirstValue(QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qd'"));
+        const QString wareID = QueryValue(QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qd'"));
         Bills::Opening o;
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(stock->lvwThis->text(stock->lvwThis->findKey(QStringLiteral("K") + wareID), frmWarehouseNum::ColNow),
                  QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
                  QStringLiteral("4"));
 
         // The day's stock-in in its browser, found by 查询 on today's range.
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
         QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
         QCOMPARE(boxes.texts(), QStringList(2, MainCommands::StockOffMessage));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM WareIn")), QStringLiteral("1"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM WareIn")), QStringLiteral("1"));
     }
 
 private:

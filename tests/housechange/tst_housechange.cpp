@@ -17,7 +17,7 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -26,7 +26,7 @@ const QStringList MoveTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 // The small venue at Now0: 102 in use with E1 (time plan of 小包, a remark,
@@ -94,7 +94,7 @@ private slots:
 
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R2'"), QStringLiteral("0|"));
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R6'"), QStringLiteral("1|E1"));
-        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID='E1'");
+        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID='E1'");
         b.moveFirst();
         QCOMPARE(b.text("theid"), QStringLiteral("R6"));
         QCOMPARE(b.text("PayLevelID"), QStringLiteral("P2"));
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(b.integer("State"), 1);
         QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E1'"), QStringLiteral("3"));
 
-        RecordSet log = ZRmdDbAccess::GetRecordSet("select * from s_log");
+        RecordSet log = ZRmdDbAccess::Query("select * from s_log");
         QCOMPARE(log.recordCount(), 1);
         log.moveFirst();
         QCOMPARE(log.text("theOperator"), QStringLiteral("管理员"));

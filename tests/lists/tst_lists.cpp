@@ -61,13 +61,13 @@ private:
     }
     static int configRows(const QString &key)
     {
-        return ZRmdDbAccess::GetFirstValue(
-                   QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"), {key})
+        return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
+                                        {key})
             .toInt();
     }
     static RecordSet suppliers()
     {
-        return ZRmdDbAccess::GetRecordSet(
+        return ZRmdDbAccess::Query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier order by SupplierID"));
     }
 
@@ -473,7 +473,7 @@ private slots:
         rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 4);
-        rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        rs = ZRmdDbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(rs, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwList")), 2);
         QCOMPARE(w.lvwList->itemKey(0), QString());
@@ -531,7 +531,7 @@ private slots:
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
         QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
         // Fewer rows, smaller total; new columns forget the hidden ones.
-        rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
+        rs = ZRmdDbAccess::Query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
         QVERIFY(LoadListView(rs, &list, &window, true));
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("100"));
         list.clearColumns();
@@ -559,7 +559,7 @@ private slots:
     void emptyRecordSetGivesHeadersOnly()
     {
         TestWindow w;
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(
+        RecordSet rs = ZRmdDbAccess::Query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier where 1 = 0"));
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(w.lvwThis->columnCount(), 4);
@@ -595,7 +595,7 @@ private slots:
         w.setObjectName(QStringLiteral("frmTstTwoLists"));
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
-        RecordSet lines = ZRmdDbAccess::GetRecordSet(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        RecordSet lines = ZRmdDbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(lines, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwThis")), 4);
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwList")), 2);

@@ -32,8 +32,7 @@ public:
     }
     void load()
     {
-        fillList(lvwThis, GetRecordSet(QStringLiteral("select WareID, WareName, Price from TstWare order by WareID")),
-                 true);
+        fillList(lvwThis, Query(QStringLiteral("select WareID, WareName, Price from TstWare order by WareID")), true);
     }
     ListView *lvwThis;
     QPushButton *cmdOutExcel;
@@ -77,8 +76,8 @@ private slots:
         QCOMPARE(w.lvwThis->columnCount(), 3);
         QCOMPARE(w.lvwThis->itemCount(), 4);
         QCOMPARE(w.lvwThis->itemKey(1), QStringLiteral("kW2"));
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName=?"),
-                               {QStringLiteral("frmTstList-lvwThis")}),
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName=?"),
+                            {QStringLiteral("frmTstList-lvwThis")}),
                  QStringLiteral("3"));
     }
 

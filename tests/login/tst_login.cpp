@@ -50,7 +50,7 @@ void grant(const QString &id, const QString &code, int isHave)
 
 int count(const QString &sql, const ZRmdDbAccess::Params &p = {})
 {
-    return ZRmdDbAccess::GetFirstValue(sql, p).toInt();
+    return ZRmdDbAccess::QueryValue(sql, p).toInt();
 }
 
 } // namespace
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(mdThis::SetupValue().LockTime, 7);
         QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾"));
 
-        RecordSet rs = ZRmdDbAccess::GetRecordSet("select * from s_log");
+        RecordSet rs = ZRmdDbAccess::Query("select * from s_log");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), QStringLiteral("系统管理员"));
         QCOMPARE(rs.text("theModel"), QStringLiteral("系统管理"));
@@ -262,7 +262,7 @@ private slots:
         } else if (message == Invalid) {
             QCOMPARE(rec.shown[0].caption, QStringLiteral("登录"));
             QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
-            RecordSet rs = ZRmdDbAccess::GetRecordSet("select * from s_log");
+            RecordSet rs = ZRmdDbAccess::Query("select * from s_log");
             QCOMPARE(rs.recordCount(), 1);
             QCOMPARE(rs.text("dook"), QStringLiteral("失败"));
             QCOMPARE(rs.text("theOperator"), QString());
@@ -312,7 +312,7 @@ private slots:
         login->show();
         pressLogin(login, "weak", typed);
         QCOMPARE(login->loggedIn(), signsIn);
-        const QString now = ZRmdDbAccess::GetFirstValue("select pw from Operator where OperatorID='op-weak'");
+        const QString now = ZRmdDbAccess::QueryValue("select pw from Operator where OperatorID='op-weak'");
         QCOMPARE(now != stored, rehashed);
         if (rehashed) {
             QVERIFY(now.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));

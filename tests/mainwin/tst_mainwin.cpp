@@ -36,7 +36,7 @@
 #include <QToolBar>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -576,7 +576,7 @@ private slots:
         m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0)));
         m->board->RefreshNow();
         QCOMPARE(m->board->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
-        QCOMPARE(GetFirstValue("select State from The where theid='t5'"), QStringLiteral("4"));
+        QCOMPARE(QueryValue("select State from The where theid='t5'"), QStringLiteral("4"));
     }
 
     // The help texts name the commands as the menus do and say what a
@@ -1417,8 +1417,8 @@ private slots:
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
-        QCOMPARE(GetFirstValue("select count(*) from s_log").toInt(), left);
-        QCOMPARE(GetFirstValue("select min(Logdate) from s_log"), oldestLeft);
+        QCOMPARE(QueryValue("select count(*) from s_log").toInt(), left);
+        QCOMPARE(QueryValue("select min(Logdate) from s_log"), oldestLeft);
     }
 
     // Retention settings that cannot be read leave the log alone and say so.
@@ -1435,7 +1435,7 @@ private slots:
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
         ExecuteSQL("alter table pSetupAway rename to pSetup");
-        QCOMPARE(GetFirstValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
+        QCOMPARE(QueryValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
         QVERIFY2(rec.texts().join('|').contains(QStringLiteral("日志保留设置读取失败")),
                  qPrintable(rec.texts().join('|')));
     }

@@ -7,9 +7,9 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -57,8 +57,7 @@ struct Card
 
 Card card(const QString &code)
 {
-    const RecordSet rs = GetRecordSet("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?",
-                                      {code});
+    const RecordSet rs = Query("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?", {code});
     if (rs.isEmpty())
         return {};
     return {rs.text(0), rs.text(1), rs.text(2)};
@@ -294,7 +293,7 @@ void tst_MemberCards::topUp()
     const MemberCards::TopUpDone done = MemberCards::AddTopUp(t);
     QCOMPARE(int(done.result), result);
     QCOMPARE(card(code).balance, balance);
-    const RecordSet rows = GetRecordSet("SELECT * FROM chongzhi");
+    const RecordSet rows = Query("SELECT * FROM chongzhi");
     if (done.result != MemberCards::TopUpResult::ToppedUp) {
         QCOMPARE(rows.recordCount(), 0);
         QVERIFY(done.topUpID.isEmpty());
@@ -335,7 +334,7 @@ void tst_MemberCards::password()
     fixture();
     if (stored.toString() == "*") {
         QVERIFY(MemberCards::SetPassword("M1", "秘密1"));
-        const QString pw = GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'M1'");
+        const QString pw = QueryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'");
         QVERIFY(Password::IsHashed(pw));
         QVERIFY(!pw.contains("秘密1"));
     } else {
@@ -353,7 +352,7 @@ void tst_MemberCards::passwordOfAMissingMember()
     // An empty new password leaves the card without one.
     QVERIFY(MemberCards::SetPassword("M1", "x"));
     QVERIFY(MemberCards::SetPassword("M1", ""));
-    QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
+    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
     QVERIFY(MemberCards::CheckPassword("M1", ""));
 }
 
@@ -380,7 +379,7 @@ void tst_MemberCards::topUpsFollowARenameAndGoWithADelete()
     InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "old"}});
     InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "OTHER"}});
     const auto codes = [] {
-        RecordSet rs = GetRecordSet("SELECT chongzhiid, MemberCode FROM chongzhi ORDER BY chongzhiid");
+        RecordSet rs = Query("SELECT chongzhiid, MemberCode FROM chongzhi ORDER BY chongzhiid");
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.text(0) + "|" + rs.text(1);

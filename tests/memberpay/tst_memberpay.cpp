@@ -65,7 +65,7 @@ void TestMemberPay::cardPaymentThroughThePicker()
     frmCloseHouse checkout;
     QVERIFY2(checkout.Edit("E1"), qPrintable(boxes.texts().join(" | ")));
     QCOMPARE(driver.shown, QStringList({"frmCloseHouse", "frmMemberList"}));
-    QCOMPARE(GetFirstValue("SELECT chongzhi FROM Member WHERE MemberCode='M1'").toDouble(), 30.0);
+    QCOMPARE(QueryValue("SELECT chongzhi FROM Member WHERE MemberCode='M1'").toDouble(), 30.0);
 
     // The member list: the card's spending page shows the bill with its card part.
     frmMemberList list(frmMemberList::Manage);

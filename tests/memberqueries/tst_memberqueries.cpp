@@ -13,7 +13,7 @@ namespace {
 
 int count(const QString &table, const QString &where = QString())
 {
-    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 void addMember(const QString &code, const QString &name, const QString &setupID = "L1")
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(ReadMember("NEW", &r));
         QCOMPARE(r.photo, QByteArray("img"));
         QCOMPARE(r.balance, Money::fromYuan(50));
-        QCOMPARE(GetFirstValue("SELECT pw FROM Member WHERE MemberCode='NEW'"), QString("h"));
+        QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode='NEW'"), QString("h"));
         QCOMPARE(count("chongzhi", "MemberCode='NEW'"), 1);
         QCOMPARE(count("chongzhi", "MemberCode='OTHER'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='NEW' AND chongzhiIDCare='NEW'"), 1);
@@ -186,7 +186,7 @@ private slots:
         m.code = "TAKEN";
         m.name = "改名";
         QVERIFY_THROWS_EXCEPTION(DbError, SaveMember(m, "OLD"));
-        QCOMPARE(GetFirstValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
+        QCOMPARE(QueryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
         QCOMPARE(count("chongzhi", "MemberCode='OLD'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='OLD'"), 1);
         QVERIFY(!InTransaction());

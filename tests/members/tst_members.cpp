@@ -34,12 +34,12 @@ using TestSupport::setText;
 
 int count(const QString &table, const QString &where = QString())
 {
-    return GetFirstValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 QString value(const QString &sql)
 {
-    return GetFirstValue(sql);
+    return QueryValue(sql);
 }
 
 QString photoFixture()
@@ -573,7 +573,7 @@ private slots:
             frmMember editor;
             QVERIFY(editor.Edit("P1"));
         }
-        RecordSet rs = GetRecordSet("SELECT ThisPhoto FROM Member WHERE MemberCode='P1'");
+        RecordSet rs = Query("SELECT ThisPhoto FROM Member WHERE MemberCode='P1'");
         const QByteArray stored = rs.value("ThisPhoto").toByteArray();
         QVERIFY(stored.startsWith("\x89PNG"));
         QImage back;

@@ -8,7 +8,7 @@
 namespace {
 int logRows()
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from s_log")).toInt();
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
 }
 } // namespace
 
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, resultText);
         const QDateTime when(QDate(2024, 5, 31), QTime(18, 7, 42));
         mdThis::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from s_log"));
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log"));
         QVERIFY(rs.isValid());
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(QRegularExpression("^\\d{8}-\\d{6}\\d{2,3}$").match(rs.text("logid")).hasMatch());
@@ -72,7 +72,7 @@ private slots:
         mdThis::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
         mdThis::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
         QCOMPARE(logRows(), 2);
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), tricky);
         QCOMPARE(rs.text("theDoName"), QStringLiteral("c''d"));

@@ -31,7 +31,7 @@ using TestSupport::MessageRecorder;
 using TestSupport::ProgramDir;
 using TestSupport::TableSnapshot;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -50,7 +50,7 @@ void put(const QString &key, const QString &value)
 
 int count(const QString &sql)
 {
-    return GetFirstValue(sql).toInt();
+    return QueryValue(sql).toInt();
 }
 
 // Selects the list row whose first column reads text.
@@ -569,7 +569,7 @@ private slots:
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QVERIFY(!frmOption::Instance() || !frmOption::Instance()->isVisible());
 
-        QCOMPARE(GetFirstValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
+        QCOMPARE(QueryValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
         QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='second'"), 1); // only the first row
         QCOMPARE(mdThis::ThisCompanyAddress, QStringLiteral("人民路1号"));
         QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));

@@ -143,9 +143,9 @@ private slots:
         for (const auto &r : rows)
             ExecuteSQL(QStringLiteral("INSERT INTO Shouyininfo (theid, theDate) VALUES (?, ?)"), {r.first, r.second});
         const SqlCondition c = PeriodCondition(QStringLiteral("theDate"), start, end, equality);
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
-                                                      + QStringLiteral(" ORDER BY theid"),
-                                                  c.params);
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
+                                               + QStringLiteral(" ORDER BY theid"),
+                                           c.params);
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text(0);

@@ -539,9 +539,8 @@ private slots:
         QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
         QCOMPARE(mdThis::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
 
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(
-            QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
-                           "union all select '爆米花', 1, 12.5"));
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+                                                          "union all select '爆米花', 1, 12.5"));
         QVERIFY(rs.isValid());
         rs.moveLast();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));

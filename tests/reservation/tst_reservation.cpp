@@ -21,7 +21,7 @@
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -33,7 +33,7 @@ const QString NoRight = QStringLiteral("您没有操作此项业务的权限！"
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 QString roomState(const QString &theID)

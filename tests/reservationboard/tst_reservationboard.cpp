@@ -22,7 +22,7 @@
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -32,7 +32,7 @@ const QString NoRight = QStringLiteral("您没有操作此项业务的权限！"
 
 QString roomState(const QString &theID)
 {
-    return GetFirstValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
+    return QueryValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
 }
 
 // The small venue at Now0 with 103 back in service: on tab 小包 101 idle,
@@ -148,7 +148,7 @@ private slots:
         });
         QVERIFY(MainCommands::Run("DoReservation"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        const QString key = GetFirstValue("select ReservationID from Reservation where ReservationID <> 'V1'");
+        const QString key = QueryValue("select ReservationID from Reservation where ReservationID <> 'V1'");
         QCOMPARE(key.isEmpty(), room.isEmpty());
         QCOMPARE(itemText("103"), QString(selected).replace("K", key));
         QCOMPARE(itemText("101"), QString(other).replace("K", key));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(rec.texts(), meanwhile.isEmpty() ? QStringList() : QStringList{Changed});
         QCOMPARE(roomState("R4"), state);
         QCOMPARE(itemText("201"), item);
-        QCOMPARE(GetFirstValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
+        QCOMPARE(QueryValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
     }
 
     // Each reservation command checks its right before anything else.

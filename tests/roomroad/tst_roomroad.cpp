@@ -33,7 +33,7 @@
 #include <QTreeWidget>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -42,12 +42,12 @@ const QStringList BillTables = {"Expense", "ExpenseDetail", "The", "Ware"};
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 double number(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params).toDouble();
+    return QueryValue(sql, params).toDouble();
 }
 
 // Rooms of every state in two types with their plans, staff, goods in three
@@ -181,7 +181,7 @@ private slots:
 
         const QString id = value("select ExpenseID from Expense where theid='t1'");
         QVERIFY(!id.isEmpty());
-        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
         QCOMPARE(b.integer("State"), 1);
@@ -377,7 +377,7 @@ private slots:
         });
         const QString id = frmOpenHouse::Add("t4");
         QVERIFY(!id.isEmpty());
-        RecordSet b = ZRmdDbAccess::GetRecordSet("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.integer("payLevelType"), 0);
         QCOMPARE(b.integer("IsUseMinMoney"), 0);
@@ -534,7 +534,7 @@ private slots:
         m->Action("mnuOpExpense")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
 
-        RecordSet beer = ZRmdDbAccess::GetRecordSet(
+        RecordSet beer = ZRmdDbAccess::Query(
             "select * from ExpenseDetail where thisCode=? and wareID='W1' order by num desc", {batch});
         QCOMPARE(beer.recordCount(), 2);
         beer.moveFirst();
@@ -717,7 +717,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥0.00"));
             w->cmdClose->click();
         });
-        RecordSet g = ZRmdDbAccess::GetRecordSet("select * from ExpenseDetail where DetailID<>'OLD1'");
+        RecordSet g = ZRmdDbAccess::Query("select * from ExpenseDetail where DetailID<>'OLD1'");
         QCOMPARE(g.recordCount(), 1);
         g.moveFirst();
         QCOMPARE(g.integer("isFree"), 1);

@@ -6,8 +6,8 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
 
 namespace {
 
@@ -253,7 +253,7 @@ void tst_RoomStates::missingRoomChangesNothing()
     TestSupport::ProgramDir dir;
     QVERIFY(!RoomStates::Read("R1").found);
     QVERIFY(!run(op));
-    QCOMPARE(ZRmdDbAccess::GetFirstValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
+    QCOMPARE(ZRmdDbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
 }
 
 void tst_RoomStates::otherRoomsUntouched()

@@ -29,7 +29,7 @@ using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -58,7 +58,7 @@ void ok(QWidget *w)
 
 QString value(const QString &sql)
 {
-    return GetFirstValue(sql);
+    return QueryValue(sql);
 }
 
 } // namespace

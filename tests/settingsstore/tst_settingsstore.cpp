@@ -15,12 +15,12 @@ const QRegularExpression NewIdPattern(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$"))
 
 QString stored(const QString &key)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
 }
 
 int rowsOf(const QString &key)
 {
-    return ZRmdDbAccess::GetFirstValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
+    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
 }
 } // namespace
 

@@ -62,7 +62,7 @@ private slots:
 
     void newVenueFromAnEmptyDatabase()
     {
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("select count(*) from The"), QStringLiteral("0"));
+        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from The"), QStringLiteral("0"));
         MessageRecorder boxes;
         frmMain *main = frmMain::ShowMain();
         QVERIFY(main);
@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(main->board->CTabThis->count(), 1);
         QCOMPARE(main->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
         QCOMPARE(main->board->lvwThis->itemCount(), 20);
-        QVERIFY(main->board->lvwThis->findKey(
-                    QStringLiteral("K") + ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'"))
+        QVERIFY(main->board->lvwThis->findKey(QStringLiteral("K")
+                                              + ZRmdDbAccess::QueryValue("select theid from The where theCode='V01'"))
                 >= 0);
         shot(main, "09-board-with-rooms");
 
@@ -148,15 +148,15 @@ private slots:
             qInfo("room opening not wired yet: the walk ends at the board");
             return;
         }
-        const QString v01 = ZRmdDbAccess::GetFirstValue("select theid from The where theCode='V01'");
+        const QString v01 = ZRmdDbAccess::QueryValue("select theid from The where theCode='V01'");
         main->board->lvwThis->selectRow(main->board->lvwThis->findKey(QStringLiteral("K") + v01));
         driver.on("frmOpenHouse", [](QDialog *d) {
             shot(d, "10-open-room");
             child<QPushButton>(d, "OKButton")->click();
         });
         QVERIFY(MainCommands::Run(QStringLiteral("DoOpenHouse")));
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
-        QCOMPARE(ZRmdDbAccess::GetFirstValue("select count(*) from Expense where State=1 and theid=?", {v01}),
+        QCOMPARE(ZRmdDbAccess::QueryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
+        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
                  QStringLiteral("1"));
         shot(main, "11-board-room-open");
     }

@@ -7,9 +7,9 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
-using ZRmdDbAccess::GetRecordSet;
 using ZRmdDbAccess::InsertRow;
+using ZRmdDbAccess::Query;
+using ZRmdDbAccess::QueryValue;
 
 // Readable failures.
 char *toString(const Quantity &value)
@@ -40,12 +40,12 @@ void addWare(const QString &id, const QVariant &stock, const QVariant &cost)
 
 QString stock(const QString &id)
 {
-    return GetFirstValue("SELECT nownum FROM Ware WHERE WareID = ?", {id});
+    return QueryValue("SELECT nownum FROM Ware WHERE WareID = ?", {id});
 }
 
 QString cost(const QString &id)
 {
-    return GetFirstValue("SELECT ProcurePrice FROM Ware WHERE WareID = ?", {id});
+    return QueryValue("SELECT ProcurePrice FROM Ware WHERE WareID = ?", {id});
 }
 
 } // namespace

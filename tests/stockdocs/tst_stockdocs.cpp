@@ -37,14 +37,14 @@ void addSupplier(const QString &id, const QString &name)
 
 QString stockAndCost(const QString &id)
 {
-    RecordSet rs = GetRecordSet(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
+    RecordSet rs = Query(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
     return Quantity::fromVariant(rs.value(QStringLiteral("nownum"))).toString() + QLatin1Char('@')
         + rs.money(QStringLiteral("ProcurePrice")).toString(2);
 }
 
 QString count(const QString &table)
 {
-    return GetFirstValue(QStringLiteral("SELECT count(*) FROM ") + table);
+    return QueryValue(QStringLiteral("SELECT count(*) FROM ") + table);
 }
 
 // Enters one line of a stock document as the user does.
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
         // 3 at 2 less 1 for 2.5: 2 at 1.75.
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("2@1.75"));
-        RecordSet doc = GetRecordSet(QStringLiteral("SELECT * FROM WareIn"));
+        RecordSet doc = Query(QStringLiteral("SELECT * FROM WareIn"));
         QCOMPARE(doc.recordCount(), 1);
         QCOMPARE(doc.text(QStringLiteral("InTime")), QStringLiteral("2026-03-09 00:00:00"));
         QCOMPARE(doc.text(QStringLiteral("SupplierID")), QStringLiteral("S2")); // the box at the save
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(doc.text(QStringLiteral("theCode")) + doc.text(QStringLiteral("thejb"))
                      + doc.text(QStringLiteral("createname")),
                  QStringLiteral("NO-1小王管理员"));
-        RecordSet rows = GetRecordSet(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
+        RecordSet rows = Query(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
         QCOMPARE(rows.number(QStringLiteral("num")), -1.0);
         QCOMPARE(rows.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("2.5")));
         QCOMPARE(rows.money(QStringLiteral("theMoney")), Money::fromText(QStringLiteral("-2.5")));
@@ -378,7 +378,7 @@ private slots:
             w.txtSumMoney->setText(QStringLiteral("12.5"));
             QVERIFY(w.SaveData());
         }
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT sum(sumMoney) FROM WareIn")), QStringLiteral("42.5"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT sum(sumMoney) FROM WareIn")), QStringLiteral("42.5"));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -423,9 +423,9 @@ private slots:
         QCOMPARE(stockAndCost(QStringLiteral("A")), keeping ? QStringLiteral("11@3.00") : QStringLiteral("10@3.00"));
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("5@1.00"));
         QCOMPARE(count(QStringLiteral("WareLoss")), QStringLiteral("1"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT group_concat(theMoney, ',') FROM WareLossList")),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(theMoney, ',') FROM WareLossList")),
                  QStringLiteral("24,-16,0"));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
         QVERIFY(boxes.shown.isEmpty());
     }
 

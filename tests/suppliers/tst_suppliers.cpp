@@ -74,7 +74,7 @@ private slots:
         QVERIFY(frmSupplier().Add());
         QCOMPARE(web, QStringLiteral("http://"));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请输入供应商名称！")});
-        RecordSet rs = GetRecordSet(QStringLiteral("SELECT * FROM Supplier"));
+        RecordSet rs = Query(QStringLiteral("SELECT * FROM Supplier"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(QStringLiteral("SupplierName")), QStringLiteral(" O'Brien 批发 "));
         QCOMPARE(rs.text(QStringLiteral("WEb")), QStringLiteral("http://"));
@@ -88,7 +88,7 @@ private slots:
             w->OKButton->click();
         });
         QVERIFY(frmSupplier().Edit(id));
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT thememo FROM Supplier")), QStringLiteral("周三送货"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT thememo FROM Supplier")), QStringLiteral("周三送货"));
 
         // Deleted by another station while open: said, nothing written.
         boxes.clear();
@@ -98,7 +98,7 @@ private slots:
         });
         QVERIFY(!frmSupplier().Edit(id));
         QCOMPARE(boxes.texts().size(), 1);
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
     }
 
     void listDeletesOnlySuppliersWithoutStockIns()
@@ -136,7 +136,7 @@ private slots:
                  (QStringList{"您真要删除这个数据吗？", frmSupplierList::InUseText(), "您真要删除这个数据吗？",
                               frmSupplierList::InUseText(), "您真要删除这个数据吗？", "您真要删除这个数据吗？"}));
         QCOMPARE(boxes.shown.at(0).defaultButton, QMessageBox::Cancel);
-        QCOMPARE(GetFirstValue(QStringLiteral(
+        QCOMPARE(QueryValue(QStringLiteral(
                      "SELECT group_concat(SupplierID) FROM (SELECT SupplierID FROM Supplier ORDER BY 1)")),
                  QStringLiteral("S1,S2,S4"));
     }
@@ -176,7 +176,7 @@ private slots:
         frmSupplierList().ShowMe();
         QCOMPARE(boxes.texts(), (QStringList{"您真要删除这个数据吗？", failed.arg(2).arg("GetFirstValue")}));
         QCOMPARE(listed, 1);
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
     }
 
     void listCommandsNeedTheRight()
@@ -195,7 +195,7 @@ private slots:
         frmSupplierList().ShowMe();
         QCOMPARE(boxes.texts(), QStringList(3, QStringLiteral("您没有操作此项业务的权限！")));
         QVERIFY(driver.shown == QStringList{QStringLiteral("frmSupplierList")});
-        QCOMPARE(GetFirstValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
     }
 
     void exportWritesTheListAsShown()

@@ -248,7 +248,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
     DayNumbers numbers;
 
     // A large page cache keeps the index pages of half a million lines in memory.
-    const QString oldCache = ZRmdDbAccess::GetFirstValue(QStringLiteral("pragma cache_size"));
+    const QString oldCache = ZRmdDbAccess::QueryValue(QStringLiteral("pragma cache_size"));
     ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = -262144"));
     ZRmdDbAccess::BeginTrans();
     try {
@@ -261,7 +261,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 QStringLiteral("Operator"),
                 {"OperatorID", "operatorname", "LoginName", "pw", "discount", "Closetimeset", "Description", "State"});
             Inserter right(QStringLiteral("Puissance"), {"OperatorID", "SysPuissanceID", "isHave"});
-            const QString adminPw = ZRmdDbAccess::GetFirstValue(
+            const QString adminPw = ZRmdDbAccess::QueryValue(
                 QStringLiteral("select pw from Operator where LoginName = 'admin'"));
             const QStringList frontRights{"D001", "D002", "D003", "D004", "D005",
                                           "D006", "D015", "C010", "C011", "C015"};

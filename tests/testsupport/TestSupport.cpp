@@ -74,7 +74,7 @@ void ModalDriver::on(const QString &objectName, Action action)
 TableSnapshot::TableSnapshot(const QStringList &tables)
 {
     for (const QString &table : tables) {
-        RecordSet rs = ZRmdDbAccess::GetRecordSet(QStringLiteral("select * from ") + table);
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from ") + table);
         QStringList rows;
         for (int r = 0; r < rs.recordCount(); ++r) {
             QStringList cells;

@@ -29,12 +29,12 @@ private slots:
 
     void roomsOnePerState()
     {
-        RecordSet rs = GetRecordSet(QStringLiteral("select theCode, State, ExpenseID from The order by theCode"));
+        RecordSet rs = Query(QStringLiteral("select theCode, State, ExpenseID from The order by theCode"));
         QStringList rows;
         for (; !rs.eof(); rs.moveNext())
             rows << rs.text(0) + QLatin1Char(':') + rs.text(1) + QLatin1Char(':') + rs.text(2);
         QCOMPARE(rows, (QStringList{"101:0:", "102:1:E1", "103:2:", "201:3:V1", "202:4:", "203:0:"}));
-        QCOMPARE(GetFirstValue(QStringLiteral("select Other1 from The where theid='R5'")),
+        QCOMPARE(QueryValue(QStringLiteral("select Other1 from The where theid='R5'")),
                  QStringLiteral("2026-12-15 21:00"));
     }
 
@@ -46,7 +46,7 @@ private slots:
         TestSupport::chargeShowingNotes(QStringLiteral("E1"), m_now, goods, room);
         QCOMPARE(goods, Money::fromYuan(25));
         QCOMPARE(room, std::optional<Money>(Money::fromYuan(180)));
-        QCOMPARE(GetFirstValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
     }
 
     void operatorsWithAndWithoutRights_data()
@@ -79,14 +79,13 @@ private slots:
 
     void membersLevelsAndCards()
     {
-        QCOMPARE(GetFirstValue(QStringLiteral("select SetupName from Member join MemberSetup "
-                                              "on Member.SetupID=MemberSetup.SetupID where MemberCode='C002'")),
+        QCOMPARE(QueryValue(QStringLiteral("select SetupName from Member join MemberSetup "
+                                           "on Member.SetupID=MemberSetup.SetupID where MemberCode='C002'")),
                  QStringLiteral("金卡"));
         QVERIFY(Password::Verify(QStringLiteral("888"),
-                                 GetFirstValue(QStringLiteral("select pw from Member where MemberCode='C002'"))));
-        QCOMPARE(
-            GetFirstValue(QStringLiteral("select sum(thismemoney) from chongzhi where MemberCode='C001'")).toDouble(),
-            GetFirstValue(QStringLiteral("select chongzhi from Member where MemberCode='C001'")).toDouble());
+                                 QueryValue(QStringLiteral("select pw from Member where MemberCode='C002'"))));
+        QCOMPARE(QueryValue(QStringLiteral("select sum(thismemoney) from chongzhi where MemberCode='C001'")).toDouble(),
+                 QueryValue(QStringLiteral("select chongzhi from Member where MemberCode='C001'")).toDouble());
     }
 };
 
