@@ -2,6 +2,7 @@
 #include "DocFixture.h"
 
 #include "AppState.h"
+#include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
@@ -217,8 +218,7 @@ private slots:
         QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("无法读取后厨打印的消费项目。");
         QTest::newRow("kitchen ticket's bill") << batch(false, 2) << QStringLiteral("无法读取帐单。");
         QTest::newRow("interim list's lines") << Job([] {
-            const RecordSet b = ZRmdDbAccess::GetRecordSet(
-                QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B1'"));
+            const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
             ZRmdDbAccess::FailReadAt(1);
             return mdThisPrint::PrintExpense(b, false);
         }) << QStringLiteral("无法读取帐单明细。");
