@@ -3,8 +3,6 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbLinkComponent.h"
-#include "Dialogs.h"
-#include "ErrorTrap.h"
 
 #include <QDate>
 #include <QDir>
@@ -188,13 +186,6 @@ QString errorDescription(const QSqlError &e)
 {
     const QString db = e.databaseText().trimmed();
     return db.isEmpty() ? e.driverText().trimmed() : db;
-}
-
-// The boxed reads (GetRecordSet, GetFirstValue) show the box a window
-// shows for a read that raised.
-void showUnexpectedError(const QString &procedure, int number, const QString &description)
-{
-    ErrorTrap::showDbFailure(DbError(number, description, procedure));
 }
 
 } // namespace
@@ -567,13 +558,6 @@ void execRaw(const QString &sql)
 
 } // namespace
 
-QString WithWhere(const QString &sql, const QString &condition)
-{
-    if (condition.trimmed().isEmpty())
-        return sql;
-    return sql + QStringLiteral(" WHERE ") + condition;
-}
-
 void DropConnection(const QString &name)
 {
     if (name.isEmpty())
@@ -750,22 +734,6 @@ QString QueryValue(const QString &sql, const Params &params)
     return rs.text(0);
 }
 
-RecordSet GetRecordSet(const QString &sql, const Params &params)
-{
-    RecordSet rs;
-    QSqlError error;
-    if (!runQuery(sql, params, rs, error)) {
-        showUnexpectedError(QStringLiteral("GetRecordSet"), errorNumber(error), errorDescription(error));
-        return RecordSet();
-    }
-    return rs;
-}
-
-RecordSet GetTable(const QString &table)
-{
-    return GetRecordSet(QStringLiteral("Select * from ") + table);
-}
-
 qint64 ExecuteSQL(const QString &sql, const Params &params)
 {
     QSqlDatabase db = DbConnection();
@@ -799,20 +767,6 @@ int DeleteByKey(const QString &table, const QString &keyField, const QString &ke
     } catch (...) {
         return 0;
     }
-}
-
-QString GetFirstValue(const QString &sql, const Params &params)
-{
-    RecordSet rs;
-    QSqlError error;
-    if (!runQuery(sql, params, rs, error)) {
-        showUnexpectedError(QStringLiteral("GetFirstValue"), errorNumber(error), errorDescription(error));
-        return QString();
-    }
-    if (rs.isEmpty() || rs.fieldCount() == 0)
-        return QString();
-    rs.moveFirst();
-    return rs.text(0);
 }
 
 namespace {

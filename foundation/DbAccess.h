@@ -196,19 +196,14 @@ sqlite3 *RawHandle();
 // through ExecuteSQL does; for schema changes made on another connection.
 void ForgetColumnKinds();
 
-// Runs a query; shows no box: a failure raises DbError naming GetRecordSet,
-// for the window to show (ErrorTrap::runRead). The reader of the data layer.
+// Runs a query; shows no box: a failure raises DbError naming GetRecordSet
+// (the procedure the read's box names), for the window to show
+// (ErrorTrap::runRead). The reader of the data layer.
 RecordSet Query(const QString &sql, const Params &params = {});
 // First field of the first row as text, or "" when there is none; a failure
 // raises DbError naming GetFirstValue.
 QString QueryValue(const QString &sql, const Params &params = {});
 
-// The older readers, still used where no caller has taken the failure over:
-// as Query, but a failure shows its box here and answers an invalid set.
-RecordSet GetRecordSet(const QString &sql, const Params &params = {});
-RecordSet GetTable(const QString &table);
-// sql followed by " WHERE " and the condition, unless the condition is blank.
-QString WithWhere(const QString &sql, const QString &condition);
 // Runs a statement; answers the rows affected; raises DbError on failure.
 qint64 ExecuteSQL(const QString &sql, const Params &params = {});
 // "Update table Set setClause where whereClause"; raises DbError.
@@ -216,8 +211,6 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
                    const Params &params = {});
 // Deletes by key; 1 when the statement ran, 0 on any error, never a box.
 int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
-// As QueryValue; a failure shows its box here and answers "".
-QString GetFirstValue(const QString &sql, const Params &params = {});
 // Inserts one row from column/value pairs (bound); raises DbError.
 void InsertRow(const QString &table, const QVariantMap &values);
 // The same row written only while condition (SQL with its own '?' marks,
@@ -250,7 +243,7 @@ constexpr int FaultErrorNumber = 9999;
 void FailWriteAt(int n);
 // Write statements run (or failed) since the last FailWriteAt.
 int WriteCount();
-// The same for queries read through GetRecordSet, GetFirstValue, ForEachRow
+// The same for queries read through Query, QueryValue, ForEachRow
 // and ReadDataDB: the nth fails as a broken query does.
 void FailReadAt(int n);
 int ReadCount();

@@ -38,11 +38,6 @@ Money SumOf(const RecordSet &billsIn, const QString &column)
     return total;
 }
 
-RecordSet BillRow(const QString &expenseID)
-{
-    return ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
-}
-
 namespace {
 
 Outcome memberOutcome(MemberCards::ChargeResult r)
@@ -90,14 +85,12 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
     }
     if (r.print) {
         // A bill that cannot be read still goes to the print, which tells.
-        RecordSet bill;
+        std::optional<Bills::BillRow> bill;
         try {
-            bill = BillRow(r.expenseID);
+            bill = Bills::FindBill(r.expenseID);
         } catch (const DbError &e) {
             result.failedReads.push_back(e);
         }
-        if (!bill.isEmpty())
-            bill.moveFirst();
         mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
         for (DbError &failure : printed.failedReads)
             result.failedReads.push_back(std::move(failure));

@@ -28,10 +28,6 @@ RecordSet OnAccountBills(const QString &signerText);
 // The sum of the amounts in the given column of a list of bills.
 Money SumOf(const RecordSet &bills, const QString &column);
 
-// The bill row with all its columns (for the final bill print). A failed
-// query raises DbError naming its procedure and shows no box.
-RecordSet BillRow(const QString &expenseID);
-
 enum class Mode { Checkout, Settlement };
 
 struct SaveRequest

@@ -11,7 +11,6 @@
 #include "MainCommands.h"
 #include "OptionHooks.h"
 #include "RoomCommand.h"
-#include "RoomRoadQueries.h"
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
 #include "fExpense.h"
@@ -85,8 +84,8 @@ RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, co
 void printInterimList(const QString &expenseID)
 {
     try {
-        RecordSet bill;
-        if (!ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); }) || bill.isEmpty())
+        std::optional<Bills::BillRow> bill;
+        if (!ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); }) || !bill)
             return;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
         ErrorTrap::showDbFailures(printed.failedReads);

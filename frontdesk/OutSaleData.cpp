@@ -17,7 +17,8 @@ SaveResult Save(const SaveRequest &request)
         ZRmdDbAccess::Transaction transaction;
         // Numbered by the sale's own day, the one its time was read from.
         sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
-        CounterSales::Write(sale);
+        // A flags read fails during the write, so it is told before the receipt's.
+        CounterSales::Write(sale, result.failedReads);
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt) {
@@ -27,7 +28,7 @@ SaveResult Save(const SaveRequest &request)
                 result.failedReads.push_back(std::move(failure));
         }
         if (mdThis::SetupValue().IsUseHC)
-            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, &result.failedReads);
+            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, result.failedReads);
         transaction.commit();
     } catch (...) {
         result.error = std::current_exception();

@@ -29,7 +29,7 @@ struct SaveResult
     std::exception_ptr error; // not saved: what stopped it
     QString receiptError; // saved, the receipt failed: its description
     QStringList kitchenWarnings; // saved: stations that could not print
-    std::vector<DbError> failedReads; // reads the prints could not make, told first
+    std::vector<DbError> failedReads; // reads the lines' stations and the prints could not make, told first
 };
 
 // The save in its order: number ("Out", "-"), header and lines, the receipt

@@ -3,7 +3,6 @@
 #include "Bills.h"
 #include "SettingsStore.h"
 
-using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
 namespace RoomRoadQueries {
@@ -12,11 +11,6 @@ RecordSet ActiveEmployees()
 {
     return Query(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
                                 "ORDER BY employeeName COLLATE PINYIN"));
-}
-
-RecordSet BillRow(const QString &expenseID)
-{
-    return Query(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), Params{expenseID});
 }
 
 bool ReturnsBarred(const QString &expenseID)

@@ -12,8 +12,6 @@ namespace RoomRoadQueries {
 
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
 RecordSet ActiveEmployees();
-// The stored bill row (all columns of Expense), for the opening ticket.
-RecordSet BillRow(const QString &expenseID);
 // A return is barred on this bill: the interim list was printed (Other2 "1")
 // and the setting PrintExpenseEndBill says "1".
 bool ReturnsBarred(const QString &expenseID);

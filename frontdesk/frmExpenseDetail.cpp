@@ -326,7 +326,7 @@ bool frmExpenseDetail::SaveData()
     };
     const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] {
         try {
-            added = Bills::AddLine(line, &failedReads);
+            added = Bills::AddLine(line, failedReads);
         } catch (...) {
             // The stations' read is told before the save's own error.
             tellFailedReads();

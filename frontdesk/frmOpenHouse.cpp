@@ -250,8 +250,8 @@ QString frmOpenHouse::StoreData()
     if (chkPrint->isChecked()) {
         // A bill that cannot be read shows its box after the commit; the
         // print then tells what it lacks.
-        RecordSet bill;
-        ErrorTrap::runRead([&] { bill = RoomRoadQueries::BillRow(expenseID); });
+        std::optional<Bills::BillRow> bill;
+        ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
         m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
     }
     return expenseID;

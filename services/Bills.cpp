@@ -90,7 +90,7 @@ QString Open(const Opening &o)
     return id;
 }
 
-AddedLine AddLine(const NewLine &line, std::vector<DbError> *failedReads)
+AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
 {
     AddedLine out;
     out.detailID = ZRmdDbAccess::GetNewID();

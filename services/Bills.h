@@ -72,8 +72,8 @@ struct AddedLine
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
 // the quantity (up for a return).
 // A failed read of the kitchen stations saves the line without them and is
-// added to failedReads (when given) for the window to tell.
-AddedLine AddLine(const NewLine &line, std::vector<DbError> *failedReads = nullptr);
+// added to failedReads for the window to tell.
+AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads);
 
 enum class DeleteResult {
     Deleted,

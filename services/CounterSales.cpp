@@ -23,7 +23,7 @@ QDateTime toSecond(const QDateTime &t)
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
-void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
+void writeLine(const Sale &sale, const Line &line, const QString &lineTime, std::vector<DbError> &failedReads)
 {
     QVariantMap row{
         {QStringLiteral("DetailID"), line.detailID},
@@ -43,7 +43,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
     if (!remark.isEmpty())
         row.insert(QStringLiteral("Description"), remark);
     if (mdThis::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row);
+        mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
@@ -53,7 +53,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
 
 } // namespace
 
-void Write(const Sale &sale)
+void Write(const Sale &sale, std::vector<DbError> &failedReads)
 {
     const QString minute = toDbText(toMinute(sale.time));
     JoinedTransaction transaction;
@@ -76,7 +76,7 @@ void Write(const Sale &sale)
                             });
     const QString lineTime = toDbText(toSecond(sale.time));
     for (const Line &line : sale.lines)
-        writeLine(sale, line, lineTime);
+        writeLine(sale, line, lineTime, failedReads);
     transaction.commit();
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <vector>
 
 // The one writer of counter sales (table Outsale) and their lines (table
 // OutsaleDetail). A sale is written once, whole, at check-out and never
@@ -45,8 +46,9 @@ struct Sale
 // Writes the header, then each line in order with its list price and profit
 // from the goods row (left unwritten when the row is gone), its kitchen
 // stations when kitchen printing is on, and the goods' stock lowered by its
-// quantity when stock keeping is on.
-void Write(const Sale &sale);
+// quantity when stock keeping is on. A goods type that cannot be read saves
+// its line without stations; the read is added to failedReads, shown nowhere.
+void Write(const Sale &sale, std::vector<DbError> &failedReads);
 
 // The stored header row with all its columns (the receipt prints from it).
 // Shows no box: a failed read raises DbError with the read's failure under

@@ -166,7 +166,7 @@ void frmPrintHC::Reprint()
     std::vector<DbError> failedReads;
     std::exception_ptr error;
     try {
-        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings, &failedReads);
+        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings, failedReads);
     } catch (...) {
         error = std::current_exception();
     }

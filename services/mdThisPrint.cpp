@@ -5,7 +5,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
-#include "ErrorTrap.h"
 #include "ExactSum.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -33,22 +32,15 @@ QString lineTable(bool isOutsale)
 }
 
 // Rows a job cannot go on without. A failed read is kept for the caller to
-// tell before the job's own error; without a list it shows its box here.
-RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> *failedReads)
+// tell before the job's own error.
+RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> &failedReads)
 {
-    RecordSet rs;
-    if (failedReads) {
-        try {
-            rs = ZRmdDbAccess::Query(sql, params);
-        } catch (const DbError &e) {
-            failedReads->push_back(e);
-        }
-    } else {
-        rs = ZRmdDbAccess::GetRecordSet(sql, params);
+    try {
+        return ZRmdDbAccess::Query(sql, params);
+    } catch (const DbError &e) {
+        failedReads.push_back(e);
     }
-    if (!rs.isValid())
-        throw ReportError(QStringLiteral("无法读取%1。").arg(what));
-    return rs;
+    throw ReportError(QStringLiteral("无法读取%1。").arg(what));
 }
 
 // Times print as month-day and 24-hour clock.
@@ -95,7 +87,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                                "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                                "WHERE ExpenseDetail.thisCode = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
                                "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
-                Params{thisCode}, QStringLiteral("本次消费"), &result.failedReads);
+                Params{thisCode}, QStringLiteral("本次消费"), result.failedReads);
             if (!rs.isEmpty()) {
                 Money sum;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -112,7 +104,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
             }
         }
         if (mdThis::SetupValue().IsUseHC)
-            PrintHC(false, thisCode, false, result.warnings, &result.failedReads);
+            PrintHC(false, thisCode, false, result.warnings, result.failedReads);
         mdThis::RestorePrinter();
     } catch (...) {
         mdThis::RestorePrinter();
@@ -162,7 +154,7 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
 } // namespace
 
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
-             std::vector<DbError> *failedReads)
+             std::vector<DbError> &failedReads)
 {
     const QString table = lineTable(isOutsale);
     RecordSet lines = readRows(
@@ -182,20 +174,12 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        const auto read = [&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); };
-        bool readOk = true;
-        if (failedReads) {
-            try {
-                read();
-            } catch (const DbError &e) {
-                failedReads->push_back(e);
-                readOk = false;
-            }
-        } else {
-            readOk = ErrorTrap::runRead(read);
-        }
-        if (!readOk)
+        try {
+            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
+        } catch (const DbError &e) {
+            failedReads.push_back(e);
             throw ReportError(QStringLiteral("无法读取帐单。"));
+        }
         if (!bill) {
             warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
             return;
@@ -237,22 +221,19 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
 
-void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> *failedReads)
+void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> &failedReads)
 {
-    const QString sql = QStringLiteral(
-        "SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
-        "WHERE Ware.WareID = ?");
     RecordSet type;
-    if (failedReads) {
-        try {
-            type = ZRmdDbAccess::Query(sql, Params{wareID});
-        } catch (const DbError &e) {
-            failedReads->push_back(e);
-        }
-    } else {
-        type = ZRmdDbAccess::GetRecordSet(sql, Params{wareID});
+    try {
+        type = ZRmdDbAccess::Query(
+            QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
+                           "WHERE Ware.WareID = ?"),
+            Params{wareID});
+    } catch (const DbError &e) {
+        failedReads.push_back(e);
+        return;
     }
-    if (!type.isValid() || type.isEmpty())
+    if (type.isEmpty())
         return;
     type.moveFirst();
     static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
@@ -328,7 +309,7 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing)
     return row;
 }
 
-RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> *failedReads)
+RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> &failedReads)
 {
     // A sale's lines of one goods sold at different prices stay apart.
     const QString table = lineTable(isOutsale);
@@ -382,11 +363,15 @@ void setBillLabels(Report &report, const BillTexts &t, bool concise)
         report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), t.roomCharge);
 }
 
-void printExpenseJob(const RecordSet &billIn, bool isFinal, PrintResult &notes)
+const QString NoBillText = QStringLiteral("没有找到要打印的帐单。");
+
+void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, PrintResult &notes)
 {
-    RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
-    const QString expenseID = bill.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(false, expenseID, &notes.failedReads);
+    if (!found)
+        throw ReportError(NoBillText);
+    const Bills::BillRow &bill = *found;
+    const QString expenseID = bill.expenseID;
+    RecordSet lines = DocumentLines(false, expenseID, notes.failedReads);
 
     const QDateTime now = Clock::now();
     // The final bill prints what checkout stored, also for the choice of
@@ -394,7 +379,7 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal, PrintResult &notes)
     Money goods;
     Money roomCharge;
     if (isFinal) {
-        roomCharge = bill.money(QStringLiteral("theMoney"));
+        roomCharge = bill.theMoney;
     } else {
         fExpense::BillCharge charge = fExpense().Charge(expenseID, now);
         for (DbError &failure : charge.failedReads)
@@ -414,13 +399,13 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal, PrintResult &notes)
     std::optional<RoomStates::RoomRow> room;
     // A room that cannot be read is told afterwards; the bill prints without it.
     try {
-        room = RoomStates::FindRoom(bill.text(QStringLiteral("theid")));
+        room = RoomStates::FindRoom(bill.theID);
     } catch (const DbError &e) {
         notes.failedReads.push_back(e);
     }
     if (room)
         t.room = room->assortName + QStringLiteral("-") + room->theCode;
-    const QDateTime openTime = bill.dateTime(QStringLiteral("OpenTime"));
+    const QDateTime openTime = bill.openTime;
     if (!isFinal) {
         t.expendTime = mdThisSql::GetExpendTime(openTime, now);
         const QString none = QStringLiteral("无");
@@ -430,13 +415,13 @@ void printExpenseJob(const RecordSet &billIn, bool isFinal, PrintResult &notes)
         t.closeTime = shortTime(now);
         t.oughtMoney = (goods + roomCharge).toString(2);
     } else {
-        const QDateTime closeTime = bill.dateTime(QStringLiteral("CloseTime"));
-        t.noMoney = bill.money(QStringLiteral("NoMoney")).toString(2);
+        const QDateTime closeTime = bill.closeTime;
+        t.noMoney = bill.noMoney.toString(2);
         t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
-        t.closeOperator = bill.text(QStringLiteral("CloseOperator"));
+        t.closeOperator = bill.closeOperator;
         t.closeTime = shortTime(closeTime);
-        t.oughtMoney = bill.money(QStringLiteral("oughtMoney")).toString(2);
-        t.factPay = bill.money(QStringLiteral("factpay")).toString(2);
+        t.oughtMoney = bill.oughtMoney.toString(2);
+        t.factPay = bill.factPay.toString(2);
     }
     if (withRoom)
         t.roomCharge = roomCharge.toString(2);
@@ -467,7 +452,7 @@ PrintResult runJob(const std::function<void(PrintResult &)> &job)
 
 } // namespace
 
-PrintResult PrintExpense(const RecordSet &bill, bool isFinal)
+PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal)
 {
     return runJob([&](PrintResult &notes) { printExpenseJob(bill, isFinal, notes); });
 }
@@ -523,7 +508,7 @@ void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
 {
     RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(true, saleID, &failedReads);
+    RecordSet lines = DocumentLines(true, saleID, failedReads);
 
     Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
     report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
@@ -542,16 +527,20 @@ PrintResult PrintOutSale(const RecordSet &saleIn)
 
 // ---- Opening ticket ----------------------------------------------------------
 
-PrintResult PrintOpenSlip(const RecordSet &billIn, const QString &theCode, const QString &startMoneyText)
+PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QString &theCode,
+                          const QString &startMoneyText)
 {
     return runJob([&](PrintResult &) {
-        RecordSet bill = DocumentRow(billIn, QStringLiteral("没有找到要打印的帐单。"));
-        Report &report = OpenDocument(QStringLiteral("DRStartExpense"), ReportData::fromCurrentRow(bill),
-                                      VenueHeader::NameAddressPhone);
-        report.SetLabelCaption(S2, QStringLiteral("lblID"), bill.text(QStringLiteral("ExpenseID")));
+        if (!bill)
+            throw ReportError(NoBillText);
+        // The ticket's body prints once for its one row.
+        ReportData row({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime"), QStringLiteral("openOperator")});
+        row << QVariantList{bill->expenseID, bill->openTime, bill->openOperator};
+        Report &report = OpenDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
+        report.SetLabelCaption(S2, QStringLiteral("lblID"), bill->expenseID);
         report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"),
-                               shortTime(bill.dateTime(QStringLiteral("OpenTime")), QStringLiteral("MM-dd  HH:mm")));
-        report.SetLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill.text(QStringLiteral("openOperator")));
+                               shortTime(bill->openTime, QStringLiteral("MM-dd  HH:mm")));
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
         report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
         report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
         report.PrintReport(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bills.h"
 #include "DbAccess.h"
 #include "ReportLayout.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 class RecordSet;
@@ -54,11 +56,10 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // KitchenTicketError names the failed ones. Other errors (DbError) stop at
 // once. Every error reaches the caller after the printer is restored. What
 // the user should be told besides (a station without its printer, a bill
-// gone) is added to `warnings`, also when an error follows.
-// With failedReads given, a failed read shows nothing and is added there
-// for the caller to tell; without it the read shows its own box.
+// gone) is added to `warnings`, also when an error follows. A failed read
+// shows nothing: it is added to failedReads for the caller to tell first.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
-             std::vector<DbError> *failedReads = nullptr);
+             std::vector<DbError> &failedReads);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
@@ -75,9 +76,9 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
 
 // Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
 // from the goods type of `wareID`; goods without a type row leave them alone.
-// A failed read leaves them alone too and, with failedReads given, is added
-// there without a box; the line is saved all the same.
-void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> *failedReads = nullptr);
+// A failed read leaves them alone too and is added to failedReads without a
+// box; the line is saved all the same.
+void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> &failedReads);
 
 // ---- The opening every document shares ----------------------------------
 
@@ -97,14 +98,14 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing);
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// ReportError when they cannot be read (after the query's own box).
-RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> *failedReads = nullptr);
+// A failed read is added to failedReads and raises ReportError.
+RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> &failedReads);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
-// amounts stored at checkout, EndBillNum copies). `bill` is positioned on one
-// Expense row with all its columns. The window shows a failure in a plain box.
-PrintResult PrintExpense(const RecordSet &bill, bool isFinal);
+// amounts stored at checkout, EndBillNum copies). No bill fails the job. The
+// window shows a failure in a plain box.
+PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal);
 
 // The layout of a room bill: with or without the room charge, detailed or
 // concise (setting IndustryCategory not 0).
@@ -123,9 +124,10 @@ PrintResult PrintOutSale(const RecordSet &sale);
 // The context of a failed receipt's error box.
 inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");
 
-// Prints the opening ticket of a new bill (`bill` positioned on the stored
-// Expense row) with the room code and the admission text as the opening
-// window shows them. The window shows a failure in a plain box.
-PrintResult PrintOpenSlip(const RecordSet &bill, const QString &theCode, const QString &startMoneyText);
+// Prints the opening ticket of a new bill (as stored) with the room code and
+// the admission text as the opening window shows them. No bill fails the
+// job. The window shows a failure in a plain box.
+PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QString &theCode,
+                          const QString &startMoneyText);
 
 } // namespace mdThisPrint

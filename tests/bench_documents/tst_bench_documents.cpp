@@ -1,5 +1,6 @@
 #include "DocFixture.h"
 
+#include "Bills.h"
 #include "DbAccess.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -57,7 +58,7 @@ void tst_BenchDocuments::finalBill200Lines()
         }
         tx.commit();
     }
-    const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B1'"));
+    const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
 
     QList<ReportJob> jobs;
     Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });

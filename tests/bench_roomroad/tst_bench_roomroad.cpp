@@ -103,9 +103,11 @@ private slots:
             line.batchCode = batch;
             QElapsedTimer t;
             t.start();
-            const Bills::AddedLine added = Bills::AddLine(line);
+            std::vector<DbError> failed;
+            const Bills::AddedLine added = Bills::AddLine(line, failed);
             ns << t.nsecsElapsed();
             QVERIFY(added.added);
+            QVERIFY(failed.empty());
             batch = added.batchCode;
         }
         QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));

@@ -72,6 +72,15 @@ Bills::NewLine line(const QString &bill, const QString &ware, const QString &num
     return l;
 }
 
+// A line added where no read is meant to fail.
+Bills::AddedLine addQuietly(const Bills::NewLine &l)
+{
+    std::vector<DbError> failed;
+    const Bills::AddedLine added = Bills::AddLine(l, failed);
+    QTest::qVerify(failed.empty(), "failed.empty()", "a read failed", __FILE__, __LINE__);
+    return added;
+}
+
 Bills::Closing closing(Bills::Settlement kind)
 {
     Bills::Closing c;
@@ -246,7 +255,7 @@ void tst_Bills::addLine()
     l.isFree = isFree;
     l.stewardName = steward;
     l.commissionPerUnit = Money::fromText("1.5");
-    const Bills::AddedLine added = Bills::AddLine(l);
+    const Bills::AddedLine added = addQuietly(l);
     QVERIFY(added.added);
 
     const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
@@ -274,11 +283,11 @@ void tst_Bills::addLineStartsOrJoinsABatch()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    const Bills::AddedLine first = Bills::AddLine(line("E1", "W1", "1"));
+    const Bills::AddedLine first = addQuietly(line("E1", "W1", "1"));
     QCOMPARE(first.batchCode, first.detailID);
     Bills::NewLine next = line("E1", "W2", "1");
     next.batchCode = first.batchCode;
-    const Bills::AddedLine second = Bills::AddLine(next);
+    const Bills::AddedLine second = addQuietly(next);
     QVERIFY(second.detailID != first.detailID);
     QCOMPARE(second.batchCode, first.detailID);
     QCOMPARE(value("SELECT COUNT(*) FROM ExpenseDetail WHERE thisCode = ?", {first.detailID}), QStringLiteral("2"));
@@ -297,7 +306,7 @@ void tst_Bills::addLineOntoABillNotOpen()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    QVERIFY(!Bills::AddLine(line(bill, "W1", "3")).added);
+    QVERIFY(!addQuietly(line(bill, "W1", "3")).added);
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
 }
@@ -307,7 +316,7 @@ void tst_Bills::addLineWithVanishedGoods()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine added = Bills::AddLine(line("E1", "NOPE", "2"));
+    const Bills::AddedLine added = addQuietly(line("E1", "NOPE", "2"));
     QVERIFY(added.added);
     const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QVERIFY(rs.isNull("thePrice"));
@@ -319,9 +328,9 @@ void tst_Bills::addLineKitchenStations()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    const QString off = Bills::AddLine(line("E1", "W1", "1")).detailID;
+    const QString off = addQuietly(line("E1", "W1", "1")).detailID;
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
-    const QString on = Bills::AddLine(line("E1", "W1", "1")).detailID;
+    const QString on = addQuietly(line("E1", "W1", "1")).detailID;
     QVERIFY(Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
     const RecordSet rs = Query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
     QCOMPARE(rs.integer("isPrint1"), qint64(1));
@@ -338,7 +347,7 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     TestSupport::MessageRecorder boxes;
     std::vector<DbError> failed;
     ZRmdDbAccess::FailReadAt(1);
-    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"), &failed);
+    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"), failed);
     ZRmdDbAccess::FailReadAt(0);
     QVERIFY(added.added);
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
@@ -356,7 +365,7 @@ void tst_Bills::addLineRolledBackWithTheCaller()
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     {
         ZRmdDbAccess::Transaction transaction;
-        QVERIFY(Bills::AddLine(line("E1", "W1", "3")).added);
+        QVERIFY(addQuietly(line("E1", "W1", "3")).added);
         QVERIFY(ZRmdDbAccess::InTransaction());
     }
     QVERIFY(!ZRmdDbAccess::InTransaction());
@@ -401,7 +410,7 @@ void tst_Bills::deleteLine()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "3"));
+    const Bills::AddedLine added = addQuietly(line("E1", "W1", "3"));
     QCOMPARE(stock("W1"), QStringLiteral("7"));
     if (!closeBill.isEmpty())
         ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
@@ -417,8 +426,8 @@ void tst_Bills::lineRemark()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::MessageRecorder rec;
-    const Bills::AddedLine a = Bills::AddLine(line("E1", "W1", "1"));
-    const Bills::AddedLine b = Bills::AddLine(line("E1", "W2", "1"));
+    const Bills::AddedLine a = addQuietly(line("E1", "W1", "1"));
+    const Bills::AddedLine b = addQuietly(line("E1", "W2", "1"));
     QVERIFY(Bills::SetLineRemark(a.detailID, " 少冰 "));
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString(" 少冰 "));
     QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b.detailID}).isEmpty());
@@ -616,8 +625,8 @@ void tst_Bills::merge()
     fixture();
     ExecuteSQL("UPDATE Expense SET StartMoney = 30, CustomerNum = 3, oldMoney = 7 WHERE ExpenseID = 'E1'");
     ExecuteSQL("UPDATE Expense SET StartMoney = 20, CustomerNum = 2, oldMoney = 5 WHERE ExpenseID = 'E2'");
-    const QString l1 = Bills::AddLine(line("E1", "W1", "2")).detailID;
-    const QString l2 = Bills::AddLine(line("E2", "W2", "1")).detailID;
+    const QString l1 = addQuietly(line("E1", "W1", "2")).detailID;
+    const QString l2 = addQuietly(line("E2", "W2", "1")).detailID;
     const Bills::Merging m{merged, receiving, chargedBill, Money::fromText("45.55")};
     QCOMPARE(int(Bills::Merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
@@ -654,10 +663,10 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine sold = Bills::AddLine(line("E1", "W1", "2"));
+    const Bills::AddedLine sold = addQuietly(line("E1", "W1", "2"));
     std::function<void()> save;
     if (op == "addLine")
-        save = [] { Bills::AddLine(line("E1", "W1", "3")); };
+        save = [] { addQuietly(line("E1", "W1", "3")); };
     else if (op == "deleteLine")
         save = [&] { Bills::DeleteLine(sold.detailID, sold.batchCode); };
     else if (op == "move")

@@ -1035,7 +1035,9 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         line.operatorName = "收银甲";
         line.time = QDateTime::currentDateTime();
         line.theCode = "101";
-        QVERIFY(Bills::AddLine(line).added);
+        std::vector<DbError> failed;
+        QVERIFY(Bills::AddLine(line, failed).added);
+        QVERIFY(failed.empty());
     };
     add("W3", "2", 15, false);
     add("W4", "1", 38, false);

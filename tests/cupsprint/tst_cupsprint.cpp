@@ -1,5 +1,6 @@
 #include "DocFixture.h"
 
+#include "Bills.h"
 #include "DbAccess.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -134,8 +135,7 @@ private slots:
         const QSet<QString> before = pdfsIn(dirs);
         QList<ReportJob> jobs;
         Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
-        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(
-            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {billID}), true);
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(Bills::FindBill(billID), true);
         Report::SetJobObserver({});
         QVERIFY2(!printed.failed(), qPrintable(printed.error));
         QCOMPARE(jobs.size(), 1);
@@ -170,8 +170,7 @@ private slots:
         qputenv("PRINT_TO_PDF_DIR", ref.path().toUtf8());
         jobs.clear();
         Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
-        mdThisPrint::PrintExpense(
-            ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {billID}), true);
+        mdThisPrint::PrintExpense(Bills::FindBill(billID), true);
         Report::SetJobObserver({});
         qunsetenv("PRINT_TO_PDF_DIR");
         QCOMPARE(jobs.size(), 1);

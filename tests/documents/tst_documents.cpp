@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DocFixture.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace DocFixture;
@@ -35,15 +37,21 @@ QDateTime At()
     return QDateTime(Day1(), QTime(20, 15));
 }
 
-// The kitchen tickets of a batch; answers what the user is to be told.
+// The kitchen tickets of a batch; answers what the user is to be told. No
+// read is meant to fail here.
 QStringList printHC(bool isOutsale, const QString &code, bool reprint)
 {
     QStringList warnings;
-    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings);
+    std::vector<DbError> failedReads;
+    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings, failedReads);
+    QTest::qVerify(failedReads.empty(), "failedReads.empty()", "a read failed", __FILE__, __LINE__);
     return warnings;
 }
 
 } // namespace
+
+using PrintJob = std::function<mdThisPrint::PrintResult()>;
+Q_DECLARE_METATYPE(PrintJob)
 
 class TestDocuments : public QObject
 {
@@ -257,8 +265,8 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                               {id});
+            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                            {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -402,8 +410,8 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                               {id});
+            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                            {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -446,11 +454,11 @@ private slots:
         {
             ZRmdDbAccess::Transaction tx;
             printHC(true, QStringLiteral("20240301-00008"), false);
-            QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
+            QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
         } // rolled back
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
-        QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
 
         // A failing ticket inside the transaction reaches the caller, which rolls back.
@@ -467,7 +475,7 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(!ZRmdDbAccess::InTransaction());
-        QCOMPARE(ZRmdDbAccess::GetFirstValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -490,7 +498,9 @@ private slots:
         ware(QStringLiteral("W5"), QStringLiteral("b"), QStringLiteral("T5"));
         ware(QStringLiteral("WGONE"), QStringLiteral("c"), QStringLiteral("NOTYPE"));
         QVariantMap row{{QStringLiteral("wareID"), wareID}};
-        mdThisPrint::SetPrintFlags(wareID, row);
+        std::vector<DbError> failedReads;
+        mdThisPrint::SetPrintFlags(wareID, row, failedReads);
+        QVERIFY(failedReads.empty());
         for (int i = 0; i < 5; ++i) {
             const QString key = QStringLiteral("isPrint%1").arg(i + 1);
             if (flags[i] < 0)
@@ -615,8 +625,7 @@ private slots:
         mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
         mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
-        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B7'"));
-        QVERIFY(!mdThisPrint::PrintExpense(b, isFinal).failed());
+        QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B7")), isFinal).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), copies);
@@ -642,12 +651,7 @@ private slots:
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
         line(false, "FIRST", "X1", "A01", open, {"D1", "W1", 1, 12});
-        auto print = [](const QString &id) {
-            return !mdThisPrint::PrintExpense(
-                        ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = ?"), {id}),
-                        true)
-                        .failed();
-        };
+        auto print = [](const QString &id) { return !mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed(); };
         QVERIFY(print(QStringLiteral("FIRST")));
         QVERIFY(print(QStringLiteral("EMPTY")));
         QCOMPARE(m_session->jobs.size(), 2);
@@ -663,10 +667,29 @@ private slots:
         bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(20, 0)), QString(),
              {{"theMoney", 0}, {"State", 0}});
         breakOutput();
-        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
-        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(b, true);
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B1")), true);
         QVERIFY(result.failed());
         QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
+        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // A bill gone before its print: nothing prints and the text says why.
+    void missingBillPrintsNothing_data()
+    {
+        QTest::addColumn<PrintJob>("job");
+        QTest::newRow("interim list") << PrintJob([] { return mdThisPrint::PrintExpense(std::nullopt, false); });
+        QTest::newRow("final bill") << PrintJob([] { return mdThisPrint::PrintExpense(std::nullopt, true); });
+        QTest::newRow("opening ticket") << PrintJob(
+            [] { return mdThisPrint::PrintOpenSlip(std::nullopt, QStringLiteral("A01"), QStringLiteral("30")); });
+    }
+    void missingBillPrintsNothing()
+    {
+        QFETCH(PrintJob, job);
+        const mdThisPrint::PrintResult result = job();
+        QCOMPARE(result.error, QStringLiteral("没有找到要打印的帐单。"));
+        QVERIFY(result.failedReads.empty());
+        QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
@@ -698,9 +721,7 @@ private slots:
               {"NoMoney", 0},
               {"factpay", theMoney + 10}});
         mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
-        QVERIFY(!mdThisPrint::PrintExpense(
-                     ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B8'")), true)
-                     .failed());
+        QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B8")), true).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
@@ -776,12 +797,9 @@ private slots:
         } else if (document == QLatin1String("kitchen")) {
             printHC(false, id, false);
         } else if (isOutsale) {
-            QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale")))
-                         .failed());
+            QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         } else {
-            QVERIFY(
-                !mdThisPrint::PrintExpense(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense")), true)
-                     .failed());
+            QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed());
         }
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), 1);
@@ -895,7 +913,7 @@ private slots:
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O3", "W2", 0.5, 0});
         mdZRDll::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
 
-        const RecordSet sale = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"));
+        const RecordSet sale = ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
         QVERIFY(!mdThisPrint::PrintOutSale(sale).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
@@ -915,8 +933,7 @@ private slots:
     {
         ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
-        QVERIFY(
-            mdThisPrint::PrintOutSale(ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
     }
@@ -927,7 +944,7 @@ private slots:
     {
         bill(QStringLiteral("20240301-140500-01"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(14, 5)),
              QString());
-        const RecordSet b = ZRmdDbAccess::GetRecordSet(QStringLiteral("SELECT * FROM Expense"));
+        const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("20240301-140500-01"));
         QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "OutSaleData.h"
 #include "OutSaleRules.h"
 #include "PrintCapture.h"
 #include "RealBoxes.h"
@@ -34,7 +35,7 @@
 #include <QTreeWidget>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::GetFirstValue;
+using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -43,7 +44,7 @@ const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware", "pSetup", "s
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 {
-    return GetFirstValue(sql, params);
+    return QueryValue(sql, params);
 }
 
 QString stock(const QString &wareID)
@@ -932,12 +933,15 @@ private slots:
     void failedReadInsideTheSave_data()
     {
         QTest::addColumn<bool>("print");
-        QTest::newRow("no prints") << false;
-        QTest::newRow("receipt and kitchen") << true;
+        QTest::addColumn<bool>("typeUnread"); // look out for the saves whose goods-type read failed
+        QTest::newRow("no prints") << false << false;
+        QTest::newRow("receipt and kitchen") << true << false;
+        QTest::newRow("goods type of a kitchen line unread") << true << true;
     }
     void failedReadInsideTheSave()
     {
         QFETCH(bool, print);
+        QFETCH(bool, typeUnread);
         if (print)
             TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
         for (const QString &t : SaleTables)
@@ -961,6 +965,7 @@ private slots:
         w->chkPrint->setChecked(print);
         const TestSupport::TableSnapshot before(SaleTables);
         int rolledBack = 0;
+        int typeReadsFailed = 0;
         for (int n = 1;; ++n) {
             shown.clear();
             sell(w, "pj 2");
@@ -979,6 +984,19 @@ private slots:
                 // A print's failed read is told after the commit, its box first.
                 if (!shown.isEmpty())
                     QVERIFY2(shown[0].startsWith("Error 9999 "), qPrintable(shown.join('|')));
+                // Such a line is kept, only without its stations; the read's
+                // box is the one thing told.
+                const QString sale = w->lastSaleID();
+                const auto saleLines = [&](const QString &where) {
+                    return value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?" + where, {sale}).toInt();
+                };
+                if (typeUnread && saleLines(" AND isPrint1 IS NULL") > 0) {
+                    ++typeReadsFailed;
+                    QCOMPARE(saleLines(" AND isPrint1 IS NULL"), 1);
+                    QCOMPARE(saleLines(QString()), 2);
+                    QCOMPARE(value("SELECT COUNT(*) FROM Outsale WHERE ExpenseID = ?", {sale}), QStringLiteral("1"));
+                    QCOMPARE(shown.size(), 1);
+                }
                 restore();
                 continue;
             }
@@ -994,6 +1012,45 @@ private slots:
         }
         // At least the stock reads of both lines undo the sale.
         QVERIFY2(rolledBack >= 2, qPrintable(QString::number(rolledBack)));
+        if (typeUnread)
+            QCOMPARE(typeReadsFailed, 2); // one per line
+    }
+
+    // The save itself shows nothing: the goods type a line's stations come
+    // from cannot be read, and the failure comes back with the saved sale.
+    void saveHandsBackAnUnreadGoodsType()
+    {
+        TestSupport::MessageRecorder boxes;
+        OutSaleData::SaveRequest request;
+        CounterSales::Sale &sale = request.sale;
+        sale.time = Now0;
+        sale.operatorName = QStringLiteral("收银员");
+        sale.due = sale.settle = sale.cashPay = sale.income = Money::fromYuan(10);
+        CounterSales::Line line;
+        line.wareID = QStringLiteral("W1");
+        line.num = Quantity::fromWhole(1);
+        line.price = line.amount = Money::fromYuan(10);
+        int unflagged = 0;
+        for (int n = 1;; ++n) {
+            line.detailID = QStringLiteral("L%1").arg(n);
+            sale.lines = {line};
+            ZRmdDbAccess::FailReadAt(n);
+            const OutSaleData::SaveResult result = OutSaleData::Save(request);
+            const bool reached = ZRmdDbAccess::ReadCount() >= n;
+            ZRmdDbAccess::FailReadAt(0);
+            if (!reached)
+                break;
+            if (result.saved
+                && value("SELECT COUNT(*) FROM OutsaleDetail WHERE DetailID = ? AND isPrint1 IS NULL", {line.detailID})
+                    == QLatin1String("1")) {
+                ++unflagged;
+                QCOMPARE(result.failedReads.size(), size_t(1));
+                QCOMPARE(result.failedReads[0].number(), ZRmdDbAccess::FaultErrorNumber);
+                QVERIFY(result.receiptError.isEmpty());
+            }
+        }
+        QCOMPARE(unflagged, 1);
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     }
 
     // ---- keys and instances ------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "DocFixture.h"
 
 #include "AppState.h"
+#include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
@@ -174,7 +175,7 @@ private slots:
             [](mdThis::SetupValueRecord &s) { s.IsUseHC = false; }); // the reprint does not depend on it
         station(1, true, QStringLiteral("Kitchen1"));
         station(2, true, QStringLiteral("Bar"));
-        const QString before = ZRmdDbAccess::GetFirstValue(
+        const QString before = ZRmdDbAccess::QueryValue(
             QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
                            "UNION ALL SELECT printNo FROM OutsaleDetail)"));
         frmPrintHC *w = frmPrintHC::ShowMe();
@@ -191,7 +192,7 @@ private slots:
         // Nothing changed: no new number, no line touched; the window stays.
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr2")), QString());
-        QCOMPARE(ZRmdDbAccess::GetFirstValue(
+        QCOMPARE(ZRmdDbAccess::QueryValue(
                      QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
                                     "UNION ALL SELECT printNo FROM OutsaleDetail)")),
                  before);
@@ -217,8 +218,7 @@ private slots:
         QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("无法读取后厨打印的消费项目。");
         QTest::newRow("kitchen ticket's bill") << batch(false, 2) << QStringLiteral("无法读取帐单。");
         QTest::newRow("interim list's lines") << Job([] {
-            const RecordSet b = ZRmdDbAccess::GetRecordSet(
-                QStringLiteral("SELECT * FROM Expense WHERE ExpenseID = 'B1'"));
+            const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
             ZRmdDbAccess::FailReadAt(1);
             return mdThisPrint::PrintExpense(b, false);
         }) << QStringLiteral("无法读取帐单明细。");

@@ -1,4 +1,5 @@
 #include "BillLines.h"
+#include "Bills.h"
 #include "CheckoutData.h"
 #include "DbAccess.h"
 #include "ListView.h"
@@ -45,8 +46,8 @@ private slots:
         QTest::newRow("reservations holding now") << std::function<void()>([t] { fReservation().FindNowData(t); });
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
         QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
-        QTest::newRow("bill row for the opening ticket")
-            << std::function<void()>([] { RoomRoadQueries::BillRow("E1"); });
+        QTest::newRow("bill for the opening ticket and the final print")
+            << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
         QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
@@ -63,7 +64,6 @@ private slots:
             QComboBox combo;
             mdThisSql::LoadSupplierCombo(&combo, true);
         });
-        QTest::newRow("bill row for the final print") << std::function<void()>([] { CheckoutData::BillRow("E1"); });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
     }
