@@ -1,6 +1,5 @@
 #include "AutoRun.h"
 
-#include "Dialogs.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -80,35 +79,24 @@ bool IsAutoRun(const QString &valueName)
     return hidden.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0;
 }
 
-namespace {
-
-// A failed switch shows the reason alone (OK, no icon) and answers false.
-bool failed(const QString &description)
-{
-    Dialogs::message(QMessageBox::NoIcon, description);
-    return false;
-}
-
-} // namespace
-
-bool SetAutoRun(const QString &valueName, const QString &command, bool isOn)
+Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
 {
     if (!validName(valueName))
-        return failed(QStringLiteral("自动运行项名称无效：") + valueName);
+        return Result::failed(QStringLiteral("自动运行项名称无效：") + valueName);
     const QString file = AutostartFile(valueName);
     if (!isOn) {
         if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-            return true;
+            return Result::done();
         QFile entry(file);
         if (entry.remove())
-            return true;
-        return failed(
+            return Result::done();
+        return Result::failed(
             QStringLiteral("无法删除自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), entry.errorString()));
     }
     if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
-        return failed(QStringLiteral("自动运行的程序路径无效：") + command);
+        return Result::failed(QStringLiteral("自动运行的程序路径无效：") + command);
     if (!QDir().mkpath(AutostartDir()))
-        return failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(AutostartDir())));
+        return Result::failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(AutostartDir())));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=%1\n"
@@ -118,17 +106,17 @@ bool SetAutoRun(const QString &valueName, const QString &command, bool isOn)
     const QByteArray bytes = text.toUtf8();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return failed(
+        return Result::failed(
             QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
     if (out.write(bytes) != bytes.size()) {
         const QString reason = out.errorString();
         out.cancelWriting();
-        return failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), reason));
+        return Result::failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), reason));
     }
     if (!out.commit())
-        return failed(
+        return Result::failed(
             QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
-    return true;
+    return Result::done();
 }
 
 } // namespace mdAutoRun

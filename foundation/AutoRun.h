@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Starting the program with the desktop session: an XDG autostart entry
@@ -17,9 +19,8 @@ bool IsAutoRun(const QString &valueName);
 
 // On: writes the entry starting command (the program's path, quoted as one
 // argument when needed). Off: removes the entry. When the entry could not be
-// written or removed (an empty command cannot be switched on) it shows the
-// reason in a box of its own (OK, no icon) and answers false; the caller
-// goes on without a message of its own.
-bool SetAutoRun(const QString &valueName, const QString &command, bool isOn);
+// written or removed (an empty command cannot be switched on) the reason is
+// handed back; the window shows it alone (OK, no icon) and goes on.
+Result SetAutoRun(const QString &valueName, const QString &command, bool isOn);
 
 } // namespace mdAutoRun

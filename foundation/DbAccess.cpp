@@ -589,7 +589,7 @@ QVariant bindValue(const QVariant &value)
     return value;
 }
 
-OpenResult OpenDB()
+Result OpenDB()
 {
     DbLinkComponent link;
     bool ok = false;
@@ -600,11 +600,11 @@ OpenResult OpenDB()
     }
     if (ok) {
         SetConnection(link.connectionName());
-        return {true, QString()};
+        return Result::done();
     }
     if (!link.lastError().isEmpty())
         qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    return {false, link.lastError()};
+    return Result::failed(link.lastError());
 }
 
 QSqlDatabase DbConnection()

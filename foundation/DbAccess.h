@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Result.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -150,17 +151,12 @@ inline QVariant bindValue(const QDateTime &dt)
     return QVariant(toDbText(dt));
 }
 
-// How opening the database ended; true when it opened.
-struct OpenResult
-{
-    bool opened = false;
-    QString reason; // why it did not open (a damaged file, a folder that cannot be written ...)
-    explicit operator bool() const { return opened; }
-};
 // Opens the program's database through a new DbLinkComponent and makes its
 // connection the current one (the previous one is closed). On failure keeps
-// the old one and shows nothing; the login tells (ErrorTrap::openDatabase).
-OpenResult OpenDB();
+// the old one and shows nothing; the reason (a damaged file, a folder that
+// cannot be written ...) is handed back and the login tells it
+// (ErrorTrap::openDatabase).
+Result OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();
 bool IsOpen();

@@ -5,7 +5,6 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
-#include "Dialogs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -241,19 +240,17 @@ void PruneAutoBackups(const QString &newest)
     }
 }
 
-bool BackupDB(const QString &target)
+Result BackupDB(const QString &target)
 {
     const QString file = target.isEmpty() ? AutoBackupFileName() : target;
     // Renaming a copy over the open database would cut it off from its WAL.
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
                                            : backupTo(file, target.isEmpty());
-    if (!error.isEmpty()) {
-        Dialogs::critical(QStringLiteral("数据备份时出错！\n错误描述：") + error);
-        return false;
-    }
+    if (!error.isEmpty())
+        return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
     if (target.isEmpty())
         PruneAutoBackups(file);
-    return true;
+    return Result::done();
 }
 
 QString CheckProgramDatabase(const QString &fileName)
@@ -261,12 +258,9 @@ QString CheckProgramDatabase(const QString &fileName)
     return ZRmdDbSchema::FileProblem(fileName, ZRmdDbSchema::Depth::Columns, true);
 }
 
-bool RestoreDB(const QString &source)
+Result RestoreDB(const QString &source)
 {
-    auto fail = [](const QString &why) {
-        Dialogs::critical(QStringLiteral("数据恢复时出错！\n错误描述：") + why);
-        return false;
-    };
+    auto fail = [](const QString &why) { return Result::failed(QStringLiteral("数据恢复时出错！\n错误描述：") + why); };
     const QString live = databaseFile();
     if (live.isEmpty() || !ZRmdDbAccess::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
@@ -338,7 +332,7 @@ bool RestoreDB(const QString &source)
     // The connection's cached column kinds belong to the old content.
     if (!ZRmdDbAccess::ReopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
-    return true;
+    return Result::done();
 }
 
 } // namespace ZRmdDBBackup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Backup and restore of the program's database.
@@ -9,16 +11,18 @@ namespace ZRmdDBBackup {
 // target is empty (DBBackup made when missing; a chosen target's folder must
 // exist). The copy is consistent even while another program writes, the
 // connection stays open and no window is closed; target never holds a
-// half-written copy. Shows "数据备份时出错！" and answers false on failure.
-bool BackupDB(const QString &target = QString());
+// half-written copy. Shows nothing: a failure hands back the text the window
+// shows in its error box ("数据备份时出错！" and the reason).
+Result BackupDB(const QString &target = QString());
 
 // Replaces the database's content with source after checking that source is
 // a sound database of this program (integrity, every table and column of the
 // schema, the "dbver" row). The replaced content is kept under DBBackup/;
 // the content goes into the live file in one transaction, so every program
 // connected to it sees the restored data. The caller ends the program after.
-// Shows "数据恢复时出错！" and answers false on failure, leaving the database as it was.
-bool RestoreDB(const QString &source);
+// A failure leaves the database as it was and hands back the text the window
+// shows in its error box ("数据恢复时出错！" and the reason).
+Result RestoreDB(const QString &source);
 
 // The automatic backup file for the current minute.
 QString AutoBackupFileName();

@@ -116,11 +116,11 @@ bool runRead(const std::function<void()> &body)
 
 bool openDatabase()
 {
-    const ZRmdDbAccess::OpenResult result = ZRmdDbAccess::OpenDB();
+    const Result result = ZRmdDbAccess::OpenDB();
     if (!result)
         Dialogs::messageWithDetails(QMessageBox::Critical,
                                     QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                    result.reason);
+                                    result.reason());
     return bool(result);
 }
 

@@ -760,11 +760,16 @@ QStringList frmMain::SaveInfo()
     writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
     if (!failures.isEmpty())
         Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
-    // The backup comes last and runs whatever failed before it; it reports
-    // its own failure.
-    if (mdThis::SetupValue().IsDBBackup && !ZRmdDBBackup::BackupDB(QString()))
-        failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
-                                              FormName);
+    // The backup comes last and runs whatever failed before it; its own box
+    // tells the reason.
+    if (mdThis::SetupValue().IsDBBackup) {
+        const Result backup = ZRmdDBBackup::BackupDB(QString());
+        if (!backup) {
+            Dialogs::critical(backup.reason());
+            failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
+                                                  FormName);
+        }
+    }
     return failures;
 }
 

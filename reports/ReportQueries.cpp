@@ -20,13 +20,6 @@ Money rawMoney(const QVariant &v)
     return v.isNull() ? Money() : Money::fromRaw(std::llround(v.toDouble()));
 }
 
-Params paramsOf(const SqlCondition &c, const Params &more = {})
-{
-    Params p = c.params;
-    p += more;
-    return p;
-}
-
 } // namespace
 
 void FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)

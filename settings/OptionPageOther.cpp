@@ -357,8 +357,11 @@ SettingsData::OtherSettings OptionPageOther::values() const
 void OptionPageOther::saveOutsideDatabase()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    mdAutoRun::SetAutoRun(QStringLiteral("qel"), ZRmdMain::AppPath + QLatin1Char('/') + program,
-                          chkIsAutoRun->isChecked());
+    // A switch that cannot be written tells its reason; the rest still saves.
+    const Result autoRun = mdAutoRun::SetAutoRun(QStringLiteral("qel"), ZRmdMain::AppPath + QLatin1Char('/') + program,
+                                                 chkIsAutoRun->isChecked());
+    if (!autoRun)
+        Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
     if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
         Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
 }

@@ -177,9 +177,11 @@ void frmSetup::cmdBackup_Click()
     const QString file = txtBackupFileName->text();
     if (file.trimmed().isEmpty())
         return;
-    // A failure has shown its own box.
-    if (ZRmdDBBackup::BackupDB(file))
+    const Result backup = ZRmdDBBackup::BackupDB(file);
+    if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
+    else
+        Dialogs::critical(backup.reason());
 }
 
 void frmSetup::cmdResume_Click()
@@ -191,10 +193,13 @@ void frmSetup::cmdResume_Click()
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    // The file is checked first; a refused or failed restore has shown its
-    // box, left the database as it was, and the window stays.
-    if (!ZRmdDBBackup::RestoreDB(file))
+    // The file is checked first; a refused or failed restore leaves the
+    // database as it was, and the window stays.
+    const Result restore = ZRmdDBBackup::RestoreDB(file);
+    if (!restore) {
+        Dialogs::critical(restore.reason());
         return;
+    }
     Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"));
     // At once: no exit question, no settings written, no backup at exit.
     ZRmdMain::EndProgram(0);

@@ -171,10 +171,10 @@ void tst_Backup::backupRefused()
         target = live;
     else if (!target.startsWith('/'))
         target = dir.file(target);
-    QVERIFY(!ZRmdDBBackup::BackupDB(target));
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown.first().icon, QMessageBox::Critical);
-    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
+    const Result backup = ZRmdDBBackup::BackupDB(target);
+    QVERIFY(!backup);
+    QVERIFY(boxes.shown.isEmpty()); // the window shows the text
+    QVERIFY(backup.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
     // A folder the user chose is not made; nothing is left behind.
     QVERIFY(!QFileInfo::exists(dir.file("no-such-folder")));
     QVERIFY(!QFile::exists(target + ".part"));
@@ -234,9 +234,10 @@ void tst_Backup::restoreRefusesNonDatabase()
         f.write(content);
     }
     const QString live = DbConnection().databaseName();
-    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
-    QCOMPARE(boxes.shown.size(), 1);
-    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
+    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty()); // the window shows the text
+    QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
     QCOMPARE(DbConnection().databaseName(), live);
     QCOMPARE(value("probe"), QString("live"));
 }
@@ -316,9 +317,10 @@ void tst_Backup::restoreRefusesForeignObjects()
     QVERIFY(ZRmdDBBackup::BackupDB(source));
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
-    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
-    QCOMPARE(boxes.shown.size(), 1);
-    const QString text = boxes.shown.first().text;
+    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty());
+    const QString text = restore.reason();
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
     QVERIFY2(text.contains(named), qPrintable(text));
     QCOMPARE(value("probe"), QString("live"));
@@ -406,9 +408,10 @@ void tst_Backup::restoreDamagedSourceInShort()
                        "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
                        "WHERE name = 'idx_Expense_State'"}));
     }
-    QVERIFY(!ZRmdDBBackup::RestoreDB(source));
-    QCOMPARE(boxes.shown.size(), 1);
-    const QString text = boxes.shown.first().text;
+    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty());
+    const QString text = restore.reason();
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏，数据库完整性检查没有通过。")),
              qPrintable(text));
     const QStringList lines = text.split('\n');

@@ -112,6 +112,19 @@ private slots:
         QCOMPARE(backups.entryList(QDir::Files), copies);
     }
 
+    // A backup onto the database in use is refused in an error box, and
+    // no success is told.
+    void backupRefusedIsShown()
+    {
+        choose("cmdSelectBackup", ZRmdDbAccess::DbConnection().databaseName());
+        MessageRecorder rec;
+        press("cmdBackup");
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("数据备份时出错！\n错误描述：不能备份到正在使用的数据库文件")});
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Critical);
+        QVERIFY(m_form->isVisible());
+    }
+
     // As a user would: back up, go on working, restore the copy; the program
     // ends and, started again, works on the data of the backup.
     void backupThenRestore()

@@ -102,7 +102,7 @@ void openRefused(const QString &folder, QString *details)
     const bool opened = ErrorTrap::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
-    const OpenResult again = OpenDB();
+    const Result again = OpenDB();
     ZRmdMain::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
@@ -112,7 +112,7 @@ void openRefused(const QString &folder, QString *details)
     *details = rec.shown.at(0).details;
     QVERIFY(!again);
     QVERIFY(quiet.shown.isEmpty());
-    QCOMPARE(again.reason, *details);
+    QCOMPARE(again.reason(), *details);
 }
 
 } // namespace

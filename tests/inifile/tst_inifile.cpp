@@ -398,8 +398,10 @@ void tst_IniFile::autoRunOnOff()
     QVERIFY(mdAutoRun::IsAutoRun("qel"));
     QVERIFY(rec.shown.isEmpty());
     // Nothing to start: refused with the reason, state unchanged.
-    QVERIFY(!mdAutoRun::SetAutoRun("qel", "", true));
-    QCOMPARE(rec.shown.size(), 1);
+    const Result refused = mdAutoRun::SetAutoRun("qel", "", true);
+    QVERIFY(!refused);
+    QCOMPARE(refused.reason(), QString("自动运行的程序路径无效："));
+    QVERIFY(rec.shown.isEmpty());
     QVERIFY(mdAutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
 }
@@ -428,20 +430,19 @@ void tst_IniFile::autoRunEntryRules()
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-// A switch that cannot be written shows its own box (the reason alone, OK,
-// no icon) and answers false, so the options window can go on saving.
+// A switch that cannot be written hands its reason back and shows nothing,
+// so the options window can tell it and go on saving.
 void tst_IniFile::autoRunWriteFailure()
 {
     if (QFileInfo("/proc/version").isFile()) {
         TestSupport::MessageRecorder rec;
         qputenv("XDG_CONFIG_HOME", "/proc");
-        QVERIFY(!mdAutoRun::SetAutoRun("qel", "/x/qel", true));
+        const Result result = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
+        QVERIFY(!result);
         QVERIFY(!mdAutoRun::IsAutoRun("qel"));
         qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(rec.shown.size(), 1);
-        QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
-        QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY2(rec.shown.at(0).text.contains("/proc/autostart"), qPrintable(rec.shown.at(0).text));
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY2(result.reason().contains("/proc/autostart"), qPrintable(result.reason()));
     }
     // A settings folder that is a plain file: no autostart folder below it, even for root.
     TestSupport::MessageRecorder rec;
@@ -449,12 +450,12 @@ void tst_IniFile::autoRunWriteFailure()
     const QString plain = xdg.filePath("config");
     writeBytes(plain, "x");
     qputenv("XDG_CONFIG_HOME", plain.toLocal8Bit());
-    const bool ok = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
-    QVERIFY(!ok);
+    const Result result = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
+    QVERIFY(!result);
     QVERIFY(!mdAutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(rec.shown.size(), 1);
-    QCOMPARE(rec.shown.at(0).text, QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(result.reason(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

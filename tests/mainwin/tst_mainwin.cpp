@@ -1462,6 +1462,26 @@ private slots:
         QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
     }
 
+    // A backup at exit that cannot be made says why in an error box; the
+    // program still ends.
+    void failedBackupAtExitIsTold()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("IsDBBackup", "1"));
+        frmMain *m = open();
+        const QString folder = m_board->dir().file("DBBackup");
+        QDir(folder).removeRecursively();
+        QFile plain(folder); // a file where the backup folder should be
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        TestSupport::MessageRecorder rec;
+        m->close();
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(rec.texts(),
+                 (QStringList{QStringLiteral("您真要退出本系统吗？"),
+                              QStringLiteral("数据备份时出错！\n错误描述：无法创建文件夹 ") + folder}));
+        QCOMPARE(rec.shown.at(1).icon, QMessageBox::Critical);
+    }
+
     void reLoginKeepsTheBoard()
     {
         int shown = 0;

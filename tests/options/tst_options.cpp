@@ -606,6 +606,27 @@ private slots:
         QVERIFY(!mdAutoRun::IsAutoRun("qel"));
     }
 
+    // Start-with-session that cannot be written tells its reason alone (OK,
+    // no icon); the rest of the settings is saved all the same.
+    void autoRunThatCannotBeWritten()
+    {
+        const QString plain = m_config->filePath("not-a-folder");
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", plain.toUtf8());
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        child<QLineEdit>(w, "txtCompanyName")->setText("青禾KTV");
+        child<QCheckBox>(w, "chkIsAutoRun")->setChecked(true);
+        click(w, "cmdSave");
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        QCOMPARE(rec.texts(), QStringList{"无法创建文件夹 " + plain + "/autostart"});
+        QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
+        QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+    }
+
     void saveOptionRights()
     {
         signInWithoutRights();
