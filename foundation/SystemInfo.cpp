@@ -1,7 +1,6 @@
 #include "SystemInfo.h"
 
 #include "DbAccess.h"
-#include "ErrorTrap.h"
 #include "SettingsStore.h"
 #include "Utils.h"
 
@@ -109,7 +108,7 @@ void SetSetupValue(const SetupValueRecord &value)
     g_setupValue = value;
 }
 
-bool LoadSetupValue()
+Result LoadSetupValue()
 {
     // Filled on a copy that becomes current before any box: whatever loaded
     // before a failure counts.
@@ -146,18 +145,15 @@ bool LoadSetupValue()
             s.station(n).printer = read(key(n, &KitchenStationKeys::printer));
         }
         g_setupValue = s;
-        if (!bad.isEmpty()) {
-            ZRmdCommon::ShowUnexpectedError(
+        if (!bad.isEmpty())
+            return Result::failed(ZRmdCommon::ModuleErrorText(
                 ZRmdCommon::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"), ZRmdCommon::ErrorPlace::Module);
-            return false;
-        }
-        return true;
+                QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
+        return Result::done();
     } catch (const LoadError &e) {
         g_setupValue = s;
-        ZRmdCommon::ShowUnexpectedError(e.number, e.description, QStringLiteral("LoadSetupValue"),
-                                        QStringLiteral("mdThis"), ZRmdCommon::ErrorPlace::Module);
-        return false;
+        return Result::failed(ZRmdCommon::ModuleErrorText(e.number, e.description, QStringLiteral("LoadSetupValue"),
+                                                          QStringLiteral("mdThis")));
     }
 }
 
@@ -172,8 +168,9 @@ void LoadCompanyInfo()
     ThisCompanyPhone = rs.text(QStringLiteral("phone"));
 }
 
-void LoadSystemInfo()
+QStringList LoadSystemInfo()
 {
+    QStringList boxes;
     // Each step on its own: one that fails must not keep the others from running.
     try {
         DefaultPrinterName = QPrinterInfo::defaultPrinterName();
@@ -182,11 +179,17 @@ void LoadSystemInfo()
         ZRmdMain::InitSetupObject();
     } catch (...) {}
     try {
-        LoadSetupValue();
+        const Result settings = LoadSetupValue();
+        if (!settings)
+            boxes << settings.reason();
     } catch (...) {}
     try {
-        ErrorTrap::runRead([] { LoadCompanyInfo(); });
+        LoadCompanyInfo();
+    } catch (const DbError &e) {
+        boxes << ZRmdCommon::ModuleErrorText(e.number(), e.description(), e.procedure(),
+                                             QStringLiteral("ZRmdDbAccess"));
     } catch (...) {}
+    return boxes;
 }
 
 } // namespace mdThis

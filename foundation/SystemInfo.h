@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
+#include <QStringList>
 
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
@@ -62,13 +65,15 @@ inline QString ThisCompanyAddress;
 inline QString ThisCompanyPhone;
 
 // First-start load: default printer, settings store, mirror, venue details;
-// a failing step is skipped and the next one runs.
-void LoadSystemInfo();
+// a failing step is skipped and the next one runs. Shows nothing: answers
+// the texts of the unexpected-error boxes the window shows, in order.
+QStringList LoadSystemInfo();
 // Fills SetupValue field by field. A whole number outside 16 bits keeps the
 // field's old value and loading goes on; those values are named in one
-// unexpected-error box at the end. A store that does not answer stops the
-// load with that box (earlier fields keep their new values). True when all loaded.
-bool LoadSetupValue();
+// unexpected-error text at the end. A store that does not answer stops the
+// load with that text (earlier fields keep their new values). Shows nothing:
+// the failure's reason is the text of the box the window shows.
+Result LoadSetupValue();
 // Fills the venue's details from the first CompanyInfo row; none: unchanged.
 // A failed read raises DbError naming its procedure (no box).
 void LoadCompanyInfo();

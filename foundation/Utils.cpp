@@ -45,10 +45,15 @@ QString UnexpectedErrorText(qint64 number, const QString &description, const QSt
         + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module ")) + holder;
 }
 
+void ShowUnexpectedErrorText(const QString &text)
+{
+    Dialogs::message(QMessageBox::NoIcon, text);
+}
+
 void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                          ErrorPlace place)
 {
-    Dialogs::message(QMessageBox::NoIcon, UnexpectedErrorText(number, description, procedure, holder, place));
+    ShowUnexpectedErrorText(UnexpectedErrorText(number, description, procedure, holder, place));
 }
 
 void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder, ErrorPlace place)

@@ -36,6 +36,7 @@ inline QString ModuleErrorText(qint64 number, const QString &description, const 
     return UnexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
 }
 // The unexpected-error box: OK button, no icon, application title.
+void ShowUnexpectedErrorText(const QString &text);
 void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                          ErrorPlace place);
 // Same for a caught database error (its number and description).

@@ -495,7 +495,8 @@ void frmMain::RegisterOwnCommands()
 void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
-        mdThis::LoadSystemInfo();
+        for (const QString &box : mdThis::LoadSystemInfo())
+            ZRmdCommon::ShowUnexpectedErrorText(box);
         board->ReadRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))

@@ -1462,6 +1462,26 @@ private slots:
         QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
     }
 
+    // Settings that do not fit and venue details that cannot be read are told
+    // at start, in that order, in unexpected-error boxes; the board opens.
+    void startTellsWhatDidNotLoad()
+    {
+        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "40000"));
+        ExecuteSQL("alter table CompanyInfo rename to CompanyInfoAway");
+        TestSupport::MessageRecorder rec;
+        frmMain *m = open();
+        ExecuteSQL("alter table CompanyInfoAway rename to CompanyInfo");
+        QVERIFY(m);
+        QCOMPARE(rec.texts(),
+                 (QStringList{"Error 6 (Overflow: LockTime = 40000) in procedure LoadSetupValue of "
+                              "Module mdThis",
+                              "Error 1 (no such table: CompanyInfo) in procedure GetRecordSet of "
+                              "Module ZRmdDbAccess"}));
+        for (const auto &shown : rec.shown)
+            QCOMPARE(shown.icon, QMessageBox::NoIcon);
+        QVERIFY(m->board->lvwThis->itemCount() > 0);
+    }
+
     // A backup at exit that cannot be made says why in an error box; the
     // program still ends.
     void failedBackupAtExitIsTold()

@@ -262,9 +262,11 @@ private slots:
         TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.station(3).enabled = before; });
         QVERIFY(SaveSetupValue("IsHC3", text));
         TestSupport::MessageRecorder rec;
-        QCOMPARE(mdThis::LoadSetupValue(), loads);
+        const Result load = mdThis::LoadSetupValue();
+        QCOMPARE(bool(load), loads);
         QCOMPARE(mdThis::SetupValue().station(3).enabled, on);
-        QCOMPARE(rec.shown.size(), loads ? 0 : 1);
+        QCOMPARE(load.reason().isEmpty(), loads);
+        QVERIFY(rec.shown.isEmpty()); // the main window shows the reason
     }
 
     void flagRule_data()
@@ -331,12 +333,14 @@ private slots:
         QVERIFY(SaveSetupValue("IsHC5", "1"));
         QVERIFY(SaveSetupValue("PrinterHC5", "厨房五"));
         TestSupport::MessageRecorder rec;
-        QVERIFY(!mdThis::LoadSetupValue());
-        QCOMPARE(rec.shown.size(), 1);
-        QVERIFY(rec.shown[0].text.startsWith("Error 6 ("));
-        QVERIFY2(rec.shown[0].text.contains("LockTime = 40000"), qPrintable(rec.shown[0].text));
-        QVERIFY2(rec.shown[0].text.contains("HCNum4 = -99999"), qPrintable(rec.shown[0].text));
-        QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
+        const Result load = mdThis::LoadSetupValue();
+        QVERIFY(!load);
+        QVERIFY(rec.shown.isEmpty());
+        const QString text = load.reason();
+        QVERIFY(text.startsWith("Error 6 ("));
+        QVERIFY2(text.contains("LockTime = 40000"), qPrintable(text));
+        QVERIFY2(text.contains("HCNum4 = -99999"), qPrintable(text));
+        QVERIFY(text.endsWith("in procedure LoadSetupValue of Module mdThis"));
         QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
         QCOMPARE(mdThis::SetupValue().LockTime, 7);
         QCOMPARE(mdThis::SetupValue().station(4).copies, 9);
@@ -351,10 +355,10 @@ private slots:
         TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.AllDiscount = 0.5; });
         ZRmdDbAccess::ExecuteSQL("drop table pSetup");
         TestSupport::MessageRecorder rec;
-        QVERIFY(!mdThis::LoadSetupValue());
-        QCOMPARE(rec.shown.size(), 1);
-        QCOMPARE(rec.shown[0].icon, QMessageBox::NoIcon);
-        QVERIFY(rec.shown[0].text.endsWith("in procedure LoadSetupValue of Module mdThis"));
+        const Result load = mdThis::LoadSetupValue();
+        QVERIFY(!load);
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(load.reason().endsWith("in procedure LoadSetupValue of Module mdThis"));
         QCOMPARE(mdThis::SetupValue().AllDiscount, 0.5);
     }
 
@@ -390,8 +394,10 @@ private slots:
                                  {"Venue", "", ""});
         QVERIFY(SaveSetupValue("LockTime", "99999"));
         TestSupport::MessageRecorder rec;
-        mdThis::LoadSystemInfo();
-        QCOMPARE(rec.shown.size(), 1); // the mirror's box only
+        const QStringList boxes = mdThis::LoadSystemInfo();
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(boxes.size(), 1); // the mirror's text only
+        QVERIFY2(boxes[0].startsWith("Error 6 (Overflow: LockTime = 99999)"), qPrintable(boxes[0]));
         QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("Venue"));
     }
 };
