@@ -9,7 +9,6 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "RoomCharge.h"
-#include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -396,15 +395,9 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
     BillTexts t;
-    std::optional<RoomStates::RoomRow> room;
-    // A room that cannot be read is told afterwards; the bill prints without it.
-    try {
-        room = RoomStates::FindRoom(bill.theID);
-    } catch (const DbError &e) {
-        notes.failedReads.push_back(e);
-    }
-    if (room)
-        t.room = room->assortName + QStringLiteral("-") + room->theCode;
+    // The bill row carries its room's type and code; a room gone prints none.
+    if (!bill.theCode.isEmpty())
+        t.room = bill.assortName + QStringLiteral("-") + bill.theCode;
     const QDateTime openTime = bill.openTime;
     if (!isFinal) {
         t.expendTime = mdThisSql::GetExpendTime(openTime, now);
