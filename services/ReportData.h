@@ -16,8 +16,6 @@ public:
 
     // Every visible row of the set, from its first row, whatever its cursor.
     static ReportData fromRecordSet(const RecordSet &rs);
-    // Only the current row (a data source positioned on one record).
-    static ReportData fromCurrentRow(const RecordSet &rs);
 
     void addRow(const QVariantList &values); // missing values read as null
     ReportData &operator<<(const QVariantList &values)

@@ -31,13 +31,3 @@ ReportData ReportData::fromRecordSet(const RecordSet &rs)
         data.addRow(currentRow(cursor));
     return data;
 }
-
-ReportData ReportData::fromCurrentRow(const RecordSet &rs)
-{
-    if (!rs.isValid())
-        return ReportData();
-    ReportData data = withColumns(rs);
-    if (!rs.eof() && !rs.bof())
-        data.addRow(currentRow(rs));
-    return data;
-}

@@ -554,10 +554,9 @@ private slots:
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
         QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
                  qPrintable(text));
-
-        const ReportData one = ReportData::fromCurrentRow(rs);
-        QCOMPARE(one.rowCount(), 1);
-        QCOMPARE(one.value(0, QStringLiteral("wARENAME")).toString(), QStringLiteral("爆米花"));
+        // Columns are found whatever their case.
+        QCOMPARE(ReportData::fromRecordSet(rs).value(1, QStringLiteral("wARENAME")).toString(),
+                 QStringLiteral("爆米花"));
     }
 
     void growingControlPushesLinesBelow()
