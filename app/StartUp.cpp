@@ -21,7 +21,7 @@ void ShowLogin()
     } catch (const std::exception &e) {
         ZRmdCommon::ShowError(e, QStringLiteral("没有找到初始的数据！"));
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("unknown error"), QStringLiteral("没有找到初始的数据！"));
+        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
     }
 }
 
@@ -45,7 +45,7 @@ int Main(QApplication &app)
         ZRmdCommon::ShowError(e, QStringLiteral("系统初始化错误！"));
         return 1;
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("unknown error"), QStringLiteral("系统初始化错误！"));
+        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
         return 1;
     }
     mdThis::ShowLogin();

@@ -72,7 +72,7 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
                 room = RoomStates::Read(r.theID);
             } catch (const DbError &e) {
                 result.failedReads.push_back(e);
-                throw DbError(-1, QStringLiteral("The room could not be read"));
+                throw DbError(-1, QStringLiteral("包厢资料读取失败"));
             }
             return room.found ? Outcome::BillGone : Outcome::RoomMissing;
         }

@@ -539,7 +539,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
     try {
         Money excluded;
         if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
-            throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
+            throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return MemberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());

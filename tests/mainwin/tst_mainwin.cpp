@@ -1475,7 +1475,7 @@ private slots:
         QCOMPARE(rec.texts(),
                  (QStringList{"Error 6 (Overflow: LockTime = 40000) in procedure LoadSetupValue of "
                               "Module mdThis",
-                              "Error 1 (no such table: CompanyInfo) in procedure GetRecordSet of "
+                              "Error 1 (数据库语句执行出错：no such table: CompanyInfo) in procedure GetRecordSet of "
                               "Module ZRmdDbAccess"}));
         for (const auto &shown : rec.shown)
             QCOMPARE(shown.icon, QMessageBox::NoIcon);
