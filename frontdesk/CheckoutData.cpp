@@ -59,6 +59,12 @@ Outcome memberOutcome(MemberCards::ChargeResult r)
 Outcome writeAll(const SaveRequest &r, SaveResult &result)
 {
     Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
+    if (!closing.cardPay.isZero()) {
+        // A card part is only ever the part booked below, on that card.
+        if (r.memberCode.isEmpty())
+            return Outcome::CardWithoutMember;
+        closing.cardCode = r.memberCode;
+    }
     if (r.mode == Mode::Settlement) {
         closing.closeTime = r.now;
         if (!Bills::SettleOnAccount(r.expenseID, closing))
