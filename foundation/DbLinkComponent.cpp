@@ -168,7 +168,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
     const QString file = m_databaseFile;
     const QFileInfo info(file);
 
-    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"));
+    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"), info.fileName());
     RemoveLeftovers(programFolder);
     if (!info.exists())
         RecoverLeftover(file);
@@ -347,17 +347,25 @@ bool writerRuns(qint64 pid, const QFileInfo &file)
 
 } // namespace
 
-void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag)
+const QString DbLinkComponent::PartialTag = QStringLiteral("qinghe-part");
+
+QString DbLinkComponent::PartialFileName(const QString &file)
+{
+    return file + QLatin1Char('.') + PartialTag + QLatin1Char('-') + QString::number(qint64(::getpid()));
+}
+
+void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag, const QString &forName)
 {
     // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
+    const QString name = forName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(forName);
     const QRegularExpression pattern(
-        QStringLiteral("^(.+\\.%1-(\\d+))(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(tag)));
+        QStringLiteral("^(%1\\.%2-(\\d+))(-journal|-wal|-shm)?$").arg(name, QRegularExpression::escape(tag)));
     QDir folder(folderPath);
     QHash<QString, bool> running; // by the main file's name
     const QStringList names = folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
                                                QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const QRegularExpressionMatch m = pattern.match(name);
+    for (const QString &file : names) {
+        const QRegularExpressionMatch m = pattern.match(file);
         if (!m.hasMatch())
             continue;
         const qint64 pid = m.captured(2).toLongLong();
@@ -369,18 +377,18 @@ void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString 
         // alone is judged by itself.
         const QString main = m.captured(1);
         if (!running.contains(main)) {
-            const QFileInfo judged(folder.filePath(names.contains(main) ? main : name));
+            const QFileInfo judged(folder.filePath(names.contains(main) ? main : file));
             running.insert(main, writerRuns(pid, judged));
         }
         if (!running.value(main))
-            folder.remove(name);
+            folder.remove(file);
     }
 }
 
 void DbLinkComponent::RemoveLeftovers(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), QStringLiteral("part"));
+    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), PartialTag);
 }
 
 bool DbLinkComponent::RecoverLeftover(const QString &file)
