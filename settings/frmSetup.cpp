@@ -195,12 +195,15 @@ void frmSetup::cmdResume_Click()
         return;
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
-    const Result restore = ZRmdDBBackup::RestoreDB(file);
+    QString leftOut;
+    const Result restore = ZRmdDBBackup::RestoreDB(file, &leftOut);
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;
     }
-    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"));
+    // What of the file stayed out (a console index, a trigger) goes on its own line.
+    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
+                         + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
     // At once: no exit question, no settings written, no backup at exit.
     ZRmdMain::EndProgram(0);
 }
