@@ -121,8 +121,55 @@ QString DbLinkComponent::DefaultDatabaseFile(const QString &programFolder)
     return QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral("Data/dat.db")));
 }
 
+QString DbLinkComponent::SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked)
+{
+    if (!driver.version.isEmpty() && driver.version == linked.version && driver.sourceId == linked.sourceId)
+        return QString();
+    // The same version number may come from two builds: then their dates tell them apart.
+    const bool sameVersion = driver.version == linked.version;
+    auto describe = [sameVersion](const SqliteBuild &build) {
+        if (build.version.isEmpty())
+            return QStringLiteral("无法读取");
+        return sameVersion ? QStringLiteral("%1，%2").arg(build.version, build.sourceId.left(19)) : build.version;
+    };
+    return QStringLiteral("Qt 数据库驱动所用的 SQLite（%1）与本程序所用的 SQLite（%2）不是同一个库，"
+                          "程序不能安全地使用数据库，将退出。请安装与 Qt 数据库驱动相同的 SQLite 库后再启动。")
+        .arg(describe(driver), describe(linked));
+}
+
+DbLinkComponent::SqliteBuild DbLinkComponent::LinkedSqlite()
+{
+    return {QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(sqlite3_sourceid())};
+}
+
+DbLinkComponent::SqliteBuild DbLinkComponent::DriverSqlite(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select sqlite_version(), sqlite_source_id()")) || !q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+QString DbLinkComponent::SqliteLibraryProblem()
+{
+    const QString name = uniqueConnectionName();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        problem = SqliteMismatch(db.open() ? DriverSqlite(db) : SqliteBuild{}, LinkedSqlite());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
 QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 {
+    // Before the driver's handle is given to the linked library.
+    const QString foreign = SqliteMismatch(DriverSqlite(db), LinkedSqlite());
+    if (!foreign.isEmpty())
+        return foreign;
     QSqlQuery q(db);
     auto run = [&q](const QString &sql, QString *firstValue) -> QString {
         if (!q.exec(sql))

@@ -61,6 +61,23 @@ public:
     // that was killed midway; true when one was put back.
     static bool RecoverLeftover(const QString &file);
 
+    // One build of SQLite: its version and source id.
+    struct SqliteBuild
+    {
+        QString version;
+        QString sourceId;
+    };
+    // The program calls SQLite itself on the handle of Qt's driver (backups,
+    // the authorizer, ...): only sound when the driver runs on the very
+    // library the program is linked with. Empty when driver and linked are
+    // the same build, else the message that stops the program.
+    static QString SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked);
+    static SqliteBuild LinkedSqlite();
+    // The build Qt's driver runs on behind db (empty texts when unreadable).
+    static SqliteBuild DriverSqlite(const QSqlDatabase &db);
+    // The comparison on a connection of its own, for the start.
+    static QString SqliteLibraryProblem();
+
     // Per-connection settings and a soundness check on an opened connection;
     // used again when the connection is reopened. Empty answer: all well.
     static QString PrepareConnection(QSqlDatabase &db, int busyTimeout);

@@ -29,6 +29,7 @@ private slots:
     void restoreRefusesNonDatabase_data();
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
+    void restoreTakesTheSourcesWal_data();
     void restoreTakesTheSourcesWal();
     void restoreLeavesOutWhatIsNotOurs_data();
     void restoreLeavesOutWhatIsNotOurs();
@@ -264,14 +265,27 @@ void tst_Backup::restoreBringsDataBack()
 }
 
 // A source whose latest rows are still in its WAL file (as a copy taken
-// beside a running program would be) restores with those rows.
+// beside a running program would be, or the file and its -wal carried away
+// together) restores with those rows, and neither file is changed.
+void tst_Backup::restoreTakesTheSourcesWal_data()
+{
+    QTest::addColumn<bool>("carriedAway");
+    QTest::newRow("its writer still open") << false;
+    QTest::newRow("file and -wal copied elsewhere") << true;
+}
+
 void tst_Backup::restoreTakesTheSourcesWal()
 {
+    QFETCH(bool, carriedAway);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     const QString copy = dir.file("walcopy.db");
     QVERIFY(ZRmdDBBackup::BackupDB(copy));
     const QString connection = ConnectionName();
+    const auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
     {
         QSqlDatabase src = QSqlDatabase::addDatabase("QSQLITE", "walsource");
         src.setDatabaseName(copy);
@@ -282,13 +296,24 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QVERIFY(q.exec("INSERT INTO pSetup (setupname, setupvalue) VALUES ('probe', 'in the wal')"));
         q.finish();
         QVERIFY(QFileInfo(copy + "-wal").size() > 0);
+        QString source = copy;
+        if (carriedAway) {
+            QVERIFY(QDir().mkpath(dir.file("usb")));
+            source = dir.file("usb/walcopy.db");
+            QVERIFY(QFile::copy(copy, source));
+            QVERIFY(QFile::copy(copy + "-wal", source + "-wal"));
+        }
+        const QByteArray file = bytes(source);
+        const QByteArray wal = bytes(source + "-wal");
 
         setValue("probe", "live");
-        QVERIFY(ZRmdDBBackup::RestoreDB(copy));
+        QVERIFY(ZRmdDBBackup::RestoreDB(source));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
         QCOMPARE(ConnectionName(), connection);
+        QVERIFY(bytes(source) == file);
+        QVERIFY(bytes(source + "-wal") == wal);
     }
     QSqlDatabase::removeDatabase("walsource");
 }
@@ -475,7 +500,7 @@ void tst_Backup::restoreOtherPageSize()
     setValue("probe", "written after");
     QCOMPARE(value("probe"), QString("written after"));
     // Nothing of the rebuilt copy is left.
-    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*.part-*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part-*"}, QDir::Files), QStringList());
 }
 
 // A damaged source: one Chinese sentence and a few of SQLite's lines, never
