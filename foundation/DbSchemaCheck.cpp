@@ -21,21 +21,39 @@ QString message(sqlite3 *db, int rc)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// Runs sql and answers its rows' first columns (or the error in *error).
-QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0)
+// One statement with bound texts; answers its rows (each row's columns as
+// texts) or the error in *error.
+QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &params, QString *error)
 {
-    QStringList out;
+    QList<QStringList> out;
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         *error = message(db, rc);
         return out;
     }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray utf8 = params.at(i).toUtf8();
+        sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+        out << row;
+    }
     if (rc != SQLITE_DONE)
         *error = message(db, rc);
     sqlite3_finalize(stmt);
+    return out;
+}
+
+// Runs sql and answers its rows' first columns (or the error in *error).
+QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0)
+{
+    QStringList out;
+    for (const QStringList &row : rows(db, sql, {}, error))
+        out << row.value(col);
     return out;
 }
 
@@ -246,33 +264,6 @@ QString kindName(const QString &type)
     return type;
 }
 
-// One statement with bound texts; answers its rows (each row's columns as
-// texts) or the error in *error.
-QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &params, QString *error)
-{
-    QList<QStringList> out;
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = message(db, rc);
-        return out;
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        const QByteArray utf8 = params.at(i).toUtf8();
-        sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
-        out << row;
-    }
-    if (rc != SQLITE_DONE)
-        *error = message(db, rc);
-    sqlite3_finalize(stmt);
-    return out;
-}
-
 // Objects SQLite keeps by itself: a table's key and unique indexes (which
 // have no SQL text; one of that name with a text was made by hand), the
 // AUTOINCREMENT counters and the statistics of ANALYZE.
@@ -333,7 +324,7 @@ QString copyTable(sqlite3 *db, const QString &table)
 {
     QString error;
     const QList<QStringList> found = rows(
-        db, QByteArray("SELECT type, sql FROM ") + kSource + ".sqlite_master WHERE name = ? COLLATE NOCASE",
+        db, QByteArray("SELECT type, sql FROM ") + kSource + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
         {table}, &error);
     if (!error.isEmpty())
         return error;
@@ -388,17 +379,10 @@ QByteArray readOnlyUri(const QString &file)
 
 QString copyRows(sqlite3 *db, const QString &source, QStringList *leftOut)
 {
-    sqlite3_stmt *attach = nullptr;
-    int rc = sqlite3_prepare_v2(db, (QByteArray("ATTACH ? AS ") + kSource).constData(), -1, &attach, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray uri = readOnlyUri(source);
-        sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(attach);
-    }
-    sqlite3_finalize(attach);
-    if (rc != SQLITE_DONE)
-        return QStringLiteral("无法读取恢复文件：") + message(db, rc);
     QString error;
+    rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(readOnlyUri(source))}, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("无法读取恢复文件：") + error;
     const QList<QStringList> tables = rows(
         db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name", {},
         &error);
@@ -409,9 +393,8 @@ QString copyRows(sqlite3 *db, const QString &source, QStringList *leftOut)
             break;
         error = copyTable(db, table.first());
     }
-    if (error.isEmpty()) {
+    if (error.isEmpty())
         *leftOut = foreignObjects(db, &error);
-    }
     if (error.isEmpty())
         error = exec(db, "COMMIT");
     if (!sqlite3_get_autocommit(db))
