@@ -263,7 +263,8 @@ Result RestoreDB(const QString &source, QString *leftOut)
     const QString backups = ZRmdMain::AppFile(QStringLiteral("DBBackup"));
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
-    const QString rebuilt = DbLinkComponent::PartialFileName(QDir(backups).filePath(QStringLiteral("restore-source.db")));
+    const QString rebuilt = DbLinkComponent::PartialFileName(
+        QDir(backups).filePath(QStringLiteral("restore-source.db")));
     auto removeRebuilt = [&rebuilt] {
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(rebuilt + QLatin1String(suffix));
@@ -277,9 +278,8 @@ Result RestoreDB(const QString &source, QString *leftOut)
     }
 
     // Keep what is replaced.
-    const QString keep = QDir(backups).filePath(QStringLiteral("restore-")
-                                                + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))
-                                                + QStringLiteral(".db"));
+    const QString keep = QDir(backups).filePath(
+        QStringLiteral("restore-") + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
     error = backupTo(keep, true);
     if (!error.isEmpty()) {
         removeRebuilt();

@@ -324,7 +324,9 @@ QString copyTable(sqlite3 *db, const QString &table)
 {
     QString error;
     const QList<QStringList> found = rows(
-        db, QByteArray("SELECT type, sql FROM ") + kSource + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
+        db,
+        QByteArray("SELECT type, sql FROM ") + kSource
+            + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
         {table}, &error);
     if (!error.isEmpty())
         return error;
@@ -357,8 +359,7 @@ QString copyTable(sqlite3 *db, const QString &table)
         if (theirs.contains(QLatin1String(name)))
             continue;
         sqlite3_stmt *probe = nullptr;
-        if (sqlite3_prepare_v2(db, (QByteArray("SELECT ") + name + from).constData(), -1, &probe, nullptr)
-            == SQLITE_OK)
+        if (sqlite3_prepare_v2(db, (QByteArray("SELECT ") + name + from).constData(), -1, &probe, nullptr) == SQLITE_OK)
             rowid = name;
         sqlite3_finalize(probe);
         break;
@@ -417,8 +418,9 @@ QString BuildFromRows(const QString &source, const QString &target, int pageSize
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         // A scratch file: made whole or thrown away, so no journal on disk.
-        error = exec(db, "PRAGMA page_size = " + QByteArray::number(pageSize)
-                             + "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN;");
+        error = exec(db,
+                     "PRAGMA page_size = " + QByteArray::number(pageSize)
+                         + "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN;");
     }
     if (error.isEmpty())
         error = runSchema(db);

@@ -129,7 +129,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
         QVERIFY(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList({"*.part*"}, QDir::Files), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList({"*part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
     QVERIFY(boxes.shown.isEmpty());
@@ -182,7 +182,7 @@ void tst_Backup::backupRefused()
     QVERIFY(backup.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
     // A folder the user chose is not made; nothing is left behind.
     QVERIFY(!QFileInfo::exists(dir.file("no-such-folder")));
-    QVERIFY(!QFile::exists(target + ".part"));
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList({"*part*"}, QDir::Files), QStringList());
     // The program keeps working on its connection.
     setValue("probe", "still works");
     QCOMPARE(value("probe"), QString("still works"));
@@ -333,8 +333,8 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs_data()
                        "UPDATE sqlite_master SET name = 'sqlite_autoindex_ExpenseDetail_9', "
                        "sql = replace(sql, 'idx_fake', 'sqlite_autoindex_ExpenseDetail_9') WHERE name = 'idx_fake'"}
         << QStringLiteral("索引 sqlite_autoindex_ExpenseDetail_9");
-    QTest::newRow("index made in the console")
-        << QStringList{"CREATE INDEX idx_member_mobile ON Member(movephone)"} << QStringLiteral("索引 idx_member_mobile");
+    QTest::newRow("index made in the console") << QStringList{"CREATE INDEX idx_member_mobile ON Member(movephone)"}
+                                               << QStringLiteral("索引 idx_member_mobile");
     QTest::newRow("trigger") << QStringList{"CREATE TRIGGER trg_Wipe AFTER INSERT ON s_log BEGIN DELETE FROM "
                                             "Operator; END"}
                              << QStringLiteral("触发器 trg_Wipe");
@@ -358,8 +358,8 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
         QStringList rows;
         const RecordSet rs = Query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
         for (int i = 0; i < rs.recordCount(); ++i)
-            rows << QStringList{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(),
-                                rs.valueAt(i, 2).toString(), rs.valueAt(i, 3).toString()}
+            rows << QStringList{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), rs.valueAt(i, 2).toString(),
+                                rs.valueAt(i, 3).toString()}
                         .join('|');
         return rows;
     };
@@ -417,12 +417,11 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("named");
     QTest::newRow("a table missing") << QStringList{"DROP TABLE Member"} << QStringLiteral("Member");
-    QTest::newRow("a column missing") << QStringList{"ALTER TABLE Member DROP COLUMN Sex"}
-                                      << QStringLiteral("Member");
-    QTest::newRow("our table is a view there")
-        << QStringList{"ALTER TABLE WareType RENAME TO WareType_rows", "CREATE VIEW WareType AS SELECT * FROM "
-                                                                        "WareType_rows"}
-        << QStringLiteral("WareType");
+    QTest::newRow("a column missing") << QStringList{"ALTER TABLE Member DROP COLUMN Sex"} << QStringLiteral("Member");
+    QTest::newRow("our table is a view there") << QStringList{"ALTER TABLE WareType RENAME TO WareType_rows",
+                                                              "CREATE VIEW WareType AS SELECT * FROM "
+                                                              "WareType_rows"}
+                                               << QStringLiteral("WareType");
     QTest::newRow("keys twice, without the key")
         << QStringList{"CREATE TABLE Operator_copy AS SELECT * FROM Operator", "DROP TABLE Operator",
                        "ALTER TABLE Operator_copy RENAME TO Operator", "INSERT INTO Operator SELECT * FROM Operator"}
@@ -685,10 +684,14 @@ void tst_Backup::otherProgramsPartialFilesStay_data()
 {
     QTest::addColumn<QString>("folder"); // under the program folder
     QTest::addColumn<QString>("when");
-    QTest::newRow("backup into a folder of the user") << "Downloads" << "backup";
-    QTest::newRow("backup into DBBackup") << "DBBackup" << "backup";
-    QTest::newRow("automatic backup") << "DBBackup" << "auto";
-    QTest::newRow("start") << "DBBackup" << "start";
+    QTest::newRow("backup into a folder of the user") << "Downloads"
+                                                      << "backup";
+    QTest::newRow("backup into DBBackup") << "DBBackup"
+                                          << "backup";
+    QTest::newRow("automatic backup") << "DBBackup"
+                                      << "auto";
+    QTest::newRow("start") << "DBBackup"
+                           << "start";
 }
 
 void tst_Backup::otherProgramsPartialFilesStay()
@@ -706,13 +709,10 @@ void tst_Backup::otherProgramsPartialFilesStay()
     QVERIFY(ended > 0);
     ::waitpid(ended, nullptr, 0);
     const QString endedPid = QString::number(ended);
-    const QStringList others{"holiday.mp4.part-999999",
-                             QStringLiteral("会议记录.docx.part-30003"),
-                             "holiday.mp4.part-" + endedPid,
-                             "copy.db.part-" + endedPid,
-                             "copy.db.part-" + endedPid + "-journal",
-                             "copy.db.creating-" + endedPid,
-                             "202401010000.db.part-" + endedPid};
+    const QStringList others{
+        "holiday.mp4.part-999999",         QStringLiteral("会议记录.docx.part-30003"), "holiday.mp4.part-" + endedPid,
+        "copy.db.part-" + endedPid,        "copy.db.part-" + endedPid + "-journal",    "copy.db.creating-" + endedPid,
+        "202401010000.db.part-" + endedPid};
     for (const QString &name : others) {
         QFile f(place.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));

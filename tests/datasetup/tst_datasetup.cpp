@@ -198,8 +198,10 @@ private slots:
             rec.answers << QMessageBox::Ok;
             press("cmdResume");
             QCOMPARE(rec.texts(),
-                     (QStringList{RestoreAsk, RestoreDone + QStringLiteral("\n恢复文件中本系统没有的内容没有恢复："
-                                                                           "索引 idx_member_mobile。")}));
+                     (QStringList{RestoreAsk,
+                                  RestoreDone
+                                      + QStringLiteral("\n恢复文件中本系统没有的内容没有恢复："
+                                                       "索引 idx_member_mobile。")}));
             QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
         }
         QCOMPARE(m_ended, QList<int>{0});

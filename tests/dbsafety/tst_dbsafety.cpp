@@ -189,13 +189,15 @@ private slots:
         QTest::addColumn<QStringList>("inMessage"); // empty: they agree
         const QString source = QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe");
         QTest::newRow("one build") << "3.45.1" << source << QStringList();
-        QTest::newRow("another version")
-            << "3.46.0" << QStringLiteral("2024-05-23 13:25:27 96c92aba00c8375bc32fafcdf12429c58bd8aabfcadab") 
-            << QStringList{"3.46.0", "3.45.1", QStringLiteral("不是同一个库")};
+        QTest::newRow("another version") << "3.46.0"
+                                         << QStringLiteral(
+                                                "2024-05-23 13:25:27 96c92aba00c8375bc32fafcdf12429c58bd8aabfcadab")
+                                         << QStringList{"3.46.0", "3.45.1", QStringLiteral("不是同一个库")};
         QTest::newRow("same version, another build")
             << "3.45.1" << QStringLiteral("2024-02-11 09:10:00 0000000000000000000000000000000000000000000")
             << QStringList{"3.45.1，2024-02-11 09:10:00", "3.45.1，2024-01-30 16:01:20"};
-        QTest::newRow("driver gives no version") << "" << "" << QStringList{QStringLiteral("无法读取")};
+        QTest::newRow("driver gives no version") << ""
+                                                 << "" << QStringList{QStringLiteral("无法读取")};
     }
 
     void sqliteBuildsCompared()
@@ -204,13 +206,15 @@ private slots:
         QFETCH(QString, driverSource);
         QFETCH(QStringList, inMessage);
         const DbLinkComponent::SqliteBuild linked{
-            QStringLiteral("3.45.1"), QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe")};
+            QStringLiteral("3.45.1"),
+            QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe")};
         const QString message = DbLinkComponent::SqliteMismatch({driverVersion, driverSource}, linked);
         QCOMPARE(message.isEmpty(), inMessage.isEmpty());
         for (const QString &part : inMessage)
             QVERIFY2(message.contains(part), qPrintable(message));
         if (!message.isEmpty())
-            QVERIFY2(message.endsWith(QStringLiteral("请安装与 Qt 数据库驱动相同的 SQLite 库后再启动。")), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("请安装与 Qt 数据库驱动相同的 SQLite 库后再启动。")),
+                     qPrintable(message));
     }
 
     // On this system's Qt the driver runs on the linked library itself.
