@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "AppState.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "Utils.h"
 #include "frmLogin.h"
@@ -39,6 +40,11 @@ namespace ZRmdMain {
 
 int Main(QApplication &app)
 {
+    const QString sqlite = DbLinkComponent::SqliteLibraryProblem();
+    if (!sqlite.isEmpty()) {
+        Dialogs::critical(sqlite);
+        return 1;
+    }
     try {
         InitAppInfo();
     } catch (const std::exception &e) {
