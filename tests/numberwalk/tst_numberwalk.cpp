@@ -116,15 +116,19 @@ const std::vector<Target> &targets()
             fill(d, {{"txtSetupName", "金卡"}, {"txtInitValue", "0"}, {"txtStepValue", "10"}, {"txtDiscount", "1"}});
         };
         for (const char *box : {"txtInitValue", "txtStepValue", "txtDiscount"})
-            t.push_back({"frmMemberSetup", box, added<frmMemberSetup>("frmMemberSetup"), level, "cmdOK",
-                         {"MemberSetup"}});
+            t.push_back(
+                {"frmMemberSetup", box, added<frmMemberSetup>("frmMemberSetup"), level, "cmdOK", {"MemberSetup"}});
 
         auto reservation = [](ModalDriver &driver, const Act &act) {
             driver.on(QStringLiteral("frmEditReservation"), [act](QDialog *d) { act(d); });
             bool isNow = false;
             frmEditReservation::Add(isNow, QString());
         };
-        t.push_back({"frmEditReservation", "txtCustomerNum", reservation, [](QWidget *) {}, "OKButton",
+        t.push_back({"frmEditReservation",
+                     "txtCustomerNum",
+                     reservation,
+                     [](QWidget *) {},
+                     "OKButton",
                      {"Reservation", "The"}});
 
         auto plan = [](ModalDriver &driver, const Act &act) {
@@ -138,8 +142,14 @@ const std::vector<Target> &targets()
         t.push_back({"frmWareLevel", "txtDiscount1", plan, planFields, "OKButton", {"WareLevel"}});
         // A slot out of use: its factor is stored as the number its text
         // starts with, as before, but never an infinite or huge one.
-        t.push_back({"frmWareLevel", "txtDiscount4", plan, planFields, "OKButton", {"WareLevel"},
-                     "SELECT Discount4 FROM WareLevel WHERE WareLevelID = 'T1'", "0"});
+        t.push_back({"frmWareLevel",
+                     "txtDiscount4",
+                     plan,
+                     planFields,
+                     "OKButton",
+                     {"WareLevel"},
+                     "SELECT Discount4 FROM WareLevel WHERE WareLevelID = 'T1'",
+                     "0"});
 
         // The cost is typed only with stock keeping off, the minimum stock
         // only with it on.
@@ -156,14 +166,24 @@ const std::vector<Target> &targets()
         for (const char *box : {"txtPrice", "txtProcurePrice", "txtTicheng"})
             t.push_back({"frmWare", box, goodsWith(false), goodsFields, "OKButton", {"Ware"}});
         // The minimum stock is the number its text starts with (none: 0).
-        t.push_back({"frmWare", "txtMinNum", goodsWith(true), goodsFields, "OKButton", {"Ware"},
-                     "SELECT minnum FROM Ware ORDER BY rowid DESC LIMIT 1", "0"});
+        t.push_back({"frmWare",
+                     "txtMinNum",
+                     goodsWith(true),
+                     goodsFields,
+                     "OKButton",
+                     {"Ware"},
+                     "SELECT minnum FROM Ware ORDER BY rowid DESC LIMIT 1",
+                     "0"});
 
         auto operatorFields = [](QWidget *d) {
             fill(d, {{"txtOperatorName", "收银二"}, {"txtLoginName", "cashier2"}});
         };
         for (const char *box : {"txtDiscount", "txtCloseTimeSet"})
-            t.push_back({"frmOperator", box, addedStatic<frmOperator>("frmOperator"), operatorFields, "OKButton",
+            t.push_back({"frmOperator",
+                         box,
+                         addedStatic<frmOperator>("frmOperator"),
+                         operatorFields,
+                         "OKButton",
                          {"Operator", "Puissance"}});
 
         auto priceFields = [](QWidget *d) {
@@ -175,24 +195,40 @@ const std::vector<Target> &targets()
             priceFields(d);
             child<QRadioButton>(d, "optNotOne_1")->click();
         };
-        t.push_back({"frmPayLevel", "txtPrivilegeTime", addedStatic<frmPayLevel>("frmPayLevel"), privilegeFields,
-                     "OKButton", {"PayLevel"}});
+        t.push_back({"frmPayLevel",
+                     "txtPrivilegeTime",
+                     addedStatic<frmPayLevel>("frmPayLevel"),
+                     privilegeFields,
+                     "OKButton",
+                     {"PayLevel"}});
         for (const char *box : {"txtMinMoneyA1", "txtMinMoney1", "txtUnit", "txtAfterTime"})
-            t.push_back({"frmPayLevel", box, addedStatic<frmPayLevel>("frmPayLevel"), priceFields, "OKButton",
-                         {"PayLevel"}});
+            t.push_back(
+                {"frmPayLevel", box, addedStatic<frmPayLevel>("frmPayLevel"), priceFields, "OKButton", {"PayLevel"}});
         // A rate that does not begin with a number is stored as 0.
-        t.push_back({"frmPayLevel", "txtPrice1", addedStatic<frmPayLevel>("frmPayLevel"), priceFields, "OKButton",
-                     {"PayLevel"}, "SELECT Price1 FROM PayLevel ORDER BY rowid DESC LIMIT 1", "0"});
-        t.push_back({"frmPayLevel", "txtPriceA1", addedStatic<frmPayLevel>("frmPayLevel"), priceFields, "OKButton",
-                     {"PayLevel"}, "SELECT Pricea1 FROM PayLevel ORDER BY rowid DESC LIMIT 1", "0"});
+        t.push_back({"frmPayLevel",
+                     "txtPrice1",
+                     addedStatic<frmPayLevel>("frmPayLevel"),
+                     priceFields,
+                     "OKButton",
+                     {"PayLevel"},
+                     "SELECT Price1 FROM PayLevel ORDER BY rowid DESC LIMIT 1",
+                     "0"});
+        t.push_back({"frmPayLevel",
+                     "txtPriceA1",
+                     addedStatic<frmPayLevel>("frmPayLevel"),
+                     priceFields,
+                     "OKButton",
+                     {"PayLevel"},
+                     "SELECT Pricea1 FROM PayLevel ORDER BY rowid DESC LIMIT 1",
+                     "0"});
 
         auto rooms = [](QWidget *d) {
             fill(d, {{"txtHouseCode", "1"}, {"txtEndCode", "3"}, {"txtMarkerText", "B"}});
             child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
         };
         for (const char *box : {"txtHouseCode", "txtEndCode"})
-            t.push_back({"frmHouseAddBat", box, addedStatic<frmHouseAddBat>("frmHouseAddBat"), rooms, "OKButton",
-                         {"The"}});
+            t.push_back(
+                {"frmHouseAddBat", box, addedStatic<frmHouseAddBat>("frmHouseAddBat"), rooms, "OKButton", {"The"}});
 
         // The whole-venue discount, switched on, on the options window.
         auto options = [](ModalDriver &, const Act &act) {
@@ -200,8 +236,11 @@ const std::vector<Target> &targets()
             act(w);
             w->close();
         };
-        t.push_back({"frmOption", "txtAllDiscount", options,
-                     [](QWidget *w) { child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true); }, "cmdAllDiscount",
+        t.push_back({"frmOption",
+                     "txtAllDiscount",
+                     options,
+                     [](QWidget *w) { child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true); },
+                     "cmdAllDiscount",
                      {"pSetup"}});
 
         // A list column's width in twips: the number its text starts with.
@@ -209,8 +248,14 @@ const std::vector<Target> &targets()
             driver.on(QStringLiteral("frmZRDisplayCase"), [act](QDialog *d) { act(d); });
             frmZRDisplayCase::EditColumns(QStringLiteral("lvwWalk"));
         };
-        t.push_back({"frmZRDisplayCase", "txtWidth", columns, [](QWidget *) {}, "OKButton", {"XK_FormControl"},
-                     "SELECT ColWidth FROM XK_FormControl WHERE colname = 'a'", "0"});
+        t.push_back({"frmZRDisplayCase",
+                     "txtWidth",
+                     columns,
+                     [](QWidget *) {},
+                     "OKButton",
+                     {"XK_FormControl"},
+                     "SELECT ColWidth FROM XK_FormControl WHERE colname = 'a'",
+                     "0"});
         return t;
     }();
     return all;

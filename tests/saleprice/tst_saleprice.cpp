@@ -83,8 +83,8 @@ private slots:
         infinite->factor[2] = std::numeric_limits<double>::infinity();
         QTest::newRow("infinite factor in the slot of the hour")
             << "20" << true << infinite << 22 << false << 1.0 << "20.00" << true << 0;
-        QTest::newRow("infinite factor in another slot") << "20" << true << infinite << 15 << false << 1.0 << "16.00"
-                                                         << false << 2;
+        QTest::newRow("infinite factor in another slot")
+            << "20" << true << infinite << 15 << false << 1.0 << "16.00" << false << 2;
         std::optional<SlotPlan> huge = dayPlan();
         huge->factor[0] = 1e15;
         QTest::newRow("factor whose price money cannot hold")
