@@ -6,8 +6,10 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "frmChongzhi.h"
 #include "frmEditReservation.h"
 #include "frmHouseAddBat.h"
+#include "frmLog.h"
 #include "frmMember.h"
 #include "frmOperator.h"
 #include "frmOption.h"
@@ -111,6 +113,33 @@ const std::vector<Target> &targets()
         std::vector<Target> t;
         auto member = [](QWidget *d) { fill(d, {{"txtMemberCode", "M9"}, {"txtMemberName", "张三"}}); };
         t.push_back({"frmMember", "txtMemberValue", added<frmMember>("frmMember"), member, "cmdOK", {"Member"}});
+
+        // A top-up of card A01: the money received and the amount credited.
+        auto topUp = [](ModalDriver &driver, const Act &act) {
+            driver.on(QStringLiteral("frmChongzhi"), [act](QDialog *d) { act(d); });
+            frmChongzhi().Add(QStringLiteral("A01"));
+        };
+        auto topUpFields = [](QWidget *d) { fill(d, {{"txtFactPay", "10"}, {"txtThisMemoney", "10"}}); };
+        for (const char *box : {"txtFactPay", "txtThisMemoney"})
+            t.push_back({"frmChongzhi", box, topUp, topUpFields, "cmdSave", {"chongzhi", "Member"}});
+
+        // How long the operation log is kept: days, or rows.
+        auto logKept = [](ModalDriver &driver, const Act &act) {
+            driver.on(QStringLiteral("frmLogSetup"), [act](QDialog *d) { act(d); });
+            frmLogSetup::Edit();
+        };
+        t.push_back({"frmLogSetup",
+                     "Text1_0",
+                     logKept,
+                     [](QWidget *d) { child<QRadioButton>(d, "optSet_0")->click(); },
+                     "OKButton",
+                     {"pSetup"}});
+        t.push_back({"frmLogSetup",
+                     "Text1_1",
+                     logKept,
+                     [](QWidget *d) { child<QRadioButton>(d, "optSet_1")->click(); },
+                     "OKButton",
+                     {"pSetup"}});
 
         auto level = [](QWidget *d) {
             fill(d, {{"txtSetupName", "金卡"}, {"txtInitValue", "0"}, {"txtStepValue", "10"}, {"txtDiscount", "1"}});
@@ -282,6 +311,8 @@ private slots:
         QVERIFY(mdThis::LoadSetupValue());
         ExecuteSQL("INSERT INTO MemberSetup (SetupID, SetupName, discount, InitValue, StepValue) "
                    "VALUES ('L1', '银卡', 0.9, 0, 10)");
+        ExecuteSQL("INSERT INTO Member (MemberCode, MemberName, SetupID, State, chongzhi) "
+                   "VALUES ('A01', '李四', 'L1', 0, 100)");
         ExecuteSQL("INSERT INTO TheAssort (AssortID, AssortName) VALUES ('A1', '大包')");
         ExecuteSQL("INSERT INTO The (theid, theCode, AssortID, State) VALUES ('R1', '101', 'A1', 0)");
         ExecuteSQL("INSERT INTO WareType (WareTypeID, wareTypeName, isDoDiscount) VALUES ('T1', '酒水', 1)");
