@@ -17,12 +17,15 @@
 #include "frmPayLevel.h"
 #include "frmSetupMember.h"
 #include "frmWare.h"
+#include "frmWareIn.h"
 #include "frmWareLevel.h"
+#include "frmWareLoss.h"
 #include "frmZRDisplayCase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +108,53 @@ std::function<void(ModalDriver &, const Act &)> addedStatic(const char *name)
         driver.on(QString::fromLatin1(name), [act](QDialog *d) { act(d); });
         Editor::Add(nullptr);
     };
+}
+
+// What each box answers: to a number past its range, and to a text that is
+// no number (empty where the window's rule stores that text instead).
+const QHash<QString, QPair<QString, QString>> &expectedMessages()
+{
+    const QString money = QStringLiteral("金额超出范围，最大为99999999.99！");
+    const QString level = QStringLiteral("数值超出范围，最多999999999！");
+    const QString factor = QStringLiteral("折扣超出范围，最大为10！");
+    const QString plan = QStringLiteral("金额必须是0到32767之间的整数！");
+    static const QHash<QString, QPair<QString, QString>> all{
+        {"frmChongzhi txtFactPay", {money, "请输入实收金额！"}},
+        {"frmChongzhi txtThisMemoney", {money, "请输入充值金额！"}},
+        {"frmLogSetup Text1_0", {"日志的保留天数超出范围，最多36500天！", "请输入日志的保留天数！"}},
+        {"frmLogSetup Text1_1", {"日志的保留条数超出范围，最多999999999条！", "请输入日志的保留条数！"}},
+        {"frmMember txtMemberValue", {level, "会员积分只能输入数字！"}},
+        {"frmMemberSetup txtInitValue", {level, "请输入初始积分！"}},
+        {"frmMemberSetup txtStepValue", {level, "请输入积分方法！"}},
+        {"frmMemberSetup txtDiscount", {level, "请输入折扣！"}},
+        {"frmEditReservation txtCustomerNum",
+         {"顾客人数超出范围，最多99999人！", "顾客人数只能输入数字，请重新输入！"}},
+        {"frmWareLevel txtDiscount1", {factor, "折扣只能输入大于0的数字！"}},
+        {"frmWareLevel txtDiscount4", {factor, ""}},
+        {"frmWare txtPrice", {money, "请输入品项单价！"}},
+        {"frmWare txtProcurePrice", {money, "品项成本只能输入数字！"}},
+        {"frmWare txtTicheng", {money, "员工提成只能输入数字！"}},
+        {"frmWare txtMinNum", {"最低库存超出范围，最多999999999！", ""}},
+        {"frmWareIn txtNum", {"数量超出范围，每行最多99999！", "请输入商品数量！"}},
+        {"frmWareIn txtTheMoney", {money, "请输入商品金额！"}},
+        {"frmWareLoss txtNum", {"数量超出范围，每行最多99999！", "请输入商品数量！"}},
+        {"frmOperator txtDiscount", {money, "请输入允许优惠的总金额（元）！"}},
+        {"frmOperator txtCloseTimeSet", {"允许优惠的时间超出范围，最多525600分钟！", "请输入允许优惠的时间（分钟）！"}},
+        {"frmPayLevel txtPrivilegeTime", {"请输入优惠时间！", "请输入优惠时间！"}},
+        {"frmPayLevel txtMinMoneyA1", {plan, "最低消费金额必须输入数字！输入0表示不计费。"}},
+        {"frmPayLevel txtMinMoney1", {plan, "最低消费金额必须输入数字！输入0表示没有最低消费要求。"}},
+        {"frmPayLevel txtUnit", {"请输入计费单位！", "请输入计费单位！"}},
+        {"frmPayLevel txtAfterTime", {"请输入开始计费时间！", "请输入开始计费时间！"}},
+        {"frmPayLevel txtPrice1", {plan, ""}},
+        {"frmPayLevel txtPriceA1", {plan, ""}},
+        // Past the range the batch's codes cannot be made, or end before they start.
+        {"frmHouseAddBat txtHouseCode", {"手牌的结束编号应大于开始编号！", "手牌编号只能输入数字！"}},
+        {"frmHouseAddBat txtEndCode",
+         {"请检查您输入的手牌编号是否已存在，或输入其它编号。", "手牌的结束编号只能输入数字！"}},
+        {"frmOption txtAllDiscount", {factor, "折扣比率只能输入数字，请输入正确的折扣比率！"}},
+        {"frmZRDisplayCase txtWidth", {"栏目宽度超出范围，最多99999！", ""}},
+    };
+    return all;
 }
 
 const std::vector<Target> &targets()
@@ -203,6 +253,34 @@ const std::vector<Target> &targets()
                      {"Ware"},
                      "SELECT minnum FROM Ware ORDER BY rowid DESC LIMIT 1",
                      "0"});
+
+        // A stock-in or loss line for the goods found by mnemonic: refused
+        // when it is added, before any document is saved.
+        auto line = [](const char *num, const char *money) {
+            return [num, money](QWidget *d) {
+                auto *mnemonic = child<QLineEdit>(d, "txtMnemonics");
+                mnemonic->setText(QStringLiteral("qd"));
+                QTest::keyClick(mnemonic, Qt::Key_Return);
+                fill(d, {{"txtNum", num}});
+                if (money) {
+                    fill(d, {{"txtTheMoney", money}});
+                    child<QComboBox>(d, "imgcmbSupplier")->setCurrentIndex(0);
+                }
+            };
+        };
+        auto stockIn = [](ModalDriver &driver, const Act &act) {
+            driver.on(QStringLiteral("frmWareIn"), [act](QDialog *d) { act(d); });
+            frmWareIn().Add();
+        };
+        for (const char *box : {"txtNum", "txtTheMoney"})
+            t.push_back({"frmWareIn", box, stockIn, line("1", "5"), "cmdAdd", {"WareIn", "WareInList", "Ware"}});
+        auto loss = [](ModalDriver &, const Act &act) {
+            frmWareLoss *w = frmWareLoss::ShowMe();
+            act(w);
+            w->close();
+        };
+        t.push_back(
+            {"frmWareLoss", "txtNum", loss, line("1", nullptr), "cmdAdd", {"WareLoss", "WareLossList", "Ware"}});
 
         auto operatorFields = [](QWidget *d) {
             fill(d, {{"txtOperatorName", "收银二"}, {"txtLoginName", "cashier2"}});
@@ -316,6 +394,9 @@ private slots:
         ExecuteSQL("INSERT INTO TheAssort (AssortID, AssortName) VALUES ('A1', '大包')");
         ExecuteSQL("INSERT INTO The (theid, theCode, AssortID, State) VALUES ('R1', '101', 'A1', 0)");
         ExecuteSQL("INSERT INTO WareType (WareTypeID, wareTypeName, isDoDiscount) VALUES ('T1', '酒水', 1)");
+        ExecuteSQL("INSERT INTO Ware (WareID, WareCode, WareName, Mnemonics, Price, WareTypeID) "
+                   "VALUES ('W1', '001', '青岛啤酒', 'qd', 12, 'T1')");
+        ExecuteSQL("INSERT INTO Supplier (SupplierID, SupplierName) VALUES ('S1', '青岛啤酒经销部')");
         ExecuteSQL("INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow) "
                    "VALUES ('lvwWalk', 'a', '名称', 1200, 1, 'Y'), ('lvwWalk', 'b', '金额', 900, 2, 'Y')");
     }
@@ -369,7 +450,8 @@ private slots:
             QCOMPARE(QueryValue(QString::fromLatin1(t.storedSql)), QString::fromLatin1(t.wordsStored));
             return;
         }
-        QCOMPARE(boxes.shown.size(), 1);
+        const QPair<QString, QString> expected = expectedMessages().value(QStringLiteral("%1 %2").arg(t.window, t.box));
+        QCOMPARE(boxes.texts(), QStringList{word ? expected.second : expected.first});
         QVERIFY2(boxes.shown.first().icon != QMessageBox::Critical, qPrintable(boxes.texts().join('|')));
         const TableSnapshot after(t.tables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
