@@ -11,6 +11,7 @@
 #include "frmHouseAddBat.h"
 #include "frmLog.h"
 #include "frmMember.h"
+#include "frmOpenHouse.h"
 #include "frmOperator.h"
 #include "frmOption.h"
 #include "frmOutSale.h"
@@ -129,6 +130,8 @@ const QHash<QString, QPair<QString, QString>> &expectedMessages()
         {"frmMemberSetup txtDiscount", {level, "请输入折扣！"}},
         {"frmEditReservation txtCustomerNum",
          {"顾客人数超出范围，最多99999人！", "顾客人数只能输入数字，请重新输入！"}},
+        {"frmOpenHouse txtNum", {"顾客人数超出范围，最多99999人！", "请输入顾客人数！"}},
+        {"frmOpenHouse txtStartMoney", {money, "请输入门票金额！"}},
         {"frmWareLevel txtDiscount1", {factor, "折扣只能输入大于0的数字！"}},
         {"frmWareLevel txtDiscount4", {factor, ""}},
         {"frmWare txtPrice", {money, "请输入品项单价！"}},
@@ -209,6 +212,15 @@ const std::vector<Target> &targets()
                      [](QWidget *) {},
                      "OKButton",
                      {"Reservation", "The"}});
+
+        // Opening room 101: the guests and the admission.
+        auto openRoom = [](ModalDriver &driver, const Act &act) {
+            driver.on(QStringLiteral("frmOpenHouse"), [act](QDialog *d) { act(d); });
+            frmOpenHouse::Add(QStringLiteral("R1"));
+        };
+        auto openFields = [](QWidget *d) { fill(d, {{"txtNum", "2"}, {"txtStartMoney", "0"}}); };
+        for (const char *box : {"txtNum", "txtStartMoney"})
+            t.push_back({"frmOpenHouse", box, openRoom, openFields, "OKButton", {"Expense", "The"}});
 
         auto plan = [](ModalDriver &driver, const Act &act) {
             driver.on(QStringLiteral("frmWareLevel"), [act](QDialog *d) { act(d); });
