@@ -234,6 +234,89 @@ void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes)
     }
 }
 
+namespace {
+
+// Runs one field's Enter action.
+class EnterAction : public QObject
+{
+public:
+    EnterAction(QWidget *field, std::function<void()> action) : QObject(field), m_action(std::move(action)) {}
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // A copy: the action may replace itself.
+        const std::function<void()> action = m_action;
+        if (action)
+            action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Reaches QWidget's protected focus move, so the window's own override runs.
+struct FocusMover : QWidget
+{
+    static bool next(QWidget *window) { return (window->*(&FocusMover::focusNextPrevChild))(true); }
+};
+
+} // namespace
+
+std::optional<Quantity> ReadLineQuantity(QLineEdit *box, const QString &emptyText, const QString &zeroText)
+{
+    auto fail = [box](const QString &text) {
+        Dialogs::information(text);
+        SelectControl(box);
+        return std::nullopt;
+    };
+    Quantity num;
+    switch (Quantity::readLine(box->text(), num)) {
+    case Money::Read::Ok:
+        break;
+    case Money::Read::NotNumber:
+        return fail(emptyText);
+    case Money::Read::OutOfRange:
+        return fail(Quantity::lineRangeText());
+    }
+    if (num.isZero() && !zeroText.isEmpty())
+        return fail(zeroText);
+    return num;
+}
+
+void OnEnter(QWidget *field, std::function<void()> action)
+{
+    if (!field)
+        return;
+    const QString name = QStringLiteral("qel_EnterAction");
+    if (auto *filter = static_cast<EnterAction *>(field->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))) {
+        filter->setAction(std::move(action));
+        return;
+    }
+    auto *filter = new EnterAction(field, std::move(action));
+    filter->setObjectName(name);
+    field->installEventFilter(filter);
+}
+
+void EnterMovesOn(std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *field : fields)
+        OnEnter(field, [field] { FocusNext(field); });
+}
+
+void FocusNext(QWidget *field)
+{
+    if (field)
+        FocusMover::next(field->window());
+}
+
 void InstallEnterToNext(QWidget *window)
 {
     if (!window)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Quantity.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 class ImageList;
 class QComboBox;
@@ -47,6 +51,20 @@ void SelectControl(QWidget *control);
 // editable combo, date box) moves to the next field, as Tab does. Fields
 // created later are not covered: call once the window is built.
 void InstallEnterToNext(QWidget *window);
+
+// Enter or Return (with any modifier) in the field runs action and goes no
+// further. A later call for the same field replaces the action.
+void OnEnter(QWidget *field, std::function<void()> action);
+// Enter or Return in each of the fields moves the focus on as Tab does
+// (check boxes and buttons included).
+void EnterMovesOn(std::initializer_list<QWidget *> fields);
+// Moves the focus on from the field as Tab does in its window.
+void FocusNext(QWidget *field);
+
+// Reads a goods line's quantity from its box. Without a number it shows
+// emptyText, beyond a line's range the range text, and at zero zeroText when
+// one is given; each time it selects the box again and answers nothing.
+std::optional<Quantity> ReadLineQuantity(QLineEdit *box, const QString &emptyText, const QString &zeroText = QString());
 
 // These boxes select their whole text whenever they get the focus, by key or
 // by mouse, so typing replaces what stood there.

@@ -372,18 +372,6 @@ const QVector<Menu> &MenuBar()
     return menus;
 }
 
-Command CommandOfMenuItem(const QString &name)
-{
-    for (const Menu &m : MenuBar()) {
-        if (m.items.isEmpty() && m.name == name)
-            return m.command;
-        for (const MenuItem &i : m.items)
-            if (!i.name.isEmpty() && i.name == name)
-                return i.command;
-    }
-    return {};
-}
-
 const QVector<ToolButton> &Toolbar()
 {
     auto b = [](const char *key, const char *caption) {

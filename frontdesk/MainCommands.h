@@ -96,8 +96,6 @@ struct Menu
     Command command; // for a menu without items
 };
 const QVector<Menu> &MenuBar();
-// The command of a menu item by its name, or an empty command.
-Command CommandOfMenuItem(const QString &name);
 
 // Toolbar buttons in order; an empty key stands for a separator.
 struct ToolButton

@@ -2,7 +2,6 @@
 
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "frmExpenseDetailInfo.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -13,57 +12,60 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace RemarkBox {
+const QString RemarkDialog::Kind = QStringLiteral("DetailDescription");
 
-Controls Build(QDialog *dialog)
+RemarkDialog::RemarkDialog(const QString &formName, QWidget *parent) : QDialog(parent)
 {
-    Controls c;
-    dialog->setWindowTitle(QStringLiteral("备注信息"));
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint);
+    setObjectName(formName);
+    setWindowTitle(QStringLiteral("备注信息"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *label = new QLabel(QStringLiteral("备注"));
     label->setObjectName(QStringLiteral("Label1"));
-    c.cmbInfo = new QComboBox;
-    c.cmbInfo->setObjectName(QStringLiteral("cmbInfo"));
-    c.cmbInfo->setEditable(true);
-    c.cmbInfo->setInsertPolicy(QComboBox::NoInsert);
+    cmbInfo = new QComboBox;
+    cmbInfo->setObjectName(QStringLiteral("cmbInfo"));
+    cmbInfo->setEditable(true);
+    cmbInfo->setInsertPolicy(QComboBox::NoInsert);
     // Remembered remarks differ by letter case; completing "less sugar" into
     // "Less Sugar" would lose what was typed.
-    c.cmbInfo->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    c.cmbInfo->setMinimumWidth(260);
-    c.cmdDel = new QPushButton(QStringLiteral("X"));
-    c.cmdDel->setObjectName(QStringLiteral("cmdDel"));
-    c.cmdDel->setFixedWidth(28);
-    c.cmdDel->setAutoDefault(false);
+    cmbInfo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    cmbInfo->setMinimumWidth(260);
+    cmdDel = new QPushButton(QStringLiteral("X"));
+    cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    cmdDel->setFixedWidth(28);
+    cmdDel->setAutoDefault(false);
     const FormParts::OkCancel okCancel = FormParts::okCancelRow(nullptr, FormParts::EnterKey::Ok);
-    c.OKButton = okCancel.ok;
-    c.CancelButton = okCancel.cancel;
+    OKButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
 
     auto *row = new QHBoxLayout;
     row->addWidget(label);
-    row->addWidget(c.cmbInfo, 1);
-    row->addWidget(c.cmdDel);
-    auto *box = new QVBoxLayout(dialog);
+    row->addWidget(cmbInfo, 1);
+    row->addWidget(cmdDel);
+    auto *box = new QVBoxLayout(this);
     box->addLayout(row);
     box->addLayout(okCancel.row);
     box->setSizeConstraint(QLayout::SetFixedSize);
-    return c;
+
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Fill(QComboBox *combo, const QString &text)
+void RemarkDialog::Fill(const QString &text)
 {
-    ZRmdForm::LoadAutoInput(frmExpenseDetailInfo::Kind, combo);
-    combo->setCurrentIndex(-1);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
+    ZRmdForm::LoadAutoInput(Kind, cmbInfo);
+    cmbInfo->setCurrentIndex(-1);
+    cmbInfo->setCurrentIndex(-1);
+    cmbInfo->setEditText(text);
 }
 
-void Forget(QComboBox *combo)
+void RemarkDialog::cmdDel_Click()
 {
+    QComboBox *combo = cmbInfo;
     const QString text = combo->currentText();
     if (text.trimmed().isEmpty())
         return;
-    if (!ZRmdForm::DeleteAutoInput(frmExpenseDetailInfo::Kind, text))
+    if (!ZRmdForm::DeleteAutoInput(Kind, text))
         return;
     // The list follows the table: every entry of exactly this text goes,
     // whether it was picked or stands in the box as the line's own remark.
@@ -75,5 +77,3 @@ void Forget(QComboBox *combo)
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
 }
-
-} // namespace RemarkBox

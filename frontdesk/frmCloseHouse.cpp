@@ -274,12 +274,18 @@ void frmCloseHouse::wireEvents()
         if (menu.exec(lvwPayAfter->mapToGlobal(at)) == columns)
             frmZRDisplayCase::EditColumns(QStringLiteral("frmCloseHouse-lvwPayAfter"), this);
     });
-    for (QWidget *w :
-         {static_cast<QWidget *>(txtCustomerCode), static_cast<QWidget *>(txtpw), static_cast<QWidget *>(txtOughtMoney),
-          static_cast<QWidget *>(txtChongzhiD), static_cast<QWidget *>(txtFreePay), static_cast<QWidget *>(txtFactPay),
-          static_cast<QWidget *>(txtjzr), static_cast<QWidget *>(txtCloseDesc), static_cast<QWidget *>(txtTemp),
-          static_cast<QWidget *>(txtjzrInfo), static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(chkPrint)})
-        w->installEventFilter(this);
+    // Leaving these boxes looks the member up or checks the allowance.
+    txtCustomerCode->installEventFilter(this);
+    txtOughtMoney->installEventFilter(this);
+    ZRmdForm::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
+    ZRmdForm::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
+    ZRmdForm::OnEnter(txtpw, [this] { PasswordEntered(); });
+    ZRmdForm::OnEnter(txtjzrInfo, [this] {
+        FindPayAfter();
+        ZRmdForm::SelectControl(txtjzrInfo);
+    });
+    ZRmdForm::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
+    ZRmdForm::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
     ZRmdForm::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
 }
 
@@ -839,34 +845,6 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
                 LoadMember();
             else
                 checkAllowance();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == txtCustomerCode) {
-                txtpw->setFocus();
-                return true;
-            }
-            if (watched == txtpw) {
-                PasswordEntered();
-                return true;
-            }
-            if (watched == txtjzrInfo) {
-                FindPayAfter();
-                ZRmdForm::SelectControl(txtjzrInfo);
-                return true;
-            }
-            if (watched == lvwDetail) {
-                chkPrint->setFocus();
-                return true;
-            }
-            if (watched == chkPrint) {
-                OKButton->setFocus();
-                return true;
-            }
-            focusNextChild();
             return true;
         }
     }

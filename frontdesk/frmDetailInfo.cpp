@@ -3,8 +3,6 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
-#include "RemarkBox.h"
-#include "frmExpenseDetailInfo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,18 +12,8 @@ namespace {
 const QString FormName = QStringLiteral("frmDetailInfo");
 }
 
-frmDetailInfo::frmDetailInfo(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(FormName);
-    const RemarkBox::Controls c = RemarkBox::Build(this);
-    cmbInfo = c.cmbInfo;
-    cmdDel = c.cmdDel;
-    OKButton = c.OKButton;
-    CancelButton = c.CancelButton;
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-}
+frmDetailInfo::frmDetailInfo(QWidget *parent) : RemarkDialog(FormName, parent)
+{}
 
 QString frmDetailInfo::ShowThis(const QString &remark)
 {
@@ -39,7 +27,7 @@ void frmDetailInfo::Init(const QString &remark)
 {
     m_answer = remark;
     ZRmdForm::SetFormIcon(this);
-    ErrorTrap::run(QStringLiteral("Init"), FormName, [this, remark] { RemarkBox::Fill(cmbInfo, remark); });
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this, remark] { Fill(remark); });
 }
 
 void frmDetailInfo::SaveData()
@@ -47,11 +35,6 @@ void frmDetailInfo::SaveData()
     const QString text = cmbInfo->currentText();
     m_answer = text.trimmed();
     // Remembered as shown; a failure here does not keep the answer back.
-    ZRmdForm::AddAutoInput(frmExpenseDetailInfo::Kind, text);
+    ZRmdForm::AddAutoInput(Kind, text);
     accept();
-}
-
-void frmDetailInfo::cmdDel_Click()
-{
-    RemarkBox::Forget(cmbInfo);
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
+#include "RemarkBox.h"
 
 // The remark picker (备注信息) of a counter-sale line: answers a remark typed
 // or picked from the remembered remarks; writes only those.
-class frmDetailInfo : public QDialog
+class frmDetailInfo : public RemarkDialog
 {
     Q_OBJECT
 public:
@@ -17,14 +14,8 @@ public:
     // (trimmed) after OK, the given remark otherwise.
     static QString ShowThis(const QString &remark);
 
-    QComboBox *cmbInfo;
-    QPushButton *cmdDel;
-    QPushButton *OKButton;
-    QPushButton *CancelButton;
-
     void Init(const QString &remark);
-    void SaveData();
-    void cmdDel_Click();
+    void SaveData() override;
     QString answer() const { return m_answer; }
 
 private:

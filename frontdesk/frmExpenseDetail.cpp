@@ -274,24 +274,11 @@ bool frmExpenseDetail::SaveData()
     if (!picker->Pick(picked))
         return false;
 
-    Quantity num;
-    switch (Quantity::readLine(txtNum->text(), num)) {
-    case Money::Read::Ok:
-        break;
-    case Money::Read::NotNumber:
-        Dialogs::information(QStringLiteral("请输入消费数量！"));
-        ZRmdForm::SelectControl(txtNum);
+    const std::optional<Quantity> entered = ZRmdForm::ReadLineQuantity(
+        txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
+    if (!entered)
         return false;
-    case Money::Read::OutOfRange:
-        Dialogs::information(Quantity::lineRangeText());
-        ZRmdForm::SelectControl(txtNum);
-        return false;
-    }
-    if (num.isZero()) {
-        Dialogs::information(QStringLiteral("消费数量不能输入0，请重新输入！"));
-        ZRmdForm::SelectControl(txtNum);
-        return false;
-    }
+    const Quantity num = *entered;
     const bool gift = chkFree->isChecked();
     if (gift && !Dialogs::confirm(QStringLiteral("请确认是否赠送商品？")))
         return false;

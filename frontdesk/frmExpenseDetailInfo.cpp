@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
-#include "RemarkBox.h"
 #include "RoomRoadQueries.h"
 
 #include <QApplication>
@@ -15,20 +14,8 @@ namespace {
 const QString FormName = QStringLiteral("frmExpenseDetailInfo");
 }
 
-const QString frmExpenseDetailInfo::Kind = QStringLiteral("DetailDescription");
-
-frmExpenseDetailInfo::frmExpenseDetailInfo(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(FormName);
-    const RemarkBox::Controls c = RemarkBox::Build(this);
-    cmbInfo = c.cmbInfo;
-    cmdDel = c.cmdDel;
-    OKButton = c.OKButton;
-    CancelButton = c.CancelButton;
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-}
+frmExpenseDetailInfo::frmExpenseDetailInfo(QWidget *parent) : RemarkDialog(FormName, parent)
+{}
 
 void frmExpenseDetailInfo::ShowThis(const QString &detailID)
 {
@@ -46,7 +33,7 @@ void frmExpenseDetailInfo::Init(const QString &detailID)
         // A line that cannot be read shows its box and an empty remark.
         QString remark;
         ErrorTrap::runRead([&] { remark = RoomRoadQueries::LineRemark(m_detailID); });
-        RemarkBox::Fill(cmbInfo, remark);
+        Fill(remark);
     });
 }
 
@@ -67,9 +54,4 @@ void frmExpenseDetailInfo::SaveData()
     if (stored)
         ZRmdForm::AddAutoInput(Kind, text);
     accept();
-}
-
-void frmExpenseDetailInfo::cmdDel_Click()
-{
-    RemarkBox::Forget(cmbInfo);
 }

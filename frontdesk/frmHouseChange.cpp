@@ -81,8 +81,8 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    txtNewHouseCode->installEventFilter(this);
-    txtDesc->installEventFilter(this);
+    ZRmdForm::EnterMovesOn({txtNewHouseCode});
+    ZRmdForm::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
 }
 
 bool frmHouseChange::LoadData(const QString &expenseID)
@@ -161,19 +161,4 @@ void frmHouseChange::ReportStoreError(std::exception_ptr error)
                           + ZRmdCommon::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
                                                       QStringLiteral("SaveData"), objectName()));
     }
-}
-
-bool frmHouseChange::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == txtDesc)
-                OKButton->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return EditorBase::eventFilter(watched, event);
 }

@@ -31,7 +31,6 @@ protected:
     bool CheckData() override;
     QString StoreData() override;
     void ReportStoreError(std::exception_ptr error) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_oldTheID; // the room the bill ran in when the window loaded

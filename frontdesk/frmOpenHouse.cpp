@@ -125,10 +125,9 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
     connect(f3, &QShortcut::activated, this, [this] { cmdExpense->click(); });
 
     FormParts::limitLength(txtDesc, DescMaxLength);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum,
-                                          txtStartMoney, optPayType0, optPayType1, chkUseMinMoney, txtDesc, chkPrint})
-        w->installEventFilter(this);
+    ZRmdForm::EnterMovesOn({txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum, txtStartMoney,
+                            optPayType0, optPayType1, chkUseMinMoney, chkPrint});
+    ZRmdForm::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
     ZRmdForm::SelectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
 }
 
@@ -280,19 +279,4 @@ void frmOpenHouse::cmdExpense_Click()
     m_thenExpense = true;
     if (!SaveData())
         m_thenExpense = false;
-}
-
-bool frmOpenHouse::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == txtDesc)
-                OKButton->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return EditorBase::eventFilter(watched, event);
 }

@@ -48,7 +48,6 @@ protected:
     QString StoreData() override;
     void ReportStoreError(std::exception_ptr error) override;
     void AfterStore() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cmdExpense_Click();

@@ -93,6 +93,7 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     ZRmdForm::SelectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
+    ZRmdForm::EnterMovesOn({txtOughtMoney, txtFactPay, txtTemp, txtDesc});
 }
 
 void frmOutSale::buildLayout()
@@ -301,24 +302,11 @@ void frmOutSale::QuickEntry()
 
 bool frmOutSale::AddLine()
 {
-    Quantity num;
-    switch (Quantity::readLine(txtNum->text(), num)) {
-    case Money::Read::Ok:
-        break;
-    case Money::Read::NotNumber:
-        Dialogs::information(QStringLiteral("请输入消费数量！"));
-        ZRmdForm::SelectControl(txtNum);
+    const std::optional<Quantity> entered = ZRmdForm::ReadLineQuantity(
+        txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
+    if (!entered)
         return false;
-    case Money::Read::OutOfRange:
-        Dialogs::information(Quantity::lineRangeText());
-        ZRmdForm::SelectControl(txtNum);
-        return false;
-    }
-    if (num.isZero()) {
-        Dialogs::information(QStringLiteral("消费数量不能输入0，请重新输入！"));
-        ZRmdForm::SelectControl(txtNum);
-        return false;
-    }
+    const Quantity num = *entered;
     GoodsPicker::Picked picked;
     if (!picker->Pick(picked))
         return false;
@@ -541,10 +529,6 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
         }
         if (enter && watched == txtNum) {
             AddLine();
-            return true;
-        }
-        if (enter && (watched == txtOughtMoney || watched == txtFactPay || watched == txtTemp || watched == txtDesc)) {
-            focusNextChild();
             return true;
         }
         if (key->key() == Qt::Key_Delete && watched == lvwDetail) {

@@ -106,7 +106,7 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::LookupMember);
     for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    chkPrint->installEventFilter(this);
+    ZRmdForm::EnterMovesOn({chkPrint});
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 
@@ -289,16 +289,4 @@ void frmChongzhi::PrintReceipt()
     } catch (...) {
         Dialogs::message(QMessageBox::NoIcon, mdThis::ErrorDescription(std::current_exception()));
     }
-}
-
-bool frmChongzhi::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == chkPrint && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return EditorBase::eventFilter(watched, event);
 }

@@ -45,7 +45,6 @@ protected:
     void ReportStoreError(std::exception_ptr error) override;
     QString VanishedText() const override;
     void AfterStore() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Looks the member up (the chosen one, else the typed code); the amounts

@@ -92,18 +92,6 @@ RecordSet fExpense::OnAccountBills(const QString &signerPart)
     return Query(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
 }
 
-RecordSet fExpense::GetLinkByID(const QString &strID)
-{
-    // The plan is the bill's own (the one its charge uses); the room type follows the room.
-    return Query(QStringLiteral("SELECT Expense.*, TheAssort.AssortName, PayLevel.PayLevelName, "
-                                "PayLevel.PayType AS PayType, PayLevel.MinMoney, The.TheCode "
-                                "FROM Expense LEFT JOIN The ON Expense.theID = The.TheID "
-                                "LEFT JOIN PayLevel ON Expense.PayLevelID = PayLevel.PayLevelID "
-                                "LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
-                                "WHERE Expense.ExpenseID = ?"),
-                 Params{strID});
-}
-
 Money fExpense::GetProcurePriceByID(const QString &strID)
 {
     return mdBillMoney::GoodsCost(billLines(strID));

@@ -47,9 +47,6 @@ public:
     // The bills put on account, by opening time; with a signer text only
     // those whose signer (jzr) contains it. For the on-account list.
     RecordSet OnAccountBills(const QString &signerPart);
-    // A bill with its room type's AssortName, its own plan's PayLevelName,
-    // PayType and MinMoney and its room's TheCode.
-    RecordSet GetLinkByID(const QString &strID);
     // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
     // (a line without Income adds nothing), rounded to two decimals.
     Money GetProcurePriceByID(const QString &strID);

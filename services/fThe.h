@@ -16,7 +16,4 @@ public:
     // The rooms of one room type ("" for every room) with their waiter's
     // name as EName and their type's AssortName, for the rooms list.
     RecordSet RoomsWithWaiter(const QString &assortID);
-    // One room by key (also one without a type or plan) with its type's plan:
-    // The.*, PayLevelName, PayType, Price1, MinMoney, AssortName, PayLevelID.
-    RecordSet GetLinkByID(const QString &strID);
 };

@@ -10,6 +10,8 @@
 #include "Utils.h"
 #include "fThe.h"
 
+#include <functional>
+
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
@@ -87,12 +89,18 @@ void adoptOtherSettings(const OtherSettings &v)
     mdThis::SetSetupValue(next);
 }
 
-void rollbackQuietly()
+// Runs one settings save in a transaction, which rolls itself back when
+// anything throws. A key the store refused fails the save as a DbError, its
+// message naming the key unless nameRefusedKey is off.
+void saveAll(const std::function<void()> &write, bool nameRefusedKey = true)
 {
     try {
-        if (ZRmdDbAccess::InTransaction())
-            ZRmdDbAccess::RollbackTrans();
-    } catch (...) {}
+        ZRmdDbAccess::Transaction tr;
+        write();
+        tr.commit();
+    } catch (const Refused &r) {
+        throw DbError(RefusedNumber, nameRefusedKey ? QStringLiteral("设置没有保存：") + r.key : QString());
+    }
 }
 
 } // namespace
@@ -184,7 +192,6 @@ DeleteResult deleteOperator(const QString &id)
         tr.commit();
         return DeleteResult::Deleted;
     } catch (const DbError &) {
-        rollbackQuietly();
         return DeleteResult::Failed;
     }
 }
@@ -193,22 +200,16 @@ DeleteResult deleteOperator(const QString &id)
 
 void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
-        save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
-        save(QStringLiteral("IsAllDiscount"), flag(discountOn));
-        if (!factorText.isEmpty())
-            save(QStringLiteral("AllDiscount"), factorText);
-        mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                          QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral(""));
-    }
+    saveAll(
+        [&] {
+            save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
+            save(QStringLiteral("IsAllDiscount"), flag(discountOn));
+            if (!factorText.isEmpty())
+                save(QStringLiteral("AllDiscount"), factorText);
+            mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                              QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
+        },
+        false);
     mdThis::SetupValueRecord next = mdThis::SetupValue();
     next.IsAllDiscount = discountOn;
     if (!factorText.isEmpty())
@@ -218,18 +219,10 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
 
 void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
+    saveAll([&] {
         save(QStringLiteral("HClose"), hClose);
         save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &r) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
-    }
+    });
     mdThis::SetupValueRecord next = mdThis::SetupValue();
     next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
     mdThis::SetSetupValue(next);
@@ -250,8 +243,7 @@ std::optional<QString> reloadLockTime()
 
 void saveOtherSettings(const OtherSettings &v)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
+    saveAll([&] {
         // The venue: the first row when there is one, else a new row.
         const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
@@ -288,14 +280,7 @@ void saveOtherSettings(const OtherSettings &v)
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &r) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
-    }
+    });
     adoptOtherSettings(v);
 }
 

@@ -68,7 +68,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
                                                   {QStringLiteral("重复密码："), txtpw1}};
     for (int i = 0; i < rows.size(); ++i) {
         FormParts::hideAsPassword(rows[i].second);
-        rows[i].second->installEventFilter(this);
+        ZRmdForm::EnterMovesOn({rows[i].second});
         g->addWidget(new QLabel(rows[i].first, this), i, 0);
         g->addWidget(rows[i].second, i, 1);
     }
@@ -79,19 +79,6 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(340, 170);
-}
-
-bool frmChangePw::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves on as Tab does.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool frmChangePw::CheckData()

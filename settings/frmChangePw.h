@@ -18,9 +18,6 @@ public:
 
     bool SaveData();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool CheckData();
 

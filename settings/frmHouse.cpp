@@ -72,21 +72,7 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
-    for (QWidget *w : {static_cast<QWidget *>(txtHouseCode), static_cast<QWidget *>(imgcmbAssort),
-                       static_cast<QWidget *>(imgcmbEmployee), static_cast<QWidget *>(txtDesc)})
-        w->installEventFilter(this);
-}
-
-bool frmHouse::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    ZRmdForm::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
 }
 
 void frmHouse::InitEditor()

@@ -20,7 +20,6 @@ public:
     static bool Edit(const QString &theID, QWidget *parent);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void InitEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;

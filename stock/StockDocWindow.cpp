@@ -97,31 +97,6 @@ void StockDocWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void StockDocWindow::onEnter(QWidget *field, std::function<void()> action)
-{
-    m_enter.insert(field, std::move(action));
-    field->installEventFilter(this);
-}
-
-void StockDocWindow::enterToNext(QWidget *field)
-{
-    onEnter(field, [this] { focusNextChild(); });
-}
-
-bool StockDocWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const auto it = m_enter.constFind(watched);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && it != m_enter.constEnd()) {
-            const auto action = it.value();
-            action();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 bool StockDocWindow::FindWareByMnemonics(bool moveOn)
 {
     if (m_lookingUp)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "FormHelpers.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "StockDocQueries.h"
 
 #include <QDialog>
-#include <QHash>
 #include <functional>
 
 class ListView;
@@ -79,14 +79,12 @@ protected:
     int appendLine(const QStringList &texts);
 
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Enter (or Return) in field runs action.
-    void onEnter(QWidget *field, std::function<void()> action);
+    static void onEnter(QWidget *field, std::function<void()> action) { ZRmdForm::OnEnter(field, std::move(action)); }
     // Enter moves on to the next field, as Tab does.
-    void enterToNext(QWidget *field);
+    static void enterToNext(QWidget *field) { ZRmdForm::EnterMovesOn({field}); }
 
     QString m_wareID;
     bool m_result = false;
     bool m_lookingUp = false;
-    QHash<QObject *, std::function<void()>> m_enter;
 };

@@ -106,11 +106,6 @@ qint64 UpdateWare(const WareRecord &w, bool keepCost)
     return UpdateTable(QStringLiteral("Ware"), set, QStringLiteral("WareID = ?"), p);
 }
 
-bool WareTypeExists(const QString &typeID)
-{
-    return !QueryValue(QStringLiteral("SELECT 1 FROM WareType WHERE WareTypeID = ?"), {typeID}).isEmpty();
-}
-
 bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
 {
     RecordSet rs = Query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "

@@ -53,7 +53,6 @@ void InsertWare(const WareRecord &ware);
 // Everything the editor owns; never WareID, nownum or WareCode, and the unit
 // cost only when keepCost is off. Rows changed.
 qint64 UpdateWare(const WareRecord &ware, bool keepCost);
-bool WareTypeExists(const QString &typeID);
 
 // The first goods item whose mnemonic is exactly the text, with its type's
 // name: WareID, WareName, wareUnit, Price, wareTypeName. False when none.

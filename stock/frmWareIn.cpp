@@ -148,15 +148,8 @@ bool frmWareIn::CheckLine()
         return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    Quantity num;
-    switch (Quantity::readLine(txtNum->text(), num)) {
-    case Money::Read::Ok:
-        break;
-    case Money::Read::NotNumber:
-        return fail(txtNum, QStringLiteral("请输入商品数量！"));
-    case Money::Read::OutOfRange:
-        return fail(txtNum, Quantity::lineRangeText());
-    }
+    if (!ZRmdForm::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！")))
+        return false;
     Money money;
     switch (Money::readEntry(txtTheMoney->text(), money)) {
     case Money::Read::Ok:

@@ -94,16 +94,7 @@ bool frmWareLoss::CheckLine()
     };
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    Quantity num;
-    switch (Quantity::readLine(txtNum->text(), num)) {
-    case Money::Read::Ok:
-        break;
-    case Money::Read::NotNumber:
-        return fail(txtNum, QStringLiteral("请输入商品数量！"));
-    case Money::Read::OutOfRange:
-        return fail(txtNum, Quantity::lineRangeText());
-    }
-    return true;
+    return ZRmdForm::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！")).has_value();
 }
 
 bool frmWareLoss::AddLine()

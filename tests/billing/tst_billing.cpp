@@ -9,7 +9,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
-#include "fReservation.h"
 #include "fThe.h"
 
 #include <QComboBox>
@@ -89,7 +88,6 @@ private slots:
     void billLinkUsesBillsOwnPlan();
     void onAccountBillsBySigner_data();
     void onAccountBillsBySigner();
-    void reservationsByTime();
 
     void expenseLineList();
     void expenseLineListWithDeleted();
@@ -416,19 +414,13 @@ void TestBilling::planValueOutOfRangeFailsTheCharge()
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
 {
-    RecordSet rooms = fThe().GetLinkByID("R1");
-    QCOMPARE(rooms.recordCount(), 1);
-    for (const char *col : {"PayLevelName", "PayType", "Price1", "MinMoney", "AssortName", "PayLevelID", "Other1"})
-        QVERIFY2(rooms.hasField(col), col);
     const std::optional<RoomStates::RoomRow> noPlan = RoomStates::FindRoom("R3");
     QVERIFY(noPlan);
     QCOMPARE(noPlan->assortName, QString("大包"));
     QCOMPARE(noPlan->payLevelName, QString());
-    QCOMPARE(fThe().GetLinkByID("R3").text("PayLevelName"), QString());
     const std::optional<RoomStates::RoomRow> noType = RoomStates::FindRoom("R4");
     QVERIFY(noType);
     QCOMPARE(noType->assortName, QString());
-    QCOMPARE(fThe().GetLinkByID("R4").recordCount(), 1);
     const std::optional<RoomStates::RoomRow> withPlan = RoomStates::FindRoom("R1");
     QCOMPARE(withPlan->payLevelName, QString("标准"));
     QCOMPARE(withPlan->payType, 1);
@@ -463,10 +455,10 @@ void TestBilling::billLinkUsesBillsOwnPlan()
 {
     // After a move the bill carries the new plan while its old room's type keeps P1.
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'P2' WHERE ExpenseID = 'E1'");
-    RecordSet bill = fExpense().GetLinkByID("E1");
-    QCOMPARE(bill.text("PayLevelName"), QString("贵宾"));
-    QCOMPARE(bill.text("AssortName"), QString("小包"));
-    QCOMPARE(Bills::FindBill("E1")->payLevelName, QString("贵宾"));
+    const std::optional<Bills::BillRow> bill = Bills::FindBill("E1");
+    QVERIFY(bill);
+    QCOMPARE(bill->payLevelName, QString("贵宾"));
+    QCOMPARE(bill->assortName, QString("小包"));
     QVERIFY(Bills::OpenBillOfRoom("R1"));
     ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
     QVERIFY(!Bills::OpenBillOfRoom("R1"));
@@ -504,24 +496,6 @@ void TestBilling::onAccountBillsBySigner()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
     QCOMPARE(got, bills);
-}
-
-void TestBilling::reservationsByTime()
-{
-    InsertRow("Reservation",
-              {{"ReservationID", "V1"},
-               {"startTime", "2024-05-01 18:00:00"},
-               {"endtime", "2024-05-01 19:00:00"},
-               {"state", 0}});
-    InsertRow("Reservation",
-              {{"ReservationID", "V2"},
-               {"startTime", "2024-05-01 18:30:00"},
-               {"endtime", "2024-05-01 19:30:00"},
-               {"state", -1}});
-    QCOMPARE(fReservation().FindAfterData(at("2024-05-01 00:00"), at("2024-05-02 00:00")).recordCount(), 1);
-    QCOMPARE(fReservation().FindAfterData(at("2024-05-01 18:01"), at("2024-05-02 00:00")).recordCount(), 0);
-    QCOMPARE(fReservation().FindNowData(at("2024-05-01 18:40")).recordCount(), 1);
-    QCOMPARE(fReservation().FindNowData(at("2024-05-01 19:00")).recordCount(), 0);
 }
 
 void TestBilling::expenseLineList()

@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -134,6 +136,43 @@ private slots:
         QTest::keyClick(spin, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(last->hasFocus()); // the hidden box is passed over
         QCOMPARE(last->selectedText(), QStringLiteral("world"));
+    }
+
+    // Enter moves on from the fields given, check boxes and date boxes
+    // included (a date box moves to the next field, not to its next part);
+    // a field with its own Enter action runs that instead, the last one set.
+    void enterMovesOnAndOwnActions()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *date = new QDateEdit(QDate(2024, 5, 1), &window);
+        auto *check = new QCheckBox(QStringLiteral("打印"), &window);
+        auto *disabled = new QLineEdit(&window);
+        disabled->setEnabled(false);
+        auto *desc = new QLineEdit(&window);
+        auto *ok = new QPushButton(QStringLiteral("确定"), &window);
+        for (QWidget *w : {static_cast<QWidget *>(date), static_cast<QWidget *>(check),
+                           static_cast<QWidget *>(disabled), static_cast<QWidget *>(desc), static_cast<QWidget *>(ok)})
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+
+        ZRmdForm::EnterMovesOn({date, check, nullptr});
+        int runs = 0;
+        ZRmdForm::OnEnter(desc, [&] { ++runs; });
+        ZRmdForm::OnEnter(desc, [&] { ok->setFocus(); });
+
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(check->hasFocus());
+        QTest::keyClick(check, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(desc->hasFocus()); // the disabled box is passed over
+        QVERIFY(!check->isChecked());
+        QTest::keyClick(desc, Qt::Key_Return);
+        QVERIFY(ok->hasFocus());
+        QCOMPARE(runs, 0);
+        QCOMPARE(desc->findChildren<QObject *>(QStringLiteral("qel_EnterAction")).size(), 1);
     }
 
     void selectAllOnFocusByKeyAndByMouse()

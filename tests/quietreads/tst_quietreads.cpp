@@ -4,11 +4,12 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainBoardQueries.h"
+#include "ReservationQueries.h"
 #include "RoomRoadQueries.h"
+#include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
-#include "fReservation.h"
 #include "fThe.h"
 
 #include <QComboBox>
@@ -40,17 +41,14 @@ private slots:
         QTest::addColumn<std::function<void()>>("read");
         const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
         QTest::newRow("rooms of a type on the board") << std::function<void()>([] { fThe().GetAllByAssortType("A1"); });
-        QTest::newRow("room with its plan") << std::function<void()>([] { fThe().GetLinkByID("R1"); });
-        QTest::newRow("reservations arriving")
-            << std::function<void()>([t] { fReservation().FindAfterData(t, t.addSecs(3600)); });
-        QTest::newRow("reservations holding now") << std::function<void()>([t] { fReservation().FindNowData(t); });
+        QTest::newRow("room with its plan") << std::function<void()>([] { RoomStates::FindRoom("R1"); });
+        QTest::newRow("reservations arriving") << std::function<void()>([t] { ReservationQueries::List(t); });
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
         QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
         QTest::newRow("bill for the opening ticket and the final print")
             << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
-        QTest::newRow("bill with its plan") << std::function<void()>([] { fExpense().GetLinkByID("E1"); });
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
