@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <limits>
 
+void Money::raiseOverflow()
+{
+    throw ZRmdCommon::OverflowError();
+}
+
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 {
     if (denominator < 0) {
@@ -197,9 +202,29 @@ Money Money::fromDouble(double value)
 Money Money::fromText(const QString &text)
 {
     qint64 raw = 0;
-    if (parseDecimal(text.toLatin1(), raw) != Read::Ok)
+    switch (parseDecimal(text.toLatin1(), raw)) {
+    case Read::Ok:
+        return fromRaw(raw);
+    case Read::NotNumber:
         return Money();
-    return fromRaw(raw);
+    case Read::OutOfRange:
+        break;
+    }
+    throw ZRmdCommon::OverflowError();
+}
+
+Money::Read Money::readLeading(const QString &text, Money &out)
+{
+    qint64 raw = 0;
+    // Anything outside Latin-1 (full-width digits among them) stops the number.
+    const Read r = parseDecimal(text.toLatin1(), raw);
+    if (r != Read::Ok)
+        return r;
+    const Money m = fromRaw(raw);
+    if (!m.fitsEntry())
+        return Read::OutOfRange;
+    out = m;
+    return Read::Ok;
 }
 
 Money::Read Money::read(const QString &text, Money &out)
@@ -246,7 +271,9 @@ Money Money::fromVariant(const QVariant &value)
     default:
         if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
             return value.value<Money>();
-        return fromText(value.toString());
+        // A stored text past what the type holds reads 0, as a whole number does.
+        qint64 raw = 0;
+        return parseDecimal(value.toString().toLatin1(), raw) == Read::Ok ? fromRaw(raw) : Money();
     }
 }
 
