@@ -343,7 +343,10 @@ QString GetShowValue(const QString &text, const QString &format)
     case 1: {
         // The value rounded to a whole number, halves to even; codes are
         // 16-bit whole numbers, so anything beyond that range shows empty.
-        const Money value = Money::fromText(text).rounded(0, Money::Rounding::HalfEven);
+        Money read;
+        if (Money::readLeading(text, read) == Money::Read::OutOfRange)
+            return QString();
+        const Money value = read.rounded(0, Money::Rounding::HalfEven);
         const qint64 whole = value.raw() / Money::Scale;
         if (whole < -32768 || whole > 32767)
             return QString();

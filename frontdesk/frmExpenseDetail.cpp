@@ -336,6 +336,12 @@ bool frmExpenseDetail::SaveData()
     tellFailedReads();
     if (!ran)
         return false;
+    if (added.outOfRange) {
+        // A line or a bill past what an amount box takes could be neither paid nor printed.
+        Dialogs::information(Money::entryRangeText());
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
     if (!added.added) {
         // The bill was settled, merged away or deleted meanwhile.
         Dialogs::warning(BillGoneText);

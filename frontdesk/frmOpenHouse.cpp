@@ -228,7 +228,7 @@ QString frmOpenHouse::StoreData()
     o.openOperator = m_operatorName;
     o.customerNum = ZRmdCommon::RoundInt(ZRmdCommon::Val(txtNum->text()));
     o.markerCode = txtMarkerCode->text().trimmed();
-    o.startMoney = Money::fromText(txtStartMoney->text());
+    Money::readEntry(txtStartMoney->text(), o.startMoney); // within the box's range: CheckData
     o.useMinMoney = chkUseMinMoney->isChecked();
     o.employeeName = imgcmbEmployee->currentText();
     const QString waiterKey = imgcmbEmployee->currentData().toString();

@@ -11,6 +11,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "fExpense.h"
 #include "frmDetailInfo.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
@@ -697,6 +698,50 @@ private slots:
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("2"));
         QCOMPARE(number("select ExpenseMoney from ExpenseDetail where DetailID<>'OLD1'"), 3799962.0);
+    }
+
+    // A line, or a bill's goods, past what an amount box takes is refused
+    // when the line is added, typed in as a cashier types it: 洋酒 at
+    // 99,999,991.99 with the bill's 8 of peanuts makes 99,999,999.99, the most.
+    // "yj 99999" 93 times once wrapped the bill round to a negative total.
+    void linesPastTheBoxRefused_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<double>("goods");
+        QTest::newRow("a line past the box") << QStringList{"yj 99999", "yj 99999", "yj 99999"} << 0 << 3 << 8.0;
+        QTest::newRow("the most a bill takes") << QStringList{"yj 1"} << 1 << 0 << 99999999.99;
+        QTest::newRow("peanuts past the most") << QStringList{"yj 1", "hs 1"} << 1 << 1 << 99999999.99;
+        QTest::newRow("peanuts back make room") << QStringList{"yj 1", "hs -1", "hs 1"} << 3 << 0 << 99999999.99;
+        QTest::newRow("taken back past the most") << QStringList{"yj -1", "hs -3"} << 1 << 1 << -99999983.99;
+    }
+
+    void linesPastTheBoxRefused()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, added);
+        QFETCH(int, refused);
+        QFETCH(double, goods);
+        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, "
+                   "WareCode, nownum) values ('W9', '洋酒', 'yj', 99999991.99, 1, 0, 'T2', '009', 0)");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit plate's missing plan, told at opening
+            w->chkPrintThis->setChecked(false);
+            for (const QString &input : inputs) {
+                w->txtInput->selectAll();
+                QTest::keyClicks(w->txtInput, input);
+                pressEnter(w->txtInput);
+            }
+            QCOMPARE(rec.texts(), QStringList(refused, QStringLiteral("金额超出范围，最大为99999999.99！")));
+            QCOMPARE(w->lvwDetail->itemCount(), 1 + added);
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QString::number(1 + added));
+        QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), goods);
+        QCOMPARE(fExpense().Goods("E2").goodsMoney, Money::fromDouble(goods));
     }
 
     // A gift asks its question per line and needs right D020 to be ticked.

@@ -476,6 +476,8 @@ private slots:
         QTest::newRow("zero") << "0" << false << "";
         QTest::newRow("negative") << "-0.5" << false << "";
         QTest::newRow("above 1 allowed") << "1.2" << true << "1.2";
+        // Kept to the seven digits the factor holds, not the six of a short print.
+        QTest::newRow("seven digits") << "0.8765432" << true << "0.8765432";
     }
 
     void discountFactor()

@@ -243,10 +243,12 @@ void tst_StockCost::recount()
     InsertRow("ExpenseDetail", {{"DetailID", "D2"}, {"wareID", "W1"}, {"num", 2}, {"isDel", 1}});
     InsertRow("OutsaleDetail", {{"DetailID", "O1"}, {"wareID", "w1"}, {"num", 1}});
     InsertRow("WareInList", {{"WareInListID", "I3"}, {"wareID", "W3"}, {"num", 2}});
+    // 2.01 x 10000 is 20099.999... as a double: the sum rounds it, never cuts it.
+    InsertRow("WareInList", {{"WareInListID", "I4"}, {"wareID", "W3"}, {"num", 2.01}});
 
     const QHash<QString, Quantity> sums = StockCost::MovementStock();
     QCOMPARE(sums.value("w1"), q("1"));
-    QCOMPARE(sums.value("w3"), q("2"));
+    QCOMPARE(sums.value("w3"), q("4.01"));
     QVERIFY(!sums.contains("w2"));
 
     // Off or on, a recount sets the stock asked for.
