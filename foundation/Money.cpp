@@ -39,13 +39,23 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator)
 {
-    const __int128 product = (__int128)a * (__int128)b;
-    const __int128 den = denominator;
+    return multiplyDivide(a, b, denominator, Money::Rounding::HalfEven);
+}
+
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mode)
+{
+    __int128 product = (__int128)a * (__int128)b;
+    __int128 den = denominator;
+    if (den < 0) {
+        product = -product;
+        den = -den;
+    }
     __int128 q = product / den;
     const __int128 r = product % den;
-    if (r != 0) {
+    if (r != 0 && mode != Money::Rounding::TowardZero) {
         const __int128 twice = 2 * (r < 0 ? -r : r);
-        if (twice > den || (twice == den && (q % 2 != 0)))
+        const bool tie = twice == den;
+        if (twice > den || (tie && (mode == Money::Rounding::HalfAwayFromZero || q % 2 != 0)))
             q += product < 0 ? -1 : 1;
     }
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())

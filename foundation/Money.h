@@ -132,3 +132,5 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 // the product is held in 128 bits, so scaled raws never overflow on the way.
 // A result beyond 64 bits raises ZRmdCommon::OverflowError.
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator);
+// The same with the given rounding and a denominator of either sign.
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mode);

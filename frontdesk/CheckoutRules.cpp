@@ -3,7 +3,6 @@
 #include "Utils.h"
 
 #include <cmath>
-#include <limits>
 
 namespace CheckoutRules {
 
@@ -58,21 +57,9 @@ QString DiscountTenths(Money due, Money settle)
     if (due.isZero())
         return QStringLiteral("10");
     // settle / due x 10 in hundredths, halves away from zero; the product is
-    // held in 128 bits, as a bill's total may be far past what 64 bits take
-    // times 1000.
-    __int128 num = __int128(settle.raw()) * 1000;
-    __int128 den = due.raw();
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den)
-        q += num < 0 ? -1 : 1;
-    if (q > std::numeric_limits<qint64>::max() / 100 || q < std::numeric_limits<qint64>::min() / 100)
-        throw ZRmdCommon::OverflowError();
-    return Money::fromRaw(qint64(q) * 100).toString(2);
+    // held in 128 bits, as settle x 1000 may pass 64.
+    const qint64 hundredths = multiplyDivide(settle.raw(), 1000, due.raw(), Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(hundredths).timesInt(100).toString(2);
 }
 
 Money CountedCard(Money card, Money settle)

@@ -93,9 +93,28 @@ void type(const QString &text)
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
+// The window active for the cashier's keys, on E1 or on the bill on account.
+void shownForTyping(frmCloseHouse *w, bool settlement)
+{
+    activate(w);
+    if (settlement) {
+        w->FindPayAfter();
+        w->lvwPayAfter->selectRow(0);
+    }
+    w->chkPrint->setChecked(false);
+}
+
 void mouseClick(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The cashier clicks into the box and types over what it holds.
+void typeOver(QLineEdit *box, const QString &text)
+{
+    mouseClick(box);
+    box->selectAll();
+    type(text);
 }
 
 } // namespace
@@ -1159,19 +1178,10 @@ void tst_CloseHouse::settleOutOfRange()
     const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
     const bool saved = checkout(
         [&](frmCloseHouse *w) {
-            activate(w);
-            if (settlement) {
-                w->FindPayAfter();
-                w->lvwPayAfter->selectRow(0);
-            }
-            w->chkPrint->setChecked(false);
+            shownForTyping(w, settlement);
             box(w, "txtjzr")->setText("赵六");
-            mouseClick(box(w, "txtOughtMoney"));
-            box(w, "txtOughtMoney")->selectAll();
-            type(settle);
-            mouseClick(box(w, "txtFactPay"));
-            box(w, "txtFactPay")->selectAll();
-            type("0");
+            typeOver(box(w, "txtOughtMoney"), settle);
+            typeOver(box(w, "txtFactPay"), "0");
             shownDiscount = box(w, "txtNoMoney")->text();
             if (command == "F4")
                 QTest::keyClick(w, Qt::Key_F4);
@@ -1208,23 +1218,14 @@ void tst_CloseHouse::typedSettleToTheFen()
     const QString typed = settlement ? QStringLiteral("89.555") : QStringLiteral("99.555");
     const bool saved = checkout(
         [&](frmCloseHouse *w) {
-            activate(w);
-            if (settlement) {
-                w->FindPayAfter();
-                w->lvwPayAfter->selectRow(0);
-            }
-            w->chkPrint->setChecked(false);
-            mouseClick(box(w, "txtOughtMoney"));
-            box(w, "txtOughtMoney")->selectAll();
-            type(typed);
+            shownForTyping(w, settlement);
+            typeOver(box(w, "txtOughtMoney"), typed);
             whileTyping = box(w, "txtOughtMoney")->text();
             discount = box(w, "txtNoMoney")->text();
             tenths = box(w, "txtDiscount")->text();
             QTest::keyClick(focused(), Qt::Key_Return);
             afterLeaving = box(w, "txtOughtMoney")->text();
-            mouseClick(box(w, "txtFactPay"));
-            box(w, "txtFactPay")->selectAll();
-            type(settlement ? "90" : "100");
+            typeOver(box(w, "txtFactPay"), settlement ? "90" : "100");
             change = box(w, "txtTemp")->text();
             QTest::keyClick(w, Qt::Key_F4);
         },
