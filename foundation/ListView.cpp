@@ -633,6 +633,28 @@ void ListView::setItemTag(int row, const QVariant &tag)
         itemRef(row).tag = tag;
 }
 
+void ListView::setValue(int row, const QString &key, const QVariant &value)
+{
+    if (row >= 0 && row < itemCount())
+        itemRef(row).values.insert(key.toLower(), value);
+}
+
+void ListView::setValues(int row, const QHash<QString, QVariant> &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        setValue(row, it.key(), it.value());
+}
+
+QVariant ListView::value(int row, const QString &key) const
+{
+    return row >= 0 && row < itemCount() ? item(row).values.value(key.toLower()) : QVariant();
+}
+
+bool ListView::hasValue(int row, const QString &key) const
+{
+    return row >= 0 && row < itemCount() && item(row).values.contains(key.toLower());
+}
+
 void ListView::setItemForeground(int row, const QColor &color)
 {
     if (row < 0 || row >= itemCount())

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QStringList>
 #include <QTreeView>
@@ -60,6 +61,9 @@ struct ListItem
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag; // free for the caller
     QStringList hiddenTexts; // values of the list's hidden columns
+    // The typed values behind the row (Money, Quantity, flags), by field key
+    // in lower case: what saves and sums read, whatever the texts show.
+    QHash<QString, QVariant> values;
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -153,6 +157,14 @@ public:
     int findKey(const QString &key) const; // without case; -1 when absent
     QVariant itemTag(int row) const;
     void setItemTag(int row, const QVariant &tag);
+
+    // Typed values travelling with a row, by field key (a column's key or
+    // any other field of the row; case ignored). A list that feeds a save
+    // or a total keeps its values here and reads them back, never its texts.
+    void setValue(int row, const QString &key, const QVariant &value);
+    void setValues(int row, const QHash<QString, QVariant> &values); // added to the row's
+    QVariant value(int row, const QString &key) const; // invalid when none
+    bool hasValue(int row, const QString &key) const;
 
     void setItemForeground(int row, const QColor &color);
     void setCellForeground(int row, int column, const QColor &color);

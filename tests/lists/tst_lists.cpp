@@ -236,6 +236,33 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"10", "100", "9"}));
     }
 
+    // The typed values behind a row go where the row goes (a sort, a removal
+    // of another row) and are found by key whatever its case.
+    void valuesTravelWithTheirRow()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
+        list.addColumn(QStringLiteral("Price"), QStringLiteral("单价"));
+        const QList<std::pair<const char *, const char *>> rows = {{"b", "2.3456"}, {"c", "0.005"}, {"a", "10"}};
+        for (const auto &[name, price] : rows) {
+            const Money m = Money::fromText(QString::fromLatin1(price));
+            const int row = list.addItem({QString::fromLatin1(name), m.toString(2)});
+            list.setValue(row, QStringLiteral("Price"), QVariant::fromValue(m));
+        }
+        list.setValue(0, QStringLiteral("isDel"), true);
+        ZRmdForm::SortListView(&list, 0);
+        ZRmdForm::SortListView(&list, 0); // ascending: a, b, c
+        list.removeItem(0);
+        QCOMPARE(column(&list, 0), (QStringList{"b", "c"}));
+        QCOMPARE(list.value(0, QStringLiteral("PRICE")).value<Money>(), Money::fromRaw(23456));
+        QCOMPARE(list.value(1, QStringLiteral("price")).value<Money>(), Money::fromRaw(50));
+        QCOMPARE(list.text(1, 1), QStringLiteral("0.01"));
+        QVERIFY(list.value(0, QStringLiteral("isdel")).toBool());
+        QVERIFY(!list.hasValue(1, QStringLiteral("isDel")));
+        QVERIFY(!list.value(1, QStringLiteral("isDel")).isValid());
+        QVERIFY(!list.value(5, QStringLiteral("price")).isValid());
+    }
+
     // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,
     // 雪 U+96EA, 青 U+9752).
     void sortChineseByPinyin_data()
