@@ -633,10 +633,30 @@ void ListView::setItemTag(int row, const QVariant &tag)
         itemRef(row).tag = tag;
 }
 
+namespace {
+
+// The place of a value in a row's list; -1 when absent. Keys are compared
+// without case, so a caller's spelling of a field never loses its value.
+int valuePlace(const ListItem &item, const QString &key)
+{
+    for (int i = 0; i < item.values.size(); ++i)
+        if (item.values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void ListView::setValue(int row, const QString &key, const QVariant &value)
 {
-    if (row >= 0 && row < itemCount())
-        itemRef(row).values.insert(key.toLower(), value);
+    if (row < 0 || row >= itemCount())
+        return;
+    ListItem &it = itemRef(row);
+    const int place = valuePlace(it, key);
+    if (place >= 0)
+        it.values[place].second = value;
+    else
+        it.values.append({key, value});
 }
 
 void ListView::setValues(int row, const QHash<QString, QVariant> &values)
@@ -647,12 +667,16 @@ void ListView::setValues(int row, const QHash<QString, QVariant> &values)
 
 QVariant ListView::value(int row, const QString &key) const
 {
-    return row >= 0 && row < itemCount() ? item(row).values.value(key.toLower()) : QVariant();
+    if (row < 0 || row >= itemCount())
+        return QVariant();
+    const ListItem &it = item(row);
+    const int place = valuePlace(it, key);
+    return place >= 0 ? it.values.at(place).second : QVariant();
 }
 
 bool ListView::hasValue(int row, const QString &key) const
 {
-    return row >= 0 && row < itemCount() && item(row).values.contains(key.toLower());
+    return row >= 0 && row < itemCount() && valuePlace(item(row), key) >= 0;
 }
 
 void ListView::setItemForeground(int row, const QColor &color)

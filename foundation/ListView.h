@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QStringList>
 #include <QTreeView>
 #include <QVariant>
@@ -61,9 +62,11 @@ struct ListItem
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag; // free for the caller
     QStringList hiddenTexts; // values of the list's hidden columns
-    // The typed values behind the row (Money, Quantity, flags), by field key
-    // in lower case: what saves and sums read, whatever the texts show.
-    QHash<QString, QVariant> values;
+    // The typed values behind the row (Money, Quantity, flags) by field key,
+    // compared without case: what saves and sums read, whatever the texts
+    // show. A row holds a few, so a flat list (a hash per row would cost
+    // more than the row itself in lists of many thousand rows).
+    QList<std::pair<QString, QVariant>> values;
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves

@@ -136,8 +136,9 @@ void GoodsPicker::LoadWares()
         if (roomBill)
             texts << g.commission.toString(2);
         const int row = lvwWare->addItem(texts, key);
-        lvwWare->setValues(row, {{QStringLiteral("SalePrice"), QVariant::fromValue(g.salePrice)},
-                                 {QStringLiteral("tiCheng"), QVariant::fromValue(g.commission)}});
+        lvwWare->setValues(row,
+                           {{QStringLiteral("SalePrice"), QVariant::fromValue(g.salePrice)},
+                            {QStringLiteral("tiCheng"), QVariant::fromValue(g.commission)}});
         m_listRowOfKey.insert(key.toLower(), row);
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {

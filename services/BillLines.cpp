@@ -93,11 +93,12 @@ QString QuantityText(double num)
 
 void SetLineValues(ListView *list, int row, const LineValues &v)
 {
-    list->setValues(row, {{QStringLiteral("num"), QVariant::fromValue(v.num)},
-                          {QStringLiteral("Price"), QVariant::fromValue(v.price)},
-                          {QStringLiteral("oughtMoney"), QVariant::fromValue(v.due)},
-                          {QStringLiteral("isDel"), v.deleted},
-                          {QStringLiteral("isFree"), v.gift}});
+    list->setValues(row,
+                    {{QStringLiteral("num"), QVariant::fromValue(v.num)},
+                     {QStringLiteral("Price"), QVariant::fromValue(v.price)},
+                     {QStringLiteral("oughtMoney"), QVariant::fromValue(v.due)},
+                     {QStringLiteral("isDel"), v.deleted},
+                     {QStringLiteral("isFree"), v.gift}});
 }
 
 LineValues GetLineValues(const ListView *list, int row)

@@ -159,9 +159,10 @@ int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money pri
 {
     const int row = lvwThis->addItem(texts, QStringLiteral("k") + ZRmdDbAccess::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
-    lvwThis->setValues(row, {{QStringLiteral("num"), QVariant::fromValue(num)},
-                             {QStringLiteral("Price"), QVariant::fromValue(price)},
-                             {QStringLiteral("theMoney"), QVariant::fromValue(money)}});
+    lvwThis->setValues(row,
+                       {{QStringLiteral("num"), QVariant::fromValue(num)},
+                        {QStringLiteral("Price"), QVariant::fromValue(price)},
+                        {QStringLiteral("theMoney"), QVariant::fromValue(money)}});
     return row;
 }
 

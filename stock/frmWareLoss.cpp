@@ -115,8 +115,8 @@ bool frmWareLoss::AddLine()
     // Valued when the line is added, from the quantity and the goods item's
     // exact price; the list shows both to the cent.
     const Money amount = num.times(m_price);
-    appendLine({txtWareName->text(), num.toString(), m_price.toString(2), amount.toString(2), txtWareDesc->text()},
-               num, m_price, amount);
+    appendLine({txtWareName->text(), num.toString(), m_price.toString(2), amount.toString(2), txtWareDesc->text()}, num,
+               m_price, amount);
     clearLineBoxes();
     m_price = Money();
     txtMnemonics->setFocus();

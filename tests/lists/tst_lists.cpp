@@ -533,6 +533,8 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"", "", "九"}));
         QCOMPARE(column(&list, 2), (QStringList{"13年01月02日 08:00", "00年01月01日 01:01", "12年07月07日 14:05"}));
         QVERIFY(rs.eof());
+        // The column's format changes what it shows, not what it adds up to.
+        QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
     }
 
     // A total over a column the user hid still adds up the list's rows.

@@ -75,8 +75,8 @@ private slots:
         QTest::newRow("half a cent kept") << "1.25" << true << plan << 21 << false << 1.0 << "0.625" << false << 3;
         QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.4915" << false << 0;
         QTest::newRow("negative list price") << "-1.25" << true << plan << 22 << false << 1.0 << "-0.625" << false << 3;
-        QTest::newRow("four-decimal list price") << "2.3456" << false << none << 9 << false << 1.0 << "2.3456" << false
-                                                 << 0;
+        QTest::newRow("four-decimal list price")
+            << "2.3456" << false << none << 9 << false << 1.0 << "2.3456" << false << 0;
         QTest::newRow("past a ten-thousandth: halves to even")
             << "2.3455" << true << plan << 21 << false << 1.0 << "1.1728" << false << 3;
     }
