@@ -23,28 +23,33 @@ int SlotOfHour(const SlotPlan &plan, int hour)
     return 0;
 }
 
+Money RoundPrice(Money exact)
+{
+    return exact.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
 Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> &plan, int hour,
              const WholeVenue &venue)
 {
     Priced p;
     if (venue.on) {
-        p.price = listPrice.times(venue.factor);
+        p.price = RoundPrice(listPrice.times(venue.factor));
         return p;
     }
     if (typeDiscounts) {
         if (!plan) {
             // Sold at the list price rather than at no price at all.
             p.missingPlan = true;
-            p.price = listPrice;
+            p.price = RoundPrice(listPrice);
             return p;
         }
         p.slot = SlotOfHour(*plan, hour);
         if (p.slot > 0) {
-            p.price = listPrice.times(plan->factor[p.slot - 1]);
+            p.price = RoundPrice(listPrice.times(plan->factor[p.slot - 1]));
             return p;
         }
     }
-    p.price = listPrice;
+    p.price = RoundPrice(listPrice);
     return p;
 }
 

@@ -10,8 +10,7 @@
 
 // The price a goods item sells at, in a room bill or over the counter: the
 // whole-venue discount when it is on, else the hour-slot plan of the goods
-// type when the type asks for one, else the list price. Kept exact (to a
-// ten-thousandth): the windows show it to the cent, the lines store it whole.
+// type when the type asks for one, else the list price; two decimals.
 namespace SalePrice {
 
 // The hour-slot plan of a goods type: slot k holds the hours start[k] up to
@@ -49,6 +48,9 @@ Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> 
 
 // The slot of a plan holding the hour: the first, 1 to 4; 0 when none does.
 int SlotOfHour(const SlotPlan &plan, int hour);
+
+// A price rounded to two decimals as "0.00" shows it (halves away from zero).
+Money RoundPrice(Money exact);
 
 // The warning for a type that asks for its plan but has none.
 QString MissingPlanWarning(const QString &typeName);

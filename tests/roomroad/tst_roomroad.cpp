@@ -814,12 +814,12 @@ private slots:
         QVERIFY(m_print->jobs.isEmpty());
     }
 
-    // A goods item priced to four decimals keeps them on the line: the list
-    // shows cents, the line stores 3 x 2.3456 = 7.0368 and the commission
-    // 3 x 1.2345 = 3.7035. The batch total adds the exact amounts (two lines
-    // 14.0736, shown 14.07, where the cents shown would give 14.08), and
-    // knows the lines by what they are, not by their colour.
-    void fourDecimalPriceOnTheBill()
+    // A goods item listed to four decimals sells at its price to the cent
+    // (2.35; 3 x 2.35 = 7.05), read from the list's values and not its text;
+    // the commission keeps its four decimals (3 x 1.2345 = 3.7035, where the
+    // shown 1.23 would give 3.69). The batch total knows the lines by what
+    // they are, not by their colour.
+    void fourDecimalGoodsOnTheBill()
     {
         ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
                    "nownum) values ('W5', '果汁', 'gz', 2.3456, 1, 1.2345, 'T2', '005', 10)");
@@ -838,15 +838,15 @@ private slots:
                 pressEnter(w->cmbSteward);
             }
             batch = w->batchCode();
-            QCOMPARE(w->lvwDetail->text(0, 2) + '|' + w->lvwDetail->text(0, 3), QStringLiteral("2.35|7.04"));
-            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.07"));
+            QCOMPARE(w->lvwDetail->text(0, 2) + '|' + w->lvwDetail->text(0, 3), QStringLiteral("2.35|7.05"));
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
 
             // A line that only looks deleted still counts.
             w->lvwDetail->setCellForeground(1, 0, mdThisSql::DeletedLineColor);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
             QCOMPARE(w->lvwDetail->itemCount(), 2);
-            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥7.04"));
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥7.05"));
             w->cmdClose->click();
         });
         QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
@@ -854,9 +854,9 @@ private slots:
         QCOMPARE(line.recordCount(), 1);
         line.moveFirst();
         QCOMPARE(line.text("DetailID"), batch);
-        QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3456"));
-        QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0368"));
-        QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0368"));
+        QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3500"));
+        QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0500"));
         QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.7035"));
     }
 

@@ -71,14 +71,11 @@ private slots:
             << "20" << true << none << 14 << false << 1.0 << "20.00" << true << 0;
         QTest::newRow("plan without flag: list price")
             << "20" << false << plan << 23 << false << 1.0 << "20.00" << false << 0;
-        // Not cut to the cent: the line stores what the rule gives.
-        QTest::newRow("half a cent kept") << "1.25" << true << plan << 21 << false << 1.0 << "0.625" << false << 3;
-        QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.4915" << false << 0;
-        QTest::newRow("negative list price") << "-1.25" << true << plan << 22 << false << 1.0 << "-0.625" << false << 3;
-        QTest::newRow("four-decimal list price")
-            << "2.3456" << false << none << 9 << false << 1.0 << "2.3456" << false << 0;
-        QTest::newRow("past a ten-thousandth: halves to even")
-            << "2.3455" << true << plan << 21 << false << 1.0 << "1.1728" << false << 3;
+        QTest::newRow("rounded half away from zero")
+            << "1.25" << true << plan << 21 << false << 1.0 << "0.63" << false << 3;
+        QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.49" << false << 0;
+        QTest::newRow("negative list price rounds away from zero")
+            << "-1.25" << true << plan << 22 << false << 1.0 << "-0.63" << false << 3;
     }
 
     void price()
