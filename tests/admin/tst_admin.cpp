@@ -321,7 +321,59 @@ private slots:
         QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e'"), QStringLiteral("2"));
     }
 
-    // A password typed into one box only cannot pass: the other still holds the placeholder.
+    // The user reaches each password box by a mouse click or by Tab and types
+    // real keys: what was typed is what the operator signs in with.
+    void passwordTypedAfterClickOrTab_data()
+    {
+        QTest::addColumn<QString>("reach"); // "click" or "tab"
+        QTest::addColumn<QList<QStringList>>("keys"); // per box: text, or "<bs>" for Backspace
+        QTest::addColumn<QString>("signsInWith");
+        QTest::newRow("clicked, typed") << "click" << QList<QStringList>{{"new1"}, {"new1"}} << "new1";
+        QTest::newRow("tabbed, typed") << "tab" << QList<QStringList>{{"new1"}, {"new1"}} << "new1";
+        QTest::newRow("ten characters") << "click" << QList<QStringList>{{"abcdefghij"}, {"abcdefghij"}}
+                                        << "abcdefghij";
+        QTest::newRow("clicked, cleared") << "click" << QList<QStringList>{{"<bs>"}, {"<bs>"}} << "";
+        QTest::newRow("clicked, nothing typed") << "click" << QList<QStringList>{{}, {}} << "old";
+    }
+    void passwordTypedAfterClickOrTab()
+    {
+        QFETCH(QString, reach);
+        QFETCH(QList<QStringList>, keys);
+        QFETCH(QString, signsInWith);
+        addOperator("op-k", "keys", Password::MakeHash("old"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *login = child<QLineEdit>(d, "txtLoginName");
+            login->setFocus();
+            const char *names[] = {"txtPW", "txtPw1"};
+            for (int i = 0; i < 2; ++i) {
+                auto *box = child<QLineEdit>(d, names[i]);
+                if (reach == "click")
+                    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                else
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), box);
+                for (const QString &k : keys[i]) {
+                    if (k == "<bs>")
+                        QTest::keyClick(box, Qt::Key_Backspace);
+                    else
+                        QTest::keyClicks(box, k);
+                }
+            }
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmOperator::Edit("op-k", nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString pw = value("select pw from Operator where OperatorID='op-k'");
+        QVERIFY2(Password::Verify(signsInWith, pw), qPrintable(pw));
+        QVERIFY(!Password::Verify(signsInWith == "old" ? "new1" : "old", pw));
+        QVERIFY(signIn("keys", signsInWith));
+    }
+
+    // A password typed into one box only cannot pass: the other box must repeat it.
     void onePasswordBoxEdited()
     {
         addOperator("op-e", "editme", Password::MakeHash("old"));
