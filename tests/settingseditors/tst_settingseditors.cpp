@@ -423,6 +423,52 @@ private slots:
         QCOMPARE(value("select count(*) from The where theCode='A1'"), QStringLiteral("0"));
     }
 
+    // Rooms made by a range keep their whole code in the room editor, and the
+    // editor takes by typing any code a range can make.
+    void batchCodeKeptWholeByTheRoomEditor()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values ('e1', '张', 0)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        auto type = [](QWidget *d, const char *name, const QString &text) {
+            auto *box = child<QLineEdit>(d, name);
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClicks(box, text);
+        };
+        driver.on("frmHouseAddBat", [&](QDialog *d) {
+            type(d, "txtHouseCode", "1");
+            type(d, "txtEndCode", "2");
+            type(d, "txtMarkerText", "VIPROOM-XX");
+            child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmHouseAddBat::Add(nullptr));
+        const QString id = value("select theid from The where theCode='VIPROOM-XX01'");
+        QVERIFY(!id.isEmpty());
+
+        QString shown;
+        driver.on("frmHouse", [&](QDialog *d) {
+            shown = textOf(d, "txtHouseCode");
+            child<QComboBox>(d, "imgcmbEmployee")->setCurrentIndex(1);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmHouse::Edit(id, nullptr));
+        QCOMPARE(shown, QStringLiteral("VIPROOM-XX01"));
+        QCOMPARE(value("select theCode||'|'||employeeID from The where theid='" + id + "'"),
+                 QStringLiteral("VIPROOM-XX01|e1"));
+
+        // The longest number of a range after the longest prefix.
+        driver.on("frmHouse", [&](QDialog *d) {
+            type(d, "txtHouseCode", "VIPROOM-XX0-32768");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        QVERIFY(frmHouse::Add(nullptr));
+        QCOMPARE(value("select count(*) from The where theCode='VIPROOM-XX0-32768'"), QStringLiteral("1"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+    }
+
     void batchIsAllOrNothing()
     {
         ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
