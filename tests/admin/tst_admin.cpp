@@ -37,6 +37,8 @@ using ZRmdDbAccess::QueryValue;
 namespace {
 
 const QString Mismatch = QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！");
+const QString DaysRange = QStringLiteral("日志的保留天数应在1到36500天之间！");
+const QString RowsRange = QStringLiteral("日志的保留条数应在1到999999999条之间！");
 
 void ok(QWidget *w)
 {
@@ -669,9 +671,21 @@ private slots:
         QTest::newRow("rows; letters in days") << ""
                                                << "" << 1 << QStringList{"abc", " 0050"} << ""
                                                << "50";
-        QTest::newRow("negative fraction") << ""
-                                           << "" << 0 << QStringList{"-2.5", ""} << ""
-                                           << "-2.5";
+        QTest::newRow("negative fraction") << "1"
+                                           << "300" << 0 << QStringList{"-2.5", ""} << DaysRange << "";
+        QTest::newRow("no rows") << "1"
+                                 << "300" << 1 << QStringList{"1", "0"} << RowsRange << "";
+        QTest::newRow("less than a day") << "1"
+                                         << "300" << 0 << QStringList{"0.9", "1"} << DaysRange << "";
+        QTest::newRow("one day") << ""
+                                 << "" << 0 << QStringList{"1", "x"} << ""
+                                 << "1";
+        QTest::newRow("one row") << ""
+                                 << "" << 1 << QStringList{"x", "1"} << ""
+                                 << "1";
+        QTest::newRow("a day and a half") << ""
+                                          << "" << 0 << QStringList{"1.5", "x"} << ""
+                                          << "1.5";
         QTest::newRow("empty days") << "1"
                                     << "300" << 0 << QStringList{"", "1"} << "请输入日志的保留天数！"
                                     << "";
@@ -681,16 +695,13 @@ private slots:
         // Once stored as "1e+20" and "inf", which the exit read as keep none.
         QTest::newRow("rows, 20 digits") << "1"
                                          << "300" << 1 << QStringList{"1", "99999999999999999999"}
-                                         << "日志的保留条数超出范围，最多999999999条！"
-                                         << "";
+                                         << RowsRange << "";
         QTest::newRow("days 1e400") << "1"
                                     << "300" << 0 << QStringList{"1e400", "1"}
-                                    << "日志的保留天数超出范围，最多36500天！"
-                                    << "";
+                                    << DaysRange << "";
         QTest::newRow("a day past a hundred years")
             << "1"
-            << "300" << 0 << QStringList{"36501", "1"} << "日志的保留天数超出范围，最多36500天！"
-            << "";
+            << "300" << 0 << QStringList{"36501", "1"} << DaysRange << "";
         QTest::newRow("days inf") << "1"
                                   << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
                                   << "";
@@ -705,12 +716,13 @@ private slots:
         QTest::newRow("most rows") << ""
                                    << "" << 1 << QStringList{"1", "999999999"} << ""
                                    << "999999999";
-        QTest::newRow("a small exponent") << ""
-                                          << "" << 0 << QStringList{"1.5e-5", "1"} << ""
-                                          << "0.000015";
-        QTest::newRow("-0 days") << ""
-                                 << "" << 0 << QStringList{"-0", "1"} << ""
-                                 << "0";
+        QTest::newRow("a small exponent") << "1"
+                                          << "300" << 0 << QStringList{"1.5e-5", "1"} << DaysRange << "";
+        QTest::newRow("an exponent") << ""
+                                     << "" << 0 << QStringList{"1.5e1", "1"} << ""
+                                     << "15";
+        QTest::newRow("-0 days") << "1"
+                                 << "300" << 0 << QStringList{"-0", "1"} << DaysRange << "";
     }
     void retentionDialog()
     {
@@ -751,21 +763,65 @@ private slots:
         }
     }
 
+    // Keep -5 rows, chosen and typed as a user does: refused with the range,
+    // nothing stored.
+    void retentionBelowOneRefused()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            QTest::mouseClick(child<QRadioButton>(d, "optSet_1"), Qt::LeftButton);
+            auto *box = child<QLineEdit>(d, "Text1_1");
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            box->end(false);
+            for (int i = box->text().size(); i > 0; --i)
+                QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, "-5");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmLogSetup::Edit());
+        QCOMPARE(rec.texts(), QStringList{RowsRange});
+        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("0"));
+        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("30"));
+    }
+
+    // The type and the number are stored together or not at all.
+    void retentionSavedWhole()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        const auto sweep = TestSupport::sweepWriteFaults({"pSetup"}, [&] {
+            driver.on("frmLogSetup", [&](QDialog *d) {
+                child<QRadioButton>(d, "optSet_1")->click();
+                setText(d, "Text1_1", "500");
+                ok(d);
+            });
+            frmLogSetup::Edit();
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("1"));
+        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("500"));
+    }
+
     // What the dialog stores is what the exit prunes by.
     void retentionAppliedAtExit_data()
     {
         QTest::addColumn<int>("choose");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("kept");
-        QTest::newRow("two days") << 0 << "2" << 3;
-        QTest::newRow("four rows") << 1 << "4" << 4;
-        QTest::newRow("negative days keep today") << 0 << "-3" << 1;
+        QTest::addColumn<bool>("typed"); // false: stored by an older version
+        QTest::newRow("two days") << 0 << "2" << 3 << true;
+        QTest::newRow("four rows") << 1 << "4" << 4 << true;
+        QTest::newRow("negative days keep today") << 0 << "-3" << 1 << false;
     }
     void retentionAppliedAtExit()
     {
         QFETCH(int, choose);
         QFETCH(QString, number);
         QFETCH(int, kept);
+        QFETCH(bool, typed);
         ExecuteSQL("delete from s_log");
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 6; ++i)
@@ -777,8 +833,14 @@ private slots:
             setText(d, QStringLiteral("Text1_%1").arg(choose), number);
             ok(d);
         });
-        QVERIFY(frmLogSetup::Edit());
-        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now);
+        if (typed) {
+            QVERIFY(frmLogSetup::Edit());
+        } else {
+            QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
+            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
+        }
+        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now,
+                         QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }
