@@ -12,12 +12,14 @@
 #include "frmHouseAssort.h"
 #include "frmPayLevel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -158,10 +160,66 @@ private slots:
             setText(d, "txtMinMoneyA3", "0");
             setText(d, "txtMinMoney2", "12.5");
             ok(d);
-            // Only the two minimum-amount checks turn the page.
             QCOMPARE(rec.texts().last(), QStringLiteral("金额必须是0到32767之间的整数！"));
-            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 0);
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
             QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmPayLevel::Add(nullptr));
+        QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
+    }
+
+    // A value out of range on the page not shown: its page comes forward
+    // with the box focused and its text selected, typed and clicked as a
+    // user does.
+    void payLevelRangeCheckTurnsToItsPage_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("boxPage");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString amount = QStringLiteral("金额必须是0到32767之间的整数！");
+        QTest::newRow("buy-out hours") << "txtPriceA1" << 0 << "2.5" << amount;
+        QTest::newRow("minimum spend") << "txtMinMoney2" << 1 << "12.5" << amount;
+        QTest::newRow("unit") << "txtUnit" << 1 << "40000" << QStringLiteral("请输入计费单位！");
+        QTest::newRow("privilege") << "txtPrivilegeTime" << 1 << "99999" << QStringLiteral("请输入优惠时间！");
+    }
+    void payLevelRangeCheckTurnsToItsPage()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, boxPage);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *pages = child<QTabWidget>(d, "ctbThis");
+            auto clickTab = [&](int page) {
+                QTabBar *bar = pages->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+                QCOMPARE(pages->currentIndex(), page);
+            };
+            auto typeInto = [](QLineEdit *e, const QString &text) {
+                QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(e, text);
+            };
+            typeInto(child<QLineEdit>(d, "txtPayLevelName"), "Night");
+            chooseHour(d, 1, 24);
+            clickTab(boxPage);
+            auto *target = child<QLineEdit>(d, box);
+            if (box == "txtPrivilegeTime")
+                QTest::mouseClick(child<QRadioButton>(d, "optNotOne_1"), Qt::LeftButton);
+            typeInto(target, typed);
+            QCOMPARE(target->text(), typed);
+            clickTab(1 - boxPage);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QCOMPARE(rec.texts(), QStringList{message});
+            QCOMPARE(pages->currentIndex(), boxPage);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QCOMPARE(target->selectedText(), typed);
+            child<QPushButton>(d, "CancelButton")->click();
         });
         QVERIFY(!frmPayLevel::Add(nullptr));
         QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
