@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -589,6 +590,27 @@ private slots:
         QCOMPARE(value("select pw from Operator where OperatorID='op-w'"), oldHash);
     }
     // ---- Operation log --------------------------------------------------
+
+    // The log list reads in Chinese: titles instead of field names, the key
+    // hidden, the time as a date.
+    void logListTitles()
+    {
+        ExecuteSQL("delete from s_log");
+        mdThis::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
+        frmLog *w = frmLog::ShowMe();
+        QVERIFY(w);
+        ListView *l = child<ListView>(w, "lvwThis");
+        QStringList titles;
+        for (int c = 0; c < l->columnCount(); ++c)
+            titles << l->columnCaption(c);
+        QCOMPARE(titles, (QStringList{"时间", "操作员", "模块", "操作", "类型", "结果", "内容"}));
+        QCOMPARE(l->texts(0), (QStringList{"2024年05月31日 15:07", "甲", "营业设置", "设置包厢", "修改", "成功", "c"}));
+        QCOMPARE(l->itemKey(0), "k" + value("select logid from s_log"));
+        // Wide enough for what the column shows.
+        const QFontMetrics fm(l->font());
+        QVERIFY(l->columnWidth(0) > fm.horizontalAdvance(l->text(0, 0)));
+        w->close();
+    }
 
     void emptyLog_data()
     {
