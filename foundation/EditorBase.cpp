@@ -43,8 +43,11 @@ void EditorBase::liftLengthLimits()
 
 void EditorBase::restoreLengthLimits()
 {
-    for (QLineEdit *e : findChildren<QLineEdit *>())
-        e->setMaxLength(qMax(e->property(OwnLimit).toInt(), int(e->text().size())));
+    // A box made while the record loaded keeps the limit it was made with.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e->property(OwnLimit).isValid())
+            e->setMaxLength(qMax(e->property(OwnLimit).toInt(), int(e->text().size())));
+    }
     for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>()) {
         const int own = e->property(OwnLimit).toInt();
         if (own > 0)

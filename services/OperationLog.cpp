@@ -69,8 +69,7 @@ QDateTime RunStart()
     return g_runStart;
 }
 
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now,
-                const QDateTime &runStart)
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
 {
     using ZRmdDbAccess::ExecuteSQL;
     const double type = ZRmdCommon::Val(logType.trimmed());

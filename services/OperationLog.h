@@ -35,8 +35,7 @@ QDateTime RunStart();
 // it and then tells PruneCountUnreadText).
 constexpr int PruneCountUnreadNumber = 91;
 inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now,
-                const QDateTime &runStart);
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
 
 // The stored texts of a kind code and of a result.
 QString LogKindText(int kind);

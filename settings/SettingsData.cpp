@@ -269,8 +269,7 @@ std::optional<QString> reloadLockTime()
 
 void saveOtherSettings(const OtherSettings &v)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
+    saveTogether([&] {
         // The venue: the first row when there is one, else a new row.
         const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
@@ -307,14 +306,7 @@ void saveOtherSettings(const OtherSettings &v)
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &r) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
-    }
+    });
     adoptOtherSettings(v);
 }
 

@@ -716,14 +716,11 @@ private slots:
                                     << "";
         // Once stored as "1e+20" and "inf", which the exit read as keep none.
         QTest::newRow("rows, 20 digits") << "1"
-                                         << "300" << 1 << QStringList{"1", "99999999999999999999"}
-                                         << RowsRange << "";
+                                         << "300" << 1 << QStringList{"1", "99999999999999999999"} << RowsRange << "";
         QTest::newRow("days 1e400") << "1"
-                                    << "300" << 0 << QStringList{"1e400", "1"}
-                                    << DaysRange << "";
-        QTest::newRow("a day past a hundred years")
-            << "1"
-            << "300" << 0 << QStringList{"36501", "1"} << DaysRange << "";
+                                    << "300" << 0 << QStringList{"1e400", "1"} << DaysRange << "";
+        QTest::newRow("a day past a hundred years") << "1"
+                                                    << "300" << 0 << QStringList{"36501", "1"} << DaysRange << "";
         QTest::newRow("days inf") << "1"
                                   << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
                                   << "";
@@ -861,8 +858,7 @@ private slots:
             QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
             QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
         }
-        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now,
-                         QDateTime());
+        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now, QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace ZRmdDbAccess;
 

@@ -1,8 +1,8 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -517,10 +517,10 @@ void tst_Schema::payAfterListConfiguration()
 void tst_Schema::everyConfiguredListReadsChinese()
 {
     const QStringList used{
-        "frmCloseHouse-lvwPayAfter",   "frmEmployeeList-lvwThis",   "frmLog-lvwThis",
-        "frmMemberList-lvwChongzhi",   "frmMemberList-lvwExpense",  "frmOption-lvwHouseAssort",
-        "frmSupplierList-lvwThis",     "frmWareInList-lvwList",     "frmWareInList-lvwThis",
-        "frmWareInList-lvwWareinList", "frmWareLossList-lvwList",   "frmWareLossList-lvwThis",
+        "frmCloseHouse-lvwPayAfter",     "frmEmployeeList-lvwThis",  "frmLog-lvwThis",
+        "frmMemberList-lvwChongzhi",     "frmMemberList-lvwExpense", "frmOption-lvwHouseAssort",
+        "frmSupplierList-lvwThis",       "frmWareInList-lvwList",    "frmWareInList-lvwThis",
+        "frmWareInList-lvwWareinList",   "frmWareLossList-lvwList",  "frmWareLossList-lvwThis",
         "frmWareLossList-lvwWareinList",
     };
     QSqlQuery q(db());
