@@ -790,12 +790,7 @@ private slots:
         MessageRecorder rec;
         driver.on("frmLogSetup", [&](QDialog *d) {
             QTest::mouseClick(child<QRadioButton>(d, "optSet_1"), Qt::LeftButton);
-            auto *box = child<QLineEdit>(d, "Text1_1");
-            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-            box->end(false);
-            for (int i = box->text().size(); i > 0; --i)
-                QTest::keyClick(box, Qt::Key_Backspace);
-            QTest::keyClicks(box, "-5");
+            TestSupport::clickAndType(child<QLineEdit>(d, "Text1_1"), "-5");
             QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
             QVERIFY(d->isVisible());
         });

@@ -25,6 +25,7 @@
 #include <memory>
 
 using TestSupport::child;
+using TestSupport::clickAndType;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -200,18 +201,13 @@ private slots:
                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
                 QCOMPARE(pages->currentIndex(), page);
             };
-            auto typeInto = [](QLineEdit *e, const QString &text) {
-                QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(e, text);
-            };
-            typeInto(child<QLineEdit>(d, "txtPayLevelName"), "Night");
+            clickAndType(child<QLineEdit>(d, "txtPayLevelName"), "Night");
             chooseHour(d, 1, 24);
             clickTab(boxPage);
             auto *target = child<QLineEdit>(d, box);
             if (box == "txtPrivilegeTime")
                 QTest::mouseClick(child<QRadioButton>(d, "optNotOne_1"), Qt::LeftButton);
-            typeInto(target, typed);
+            clickAndType(target, typed);
             QCOMPARE(target->text(), typed);
             clickTab(1 - boxPage);
             QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
@@ -490,9 +486,7 @@ private slots:
         ModalDriver driver;
         MessageRecorder rec;
         auto type = [](QWidget *d, const char *name, const QString &text) {
-            auto *box = child<QLineEdit>(d, name);
-            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-            QTest::keyClicks(box, text);
+            clickAndType(child<QLineEdit>(d, name), text);
         };
         driver.on("frmHouseAddBat", [&](QDialog *d) {
             type(d, "txtHouseCode", "1");
