@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "DbErrorText.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -185,7 +186,11 @@ int errorNumber(const QSqlError &e)
 QString errorDescription(const QSqlError &e)
 {
     const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.driverText().trimmed() : db;
+    const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
+    // The test hook's fault keeps its own words.
+    if (errorNumber(e) == ZRmdDbAccess::FaultErrorNumber)
+        return text;
+    return ZRmdDbAccess::DescribeEngineError(errorNumber(e), text);
 }
 
 } // namespace

@@ -317,6 +317,15 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewMod
             emit selectedRowChanged(row);
         }
     });
+    connect(this, &ListView::selectedRowChanged, this, [this](int row) {
+        if (row >= 0)
+            emit rowChosen(row);
+    });
+    // A click on the row already selected moves nothing, yet it is a choice.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.row() == m_selectedAtPress && selectionModel()->isRowSelected(index.row()))
+            emit rowChosen(index.row());
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingRow = -1; });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_pendingRow = -1; });
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -331,6 +340,12 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewMod
 }
 
 ListView::~ListView() = default;
+
+void ListView::mousePressEvent(QMouseEvent *event)
+{
+    m_selectedAtPress = selectedRow();
+    QTreeView::mousePressEvent(event);
+}
 
 void ListView::changeEvent(QEvent *event)
 {

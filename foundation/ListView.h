@@ -223,11 +223,16 @@ signals:
     // The selected row moved (by mouse, keyboard or selectRow); sent once the
     // selection stands on it. -1: none.
     void selectedRowChanged(int row);
+    // The user chose a row: the selection moved to it (as above), or a click
+    // landed on the row already selected. A list that loads what belongs to
+    // its row listens here, so a click shows what changed meanwhile.
+    void rowChosen(int row);
     void itemDoubleClicked(int row);
     void itemCheckChanged(int row, bool checked);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     ListViewModel *m_model;
@@ -237,6 +242,7 @@ private:
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
     int m_pendingRow = -1; // current but not yet selected
+    int m_selectedAtPress = -1; // the selected row when the mouse went down
 
     ListItem &itemRef(int row);
     void emitRowChanged(int row);

@@ -107,11 +107,11 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         bool ok = false;
         const QString last = GetSetupValue(key, &ok);
         if (!ok)
-            throw DbError(-1, QStringLiteral("settings store not readable"));
+            throw DbError(-1, QStringLiteral("设置数据不能读取"));
         const qint64 n = lastCounter(last, day, separator) + 1;
         const QString number = day + separator + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
         if (!SaveSetupValue(key, number))
-            throw DbError(-1, QStringLiteral("settings store not writable"));
+            throw DbError(-1, QStringLiteral("设置数据不能写入"));
         trans.commit();
         return number;
     } catch (...) {

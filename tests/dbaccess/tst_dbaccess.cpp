@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
+#include "Utils.h"
 #include "WriteLock.h"
 
 #include <QApplication>
@@ -149,6 +150,8 @@ private slots:
     void getRecordSetError();
     void recordSetNavigationAndFilter();
     void executeSqlRaises();
+    void engineErrorsReadChinese_data();
+    void engineErrorsReadChinese();
     void insertRowAndUpdateTable();
     void blobToAndFromFile();
 
@@ -502,7 +505,8 @@ void TestDbAccess::getFirstValue()
     QVERIFY(!ErrorTrap::runRead([] { QueryValue(QStringLiteral("select x from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
-             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetFirstValue of Module ZRmdDbAccess"));
+             QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetFirstValue of "
+                            "Module ZRmdDbAccess"));
 }
 
 void TestDbAccess::getRecordSetError()
@@ -513,7 +517,8 @@ void TestDbAccess::getRecordSetError()
     QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
-             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetRecordSet of Module ZRmdDbAccess"));
+             QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetRecordSet of "
+                            "Module ZRmdDbAccess"));
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
@@ -566,11 +571,88 @@ void TestDbAccess::executeSqlRaises()
         QFAIL("no error raised");
     } catch (const DbError &e) {
         QCOMPARE(e.number(), 1);
-        QCOMPARE(e.description(), QStringLiteral("no such table: NoSuchTable"));
+        QCOMPARE(e.description(), QStringLiteral("数据库语句执行出错：no such table: NoSuchTable"));
     }
     createWareTable();
     QVERIFY_THROWS_EXCEPTION(DbError, ExecuteSQL(QStringLiteral("insert into TstWare values ('W1','dup',1)")));
     QVERIFY(rec.shown.isEmpty());
+}
+
+// Each common failure of the engine, made for real, as the window's box
+// shows it: a Chinese sentence first, the engine's detail after it.
+void TestDbAccess::engineErrorsReadChinese_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("duplicate key")
+        << "duplicate"
+        << "Error 1555 (数据重复，已有相同编号的记录：UNIQUE constraint failed: TstWare.WareID) in procedure "
+           "SaveData of Form frmProbe";
+    QTest::newRow("no such table") << "table"
+                                   << "Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure SaveData "
+                                      "of Form frmProbe";
+    QTest::newRow("disk full") << "full"
+                               << "Error 13 (磁盘已满，数据没有写入：database or disk is full) in procedure SaveData "
+                                  "of Form frmProbe";
+    QTest::newRow("read-only") << "readonly"
+                               << "Error 8 (数据库文件是只读的，不能写入：attempt to write a readonly database) in "
+                                  "procedure SaveData of Form frmProbe";
+    QTest::newRow("another station writing")
+        << "busy"
+        << "Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) in procedure SaveData of Form frmProbe";
+    QTest::newRow("not null") << "notnull"
+                              << "Error 1299 (必填的数据为空：NOT NULL constraint failed: TstNeed.Name) in procedure "
+                                 "SaveData of Form frmProbe";
+}
+
+void TestDbAccess::engineErrorsReadChinese()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    createWareTable();
+    QSqlDatabase db = DbConnection();
+    QSqlQuery setup(db);
+    std::unique_ptr<QSqlDatabase> other;
+    QString sql = QStringLiteral("insert into TstWare values ('W9','茶',1)");
+    if (kind == QLatin1String("duplicate")) {
+        sql = QStringLiteral("insert into TstWare values ('w1','茶',1)");
+    } else if (kind == QLatin1String("table")) {
+        sql = QStringLiteral("update NoSuchTable set a=1");
+    } else if (kind == QLatin1String("full")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA page_count")) && setup.next());
+        const int pages = setup.value(0).toInt();
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        sql = QStringLiteral("insert into TstWare values ('W9', zeroblob(200000), 1)");
+    } else if (kind == QLatin1String("readonly")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA query_only = 1")));
+    } else if (kind == QLatin1String("busy")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA busy_timeout = 50")));
+        other = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other"));
+        other->setDatabaseName(db.databaseName());
+        QVERIFY(other->open());
+        QSqlQuery hold(*other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    } else if (kind == QLatin1String("notnull")) {
+        ExecuteSQL(QStringLiteral("create table TstNeed (ID text primary key, Name text not null)"));
+        sql = QStringLiteral("insert into TstNeed (ID) values ('a')");
+    }
+    MessageRecorder rec;
+    try {
+        ExecuteSQL(sql);
+        QFAIL("no error raised");
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), QStringLiteral("frmProbe"),
+                                        ZRmdCommon::ErrorPlace::Form);
+    }
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
+    if (other) {
+        QSqlQuery(*other).exec(QStringLiteral("ROLLBACK"));
+        other->close();
+        other.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.shown.at(0).text, box);
 }
 
 void TestDbAccess::insertRowAndUpdateTable()

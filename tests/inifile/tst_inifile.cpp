@@ -57,6 +57,7 @@ private slots:
     void autoRunEntryRules_data();
     void autoRunEntryRules();
     void autoRunWriteFailure();
+    void autoRunProgramEntry();
 
 private:
     QTemporaryDir m_dir;
@@ -460,3 +461,37 @@ void tst_IniFile::autoRunWriteFailure()
 
 QTEST_GUILESS_MAIN(tst_IniFile)
 #include "tst_inifile.moc"
+
+// The program's autostart entry looks like its menu entry (qinghe.desktop,
+// "青禾 KTV", icon qinghe); the "qel" entry of earlier versions still counts
+// as on and is removed by the next switch, so the program never starts twice.
+void tst_IniFile::autoRunProgramEntry()
+{
+    QTemporaryDir xdg;
+    qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
+    const QString entry = xdg.filePath("autostart/qinghe.desktop");
+    const QString former = xdg.filePath("autostart/qel.desktop");
+    QDir(xdg.path()).mkpath("autostart");
+    writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
+    QVERIFY(mdAutoRun::IsProgramAutoRun());
+
+    QVERIFY(mdAutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", true));
+    QVERIFY(!QFileInfo::exists(former));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             QString("[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=青禾 KTV\n"
+                     "Exec=/home/venue/qinghe/qinghe\n"
+                     "Icon=qinghe\n"
+                     "X-GNOME-Autostart-enabled=true\n"));
+    QVERIFY(mdAutoRun::IsProgramAutoRun());
+
+    writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
+    QVERIFY(mdAutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", false));
+    QVERIFY(!QFileInfo::exists(entry));
+    QVERIFY(!QFileInfo::exists(former));
+    QVERIFY(!mdAutoRun::IsProgramAutoRun());
+    qunsetenv("XDG_CONFIG_HOME");
+}

@@ -598,7 +598,7 @@ private slots:
 
     void missingFieldShowsEmpty()
     {
-        const QString key = QStringLiteral("frmLog-lvwThis");
+        const QString key = QStringLiteral("frmTstGone-lvwThis");
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
                                                 "ColWidth, ColOrder) values (?, 'Gone', 'Gone', 1000, 1)"),
                                  {key});
@@ -606,7 +606,7 @@ private slots:
                                                 "ColWidth, ColOrder) values (?, 'SupplierName', 'N', 1000, 2)"),
                                  {key});
         QWidget window;
-        window.setObjectName(QStringLiteral("frmLog"));
+        window.setObjectName(QStringLiteral("frmTstGone"));
         ListView list(&window);
         list.setObjectName(QStringLiteral("lvwThis"));
         RecordSet rs = suppliers();

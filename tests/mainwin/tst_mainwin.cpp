@@ -6,6 +6,7 @@
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "OperationLog.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -178,6 +179,7 @@ private slots:
     void cleanup()
     {
         frmMain::Unload();
+        mdThis::SetRunStart(QDateTime());
         ZRmdMain::SetEndProgramHandler({});
         mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
@@ -1366,28 +1368,53 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("oldestLeft");
+        QTest::addColumn<QString>("runStart"); // "" none
         // Rows one per hour backwards from 2024-05-31 17:00.
         QTest::newRow("by count, over") << "1"
-                                        << "300" << 350 << 300 << "2024-05-19 06:00:00";
+                                        << "300" << 350 << 300 << "2024-05-19 06:00:00"
+                                        << "";
         QTest::newRow("by count, under") << "1"
-                                         << "300" << 250 << 250 << "2024-05-21 08:00:00";
+                                         << "300" << 250 << 250 << "2024-05-21 08:00:00"
+                                         << "";
         // A value that cannot be read keeps the whole log.
         QTest::newRow("by count, junk keeps all") << "1"
-                                                  << "x" << 20 << 20 << "2024-05-30 22:00:00";
+                                                  << "x" << 20 << 20 << "2024-05-30 22:00:00"
+                                                  << "";
         QTest::newRow("by count, 1e+20 keeps all") << "1"
-                                                   << "1e+20" << 20 << 20 << "2024-05-30 22:00:00";
+                                                   << "1e+20" << 20 << 20 << "2024-05-30 22:00:00"
+                                                   << "";
         QTest::newRow("by count, 20 digits keeps all") << "1"
-                                                       << "99999999999999999999" << 20 << 20 << "2024-05-30 22:00:00";
+                                                       << "99999999999999999999" << 20 << 20 << "2024-05-30 22:00:00"
+                                                       << "";
         QTest::newRow("by days, inf keeps all") << "0"
-                                                << "inf" << 40 << 40 << "2024-05-30 02:00:00";
+                                                << "inf" << 40 << 40 << "2024-05-30 02:00:00"
+                                                << "";
         QTest::newRow("by days, 1e15 keeps all") << "0"
-                                                 << "1e15" << 40 << 40 << "2024-05-30 02:00:00";
+                                                 << "1e15" << 40 << 40 << "2024-05-30 02:00:00"
+                                                 << "";
         QTest::newRow("by days") << "0"
-                                 << "3" << 200 << 90 << "2024-05-28 00:00:00";
+                                 << "3" << 200 << 90 << "2024-05-28 00:00:00"
+                                 << "";
         QTest::newRow("nothing stored: today only") << ""
-                                                    << "" << 40 << 18 << "2024-05-31 00:00:00";
+                                                    << "" << 40 << 18 << "2024-05-31 00:00:00"
+                                                    << "";
         QTest::newRow("as delivered: 30 days") << "delivered"
-                                               << "delivered" << 800 << 738 << "2024-05-01 00:00:00";
+                                               << "delivered" << 800 << 738 << "2024-05-01 00:00:00"
+                                               << "";
+        // The rows of this run stay whatever the setting: the sign-in of its
+        // first minute included, and across midnight.
+        QTest::newRow("by count, this run kept") << "1"
+                                                 << "1" << 10 << 3 << "2024-05-31 15:00:00"
+                                                 << "2024-05-31 14:30:40";
+        QTest::newRow("by count, its first minute kept") << "1"
+                                                         << "1" << 10 << 3 << "2024-05-31 15:00:00"
+                                                         << "2024-05-31 15:00:59";
+        QTest::newRow("by count, the setting keeps more") << "1"
+                                                          << "5" << 10 << 5 << "2024-05-31 13:00:00"
+                                                          << "2024-05-31 16:10:00";
+        QTest::newRow("by days, this run since yesterday") << "0"
+                                                           << "0" << 40 << 19 << "2024-05-30 23:00:00"
+                                                           << "2024-05-30 22:10:00";
     }
     void logPruning()
     {
@@ -1396,6 +1423,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, left);
         QFETCH(QString, oldestLeft);
+        QFETCH(QString, runStart);
         ExecuteSQL("delete from s_log");
         {
             ZRmdDbAccess::Transaction t;
@@ -1413,6 +1441,7 @@ private slots:
                 QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
         }
         frmMain *m = open();
+        mdThis::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
@@ -1475,7 +1504,7 @@ private slots:
         QCOMPARE(rec.texts(),
                  (QStringList{"Error 6 (Overflow: LockTime = 40000) in procedure LoadSetupValue of "
                               "Module mdThis",
-                              "Error 1 (no such table: CompanyInfo) in procedure GetRecordSet of "
+                              "Error 1 (数据库语句执行出错：no such table: CompanyInfo) in procedure GetRecordSet of "
                               "Module ZRmdDbAccess"}));
         for (const auto &shown : rec.shown)
             QCOMPARE(shown.icon, QMessageBox::NoIcon);

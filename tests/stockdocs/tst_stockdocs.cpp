@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Controls.h"
+#include "CounterSales.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "StockDocQueries.h"
@@ -633,6 +634,41 @@ private slots:
                  (QStringList{"商品A:       5/       3/       2/red", "商品B:       5/       5/       0/normal",
                               "商品C:       5/       7/       0/normal", "商品D:       3/       2/       1/red",
                               "商品E:       3/       4/       0/normal"}));
+        w->close();
+    }
+
+    // A counter sale saved while the list is open shows after a click on
+    // the goods type, the type already selected included.
+    void stockListShowsASaleAfterAClickOnTheSelectedType()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T2', '小吃')"));
+        addWare(QStringLiteral("A"), QString(), 12, 0, 5);
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        QCOMPARE(w->lvwWareType->selectedRow(), 0);
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      12"));
+
+        CounterSales::Sale sale;
+        sale.saleID = QStringLiteral("S1");
+        sale.time = QDateTime::currentDateTime();
+        sale.due = sale.settle = sale.cashPay = sale.income = Money::fromYuan(5);
+        CounterSales::Line line;
+        line.detailID = QStringLiteral("S1-1");
+        line.wareID = QStringLiteral("A");
+        line.num = Quantity::fromWhole(1);
+        line.price = line.amount = Money::fromYuan(5);
+        sale.lines << line;
+        std::vector<DbError> failedReads;
+        CounterSales::Write(sale, failedReads);
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("11@0.00"));
+
+        TestSupport::clickRow(w->lvwWareType, 0);
+        QCOMPARE(w->lvwWareType->selectedRow(), 0);
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      11"));
+        // Another type and back still load as before.
+        TestSupport::clickRow(w->lvwWareType, 1);
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        TestSupport::clickRow(w->lvwWareType, 0);
+        QCOMPARE(w->lvwThis->itemCount(), 1);
         w->close();
     }
 
