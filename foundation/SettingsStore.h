@@ -15,6 +15,12 @@ public:
     QString value(const QString &key, bool *ok = nullptr) const;
     // Stores value under key, replacing the old one; true when stored.
     bool setValue(const QString &key, const QString &value);
+
+    // The program's own bookkeeping kept in the store (the record keys every
+    // copy of the program took lately). Written beside the write-fault hook,
+    // so that the writes a save counts stay the save's own. Raise DbError.
+    QString bookkeeping(const QString &key) const;
+    void setBookkeeping(const QString &key, const QString &value);
 };
 
 namespace mdZRDll {
