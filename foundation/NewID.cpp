@@ -19,7 +19,6 @@ constexpr int Counters = 100;
 using Taken = std::bitset<Counters + 1>; // 1..100
 
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
-const QString TakenKey = QStringLiteral("NewIDUsed");
 // Seconds before and after now that stay noted: more than any save takes
 // between making a key and writing it, and a margin for the clocks of two
 // computers.
@@ -89,7 +88,7 @@ int takeCounter(const QDateTime &t, int from)
     try {
         JoinedTransaction trans;
         SettingsStore &store = mdZRDll::Store();
-        QMap<QString, Taken> noted = parseTaken(store.bookkeeping(TakenKey));
+        QMap<QString, Taken> noted = parseTaken(store.bookkeeping(mdZRDll::KeysTakenKey));
         const QString oldest = t.addSecs(-NotedSeconds).toString(StampFormat);
         const QString newest = t.addSecs(NotedSeconds).toString(StampFormat);
         for (auto it = noted.begin(); it != noted.end();)
@@ -99,7 +98,7 @@ int takeCounter(const QDateTime &t, int from)
         if (counter == 0)
             return 0;
         noted[stamp].set(size_t(counter));
-        store.setBookkeeping(TakenKey, formatTaken(noted));
+        store.setBookkeeping(mdZRDll::KeysTakenKey, formatTaken(noted));
         trans.commit();
         return counter;
     } catch (const DbError &) {

@@ -25,6 +25,10 @@ public:
 
 namespace mdZRDll {
 
+// Bookkeeping key: the record keys every copy of the program took lately
+// (GetNewID). Changes with every key made, also for a save that then fails.
+inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
+
 // Creates the store; called once by the first-start load.
 void InitSetup();
 // The store (created on first use when InitSetup has not run yet).
