@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,11 +78,20 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-mode_t newFileMode()
+// A new file beside target under a free name; the umask applies to it as to
+// any new file. -1 with errno set when none could be made.
+int createBeside(const QByteArray &target, QByteArray &temp)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + '.';
+        for (int i = 0; i < 6; ++i)
+            temp += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // The folder's entry of the renamed file reaches the disk too; where the
@@ -105,7 +115,7 @@ Result Write(const QString &fileName, const QByteArray &bytes)
     if (fileName.isEmpty())
         return failed(ENOENT);
     const QByteArray target = QFile::encodeName(realTarget(fileName));
-    mode_t mode = 0;
+    std::optional<mode_t> keptMode;
     struct stat st;
     if (::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -115,15 +125,13 @@ Result Write(const QString &fileName, const QByteArray &bytes)
             return failed(EPERM);
         if (::access(target.constData(), W_OK) != 0)
             return failed(errno);
-        mode = st.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        mode = newFileMode();
-    } else {
+        keptMode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
         return failed(errno);
     }
 
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    QByteArray temp;
+    const int fd = createBeside(target, temp);
     if (fd < 0)
         return failed(errno);
     auto abandon = [&](int error) {
@@ -131,7 +139,7 @@ Result Write(const QString &fileName, const QByteArray &bytes)
         ::unlink(temp.constData());
         return failed(error);
     };
-    if (::fchmod(fd, mode) != 0)
+    if (keptMode && ::fchmod(fd, *keptMode) != 0)
         return abandon(errno);
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         return abandon(errno);
