@@ -5,12 +5,12 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDriver>
 #include <QTextStream>
 #include <cerrno>
@@ -202,11 +202,8 @@ void PruneAutoBackups(const QString &newest)
         const QString oldest = names.takeFirst();
         QFile::remove(folder.filePath(oldest));
     }
-    QSaveFile out(AutoBackupListFile());
-    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        out.write(names.join(QLatin1Char('\n')).toUtf8() + '\n');
-        out.commit();
-    }
+    // A list the disk refuses stays as it was; the backup itself is made.
+    (void)SafeFile::Write(AutoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
 Result BackupDB(const QString &target)

@@ -7,10 +7,12 @@
 #include "IniFile.h"
 #include "MainCommands.h"
 #include "OperationLog.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 #include "fExpense.h"
 #include "frmMain.h"
 #include "frmMainRules.h"
@@ -35,6 +37,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::QueryValue;
@@ -1359,6 +1362,56 @@ private slots:
         QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
         QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
         QVERIFY(QDir(m_board->dir().file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
+    }
+
+    void exitKeepsConfigTheDiskRefuses_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full when the bytes are flushed") << true;
+        QTest::newRow("read-only file") << false;
+    }
+
+    // config.ini that cannot be written at exit stays whole (every key, the
+    // help texts) and the exit says which keys were not kept, the same for a
+    // full disk as for a file that may not be written.
+    void exitKeepsConfigTheDiskRefuses()
+    {
+        QFETCH(bool, diskFull);
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        frmMain *m = open();
+        m->txtMemo->setPlainText("明天进货");
+        m->board->txtTime->setText("7");
+        const QString config = m_board->dir().file("config.ini");
+        auto bytes = [&config] {
+            QFile f(config);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(before.contains("[zrHelp]"));
+        TestSupport::MessageRecorder rec;
+        {
+            std::optional<TestSupport::WriteLock> lock;
+            if (diskFull) {
+                SafeFile::FailWriteAt(1);
+            } else {
+                lock.emplace(config);
+                if (!lock->held())
+                    QSKIP("no way to make a file refuse writes here");
+            }
+            m->close();
+            SafeFile::FailWriteAt(0);
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QDir(m_board->dir().path()).entryList({"config.ini*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"config.ini"});
+        QVERIFY2(rec.shown.size() == 2, qPrintable(rec.texts().join('|')));
+        const QString box = rec.shown.at(1).text;
+        for (const char *key : {"IsTopRun", "IsOpenHelp", "Remind", "IsShowToolbar"})
+            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：") + key), qPrintable(box));
+        QVERIFY(box.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
+        // What went to the database was kept.
+        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
     }
 
     void logPruning_data()
