@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <cstdlib>
 #include <ctime>
 
@@ -27,6 +28,11 @@ void PinLocalTimeZone()
     qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
     tzset();
 #endif
+}
+
+void UseChineseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 QString AppFile(const QString &relative)

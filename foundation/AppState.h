@@ -22,6 +22,11 @@ void InitAppInfo(const QString &appPath = QString());
 // empty included (UTC to the C library), is left alone. Call at the top of
 // main(), before any thread starts.
 void PinLocalTimeZone();
+// Dates, month and day names and the week in the pickers and file dialogs
+// follow the default locale, not the system's: a fresh Linux install runs
+// in C.UTF-8 and would show "December" and start weeks on Monday, while the
+// venue's reports count weeks from Sunday. Chinese (China) starts on Sunday.
+void UseChineseLocale();
 // AppPath joined with a relative path ("Data/dat.db").
 QString AppFile(const QString &relative);
 

@@ -1,5 +1,6 @@
 #include "ErrorTrap.h"
 
+#include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 
@@ -208,7 +209,9 @@ int escapedCount()
 }
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
-{}
+{
+    ZRmdMain::UseChineseLocale();
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -40,6 +40,40 @@ bool SettingsStore::setValue(const QString &key, const QString &value)
     }
 }
 
+namespace {
+
+QSqlQuery storeQuery(const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = ZRmdDbAccess::DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+    }
+    return q;
+}
+
+} // namespace
+
+QString SettingsStore::bookkeeping(const QString &key) const
+{
+    QSqlQuery q = storeQuery(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void SettingsStore::setBookkeeping(const QString &key, const QString &value)
+{
+    QSqlQuery q = storeQuery(QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {value, key});
+    if (q.numRowsAffected() > 0)
+        return;
+    storeQuery(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"), {key, value});
+}
+
 namespace mdZRDll {
 
 namespace {
@@ -107,11 +141,11 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         bool ok = false;
         const QString last = GetSetupValue(key, &ok);
         if (!ok)
-            throw DbError(-1, QStringLiteral("settings store not readable"));
+            throw DbError(-1, QStringLiteral("设置数据不能读取"));
         const qint64 n = lastCounter(last, day, separator) + 1;
         const QString number = day + separator + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
         if (!SaveSetupValue(key, number))
-            throw DbError(-1, QStringLiteral("settings store not writable"));
+            throw DbError(-1, QStringLiteral("设置数据不能写入"));
         trans.commit();
         return number;
     } catch (...) {

@@ -53,7 +53,7 @@ constexpr int OverflowErrorNumber = 6;
 class OverflowError : public std::overflow_error
 {
 public:
-    OverflowError() : std::overflow_error("Overflow") {}
+    OverflowError() : std::overflow_error("数值溢出") {}
     int number() const { return OverflowErrorNumber; }
 };
 

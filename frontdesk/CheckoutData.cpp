@@ -59,6 +59,12 @@ Outcome memberOutcome(MemberCards::ChargeResult r)
 Outcome writeAll(const SaveRequest &r, SaveResult &result)
 {
     Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
+    if (!closing.cardPay.isZero()) {
+        // A card part is only ever the part booked below, on that card.
+        if (r.memberCode.isEmpty())
+            return Outcome::CardWithoutMember;
+        closing.cardCode = r.memberCode;
+    }
     if (r.mode == Mode::Settlement) {
         closing.closeTime = r.now;
         if (!Bills::SettleOnAccount(r.expenseID, closing))
@@ -72,7 +78,7 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
                 room = RoomStates::Read(r.theID);
             } catch (const DbError &e) {
                 result.failedReads.push_back(e);
-                throw DbError(-1, QStringLiteral("The room could not be read"));
+                throw DbError(-1, QStringLiteral("包厢资料读取失败"));
             }
             return room.found ? Outcome::BillGone : Outcome::RoomMissing;
         }

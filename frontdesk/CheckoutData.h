@@ -37,7 +37,7 @@ struct SaveRequest
     QString theID; // checkout: the bill's room
     Bills::Settlement kind = Bills::Paid;
     CheckoutRules::Entry entry;
-    QString memberCode; // the looked-up member; empty books nobody
+    QString memberCode; // the looked-up member; empty books nobody and takes no card part
     bool print = false; // the final bill, before the commit
     int lockMinutes = 0; // checkout: the room stays locked this long
     QDateTime now; // the moment of the save (lock time, settlement close time)
@@ -50,6 +50,7 @@ enum class Outcome {
     MemberMissing, // the member's card is gone
     CardStopped, // the member's card is stopped
     BalanceTooLow, // the card holds less than the card part now
+    CardWithoutMember, // a card part with no looked-up member to charge it to
     Failed, // a database error: errorText says which
 };
 

@@ -390,6 +390,7 @@ bool frmCloseHouse::loadBill()
         clearMemberPanel();
     }
     txtCustomerCode->setText(code);
+    m_panelCode = code;
     chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
@@ -533,7 +534,8 @@ void frmCloseHouse::checkAllowance()
 
 Money frmCloseHouse::shownBalance() const
 {
-    return m_member.found ? m_member.balance : Money();
+    // Only the card of the code in the box may pay: none once the code changed.
+    return memberTaken() ? m_member.balance : Money();
 }
 
 bool frmCloseHouse::memberTaken() const
@@ -554,7 +556,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
     try {
         Money excluded;
         if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
-            throw DbError(-1, QStringLiteral("The goods members pay in full could not be summed"));
+            throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return MemberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
@@ -569,6 +571,7 @@ void frmCloseHouse::LoadMember()
     setAmounts(WithSettle(m_amounts, m_amounts.due)); // the member price undone
     const QString code = txtCustomerCode->text();
     m_lookedUpCode = code;
+    m_panelCode = code;
     if (code.trimmed().isEmpty())
         return;
     MemberCards::Member found;
@@ -684,6 +687,13 @@ bool frmCloseHouse::CheckData()
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
         setAmounts(WithoutPayments(m_amounts));
     } else {
+        // F4 typed in the code box leaves it without a lookup: the code is
+        // looked up now, as leaving would, which starts the payments again.
+        if (txtCustomerCode->text() != m_panelCode) {
+            LoadMember();
+            if (!txtCustomerCode->text().trimmed().isEmpty() && !memberTaken())
+                return false; // the lookup told why
+        }
         const PaymentFault fault = FirstPaymentFault(m_amounts, shownBalance());
         if (fault == PaymentFault::CashRange)
             return failCheck(txtFactPay, Money::entryRangeText());
@@ -770,6 +780,7 @@ QString frmCloseHouse::StoreData()
     case CheckoutData::Outcome::CardStopped:
         throw SaveRefused({CardStoppedText}, txtCustomerCode);
     case CheckoutData::Outcome::BalanceTooLow:
+    case CheckoutData::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
     case CheckoutData::Outcome::Failed:
         break;

@@ -139,6 +139,10 @@ private:
     // The code box's text the last lookup ran for: leaving the box looks the
     // code up only when its text differs, so passing through keeps the entries.
     QString m_lookedUpCode;
+    // The code box's text the member panel stands for: the last lookup's, or
+    // the code a bill load put there. A save with another text in the box
+    // looks it up first, so a card is never charged for a code not looked up.
+    QString m_panelCode;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;
     bool m_inAllowance = false;

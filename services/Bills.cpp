@@ -267,9 +267,9 @@ MergeResult Merge(const Merging &m)
                                   "WHERE ExpenseID = ? AND State = 1"),
                    Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
         != 1)
-        throw DbError(-1, QStringLiteral("The receiving bill could not be updated"));
+        throw DbError(-1, QStringLiteral("并入的帐单已被其他站点改动，没有更新"));
     if (ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill}) != 1)
-        throw DbError(-1, QStringLiteral("The merged bill could not be deleted"));
+        throw DbError(-1, QStringLiteral("被合并的帐单已被其他站点改动，没有删除"));
     transaction.commit();
     return MergeResult::Merged;
 }

@@ -85,7 +85,7 @@ RecordSet SaleRow(const QString &saleID)
     try {
         return ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
     } catch (const DbError &read) {
-        throw DbError(-1, QStringLiteral("The counter sale could not be read"), read);
+        throw DbError(-1, QStringLiteral("外卖单据读取失败"), read);
     }
 }
 

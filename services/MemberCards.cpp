@@ -21,7 +21,7 @@ Member Read(const QString &code)
                            "WHERE m.MemberCode = ?"),
             Params{code});
     } catch (const DbError &read) {
-        throw DbError(-1, QStringLiteral("The member could not be read"), read);
+        throw DbError(-1, QStringLiteral("会员资料读取失败"), read);
     }
     Member m;
     if (rs.isEmpty())

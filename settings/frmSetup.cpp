@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -19,6 +20,16 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The wait cursor while a copy runs; gone before any box shows.
+template<class Work>
+Result withWaitCursor(Work work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result result = work();
+    QApplication::restoreOverrideCursor();
+    return result;
+}
 
 const QString FileFilter = QStringLiteral("青禾系统数据文件|*.db");
 
@@ -177,7 +188,7 @@ void frmSetup::cmdBackup_Click()
     const QString file = txtBackupFileName->text();
     if (file.trimmed().isEmpty())
         return;
-    const Result backup = ZRmdDBBackup::BackupDB(file);
+    const Result backup = withWaitCursor([&file] { return ZRmdDBBackup::BackupDB(file); });
     if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
     else
@@ -195,12 +206,15 @@ void frmSetup::cmdResume_Click()
         return;
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
-    const Result restore = ZRmdDBBackup::RestoreDB(file);
+    QString leftOut;
+    const Result restore = withWaitCursor([&] { return ZRmdDBBackup::RestoreDB(file, &leftOut); });
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;
     }
-    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"));
+    // What of the file stayed out (a console index, a trigger) goes on its own line.
+    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
+                         + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
     // At once: no exit question, no settings written, no backup at exit.
     ZRmdMain::EndProgram(0);
 }

@@ -145,9 +145,13 @@ void tst_CheckoutData::paidCheckout()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    const CheckoutData::SaveResult r = CheckoutData::Save(request(Bills::Paid));
+    // The code typed in another case: the card part names the card charged.
+    CheckoutData::SaveRequest paid = request(Bills::Paid);
+    paid.entry.customerCode = "m1";
+    const CheckoutData::SaveResult r = CheckoutData::Save(paid);
     QCOMPARE(int(r.outcome), int(CheckoutData::Outcome::Saved));
     const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
     QCOMPARE(bill.money("factpay"), m("100"));
     QCOMPARE(bill.money("CashPay"), m("70"));
@@ -204,6 +208,9 @@ void tst_CheckoutData::refusals_data()
                                     << "M1" << int(O::MemberMissing);
     QTest::newRow("card stopped") << "UPDATE Member SET State = 1 WHERE MemberCode = 'M1'"
                                   << "M1" << int(O::CardStopped);
+    // The window names no card to charge: the card part is not written.
+    QTest::newRow("card part with no card") << "UPDATE Member SET State = State WHERE 0"
+                                            << "" << int(O::CardWithoutMember);
     QTest::newRow("balance spent elsewhere") << "UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M1'"
                                              << "M1" << int(O::BalanceTooLow);
 }

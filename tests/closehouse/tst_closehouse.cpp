@@ -29,6 +29,8 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <tuple>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::InsertRow;
@@ -177,6 +179,8 @@ private slots:
     void settlementRights();
     void calculatorMissing_data();
     void calculatorMissing();
+    void cardPartGoesWithTheCodeBox_data();
+    void cardPartGoesWithTheCodeBox();
 };
 
 void tst_CloseHouse::init()
@@ -1297,6 +1301,214 @@ void tst_CloseHouse::calculatorMissing()
     QCOMPARE(rec.texts(),
              QStringList{"没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
                          "install gnome-calculator），然后再试。"});
+}
+
+namespace {
+
+// Bills E1 (open, room 101) and P (on account) both hold 可乐 5 at 8 (cost 3)
+// and 果盘 2 at 32 (cost 12, members pay it in full) with a room charge of 32:
+// due 136, goods cost 39. M001 (gold 0.8, a point per 10, password "123")
+// holds 53 on the card; M002 (0.9, no password) holds 100.
+// M001 settles 0.8 x 72 + 64 = 121.6, M002 0.9 x 72 + 64 = 128.8.
+void fillCardBills()
+{
+    ExecuteSQL("DELETE FROM ExpenseDetail");
+    ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 32 WHERE PayLevelID = 'P1'");
+    ExecuteSQL("UPDATE Expense SET theMoney = 32, oughtMoney = 136, ExpenseMoney = 136 WHERE ExpenseID = 'P'");
+    InsertRow("Ware",
+              {{"WareID", "W7"}, {"WareName", "可乐"}, {"WareTypeID", "T1"}, {"Price", 8}, {"ProcurePrice", 3}});
+    InsertRow("Ware",
+              {{"WareID", "W8"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 32}, {"ProcurePrice", 12}});
+    for (const char *bill : {"E1", "P"}) {
+        const auto line = [bill](const char *ware, int num, int price, int cost) {
+            InsertRow("ExpenseDetail",
+                      {{"DetailID", QString(bill) + ware},
+                       {"ExpenseID", bill},
+                       {"wareID", ware},
+                       {"num", num},
+                       {"Price", price},
+                       {"ExpenseMoney", num * price},
+                       {"oughtMoney", num * price},
+                       {"Income", num * (price - cost)}});
+        };
+        line("W7", 5, 8, 3);
+        line("W8", 2, 32, 12);
+    }
+    InsertRow("MemberSetup", {{"SetupID", "SILVER"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"StepValue", 10}});
+    for (const auto &[code, name, level, balance] :
+         {std::tuple{"M001", "钱七", "GOLD", 53}, std::tuple{"M002", "孙八", "SILVER", 100}})
+        InsertRow("Member",
+                  {{"MemberCode", code},
+                   {"MemberName", name},
+                   {"SetupID", level},
+                   {"chongzhi", balance},
+                   {"MemberValue", 0},
+                   {"sumValue", 0}});
+    QVERIFY(MemberCards::SetPassword("M001", "123"));
+}
+
+} // namespace
+
+// The card part is booked on the card the code box names when the bill is
+// saved, after that card's password: a code changed after its lookup and
+// F4 pressed in the box, never left, is looked up then and its password
+// asked; a cleared code drops the card part. Both a checkout and a bill on
+// account settled later.
+void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QString>("first"); // looked up with its password, the card part proposed
+    QTest::addColumn<QString>("firstPassword");
+    QTest::addColumn<QString>("firstCash");
+    QTest::addColumn<QString>("then"); // typed over the code before F4; "*spent": the card spent elsewhere
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("refusedAt");
+    QTest::addColumn<QString>("password"); // typed after the refusal, with Enter
+    QTest::addColumn<QString>("cash"); // typed after the refusal
+    // The stored bill: CustomerCode, factpay, CashPay, chongzhipay, chongzhiIDCare ("-": not written).
+    QTest::addColumn<QStringList>("bill");
+    // The cards after it: M001 and M002 as chongzhi/sumValue/MemberValue.
+    QTest::addColumn<QStringList>("cards");
+
+    const QString wrongPassword = "您输入的会员密码不对，请重新输入！";
+    const QString short_ = "实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！";
+    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！";
+    for (const bool settlement : {false, true}) {
+        const QString mode = settlement ? " (bill on account)" : "";
+        // M002 proposed 100 of 128.8, cash 30; then M001: 结算 121.6, its
+        // 53 on the card, cash 70 gives back 1.4: CashPay 68.6.
+        QTest::newRow(qPrintable("code changed in the box" + mode))
+            << settlement << "M002"
+            << ""
+            << "30"
+            << "M001" << wrongPassword << "txtpw"
+            << "123"
+            << "70" << QStringList{"M001", "121.6", "68.6", "53", "M001"} << QStringList{"0/121.6/12", "100/0/0"};
+        // M001 proposed 53 of 121.6, cash 70; the code cleared: 136 in cash.
+        QTest::newRow(qPrintable("code cleared" + mode))
+            << settlement << "M001"
+            << "123"
+            << "70"
+            << "" << short_ << "txtFactPay"
+            << ""
+            << "136" << QStringList{"", "136", "136", "-", "-"} << QStringList{"53/0/0", "100/0/0"};
+        // A code the lookup refuses stops the save in the code box.
+        QTest::newRow(qPrintable("unknown code typed" + mode))
+            << settlement << "M001"
+            << "123"
+            << "70"
+            << "M9"
+            << "没找到这个会员！请检查您输入的编号是否正确！"
+            << "txtCustomerCode"
+            << ""
+            << "" << QStringList() << QStringList{"53/0/0", "100/0/0"};
+        QTest::newRow(qPrintable("card spent at another station" + mode))
+            << settlement << "M001"
+            << "123"
+            << "70"
+            << "*spent" << tooLow << "txtChongzhiD"
+            << ""
+            << "" << QStringList() << QStringList{"20/0/0", "100/0/0"};
+    }
+}
+
+void tst_CloseHouse::cardPartGoesWithTheCodeBox()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QString, first);
+    QFETCH(QString, firstPassword);
+    QFETCH(QString, firstCash);
+    QFETCH(QString, then);
+    QFETCH(QString, refusal);
+    QFETCH(QString, refusedAt);
+    QFETCH(QString, password);
+    QFETCH(QString, cash);
+    QFETCH(QStringList, bill);
+    QFETCH(QStringList, cards);
+    fillCardBills();
+    const QString billKey = settlement ? "P" : "E1";
+    const QStringList tables{"Expense", "The", "Member"};
+    std::unique_ptr<TestSupport::TableSnapshot> beforeF4;
+    RealBoxes boxes;
+    QString focusAfterRefusal, cardAfterRefusal;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            activate(w);
+            w->chkPrint->setChecked(false);
+            if (settlement) {
+                w->FindPayAfter();
+                QStringList keys;
+                for (const QString &key : TestSupport::listKeys(w->lvwPayAfter))
+                    keys << ZRmdDbAccess::GetKeyID(key);
+                const auto row = keys.indexOf(billKey);
+                QVERIFY2(row >= 0, qPrintable(keys.join(',')));
+                TestSupport::clickRow(w->lvwPayAfter, int(row));
+                QCOMPARE(w->billKey(), billKey);
+            }
+            QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("136"));
+            mouseClick(box(w, "txtCustomerCode"));
+            type(first);
+            QTest::keyClick(focused(), Qt::Key_Return); // on to 密码: the card is looked up
+            QCOMPARE(focused(), box(w, "txtpw"));
+            type(firstPassword);
+            QTest::keyClick(focused(), Qt::Key_Return); // the card part is proposed
+            QCOMPARE(box(w, "txtChongzhiD")->text(), QString(first == "M002" ? "100" : "53"));
+            mouseClick(box(w, "txtFactPay"));
+            box(w, "txtFactPay")->selectAll();
+            type(firstCash);
+            mouseClick(box(w, "txtCustomerCode"));
+            box(w, "txtCustomerCode")->selectAll();
+            if (then == "*spent") {
+                ExecuteSQL("UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M001'");
+            } else {
+                QTest::keyClick(focused(), Qt::Key_Backspace);
+                type(then);
+            }
+            beforeF4 = std::make_unique<TestSupport::TableSnapshot>(tables);
+            QTest::keyClick(focused(), Qt::Key_F4); // still in the code box
+            settle();
+            QVERIFY(w->isVisible());
+            focusAfterRefusal = focused() ? focused()->objectName() : QString();
+            cardAfterRefusal = box(w, "txtChongzhiD")->text();
+            if (bill.isEmpty()) {
+                clickEnabled(w, "CancelButton");
+                return;
+            }
+            if (!password.isEmpty()) {
+                type(password);
+                QTest::keyClick(focused(), Qt::Key_Return);
+                mouseClick(box(w, "txtFactPay"));
+                box(w, "txtFactPay")->selectAll();
+            }
+            type(cash);
+            QTest::keyClick(focused(), Qt::Key_F4);
+        },
+        settlement);
+    QVERIFY(beforeF4);
+    QCOMPARE(boxes.texts.value(0), refusal);
+    QCOMPARE(focusAfterRefusal, refusedAt);
+    QCOMPARE(saved, !bill.isEmpty());
+    if (bill.isEmpty()) {
+        // Nothing written by the refused save, and nothing since.
+        const TestSupport::TableSnapshot after(tables);
+        QVERIFY2(after == *beforeF4, qPrintable(beforeF4->differences(after)));
+    } else {
+        QCOMPARE(boxes.texts, QStringList{refusal});
+        // The refused save wrote nothing: the card part was dropped from the boxes.
+        QCOMPARE(cardAfterRefusal, QStringLiteral("0"));
+        QCOMPARE(billValue(billKey, "VoucherState"), QStringLiteral("0"));
+        const QStringList stored{billValue(billKey, "CustomerCode"), billValue(billKey, "factpay"),
+                                 billValue(billKey, "CashPay"), billValue(billKey, "COALESCE(chongzhipay, '-')"),
+                                 billValue(billKey, "COALESCE(chongzhiIDCare, '-')")};
+        QCOMPARE(stored, bill);
+        // 结算 - goods cost 39.
+        QCOMPARE(m(billValue(billKey, "Income")), m(bill.at(1)) - m("39"));
+    }
+    QStringList after;
+    for (const char *code : {"M001", "M002"})
+        after << memberValue(code, "chongzhi") + "/" + memberValue(code, "sumValue") + "/"
+                + memberValue(code, "MemberValue");
+    QCOMPARE(after, cards);
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)

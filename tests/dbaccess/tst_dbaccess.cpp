@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
+#include "Utils.h"
 #include "WriteLock.h"
 
 #include <QApplication>
@@ -149,6 +150,8 @@ private slots:
     void getRecordSetError();
     void recordSetNavigationAndFilter();
     void executeSqlRaises();
+    void engineErrorsReadChinese_data();
+    void engineErrorsReadChinese();
     void insertRowAndUpdateTable();
     void blobToAndFromFile();
 
@@ -176,6 +179,10 @@ private slots:
     void givesUpAfterBusyTimeout();
     void secondProgramWaitsForUs();
     void weWaitForSecondProgram();
+    void newIdPassesOverAnotherProgramsKeys_data();
+    void newIdPassesOverAnotherProgramsKeys();
+    void twoProgramsMakeKeysInTheSameSeconds();
+    void newIdInsideATransactionFailsWithIt();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -368,8 +375,13 @@ void TestDbAccess::newIdCountersAndWrap()
     QVERIFY(keys.at(99).endsWith(QStringLiteral("100")));
     QCOMPARE(keys.at(100).right(2), QStringLiteral("01"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(keys.at(0)).hasMatch());
-    ResetKeyCounter(); // a new run starts again at 01
-    QCOMPARE(GetNewID().right(2), QStringLiteral("01"));
+    // A new run starts again at 01, and in the second the run before it made
+    // its key passes over that one.
+    Clock::set(QDateTime(QDate(2024, 7, 1), QTime(9, 0, 0)));
+    ResetKeyCounter();
+    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000001"));
+    ResetKeyCounter();
+    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000002"));
 }
 
 void TestDbAccess::newIdMovesAStoppedClockOn()
@@ -502,7 +514,8 @@ void TestDbAccess::getFirstValue()
     QVERIFY(!ErrorTrap::runRead([] { QueryValue(QStringLiteral("select x from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
-             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetFirstValue of Module ZRmdDbAccess"));
+             QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetFirstValue of "
+                            "Module ZRmdDbAccess"));
 }
 
 void TestDbAccess::getRecordSetError()
@@ -513,7 +526,8 @@ void TestDbAccess::getRecordSetError()
     QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
-             QStringLiteral("Error 1 (no such table: NoSuchTable) in procedure GetRecordSet of Module ZRmdDbAccess"));
+             QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetRecordSet of "
+                            "Module ZRmdDbAccess"));
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
@@ -566,11 +580,88 @@ void TestDbAccess::executeSqlRaises()
         QFAIL("no error raised");
     } catch (const DbError &e) {
         QCOMPARE(e.number(), 1);
-        QCOMPARE(e.description(), QStringLiteral("no such table: NoSuchTable"));
+        QCOMPARE(e.description(), QStringLiteral("数据库语句执行出错：no such table: NoSuchTable"));
     }
     createWareTable();
     QVERIFY_THROWS_EXCEPTION(DbError, ExecuteSQL(QStringLiteral("insert into TstWare values ('W1','dup',1)")));
     QVERIFY(rec.shown.isEmpty());
+}
+
+// Each common failure of the engine, made for real, as the window's box
+// shows it: a Chinese sentence first, the engine's detail after it.
+void TestDbAccess::engineErrorsReadChinese_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("duplicate key")
+        << "duplicate"
+        << "Error 1555 (数据重复，已有相同编号的记录：UNIQUE constraint failed: TstWare.WareID) in procedure "
+           "SaveData of Form frmProbe";
+    QTest::newRow("no such table") << "table"
+                                   << "Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure SaveData "
+                                      "of Form frmProbe";
+    QTest::newRow("disk full") << "full"
+                               << "Error 13 (磁盘已满，数据没有写入：database or disk is full) in procedure SaveData "
+                                  "of Form frmProbe";
+    QTest::newRow("read-only") << "readonly"
+                               << "Error 8 (数据库文件是只读的，不能写入：attempt to write a readonly database) in "
+                                  "procedure SaveData of Form frmProbe";
+    QTest::newRow("another station writing")
+        << "busy"
+        << "Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) in procedure SaveData of Form frmProbe";
+    QTest::newRow("not null") << "notnull"
+                              << "Error 1299 (必填的数据为空：NOT NULL constraint failed: TstNeed.Name) in procedure "
+                                 "SaveData of Form frmProbe";
+}
+
+void TestDbAccess::engineErrorsReadChinese()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    createWareTable();
+    QSqlDatabase db = DbConnection();
+    QSqlQuery setup(db);
+    std::unique_ptr<QSqlDatabase> other;
+    QString sql = QStringLiteral("insert into TstWare values ('W9','茶',1)");
+    if (kind == QLatin1String("duplicate")) {
+        sql = QStringLiteral("insert into TstWare values ('w1','茶',1)");
+    } else if (kind == QLatin1String("table")) {
+        sql = QStringLiteral("update NoSuchTable set a=1");
+    } else if (kind == QLatin1String("full")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA page_count")) && setup.next());
+        const int pages = setup.value(0).toInt();
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        sql = QStringLiteral("insert into TstWare values ('W9', zeroblob(200000), 1)");
+    } else if (kind == QLatin1String("readonly")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA query_only = 1")));
+    } else if (kind == QLatin1String("busy")) {
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA busy_timeout = 50")));
+        other = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other"));
+        other->setDatabaseName(db.databaseName());
+        QVERIFY(other->open());
+        QSqlQuery hold(*other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    } else if (kind == QLatin1String("notnull")) {
+        ExecuteSQL(QStringLiteral("create table TstNeed (ID text primary key, Name text not null)"));
+        sql = QStringLiteral("insert into TstNeed (ID) values ('a')");
+    }
+    MessageRecorder rec;
+    try {
+        ExecuteSQL(sql);
+        QFAIL("no error raised");
+    } catch (const DbError &e) {
+        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), QStringLiteral("frmProbe"),
+                                        ZRmdCommon::ErrorPlace::Form);
+    }
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
+    if (other) {
+        QSqlQuery(*other).exec(QStringLiteral("ROLLBACK"));
+        other->close();
+        other.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.shown.at(0).text, box);
 }
 
 void TestDbAccess::insertRowAndUpdateTable()
@@ -1240,6 +1331,46 @@ bool waitForFile(const QString &file, int ms)
     return true;
 }
 
+const QDateTime KeySecond(QDate(2025, 3, 4), QTime(5, 6, 7));
+
+// A station making keys: each goes into a row of TstKeys at once, every
+// other pair of them in one transaction. "keysAt" makes them at KeySecond on
+// a stopped clock; "keys" on the real clock, as soon as go.flag appears.
+// Prints the keys; a key refused by the table ends it with code 4.
+int keyStation(const QString &mode, const QString &folder, int count)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    if (mode == QLatin1String("keysAt")) {
+        Clock::set(KeySecond);
+    } else {
+        QFile(QDir(folder).filePath(QStringLiteral("ready-") + pid)).open(QIODevice::WriteOnly);
+        if (!waitForFile(QDir(folder).filePath(QStringLiteral("go.flag")), 20000))
+            return 5;
+    }
+    auto insert = [&pid](const QString &key) {
+        ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, ?)"), {key, pid});
+        std::printf("%s\n", qPrintable(key));
+    };
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (i % 4 == 1 && i + 1 < count) {
+                Transaction t;
+                insert(GetNewID());
+                insert(GetNewID());
+                t.commit();
+                ++i;
+            } else {
+                insert(GetNewID());
+            }
+        }
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(e.description()));
+        return 4;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 // The second program: opens the database as a login does, then either takes
 // a counter-sale number ("take") or takes one inside a transaction that it
 // holds open for a while ("hold"). Prints the number and the milliseconds
@@ -1253,6 +1384,11 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     ZRmdMain::InitAppInfo(folder);
     if (!ZRmdDbAccess::OpenDB())
         return 3;
+    if (mode.startsWith(QLatin1String("keys"))) {
+        const int code = keyStation(mode, folder, holdMs);
+        ZRmdDbAccess::CloseDB();
+        return code;
+    }
     QElapsedTimer timer;
     QString number;
     if (mode == QLatin1String("hold")) {
@@ -1310,6 +1446,90 @@ void TestDbAccess::weWaitForSecondProgram()
     QCOMPARE(other->readAllStandardOutput().trimmed().split(' ').value(0), QByteArray("20240501-00001"));
     QCOMPARE(mine, QStringLiteral("20240501-00002"));
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::newIdPassesOverAnotherProgramsKeys_data()
+{
+    QTest::addColumn<int>("theirs");
+    QTest::addColumn<QString>("mine");
+    QTest::newRow("three keys") << 3 << "20250304-05060704";
+    // A hundred in that second: ours waits for the next second.
+    QTest::newRow("all hundred") << 100 << "20250304-05060801";
+}
+
+// Another program made keys in this second; our first key of a new run
+// passes over them instead of repeating its first one.
+void TestDbAccess::newIdPassesOverAnotherProgramsKeys()
+{
+    QFETCH(int, theirs);
+    QFETCH(QString, mine);
+    ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
+    std::unique_ptr<QProcess> other(startSecondProgram(QStringLiteral("keysAt"), m_dir->path(), theirs));
+    QVERIFY(other->waitForFinished(20000));
+    QVERIFY2(other->exitCode() == 0, other->readAllStandardError().constData());
+    const QList<QByteArray> keys = other->readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(keys.size(), theirs);
+    QCOMPARE(keys.first(), QByteArray("20250304-05060701"));
+    Clock::set(KeySecond);
+    ResetKeyCounter();
+    const QString key = GetNewID();
+    QCOMPARE(key, mine);
+    ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, 'me')"), {key});
+}
+
+// Two stations on one database file, each making keys and saving rows with
+// them as fast as it can, in the same seconds: every row is saved and no key
+// is made twice.
+void TestDbAccess::twoProgramsMakeKeysInTheSameSeconds()
+{
+    ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
+    const int each = 150;
+    std::unique_ptr<QProcess> a(startSecondProgram(QStringLiteral("keys"), m_dir->path(), each));
+    std::unique_ptr<QProcess> b(startSecondProgram(QStringLiteral("keys"), m_dir->path(), each));
+    QVERIFY(a->waitForStarted(10000) && b->waitForStarted(10000));
+    const QDir folder(m_dir->path());
+    QTRY_COMPARE_WITH_TIMEOUT(folder.entryList({"ready-*"}, QDir::Files).size(), 2, 20000);
+    QFile(folder.filePath(QStringLiteral("go.flag"))).open(QIODevice::WriteOnly);
+    QVERIFY(a->waitForFinished(60000) && b->waitForFinished(60000));
+    QVERIFY2(a->exitCode() == 0, a->readAllStandardError().constData());
+    QVERIFY2(b->exitCode() == 0, b->readAllStandardError().constData());
+    QSet<QString> seconds[2];
+    QSet<QString> all;
+    int n = 0;
+    for (QProcess *p : {a.get(), b.get()}) {
+        const QList<QByteArray> keys = p->readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(keys.size(), each);
+        for (const QByteArray &k : keys) {
+            const QString key = QString::fromLatin1(k);
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}(0[1-9]|[1-9]\\d|100)$")).match(key).hasMatch(),
+                     qPrintable(key));
+            seconds[n].insert(key.left(15));
+            all.insert(key);
+        }
+        ++n;
+    }
+    QCOMPARE(all.size(), 2 * each);
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), 2 * each);
+    // They did work in the same seconds.
+    QVERIFY(seconds[0].intersects(seconds[1]));
+}
+
+// Inside a save the key is noted with the save: a database that cannot note
+// it fails the save as its own writes would, and nothing is left; outside a
+// save a key still comes.
+void TestDbAccess::newIdInsideATransactionFailsWithIt()
+{
+    ExecuteSQL(QStringLiteral("alter table pSetup rename to pSetupKept"));
+    ExecuteSQL(QStringLiteral("create view pSetup as select * from pSetupKept"));
+    {
+        Transaction t;
+        QVERIFY_THROWS_EXCEPTION(DbError, GetNewID());
+    }
+    QVERIFY(!InTransaction());
+    const QString key = GetNewID();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(key).hasMatch());
+    ExecuteSQL(QStringLiteral("drop view pSetup"));
+    ExecuteSQL(QStringLiteral("alter table pSetupKept rename to pSetup"));
 }
 
 int main(int argc, char *argv[])

@@ -24,7 +24,7 @@ private slots:
             << 0 << QStringLiteral("Error 19 (UNIQUE constraint failed) in procedure SaveData of Form frmHouse");
         QTest::newRow("numbered failure")
             << 1 << QStringLiteral("Error 91 (包厢数据读取失败) in procedure SaveData of Form frmHouse");
-        QTest::newRow("overflow") << 2 << QStringLiteral("Error 6 (Overflow) in procedure SaveData of Form frmHouse");
+        QTest::newRow("overflow") << 2 << QStringLiteral("Error 6 (数值溢出) in procedure SaveData of Form frmHouse");
         QTest::newRow("any other error") << 3
                                          << QStringLiteral("Error 5 (坏了) in procedure SaveData of Form frmHouse");
         QTest::newRow("not an exception class")

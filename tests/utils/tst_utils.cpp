@@ -107,9 +107,9 @@ void tst_Utils::unexpectedError_data()
                           << "cmdOK_Click"
                           << "frmCloseHouse" << true
                           << "Error 13 (Type mismatch) in procedure cmdOK_Click of Form frmCloseHouse";
-    QTest::newRow("module") << qint64(6) << "Overflow"
+    QTest::newRow("module") << qint64(6) << "数值溢出"
                             << "RoundInt"
-                            << "ZRmdCommon" << false << "Error 6 (Overflow) in procedure RoundInt of Module ZRmdCommon";
+                            << "ZRmdCommon" << false << "Error 6 (数值溢出) in procedure RoundInt of Module ZRmdCommon";
     QTest::newRow("negative number, Chinese")
         << qint64(-2147467259) << "未指定的错误"
         << "LoadData"
@@ -313,7 +313,7 @@ void tst_Utils::wholeNumberOverflow()
         RoundInt(number);
     } catch (const OverflowError &e) {
         QCOMPARE(e.number(), 6);
-        QCOMPARE(QString::fromUtf8(e.what()), QString("Overflow"));
+        QCOMPARE(QString::fromUtf8(e.what()), QString("数值溢出"));
     }
 }
 

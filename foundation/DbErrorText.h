@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace ZRmdDbAccess {
+
+// The description a box shows for an engine failure: a Chinese sentence for
+// the engine's common failures (busy, disk full, read-only, damaged file,
+// constraint), followed by the engine's own text where it names the detail
+// (the table or the column). `code` is the engine's extended result code.
+QString DescribeEngineError(int code, const QString &engineText);
+
+// True for the failures another station's open write causes.
+bool IsBusyError(int code);
+
+} // namespace ZRmdDbAccess
