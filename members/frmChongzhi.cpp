@@ -9,6 +9,7 @@
 #include "FormParts.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
+#include "mdThisPrint.h"
 #include "Report.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -287,7 +288,9 @@ void frmChongzhi::PrintReceipt()
             report.PrintReport(1);
         });
     } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon, mdThis::ErrorDescription(std::current_exception()));
+        Dialogs::message(QMessageBox::NoIcon, mdThisPrint::SavedNotPrintedText(
+                                                  QStringLiteral("充值已完成"),
+                                                  mdThis::ErrorDescription(std::current_exception())));
     }
 }
 

@@ -427,6 +427,9 @@ private slots:
         QVERIFY(!frmOpenHouse::Add("t1").isEmpty());
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown.first().icon, QMessageBox::NoIcon);
+        // The cashier reads that the room is open, so does not open it twice.
+        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：")),
+                 qPrintable(rec.shown.first().text));
         QVERIFY(!inTransactionAtBox);
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
@@ -615,7 +618,7 @@ private slots:
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(rec.shown[0].text, QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
-        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 后厨打印机1：")),
+        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨打印机1：")),
                  qPrintable(rec.shown[1].text));
         QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
     }
@@ -850,7 +853,7 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 
