@@ -26,6 +26,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -431,6 +435,57 @@ private slots:
         QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：")),
                  qPrintable(rec.shown.first().text));
         QVERIFY(!inTransactionAtBox);
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+    }
+
+    // Another station holds the write lock: the opening waits under the wait
+    // cursor, says in Chinese that another station is saving, and keeps the
+    // window with what was typed; once the lock is gone 确定 opens the room.
+    void busyDatabaseKeepsWhatWasTyped()
+    {
+        QSqlDatabase db = ZRmdDbAccess::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QList<Qt::CursorShape> whileWaiting;
+        ZRmdDbAccess::SetBusyWaitObserver([&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
+        });
+        TestSupport::MessageRecorder rec;
+        QString descAfterFailure;
+        QString numAfterFailure;
+        bool openAfterFailure = false;
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            w->txtDesc->setFocus();
+            QTest::keyClicks(w->txtDesc, QStringLiteral("birthday, 2 cakes"));
+            w->txtNum->selectAll();
+            QTest::keyClicks(w->txtNum, QStringLiteral("6"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            openAfterFailure = w->isVisible();
+            descAfterFailure = w->txtDesc->toPlainText();
+            numAfterFailure = w->txtNum->text();
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        const QString opened = frmOpenHouse::Add("t1");
+        ZRmdDbAccess::SetBusyWaitObserver({});
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
+                                                         "in procedure SaveData of Form frmOpenHouse")});
+        QVERIFY(openAfterFailure);
+        QCOMPARE(descAfterFailure, QStringLiteral("birthday, 2 cakes"));
+        QCOMPARE(numAfterFailure, QStringLiteral("6"));
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(value("select Description from Expense where ExpenseID=?", {opened}), QStringLiteral("birthday, 2 cakes"));
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
 
