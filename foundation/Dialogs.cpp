@@ -3,7 +3,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 
@@ -25,7 +27,14 @@ QMessageBox::StandardButton show(const Shown &shown)
         box.setInformativeText(shown.details);
     if (shown.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(shown.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // A box met during long work is answered with the ordinary pointer.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    return answer;
 }
 
 void noteAsked(const QString &what)

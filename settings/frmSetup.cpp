@@ -1,4 +1,5 @@
 #include "frmSetup.h"
+#include "ProgressBox.h"
 
 #include "AppState.h"
 #include "DataClearPrompts.h"
@@ -177,7 +178,11 @@ void frmSetup::cmdBackup_Click()
     const QString file = txtBackupFileName->text();
     if (file.trimmed().isEmpty())
         return;
-    const Result backup = ZRmdDBBackup::BackupDB(file);
+    Result backup = Result::done();
+    {
+        ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
+        backup = ZRmdDBBackup::BackupDB(file, progress.callback());
+    }
     if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
     else
@@ -195,7 +200,11 @@ void frmSetup::cmdResume_Click()
         return;
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
-    const Result restore = ZRmdDBBackup::RestoreDB(file);
+    Result restore = Result::done();
+    {
+        ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
+        restore = ZRmdDBBackup::RestoreDB(file, progress.callback());
+    }
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;
