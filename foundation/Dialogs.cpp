@@ -5,9 +5,9 @@
 
 #include <QCursor>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QGuiApplication>
 
 namespace Dialogs {
 

@@ -14,9 +14,9 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
 #include <vector>
@@ -113,8 +113,9 @@ bool desktopHasProgramFor(const QString &path)
     if (xdgMime.isEmpty())
         return true;
     QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                          QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name()});
+    query.start(xdgMime,
+                {QStringLiteral("query"), QStringLiteral("default"),
+                 QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name()});
     if (!query.waitForFinished(3000)) {
         query.kill();
         query.waitForFinished(1000);

@@ -17,9 +17,9 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "fExpense.h"
-#include "mdThisPrint.h"
 #include "frmMemberList.h"
 #include "frmZRDisplayCase.h"
+#include "mdThisPrint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

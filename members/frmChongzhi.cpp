@@ -9,10 +9,10 @@
 #include "FormParts.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
-#include "mdThisPrint.h"
 #include "Report.h"
 #include "SystemInfo.h"
 #include "Utils.h"
+#include "mdThisPrint.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -288,9 +288,9 @@ void frmChongzhi::PrintReceipt()
             report.PrintReport(1);
         });
     } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon, mdThisPrint::SavedNotPrintedText(
-                                                  QStringLiteral("充值已完成"),
-                                                  mdThis::ErrorDescription(std::current_exception())));
+        Dialogs::message(QMessageBox::NoIcon,
+                         mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
+                                                          mdThis::ErrorDescription(std::current_exception())));
     }
 }
 

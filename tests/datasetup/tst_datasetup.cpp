@@ -6,16 +6,16 @@
 #include "Venue.h"
 #include "frmSetup.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using TestSupport::child;
@@ -168,15 +168,16 @@ private slots:
             });
             press(button);
             probe.stop();
-            QVERIFY2(maxValue > 0 && maxValue == maximum, qPrintable(QStringLiteral("%1 of %2").arg(maxValue).arg(maximum)));
+            QVERIFY2(maxValue > 0 && maxValue == maximum,
+                     qPrintable(QStringLiteral("%1 of %2").arg(maxValue).arg(maximum)));
             QVERIFY(!cursors.isEmpty());
             QVERIFY(std::all_of(cursors.begin(), cursors.end(), [](Qt::CursorShape c) { return c == Qt::WaitCursor; }));
             QVERIFY(!during);
             QVERIFY(!QGuiApplication::overrideCursor());
             QVERIFY(!m_form->findChild<QProgressDialog *>(QStringLiteral("ProgressBox")));
-            QCOMPARE(rec.texts().last(), QLatin1String(button) == QLatin1String("cmdBackup")
-                                             ? QStringLiteral("备份数据成功！")
-                                             : RestoreDone);
+            QCOMPARE(rec.texts().last(),
+                     QLatin1String(button) == QLatin1String("cmdBackup") ? QStringLiteral("备份数据成功！")
+                                                                         : RestoreDone);
         }
     }
 

@@ -165,15 +165,24 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("firstValue"); // empty: written as text
         QTest::addColumn<QString>("format");
-        QTest::newRow("money") << "Price" << QStringList{"12.00", "8.50"} << "12" << "0.00";
-        QTest::newRow("thousands") << "oughtMoney" << QStringList{"1,234.50", "-3.00"} << "1234.5" << "#,##0.00";
-        QTest::newRow("whole numbers") << "num" << QStringList{"3", "", "120"} << "3" << "0";
-        QTest::newRow("negative money") << "Price" << QStringList{"-0.50"} << "-0.5" << "0.00";
-        QTest::newRow("leading zero codes") << "WareName" << QStringList{"001", "002"} << "" << "";
-        QTest::newRow("key names a code") << "MemberCode" << QStringList{"1001", "1002"} << "" << "";
-        QTest::newRow("phone") << "Tel" << QStringList{"13800138000"} << "" << "";
-        QTest::newRow("units") << "hours" << QStringList{"12小时", "3"} << "" << "";
-        QTest::newRow("a word among amounts") << "Price" << QStringList{"12.00", "免单"} << "" << "";
+        QTest::newRow("money") << "Price" << QStringList{"12.00", "8.50"} << "12"
+                               << "0.00";
+        QTest::newRow("thousands") << "oughtMoney" << QStringList{"1,234.50", "-3.00"} << "1234.5"
+                                   << "#,##0.00";
+        QTest::newRow("whole numbers") << "num" << QStringList{"3", "", "120"} << "3"
+                                       << "0";
+        QTest::newRow("negative money") << "Price" << QStringList{"-0.50"} << "-0.5"
+                                        << "0.00";
+        QTest::newRow("leading zero codes") << "WareName" << QStringList{"001", "002"} << ""
+                                            << "";
+        QTest::newRow("key names a code") << "MemberCode" << QStringList{"1001", "1002"} << ""
+                                          << "";
+        QTest::newRow("phone") << "Tel" << QStringList{"13800138000"} << ""
+                               << "";
+        QTest::newRow("units") << "hours" << QStringList{"12小时", "3"} << ""
+                               << "";
+        QTest::newRow("a word among amounts") << "Price" << QStringList{"12.00", "免单"} << ""
+                                              << "";
     }
     void excelWritesNumbersAsNumbers()
     {
@@ -199,9 +208,11 @@ private slots:
             QCOMPARE(m.captured(2), firstValue);
             // The cell's style shows the number as the list did (a built-in
             // format by its id, another listed by its code).
-            const QRegularExpressionMatch style = QRegularExpression(QStringLiteral("s=\"(\\d+)\"")).match(m.captured(1));
+            const QRegularExpressionMatch style = QRegularExpression(QStringLiteral("s=\"(\\d+)\""))
+                                                      .match(m.captured(1));
             QVERIFY2(style.hasMatch(), qPrintable(m.captured(0)));
-            const QString xfs = styles.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
+            const QString xfs = styles.section(QStringLiteral("<cellXfs"), 1)
+                                    .section(QStringLiteral("</cellXfs>"), 0, 0);
             QStringList numFmtIds;
             const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
             for (auto it = xf.globalMatch(xfs); it.hasNext();)
@@ -211,8 +222,8 @@ private slots:
             const QHash<QString, QString> builtIn{{"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
             QString code = builtIn.value(numFmtIds.at(s));
             if (code.isEmpty()) {
-                const QRegularExpression listed(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"")
-                                                    .arg(numFmtIds.at(s)));
+                const QRegularExpression listed(
+                    QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(numFmtIds.at(s)));
                 code = listed.match(styles).captured(1);
             }
             QCOMPARE(code, format);

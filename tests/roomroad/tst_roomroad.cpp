@@ -22,15 +22,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -479,13 +479,15 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
         QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
         QVERIFY(!QGuiApplication::overrideCursor());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
-                                                         "in procedure SaveData of Form frmOpenHouse")});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
+                                            "in procedure SaveData of Form frmOpenHouse")});
         QVERIFY(openAfterFailure);
         QCOMPARE(descAfterFailure, QStringLiteral("birthday, 2 cakes"));
         QCOMPARE(numAfterFailure, QStringLiteral("6"));
         QVERIFY(!opened.isEmpty());
-        QCOMPARE(value("select Description from Expense where ExpenseID=?", {opened}), QStringLiteral("birthday, 2 cakes"));
+        QCOMPARE(value("select Description from Expense where ExpenseID=?", {opened}),
+                 QStringLiteral("birthday, 2 cakes"));
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
 
@@ -908,7 +910,8 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+                 QStringLiteral(
+                     "错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 
