@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbLinkComponent.h"
+#include "SafeFile.h"
 #include "WaitCursor.h"
 
 #include <QDate>
@@ -863,45 +864,6 @@ QString GetFieldValue(const QVariant &value, FieldKind kind)
     return value.toString();
 }
 
-namespace {
-// The key counter of this run and the counters already given out in the
-// second of the last key, so that a key is never made twice.
-int g_keyCounter = 0;
-qint64 g_keySecond = -1;
-QVector<bool> g_usedInSecond(101, false);
-} // namespace
-
-QString GetNewID()
-{
-    g_keyCounter = g_keyCounter > 99 ? 1 : g_keyCounter + 1;
-    QDateTime t = Clock::now();
-    qint64 second = t.toSecsSinceEpoch();
-    if (second != g_keySecond) {
-        g_keySecond = second;
-        g_usedInSecond.fill(false);
-    } else if (g_usedInSecond.at(g_keyCounter)) {
-        // A hundred keys within one second: wait for the next second.
-        while (second == g_keySecond) {
-            const int ms = qMax(1, 1000 - int(t.time().msec()));
-            Clock::sleep(ms);
-            t = Clock::now();
-            second = t.toSecsSinceEpoch();
-        }
-        g_keySecond = second;
-        g_usedInSecond.fill(false);
-    }
-    g_usedInSecond[g_keyCounter] = true;
-    return t.toString(QStringLiteral("yyyyMMdd-HHmmss"))
-        + QStringLiteral("%1").arg(g_keyCounter, 2, 10, QLatin1Char('0'));
-}
-
-void ResetKeyCounter()
-{
-    g_keyCounter = 0;
-    g_keySecond = -1;
-    g_usedInSecond.fill(false);
-}
-
 QString GetKeyID(const QString &listKey)
 {
     return listKey.mid(1);
@@ -951,9 +913,9 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
     if (IsDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
+    const Result written = SafeFile::Write(fileName, bytes);
+    if (!written)
+        throw DbError(-1, written.reason() + QStringLiteral(": ") + fileName, procedure);
 }
 
 void FailWriteAt(int n)

@@ -216,8 +216,12 @@ qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QSt
                       const Params &conditionParams = {});
 
 QString GetFieldValue(const QVariant &value, FieldKind kind);
-// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01; never the
-// same key twice in a run (waits for the next second after 100 keys in one).
+// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01. A counter
+// this run or another copy of the program on the same database already took
+// in that second is passed over for the next free one (after 100 keys in one
+// second it waits for the next second), so no two keys are the same. Inside
+// an open transaction the key is noted as part of it, and a database that
+// cannot note it raises DbError; outside one it never fails.
 QString GetNewID();
 // Test hook: start the key counter afresh as a new run does.
 void ResetKeyCounter();

@@ -5,12 +5,12 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDriver>
 #include <QTextStream>
 #include <cerrno>
@@ -141,9 +141,10 @@ QString backupTo(const QString &target, bool makeFolder, const Progress &progres
     }
     if (info.isDir())
         return QStringLiteral("%1 是一个文件夹").arg(QDir::toNativeSeparators(target));
-    // Copies left by earlier backups that were killed midway.
-    DbLinkComponent::RemoveStaleFiles(folder, QStringLiteral("part"));
-    const QString temp = info.absoluteFilePath() + QStringLiteral(".part-%1").arg(qint64(::getpid()));
+    // Copies left by earlier backups to this name that were killed midway;
+    // only names this program gives its partial copies, never another file.
+    DbLinkComponent::RemoveStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
+    const QString temp = DbLinkComponent::PartialFileName(info.absoluteFilePath());
     QFile::remove(temp);
     const QString error = copyLiveDatabase(temp, progress);
     if (!error.isEmpty()) {
@@ -174,38 +175,6 @@ int pragmaValue(sqlite3 *db, const char *pragma)
 int pageSize(sqlite3 *db)
 {
     return pragmaValue(db, "PRAGMA page_size");
-}
-
-int fileProperty(const QString &file, const char *pragma)
-{
-    sqlite3 *db = nullptr;
-    int out = -1;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        out = pragmaValue(db, pragma);
-    sqlite3_close(db);
-    return out;
-}
-
-// Copies source to target (a new file in rollback-journal mode) and rebuilds
-// it with the given page size. Empty answer when target has that size.
-QString rebuildWithPageSize(const QString &source, const QString &target, int size)
-{
-    QString error = copyDatabaseFile(source, target);
-    if (!error.isEmpty())
-        return error;
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray sql = QByteArray("PRAGMA journal_mode=DELETE; PRAGMA page_size=") + QByteArray::number(size)
-            + "; VACUUM;";
-        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK)
-        error = sqliteMessage(db, rc);
-    else if (pageSize(db) != size)
-        error = QStringLiteral("页大小仍为 %1 字节").arg(pageSize(db));
-    sqlite3_close(db);
-    return error;
 }
 
 QString databaseFile()
@@ -256,11 +225,8 @@ void PruneAutoBackups(const QString &newest)
         const QString oldest = names.takeFirst();
         QFile::remove(folder.filePath(oldest));
     }
-    QSaveFile out(AutoBackupListFile());
-    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        out.write(names.join(QLatin1Char('\n')).toUtf8() + '\n');
-        out.commit();
-    }
+    // A list the disk refuses stays as it was; the backup itself is made.
+    (void)SafeFile::Write(AutoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
 Result BackupDB(const QString &target, const Progress &progress)
@@ -281,75 +247,88 @@ QString CheckProgramDatabase(const QString &fileName)
     return ZRmdDbSchema::FileProblem(fileName, ZRmdDbSchema::Depth::Columns, true);
 }
 
-Result RestoreDB(const QString &source, const Progress &progress)
+QString LeftOutSentence(const QStringList &objects)
+{
+    if (objects.isEmpty())
+        return QString();
+    QStringList shown = objects.mid(0, 5);
+    if (objects.size() > shown.size())
+        shown.last() += QStringLiteral("等 %1 项").arg(objects.size());
+    return QStringLiteral("恢复文件中本系统没有的内容没有恢复：%1。").arg(shown.join(QStringLiteral("、")));
+}
+
+Result RestoreDB(const QString &source, QString *leftOut, const Progress &progress)
 {
     auto fail = [](const QString &why) { return Result::failed(QStringLiteral("数据恢复时出错！\n错误描述：") + why); };
+    if (leftOut)
+        leftOut->clear();
     const QString live = databaseFile();
     if (live.isEmpty() || !ZRmdDbAccess::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
-    const QString check = CheckProgramDatabase(source);
+    const QString check = ZRmdDbSchema::FileProblem(source, ZRmdDbSchema::Depth::Sound, true);
     if (!check.isEmpty())
         return fail(check);
     if (ZRmdDbAccess::InTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
+    const int livePage = pageSize(ZRmdDbAccess::RawHandle());
+    if (livePage <= 0)
+        return fail(QStringLiteral("无法读取数据库的页大小"));
 
-    // Keep what is replaced.
-    const QString keep = ZRmdMain::AppFile(QStringLiteral("DBBackup/restore-")
-                                           + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))
-                                           + QStringLiteral(".db"));
+    // The source's schema is never taken: a new database is made from the
+    // program's own, at the live file's page size, and only the rows of the
+    // program's tables and columns are copied into it and checked.
+    const QString backups = ZRmdMain::AppFile(QStringLiteral("DBBackup"));
+    if (!QDir().mkpath(backups))
+        return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
+    const QString rebuilt = DbLinkComponent::PartialFileName(
+        QDir(backups).filePath(QStringLiteral("restore-source.db")));
+    auto removeRebuilt = [&rebuilt] {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(rebuilt + QLatin1String(suffix));
+    };
+    removeRebuilt();
+    QStringList notTaken;
+    QString error = ZRmdDbSchema::BuildFromRows(source, rebuilt, livePage, &notTaken);
+    if (!error.isEmpty()) {
+        removeRebuilt();
+        return fail(error);
+    }
+
     // Keeping the old content is the first half of the work, the copy the second.
     const auto half = [&progress](int first) -> Progress {
         if (!progress)
             return {};
         return [&progress, first](int done, int total) { return progress(first * total + done, 2 * total); };
     };
-    QString error = backupTo(keep, true, half(0));
-    if (!error.isEmpty())
-        return fail(error);
 
-    // Pages go into a WAL database only at its own page size: a source of
-    // another size is first copied aside and rebuilt at the live file's size.
-    const int livePage = pageSize(ZRmdDbAccess::RawHandle());
-    QString from = source;
-    const QString rebuilt = QFileInfo(keep).absolutePath()
-        + QStringLiteral("/restore-source.db.part-%1").arg(qint64(::getpid()));
-    auto removeRebuilt = [&rebuilt] {
-        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(rebuilt + QLatin1String(suffix));
-    };
-    const int sourcePage = fileProperty(source, "PRAGMA page_size");
-    if (livePage <= 0 || sourcePage <= 0)
-        return fail(QStringLiteral("无法读取数据库的页大小"));
-    if (sourcePage != livePage) {
+    // Keep what is replaced.
+    const QString keep = QDir(backups).filePath(
+        QStringLiteral("restore-") + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
+    error = backupTo(keep, true, half(0));
+    if (!error.isEmpty()) {
         removeRebuilt();
-        error = rebuildWithPageSize(source, rebuilt, livePage);
-        if (!error.isEmpty()) {
-            removeRebuilt();
-            return fail(QStringLiteral("恢复文件的页大小（%1 字节）与当前数据库（%2 字节）不同，无法转换：%3")
-                            .arg(sourcePage)
-                            .arg(livePage)
-                            .arg(error));
-        }
-        from = rebuilt;
+        return fail(error);
     }
 
-    // The source's pages go into the live file in one write transaction, the
-    // way any other write goes in: the file is never renamed or removed, a
+    // The new pages go into the live file in one write transaction, the way
+    // any other write goes in: the file is never renamed or removed, a
     // complete database stands under its name at every moment, and every
     // connection to it, this program's and any other program's, reads the
     // restored data from the next statement on.
     sqlite3 *src = nullptr;
     sqlite3 *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(rebuilt).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         error = sqliteMessage(src, rc);
     if (error.isEmpty()) {
         rc = sqlite3_open_v2(QFile::encodeName(live).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             error = sqliteMessage(dst, rc);
+        else
+            sqlite3_exec(dst, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     }
     if (error.isEmpty())
         error = copyPages(src, dst, half(1));
@@ -361,6 +340,8 @@ Result RestoreDB(const QString &source, const Progress &progress)
     // The connection's cached column kinds belong to the old content.
     if (!ZRmdDbAccess::ReopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
+    if (leftOut)
+        *leftOut = LeftOutSentence(notTaken);
     return Result::done();
 }
 

@@ -121,8 +121,55 @@ QString DbLinkComponent::DefaultDatabaseFile(const QString &programFolder)
     return QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral("Data/dat.db")));
 }
 
+QString DbLinkComponent::SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked)
+{
+    if (!driver.version.isEmpty() && driver.version == linked.version && driver.sourceId == linked.sourceId)
+        return QString();
+    // The same version number may come from two builds: then their dates tell them apart.
+    const bool sameVersion = driver.version == linked.version;
+    auto describe = [sameVersion](const SqliteBuild &build) {
+        if (build.version.isEmpty())
+            return QStringLiteral("无法读取");
+        return sameVersion ? QStringLiteral("%1，%2").arg(build.version, build.sourceId.left(19)) : build.version;
+    };
+    return QStringLiteral("Qt 数据库驱动所用的 SQLite（%1）与本程序所用的 SQLite（%2）不是同一个库，"
+                          "程序不能安全地使用数据库，将退出。请安装与 Qt 数据库驱动相同的 SQLite 库后再启动。")
+        .arg(describe(driver), describe(linked));
+}
+
+DbLinkComponent::SqliteBuild DbLinkComponent::LinkedSqlite()
+{
+    return {QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(sqlite3_sourceid())};
+}
+
+DbLinkComponent::SqliteBuild DbLinkComponent::DriverSqlite(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select sqlite_version(), sqlite_source_id()")) || !q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+QString DbLinkComponent::SqliteLibraryProblem()
+{
+    const QString name = uniqueConnectionName();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        problem = SqliteMismatch(db.open() ? DriverSqlite(db) : SqliteBuild{}, LinkedSqlite());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
 QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 {
+    // Before the driver's handle is given to the linked library.
+    const QString foreign = SqliteMismatch(DriverSqlite(db), LinkedSqlite());
+    if (!foreign.isEmpty())
+        return foreign;
     QSqlQuery q(db);
     auto run = [&q](const QString &sql, QString *firstValue) -> QString {
         if (!q.exec(sql))
@@ -168,7 +215,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
     const QString file = m_databaseFile;
     const QFileInfo info(file);
 
-    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"));
+    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"), info.fileName());
     RemoveLeftovers(programFolder);
     if (!info.exists())
         RecoverLeftover(file);
@@ -347,17 +394,25 @@ bool writerRuns(qint64 pid, const QFileInfo &file)
 
 } // namespace
 
-void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag)
+const QString DbLinkComponent::PartialTag = QStringLiteral("qinghe-part");
+
+QString DbLinkComponent::PartialFileName(const QString &file)
+{
+    return file + QLatin1Char('.') + PartialTag + QLatin1Char('-') + QString::number(qint64(::getpid()));
+}
+
+void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag, const QString &forName)
 {
     // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
+    const QString name = forName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(forName);
     const QRegularExpression pattern(
-        QStringLiteral("^(.+\\.%1-(\\d+))(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(tag)));
+        QStringLiteral("^(%1\\.%2-(\\d+))(-journal|-wal|-shm)?$").arg(name, QRegularExpression::escape(tag)));
     QDir folder(folderPath);
     QHash<QString, bool> running; // by the main file's name
     const QStringList names = folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
                                                QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const QRegularExpressionMatch m = pattern.match(name);
+    for (const QString &file : names) {
+        const QRegularExpressionMatch m = pattern.match(file);
         if (!m.hasMatch())
             continue;
         const qint64 pid = m.captured(2).toLongLong();
@@ -369,18 +424,18 @@ void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString 
         // alone is judged by itself.
         const QString main = m.captured(1);
         if (!running.contains(main)) {
-            const QFileInfo judged(folder.filePath(names.contains(main) ? main : name));
+            const QFileInfo judged(folder.filePath(names.contains(main) ? main : file));
             running.insert(main, writerRuns(pid, judged));
         }
         if (!running.value(main))
-            folder.remove(name);
+            folder.remove(file);
     }
 }
 
 void DbLinkComponent::RemoveLeftovers(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), QStringLiteral("part"));
+    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), PartialTag);
 }
 
 bool DbLinkComponent::RecoverLeftover(const QString &file)

@@ -45,15 +45,38 @@ public:
     // The default file, Data/dat.db under the program folder.
     static QString DefaultDatabaseFile(const QString &programFolder);
 
-    // Removes the files of folder named "<name>.<tag>-<process id>" whose
-    // process no longer runs: temporary files of a program that was killed.
-    // A file a running copy may be writing stays.
-    static void RemoveStaleFiles(const QString &folder, const QString &tag);
+    // Removes the files of folder named "<name>.<tag>-<process id>" (and
+    // SQLite's companions of such a file) whose process no longer runs:
+    // temporary files of a program that was killed. A file a running copy may
+    // be writing stays. With forName, only those of that one name.
+    static void RemoveStaleFiles(const QString &folder, const QString &tag, const QString &forName = QString());
+    // The name a backup or restore writes file under until it is complete:
+    // "<file>.qinghe-part-<process id>", a name no other program makes, so
+    // cleaning up after a killed copy never takes anyone else's file.
+    static QString PartialFileName(const QString &file);
+    static const QString PartialTag;
     // The partial copies that killed backups and restores left in DBBackup.
     static void RemoveLeftovers(const QString &programFolder);
     // Puts back a complete database left beside a missing file by a restore
     // that was killed midway; true when one was put back.
     static bool RecoverLeftover(const QString &file);
+
+    // One build of SQLite: its version and source id.
+    struct SqliteBuild
+    {
+        QString version;
+        QString sourceId;
+    };
+    // The program calls SQLite itself on the handle of Qt's driver (backups,
+    // the authorizer, ...): only sound when the driver runs on the very
+    // library the program is linked with. Empty when driver and linked are
+    // the same build, else the message that stops the program.
+    static QString SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked);
+    static SqliteBuild LinkedSqlite();
+    // The build Qt's driver runs on behind db (empty texts when unreadable).
+    static SqliteBuild DriverSqlite(const QSqlDatabase &db);
+    // The comparison on a connection of its own, for the start.
+    static QString SqliteLibraryProblem();
 
     // Per-connection settings and a soundness check on an opened connection;
     // used again when the connection is reopened. Empty answer: all well.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace ZRmdDbSchema {
@@ -20,21 +21,39 @@ QString message(sqlite3 *db, int rc)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// Runs sql and answers its rows' first columns (or the error in *error).
-QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0)
+// One statement with bound texts; answers its rows (each row's columns as
+// texts) or the error in *error.
+QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &params, QString *error)
 {
-    QStringList out;
+    QList<QStringList> out;
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         *error = message(db, rc);
         return out;
     }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray utf8 = params.at(i).toUtf8();
+        sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+        out << row;
+    }
     if (rc != SQLITE_DONE)
         *error = message(db, rc);
     sqlite3_finalize(stmt);
+    return out;
+}
+
+// Runs sql and answers its rows' first columns (or the error in *error).
+QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0)
+{
+    QStringList out;
+    for (const QStringList &row : rows(db, sql, {}, error))
+        out << row.value(col);
     return out;
 }
 
@@ -75,137 +94,38 @@ const QHash<QString, QSet<QString>> &expectedLayout(QString *error)
     return cached;
 }
 
-struct SchemaObject
+// Runs sql (one statement or several, nothing bound); empty when it went through.
+QString exec(sqlite3 *db, const QByteArray &sql)
 {
-    QString name; // as written
-    QString sql; // its CREATE statement, blanks collapsed
-};
-
-// The objects of a database by "type name" (name in lower case).
-QHash<QString, SchemaObject> objects(sqlite3 *db, QString *error)
-{
-    QHash<QString, SchemaObject> out;
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = message(db, rc);
-        return out;
-    }
-    auto text = [stmt](int col) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
-    };
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        out.insert(text(0) + QLatin1Char(' ') + text(1).toLower(), SchemaObject{text(1), text(2).simplified()});
-    if (rc != SQLITE_DONE)
-        *error = message(db, rc);
-    sqlite3_finalize(stmt);
-    return out;
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK)
+        return QString();
+    const QString text = msg ? QString::fromUtf8(msg) : message(db, rc);
+    sqlite3_free(msg);
+    return text;
 }
 
-// Objects SQLite makes by itself: a table's key and unique indexes, the
-// AUTOINCREMENT counters and the statistics of ANALYZE.
-bool madeBySqlite(const QString &type, const QString &name)
+// Runs the program's schema script on db; empty when it went through.
+QString runSchema(sqlite3 *db)
 {
-    if (type == QLatin1String("index"))
-        return name.startsWith(QLatin1String("sqlite_autoindex_"));
-    if (type == QLatin1String("table"))
-        return name == QLatin1String("sqlite_sequence") || name == QLatin1String("sqlite_stat1")
-            || name == QLatin1String("sqlite_stat4");
-    return false;
-}
-
-QString kindName(const QString &type)
-{
-    if (type == QLatin1String("table"))
-        return QStringLiteral("表");
-    if (type == QLatin1String("index"))
-        return QStringLiteral("索引");
-    if (type == QLatin1String("trigger"))
-        return QStringLiteral("触发器");
-    if (type == QLatin1String("view"))
-        return QStringLiteral("视图");
-    return type;
-}
-
-const QHash<QString, SchemaObject> &expectedObjects(QString *error);
-
-// A file with a trigger, view, index or table that a new database of this
-// program does not have could run code of its own on the program's next
-// write (a trigger deleting rows): it is refused, naming what it holds.
-QString extraObjects(sqlite3 *db)
-{
-    QString error;
-    const QHash<QString, SchemaObject> &expected = expectedObjects(&error);
-    if (!error.isEmpty())
-        return error;
-    const QHash<QString, SchemaObject> actual = objects(db, &error);
-    if (!error.isEmpty())
-        return error;
-    QStringList extra;
-    QStringList changed;
-    QStringList keys = actual.keys();
-    keys.sort();
-    for (const QString &key : keys) {
-        const QString type = key.section(QLatin1Char(' '), 0, 0);
-        const QString name = key.section(QLatin1Char(' '), 1);
-        if (madeBySqlite(type, name))
-            continue;
-        const QString label = kindName(type) + QLatin1Char(' ') + actual.value(key).name;
-        if (!expected.contains(key)) {
-            extra << label;
-            continue;
-        }
-        // A table is checked by its columns; anything else must be ours word
-        // for word, and a table must not be a virtual one.
-        const QString sql = actual.value(key).sql;
-        if (type == QLatin1String("table") ? !sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
-                                           : sql.compare(expected.value(key).sql, Qt::CaseInsensitive) != 0)
-            changed << label;
-    }
-    auto names = [](const QStringList &list) {
-        QStringList shown = list.mid(0, 5);
-        if (list.size() > shown.size())
-            shown << QStringLiteral("等 %1 个").arg(list.size());
-        return shown.join(QStringLiteral("、"));
-    };
-    if (!extra.isEmpty())
-        return QStringLiteral("不是本系统的数据库（含有本系统没有的%1）").arg(names(extra));
-    if (!changed.isEmpty())
-        return QStringLiteral("不是本系统的数据库（%1 与本系统的定义不同）").arg(names(changed));
-    return QString();
+    QFile f(QStringLiteral(":/db/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取数据库结构");
+    return exec(db, f.readAll());
 }
 
 // The schema script run into an in-memory database.
 sqlite3 *schemaInMemory(QString *error)
 {
-    QFile f(QStringLiteral(":/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法读取数据库结构");
-        return nullptr;
-    }
-    const QByteArray script = f.readAll();
     sqlite3 *mem = nullptr;
     sqlite3_open(":memory:", &mem);
-    char *msg = nullptr;
-    if (sqlite3_exec(mem, script.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        *error = QString::fromUtf8(msg ? msg : "schema");
-        sqlite3_free(msg);
+    *error = runSchema(mem);
+    if (!error->isEmpty()) {
         sqlite3_close(mem);
         return nullptr;
     }
     return mem;
-}
-
-const QHash<QString, SchemaObject> &expectedObjects(QString *error)
-{
-    static QHash<QString, SchemaObject> cached;
-    if (!cached.isEmpty())
-        return cached;
-    if (sqlite3 *mem = schemaInMemory(error)) {
-        cached = objects(mem, error);
-        sqlite3_close(mem);
-    }
-    return cached;
 }
 
 // Text for a failed integrity check: one sentence, then at most the first
@@ -245,12 +165,6 @@ QString Problem(sqlite3 *db, Depth depth)
     for (const char *t : kCoreTables) {
         if (!present.contains(QString::fromLatin1(t).toLower()))
             return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(QString::fromLatin1(t));
-    }
-    // Before anything of the file is read beyond its schema.
-    if (depth == Depth::Columns) {
-        error = extraObjects(db);
-        if (!error.isEmpty())
-            return error;
     }
     // Reading each table's first page finds a damaged root without reading
     // the whole file, so the cost does not grow with the data.
@@ -321,11 +235,223 @@ QString FileProblem(const QString &fileName, Depth depth, bool integrity)
             else if (result.isEmpty() || result.first() != QLatin1String("ok"))
                 why = integrityText(result);
         }
-        if (why.isEmpty())
+        if (why.isEmpty() && depth != Depth::Sound)
             why = Problem(db, depth);
     }
     sqlite3_close(db);
     return why;
+}
+
+} // namespace ZRmdDbSchema
+
+namespace ZRmdDbSchema {
+
+namespace {
+
+// The source's schema name while it is attached.
+const char kSource[] = "restore_source";
+
+QString kindName(const QString &type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("表");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    return type;
+}
+
+// Objects SQLite keeps by itself: a table's key and unique indexes (which
+// have no SQL text; one of that name with a text was made by hand), the
+// AUTOINCREMENT counters and the statistics of ANALYZE.
+bool keptBySqlite(const QString &type, const QString &name, const QString &sql)
+{
+    if (type == QLatin1String("index"))
+        return sql.isEmpty() && name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive);
+    if (type == QLatin1String("table"))
+        return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0
+            || name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive);
+    return false;
+}
+
+// What the source holds beyond the program's schema (already built in main).
+QStringList foreignObjects(sqlite3 *db, QString *error)
+{
+    QHash<QString, QString> ours; // "type name" in lower case -> SQL
+    for (const QStringList &row : rows(db, "SELECT type, name, sql FROM main.sqlite_master", {}, error))
+        ours.insert(row.at(0) + QLatin1Char(' ') + row.at(1).toLower(), row.at(2).simplified());
+    QStringList out;
+    const QByteArray sql = QByteArray("SELECT type, name, sql FROM ") + kSource + ".sqlite_master ORDER BY type, name";
+    for (const QStringList &row : rows(db, sql, {}, error)) {
+        const QString &type = row.at(0);
+        const QString &name = row.at(1);
+        if (keptBySqlite(type, name, row.at(2)))
+            continue;
+        const QString key = type + QLatin1Char(' ') + name.toLower();
+        const QString label = kindName(type) + QLatin1Char(' ') + name;
+        if (!ours.contains(key))
+            out << label;
+        else if (ours.value(key).compare(row.at(2).simplified(), Qt::CaseInsensitive) != 0)
+            out << label + QStringLiteral(" 的改动");
+    }
+    return out;
+}
+
+// The broken rule of a failed insert in words, SQLite's own text otherwise.
+QString constraintText(sqlite3 *db, const QString &sqliteText)
+{
+    // "UNIQUE constraint failed: Table.Column, Table.Column"
+    const QString columns = sqliteText.section(QStringLiteral(": "), 1);
+    switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return QStringLiteral("有重复的键值（%1）").arg(columns);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("有空值（%1）").arg(columns);
+    case SQLITE_CONSTRAINT_CHECK:
+        return QStringLiteral("有不合规定的值（%1）").arg(columns);
+    default:
+        return sqliteText;
+    }
+}
+
+// Copies the rows of one of the program's tables from the source. Every
+// name in the statement comes from the program's own schema.
+QString copyTable(sqlite3 *db, const QString &table)
+{
+    QString error;
+    const QList<QStringList> found = rows(
+        db,
+        QByteArray("SELECT type, sql FROM ") + kSource
+            + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
+        {table}, &error);
+    if (!error.isEmpty())
+        return error;
+    // A view or a virtual table of that name would run code of the file's own.
+    if (found.isEmpty() || found.first().at(0) != QLatin1String("table")
+        || !found.first().at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(table);
+
+    QSet<QString> theirs;
+    for (const QStringList &row :
+         rows(db, "SELECT name, hidden FROM pragma_table_xinfo(?, ?)", {table, QLatin1String(kSource)}, &error)) {
+        if (row.at(1) != QLatin1String("1"))
+            theirs.insert(row.at(0).toLower());
+    }
+    const QList<QStringList> columns = rows(db, "SELECT name FROM pragma_table_info(?, 'main')", {table}, &error);
+    if (!error.isEmpty())
+        return error;
+    QByteArray list;
+    for (const QStringList &row : columns) {
+        if (!theirs.contains(row.at(0).toLower()))
+            return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(table, row.at(0));
+        list += (list.isEmpty() ? "" : ", ") + quoted(row.at(0));
+    }
+    // The row ids come along: lists shown in the order rows were entered
+    // sort by them. A table without them, or whose columns hide them all,
+    // gives its rows in any order.
+    const QByteArray from = QByteArray(" FROM ") + kSource + '.' + quoted(table);
+    QByteArray rowid;
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        if (theirs.contains(QLatin1String(name)))
+            continue;
+        sqlite3_stmt *probe = nullptr;
+        if (sqlite3_prepare_v2(db, (QByteArray("SELECT ") + name + from).constData(), -1, &probe, nullptr) == SQLITE_OK)
+            rowid = name;
+        sqlite3_finalize(probe);
+        break;
+    }
+    const QByteArray sql = "INSERT INTO main." + quoted(table) + " (" + (rowid.isEmpty() ? "" : "rowid, ") + list
+        + ") SELECT " + (rowid.isEmpty() ? QByteArray() : rowid + ", ") + list + from;
+    error = exec(db, sql);
+    if (!error.isEmpty())
+        return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
+    return QString();
+}
+
+// The percent-encoded URI that opens file read-only.
+QByteArray readOnlyUri(const QString &file)
+{
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") + "?mode=ro";
+}
+
+QString copyRows(sqlite3 *db, const QString &source, QStringList *leftOut)
+{
+    QString error;
+    rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(readOnlyUri(source))}, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("无法读取恢复文件：") + error;
+    const QList<QStringList> tables = rows(
+        db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name", {},
+        &error);
+    if (error.isEmpty())
+        error = exec(db, "BEGIN");
+    for (const QStringList &table : tables) {
+        if (!error.isEmpty())
+            break;
+        error = copyTable(db, table.first());
+    }
+    if (error.isEmpty())
+        *leftOut = foreignObjects(db, &error);
+    if (error.isEmpty())
+        error = exec(db, "COMMIT");
+    if (!sqlite3_get_autocommit(db))
+        exec(db, "ROLLBACK");
+    exec(db, QByteArray("DETACH ") + kSource);
+    return error;
+}
+
+} // namespace
+
+QString BuildFromRows(const QString &source, const QString &target, int pageSize, QStringList *leftOut)
+{
+    leftOut->clear();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    QString error = rc == SQLITE_OK ? QString() : message(db, rc);
+    if (error.isEmpty()) {
+        // Nothing of the source's schema runs while its rows are read.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        // A scratch file: made whole or thrown away, so no journal on disk.
+        error = exec(db,
+                     "PRAGMA page_size = " + QByteArray::number(pageSize)
+                         + "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN;");
+    }
+    if (error.isEmpty())
+        error = runSchema(db);
+    if (error.isEmpty())
+        error = exec(db, "COMMIT");
+    else if (!sqlite3_get_autocommit(db))
+        exec(db, "ROLLBACK");
+    if (error.isEmpty())
+        error = copyRows(db, source, leftOut);
+    if (error.isEmpty()) {
+        const QStringList check = column(db, "PRAGMA integrity_check", &error);
+        if (error.isEmpty() && (check.isEmpty() || check.first() != QLatin1String("ok")))
+            error = integrityText(check);
+    }
+    if (error.isEmpty()) {
+        const QStringList broken = column(db, "PRAGMA foreign_key_check", &error);
+        if (error.isEmpty() && !broken.isEmpty())
+            error = QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：引用的数据不存在").arg(broken.first());
+    }
+    if (error.isEmpty()) {
+        const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", &error);
+        if (error.isEmpty() && (version.isEmpty() || version.first().trimmed().isEmpty()))
+            error = QStringLiteral("不是本系统的数据库（没有版本记录 dbver）");
+    }
+    if (error.isEmpty()) {
+        const QStringList size = column(db, "PRAGMA page_size", &error);
+        if (error.isEmpty() && size.value(0).toInt() != pageSize)
+            error = QStringLiteral("无法建立页大小为 %1 字节的数据库").arg(pageSize);
+    }
+    sqlite3_close(db);
+    return error;
 }
 
 } // namespace ZRmdDbSchema

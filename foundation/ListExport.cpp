@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -15,8 +16,8 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
 #include <vector>
@@ -195,8 +196,12 @@ QString ExportExcel(ListView *list)
         return QString();
     }
     const QString path = newWorkbookPath(list);
-    const QByteArray nativePath = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new(nativePath.constData());
+    // The library writes a file of its own; it reaches the export folder
+    // only whole, through the checked writer.
+    QTemporaryDir scratch;
+    const QString draft = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray nativeDraft = QFile::encodeName(draft);
+    lxw_workbook *book = scratch.isValid() ? workbook_new(nativeDraft.constData()) : nullptr;
     if (!book) {
         reportNotWritten(path, QString());
         return QString();
@@ -234,8 +239,22 @@ QString ExportExcel(ListView *list)
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(path);
         reportNotWritten(path, QString::fromUtf8(lxw_strerror(result)));
+        return QString();
+    }
+    QFile drafted(draft);
+    if (!drafted.open(QIODevice::ReadOnly)) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    const QByteArray bytes = drafted.readAll();
+    if (drafted.error() != QFileDevice::NoError) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    const Result written = SafeFile::Write(path, bytes);
+    if (!written) {
+        reportNotWritten(path, written.reason());
         return QString();
     }
     if (!OpenWithDesktop(path))
@@ -268,9 +287,9 @@ QString ExportText(ListView *list)
             out += QLatin1Char('\t') + list->text(r, c);
         out += QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
-        reportNotWritten(path, file.errorString());
+    const Result written = SafeFile::Write(path, out.toUtf8());
+    if (!written) {
+        reportNotWritten(path, written.reason());
         return QString();
     }
     if (!OpenWithDesktop(path))

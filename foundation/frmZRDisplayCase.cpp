@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -134,12 +136,27 @@ void frmZRDisplayCase::showSelectedWidth()
         txtWidth->setText(width);
 }
 
+namespace {
+
+// The widest column a list takes, in twips (about 70 inches): wider is a
+// typing slip, and far wider would not fit the screen's pixel count.
+constexpr double MaxWidthTwips = 99999;
+
+bool widthFits(double twips)
+{
+    return std::isfinite(twips) && std::fabs(twips) <= MaxWidthTwips;
+}
+
+} // namespace
+
 void frmZRDisplayCase::widthEdited(const QString &text)
 {
     const int row = lvwThis->selectedRow();
     if (row < 0)
         return;
-    lvwThis->setText(row, ColWidth, ZRmdDB::PlainNumberText(Money::fromDouble(ZRmdCommon::Val(text))));
+    // A width past the widest stays as typed, for the save to refuse.
+    const double twips = ZRmdCommon::Val(text);
+    lvwThis->setText(row, ColWidth, widthFits(twips) ? ZRmdDB::PlainNumberText(Money::fromDouble(twips)) : text);
 }
 
 void frmZRDisplayCase::setSelectedShown(bool shown)
@@ -166,6 +183,14 @@ void frmZRDisplayCase::moveSelected(int step)
 
 bool frmZRDisplayCase::SaveData()
 {
+    for (int r = 0; r < lvwThis->itemCount(); ++r) {
+        if (widthFits(ZRmdCommon::Val(lvwThis->text(r, ColWidth))))
+            continue;
+        lvwThis->selectRow(r);
+        Dialogs::information(QStringLiteral("栏目宽度超出范围，最多99999！"));
+        ZRmdForm::SelectControl(txtWidth);
+        return false;
+    }
     QVector<ZRmdDB::FormControlRow> rows;
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
         ZRmdDB::FormControlRow row;

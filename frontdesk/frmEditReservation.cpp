@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -242,8 +243,16 @@ bool frmEditReservation::LoadData(const QString &key)
 
 bool frmEditReservation::CheckData()
 {
-    if (!ZRmdCommon::IsNumeric(txtCustomerNum->text()))
+    // As many guests as opening a room takes; "1e400" would be stored as infinity.
+    double guests = 0;
+    switch (ZRmdCommon::ReadNumberInRange(txtCustomerNum->text(), -Bills::MaxGuests, Bills::MaxGuests, guests)) {
+    case ZRmdCommon::RangeRead::Ok:
+        break;
+    case ZRmdCommon::RangeRead::NotNumber:
         return failCheck(txtCustomerNum, QStringLiteral("顾客人数只能输入数字，请重新输入！"));
+    case ZRmdCommon::RangeRead::OutOfRange:
+        return failCheck(txtCustomerNum, Bills::GuestsRangeText);
+    }
     if (imgcmbAssort->currentIndex() < 0)
         return failCheck(imgcmbAssort, QStringLiteral("请选择包厢的类型！"));
     if (imgcmbHouse->currentIndex() < 0)

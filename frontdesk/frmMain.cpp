@@ -744,7 +744,7 @@ QStringList frmMain::SaveInfo()
         const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
         const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(logType, logSaveNumber, Clock::now());
+            mdThis::PruneLog(logType, logSaveNumber, Clock::now(), mdThis::RunStart());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {

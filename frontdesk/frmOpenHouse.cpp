@@ -190,13 +190,13 @@ void frmOpenHouse::InitEditor()
 bool frmOpenHouse::CheckData()
 {
     double people = 0;
-    switch (ZRmdCommon::ReadNumberInRange(txtNum->text(), -99999, 99999, people)) {
+    switch (ZRmdCommon::ReadNumberInRange(txtNum->text(), -Bills::MaxGuests, Bills::MaxGuests, people)) {
     case ZRmdCommon::RangeRead::Ok:
         break;
     case ZRmdCommon::RangeRead::NotNumber:
         return failCheck(txtNum, QStringLiteral("请输入顾客人数！"));
     case ZRmdCommon::RangeRead::OutOfRange:
-        return failCheck(txtNum, QStringLiteral("顾客人数超出范围，最多99999人！"));
+        return failCheck(txtNum, Bills::GuestsRangeText);
     }
     Money admission;
     switch (Money::readEntry(txtStartMoney->text(), admission)) {

@@ -20,6 +20,11 @@ namespace MemberQueries {
 
 // ---- Levels ----------------------------------------------------------------
 
+// The largest points value or factor a level or a card takes, either way:
+// points and factors are stored as numbers, and "1e400" would be infinity.
+constexpr double MaxLevelNumber = 999999999;
+inline const QString LevelNumberRangeText = QStringLiteral("数值超出范围，最多999999999！");
+
 struct MemberLevel
 {
     QString setupID;

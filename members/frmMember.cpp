@@ -277,6 +277,18 @@ bool frmMember::CheckData()
         return failCheck(txtMemberName, QStringLiteral("请输入会员姓名！"));
     if (cboSetup->currentIndex() < 0)
         return failCheck(cboSetup, QStringLiteral("请选择会员等级！"));
+    // An empty box (as a saved new member leaves it) is no points.
+    if (!txtMemberValue->text().trimmed().isEmpty()) {
+        double unused = 0;
+        switch (ZRmdCommon::ReadNumberInRange(txtMemberValue->text(), -MaxLevelNumber, MaxLevelNumber, unused)) {
+        case ZRmdCommon::RangeRead::Ok:
+            break;
+        case ZRmdCommon::RangeRead::NotNumber:
+            return failCheck(txtMemberValue, QStringLiteral("会员积分只能输入数字！"));
+        case ZRmdCommon::RangeRead::OutOfRange:
+            return failCheck(txtMemberValue, LevelNumberRangeText);
+        }
+    }
     return true;
 }
 

@@ -198,11 +198,6 @@ bool frmMemberSetup::LoadData(const QString &key)
     return true;
 }
 
-namespace {
-// The largest points value or factor a level takes.
-constexpr double MaxLevelNumber = 999999999;
-} // namespace
-
 bool frmMemberSetup::CheckData()
 {
     using ZRmdCommon::IsNumeric;
@@ -219,7 +214,7 @@ bool frmMemberSetup::CheckData()
         double unused = 0;
         if (ZRmdCommon::ReadNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
             == ZRmdCommon::RangeRead::OutOfRange)
-            return failCheck(box, QStringLiteral("数值超出范围，最多999999999！"));
+            return failCheck(box, LevelNumberRangeText);
     }
     // A factor of 0 or below would make every bill of the level free or negative.
     if (ZRmdCommon::Val(txtDiscount->text()) <= 0)

@@ -26,6 +26,10 @@ enum BillState : int { BillClosed = 0, BillOpen = 1 };
 // How a closed bill was settled (VoucherState).
 enum Settlement : int { Paid = 0, Free = 1, OnAccount = 2 };
 
+// The most guests a bill or a reservation takes, either way.
+constexpr double MaxGuests = 99999;
+inline const QString GuestsRangeText = QStringLiteral("顾客人数超出范围，最多99999人！");
+
 // The opening columns of a new bill.
 struct Opening
 {

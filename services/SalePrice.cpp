@@ -2,8 +2,10 @@
 
 #include "DbAccess.h"
 #include "SystemInfo.h"
+#include "Utils.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace SalePrice {
 
@@ -28,24 +30,44 @@ Money RoundPrice(Money exact)
     return exact.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
+namespace {
+
+// The list price times a stored factor; nothing when the factor is not a
+// number or the product does not fit, so one bad setting cannot stop a
+// whole goods list from loading.
+std::optional<Money> Discounted(Money listPrice, double factor)
+{
+    if (!std::isfinite(factor))
+        return std::nullopt;
+    try {
+        return RoundPrice(listPrice.times(factor));
+    } catch (const ZRmdCommon::OverflowError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> &plan, int hour,
              const WholeVenue &venue)
 {
     Priced p;
     if (venue.on) {
-        p.price = RoundPrice(listPrice.times(venue.factor));
+        p.price = Discounted(listPrice, venue.factor).value_or(RoundPrice(listPrice));
         return p;
     }
     if (typeDiscounts) {
-        if (!plan) {
+        const int slot = plan ? SlotOfHour(*plan, hour) : 0;
+        const std::optional<Money> priced = slot > 0 ? Discounted(listPrice, plan->factor[slot - 1]) : std::nullopt;
+        if (priced) {
+            p.slot = slot;
+            p.price = *priced;
+            return p;
+        }
+        if (!plan || slot > 0) {
             // Sold at the list price rather than at no price at all.
             p.missingPlan = true;
             p.price = RoundPrice(listPrice);
-            return p;
-        }
-        p.slot = SlotOfHour(*plan, hour);
-        if (p.slot > 0) {
-            p.price = RoundPrice(listPrice.times(plan->factor[p.slot - 1]));
             return p;
         }
     }

@@ -13,6 +13,11 @@
 // type when the type asks for one, else the list price; two decimals.
 namespace SalePrice {
 
+// The largest factor a discount box takes (whole venue, hour slots): ten
+// times the list price is more than any discount means.
+constexpr double MaxPriceFactor = 10;
+inline const QString PriceFactorRangeText = QStringLiteral("折扣超出范围，最大为10！");
+
 // The hour-slot plan of a goods type: slot k holds the hours start[k] up to
 // but not including end[k]; a slot ending at 0 holds none.
 struct SlotPlan
@@ -34,8 +39,10 @@ WholeVenue CurrentWholeVenue();
 struct Priced
 {
     Money price;
-    // The type asks for its hour-slot plan but has none; the list price is
-    // taken then (the caller warns once per type).
+    // The type asks for its hour-slot plan but has none, or the slot's
+    // stored factor cannot price anything (infinite, or a product past what
+    // money holds); the list price is taken then (the caller warns once per
+    // type).
     bool missingPlan = false;
     // The slot whose factor was taken (1..4), 0 for none.
     int slot = 0;

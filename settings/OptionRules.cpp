@@ -1,5 +1,6 @@
 #include "OptionRules.h"
 
+#include "SalePrice.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -71,15 +72,24 @@ QString endBillNumText(const QString &stored)
 
 bool discountFactorValid(const QString &text)
 {
-    return ZRmdCommon::IsNumeric(text) && float(Val(text)) > 0;
+    double factor = 0;
+    return ZRmdCommon::ReadNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == ZRmdCommon::RangeRead::Ok
+        && float(factor) > 0;
 }
 
 QString discountFactorProblem(const QString &text, bool discountOn)
 {
     if (!discountOn)
         return QString();
-    if (!ZRmdCommon::IsNumeric(text))
+    double factor = 0;
+    switch (ZRmdCommon::ReadNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
+    case ZRmdCommon::RangeRead::NotNumber:
         return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
+    case ZRmdCommon::RangeRead::OutOfRange:
+        return SalePrice::PriceFactorRangeText;
+    case ZRmdCommon::RangeRead::Ok:
+        break;
+    }
     if (!discountFactorValid(text))
         return QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
     return QString();

@@ -8,6 +8,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -200,16 +201,19 @@ void frmSetup::cmdResume_Click()
         return;
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
+    QString leftOut;
     Result restore = Result::done();
     {
         ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
-        restore = ZRmdDBBackup::RestoreDB(file, progress.callback());
+        restore = ZRmdDBBackup::RestoreDB(file, &leftOut, progress.callback());
     }
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;
     }
-    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"));
+    // What of the file stayed out (a console index, a trigger) goes on its own line.
+    Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
+                         + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
     // At once: no exit question, no settings written, no backup at exit.
     ZRmdMain::EndProgram(0);
 }

@@ -99,6 +99,7 @@ XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
         out->headings << (v.typeId() == QMetaType::Double ? numberText(v.toDouble()) : v.toString());
     }
     QVector<QVector<QVariant>> values;
+    QVector<int> sheetRows;
     out->numeric = QVector<bool>(cols, true);
     QVector<bool> filled(cols, false);
     for (unsigned r = 1; r < rows; ++r) {
@@ -119,13 +120,17 @@ XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
             }
         }
         values << row;
+        sheetRows << int(r) + 1;
     }
     for (unsigned short c = 0; c < cols; ++c)
         out->numeric[c] = out->numeric[c] && filled[c];
+    out->sheetRows = sheetRows;
     for (const auto &row : values) {
         QStringList texts;
+        QVector<bool> empty;
         for (unsigned short c = 0; c < cols; ++c) {
             const QVariant &v = row[c];
+            empty << !v.isValid();
             if (!v.isValid())
                 texts << (out->numeric[c] ? QStringLiteral("0") : QStringLiteral(""));
             else if (v.typeId() == QMetaType::Double)
@@ -134,6 +139,7 @@ XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
                 texts << v.toString();
         }
         out->rows << texts;
+        out->emptyCells << empty;
     }
     return sheet;
 }

@@ -16,6 +16,11 @@ struct XlsSheet
     QStringList headings;
     QVector<QStringList> rows; // every row as wide as the headings
     QVector<bool> numeric; // per column
+    // Per row: its number on the sheet (the headings are row 1; blank rows
+    // are left out of rows but still counted), and which of its cells were
+    // empty (an empty numeric cell reads "0" all the same).
+    QVector<int> sheetRows;
+    QVector<QVector<bool>> emptyCells;
 };
 
 // Why a sheet could not be read: the file is no workbook (description

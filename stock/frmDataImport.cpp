@@ -166,8 +166,12 @@ bool frmDataImport::ShowData()
     }
     lblRowCount->setText(QStringLiteral("共有 %1 行数据").arg(sheet.rows.size()));
     lvwThis->beginUpdate();
-    for (const QStringList &row : std::as_const(sheet.rows))
-        lvwThis->addItem(row.mid(0, Headings().size()));
+    for (int i = 0; i < sheet.rows.size(); ++i) {
+        const int item = lvwThis->addItem(sheet.rows.at(i).mid(0, Headings().size()));
+        // The preview shows an empty numeric key as "0"; the import must
+        // know it was empty, and the sheet row that blank rows shift.
+        lvwThis->setItemTag(item, QVariantList{sheet.sheetRows.at(i), sheet.emptyCells.at(i).value(0)});
+    }
     lvwThis->endUpdate();
     cmdDo->setEnabled(lvwThis->itemCount() > 0);
     return true;
@@ -184,8 +188,13 @@ void frmDataImport::DoImport()
     int failedRow = -1;
     for (int row = 0; row < lvwThis->itemCount(); ++row) {
         const QStringList t = lvwThis->texts(row);
+        const QVariantList tag = lvwThis->itemTag(row).toList();
+        const int sheetRow = tag.value(0).toInt();
+        const bool keyEmpty = tag.value(1).toBool();
         WareData::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
                               t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
+        if (keyEmpty)
+            r.id.clear(); // shown as "0" when the key column is numeric
         try {
             WareData::InsertImportedWare(r);
         } catch (const DbError &e) {
@@ -197,11 +206,11 @@ void frmDataImport::DoImport()
             } else {
                 error = std::current_exception();
             }
-            failedRow = row;
+            failedRow = sheetRow;
             break;
         } catch (...) {
             error = std::current_exception();
-            failedRow = row;
+            failedRow = sheetRow;
             break;
         }
         stored += QStringLiteral("编号为 %1 的商品导入成功！\n").arg(r.id);
@@ -221,8 +230,7 @@ void frmDataImport::DoImport()
         head
         + QStringLiteral("请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：%1\n错误描述：%2\n\n")
               .arg(ErrorTrap::errorNumber(error))
-              // The sheet's row: the headings are row 1.
-              .arg(QStringLiteral("第 %1 行：").arg(failedRow + 2) + ErrorTrap::errorDescription(error))
+              .arg(QStringLiteral("第 %1 行：").arg(failedRow) + ErrorTrap::errorDescription(error))
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {

@@ -179,6 +179,10 @@ bool frmWare::LoadData(const QString &key)
     return true;
 }
 
+namespace {
+constexpr double MaxMinStock = 999999999;
+} // namespace
+
 bool frmWare::CheckData()
 {
     if (txtWareName->text().trimmed().isEmpty())
@@ -195,6 +199,11 @@ bool frmWare::CheckData()
         if (!std::isfinite(v) || std::fabs(v) * Money::Scale > double(Money::MaxEntryRaw))
             return failCheck(box, Money::entryRangeText());
     }
+    // The minimum stock takes the number its text starts with (none is 0);
+    // one past what a stock count holds would be stored as 0.
+    const double minNum = ZRmdCommon::Val(txtMinNum->text());
+    if (!std::isfinite(minNum) || std::fabs(minNum) > MaxMinStock)
+        return failCheck(txtMinNum, QStringLiteral("最低库存超出范围，最多999999999！"));
     if (imgcmbWareType->currentIndex() < 0)
         return failCheck(imgcmbWareType, QStringLiteral("请选择品项所属分类！"));
     return true;

@@ -5,6 +5,7 @@
 #include "ErrorTrap.h"
 #include "FormParts.h"
 #include "OperationLog.h"
+#include "SalePrice.h"
 #include "Utils.h"
 #include "WareQueries.h"
 
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using ZRmdCommon::Val;
 
@@ -187,12 +190,29 @@ bool frmWareLevel::CheckData()
         ends24 = ends24 || (c->currentIndex() >= 0 && Val(c->currentText()) == 24);
     if (!ends24)
         return failCheck(cmbEnd[0], QStringLiteral("必须设置一个时段的结束时间为24点！"));
+    const QString positive = QStringLiteral("折扣只能输入大于0的数字！");
+    constexpr double most = SalePrice::MaxPriceFactor;
     for (int k = 0; k < 4; ++k) {
-        if (cmbEnd[k]->currentIndex() < 0)
+        // The sale windows multiply every price of the type by it.
+        QLineEdit *box = txtDiscount[k];
+        if (cmbEnd[k]->currentIndex() < 0) {
+            // Out of use it prices nothing, but is stored all the same.
+            const double stored = Val(box->text());
+            if (!std::isfinite(stored) || std::fabs(stored) > most)
+                return failCheck(box, SalePrice::PriceFactorRangeText);
             continue;
-        const QString f = txtDiscount[k]->text();
-        if (!ZRmdCommon::IsNumeric(f) || Val(f) <= 0)
-            return failCheck(txtDiscount[k], QStringLiteral("折扣只能输入大于0的数字！"));
+        }
+        double factor = 0;
+        switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, factor)) {
+        case ZRmdCommon::RangeRead::Ok:
+            if (factor <= 0)
+                return failCheck(box, positive);
+            break;
+        case ZRmdCommon::RangeRead::NotNumber:
+            return failCheck(box, positive);
+        case ZRmdCommon::RangeRead::OutOfRange:
+            return failCheck(box, SalePrice::PriceFactorRangeText);
+        }
     }
     return true;
 }

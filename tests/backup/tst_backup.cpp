@@ -29,9 +29,12 @@ private slots:
     void restoreRefusesNonDatabase_data();
     void restoreRefusesNonDatabase();
     void restoreBringsDataBack();
+    void restoreTakesTheSourcesWal_data();
     void restoreTakesTheSourcesWal();
-    void restoreRefusesForeignObjects_data();
-    void restoreRefusesForeignObjects();
+    void restoreLeavesOutWhatIsNotOurs_data();
+    void restoreLeavesOutWhatIsNotOurs();
+    void restoreRefusesRowsOrTablesItCannotTake_data();
+    void restoreRefusesRowsOrTablesItCannotTake();
     void restoreOtherPageSize_data();
     void restoreOtherPageSize();
     void restoreDamagedSourceInShort_data();
@@ -41,6 +44,8 @@ private slots:
     void stoppedCopiesLeaveAllAsItWas();
     void partialCopiesOfEndedProgramsGo_data();
     void partialCopiesOfEndedProgramsGo();
+    void otherProgramsPartialFilesStay_data();
+    void otherProgramsPartialFilesStay();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -126,7 +131,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
         QVERIFY(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList({"*.part*"}, QDir::Files), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList({"*part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
     QVERIFY(boxes.shown.isEmpty());
@@ -179,7 +184,7 @@ void tst_Backup::backupRefused()
     QVERIFY(backup.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
     // A folder the user chose is not made; nothing is left behind.
     QVERIFY(!QFileInfo::exists(dir.file("no-such-folder")));
-    QVERIFY(!QFile::exists(target + ".part"));
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList({"*part*"}, QDir::Files), QStringList());
     // The program keeps working on its connection.
     setValue("probe", "still works");
     QCOMPARE(value("probe"), QString("still works"));
@@ -262,14 +267,27 @@ void tst_Backup::restoreBringsDataBack()
 }
 
 // A source whose latest rows are still in its WAL file (as a copy taken
-// beside a running program would be) restores with those rows.
+// beside a running program would be, or the file and its -wal carried away
+// together) restores with those rows, and neither file is changed.
+void tst_Backup::restoreTakesTheSourcesWal_data()
+{
+    QTest::addColumn<bool>("carriedAway");
+    QTest::newRow("its writer still open") << false;
+    QTest::newRow("file and -wal copied elsewhere") << true;
+}
+
 void tst_Backup::restoreTakesTheSourcesWal()
 {
+    QFETCH(bool, carriedAway);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     const QString copy = dir.file("walcopy.db");
     QVERIFY(ZRmdDBBackup::BackupDB(copy));
     const QString connection = ConnectionName();
+    const auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
     {
         QSqlDatabase src = QSqlDatabase::addDatabase("QSQLITE", "walsource");
         src.setDatabaseName(copy);
@@ -280,42 +298,155 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QVERIFY(q.exec("INSERT INTO pSetup (setupname, setupvalue) VALUES ('probe', 'in the wal')"));
         q.finish();
         QVERIFY(QFileInfo(copy + "-wal").size() > 0);
+        QString source = copy;
+        if (carriedAway) {
+            QVERIFY(QDir().mkpath(dir.file("usb")));
+            source = dir.file("usb/walcopy.db");
+            QVERIFY(QFile::copy(copy, source));
+            QVERIFY(QFile::copy(copy + "-wal", source + "-wal"));
+        }
+        const QByteArray file = bytes(source);
+        const QByteArray wal = bytes(source + "-wal");
 
         setValue("probe", "live");
-        QVERIFY(ZRmdDBBackup::RestoreDB(copy));
+        QVERIFY(ZRmdDBBackup::RestoreDB(source));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
         QCOMPARE(ConnectionName(), connection);
+        QVERIFY(bytes(source) == file);
+        QVERIFY(bytes(source + "-wal") == wal);
     }
     QSqlDatabase::removeDatabase("walsource");
 }
 
-// A sound copy of our database with one object a new database does not have
-// (a trigger could delete rows at the next sign-in) is refused, naming it.
-void tst_Backup::restoreRefusesForeignObjects_data()
+// A copy of our database changed by hand (through the database console or
+// another tool) restores its rows into the program's own tables; whatever
+// the program does not have stays out, and the user is told what in one
+// sentence. The source file is read, never written.
+void tst_Backup::restoreLeavesOutWhatIsNotOurs_data()
 {
-    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("statements"); // "<rebuild ExpenseDetail unique>": see the test
     QTest::addColumn<QString>("named");
+    QTest::newRow("lines rebuilt unique per bill, replacing")
+        << QStringList{"<rebuild ExpenseDetail unique>"} << QStringLiteral("表 ExpenseDetail");
+    QTest::newRow("unique index named as SQLite's own")
+        << QStringList{"CREATE UNIQUE INDEX idx_fake ON ExpenseDetail (ExpenseID)", "PRAGMA writable_schema=ON",
+                       "UPDATE sqlite_master SET name = 'sqlite_autoindex_ExpenseDetail_9', "
+                       "sql = replace(sql, 'idx_fake', 'sqlite_autoindex_ExpenseDetail_9') WHERE name = 'idx_fake'"}
+        << QStringLiteral("索引 sqlite_autoindex_ExpenseDetail_9");
+    QTest::newRow("index made in the console") << QStringList{"CREATE INDEX idx_member_mobile ON Member(movephone)"}
+                                               << QStringLiteral("索引 idx_member_mobile");
     QTest::newRow("trigger") << QStringList{"CREATE TRIGGER trg_Wipe AFTER INSERT ON s_log BEGIN DELETE FROM "
                                             "Operator; END"}
                              << QStringLiteral("触发器 trg_Wipe");
     QTest::newRow("view") << QStringList{"CREATE VIEW vOps AS SELECT * FROM Operator"} << QStringLiteral("视图 vOps");
-    QTest::newRow("index") << QStringList{"CREATE INDEX idx_Mine ON Operator (LoginName)"}
-                           << QStringLiteral("索引 idx_Mine");
-    QTest::newRow("table") << QStringList{"CREATE TABLE notes (t TEXT)"} << QStringLiteral("表 notes");
+    QTest::newRow("table") << QStringList{"CREATE TABLE notes (t TEXT)", "INSERT INTO notes VALUES ('x')"}
+                           << QStringLiteral("表 notes");
     QTest::newRow("our index, other columns")
         << QStringList{"DROP INDEX idx_Expense_State", "CREATE INDEX idx_Expense_State ON Expense (theid)"}
         << QStringLiteral("索引 idx_Expense_State");
+    QTest::newRow("a column of its own") << QStringList{"ALTER TABLE Member ADD COLUMN nickname TEXT"}
+                                         << QStringLiteral("表 Member");
 }
 
-void tst_Backup::restoreRefusesForeignObjects()
+void tst_Backup::restoreLeavesOutWhatIsNotOurs()
 {
     QFETCH(QStringList, statements);
     QFETCH(QString, named);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
-    const QString source = dir.file("planted.db");
+    const auto schemaRows = [] {
+        QStringList rows;
+        const RecordSet rs = Query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        for (int i = 0; i < rs.recordCount(); ++i)
+            rows << QStringList{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), rs.valueAt(i, 2).toString(),
+                                rs.valueAt(i, 3).toString()}
+                        .join('|');
+        return rows;
+    };
+    const QStringList ourSchema = schemaRows();
+    setValue("probe", "saved");
+    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-saved', 'E-saved', 2)");
+    const QString source = dir.file("changed.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    if (statements == QStringList{"<rebuild ExpenseDetail unique>"}) {
+        QString sql = QueryValue("SELECT sql FROM sqlite_master WHERE name = 'ExpenseDetail'");
+        sql.insert(sql.lastIndexOf(')'), QStringLiteral(", UNIQUE (ExpenseID) ON CONFLICT REPLACE"));
+        statements = QStringList{"ALTER TABLE ExpenseDetail RENAME TO ExpenseDetail_old", sql,
+                                 "INSERT INTO ExpenseDetail SELECT * FROM ExpenseDetail_old",
+                                 "DROP TABLE ExpenseDetail_old"};
+    }
+    QVERIFY(runOn(source, statements));
+    // Read-only, and its bytes the same afterwards.
+    QFile sourceFile(source);
+    QVERIFY(sourceFile.open(QIODevice::ReadOnly));
+    const QByteArray before = sourceFile.readAll();
+    sourceFile.close();
+    QVERIFY(sourceFile.setPermissions(QFileDevice::ReadOwner));
+    setValue("probe", "changed later");
+
+    QString leftOut;
+    const Result restore = ZRmdDBBackup::RestoreDB(source, &leftOut);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QVERIFY(boxes.shown.isEmpty());
+    // One sentence naming what stayed out.
+    QVERIFY2(leftOut.contains(named), qPrintable(leftOut));
+    QVERIFY2(!leftOut.contains('\n') && leftOut.endsWith(QStringLiteral("。"))
+                 && leftOut.count(QStringLiteral("。")) == 1,
+             qPrintable(leftOut));
+    // The rows came back, into the program's own tables and nothing else.
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(QueryValue("SELECT num FROM ExpenseDetail WHERE DetailID = 'D-saved'"), QString("2"));
+    QCOMPARE(schemaRows(), ourSchema);
+    QCOMPARE(QueryValue("PRAGMA integrity_check"), QString("ok"));
+    // Two lines on one bill both stay.
+    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-1', 'E-two', 1)");
+    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-2', 'E-two', 1)");
+    QCOMPARE(QueryValue("SELECT count(*) FROM ExpenseDetail WHERE ExpenseID = 'E-two'"), QString("2"));
+    // A trigger of the source would have fired here.
+    ExecuteSQL("INSERT INTO s_log (logid) VALUES ('after restore')");
+    QVERIFY(QueryValue("SELECT count(*) FROM Operator").toInt() > 0);
+
+    QVERIFY(sourceFile.open(QIODevice::ReadOnly));
+    QVERIFY(sourceFile.readAll() == before);
+}
+
+// A source the program cannot take whole is refused, naming the table, and
+// the database stays as it was.
+void tst_Backup::restoreRefusesRowsOrTablesItCannotTake_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a table missing") << QStringList{"DROP TABLE Member"} << QStringLiteral("Member");
+    QTest::newRow("a column missing") << QStringList{"ALTER TABLE Member DROP COLUMN Sex"} << QStringLiteral("Member");
+    QTest::newRow("our table is a view there") << QStringList{"ALTER TABLE WareType RENAME TO WareType_rows",
+                                                              "CREATE VIEW WareType AS SELECT * FROM "
+                                                              "WareType_rows"}
+                                               << QStringLiteral("WareType");
+    QTest::newRow("keys twice, without the key")
+        << QStringList{"CREATE TABLE Operator_copy AS SELECT * FROM Operator", "DROP TABLE Operator",
+                       "ALTER TABLE Operator_copy RENAME TO Operator", "INSERT INTO Operator SELECT * FROM Operator"}
+        << QStringLiteral("Operator");
+    QTest::newRow("keys equal but for letter case")
+        << QStringList{"CREATE TABLE Member_copy AS SELECT * FROM Member", "DROP TABLE Member",
+                       "ALTER TABLE Member_copy RENAME TO Member",
+                       "INSERT INTO Member (MemberCode, MemberName) VALUES ('m-1', 'one'), ('M-1', 'two')"}
+        << QStringLiteral("Member");
+    QTest::newRow("an empty value the program needs")
+        << QStringList{"CREATE TABLE Puissance_copy AS SELECT * FROM Puissance", "DROP TABLE Puissance",
+                       "ALTER TABLE Puissance_copy RENAME TO Puissance",
+                       "INSERT INTO Puissance (OperatorID, SysPuissanceID) VALUES (NULL, 'S02')"}
+        << QStringLiteral("Puissance");
+}
+
+void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, named);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("cannot.db");
     QVERIFY(ZRmdDBBackup::BackupDB(source));
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
@@ -326,7 +457,8 @@ void tst_Backup::restoreRefusesForeignObjects()
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
     QVERIFY2(text.contains(named), qPrintable(text));
     QCOMPARE(value("probe"), QString("live"));
-    QCOMPARE(QueryValue("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
+    // Nothing of the attempt is left beside the backups.
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), QStringList());
 }
 
 // A sound copy saved with another page size restores with its data; the
@@ -369,7 +501,7 @@ void tst_Backup::restoreOtherPageSize()
     setValue("probe", "written after");
     QCOMPARE(value("probe"), QString("written after"));
     // Nothing of the rebuilt copy is left.
-    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*.part-*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part-*"}, QDir::Files), QStringList());
 }
 
 // A damaged source: one Chinese sentence and a few of SQLite's lines, never
@@ -473,7 +605,7 @@ void tst_Backup::copiesTellTheirProgress()
 
     setValue("probe", "changed");
     ProgressLog restore;
-    QVERIFY(ZRmdDBBackup::RestoreDB(copy, restore.callback()));
+    QVERIFY(ZRmdDBBackup::RestoreDB(copy, nullptr, restore.callback()));
     QVERIFY2(restore.problem().isEmpty(), qPrintable(restore.problem()));
     QCOMPARE(value("probe"), QString("saved"));
 }
@@ -500,7 +632,7 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
 
     // Stopped while keeping the old content, then while copying the new one in.
     for (const int n : {2, 15}) {
-        const Result restore = ZRmdDBBackup::RestoreDB(copy, stopAt(n));
+        const Result restore = ZRmdDBBackup::RestoreDB(copy, nullptr, stopAt(n));
         QVERIFY(!restore);
         QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！")));
         QCOMPARE(value("probe"), QString("live"));
@@ -537,10 +669,10 @@ void tst_Backup::autoBackupsKeepTheNewest30()
 QEL_TEST_MAIN(tst_Backup)
 #include "tst_backup.moc"
 
-// Partial copies that killed backups left in DBBackup go at the next backup
-// or start: a writer that has ended, also one not yet reaped, or whose
-// process id another program (or this one) got since. A running copy's file, the finished
-// backups and anything else stay.
+// Partial copies that killed backups left go: at the next backup to the
+// same name, and at start (in DBBackup): a writer that has ended, also one
+// not yet reaped, or whose process id another program (or this one) got
+// since. A running copy's file, the finished backups and anything else stay.
 void tst_Backup::partialCopiesOfEndedProgramsGo_data()
 {
     QTest::addColumn<QString>("when");
@@ -583,7 +715,7 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
     QStringList gone;
     const QString ownPid = QString::number(QCoreApplication::applicationPid());
     for (const QString &pid : {QString::number(zombie), runningPid, ownPid}) {
-        const QString base = QStringLiteral("202401010000.db.part-") + pid;
+        const QString base = QStringLiteral("202401010000.db.qinghe-part-") + pid;
         const QDateTime written = pid == QString::number(zombie) ? QDateTime()
                                                                  : QDateTime::currentDateTime().addSecs(-3600);
         for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
@@ -591,18 +723,24 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
             gone << base + QLatin1String(suffix);
         }
     }
-    make(QStringLiteral("restore-source.db.part-%1").arg(zombie));
-    gone << QStringLiteral("restore-source.db.part-%1").arg(zombie);
+    // A killed restore's copy, and a killed backup to another name: not the
+    // name the backup writes, so only a start takes them.
+    const QStringList goneAtStart{QStringLiteral("restore-source.db.qinghe-part-%1").arg(zombie),
+                                  QStringLiteral("202401050000.db.qinghe-part-%1").arg(zombie)};
+    for (const QString &name : goneAtStart)
+        make(name);
+    if (when == "start")
+        gone << goneAtStart;
     const QStringList kept{"202401010000.db",
                            "restore-20240101000000.db",
                            "mine.db",
-                           "202401020000.db.part-" + runningPid,
-                           "202401020000.db.part-" + runningPid + "-journal",
-                           "202401030000.db.part-" + ownPid,
-                           "notes.part-abc"};
+                           "202401020000.db.qinghe-part-" + runningPid,
+                           "202401020000.db.qinghe-part-" + runningPid + "-journal",
+                           "202401030000.db.qinghe-part-" + ownPid,
+                           "notes.qinghe-part-abc"};
     for (const QString &name : kept)
         make(name);
-    QVERIFY(QFile::copy(DbConnection().databaseName(), folder.filePath("finished.db")));
+    QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("finished.db")));
 
     if (when == "backup")
         QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("202401010000.db")));
@@ -614,7 +752,72 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
         QVERIFY2(!left.contains(name), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(left.contains(name), qPrintable(name));
+    if (when == "backup") {
+        for (const QString &name : goneAtStart)
+            QVERIFY2(left.contains(name), qPrintable(name));
+    }
     QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
     if (when == "backup")
         QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+}
+
+// Files of other programs that look partial ("<name>.part-<number>"), also
+// under the id of a program that has ended, and finished backups stay through
+// a backup into their folder and through a start.
+void tst_Backup::otherProgramsPartialFilesStay_data()
+{
+    QTest::addColumn<QString>("folder"); // under the program folder
+    QTest::addColumn<QString>("when");
+    QTest::newRow("backup into a folder of the user") << "Downloads"
+                                                      << "backup";
+    QTest::newRow("backup into DBBackup") << "DBBackup"
+                                          << "backup";
+    QTest::newRow("automatic backup") << "DBBackup"
+                                      << "auto";
+    QTest::newRow("start") << "DBBackup"
+                           << "start";
+}
+
+void tst_Backup::otherProgramsPartialFilesStay()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, when);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QDir place(dir.file(folder));
+    QVERIFY(QDir().mkpath(place.path()));
+    // An ended program's id, as a download cut off by a crash leaves it.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    QVERIFY(ended > 0);
+    ::waitpid(ended, nullptr, 0);
+    const QString endedPid = QString::number(ended);
+    const QStringList others{
+        "holiday.mp4.part-999999",         QStringLiteral("会议记录.docx.part-30003"), "holiday.mp4.part-" + endedPid,
+        "copy.db.part-" + endedPid,        "copy.db.part-" + endedPid + "-journal",    "copy.db.creating-" + endedPid,
+        "202401010000.db.part-" + endedPid};
+    for (const QString &name : others) {
+        QFile f(place.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("202401010000.db")));
+    QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("copy.db")));
+    QStringList expected = others + QStringList{"202401010000.db", "copy.db"};
+
+    if (when == "backup")
+        QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("copy.db")));
+    else if (when == "auto")
+        QVERIFY(ZRmdDBBackup::BackupDB());
+    else
+        QVERIFY(OpenDB());
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    if (when == "auto")
+        expected << QFileInfo(ZRmdDBBackup::AutoBackupFileName()).fileName() << "autobackup.lst";
+    expected.sort();
+    QStringList left = place.entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
+    QVERIFY(ZRmdDBBackup::CheckProgramDatabase(place.filePath("copy.db")).isEmpty());
 }

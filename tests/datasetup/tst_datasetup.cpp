@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "Venue.h"
 #include "frmSetup.h"
+#include "frmUpdate.h"
 
 #include <QCursor>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -220,6 +222,51 @@ private slots:
         QVERIFY(ZRmdDbAccess::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+    }
+
+    // A manager adds an index in the database console; a backup made after
+    // it restores, without the index, and the success box says it stayed out.
+    void backupAfterConsoleChangeRestores()
+    {
+        {
+            frmUpdate console;
+            console.show();
+            MessageRecorder rec;
+            auto *text = child<QPlainTextEdit>(&console, "txtSQL");
+            text->setFocus();
+            QTest::keyClicks(text, QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
+            TestSupport::click(&console, QStringLiteral("cmdSQL"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
+        }
+        const QString copy = m_dir->file(QStringLiteral("DBBackup/after-console.db"));
+        choose("cmdSelectBackup", copy);
+        const TableSnapshot backedUp(Tables);
+        {
+            MessageRecorder rec;
+            press("cmdBackup");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
+        }
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+
+        choose("cmdSelectResume", copy);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(rec.texts(),
+                     (QStringList{RestoreAsk,
+                                  RestoreDone
+                                      + QStringLiteral("\n恢复文件中本系统没有的内容没有恢复："
+                                                       "索引 idx_member_mobile。")}));
+            QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        ZRmdDbAccess::CloseDB();
+        QVERIFY(ZRmdDbAccess::OpenDB());
+        const TableSnapshot restarted(Tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+        QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),
+                 QStringLiteral("0"));
     }
 
     void restoreRefusedOrCancelledChangesNothing()

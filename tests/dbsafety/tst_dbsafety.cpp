@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbLinkComponent.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -179,6 +180,54 @@ class TestDbSafety : public QObject
     }
 
 private slots:
+    // The program calls the linked SQLite on the handle of Qt's driver: it
+    // starts only when both are one build, the same version and source id.
+    void sqliteBuildsCompared_data()
+    {
+        QTest::addColumn<QString>("driverVersion");
+        QTest::addColumn<QString>("driverSource");
+        QTest::addColumn<QStringList>("inMessage"); // empty: they agree
+        const QString source = QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe");
+        QTest::newRow("one build") << "3.45.1" << source << QStringList();
+        QTest::newRow("another version") << "3.46.0"
+                                         << QStringLiteral(
+                                                "2024-05-23 13:25:27 96c92aba00c8375bc32fafcdf12429c58bd8aabfcadab")
+                                         << QStringList{"3.46.0", "3.45.1", QStringLiteral("不是同一个库")};
+        QTest::newRow("same version, another build")
+            << "3.45.1" << QStringLiteral("2024-02-11 09:10:00 0000000000000000000000000000000000000000000")
+            << QStringList{"3.45.1，2024-02-11 09:10:00", "3.45.1，2024-01-30 16:01:20"};
+        QTest::newRow("driver gives no version") << ""
+                                                 << "" << QStringList{QStringLiteral("无法读取")};
+    }
+
+    void sqliteBuildsCompared()
+    {
+        QFETCH(QString, driverVersion);
+        QFETCH(QString, driverSource);
+        QFETCH(QStringList, inMessage);
+        const DbLinkComponent::SqliteBuild linked{
+            QStringLiteral("3.45.1"),
+            QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe")};
+        const QString message = DbLinkComponent::SqliteMismatch({driverVersion, driverSource}, linked);
+        QCOMPARE(message.isEmpty(), inMessage.isEmpty());
+        for (const QString &part : inMessage)
+            QVERIFY2(message.contains(part), qPrintable(message));
+        if (!message.isEmpty())
+            QVERIFY2(message.endsWith(QStringLiteral("请安装与 Qt 数据库驱动相同的 SQLite 库后再启动。")),
+                     qPrintable(message));
+    }
+
+    // On this system's Qt the driver runs on the linked library itself.
+    void sqliteOfDriverIsTheLinkedOne()
+    {
+        TestSupport::ProgramDir dir;
+        const DbLinkComponent::SqliteBuild driver = DbLinkComponent::DriverSqlite(DbConnection());
+        QVERIFY(!driver.version.isEmpty());
+        QCOMPARE(driver.version, DbLinkComponent::LinkedSqlite().version);
+        QCOMPARE(driver.sourceId, DbLinkComponent::LinkedSqlite().sourceId);
+        QCOMPARE(DbLinkComponent::SqliteLibraryProblem(), QString());
+    }
+
     // Two copies on one file. The first signs in, signs in again and has
     // another connection to the file come and go; the second's normal end
     // must not take the first one's WAL away, and every write of both stays.

@@ -454,6 +454,13 @@ private slots:
                                   << "折扣只能输入大于0的数字！";
         QTest::newRow("factor above 1 passes") << "A" << QStringList{"24"} << "1.5"
                                                << "";
+        // Once stored as infinity, after which the counter sale could not open.
+        QTest::newRow("factor 1e400") << "A" << QStringList{"24"} << "1e400"
+                                      << "折扣超出范围，最大为10！";
+        QTest::newRow("factor past the most") << "A" << QStringList{"24"} << "10.5"
+                                              << "折扣超出范围，最大为10！";
+        QTest::newRow("the most passes") << "A" << QStringList{"24"} << "10"
+                                         << "";
     }
     void wareLevelChecks()
     {

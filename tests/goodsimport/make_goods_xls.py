@@ -3,6 +3,8 @@
 # and three goods rows on "Sheet1"; the third row's key (W003) is one the test
 # stores beforehand, a price cell holds letters and a stock cell is empty.
 # no_key.xls: the second goods row has no key, the first empty text cells.
+# blank_rows.xls: blank sheet rows between goods; on "Sheet1" the keys are
+# numbers and one is missing, on "Sheet2" a key comes back after a blank row.
 # Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
 import xlwt
 
@@ -45,3 +47,22 @@ for r, row in enumerate([
         if v is not None:
             s.write(r, c, v)
 nokey.save("no_key.xls")
+
+# Blank rows shift the preview away from the sheet's row numbers.
+blank = xlwt.Workbook(encoding="utf-8")
+for name, rows in [
+    ("Sheet1", {1: [101, "可乐", "听", "kl", 3, "酒水", "T01", 12, 2, 1.5],
+                3: [None, "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 1.5],
+                4: [103, "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
+    ("Sheet2", {1: ["W201", "可乐", "听", "kl", 3, "酒水", "T01", 12, 2, 1.5],
+                3: ["W202", "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 1.5],
+                4: ["W201", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
+]:
+    s = blank.add_sheet(name)
+    for c, h in enumerate(headings):
+        s.write(0, c, h)
+    for r, row in rows.items():
+        for c, v in enumerate(row):
+            if v is not None:
+                s.write(r, c, v)
+blank.save("blank_rows.xls")

@@ -64,6 +64,14 @@ private slots:
         QCOMPARE(sheet.rows.at(1).at(4), QStringLiteral("abc"));
         QCOMPARE(sheet.rows.at(2).at(4), QStringLiteral("5"));
         QCOMPARE(sheet.rows.at(1).at(7), QStringLiteral("0"));
+        QCOMPARE(sheet.emptyCells.at(1).at(7), true);
+        QCOMPARE(sheet.emptyCells.at(1).at(6), false);
+
+        // Blank rows are left out but counted: the rows keep their sheet numbers.
+        const XlsSheet gaps = ReadXlsSheet(fixture(QStringLiteral("blank_rows.xls")), QStringLiteral("Sheet1"));
+        QCOMPARE(gaps.sheetRows, (QVector<int>{2, 4, 5}));
+        QCOMPARE(gaps.rows.at(1).at(0), QStringLiteral("0")); // an empty cell of a numeric column
+        QCOMPARE(gaps.emptyCells.at(1).at(0), true);
 
         // What cannot be read raises, a file that is no workbook as such.
         const auto failure = [](const QString &file, const QString &name) {
@@ -106,6 +114,50 @@ private slots:
                  QStringLiteral("W101|text|text"));
         QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
                  QStringLiteral("1"));
+    }
+
+    // Blank sheet rows are dropped from the preview but still counted, so a
+    // refusal names the row the sheet shows; an empty key cell is refused
+    // also in a column of numbers, where the preview shows it as "0".
+    void refusalNamesTheSheetRow_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("numeric key column, one key empty") << "Sheet1"
+                                                           << "第 4 行：商品编号为空"
+                                                           << "101";
+        QTest::newRow("key repeated after a blank row") << "Sheet2"
+                                                        << "第 5 行：商品编号 W201 已存在"
+                                                        << "W201,W202";
+    }
+    void refusalNamesTheSheetRow()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString report;
+        QStringList keys;
+        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+            auto *w = static_cast<frmDataImport *>(d);
+            w->txtFileName->setText(fixture(QStringLiteral("blank_rows.xls")));
+            w->txtSheetName->setText(sheet);
+            w->cmdShowData->click();
+            for (int row = 0; row < w->lvwThis->itemCount(); ++row)
+                keys << w->lvwThis->text(row, 0);
+            w->cmdDo->click();
+            report = w->txtDoInfo->toPlainText();
+            d->reject();
+        });
+        frmDataImport().Add();
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(keys.size(), 3); // the blank row is not previewed
+        QVERIFY2(report.contains(QStringLiteral("\n错误描述：") + refusal + QStringLiteral("\n")), qPrintable(report));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(WareID, ',') FROM (SELECT WareID FROM Ware ORDER BY "
+                                           "WareID)")),
+                 stored);
     }
 
     // The key look-up of a row cannot be read: its box is shown, and the

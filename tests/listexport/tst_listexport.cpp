@@ -1,6 +1,7 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "SafeFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -293,6 +294,41 @@ private slots:
         QVERIFY(messages.shown.at(1).text.contains(QStringLiteral("写入失败")));
         QVERIFY(m_opened.isEmpty());
         QFile::remove(m_dir->file(QStringLiteral("Export")));
+    }
+
+    // An export the disk refuses when its bytes are flushed: the box says it
+    // was not written, the last Temp.txt stays whole, no cut workbook is left
+    // and nothing is opened.
+    void exportsOnAFullDisk()
+    {
+        ListView list;
+        fillList(&list);
+        const QString temp = ZRmdForm::TextExportFile();
+        QVERIFY(!ZRmdForm::ExportText(&list).isEmpty());
+        QFile f(temp);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        list.addItem(QStringList{QStringLiteral("新行"), QStringLiteral("1.00"), QStringLiteral("W9")});
+        const QDir exports(m_dir->file(QStringLiteral("Export")));
+        const QStringList filesBefore = exports.entryList(QDir::Files | QDir::Hidden);
+        m_opened.clear();
+        TestSupport::MessageRecorder messages;
+        SafeFile::FailWriteAt(1);
+        const QString text = ZRmdForm::ExportText(&list);
+        const QString book = ZRmdForm::ExportExcel(&list);
+        SafeFile::FailWriteAt(0);
+        QCOMPARE(text, QString());
+        QCOMPARE(book, QString());
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(exports.entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(messages.shown.size(), 2);
+        for (const auto &shown : messages.shown) {
+            QCOMPARE(shown.icon, QMessageBox::Critical);
+            QVERIFY2(shown.text.contains(QStringLiteral("写入失败！\n磁盘空间不足")), qPrintable(shown.text));
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 #include "AppState.h"
+#include "BillLines.h"
 #include "Board.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -870,6 +872,52 @@ private slots:
         QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
         // All of the batch deleted: no ticket at all.
         QVERIFY(m_print->jobs.isEmpty());
+    }
+
+    // A goods item listed to four decimals sells at its price to the cent
+    // (2.35; 3 x 2.35 = 7.05), read from the list's values and not its text;
+    // the commission keeps its four decimals (3 x 1.2345 = 3.7035, where the
+    // shown 1.23 would give 3.69). The batch total knows the lines by what
+    // they are, not by their colour.
+    void fourDecimalGoodsOnTheBill()
+    {
+        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
+                   "nownum) values ('W5', '果汁', 'gz', 2.3456, 1, 1.2345, 'T2', '005', 10)");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
+        TestSupport::MessageRecorder rec;
+        QString batch;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            const int shown = rowOf(w->lvwWare, 0, "gz");
+            QCOMPARE(w->lvwWare->text(shown, 2), QStringLiteral("2.35"));
+            QCOMPARE(w->lvwWare->text(shown, 4), QStringLiteral("1.23"));
+            for (const QString &steward : {QStringLiteral("小李"), QString()}) {
+                QTest::keyClicks(w->txtInput, "gz 3");
+                pressEnter(w->txtInput);
+                w->cmbSteward->setCurrentIndex(w->cmbSteward->findText(steward));
+                pressEnter(w->cmbSteward);
+            }
+            batch = w->batchCode();
+            QCOMPARE(w->lvwDetail->text(0, 2) + '|' + w->lvwDetail->text(0, 3), QStringLiteral("2.35|7.05"));
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
+
+            // A line that only looks deleted still counts.
+            w->lvwDetail->setCellForeground(1, 0, mdThisSql::DeletedLineColor);
+            TestSupport::clickRow(w->lvwDetail, 0);
+            QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥7.05"));
+            w->cmdClose->click();
+        });
+        QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
+        RecordSet line = ZRmdDbAccess::Query("select * from ExpenseDetail where wareID='W5'");
+        QCOMPARE(line.recordCount(), 1);
+        line.moveFirst();
+        QCOMPARE(line.text("DetailID"), batch);
+        QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3500"));
+        QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.7035"));
     }
 
     // A bill settled or merged away meanwhile takes no line.

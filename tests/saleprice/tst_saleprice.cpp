@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <limits>
 
 using SalePrice::SlotPlan;
 using SalePrice::WholeVenue;
@@ -76,6 +77,20 @@ private slots:
         QTest::newRow("factor 0.85 of 9.99") << "9.99" << false << none << 9 << true << 0.85 << "8.49" << false << 0;
         QTest::newRow("negative list price rounds away from zero")
             << "-1.25" << true << plan << 22 << false << 1.0 << "-0.63" << false << 3;
+        // A factor stored before the boxes were checked: the goods still load,
+        // at their list price, and the type is warned about as planless.
+        std::optional<SlotPlan> infinite = dayPlan();
+        infinite->factor[2] = std::numeric_limits<double>::infinity();
+        QTest::newRow("infinite factor in the slot of the hour")
+            << "20" << true << infinite << 22 << false << 1.0 << "20.00" << true << 0;
+        QTest::newRow("infinite factor in another slot")
+            << "20" << true << infinite << 15 << false << 1.0 << "16.00" << false << 2;
+        std::optional<SlotPlan> huge = dayPlan();
+        huge->factor[0] = 1e15;
+        QTest::newRow("factor whose price money cannot hold")
+            << "99999999.99" << true << huge << 9 << false << 1.0 << "99999999.99" << true << 0;
+        QTest::newRow("whole venue factor money cannot hold")
+            << "12" << false << none << 9 << true << 1e300 << "12.00" << false << 0;
     }
 
     void price()
@@ -163,6 +178,13 @@ private slots:
         QVERIFY(venue.missingPlanTypes.isEmpty());
         QCOMPARE(venue.goods.at(2).salePrice, yuan("9"));
         QCOMPARE(venue.goods.at(3).salePrice, yuan("27"));
+
+        // An infinite factor stored by an older save: the list still loads.
+        ExecuteSQL("update WareLevel set Discount2 = 1e999 where WareLevelID = 'T1'");
+        SalePrice::GoodsList spoilt = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
+        QCOMPARE(spoilt.goods.size(), 5);
+        QCOMPARE(spoilt.goods.at(2).salePrice, yuan("10"));
+        QCOMPARE(spoilt.missingPlanTypes, (QStringList{QStringLiteral("小吃"), QStringLiteral("酒水")}));
     }
 };
 

@@ -186,22 +186,22 @@ private slots:
                                        << "abc" << 8 << "请输入优惠时间！"
                                        << "txtPrivilegeTime" << -1;
         QTest::newRow("buy-out hours 1.5") << "priceA2"
-                                           << "1.5" << 9 << amount << "txtPriceA2" << -1;
+                                           << "1.5" << 9 << amount << "txtPriceA2" << 0;
         QTest::newRow("buy-out price 40000") << "minMoneyA1"
-                                             << "40000" << 9 << amount << "txtMinMoneyA1" << -1;
+                                             << "40000" << 9 << amount << "txtMinMoneyA1" << 0;
         QTest::newRow("negative rate") << "price4"
-                                       << "-3" << 9 << amount << "txtPrice4" << -1;
+                                       << "-3" << 9 << amount << "txtPrice4" << 1;
         QTest::newRow("minimum 12.5") << "minMoney1"
-                                      << "12.5" << 9 << amount << "txtMinMoney1" << -1;
+                                      << "12.5" << 9 << amount << "txtMinMoney1" << 1;
         QTest::newRow("unit 40000") << "unit"
                                     << "40000" << 10 << "请输入计费单位！"
-                                    << "txtUnit" << -1;
+                                    << "txtUnit" << 1;
         QTest::newRow("grace 40000") << "afterTime"
                                      << "40000" << 10 << "请输入开始计费时间！"
                                      << "txtAfterTime" << -1;
         QTest::newRow("privilege 40000") << "privilegeTime"
                                          << "40000" << 10 << "请输入优惠时间！"
-                                         << "txtPrivilegeTime" << -1;
+                                         << "txtPrivilegeTime" << 1;
     }
 
     void checks()
@@ -468,14 +468,31 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("0.8") << "0.8" << true << "0.8";
-        QTest::newRow("leading blank") << " 0.8" << true << "0.8";
-        QTest::newRow("exponent") << "1e-1" << true << "0.1";
-        QTest::newRow("trailing text") << "0.8abc" << false << "";
-        QTest::newRow("empty") << "" << false << "";
-        QTest::newRow("zero") << "0" << false << "";
-        QTest::newRow("negative") << "-0.5" << false << "";
-        QTest::newRow("above 1 allowed") << "1.2" << true << "1.2";
+        QTest::addColumn<QString>("problem"); // with the discount on
+        const QString notNumber = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
+        const QString notPositive = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
+        const QString range = QStringLiteral("折扣超出范围，最大为10！");
+        QTest::newRow("0.8") << "0.8" << true << "0.8"
+                             << "";
+        QTest::newRow("leading blank") << " 0.8" << true << "0.8"
+                                       << "";
+        QTest::newRow("exponent") << "1e-1" << true << "0.1"
+                                  << "";
+        QTest::newRow("trailing text") << "0.8abc" << false << "" << notNumber;
+        QTest::newRow("empty") << "" << false << "" << notNumber;
+        QTest::newRow("zero") << "0" << false << "" << notPositive;
+        QTest::newRow("negative") << "-0.5" << false << "" << notPositive;
+        QTest::newRow("above 1 allowed") << "1.2" << true << "1.2"
+                                         << "";
+        QTest::newRow("the most") << "10" << true << "10"
+                                  << "";
+        // Once stored as "inf", or as a factor no price times it fits.
+        QTest::newRow("past the most") << "10.01" << false << "" << range;
+        QTest::newRow("1e400") << "1e400" << false << "" << range;
+        QTest::newRow("1e39, infinite in single precision") << "1e39" << false << "" << range;
+        QTest::newRow("20 digits") << "99999999999999999999" << false << "" << range;
+        QTest::newRow("inf") << "inf" << false << "" << notNumber;
+        QTest::newRow("full-width digits") << "１２" << false << "" << notNumber;
     }
 
     void discountFactor()
@@ -483,9 +500,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QString, stored);
+        QFETCH(QString, problem);
         QCOMPARE(OptionRules::discountFactorValid(text), valid);
         if (valid)
             QCOMPARE(OptionRules::discountFactorText(text), stored);
+        QCOMPARE(OptionRules::discountFactorProblem(text, true), problem);
+        QCOMPARE(OptionRules::discountFactorProblem(text, false), QString());
     }
 
     void printCheck_data()
