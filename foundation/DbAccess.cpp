@@ -5,9 +5,11 @@
 #include "Clock.h"
 #include "DbLinkComponent.h"
 #include "SafeFile.h"
+#include "WaitCursor.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,7 +18,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -968,13 +972,79 @@ void SetTransactionObserver(std::function<void(bool open)> observer)
     transactionObserver() = std::move(observer);
 }
 
+namespace {
+
+std::function<void()> &busyWaitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+// The wait for another station's write lock: the engine's own busy timeout,
+// but with the wait cursor up from the first refusal, so a click on 保存
+// does not look like a frozen window.
+struct BusyWait
+{
+    int timeoutMs = 0;
+    QElapsedTimer clock;
+    std::optional<WaitCursor> cursor;
+
+    static int retry(void *self, int attempt)
+    {
+        auto *w = static_cast<BusyWait *>(self);
+        if (attempt == 0) {
+            w->clock.start();
+            w->cursor.emplace();
+            if (busyWaitObserver())
+                busyWaitObserver()();
+        }
+        const qint64 left = w->timeoutMs - w->clock.elapsed();
+        if (left <= 0)
+            return 0;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 10)));
+        return 1;
+    }
+};
+
+int busyTimeoutOf(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+        return q.value(0).toInt();
+    return DbLinkComponent::DefaultBusyTimeout;
+}
+
+} // namespace
+
+void SetBusyWaitObserver(std::function<void()> observer)
+{
+    busyWaitObserver() = std::move(observer);
+}
+
 void BeginTrans()
 {
     if (InTransaction())
         throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
-    execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    QSqlDatabase db = DbConnection();
+    sqlite3 *h = RawHandle(db);
+    if (!h) {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        tellObserver();
+        return;
+    }
+    BusyWait wait;
+    wait.timeoutMs = busyTimeoutOf(db);
+    sqlite3_busy_handler(h, &BusyWait::retry, &wait);
+    try {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        sqlite3_busy_timeout(h, wait.timeoutMs);
+        throw;
+    }
+    // The plain timeout again for every other statement.
+    sqlite3_busy_timeout(h, wait.timeoutMs);
     tellObserver();
 }
 

@@ -252,7 +252,9 @@ int ReadCount();
 void CountRead(const QString &procedure);
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
-// when one is already open.
+// when one is already open. While another station holds the write lock it
+// waits the connection's busy timeout under the wait cursor, then raises the
+// busy error.
 void BeginTrans();
 void CommitTrans();
 void RollbackTrans();
@@ -261,6 +263,10 @@ bool InTransaction();
 // connection closes under it): the message layer holds plain boxes
 // meanwhile. One observer; a new one replaces the old.
 void SetTransactionObserver(std::function<void(bool open)> observer);
+
+// Told from inside BeginTrans each time it starts waiting for another
+// station's write lock (the wait cursor is up by then). For tests.
+void SetBusyWaitObserver(std::function<void()> observer);
 
 // Rolls back on scope exit unless committed.
 class Transaction

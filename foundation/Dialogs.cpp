@@ -3,11 +3,13 @@
 #include "AppState.h"
 #include "DbAccess.h"
 
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 
 namespace Dialogs {
@@ -48,7 +50,14 @@ QMessageBox::StandardButton show(const Shown &shown)
     if (shown.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(shown.defaultButton);
     fitTitle(&box);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // A box met during long work is answered with the ordinary pointer.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    return answer;
 }
 
 void noteAsked(const QString &what)

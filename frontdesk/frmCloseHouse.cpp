@@ -19,6 +19,7 @@
 #include "fExpense.h"
 #include "frmMemberList.h"
 #include "frmZRDisplayCase.h"
+#include "mdThisPrint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -769,7 +770,10 @@ QString frmCloseHouse::StoreData()
     ErrorTrap::showDbFailures(result.failedReads);
     switch (result.outcome) {
     case CheckoutData::Outcome::Saved:
-        m_printError = result.printError;
+        if (!result.printError.isEmpty())
+            m_printError = mdThisPrint::SavedNotPrintedText(
+                m_mode == CheckoutData::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
+                result.printError);
         return m_billKey;
     case CheckoutData::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false

@@ -452,7 +452,8 @@ void frmExpenseDetail::CloseAndPrint()
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        ZRmdCommon::ShowError(printed.error, mdThisPrint::ExpenseThisErrorContext);
+        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                              mdThisPrint::ExpenseThisErrorContext);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

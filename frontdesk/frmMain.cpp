@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "ProgressBox.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -764,7 +765,11 @@ QStringList frmMain::SaveInfo()
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
     if (mdThis::SetupValue().IsDBBackup) {
-        const Result backup = ZRmdDBBackup::BackupDB(QString());
+        Result backup = Result::done();
+        {
+            ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
+            backup = ZRmdDBBackup::BackupDB(QString(), progress.callback());
+        }
         if (!backup) {
             Dialogs::critical(backup.reason());
             failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),

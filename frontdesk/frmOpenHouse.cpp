@@ -252,7 +252,9 @@ QString frmOpenHouse::StoreData()
         // print then tells what it lacks.
         std::optional<Bills::BillRow> bill;
         ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
-        m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
+        const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
+        if (!failure.isEmpty())
+            m_printError = mdThisPrint::SavedNotPrintedText(QStringLiteral("开台已完成"), failure);
     }
     return expenseID;
 }

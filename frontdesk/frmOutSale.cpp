@@ -535,7 +535,8 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ZRmdCommon::ShowError(saved.receiptError, mdThisPrint::OutSaleErrorContext);
+        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
+                              mdThisPrint::OutSaleErrorContext);
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

@@ -12,6 +12,7 @@
 #include "Report.h"
 #include "SystemInfo.h"
 #include "Utils.h"
+#include "mdThisPrint.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -288,7 +289,9 @@ void frmChongzhi::PrintReceipt()
             report.PrintReport(1);
         });
     } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon, mdThis::ErrorDescription(std::current_exception()));
+        Dialogs::message(QMessageBox::NoIcon,
+                         mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
+                                                          mdThis::ErrorDescription(std::current_exception())));
     }
 }
 

@@ -150,6 +150,8 @@ private slots:
     void getRecordSetError();
     void recordSetNavigationAndFilter();
     void executeSqlRaises();
+    void waitForTheLockShowsTheWaitCursor_data();
+    void waitForTheLockShowsTheWaitCursor();
     void engineErrorsReadChinese_data();
     void engineErrorsReadChinese();
     void insertRowAndUpdateTable();
@@ -589,6 +591,62 @@ void TestDbAccess::executeSqlRaises()
 
 // Each common failure of the engine, made for real, as the window's box
 // shows it: a Chinese sentence first, the engine's detail after it.
+void TestDbAccess::waitForTheLockShowsTheWaitCursor_data()
+{
+    QTest::addColumn<int>("holdMs"); // 0: nobody else writes
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("begins");
+    QTest::newRow("free: no wait, no cursor") << 0 << 300 << true;
+    QTest::newRow("other writer ends within the wait") << 150 << 5000 << true;
+    QTest::newRow("other writer outlasts the wait") << 1500 << 200 << false;
+}
+
+// A save that has to wait for another station's write lock shows the wait
+// cursor while it waits, and takes it down whether the lock came or not.
+void TestDbAccess::waitForTheLockShowsTheWaitCursor()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, begins);
+    createWareTable();
+    QSqlDatabase db = DbConnection();
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(timeoutMs)));
+    QList<Qt::CursorShape> whileWaiting;
+    SetBusyWaitObserver([&] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
+    });
+    std::unique_ptr<OtherWriter> other;
+    if (holdMs > 0)
+        other = std::make_unique<OtherWriter>(db.databaseName(), holdMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool began = false;
+    int code = 0;
+    try {
+        BeginTrans();
+        began = true;
+        RollbackTrans();
+    } catch (const DbError &e) {
+        code = e.number();
+    }
+    const qint64 waited = clock.elapsed();
+    other.reset();
+    SetBusyWaitObserver({});
+    QCOMPARE(began, begins);
+    if (holdMs == 0)
+        QVERIFY(whileWaiting.isEmpty());
+    else
+        QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
+    if (!begins) {
+        QCOMPARE(code, 5);
+        QVERIFY2(waited >= timeoutMs, qPrintable(QString::number(waited)));
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // Other statements keep the plain timeout.
+    QCOMPARE(QueryValue(QStringLiteral("PRAGMA busy_timeout")), QString::number(timeoutMs));
+}
+
 void TestDbAccess::engineErrorsReadChinese_data()
 {
     QTest::addColumn<QString>("kind");

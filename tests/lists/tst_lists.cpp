@@ -680,8 +680,8 @@ private slots:
         const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (auto it = t.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
             shared << it.next().captured(1);
-        QCOMPARE(shared.mid(0, 6),
-                 (QStringList{"Amount", "SupplierName", "Since", "10", "Abc 酒水", "2013-01-02 08:00:00"}));
+        // The amounts are numbers in the sheet, not shared strings.
+        QCOMPARE(shared.mid(0, 5), (QStringList{"Amount", "SupplierName", "Since", "Abc 酒水", "2013-01-02 08:00:00"}));
     }
 };
 

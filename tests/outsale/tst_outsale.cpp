@@ -1023,7 +1023,9 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
                  QStringLiteral("1"));
         QCOMPARE(shown.size(), 2);
-        QVERIFY2(shown[0].startsWith("0") && shown[0].contains("外卖结帐打印时出错！"), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(QStringLiteral("0错误信息: 外卖收银已完成，但单据没有打印："))
+                     && shown[0].contains("外卖结帐打印时出错！"),
+                 qPrintable(shown[0]));
         QCOMPARE(shown[1], QStringLiteral("0未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！"));
     }
 

@@ -25,11 +25,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,7 +434,63 @@ private slots:
         QVERIFY(!frmOpenHouse::Add("t1").isEmpty());
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown.first().icon, QMessageBox::NoIcon);
+        // The cashier reads that the room is open, so does not open it twice.
+        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：")),
+                 qPrintable(rec.shown.first().text));
         QVERIFY(!inTransactionAtBox);
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+    }
+
+    // Another station holds the write lock: the opening waits under the wait
+    // cursor, says in Chinese that another station is saving, and keeps the
+    // window with what was typed; once the lock is gone 确定 opens the room.
+    void busyDatabaseKeepsWhatWasTyped()
+    {
+        QSqlDatabase db = ZRmdDbAccess::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QList<Qt::CursorShape> whileWaiting;
+        ZRmdDbAccess::SetBusyWaitObserver([&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
+        });
+        TestSupport::MessageRecorder rec;
+        QString descAfterFailure;
+        QString numAfterFailure;
+        bool openAfterFailure = false;
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            w->txtDesc->setFocus();
+            QTest::keyClicks(w->txtDesc, QStringLiteral("birthday, 2 cakes"));
+            w->txtNum->selectAll();
+            QTest::keyClicks(w->txtNum, QStringLiteral("6"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            openAfterFailure = w->isVisible();
+            descAfterFailure = w->txtDesc->toPlainText();
+            numAfterFailure = w->txtNum->text();
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        const QString opened = frmOpenHouse::Add("t1");
+        ZRmdDbAccess::SetBusyWaitObserver({});
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
+                                            "in procedure SaveData of Form frmOpenHouse")});
+        QVERIFY(openAfterFailure);
+        QCOMPARE(descAfterFailure, QStringLiteral("birthday, 2 cakes"));
+        QCOMPARE(numAfterFailure, QStringLiteral("6"));
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(value("select Description from Expense where ExpenseID=?", {opened}),
+                 QStringLiteral("birthday, 2 cakes"));
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
 
@@ -618,7 +678,7 @@ private slots:
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(rec.shown[0].text, QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
-        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 后厨打印机1：")),
+        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨打印机1：")),
                  qPrintable(rec.shown[1].text));
         QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
     }
@@ -943,7 +1003,8 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+                 QStringLiteral(
+                     "错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 
