@@ -59,6 +59,8 @@ int main(int argc, char *argv[])
 {
     ZRmdMain::PinLocalTimeZone();
     ErrorTrap::Application app(argc, argv);
+    // Ties the windows to the menu entry qinghe.desktop (its name and icon in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qinghe"));
     ensureChineseFont();
     installChineseQtTexts(app);
     FirstPaintProbe probe;

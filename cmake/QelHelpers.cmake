@@ -26,7 +26,11 @@ function(qel_add_test name)
     add_test(NAME ${name} COMMAND tst_${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_NO_DESKTOP_OPEN=1;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"
-        TIMEOUT 300)
+        TIMEOUT 300
+        # A program that cannot run here (no print server, say) skips in
+        # initTestCase and shows as skipped, not passed. A single function
+        # or data row skipped inside a program that ran does not mark it.
+        SKIP_REGULAR_EXPRESSION "SKIP   : [A-Za-z0-9_]+::initTestCase\\(\\)")
     # Benchmarks (folders bench_*) carry the label "bench": a quick local
     # loop skips them with "ctest -LE bench"; CI runs everything.
     if(name MATCHES "^bench_")

@@ -1,11 +1,11 @@
 #include "AutoRun.h"
 
 #include "IniFile.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace mdAutoRun {
@@ -13,6 +13,9 @@ namespace mdAutoRun {
 namespace {
 
 const QString EntryGroup = QStringLiteral("Desktop Entry");
+// As the menu entry shows the program (scripts/program-folder.sh).
+const QString ShownName = QStringLiteral("青禾 KTV");
+const QString IconName = QStringLiteral("qinghe");
 
 // The Exec key's form of one program path: quoted when it holds characters
 // the desktop-entry format reserves, "%" doubled as field codes require.
@@ -101,22 +104,37 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
                                         "Type=Application\n"
                                         "Name=%1\n"
                                         "Exec=%2\n"
+                                        "Icon=%3\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(valueName, execArgument(command));
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+                             .arg(ShownName, execArgument(command), IconName);
+    const Result written = SafeFile::Write(file, text.toUtf8());
+    if (!written)
         return Result::failed(
-            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        return Result::failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), reason));
-    }
-    if (!out.commit())
-        return Result::failed(
-            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
+            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), written.reason()));
     return Result::done();
+}
+
+QString ProgramEntry()
+{
+    return QStringLiteral("qinghe");
+}
+
+QString FormerEntry()
+{
+    return QStringLiteral("qel");
+}
+
+bool IsProgramAutoRun()
+{
+    return IsAutoRun(ProgramEntry()) || IsAutoRun(FormerEntry());
+}
+
+Result SetProgramAutoRun(const QString &command, bool isOn)
+{
+    const Result result = SetAutoRun(ProgramEntry(), command, isOn);
+    if (!result)
+        return result;
+    return SetAutoRun(FormerEntry(), command, false);
 }
 
 } // namespace mdAutoRun

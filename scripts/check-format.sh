@@ -1,11 +1,47 @@
 #!/usr/bin/env bash
 # Fails when a tracked C++ file differs from the committed .clang-format
-# style. Mend with: git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# style. Mend with: git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+# Another clang-format major version formats differently, so the check runs
+# only with the one named here. Where that one is missing, CI (CI set) fails;
+# a local run says what to install and skips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v clang-format >/dev/null 2>&1; then
-    echo "check-format: clang-format is not installed" >&2
-    exit 1
+
+EXPECTED_MAJOR=14
+
+say() { echo "check-format: $*" >&2; }
+
+major_of() {
+    "$1" --version 2>/dev/null | sed -n 's/.*clang-format version \([0-9][0-9]*\)\..*/\1/p' | head -n 1
+}
+
+tool=""
+found=""
+for candidate in "clang-format-$EXPECTED_MAJOR" clang-format; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+        major="$(major_of "$candidate")"
+        if [ "$major" = "$EXPECTED_MAJOR" ]; then
+            tool="$candidate"
+            break
+        fi
+        found="${found:+$found, }$candidate is version ${major:-unknown}"
+    fi
+done
+
+if [ -z "$tool" ]; then
+    if [ -n "$found" ]; then
+        say "this check needs clang-format $EXPECTED_MAJOR, but $found; another major version formats differently."
+    else
+        say "this check needs clang-format $EXPECTED_MAJOR, which is not installed."
+    fi
+    say "install it with: apt-get install clang-format-$EXPECTED_MAJOR (or: bash scripts/install-deps.sh test)"
+    if [ -n "${CI:-}" ]; then
+        say "failing: CI must check with clang-format $EXPECTED_MAJOR."
+        exit 1
+    fi
+    say "the formatting was NOT checked."
+    exit 0
 fi
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-echo "check-format: every C++ file follows .clang-format"
+
+git ls-files '*.cpp' '*.h' | xargs "$tool" --dry-run --Werror
+echo "check-format: every C++ file follows .clang-format ($tool, version $EXPECTED_MAJOR)"

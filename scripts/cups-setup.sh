@@ -2,18 +2,23 @@
 # Makes a PDF print queue for the real-printing test: starts the CUPS
 # scheduler when it is not running and adds the queue QelPDF on cups-pdf.
 # Never fails the caller: where CUPS cannot be set up it says why and the
-# test that needs the queue skips. Every wait is bounded.
+# test that needs the queue skips. Every wait is bounded (a sudo password
+# prompt on a terminal excepted).
 set -u
 
 QUEUE="${QEL_CUPS_QUEUE:-QelPDF}"
 
 say() { echo "cups-setup: $*"; }
 
+# Root through sudo: without a prompt where sudo needs none, else asking for
+# the password only on a terminal (never in CI, where nobody could answer).
 run_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
     elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
         sudo -n "$@"
+    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ] && [ -z "${CI:-}" ]; then
+        sudo "$@"
     else
         return 1
     fi

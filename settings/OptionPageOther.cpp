@@ -232,7 +232,7 @@ void OptionPageOther::load()
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
     const mdThis::SetupValueRecord &current = mdThis::SetupValue();
-    step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsAutoRun(QStringLiteral("qel"))); });
+    step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsProgramAutoRun()); });
     step([this] {
         txtCompanyName->setText(mdThis::ThisCompanyName);
         txtCompanyAddress->setText(mdThis::ThisCompanyAddress);
@@ -358,8 +358,8 @@ void OptionPageOther::saveOutsideDatabase()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A switch that cannot be written tells its reason; the rest still saves.
-    const Result autoRun = mdAutoRun::SetAutoRun(QStringLiteral("qel"), ZRmdMain::AppPath + QLatin1Char('/') + program,
-                                                 chkIsAutoRun->isChecked());
+    const Result autoRun = mdAutoRun::SetProgramAutoRun(ZRmdMain::AppPath + QLatin1Char('/') + program,
+                                                        chkIsAutoRun->isChecked());
     if (!autoRun)
         Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
     if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))

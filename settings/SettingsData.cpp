@@ -228,6 +228,14 @@ void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
     mdThis::SetSetupValue(next);
 }
 
+void saveLogRetention(bool byRows, const QString &number)
+{
+    saveAll([&] {
+        save(QStringLiteral("LogType"), flag(byRows));
+        save(QStringLiteral("LogSaveNumber"), number);
+    });
+}
+
 std::optional<QString> reloadLockTime()
 {
     bool ok = false;

@@ -101,15 +101,20 @@ private:
     }
 
 private slots:
-    void roomBillOnACupsPdfQueue()
+    // Without the scheduler or the queue nothing here can run: a skip in
+    // initTestCase is what CTest reports as a skipped test.
+    void initTestCase()
     {
-        qunsetenv("PRINT_TO_PDF_DIR");
         const QString state = runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")});
         if (!state.contains(QStringLiteral("scheduler is running")))
             QSKIP("CUPS scheduler not running (scripts/cups-setup.sh starts it)");
         if (!QPrinterInfo::availablePrinterNames().contains(m_queue))
             QSKIP(qPrintable(QStringLiteral("print queue %1 missing (scripts/cups-setup.sh adds it)").arg(m_queue)));
+    }
 
+    void roomBillOnACupsPdfQueue()
+    {
+        qunsetenv("PRINT_TO_PDF_DIR");
         TestSupport::ProgramDir program;
         TestSupport::MessageRecorder boxes;
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");

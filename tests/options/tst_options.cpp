@@ -591,7 +591,9 @@ private slots:
         QCOMPARE(mdThis::SetupValue().IsUseWareHouse, true);
         QCOMPARE(mdThis::SetupValue().PrintStartBill, true);
         QCOMPARE(ZRmdIniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
-        QVERIFY(mdAutoRun::IsAutoRun("qel"));
+        QVERIFY(mdAutoRun::IsAutoRun("qinghe"));
+        QCOMPARE(ZRmdIniFile::ReadIniFile("Desktop Entry", "Name", mdAutoRun::AutostartFile("qinghe")),
+                 QStringLiteral("青禾 KTV"));
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
                        "theContent=' 选择使用库存管理等'"),
                  1);
@@ -603,7 +605,7 @@ private slots:
         child<QCheckBox>(w, "chkIsAutoRun")->setChecked(false);
         click(w, "cmdSave");
         QCOMPARE(count("select count(*) from CompanyInfo"), 1);
-        QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+        QVERIFY(!mdAutoRun::IsAutoRun("qinghe"));
     }
 
     // Start-with-session that cannot be written tells its reason alone (OK,

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Lays out the venue's program folder outside the source and build trees:
+# ${QINGHE_HOME:-~/qinghe} gets the program built in build/program and its
+# delivered files (Image/, webface/, help/, layouts/), and the menu entry
+# "青禾 KTV" with its icon is written for the user. The venue's own files there
+# (Data/, DBBackup/, Export/, Other/, config.ini) are never replaced or
+# removed; config.ini is copied from the delivered default only when none is
+# there. Prints the folder it laid out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC="$(pwd -P)"
+
+say() { echo "program-folder: $*" >&2; }
+
+DEST="${QINGHE_HOME:-$HOME/qinghe}"
+case "$DEST" in
+    /*) ;;
+    *) DEST="$(pwd -P)/$DEST" ;;
+esac
+DEST="$(realpath -m "$DEST")"
+case "$DEST" in
+    *$'\n'* | *$'\r'*)
+        say "QINGHE_HOME must not hold a line break"
+        exit 1
+        ;;
+esac
+# The built program folder (the tests' one), build/program unless named.
+BUILT_DIR="$(realpath -m "${QEL_PROGRAM_DIR:-$SRC/build/program}")"
+BUILT="$BUILT_DIR/qinghe"
+BUILD_TREE="$(dirname "$BUILT_DIR")"
+# A folder inside the source or the build tree would be lost with it.
+for tree in "$SRC" "$BUILD_TREE"; do
+    case "$DEST/" in
+        "$tree"/*)
+            say "QINGHE_HOME ($DEST) lies inside $tree; choose a folder outside the source and build trees"
+            exit 1
+            ;;
+    esac
+done
+
+if [ ! -x "$BUILT" ]; then
+    say "$BUILT is missing; build first (bash scripts/build.sh qinghe)"
+    exit 1
+fi
+
+mkdir -p "$DEST"
+# The same step that stages build/program: creates the data folders when
+# missing, refreshes the delivered files, keeps an existing config.ini.
+cmake -DSRC="$SRC" -DDST="$DEST" -P "$SRC/cmake/StageProgram.cmake"
+# A new file renamed over the old one: a copy still running keeps its own.
+cp "$BUILT" "$DEST/.qinghe.new"
+mv -f "$DEST/.qinghe.new" "$DEST/qinghe"
+
+# Menu entry and icon, in the user's own data folder.
+DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
+ICONS="$DATA_HOME/icons/hicolor"
+for sized in "$SRC"/resources/icons/hicolor/*/apps/qinghe.png; do
+    size="$(basename "$(dirname "$(dirname "$sized")")")"
+    mkdir -p "$ICONS/$size/apps"
+    cp "$sized" "$ICONS/$size/apps/qinghe.png"
+done
+touch "$ICONS" 2>/dev/null || true
+
+# Exec holds the path quoted, with the characters special inside quotes
+# escaped; a desktop entry's strings escape backslashes once more, and "%"
+# starts a field code.
+quoted="$DEST/qinghe"
+quoted="${quoted//\\/\\\\}"
+quoted="${quoted//\"/\\\"}"
+quoted="${quoted//\`/\\\`}"
+quoted="${quoted//\$/\\\$}"
+exec_value="\"$quoted\""
+exec_value="${exec_value//\\/\\\\}"
+exec_value="${exec_value//%/%%}"
+path_value="${DEST//\\/\\\\}"
+
+APPS="$DATA_HOME/applications"
+mkdir -p "$APPS"
+cat >"$APPS/.qinghe.desktop.new" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=青禾 KTV
+Comment=KTV 包厢计费、商品、结帐、会员与报表
+Exec=$exec_value
+Path=$path_value
+Icon=qinghe
+Terminal=false
+Categories=Office;Finance;
+StartupWMClass=qinghe
+ENTRY
+mv -f "$APPS/.qinghe.desktop.new" "$APPS/qinghe.desktop"
+
+if command -v update-desktop-database >/dev/null 2>&1; then
+    update-desktop-database -q "$APPS" 2>/dev/null || true
+fi
+if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$ICONS/index.theme" ]; then
+    gtk-update-icon-cache -q -t "$ICONS" 2>/dev/null || true
+fi
+
+say "program folder: $DEST (the venue's data: $DEST/Data/dat.db, backups in $DEST/DBBackup)"
+say "menu entry: $APPS/qinghe.desktop"
+echo "$DEST"

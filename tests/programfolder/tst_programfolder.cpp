@@ -1,0 +1,173 @@
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// scripts/program-folder.sh lays out the venue's program folder and its menu
+// entry. A second run refreshes the program and its delivered files and
+// leaves every file of the venue's own as it was.
+class TestProgramFolder : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+
+    struct Run
+    {
+        int code = -1;
+        QString err;
+    };
+
+    // A built program folder of its own: the step copies whatever program
+    // the build made.
+    QString builtDir() const { return m_tmp.filePath(QStringLiteral("build/program")); }
+
+    Run layOut(const QString &home)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QINGHE_HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("HOME"), m_tmp.path());
+        env.insert(QStringLiteral("QEL_PROGRAM_DIR"), builtDir());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"), {TestSupport::sourceDir() + QStringLiteral("/scripts/program-folder.sh")});
+        Run run;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(2000);
+            return run;
+        }
+        run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    }
+
+    static QByteArray bytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString &file, const QByteArray &data)
+    {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(data), data.size());
+    }
+    QString entryLine(const QString &key)
+    {
+        const QString text = QString::fromUtf8(
+            bytes(m_tmp.filePath(QStringLiteral("share/applications/qinghe.desktop"))));
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (line.startsWith(key + QLatin1Char('=')))
+                return line;
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        const QString program = builtDir() + QStringLiteral("/qinghe");
+        write(program, "#!/bin/sh\necho built\n");
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    }
+
+    void keepsTheVenuesFiles()
+    {
+        const QString home = m_tmp.filePath(QStringLiteral("venue"));
+        const QString src = TestSupport::sourceDir();
+        Run run = layOut(home);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        for (const char *dir : {"Data", "DBBackup", "Export", "Other", "Image", "webface", "help", "layouts"})
+            QVERIFY2(QFileInfo(home + QLatin1Char('/') + QLatin1String(dir)).isDir(), dir);
+        QCOMPARE(bytes(home + QStringLiteral("/qinghe")), bytes(builtDir() + QStringLiteral("/qinghe")));
+        QVERIFY(QFileInfo(home + QStringLiteral("/qinghe")).isExecutable());
+        QCOMPARE(bytes(home + QStringLiteral("/config.ini")), bytes(src + QStringLiteral("/resources/config.ini")));
+        QCOMPARE(bytes(home + QStringLiteral("/layouts/DROutSale.json")),
+                 bytes(src + QStringLiteral("/layouts/DROutSale.json")));
+        QVERIFY(QFileInfo::exists(m_tmp.filePath(QStringLiteral("share/icons/hicolor/48x48/apps/qinghe.png"))));
+        QVERIFY(QFileInfo::exists(m_tmp.filePath(QStringLiteral("share/icons/hicolor/16x16/apps/qinghe.png"))));
+        QCOMPARE(entryLine(QStringLiteral("Name")), QStringLiteral("Name=青禾 KTV"));
+        QCOMPARE(entryLine(QStringLiteral("Icon")), QStringLiteral("Icon=qinghe"));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + home);
+
+        // The venue at work: its own files, and delivered ones gone stale.
+        const QList<QPair<QString, QByteArray>> own = {
+            {QStringLiteral("Data/dat.db"), "the venue's bills"},
+            {QStringLiteral("Data/dat.db-wal"), "pending writes"},
+            {QStringLiteral("DBBackup/dat_202403012300.bak"), "a backup"},
+            {QStringLiteral("Export/Temp.txt"), "an exported list"},
+            {QStringLiteral("Other/goods.xls"), "goods to import"},
+            {QStringLiteral("config.ini"), "[JMVR]\nIsTopRun=1\n"},
+            {QStringLiteral("Image/softname.jpg"), "the venue's picture"},
+        };
+        for (const auto &f : own)
+            write(home + QLatin1Char('/') + f.first, f.second);
+        write(home + QStringLiteral("/layouts/DROutSale.json"), "{}");
+        write(home + QStringLiteral("/qinghe"), "an older program");
+
+        run = layOut(home);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        for (const auto &f : own)
+            QCOMPARE(bytes(home + QLatin1Char('/') + f.first), f.second);
+        QCOMPARE(bytes(home + QStringLiteral("/qinghe")), bytes(builtDir() + QStringLiteral("/qinghe")));
+        QVERIFY(QFileInfo(home + QStringLiteral("/qinghe")).isExecutable());
+        QCOMPARE(bytes(home + QStringLiteral("/layouts/DROutSale.json")),
+                 bytes(src + QStringLiteral("/layouts/DROutSale.json")));
+    }
+
+    // The path is one quoted argument in Exec, whatever it holds; Path is a
+    // plain string.
+    void menuEntryStartsTheProgramFromItsFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "ktv"
+                               << "\"%1/ktv/qinghe\"";
+        QTest::newRow("blank") << "my ktv"
+                               << "\"%1/my ktv/qinghe\"";
+        QTest::newRow("dollar") << "ktv$1"
+                                << "\"%1/ktv\\\\$1/qinghe\"";
+        QTest::newRow("quote") << "k\"tv"
+                               << "\"%1/k\\\\\"tv/qinghe\"";
+        QTest::newRow("percent") << "50%"
+                                 << "\"%1/50%%/qinghe\"";
+    }
+    void menuEntryStartsTheProgramFromItsFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, exec);
+        const Run run = layOut(m_tmp.filePath(folder));
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(entryLine(QStringLiteral("Exec")), QStringLiteral("Exec=") + exec.arg(m_tmp.path()));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + m_tmp.filePath(folder));
+    }
+
+    // Inside the source or the build tree the venue's data would go with it.
+    void refusesAFolderInsideTheTrees_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::newRow("source") << TestSupport::sourceDir() + QStringLiteral("/venue-data");
+        QTest::newRow("build") << QFileInfo(builtDir()).path() + QStringLiteral("/venue-data");
+        QTest::newRow("program of the tests") << builtDir();
+    }
+    void refusesAFolderInsideTheTrees()
+    {
+        QFETCH(QString, home);
+        const bool existed = QFileInfo::exists(home);
+        const Run run = layOut(home);
+        QVERIFY(run.code > 0);
+        QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
+        QCOMPARE(QFileInfo::exists(home), existed);
+    }
+};
+
+QEL_TEST_MAIN(TestProgramFolder)
+#include "tst_programfolder.moc"
