@@ -13,6 +13,7 @@
 #include "Puissance.h"
 #include "Quantity.h"
 #include "RoomRoadQueries.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -198,7 +199,7 @@ void frmExpenseDetail::Init()
         LoadWares();
         ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
-        chkPrintThis->setChecked(ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis"))) == 1);
+        chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
     });
     ZRmdForm::SelectControl(txtInput);

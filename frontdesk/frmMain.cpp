@@ -14,6 +14,7 @@
 #include "MainCommands.h"
 #include "OperationLog.h"
 #include "Puissance.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -740,8 +741,8 @@ QStringList frmMain::SaveInfo()
         // Settings that cannot be read must not read as "keep nothing".
         bool typeRead = false;
         bool numberRead = false;
-        const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
-        const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
+        const QString logType = Settings::text(Settings::Id::LogType, &typeRead);
+        const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
             mdThis::PruneLog(logType, logSaveNumber, Clock::now());
         else
