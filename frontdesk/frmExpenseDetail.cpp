@@ -14,7 +14,7 @@
 #include "Quantity.h"
 #include "RoomRoadQueries.h"
 #include "Settings.h"
-#include "SettingsStore.h"
+#include "SettingsData.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetailInfo.h"
@@ -156,7 +156,10 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
 
     // ---- behaviour
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
-        mdZRDll::SaveSetupValue(QStringLiteral("IsPrintThis"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        // Only the default of the next visit: a refused write is not worth a box.
+        try {
+            SettingsData::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
+        } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
         if (on && !mdPuissance::CheckPuissance(QStringLiteral("D020")))

@@ -15,7 +15,7 @@
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Settings.h"
-#include "SettingsStore.h"
+#include "SettingsData.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmMainRules.h"
@@ -757,8 +757,11 @@ QStringList frmMain::SaveInfo()
     } catch (const std::exception &e) {
         fail(5, QString::fromLocal8Bit(e.what()));
     }
-    if (!mdZRDll::SaveSetupValue(QStringLiteral("RefurbishTime"), MainRules::IntervalToStore(board->IntervalText())))
+    try {
+        SettingsData::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
+    } catch (const DbError &) {
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
+    }
     writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
     if (!failures.isEmpty())
         Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
