@@ -1,8 +1,10 @@
 #include "StartUp.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "OperationLog.h"
 #include "Utils.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -54,6 +56,8 @@ int Main(QApplication &app)
         ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
         return 1;
     }
+    // The exit's log prune keeps this run's rows, sign-ins included.
+    mdThis::SetRunStart(Clock::now());
     mdThis::ShowLogin();
     // Cancel in the login window, or a login window that could not be shown:
     // no window is left, so the program ends here.

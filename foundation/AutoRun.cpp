@@ -1,11 +1,11 @@
 #include "AutoRun.h"
 
 #include "IniFile.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace mdAutoRun {
@@ -107,19 +107,10 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
                                         "Icon=%3\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(ShownName, execArgument(command), IconName);
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    const Result written = SafeFile::Write(file, text.toUtf8());
+    if (!written)
         return Result::failed(
-            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        return Result::failed(QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), reason));
-    }
-    if (!out.commit())
-        return Result::failed(
-            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
+            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), written.reason()));
     return Result::done();
 }
 

@@ -4,9 +4,12 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbLinkComponent.h"
+#include "SafeFile.h"
+#include "WaitCursor.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,7 +18,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -859,45 +864,6 @@ QString GetFieldValue(const QVariant &value, FieldKind kind)
     return value.toString();
 }
 
-namespace {
-// The key counter of this run and the counters already given out in the
-// second of the last key, so that a key is never made twice.
-int g_keyCounter = 0;
-qint64 g_keySecond = -1;
-QVector<bool> g_usedInSecond(101, false);
-} // namespace
-
-QString GetNewID()
-{
-    g_keyCounter = g_keyCounter > 99 ? 1 : g_keyCounter + 1;
-    QDateTime t = Clock::now();
-    qint64 second = t.toSecsSinceEpoch();
-    if (second != g_keySecond) {
-        g_keySecond = second;
-        g_usedInSecond.fill(false);
-    } else if (g_usedInSecond.at(g_keyCounter)) {
-        // A hundred keys within one second: wait for the next second.
-        while (second == g_keySecond) {
-            const int ms = qMax(1, 1000 - int(t.time().msec()));
-            Clock::sleep(ms);
-            t = Clock::now();
-            second = t.toSecsSinceEpoch();
-        }
-        g_keySecond = second;
-        g_usedInSecond.fill(false);
-    }
-    g_usedInSecond[g_keyCounter] = true;
-    return t.toString(QStringLiteral("yyyyMMdd-HHmmss"))
-        + QStringLiteral("%1").arg(g_keyCounter, 2, 10, QLatin1Char('0'));
-}
-
-void ResetKeyCounter()
-{
-    g_keyCounter = 0;
-    g_keySecond = -1;
-    g_usedInSecond.fill(false);
-}
-
 QString GetKeyID(const QString &listKey)
 {
     return listKey.mid(1);
@@ -947,9 +913,9 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
     if (IsDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
+    const Result written = SafeFile::Write(fileName, bytes);
+    if (!written)
+        throw DbError(-1, written.reason() + QStringLiteral(": ") + fileName, procedure);
 }
 
 void FailWriteAt(int n)
@@ -1006,13 +972,79 @@ void SetTransactionObserver(std::function<void(bool open)> observer)
     transactionObserver() = std::move(observer);
 }
 
+namespace {
+
+std::function<void()> &busyWaitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+// The wait for another station's write lock: the engine's own busy timeout,
+// but with the wait cursor up from the first refusal, so a click on 保存
+// does not look like a frozen window.
+struct BusyWait
+{
+    int timeoutMs = 0;
+    QElapsedTimer clock;
+    std::optional<WaitCursor> cursor;
+
+    static int retry(void *self, int attempt)
+    {
+        auto *w = static_cast<BusyWait *>(self);
+        if (attempt == 0) {
+            w->clock.start();
+            w->cursor.emplace();
+            if (busyWaitObserver())
+                busyWaitObserver()();
+        }
+        const qint64 left = w->timeoutMs - w->clock.elapsed();
+        if (left <= 0)
+            return 0;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 10)));
+        return 1;
+    }
+};
+
+int busyTimeoutOf(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+        return q.value(0).toInt();
+    return DbLinkComponent::DefaultBusyTimeout;
+}
+
+} // namespace
+
+void SetBusyWaitObserver(std::function<void()> observer)
+{
+    busyWaitObserver() = std::move(observer);
+}
+
 void BeginTrans()
 {
     if (InTransaction())
         throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
-    execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    QSqlDatabase db = DbConnection();
+    sqlite3 *h = RawHandle(db);
+    if (!h) {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        tellObserver();
+        return;
+    }
+    BusyWait wait;
+    wait.timeoutMs = busyTimeoutOf(db);
+    sqlite3_busy_handler(h, &BusyWait::retry, &wait);
+    try {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        sqlite3_busy_timeout(h, wait.timeoutMs);
+        throw;
+    }
+    // The plain timeout again for every other statement.
+    sqlite3_busy_timeout(h, wait.timeoutMs);
     tellObserver();
 }
 

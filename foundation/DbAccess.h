@@ -216,8 +216,12 @@ qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QSt
                       const Params &conditionParams = {});
 
 QString GetFieldValue(const QVariant &value, FieldKind kind);
-// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01; never the
-// same key twice in a run (waits for the next second after 100 keys in one).
+// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01. A counter
+// this run or another copy of the program on the same database already took
+// in that second is passed over for the next free one (after 100 keys in one
+// second it waits for the next second), so no two keys are the same. Inside
+// an open transaction the key is noted as part of it, and a database that
+// cannot note it raises DbError; outside one it never fails.
 QString GetNewID();
 // Test hook: start the key counter afresh as a new run does.
 void ResetKeyCounter();
@@ -248,7 +252,9 @@ int ReadCount();
 void CountRead(const QString &procedure);
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
-// when one is already open.
+// when one is already open. While another station holds the write lock it
+// waits the connection's busy timeout under the wait cursor, then raises the
+// busy error.
 void BeginTrans();
 void CommitTrans();
 void RollbackTrans();
@@ -257,6 +263,10 @@ bool InTransaction();
 // connection closes under it): the message layer holds plain boxes
 // meanwhile. One observer; a new one replaces the old.
 void SetTransactionObserver(std::function<void(bool open)> observer);
+
+// Told from inside BeginTrans each time it starts waiting for another
+// station's write lock (the wait cursor is up by then). For tests.
+void SetBusyWaitObserver(std::function<void()> observer);
 
 // Rolls back on scope exit unless committed.
 class Transaction

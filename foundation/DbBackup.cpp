@@ -5,12 +5,12 @@
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDriver>
 #include <QTextStream>
 #include <cerrno>
@@ -38,7 +38,9 @@ QString sqliteMessage(sqlite3 *db, int rc)
 // connections write meanwhile.
 // Copies every page of src into the open dst in one write transaction of
 // dst: other connections to dst see the old content or the new, never a mix.
-QString copyPages(sqlite3 *src, sqlite3 *dst)
+// The copy goes in steps of about a hundredth of the file, each told to
+// progress; dst's write transaction spans all steps.
+QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress)
 {
     int rc = SQLITE_OK;
     sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, "main");
@@ -47,16 +49,37 @@ QString copyPages(sqlite3 *src, sqlite3 *dst)
     // A lock held elsewhere is waited for, but not for ever.
     const int waitStepMs = 50;
     int waited = 0;
+    int chunk = progress ? 64 : -1;
+    int lastRemaining = -1;
+    bool stopped = false;
     do {
-        rc = sqlite3_backup_step(backup, -1);
+        rc = sqlite3_backup_step(backup, chunk);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (waited >= BusyWaitMs)
                 break;
             sqlite3_sleep(waitStepMs);
             waited += waitStepMs;
+            continue;
+        }
+        if (!progress || (rc != SQLITE_OK && rc != SQLITE_DONE))
+            continue;
+        const int total = sqlite3_backup_pagecount(backup);
+        const int remaining = sqlite3_backup_remaining(backup);
+        // Another program writing starts the copy over; under steady writes
+        // the rest goes in one step rather than never ending.
+        if (lastRemaining >= 0 && remaining > lastRemaining)
+            chunk = -1;
+        else if (chunk > 0)
+            chunk = qMax(64, total / 100);
+        lastRemaining = remaining;
+        if (!progress(total - (rc == SQLITE_DONE ? 0 : remaining), total)) {
+            stopped = rc != SQLITE_DONE;
+            break;
         }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
+    if (stopped)
+        return QStringLiteral("操作已取消");
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         return QStringLiteral("数据库正被其他程序锁定，请稍候再试");
     if (rc != SQLITE_DONE)
@@ -64,7 +87,7 @@ QString copyPages(sqlite3 *src, sqlite3 *dst)
     return QString();
 }
 
-QString copyDatabase(sqlite3 *src, const QString &target)
+QString copyDatabase(sqlite3 *src, const QString &target, const Progress &progress)
 {
     if (!src)
         return QStringLiteral("数据库没有打开");
@@ -76,7 +99,7 @@ QString copyDatabase(sqlite3 *src, const QString &target)
         sqlite3_close(dst);
         return msg;
     }
-    const QString msg = copyPages(src, dst);
+    const QString msg = copyPages(src, dst, progress);
     // A backup file must stand alone: no WAL beside it.
     if (msg.isEmpty())
         sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -85,28 +108,28 @@ QString copyDatabase(sqlite3 *src, const QString &target)
 }
 
 // Copies a database file (and its WAL, when one lies beside it) to target.
-QString copyDatabaseFile(const QString &source, const QString &target)
+QString copyDatabaseFile(const QString &source, const QString &target, const Progress &progress = {})
 {
     sqlite3 *src = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    QString msg = rc == SQLITE_OK ? copyDatabase(src, target) : sqliteMessage(src, rc);
+    QString msg = rc == SQLITE_OK ? copyDatabase(src, target, progress) : sqliteMessage(src, rc);
     sqlite3_close(src);
     return msg;
 }
 
 // Read through a connection of its own: it sees the last commit, never the
 // program's own transaction still open (which would also lock the copy out).
-QString copyLiveDatabase(const QString &target)
+QString copyLiveDatabase(const QString &target, const Progress &progress)
 {
     if (!ZRmdDbAccess::RawHandle())
         return QStringLiteral("数据库没有打开");
-    return copyDatabaseFile(ZRmdDbAccess::DbConnection().databaseName(), target);
+    return copyDatabaseFile(ZRmdDbAccess::DbConnection().databaseName(), target, progress);
 }
 
 // Writes to a temporary name beside target, then renames over it, so target
 // never holds a half-written copy. makeFolder: create target's folder when
 // missing (the program's own DBBackup); a folder the user chose must exist.
-QString backupTo(const QString &target, bool makeFolder)
+QString backupTo(const QString &target, bool makeFolder, const Progress &progress = {})
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -123,7 +146,7 @@ QString backupTo(const QString &target, bool makeFolder)
     DbLinkComponent::RemoveStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
     const QString temp = DbLinkComponent::PartialFileName(info.absoluteFilePath());
     QFile::remove(temp);
-    const QString error = copyLiveDatabase(temp);
+    const QString error = copyLiveDatabase(temp, progress);
     if (!error.isEmpty()) {
         QFile::remove(temp);
         return error;
@@ -202,19 +225,16 @@ void PruneAutoBackups(const QString &newest)
         const QString oldest = names.takeFirst();
         QFile::remove(folder.filePath(oldest));
     }
-    QSaveFile out(AutoBackupListFile());
-    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        out.write(names.join(QLatin1Char('\n')).toUtf8() + '\n');
-        out.commit();
-    }
+    // A list the disk refuses stays as it was; the backup itself is made.
+    (void)SafeFile::Write(AutoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-Result BackupDB(const QString &target)
+Result BackupDB(const QString &target, const Progress &progress)
 {
     const QString file = target.isEmpty() ? AutoBackupFileName() : target;
     // Renaming a copy over the open database would cut it off from its WAL.
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
-                                           : backupTo(file, target.isEmpty());
+                                           : backupTo(file, target.isEmpty(), progress);
     if (!error.isEmpty())
         return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
     if (target.isEmpty())
@@ -237,7 +257,7 @@ QString LeftOutSentence(const QStringList &objects)
     return QStringLiteral("恢复文件中本系统没有的内容没有恢复：%1。").arg(shown.join(QStringLiteral("、")));
 }
 
-Result RestoreDB(const QString &source, QString *leftOut)
+Result RestoreDB(const QString &source, QString *leftOut, const Progress &progress)
 {
     auto fail = [](const QString &why) { return Result::failed(QStringLiteral("数据恢复时出错！\n错误描述：") + why); };
     if (leftOut)
@@ -277,10 +297,17 @@ Result RestoreDB(const QString &source, QString *leftOut)
         return fail(error);
     }
 
+    // Keeping the old content is the first half of the work, the copy the second.
+    const auto half = [&progress](int first) -> Progress {
+        if (!progress)
+            return {};
+        return [&progress, first](int done, int total) { return progress(first * total + done, 2 * total); };
+    };
+
     // Keep what is replaced.
     const QString keep = QDir(backups).filePath(
         QStringLiteral("restore-") + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
-    error = backupTo(keep, true);
+    error = backupTo(keep, true, half(0));
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(error);
@@ -304,7 +331,7 @@ Result RestoreDB(const QString &source, QString *leftOut)
             sqlite3_exec(dst, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     }
     if (error.isEmpty())
-        error = copyPages(src, dst);
+        error = copyPages(src, dst, half(1));
     sqlite3_close(src);
     sqlite3_close(dst);
     removeRebuilt();

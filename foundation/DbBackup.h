@@ -3,9 +3,15 @@
 #include "Result.h"
 
 #include <QString>
+#include <functional>
 
 // Backup and restore of the program's database.
 namespace ZRmdDBBackup {
+
+// Told the pages copied so far and the pages in all while a copy runs (for a
+// progress dialog); answering false stops the copy, which then fails and
+// leaves everything as it was.
+using Progress = std::function<bool(int done, int total)>;
 
 // Copies the live database to target, or to DBBackup/yyyyMMddHHmm.db when
 // target is empty (DBBackup made when missing; a chosen target's folder must
@@ -13,7 +19,7 @@ namespace ZRmdDBBackup {
 // connection stays open and no window is closed; target never holds a
 // half-written copy. Shows nothing: a failure hands back the text the window
 // shows in its error box ("数据备份时出错！" and the reason).
-Result BackupDB(const QString &target = QString());
+Result BackupDB(const QString &target = QString(), const Progress &progress = {});
 
 // Replaces the database's content with the rows of source, a sound database
 // of this program (read only, never changed): a new database is made from
@@ -27,7 +33,7 @@ Result BackupDB(const QString &target = QString());
 // program connected to it sees the restored data. The caller ends the
 // program after. A failure leaves the database as it was and hands back the
 // text the window shows in its error box ("数据恢复时出错！" and the reason).
-Result RestoreDB(const QString &source, QString *leftOut = nullptr);
+Result RestoreDB(const QString &source, QString *leftOut = nullptr, const Progress &progress = {});
 
 // The automatic backup file for the current minute.
 QString AutoBackupFileName();

@@ -3,9 +3,14 @@
 #include "AppState.h"
 #include "DbAccess.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLayout>
 
 namespace Dialogs {
 
@@ -16,6 +21,25 @@ bool g_transactionOpen = false;
 QList<Shown> g_held;
 int g_asked = 0;
 
+// Room beside the title in a title bar: the window icon, the buttons and
+// their margins.
+constexpr int TitleBarFrame = 160;
+
+// A box sizes itself to its text: a short text would cut the title (window
+// managers draw titles bold and larger than Qt reckons). The button row spans
+// the whole box, so its width holds the box open.
+void fitTitle(QMessageBox *box)
+{
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    if (!buttons || !box->layout())
+        return;
+    QFont font = box->font();
+    font.setBold(true);
+    const QMargins m = box->layout()->contentsMargins();
+    const int wanted = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + TitleBarFrame;
+    buttons->setMinimumWidth(wanted - m.left() - m.right());
+}
+
 QMessageBox::StandardButton show(const Shown &shown)
 {
     if (g_messageHandler)
@@ -25,7 +49,15 @@ QMessageBox::StandardButton show(const Shown &shown)
         box.setInformativeText(shown.details);
     if (shown.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(shown.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    fitTitle(&box);
+    // A box met during long work is answered with the ordinary pointer.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    return answer;
 }
 
 void noteAsked(const QString &what)

@@ -5,12 +5,55 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 
+#include "FormParts.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 
+namespace {
+// The limit a box was built with, kept on the box across showings.
+const char *const OwnLimit = "ownLengthLimit";
+constexpr int NoLimit = 32767; // a line edit's own default
+
+int ownLimit(QWidget *box, int current)
+{
+    if (!box->property(OwnLimit).isValid())
+        box->setProperty(OwnLimit, current);
+    return box->property(OwnLimit).toInt();
+}
+} // namespace
+
 EditorBase::EditorBase(QWidget *parent) : QDialog(parent)
 {}
+
+void EditorBase::liftLengthLimits()
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        ownLimit(e, e->maxLength());
+        e->setMaxLength(NoLimit);
+    }
+    for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>()) {
+        if (ownLimit(e, FormParts::lengthLimit(e)) > 0)
+            FormParts::limitLength(e, 0);
+    }
+}
+
+void EditorBase::restoreLengthLimits()
+{
+    // A box made while the record loaded keeps the limit it was made with.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e->property(OwnLimit).isValid())
+            e->setMaxLength(qMax(e->property(OwnLimit).toInt(), int(e->text().size())));
+    }
+    for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>()) {
+        const int own = e->property(OwnLimit).toInt();
+        if (own > 0)
+            FormParts::limitLength(e, qMax(own, int(e->toPlainText().size())));
+    }
+}
 
 QString EditorBase::DefaultVanishedText()
 {
@@ -37,18 +80,18 @@ bool EditorBase::run(Mode mode, const QString &key)
     m_mode = mode;
     m_key = key;
     m_result = false;
-    if (!ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { InitEditor(); }) && m_closeOnInitError)
+    liftLengthLimits();
+    const bool initialised = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { InitEditor(); });
+    bool loaded = true;
+    bool found = true;
+    if (mode == Mode::Edit && (initialised || !m_closeOnInitError))
+        loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this, &found] { found = LoadData(m_key); });
+    restoreLengthLimits();
+    if ((!initialised || !loaded) && m_closeOnInitError)
         return false;
-    if (mode == Mode::Edit) {
-        bool found = true;
-        const bool loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(),
-                                           [this, &found] { found = LoadData(m_key); });
-        if (!loaded && m_closeOnInitError)
-            return false;
-        if (loaded && !found) {
-            Dialogs::warning(VanishedText());
-            return false;
-        }
+    if (loaded && !found) {
+        Dialogs::warning(VanishedText());
+        return false;
     }
     Dialogs::execModal(this);
     return m_result;

@@ -47,7 +47,9 @@ public:
 protected:
     explicit EditorBase(QWidget *parent = nullptr);
 
-    // Fills lists and combos; runs before LoadData on every showing. An error
+    // Fills lists and combos; runs before LoadData on every showing. Neither
+    // cuts what it puts into a length-limited box: a stored value longer than
+    // its box allows is shown whole (the box then takes no more than that). An error
     // raised here or in LoadData shows the unexpected-error box for "Init";
     // the editor then still opens with what was filled, unless
     // setCloseOnInitError is on.
@@ -88,6 +90,10 @@ protected:
 
 private:
     bool run(Mode mode, const QString &key);
+    // Around InitEditor and LoadData: every box's own length limit lifted,
+    // then put back, raised to what the box shows.
+    void liftLengthLimits();
+    void restoreLengthLimits();
     void vanished();
 
     Mode m_mode = Mode::Add;

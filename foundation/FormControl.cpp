@@ -201,6 +201,7 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
     // Field places looked up once; a configured field the query lacks shows empty.
     QVector<int> fields;
     QVector<QString> formats;
+    QStringList shownKeys;
     // Hidden columns keep their values too: a column sum must not change
     // because the user hid the column.
     QVector<int> hiddenFields;
@@ -215,6 +216,7 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
         }
         fields.append(records.fieldIndex(row.colName));
         formats.append(row.showValue);
+        shownKeys.append(row.colName);
     }
     list->setHiddenColumns(hiddenKeys);
     // The record's key is the query's first field (every keyed list's query
@@ -239,11 +241,20 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
         if (withKeys)
             key = QStringLiteral("k") + (keyField >= 0 ? records.value(keyField).toString() : QString());
         const int row = list->insertItem(list->itemCount(), texts, key);
+        // A formatted cell may show less than the record holds ("0.00",
+        // "#,##0"): its sum reads the record's own value.
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!formats.at(i).isEmpty() && fields.at(i) >= 0)
+                list->setValue(row, shownKeys.at(i), records.value(fields.at(i)));
+        }
         if (!hiddenFields.isEmpty()) {
             QStringList hidden(hiddenFields.size());
             QString *value = hidden.data();
-            for (int i = 0; i < hiddenFields.size(); ++i)
+            for (int i = 0; i < hiddenFields.size(); ++i) {
                 value[i] = cell(hiddenFields.at(i), hiddenFormats.at(i));
+                if (!hiddenFormats.at(i).isEmpty() && hiddenFields.at(i) >= 0)
+                    list->setValue(row, hiddenKeys.at(i), records.value(hiddenFields.at(i)));
+            }
             list->setHiddenTexts(row, hidden);
         }
     }
@@ -296,15 +307,15 @@ Money SumColumnMoney(const QString &columnKey, const ListView *list)
     if (!list)
         return total;
     const int column = list->columnIndex(columnKey);
-    if (column >= 0) {
-        for (int r = 0; r < list->itemCount(); ++r)
-            total += Money::fromText(list->text(r, column));
+    const int hidden = column >= 0 ? -1 : list->hiddenColumnIndex(columnKey);
+    if (column < 0 && hidden < 0)
         return total;
-    }
-    const int hidden = list->hiddenColumnIndex(columnKey);
-    if (hidden >= 0) {
-        for (int r = 0; r < list->itemCount(); ++r)
-            total += Money::fromText(list->hiddenText(r, hidden));
+    for (int r = 0; r < list->itemCount(); ++r) {
+        // The row's own value where it has one; the text where it shows all.
+        if (list->hasValue(r, columnKey))
+            total += Money::fromVariant(list->value(r, columnKey));
+        else
+            total += Money::fromText(column >= 0 ? list->text(r, column) : list->hiddenText(r, hidden));
     }
     return total;
 }
@@ -343,7 +354,10 @@ QString GetShowValue(const QString &text, const QString &format)
     case 1: {
         // The value rounded to a whole number, halves to even; codes are
         // 16-bit whole numbers, so anything beyond that range shows empty.
-        const Money value = Money::fromText(text).rounded(0, Money::Rounding::HalfEven);
+        Money read;
+        if (Money::readLeading(text, read) == Money::Read::OutOfRange)
+            return QString();
+        const Money value = read.rounded(0, Money::Rounding::HalfEven);
         const qint64 whole = value.raw() / Money::Scale;
         if (whole < -32768 || whole > 32767)
             return QString();

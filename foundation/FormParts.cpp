@@ -102,16 +102,30 @@ void hideAsPassword(QLineEdit *box)
     box->setStyle(style);
 }
 
+namespace {
+const char *const LengthLimit = "lengthLimit";
+}
+
 void limitLength(QPlainTextEdit *edit, int maxLength)
 {
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
+    const bool watched = edit->property(LengthLimit).isValid();
+    edit->setProperty(LengthLimit, maxLength);
+    if (watched)
+        return;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
+        const int most = lengthLimit(edit);
         const QString t = edit->toPlainText();
-        if (t.size() > maxLength) {
+        if (most > 0 && t.size() > most) {
             QSignalBlocker block(edit);
-            edit->setPlainText(t.left(maxLength));
+            edit->setPlainText(t.left(most));
             edit->moveCursor(QTextCursor::End);
         }
     });
+}
+
+int lengthLimit(const QPlainTextEdit *edit)
+{
+    return edit->property(LengthLimit).toInt();
 }
 
 QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength)

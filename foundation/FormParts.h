@@ -55,8 +55,10 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0);
 void hideAsPassword(QLineEdit *box);
 
 // Keeps a plain-text box to maxLength characters: what is typed or pasted
-// beyond is cut off.
+// beyond is cut off. Called again, it changes the limit; 0 lifts it.
 void limitLength(QPlainTextEdit *edit, int maxLength);
+// The limit given by limitLength; 0 when none.
+int lengthLimit(const QPlainTextEdit *edit);
 
 // A remark box by objectName, limited as above.
 QPlainTextEdit *remarkBox(QWidget *parent, const QString &name, int maxLength);

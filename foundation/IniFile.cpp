@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
 #include "AppState.h"
+#include "SafeFile.h"
 #include "Utils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -120,23 +120,13 @@ int findSection(const IniText &ini, const QString &section)
 
 bool save(const QString &fileName, const IniText &ini)
 {
-    QFileInfo info(fileName);
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
-        return false;
     QString text;
     for (int i = 0; i < ini.lines.size(); ++i)
         text += ini.lines.at(i) + ini.endings.at(i);
     QByteArray bytes = text.toUtf8();
     if (ini.bom)
         bytes.prepend(Utf8Bom);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bool(SafeFile::Write(fileName, bytes));
 }
 
 bool hasLineBreak(const QString &s)

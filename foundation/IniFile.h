@@ -15,8 +15,9 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
 
 // Sets key=value in section, creating the file, the section or the key as
 // needed and keeping every other line (comments included) in place and in
-// order. The file is replaced atomically, so a crash never leaves it cut.
-// False when the file could not be written, or when the names or value
+// order. The file is replaced only once the whole new text is on the disk
+// (SafeFile), so a crash or a full disk never leaves it cut. False when the
+// file could not be written (the old one then stays as it was), or when the names or value
 // cannot be stored in this format (a line break anywhere, "=" in the key,
 // "]" in the section, an empty section or key).
 bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName);

@@ -5,15 +5,22 @@
 #include "Dialogs.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace ZRmdForm {
@@ -48,6 +55,80 @@ QString newWorkbookPath(const ListView *list)
     return path;
 }
 
+// A number as lists show them: optional minus, digits with or without
+// thousands commas, optional decimals. "0012" is a code, not a number.
+bool readsAsNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,2}(,\\d{3})+|[1-9]\\d*)(\\.\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Columns of codes, keys and phone numbers stay text even when they hold
+// only digits: a spreadsheet would drop their leading zeros or sum them.
+bool keyNamesACode(const QString &key)
+{
+    const QString k = key.toLower();
+    return k.endsWith(QLatin1String("id")) || k.contains(QLatin1String("code")) || k.contains(QLatin1String("tel"))
+        || k.contains(QLatin1String("phone")) || k.contains(QLatin1String("mobile"))
+        || k.contains(QLatin1String("card"));
+}
+
+// A column is written as numbers when every text it shows is one.
+std::vector<bool> numberColumns(const ListView *list)
+{
+    std::vector<bool> numeric(size_t(list->columnCount()), false);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (keyNamesACode(list->columnKey(c)))
+            continue;
+        bool any = false;
+        bool all = true;
+        for (int r = 0; r < list->itemCount() && all; ++r) {
+            const QString cell = list->text(r, c);
+            if (cell.isEmpty())
+                continue;
+            any = true;
+            all = readsAsNumber(cell);
+        }
+        numeric[size_t(c)] = any && all;
+    }
+    return numeric;
+}
+
+// The spreadsheet format that shows a number as the list did: the same
+// decimals, thousands commas when the list had them.
+QByteArray numberFormatOf(const QString &text)
+{
+    QByteArray format = text.contains(QLatin1Char(',')) ? QByteArrayLiteral("#,##0") : QByteArrayLiteral("0");
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        format += '.' + QByteArray(text.size() - dot - 1, '0');
+    return format;
+}
+
+// The desktop launcher starts whether or not a program takes the file, so
+// it answers true even when nothing opens; ask which program it would use.
+bool desktopHasProgramFor(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QProcess query;
+    query.start(xdgMime,
+                {QStringLiteral("query"), QStringLiteral("default"),
+                 QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name()});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
 void reportNotOpened(const QString &path)
 {
     Dialogs::warning(
@@ -75,7 +156,8 @@ bool OpenWithDesktop(const QString &path)
         return g_opener(path);
     if (qEnvironmentVariableIntValue("QEL_NO_DESKTOP_OPEN") == 1)
         return true;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool started = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return started && desktopHasProgramFor(path);
 }
 
 void SortListView(ListView *list, int column)
@@ -114,8 +196,12 @@ QString ExportExcel(ListView *list)
         return QString();
     }
     const QString path = newWorkbookPath(list);
-    const QByteArray nativePath = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new(nativePath.constData());
+    // The library writes a file of its own; it reaches the export folder
+    // only whole, through the checked writer.
+    QTemporaryDir scratch;
+    const QString draft = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray nativeDraft = QFile::encodeName(draft);
+    lxw_workbook *book = scratch.isValid() ? workbook_new(nativeDraft.constData()) : nullptr;
     if (!book) {
         reportNotWritten(path, QString());
         return QString();
@@ -130,17 +216,45 @@ QString ExportExcel(ListView *list)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), ExcelColumnWidth(twips), nullptr);
         worksheet_write_string(sheet, 0, lxw_col_t(c), list->columnCaption(c).toUtf8().constData(), bold);
     }
+    const std::vector<bool> numeric = numberColumns(list);
+    QHash<QByteArray, lxw_format *> numberFormats;
     for (int r = 0; r < list->itemCount(); ++r) {
         for (int c = 0; c < columns; ++c) {
             const QString cell = list->text(r, c);
-            if (!cell.isEmpty())
+            if (cell.isEmpty())
+                continue;
+            if (numeric[size_t(c)]) {
+                const QByteArray shown = numberFormatOf(cell);
+                lxw_format *&format = numberFormats[shown];
+                if (!format) {
+                    format = workbook_add_format(book);
+                    format_set_num_format(format, shown.constData());
+                }
+                const double value = QString(cell).remove(QLatin1Char(',')).toDouble();
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, format);
+            } else {
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.toUtf8().constData(), nullptr);
+            }
         }
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(path);
         reportNotWritten(path, QString::fromUtf8(lxw_strerror(result)));
+        return QString();
+    }
+    QFile drafted(draft);
+    if (!drafted.open(QIODevice::ReadOnly)) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    const QByteArray bytes = drafted.readAll();
+    if (drafted.error() != QFileDevice::NoError) {
+        reportNotWritten(path, QString());
+        return QString();
+    }
+    const Result written = SafeFile::Write(path, bytes);
+    if (!written) {
+        reportNotWritten(path, written.reason());
         return QString();
     }
     if (!OpenWithDesktop(path))
@@ -173,9 +287,9 @@ QString ExportText(ListView *list)
             out += QLatin1Char('\t') + list->text(r, c);
         out += QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
-        reportNotWritten(path, file.errorString());
+    const Result written = SafeFile::Write(path, out.toUtf8());
+    if (!written) {
+        reportNotWritten(path, written.reason());
         return QString();
     }
     if (!OpenWithDesktop(path))

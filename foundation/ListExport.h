@@ -19,7 +19,10 @@ void FilterListView(ListView *list, const QString &text);
 
 // Writes the list as shown (every column, current order) to a new .xlsx under
 // Export/ in the program folder (made when missing), header row bold, column
-// widths from the headers, then opens it with the desktop's program. Answers
+// widths from the headers, then opens it with the desktop's program. A column
+// whose every text is a number (and whose key does not name a code) is
+// written as numbers in the format the list showed them. When nothing opens
+// the file a box tells where it was saved. Answers
 // the file's path, or "" when it could not be written (a box says so).
 QString ExportExcel(ListView *list);
 

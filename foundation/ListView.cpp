@@ -317,6 +317,15 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewMod
             emit selectedRowChanged(row);
         }
     });
+    connect(this, &ListView::selectedRowChanged, this, [this](int row) {
+        if (row >= 0)
+            emit rowChosen(row);
+    });
+    // A click on the row already selected moves nothing, yet it is a choice.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.row() == m_selectedAtPress && selectionModel()->isRowSelected(index.row()))
+            emit rowChosen(index.row());
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingRow = -1; });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_pendingRow = -1; });
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -331,6 +340,12 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewMod
 }
 
 ListView::~ListView() = default;
+
+void ListView::mousePressEvent(QMouseEvent *event)
+{
+    m_selectedAtPress = selectedRow();
+    QTreeView::mousePressEvent(event);
+}
 
 void ListView::changeEvent(QEvent *event)
 {
@@ -631,6 +646,52 @@ void ListView::setItemTag(int row, const QVariant &tag)
 {
     if (row >= 0 && row < itemCount())
         itemRef(row).tag = tag;
+}
+
+namespace {
+
+// The place of a value in a row's list; -1 when absent. Keys are compared
+// without case, so a caller's spelling of a field never loses its value.
+int valuePlace(const ListItem &item, const QString &key)
+{
+    for (int i = 0; i < item.values.size(); ++i)
+        if (item.values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void ListView::setValue(int row, const QString &key, const QVariant &value)
+{
+    if (row < 0 || row >= itemCount())
+        return;
+    ListItem &it = itemRef(row);
+    const int place = valuePlace(it, key);
+    if (place >= 0)
+        it.values[place].second = value;
+    else
+        it.values.append({key, value});
+}
+
+void ListView::setValues(int row, const QHash<QString, QVariant> &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        setValue(row, it.key(), it.value());
+}
+
+QVariant ListView::value(int row, const QString &key) const
+{
+    if (row < 0 || row >= itemCount())
+        return QVariant();
+    const ListItem &it = item(row);
+    const int place = valuePlace(it, key);
+    return place >= 0 ? it.values.at(place).second : QVariant();
+}
+
+bool ListView::hasValue(int row, const QString &key) const
+{
+    return row >= 0 && row < itemCount() && valuePlace(item(row), key) >= 0;
 }
 
 void ListView::setItemForeground(int row, const QColor &color)

@@ -3,7 +3,9 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QStringList>
 #include <QTreeView>
 #include <QVariant>
@@ -60,6 +62,11 @@ struct ListItem
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag; // free for the caller
     QStringList hiddenTexts; // values of the list's hidden columns
+    // The typed values behind the row (Money, Quantity, flags) by field key,
+    // compared without case: what saves and sums read, whatever the texts
+    // show. A row holds a few, so a flat list (a hash per row would cost
+    // more than the row itself in lists of many thousand rows).
+    QList<std::pair<QString, QVariant>> values;
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -154,6 +161,14 @@ public:
     QVariant itemTag(int row) const;
     void setItemTag(int row, const QVariant &tag);
 
+    // Typed values travelling with a row, by field key (a column's key or
+    // any other field of the row; case ignored). A list that feeds a save
+    // or a total keeps its values here and reads them back, never its texts.
+    void setValue(int row, const QString &key, const QVariant &value);
+    void setValues(int row, const QHash<QString, QVariant> &values); // added to the row's
+    QVariant value(int row, const QString &key) const; // invalid when none
+    bool hasValue(int row, const QString &key) const;
+
     void setItemForeground(int row, const QColor &color);
     void setCellForeground(int row, int column, const QColor &color);
     QColor cellForeground(int row, int column) const; // the colour in effect
@@ -208,11 +223,16 @@ signals:
     // The selected row moved (by mouse, keyboard or selectRow); sent once the
     // selection stands on it. -1: none.
     void selectedRowChanged(int row);
+    // The user chose a row: the selection moved to it (as above), or a click
+    // landed on the row already selected. A list that loads what belongs to
+    // its row listens here, so a click shows what changed meanwhile.
+    void rowChosen(int row);
     void itemDoubleClicked(int row);
     void itemCheckChanged(int row, bool checked);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     ListViewModel *m_model;
@@ -222,6 +242,7 @@ private:
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
     int m_pendingRow = -1; // current but not yet selected
+    int m_selectedAtPress = -1; // the selected row when the mouse went down
 
     ListItem &itemRef(int row);
     void emitRowChanged(int row);

@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <limits>
 
+void Money::raiseOverflow()
+{
+    throw ZRmdCommon::OverflowError();
+}
+
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 {
     if (denominator < 0) {
@@ -34,13 +39,23 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator)
 {
-    const __int128 product = (__int128)a * (__int128)b;
-    const __int128 den = denominator;
+    return multiplyDivide(a, b, denominator, Money::Rounding::HalfEven);
+}
+
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mode)
+{
+    __int128 product = (__int128)a * (__int128)b;
+    __int128 den = denominator;
+    if (den < 0) {
+        product = -product;
+        den = -den;
+    }
     __int128 q = product / den;
     const __int128 r = product % den;
-    if (r != 0) {
+    if (r != 0 && mode != Money::Rounding::TowardZero) {
         const __int128 twice = 2 * (r < 0 ? -r : r);
-        if (twice > den || (twice == den && (q % 2 != 0)))
+        const bool tie = twice == den;
+        if (twice > den || (tie && (mode == Money::Rounding::HalfAwayFromZero || q % 2 != 0)))
             q += product < 0 ? -1 : 1;
     }
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
@@ -197,9 +212,29 @@ Money Money::fromDouble(double value)
 Money Money::fromText(const QString &text)
 {
     qint64 raw = 0;
-    if (parseDecimal(text.toLatin1(), raw) != Read::Ok)
+    switch (parseDecimal(text.toLatin1(), raw)) {
+    case Read::Ok:
+        return fromRaw(raw);
+    case Read::NotNumber:
         return Money();
-    return fromRaw(raw);
+    case Read::OutOfRange:
+        break;
+    }
+    throw ZRmdCommon::OverflowError();
+}
+
+Money::Read Money::readLeading(const QString &text, Money &out)
+{
+    qint64 raw = 0;
+    // Anything outside Latin-1 (full-width digits among them) stops the number.
+    const Read r = parseDecimal(text.toLatin1(), raw);
+    if (r != Read::Ok)
+        return r;
+    const Money m = fromRaw(raw);
+    if (!m.fitsEntry())
+        return Read::OutOfRange;
+    out = m;
+    return Read::Ok;
 }
 
 Money::Read Money::read(const QString &text, Money &out)
@@ -246,7 +281,9 @@ Money Money::fromVariant(const QVariant &value)
     default:
         if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
             return value.value<Money>();
-        return fromText(value.toString());
+        // A stored text past what the type holds reads 0, as a whole number does.
+        qint64 raw = 0;
+        return parseDecimal(value.toString().toLatin1(), raw) == Read::Ok ? fromRaw(raw) : Money();
     }
 }
 

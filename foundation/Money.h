@@ -32,7 +32,9 @@ public:
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Money fromDouble(double value);
     // Reads the number the text starts with ("." as decimal point); "" or junk
-    // reads 0, and so does a number the type cannot hold (never a cut-off part of it).
+    // reads 0; a number the type cannot hold raises ZRmdCommon::OverflowError
+    // (never 0, never a cut-off part of it). For texts the program wrote
+    // itself; what a user typed goes through read, readEntry or readLeading.
     static Money fromText(const QString &text);
     // The whole text as one number (blanks around it allowed, "." as decimal
     // point, an optional exponent): NotNumber for anything else ("1,000",
@@ -40,6 +42,11 @@ public:
     static Read read(const QString &text, Money &out);
     // read, and beyond MaxEntryRaw either way is OutOfRange: what an amount box takes.
     static Read readEntry(const QString &text, Money &out);
+    // The number the text begins with, as an amount box counts it (blanks
+    // before it allowed, anything after it ignored): NotNumber when the text
+    // does not begin with a number, OutOfRange beyond MaxEntryRaw either way.
+    // out is set only on Ok.
+    static Read readLeading(const QString &text, Money &out);
     // The box message for an amount beyond MaxEntryRaw.
     static QString entryRangeText() { return QStringLiteral("金额超出范围，最大为99999999.99！"); }
     // A database value: null reads 0, text is read as a number.
@@ -71,25 +78,46 @@ public:
     // "￥0.00"
     QString toCurrencyString() const { return QStringLiteral("￥") + toString(2); }
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
+    // Sums and differences the type cannot hold raise ZRmdCommon::OverflowError,
+    // as products do: a wrapped total would be saved as a negative amount.
+    Money operator-() const { return fromRaw(checkedSub(0, m_raw)); }
+    Money operator+(Money o) const { return fromRaw(checkedAdd(m_raw, o.m_raw)); }
+    Money operator-(Money o) const { return fromRaw(checkedSub(m_raw, o.m_raw)); }
     Money &operator+=(Money o)
     {
-        m_raw += o.m_raw;
+        m_raw = checkedAdd(m_raw, o.m_raw);
         return *this;
     }
     Money &operator-=(Money o)
     {
-        m_raw -= o.m_raw;
+        m_raw = checkedSub(m_raw, o.m_raw);
         return *this;
     }
+    // Within what an amount box takes (MaxEntryRaw either way).
+    bool fitsEntry() const { return m_raw <= MaxEntryRaw && m_raw >= -MaxEntryRaw; }
     constexpr bool operator==(Money o) const { return m_raw == o.m_raw; }
     constexpr bool operator!=(Money o) const { return m_raw != o.m_raw; }
     constexpr bool operator<(Money o) const { return m_raw < o.m_raw; }
     constexpr bool operator<=(Money o) const { return m_raw <= o.m_raw; }
     constexpr bool operator>(Money o) const { return m_raw > o.m_raw; }
     constexpr bool operator>=(Money o) const { return m_raw >= o.m_raw; }
+
+    // 64-bit sum and difference; raise ZRmdCommon::OverflowError past the type.
+    static qint64 checkedAdd(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            raiseOverflow();
+        return r;
+    }
+    static qint64 checkedSub(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            raiseOverflow();
+        return r;
+    }
+    [[noreturn]] static void raiseOverflow();
 
 private:
     qint64 m_raw = 0;
@@ -104,3 +132,5 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 // the product is held in 128 bits, so scaled raws never overflow on the way.
 // A result beyond 64 bits raises ZRmdCommon::OverflowError.
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator);
+// The same with the given rounding and a denominator of either sign.
+qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mode);

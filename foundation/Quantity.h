@@ -26,8 +26,8 @@ public:
     static constexpr Quantity fromWhole(qint64 units) { return fromRaw(units * Scale); }
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Quantity fromDouble(double value);
-    // Reads the number the text starts with ("." as decimal point); "" or junk
-    // reads 0, and so does a number the type cannot hold.
+    // Reads the number the text starts with ("." as decimal point), as
+    // Money::fromText: "" or junk reads 0, a number the type cannot hold raises.
     static Quantity fromText(const QString &text);
     // The whole text as one number, as Money::read.
     static Money::Read read(const QString &text, Quantity &out);
@@ -54,17 +54,18 @@ public:
     // "1.5", "-0.25", "0").
     QString toString() const;
 
-    constexpr Quantity operator-() const { return fromRaw(-m_raw); }
-    constexpr Quantity operator+(Quantity o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Quantity operator-(Quantity o) const { return fromRaw(m_raw - o.m_raw); }
+    // As Money: what the type cannot hold raises ZRmdCommon::OverflowError.
+    Quantity operator-() const { return fromRaw(Money::checkedSub(0, m_raw)); }
+    Quantity operator+(Quantity o) const { return fromRaw(Money::checkedAdd(m_raw, o.m_raw)); }
+    Quantity operator-(Quantity o) const { return fromRaw(Money::checkedSub(m_raw, o.m_raw)); }
     Quantity &operator+=(Quantity o)
     {
-        m_raw += o.m_raw;
+        m_raw = Money::checkedAdd(m_raw, o.m_raw);
         return *this;
     }
     Quantity &operator-=(Quantity o)
     {
-        m_raw -= o.m_raw;
+        m_raw = Money::checkedSub(m_raw, o.m_raw);
         return *this;
     }
     constexpr bool operator==(Quantity o) const { return m_raw == o.m_raw; }

@@ -40,6 +40,40 @@ bool SettingsStore::setValue(const QString &key, const QString &value)
     }
 }
 
+namespace {
+
+QSqlQuery storeQuery(const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = ZRmdDbAccess::DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+    }
+    return q;
+}
+
+} // namespace
+
+QString SettingsStore::bookkeeping(const QString &key) const
+{
+    QSqlQuery q = storeQuery(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void SettingsStore::setBookkeeping(const QString &key, const QString &value)
+{
+    QSqlQuery q = storeQuery(QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {value, key});
+    if (q.numRowsAffected() > 0)
+        return;
+    storeQuery(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"), {key, value});
+}
+
 namespace mdZRDll {
 
 namespace {

@@ -15,9 +15,19 @@ public:
     QString value(const QString &key, bool *ok = nullptr) const;
     // Stores value under key, replacing the old one; true when stored.
     bool setValue(const QString &key, const QString &value);
+
+    // The program's own bookkeeping kept in the store (the record keys every
+    // copy of the program took lately). Written beside the write-fault hook,
+    // so that the writes a save counts stay the save's own. Raise DbError.
+    QString bookkeeping(const QString &key) const;
+    void setBookkeeping(const QString &key, const QString &value);
 };
 
 namespace mdZRDll {
+
+// Bookkeeping key: the record keys every copy of the program took lately
+// (GetNewID). Changes with every key made, also for a save that then fails.
+inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
 
 // Creates the store; called once by the first-start load.
 void InitSetup();

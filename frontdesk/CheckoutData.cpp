@@ -34,7 +34,7 @@ Money SumOf(const RecordSet &billsIn, const QString &column)
     if (!bills.isValid() || !bills.hasField(column))
         return total;
     for (bills.moveFirst(); !bills.eof(); bills.moveNext())
-        total += CheckoutRules::BoxAmount(bills.text(column));
+        total += Money::fromVariant(bills.value(column));
     return total;
 }
 

@@ -6,11 +6,6 @@
 
 namespace CheckoutRules {
 
-Money BoxAmount(const QString &text)
-{
-    return Money::fromText(text);
-}
-
 QString PlainText(Money amount)
 {
     return amount.toCompactString(4);
@@ -61,9 +56,10 @@ QString DiscountTenths(Money due, Money settle)
 {
     if (due.isZero())
         return QStringLiteral("10");
-    // settle / due x 10 in hundredths, halves away from zero.
-    const qint64 hundredths = divideRounded(settle.raw() * 1000, due.raw(), Money::Rounding::HalfAwayFromZero);
-    return Money::fromRaw(hundredths * 100).toString(2);
+    // settle / due x 10 in hundredths, halves away from zero; the product is
+    // held in 128 bits, as settle x 1000 may pass 64.
+    const qint64 hundredths = multiplyDivide(settle.raw(), 1000, due.raw(), Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(hundredths).timesInt(100).toString(2);
 }
 
 Money CountedCard(Money card, Money settle)
@@ -100,7 +96,7 @@ QColor ChangeColor(Money change)
 
 double AllowanceFactor(const QString &panelFactorText)
 {
-    const double factor = BoxAmount(panelFactorText).toDouble();
+    const double factor = ReadPayment(panelFactorText).amount.toDouble();
     return factor == 0 ? 1 : factor;
 }
 
@@ -136,11 +132,17 @@ Money ProposedCardPart(Money settle, Money balance)
 Payment ReadPayment(const QString &text)
 {
     Payment p;
-    p.amount = BoxAmount(text);
+    Money leading;
+    const Money::Read read = Money::readLeading(text, leading);
+    p.amount = read == Money::Read::Ok ? leading : Money();
+    p.inRange = read != Money::Read::OutOfRange;
     p.number = ZRmdCommon::IsNumeric(text);
-    Money unused;
-    p.inRange = Money::readEntry(text, unused) != Money::Read::OutOfRange;
     return p;
+}
+
+Money SettleToFen(Money settle)
+{
+    return settle.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
 Payment PaymentOf(Money amount)
@@ -172,8 +174,21 @@ State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat)
 
 State WithSettle(State s, Money settle)
 {
-    s.settle = settle;
+    s.settle = SettleToFen(settle);
+    s.settleInRange = true;
     return WithoutPayments(s);
+}
+
+State WithSettle(State s, const Payment &typed)
+{
+    s = WithSettle(s, typed.amount);
+    s.settleInRange = typed.inRange;
+    return s;
+}
+
+bool AmountsInRange(const State &s)
+{
+    return s.settleInRange && s.card.inRange && s.coupon.inRange && s.cash.inRange;
 }
 
 State WithCard(State s, Payment card)
@@ -207,11 +222,17 @@ bool HasPayments(const State &s)
 
 PaymentFault FirstPaymentFault(const State &s, Money balance)
 {
-    if (!s.cash.number || !s.cash.inRange || s.cash.amount < Money())
+    if (!s.cash.inRange)
+        return PaymentFault::CashRange;
+    if (!s.cash.number || s.cash.amount < Money())
         return PaymentFault::Cash;
-    if (!s.coupon.inRange || s.coupon.amount < Money())
+    if (!s.coupon.inRange)
+        return PaymentFault::CouponRange;
+    if (s.coupon.amount < Money())
         return PaymentFault::Coupon;
-    if (!s.card.number || !s.card.inRange || s.card.amount < Money())
+    if (!s.card.inRange)
+        return PaymentFault::CardRange;
+    if (!s.card.number || s.card.amount < Money())
         return PaymentFault::Card;
     if (s.card.amount > balance)
         return PaymentFault::CardAboveBalance;

@@ -14,8 +14,6 @@
 // discount and card part, and the bill columns a save writes for each kind.
 namespace CheckoutRules {
 
-// The amount in a box: the number its text begins with; anything else is 0.
-Money BoxAmount(const QString &text);
 // An amount as the boxes show it: a plain number without trailing zeros
 // ("12.5", "12", "10.4975").
 QString PlainText(Money amount);
@@ -78,8 +76,11 @@ Money MemberSettle(Money amount, const QString &payMoneyFormat);
 // settle is at least the balance, else the amount to settle.
 Money ProposedCardPart(Money settle, Money balance);
 
-// A payment box's text, read once when it changes: the amount it counts
-// for, and whether the whole text is a number the box takes.
+// An amount box's text, read once when it changes: the amount it counts
+// for (the number the text begins with; an empty text, or one that does not
+// begin with a number, counts 0), whether the whole text is that number, and
+// whether it lies within what an amount box takes. An amount past that range
+// counts 0 on the screen and is refused at the save, never saved as 0.
 struct Payment
 {
     Money amount;
@@ -88,6 +89,9 @@ struct Payment
 };
 Payment ReadPayment(const QString &text);
 Payment PaymentOf(Money amount);
+// A typed 结算 counts to the fen (halves away from zero), as the member's
+// price does: the one figure that is shown, stored and printed.
+Money SettleToFen(Money settle);
 
 // The amounts of one checkout as the window shows them. Changed only
 // through the functions below, which keep the discount and the change in
@@ -97,7 +101,8 @@ struct State
     Money goods; // goods money of the bill
     Money roomCharge;
     Money due; // goods + room charge, rounded by "PayMoneyFormat"
-    Money settle; // 结算
+    Money settle; // 结算, to the fen
+    bool settleInRange = true; // false: 结算 holds a number past what the box takes
     Money discount; // due - settle
     Payment card;
     Payment coupon;
@@ -107,8 +112,11 @@ struct State
 
 // A bill just loaded: 结算 is the amount due and nothing is paid yet.
 State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat);
-// A new 结算, typed or the member's price: the payments start again at 0.
+// A new 结算, the member's price or typed: the payments start again at 0.
 State WithSettle(State state, Money settle);
+State WithSettle(State state, const Payment &typed);
+// Every amount within what a box takes: the discount and change mean something.
+bool AmountsInRange(const State &state);
 State WithCard(State state, Payment card);
 State WithCoupon(State state, Payment coupon);
 State WithCash(State state, Payment cash);
@@ -120,9 +128,12 @@ bool HasPayments(const State &state);
 // cashier is told. The password check comes between the coupon and the card.
 enum class PaymentFault {
     None,
-    Cash, // not a number, negative or too large
-    Coupon, // negative or too large
-    Card, // not a number, negative or too large
+    Cash, // not a number or negative
+    CashRange, // past what the box takes
+    Coupon, // negative
+    CouponRange,
+    Card, // not a number or negative
+    CardRange,
     CardAboveBalance,
     CardAboveSettle, // the card pays no change
     Short, // cash + card + coupon below 结算

@@ -29,7 +29,7 @@ namespace {
 const int KeyRole = Qt::UserRole;
 const int PriceRole = Qt::UserRole + 1;
 
-enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColListPrice, ColCommission };
+enum WareColumn { ColMnemonic, ColName };
 
 QIcon stdIcon(QStyle::StandardPixmap which)
 {
@@ -136,6 +136,9 @@ void GoodsPicker::LoadWares()
         if (roomBill)
             texts << g.commission.toString(2);
         const int row = lvwWare->addItem(texts, key);
+        lvwWare->setValues(row,
+                           {{QStringLiteral("SalePrice"), QVariant::fromValue(g.salePrice)},
+                            {QStringLiteral("tiCheng"), QVariant::fromValue(g.commission)}});
         m_listRowOfKey.insert(key.toLower(), row);
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
@@ -202,11 +205,12 @@ bool GoodsPicker::Pick(Picked &out)
         row = lvwWare->selectedRow();
         if (row < 0)
             return false;
-        out.price = Money::fromText(lvwWare->text(row, ColSalePrice));
+        // The exact value behind the cents the list shows.
+        out.price = lvwWare->value(row, QStringLiteral("SalePrice")).value<Money>();
     }
     out.wareID = ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
     out.name = lvwWare->text(row, ColName);
-    out.commission = roomBill ? Money::fromText(lvwWare->text(row, ColCommission)) : Money();
+    out.commission = roomBill ? lvwWare->value(row, QStringLiteral("tiCheng")).value<Money>() : Money();
     return true;
 }
 

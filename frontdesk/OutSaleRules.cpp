@@ -15,20 +15,50 @@ Money Line::cost() const
     return num.times(unitCost);
 }
 
-void Lines::add(const QString &key, const Line &line)
+namespace {
+
+Money toFen(Money m)
 {
-    remove(key);
+    return m.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+} // namespace
+
+bool Lines::add(const QString &key, const Line &line)
+{
+    Money amount;
+    Money total;
+    Money cost;
+    try {
+        // Each figure within the box range keeps every sum far inside the type.
+        amount = line.amount();
+        cost = line.cost();
+        const Line *old = find(key);
+        total = toFen(m_total - (old ? old->amount() : Money()) + amount);
+        cost = m_cost - (old ? old->cost() : Money()) + cost;
+    } catch (const ZRmdCommon::OverflowError &) {
+        return false;
+    }
+    if (!amount.fitsEntry() || !total.fitsEntry())
+        return false;
     m_lines.insert(key, line);
-    m_total = (m_total + line.amount()).rounded(2, Money::Rounding::HalfAwayFromZero);
-    m_cost += line.cost();
+    m_total = total;
+    m_cost = cost;
+    return true;
+}
+
+bool Lines::canRemove(const QString &key) const
+{
+    const Line *line = find(key);
+    return line && toFen(m_total - line->amount()).fitsEntry();
 }
 
 bool Lines::remove(const QString &key)
 {
-    const auto it = m_lines.constFind(key);
-    if (it == m_lines.constEnd())
+    if (!canRemove(key))
         return false;
-    m_total = (m_total - it->amount()).rounded(2, Money::Rounding::HalfAwayFromZero);
+    const auto it = m_lines.constFind(key);
+    m_total = toFen(m_total - it->amount());
     m_cost -= it->cost();
     m_lines.erase(it);
     return true;
@@ -59,7 +89,9 @@ const Line *Lines::find(const QString &key) const
 Money AmountDue(Money total, const QString &payMoneyFormat)
 {
     // The setting counts by its number: " 1", "1.0" and "1" alike.
-    const qint64 format = Money::fromText(payMoneyFormat).toWholeHalfEven();
+    // A setting that holds no number, or one past any format, is "any other value".
+    Money number;
+    const qint64 format = Money::readLeading(payMoneyFormat, number) == Money::Read::Ok ? number.toWholeHalfEven() : 0;
     return CheckoutRules::ByPayMoneyFormat(total, QString::number(format));
 }
 
@@ -72,9 +104,15 @@ QString QuantityText(Quantity num)
 
 PayCheck CheckPay(const QString &cashText, const QString &settleText)
 {
-    if (!ZRmdCommon::IsNumeric(cashText))
+    const CheckoutRules::Payment cash = CheckoutRules::ReadPayment(cashText);
+    const CheckoutRules::Payment settle = CheckoutRules::ReadPayment(settleText);
+    if (!cash.inRange)
+        return PayCheck::CashOutOfRange;
+    if (!cash.number)
         return PayCheck::CashNotNumeric;
-    if (Money::fromText(settleText) > Money::fromText(cashText))
+    if (!settle.inRange)
+        return PayCheck::SettleOutOfRange;
+    if (CheckoutRules::SettleToFen(settle.amount) > cash.amount)
         return PayCheck::CashBelowSettle;
     return PayCheck::Ok;
 }
@@ -82,6 +120,9 @@ PayCheck CheckPay(const QString &cashText, const QString &settleText)
 QString PayCheckText(PayCheck check)
 {
     switch (check) {
+    case PayCheck::CashOutOfRange:
+    case PayCheck::SettleOutOfRange:
+        return Money::entryRangeText();
     case PayCheck::CashNotNumeric:
         return QStringLiteral("您输入的顾客支付金额有误，请重新输入！");
     case PayCheck::CashBelowSettle:

@@ -34,9 +34,14 @@ struct Line
 class Lines
 {
 public:
-    void add(const QString &key, const Line &line);
-    // False when no line has the key.
+    // False, and nothing changes, when the line's amount or the running total
+    // with it would pass what an amount box takes (Money::MaxEntryRaw either way).
+    bool add(const QString &key, const Line &line);
+    // False when no line has the key, or when the running total without it
+    // would pass what an amount box takes; nothing changes then.
     bool remove(const QString &key);
+    // Whether the line of this key can go: it exists and the total without it fits.
+    bool canRemove(const QString &key) const;
     // False when no line has the key.
     bool setRemark(const QString &key, const QString &remark);
     void clear();
@@ -63,7 +68,9 @@ QString QuantityText(Quantity num);
 // The cash check before a check-out.
 enum class PayCheck {
     Ok,
+    CashOutOfRange, // the range message of the amount boxes
     CashNotNumeric, // "您输入的顾客支付金额有误，请重新输入！"
+    SettleOutOfRange, // the range message, at 结算
     CashBelowSettle, // "实收金额不能小于结算金额，请检查输入是否正确！"
 };
 PayCheck CheckPay(const QString &cashText, const QString &settleText);

@@ -19,6 +19,7 @@
 #include "fExpense.h"
 #include "frmMemberList.h"
 #include "frmZRDisplayCase.h"
+#include "mdThisPrint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -466,9 +467,12 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
     // Without a chosen bill there is no amount due to show.
     const bool billShown = !m_billKey.isEmpty();
     show(txtExpenseMoney, billShown ? PlainText(amounts.due) : QString());
-    show(txtOughtMoney, billShown ? PlainText(amounts.settle) : QString());
-    show(txtNoMoney, PlainText(amounts.discount));
-    show(txtDiscount, DiscountTenths(amounts.due, amounts.settle));
+    // A 结算 past the box range keeps its text: it is refused, not read as 0.
+    if (amounts.settleInRange)
+        show(txtOughtMoney, billShown ? PlainText(amounts.settle) : QString());
+    // A 结算 past what the box takes gives no discount; the save refuses it.
+    show(txtNoMoney, amounts.settleInRange ? PlainText(amounts.discount) : QString());
+    show(txtDiscount, amounts.settleInRange ? DiscountTenths(amounts.due, amounts.settle) : QString());
     // A payment box keeps the text the state was read from, even one the
     // save will refuse.
     const auto showPayment = [&](QLineEdit *box, const Payment &payment) {
@@ -479,7 +483,7 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
     showPayment(txtChongzhiD, amounts.card);
     showPayment(txtFreePay, amounts.coupon);
     showPayment(txtFactPay, amounts.cash);
-    show(txtTemp, ChangeText(amounts.change));
+    show(txtTemp, AmountsInRange(amounts) ? ChangeText(amounts.change) : QString());
     QPalette p = txtTemp->palette();
     p.setColor(QPalette::Text, ChangeColor(amounts.change));
     txtTemp->setPalette(p);
@@ -487,7 +491,19 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
 
 void frmCloseHouse::settleTyped(const QString &text)
 {
-    setAmounts(WithSettle(m_amounts, BoxAmount(text)), txtOughtMoney);
+    setAmounts(WithSettle(m_amounts, ReadPayment(text)), txtOughtMoney);
+}
+
+void frmCloseHouse::settleToFen()
+{
+    // The typed text gives way to the figure that is stored and printed
+    // (20.555 shows 20.56); the payments stay as they are.
+    if (!m_amounts.settleInRange || m_billKey.isEmpty() || m_chargeFailed)
+        return;
+    if (ReadPayment(txtOughtMoney->text()).amount == m_amounts.settle)
+        return;
+    const QSignalBlocker quiet(txtOughtMoney);
+    txtOughtMoney->setText(PlainText(m_amounts.settle));
 }
 
 void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
@@ -503,7 +519,7 @@ void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
 
 void frmCloseHouse::checkAllowance()
 {
-    if (m_inAllowance || m_billKey.isEmpty())
+    if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
     const double factor = memberTaken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
     if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, mdPuissance::ThisOperatorDiscount))
@@ -665,6 +681,10 @@ bool frmCloseHouse::CheckData()
         return false;
     if (m_kind == Bills::OnAccount && txtjzr->text().trimmed().isEmpty())
         return failCheck(txtjzr, QStringLiteral("挂帐时需输入结帐人！"), QMessageBox::Critical);
+    // Every kind stores the discount worked from 结算.
+    if (!m_amounts.settleInRange)
+        return failCheck(txtOughtMoney, Money::entryRangeText());
+    settleToFen();
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
         setAmounts(WithoutPayments(m_amounts));
     } else {
@@ -676,8 +696,12 @@ bool frmCloseHouse::CheckData()
                 return false; // the lookup told why
         }
         const PaymentFault fault = FirstPaymentFault(m_amounts, shownBalance());
+        if (fault == PaymentFault::CashRange)
+            return failCheck(txtFactPay, Money::entryRangeText());
         if (fault == PaymentFault::Cash)
             return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
+        if (fault == PaymentFault::CouponRange)
+            return failCheck(txtFreePay, Money::entryRangeText());
         if (fault == PaymentFault::Coupon)
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
         bool matches = false;
@@ -686,6 +710,8 @@ bool frmCloseHouse::CheckData()
         if (memberTaken() && !matches)
             return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
         switch (fault) {
+        case PaymentFault::CardRange:
+            return failCheck(txtChongzhiD, Money::entryRangeText());
         case PaymentFault::Card:
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
         case PaymentFault::CardAboveBalance:
@@ -744,7 +770,10 @@ QString frmCloseHouse::StoreData()
     ErrorTrap::showDbFailures(result.failedReads);
     switch (result.outcome) {
     case CheckoutData::Outcome::Saved:
-        m_printError = result.printError;
+        if (!result.printError.isEmpty())
+            m_printError = mdThisPrint::SavedNotPrintedText(
+                m_mode == CheckoutData::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
+                result.printError);
         return m_billKey;
     case CheckoutData::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false
@@ -835,10 +864,12 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
             // The box takes its own leave first: afterwards it would drop the
             // selection that a warning puts back into it.
             watched->event(event);
-            if (lookup)
+            if (lookup) {
                 LoadMember();
-            else
+            } else {
+                settleToFen();
                 checkAllowance();
+            }
             return true;
         }
     }

@@ -121,6 +121,7 @@ private:
     void setAmounts(const CheckoutRules::State &amounts, const QLineEdit *typedIn = nullptr);
     void checkAllowance();
     Money shownBalance() const;
+    void settleToFen();
     Money GetMemberOught(Money money, double factor);
     bool memberTaken() const;
     void focusOnEntry();

@@ -340,6 +340,12 @@ bool frmExpenseDetail::SaveData()
     tellFailedReads();
     if (!ran)
         return false;
+    if (added.outOfRange) {
+        // A line or a bill past what an amount box takes could be neither paid nor printed.
+        Dialogs::information(Money::entryRangeText());
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
     if (!added.added) {
         // The bill was settled, merged away or deleted meanwhile.
         Dialogs::warning(BillGoneText);
@@ -350,21 +356,22 @@ bool frmExpenseDetail::SaveData()
 
     const Money amount = num.times(picked.price);
     const Money due = gift ? Money() : amount;
-    ShowNewLine(added.detailID, picked.wareID, picked.name,
+    ShowNewLine(added.detailID, picked.wareID,
                 {picked.name, mdThisSql::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
-                 line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode});
+                 line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode},
+                {num, picked.price, due, false, gift});
     ShowThisSum();
     ResetEntry();
     return true;
 }
 
-void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QString &name,
-                                   const QStringList &texts)
+void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
+                                   const mdThisSql::LineValues &values)
 {
-    Q_UNUSED(name)
     // Newest first, as the bill's lines are listed.
     const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
+    mdThisSql::SetLineValues(lvwDetail, row, values);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
         lvwDetail->setCellForeground(row, 0, mdThisSql::GiftLineColor);
@@ -377,9 +384,9 @@ void frmExpenseDetail::ShowThisSum()
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
         if (!m_batchLines.contains(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        if (lvwDetail->cellForeground(row, 0) == mdThisSql::DeletedLineColor)
-            continue;
-        sum += Money::fromText(lvwDetail->text(row, DetMoney));
+        const mdThisSql::LineValues line = mdThisSql::GetLineValues(lvwDetail, row);
+        if (!line.deleted)
+            sum += line.due;
     }
     lblThisSum->setText(QStringLiteral("本次消费: ") + sum.toCurrencyString());
 }
@@ -449,7 +456,8 @@ void frmExpenseDetail::CloseAndPrint()
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        ZRmdCommon::ShowError(printed.error, mdThisPrint::ExpenseThisErrorContext);
+        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                              mdThisPrint::ExpenseThisErrorContext);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillLines.h"
 #include "Money.h"
 #include "SalePrice.h"
 
@@ -90,7 +91,8 @@ protected:
 private:
     void Init();
     void LoadBill();
-    void ShowNewLine(const QString &detailID, const QString &wareID, const QString &name, const QStringList &texts);
+    void ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
+                     const mdThisSql::LineValues &values);
     void ShowThisSum();
     void ResetEntry();
     void SetDeleteState(int row);

@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "ProgressBox.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -744,7 +745,7 @@ QStringList frmMain::SaveInfo()
         const QString logType = Settings::text(Settings::Id::LogType, &typeRead);
         const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(logType, logSaveNumber, Clock::now());
+            mdThis::PruneLog(logType, logSaveNumber, Clock::now(), mdThis::RunStart());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {
@@ -768,7 +769,11 @@ QStringList frmMain::SaveInfo()
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
     if (mdThis::SetupValue().IsDBBackup) {
-        const Result backup = ZRmdDBBackup::BackupDB(QString());
+        Result backup = Result::done();
+        {
+            ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
+            backup = ZRmdDBBackup::BackupDB(QString(), progress.callback());
+        }
         if (!backup) {
             Dialogs::critical(backup.reason());
             failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),

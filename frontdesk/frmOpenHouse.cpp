@@ -228,7 +228,7 @@ QString frmOpenHouse::StoreData()
     o.openOperator = m_operatorName;
     o.customerNum = ZRmdCommon::RoundInt(ZRmdCommon::Val(txtNum->text()));
     o.markerCode = txtMarkerCode->text().trimmed();
-    o.startMoney = Money::fromText(txtStartMoney->text());
+    Money::readEntry(txtStartMoney->text(), o.startMoney); // within the box's range: CheckData
     o.useMinMoney = chkUseMinMoney->isChecked();
     o.employeeName = imgcmbEmployee->currentText();
     const QString waiterKey = imgcmbEmployee->currentData().toString();
@@ -252,7 +252,9 @@ QString frmOpenHouse::StoreData()
         // print then tells what it lacks.
         std::optional<Bills::BillRow> bill;
         ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
-        m_printError = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
+        const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
+        if (!failure.isEmpty())
+            m_printError = mdThisPrint::SavedNotPrintedText(QStringLiteral("开台已完成"), failure);
     }
     return expenseID;
 }

@@ -337,6 +337,12 @@ bool frmOutSale::AddLine()
         return false;
 
     const QString key = QStringLiteral("K") + ZRmdDbAccess::GetNewID();
+    // A line or a sale past what an amount box takes could be neither paid nor saved.
+    if (!m_lines.add(key, line)) {
+        Dialogs::information(Money::entryRangeText());
+        ZRmdForm::SelectControl(txtNum);
+        return false;
+    }
     const Money amount = line.amount();
     const int row = lvwDetail->addItem({line.name, OutSaleRules::QuantityText(num), line.price.toString(2),
                                         amount.toString(2), line.gift ? QStringLiteral("是") : QString(), QString()},
@@ -345,7 +351,6 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
         lvwDetail->setCellForeground(row, ColName, mdThisSql::GiftLineColor);
-    m_lines.add(key, line);
     ShowThisSum();
     ShowAmountDue();
     ResetEntry();
@@ -357,7 +362,11 @@ void frmOutSale::DeleteLine()
     const int row = lvwDetail->selectedRow();
     if (row < 0)
         return;
-    m_lines.remove(lvwDetail->itemKey(row));
+    if (!m_lines.remove(lvwDetail->itemKey(row))) {
+        // Taking back this line would leave the other lines past what the box takes.
+        Dialogs::information(Money::entryRangeText());
+        return;
+    }
     lvwDetail->removeItem(row);
     ShowThisSum();
     ShowAmountDue();
@@ -392,20 +401,38 @@ void frmOutSale::ShowThisSum()
 
 void frmOutSale::ShowAmountDue()
 {
-    const Money due = OutSaleRules::AmountDue(m_lines.total(), Settings::payMoneyFormat());
-    txtExpenseMoney->setText(PlainText(due));
+    m_due = OutSaleRules::AmountDue(m_lines.total(), Settings::payMoneyFormat());
+    txtExpenseMoney->setText(PlainText(m_due));
 }
 
 // ---------------------------------------------------------------- payment
+
+std::optional<Money> frmOutSale::settleAmount() const
+{
+    const Payment settle = ReadPayment(txtOughtMoney->text());
+    if (!settle.inRange)
+        return std::nullopt;
+    return SettleToFen(settle.amount);
+}
+
+void frmOutSale::settleToFen()
+{
+    const Payment typed = ReadPayment(txtOughtMoney->text());
+    if (!typed.inRange || SettleToFen(typed.amount) == typed.amount)
+        return;
+    // The discount and the change were worked from this figure already.
+    const QSignalBlocker quiet(txtOughtMoney);
+    txtOughtMoney->setText(PlainText(SettleToFen(typed.amount)));
+}
 
 void frmOutSale::settleChanged()
 {
     if (m_clearing)
         return;
-    const Money due = BoxAmount(txtExpenseMoney->text());
-    const Money settle = BoxAmount(txtOughtMoney->text());
-    txtNoMoney->setText(PlainText(DiscountAmount(due, settle)));
-    txtDiscount->setText(DiscountTenths(due, settle));
+    // A 结算 past what the box takes has no discount; the check-out refuses it.
+    const std::optional<Money> settle = settleAmount();
+    txtNoMoney->setText(settle ? PlainText(DiscountAmount(m_due, *settle)) : QString());
+    txtDiscount->setText(settle ? DiscountTenths(m_due, *settle) : QString());
     txtFactPay->setText(QStringLiteral("0"));
     cashChanged();
 }
@@ -414,7 +441,13 @@ void frmOutSale::cashChanged()
 {
     if (m_clearing)
         return;
-    const Money change = Change(Money(), BoxAmount(txtFactPay->text()), Money(), BoxAmount(txtOughtMoney->text()));
+    const Payment cash = ReadPayment(txtFactPay->text());
+    const std::optional<Money> settle = settleAmount();
+    if (!cash.inRange || !settle) {
+        txtTemp->clear();
+        return;
+    }
+    const Money change = Change(Money(), cash.amount, Money(), *settle);
     txtTemp->setText(ChangeText(change));
     QPalette p = txtTemp->palette();
     p.setColor(QPalette::Text, ChangeColor(change));
@@ -425,8 +458,8 @@ void frmOutSale::checkAllowance()
 {
     if (m_inAllowance)
         return;
-    if (!ExceedsAllowance(BoxAmount(txtExpenseMoney->text()), 1, BoxAmount(txtOughtMoney->text()),
-                          mdPuissance::ThisOperatorDiscount))
+    const std::optional<Money> settle = settleAmount();
+    if (!settle || !ExceedsAllowance(m_due, 1, *settle, mdPuissance::ThisOperatorDiscount))
         return;
     // A warning only: check-out does not test the allowance again.
     m_inAllowance = true;
@@ -446,7 +479,7 @@ bool frmOutSale::CheckPay()
     if (check == OutSaleRules::PayCheck::Ok)
         return true;
     Dialogs::information(OutSaleRules::PayCheckText(check));
-    ZRmdForm::SelectControl(txtFactPay);
+    ZRmdForm::SelectControl(check == OutSaleRules::PayCheck::SettleOutOfRange ? txtOughtMoney : txtFactPay);
     return false;
 }
 
@@ -456,6 +489,10 @@ bool frmOutSale::SaveData()
 {
     if (!CheckPay())
         return false;
+    // One figure for the payment: the screen, the row, the receipt and the log.
+    settleToFen();
+    const Money settle = settleAmount().value_or(Money());
+    const Money cash = ReadPayment(txtFactPay->text()).amount;
 
     OutSaleData::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
@@ -464,10 +501,10 @@ bool frmOutSale::SaveData()
     sale.time = Clock::now();
     sale.description = txtDesc->text();
     sale.operatorName = mdPuissance::ThisOperatorName;
-    sale.due = BoxAmount(txtExpenseMoney->text());
-    sale.discount = BoxAmount(txtNoMoney->text());
-    sale.settle = BoxAmount(txtOughtMoney->text());
-    sale.cashPay = BoxAmount(txtFactPay->text()) - BoxAmount(txtTemp->text());
+    sale.due = m_due;
+    sale.discount = DiscountAmount(m_due, settle);
+    sale.settle = settle;
+    sale.cashPay = cash - Change(Money(), cash, Money(), settle);
     sale.income = sale.settle - m_lines.cost();
     // In the order the list shows them.
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
@@ -498,7 +535,8 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ZRmdCommon::ShowError(saved.receiptError, mdThisPrint::OutSaleErrorContext);
+        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
+                              mdThisPrint::OutSaleErrorContext);
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();
@@ -514,6 +552,7 @@ void frmOutSale::ClearForm()
     // passing through each other's rules.
     m_clearing = true;
     txtDesc->clear();
+    m_due = Money();
     txtDiscount->setText(QStringLiteral("10.00"));
     for (QLineEdit *e : {txtNoMoney, txtExpenseMoney, txtFactPay, txtOughtMoney, txtTemp})
         e->clear();
@@ -565,6 +604,7 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
             // The box takes its own leave first: afterwards it would drop the
             // selection that the warning puts back into it.
             watched->event(event);
+            settleToFen();
             checkAllowance();
             return true;
         }

@@ -4,6 +4,7 @@
 #include "OutSaleRules.h"
 
 #include <QDialog>
+#include <optional>
 
 class GoodsPicker;
 class ListView;
@@ -92,8 +93,13 @@ private:
     void cashChanged();
     void checkAllowance();
     void focusSettle();
+    // 结算 as it counts: to the fen; nothing when its text is past what the box takes.
+    std::optional<Money> settleAmount() const;
+    // Shows 结算 to the fen when the typed text held more decimals.
+    void settleToFen();
 
     OutSaleRules::Lines m_lines;
+    Money m_due; // 应收 as last shown
     QString m_lastSaleID;
     bool m_result = false;
     bool m_clearing = false;

@@ -12,6 +12,7 @@
 #include "Report.h"
 #include "SystemInfo.h"
 #include "Utils.h"
+#include "mdThisPrint.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -213,8 +214,9 @@ QString frmChongzhi::StoreData()
     m_stoppedAtSave = false;
     MemberCards::TopUp topUp;
     topUp.code = m_code;
-    topUp.credited = Money::fromText(txtThisMemoney->text());
-    topUp.received = Money::fromText(txtFactPay->text());
+    // Both read through the box's range in CheckData.
+    Money::readEntry(txtThisMemoney->text(), topUp.credited);
+    Money::readEntry(txtFactPay->text(), topUp.received);
     topUp.description = txtDesc->text();
     topUp.operatorName = mdPuissance::ThisOperatorName;
     topUp.time = Clock::now();
@@ -232,6 +234,8 @@ QString frmChongzhi::StoreData()
     m_savedTime = topUp.time;
     m_savedCode = m_code;
     m_savedName = m_name;
+    m_savedReceived = topUp.received;
+    m_savedCredited = topUp.credited;
     return done.topUpID;
 }
 
@@ -276,10 +280,8 @@ void frmChongzhi::PrintReceipt()
             report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
                                    m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
             report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
-            report.SetLabelCaption(s2, QStringLiteral("lblFactPay"),
-                                   Money::fromText(txtFactPay->text()).toGroupedString(0));
-            report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"),
-                                   Money::fromText(txtThisMemoney->text()).toGroupedString(0));
+            report.SetLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(0));
+            report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(0));
             report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
             // The member credited, whatever the boxes show by now.
             report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
@@ -287,7 +289,9 @@ void frmChongzhi::PrintReceipt()
             report.PrintReport(1);
         });
     } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon, mdThis::ErrorDescription(std::current_exception()));
+        Dialogs::message(QMessageBox::NoIcon,
+                         mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
+                                                          mdThis::ErrorDescription(std::current_exception())));
     }
 }
 

@@ -61,5 +61,7 @@ private:
     QDateTime m_savedTime;
     QString m_savedCode;
     QString m_savedName;
+    Money m_savedReceived; // 实收金额 as saved
+    Money m_savedCredited; // 充值金额 as saved
     Money m_newBalance;
 };

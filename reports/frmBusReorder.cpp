@@ -1,4 +1,5 @@
 #include "frmBusReorder.h"
+#include "WaitCursor.h"
 
 #include "BillLines.h"
 #include "ErrorTrap.h"
@@ -150,6 +151,8 @@ ListView *frmBusReorder::ExportList()
 
 void frmBusReorder::FindData()
 {
+    // A year of bills takes a while to read.
+    const WaitCursor busy;
     const QString tag = tabTag(tabThis->currentIndex()).toLower();
     if (tag == QLatin1String("ware"))
         LoadWare();

@@ -1,4 +1,5 @@
 #include "frmChart.h"
+#include "WaitCursor.h"
 
 #include "ErrorTrap.h"
 #include "ListView.h"
@@ -106,6 +107,8 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
 
 void frmChart::LoadExpense()
 {
+    // A year of bills takes a while to read.
+    const WaitCursor busy;
     lvwExpense->clearItems();
     const bool counter = optSaleType[1]->isChecked();
     const ReportQueries::ChartGrouping grouping = optType[2]->isChecked() ? ReportQueries::ChartGrouping::Month

@@ -1,4 +1,5 @@
 #include "frmFind.h"
+#include "WaitCursor.h"
 
 #include "AppState.h"
 #include "BillLines.h"
@@ -170,6 +171,8 @@ ListView *frmFind::ExportList()
 
 void frmFind::FindData()
 {
+    // A year of bills takes a while to read.
+    const WaitCursor busy;
     LoadExpense();
     LoadOutsale();
 }

@@ -1,4 +1,5 @@
 #include "frmFindIncome.h"
+#include "WaitCursor.h"
 
 #include "ErrorTrap.h"
 #include "ListView.h"
@@ -105,6 +106,8 @@ ListView *frmFindIncome::ExportList()
 
 void frmFindIncome::FindData()
 {
+    // A year of bills takes a while to read.
+    const WaitCursor busy;
     for (QLabel *l : {lblAllOughtMoney, lblAllFactPay, lblAllIncome})
         l->setText(QStringLiteral("0"));
     for (QLabel *l : {lblStartMoney, lblTheMoney, lblOughtMoney, lblFactPay, lblIncome, lblOughtMoneyOutSale,

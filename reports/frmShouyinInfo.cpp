@@ -1,4 +1,5 @@
 #include "frmShouyinInfo.h"
+#include "WaitCursor.h"
 
 #include "ErrorTrap.h"
 #include "ListView.h"
@@ -69,6 +70,8 @@ frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), pa
 
 void frmShouyinInfo::FindData()
 {
+    // A year of bills takes a while to read.
+    const WaitCursor busy;
     lblMoney->clear();
     lvwThis->clearItems();
     Money total;

@@ -91,6 +91,27 @@ QString QuantityText(double num)
     return QString::number(num, 'g', 15);
 }
 
+void SetLineValues(ListView *list, int row, const LineValues &v)
+{
+    list->setValues(row,
+                    {{QStringLiteral("num"), QVariant::fromValue(v.num)},
+                     {QStringLiteral("Price"), QVariant::fromValue(v.price)},
+                     {QStringLiteral("oughtMoney"), QVariant::fromValue(v.due)},
+                     {QStringLiteral("isDel"), v.deleted},
+                     {QStringLiteral("isFree"), v.gift}});
+}
+
+LineValues GetLineValues(const ListView *list, int row)
+{
+    LineValues v;
+    v.num = list->value(row, QStringLiteral("num")).value<Quantity>();
+    v.price = list->value(row, QStringLiteral("Price")).value<Money>();
+    v.due = list->value(row, QStringLiteral("oughtMoney")).value<Money>();
+    v.deleted = list->value(row, QStringLiteral("isDel")).toBool();
+    v.gift = list->value(row, QStringLiteral("isFree")).toBool();
+    return v;
+}
+
 void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted)
 {
     QString sql = QStringLiteral(
@@ -136,6 +157,10 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
         };
         const int row = list->addItem(texts, QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
         list->setItemTag(row, rs.text(QStringLiteral("wareID")));
+        SetLineValues(list, row,
+                      {Quantity::fromVariant(rs.value(QStringLiteral("num"))), rs.money(QStringLiteral("Price")),
+                       rs.money(QStringLiteral("oughtMoney")), rs.integer(QStringLiteral("isDel")) == 1,
+                       rs.integer(QStringLiteral("isFree")) == 1});
         if (rs.integer(QStringLiteral("isDel")) == 1)
             list->setCellForeground(row, 0, DeletedLineColor);
         else if (rs.integer(QStringLiteral("isFree")) == 1)

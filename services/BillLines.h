@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Money.h"
+#include "Quantity.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -33,8 +36,21 @@ QString QuantityText(double num);
 // 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
 // entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
 // name is red on a deleted line (listed only when includeDeleted), blue on a
-// gift line.
+// gift line; each item carries its LineValues.
 void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
+
+// The exact values a room-bill line's list item carries beside its texts:
+// what sums read (a deleted line is known by its flag, not by its colour).
+struct LineValues
+{
+    Quantity num;
+    Money price;
+    Money due; // oughtMoney: 0 on a gift
+    bool deleted = false;
+    bool gift = false;
+};
+void SetLineValues(ListView *list, int row, const LineValues &values);
+LineValues GetLineValues(const ListView *list, int row);
 // Fills the list with the lines of one counter sale, by goods name: 消费项目
 // 数量 单价 金额.
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);

@@ -1,6 +1,7 @@
 #include "Bills.h"
 
 #include "DbAccess.h"
+#include "ExactSum.h"
 #include "JoinedTransaction.h"
 #include "RoomStates.h"
 #include "StockCost.h"
@@ -8,6 +9,7 @@
 #include "mdThisPrint.h"
 
 #include <QStringList>
+#include <cmath>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
@@ -97,6 +99,11 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
     out.batchCode = line.batchCode.isEmpty() ? out.detailID : line.batchCode;
 
     const Money expenseMoney = line.num.times(line.price);
+    const Money due = line.isFree ? Money() : expenseMoney;
+    if (!expenseMoney.fitsEntry()) {
+        out.outOfRange = true;
+        return out;
+    }
     QVariantMap row{
         {QStringLiteral("DetailID"), out.detailID},
         {QStringLiteral("ExpenseID"), line.expenseID},
@@ -105,7 +112,7 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
         {QStringLiteral("Price"), line.price.toVariant()},
         {QStringLiteral("theCode"), line.theCode},
         {QStringLiteral("isFree"), line.isFree ? 1 : 0},
-        {QStringLiteral("oughtMoney"), line.isFree ? Money().toVariant() : expenseMoney.toVariant()},
+        {QStringLiteral("oughtMoney"), due.toVariant()},
         {QStringLiteral("ExpenseMoney"), expenseMoney.toVariant()},
         {QStringLiteral("operatorname"), line.operatorName},
         {QStringLiteral("ExpenseTime"), minuteText(line.time)},
@@ -122,12 +129,30 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;
+    // Read inside the transaction: another station's lines count too.
+    if (!GoodsMoneyFits(line.expenseID, due)) {
+        out.outOfRange = true;
+        return out;
+    }
     if (ZRmdDbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return out;
     StockCost::Sale(line.wareID, line.num);
     transaction.commit();
     out.added = true;
     return out;
+}
+
+bool GoodsMoneyFits(const QString &expenseID, Money adding)
+{
+    // Each stored amount as whole ten-thousandths; their sum is exact far
+    // past the box range, and a sum beyond it (stored before the range was
+    // kept) compares as what it is instead of wrapping.
+    const RecordSet rs = ZRmdDbAccess::Query(
+        QStringLiteral("SELECT %1 FROM ExpenseDetail WHERE ExpenseID = ? AND COALESCE(isDel, 0) <> 1")
+            .arg(ZRmdDbAccess::ExactSumRawSql(QStringLiteral("oughtMoney"))),
+        Params{expenseID});
+    const double raw = (rs.isEmpty() ? 0.0 : rs.value(0).toDouble()) + double(adding.raw());
+    return std::isfinite(raw) && std::fabs(raw) <= double(Money::MaxEntryRaw);
 }
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)

@@ -67,17 +67,24 @@ struct NewLine
 };
 struct AddedLine
 {
-    bool added = false; // false: the bill is not open (closed, merged away or gone)
+    bool added = false; // false: the bill is not open (closed, merged away or gone), or outOfRange
+    // The line's amount, or the bill's goods money with it, would pass what
+    // an amount box takes (Money::MaxEntryRaw either way): nothing was written.
+    bool outOfRange = false;
     QString detailID;
     QString batchCode; // the batch code the line carries
 };
 // Inserts the line while the bill is open (State 1), with the list price and
 // profit from the goods row when it exists and the kitchen stations when
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
-// the quantity (up for a return).
+// the quantity (up for a return). A line past the box range, or one that
+// takes the bill's goods money past it, is refused.
 // A failed read of the kitchen stations saves the line without them and is
 // added to failedReads for the window to tell.
 AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads);
+// Whether the goods money of a bill (the amounts due of its lines not
+// deleted) with `adding` stays within what an amount box takes.
+bool GoodsMoneyFits(const QString &expenseID, Money adding);
 
 enum class DeleteResult {
     Deleted,

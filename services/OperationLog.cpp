@@ -55,7 +55,21 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
     }
 }
 
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now)
+namespace {
+QDateTime g_runStart;
+}
+
+void SetRunStart(const QDateTime &time)
+{
+    g_runStart = time;
+}
+
+QDateTime RunStart()
+{
+    return g_runStart;
+}
+
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
 {
     using ZRmdDbAccess::ExecuteSQL;
     const double type = ZRmdCommon::Val(logType.trimmed());
@@ -72,22 +86,33 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
             return 0;
         }
     }
+    // Rows are logged to the minute: this run's first row carries the minute
+    // the run began in.
+    QString runFrom;
+    if (runStart.isValid())
+        runFrom = toDbText(QDateTime(runStart.date(), QTime(runStart.time().hour(), runStart.time().minute())));
     if (type != 0) {
         RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();
         const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
         if (c - keep <= 0)
             return 0;
+        if (runFrom.isEmpty())
+            return ExecuteSQL(QStringLiteral("delete from s_log where logID in (select logID from s_log "
+                                             "order by logdate asc, logID asc limit ?)"),
+                              {c - keep});
         return ExecuteSQL(QStringLiteral("delete from s_log where logID in (select logID from s_log "
-                                         "order by logdate asc, logID asc limit ?)"),
-                          {c - keep});
+                                         "where logDate < ? order by logdate asc, logID asc limit ?)"),
+                          {runFrom, c - keep});
     }
     const QDate cutDay = now.date().addDays(-keep);
     // More days than the calendar reaches back keep everything.
     if (!cutDay.isValid() || cutDay.year() < 1900)
         return 0;
-    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"),
-                      {toDbText(QDateTime(cutDay, QTime(0, 0)))});
+    QString cut = toDbText(QDateTime(cutDay, QTime(0, 0)));
+    if (!runFrom.isEmpty() && runFrom < cut)
+        cut = runFrom;
+    return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {cut});
 }
 
 } // namespace mdThis

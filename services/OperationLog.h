@@ -19,16 +19,23 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
 void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
                int kind, bool succeeded, const QString &content);
 
+// The moment this run of the program began (before its first sign-in); the
+// prune at exit keeps every row from then on. Invalid until set.
+void SetRunStart(const QDateTime &time);
+QDateTime RunStart();
+
 // Prunes the log by its retention settings (texts as stored): logType not 0
 // keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the
 // logSaveNumber days before. Nothing stored or a negative number counts 0;
 // a value that cannot be read (junk, beyond 64 bits, "inf") deletes nothing.
+// The rows of the current run (logged from the minute of runStart on) stay
+// whatever the setting; an invalid runStart protects none.
 // Answers the rows deleted; raises DbError when a statement fails, and the
 // count's read failure (its procedure named, no box shown; the window shows
 // it and then tells PruneCountUnreadText).
 constexpr int PruneCountUnreadNumber = 91;
 inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now);
+qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
 
 // The stored texts of a kind code and of a result.
 QString LogKindText(int kind);

@@ -92,8 +92,8 @@ StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
         return out;
     // (amount + old value) / stock, in hundredths of a yuan.
     const Money total = amount + oldValue;
-    const qint64 cents = divideRounded(total.raw() * 100, out.stock.raw(), Money::Rounding::HalfAwayFromZero);
-    out.cost = Money::fromRaw(cents * 100);
+    const qint64 cents = multiplyDivide(total.raw(), 100, out.stock.raw(), Money::Rounding::HalfAwayFromZero);
+    out.cost = Money::fromRaw(cents).timesInt(100);
     return out;
 }
 

@@ -445,6 +445,11 @@ PrintResult runJob(const std::function<void(PrintResult &)> &job)
 
 } // namespace
 
+QString SavedNotPrintedText(const QString &saved, const QString &printError)
+{
+    return saved + QStringLiteral("，但单据没有打印：") + printError;
+}
+
 PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal)
 {
     return runJob([&](PrintResult &notes) { printExpenseJob(bill, isFinal, notes); });

@@ -35,6 +35,10 @@ struct PrintResult
     bool failed() const { return !error.isEmpty(); }
 };
 
+// The box after a save whose document failed to print: it says first what
+// was saved, so the cashier does not do it twice, then why nothing printed.
+QString SavedNotPrintedText(const QString &saved, const QString &printError);
+
 // Job name of a consumption ticket: this prefix followed by the batch code.
 inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 

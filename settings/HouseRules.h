@@ -8,6 +8,12 @@
 // of a range of rooms, and the codes a range gives.
 namespace HouseRules {
 
+// One limit for both windows: the room editor's code box takes every code a
+// range makes, the longest prefix followed by the longest number ("0-32768").
+constexpr int MarkerLength = 10;
+constexpr int CodeLength = 20;
+static_assert(MarkerLength + 7 <= CodeLength, "a range's code must fit the room editor's box");
+
 // A failed check: message, control to focus (objectName), text selected.
 struct Failure
 {

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,16 +110,7 @@ void step(const std::function<void()> &body)
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)
 {
-    auto loadedThisPress = std::make_shared<bool>(false);
-    QObject::connect(upper, &ListView::selectedRowChanged, context, [load, loadedThisPress](int row) {
-        *loadedThisPress = QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (row >= 0)
-            load();
-    });
-    QObject::connect(upper, &QAbstractItemView::clicked, context, [load, loadedThisPress] {
-        if (!std::exchange(*loadedThisPress, false))
-            load();
-    });
+    QObject::connect(upper, &ListView::rowChosen, context, [load] { load(); });
 }
 
 void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),

@@ -144,16 +144,17 @@ std::optional<Failure> check(const Input &in)
                     continue;
                 const QString &t = b.texts[i];
                 if (ValLength(t) > 0 && !wholeInRange(t))
-                    return fail(9, amountMessage, slotName(b.name, i), true);
+                    return fail(9, amountMessage, slotName(b.name, i), true, b.page);
             }
 
+    // The unit and the privilege minutes sit on page B.
     if (*unit > MaxStored)
-        return fail(10, QStringLiteral("请输入计费单位！"), QStringLiteral("txtUnit"), true);
+        return fail(10, QStringLiteral("请输入计费单位！"), QStringLiteral("txtUnit"), true, 1);
     if (!fitsShort(rounded(in.afterTime)))
         return fail(10, QStringLiteral("请输入开始计费时间！"), QStringLiteral("txtAfterTime"), true);
     const double privilege = Val(in.privilegeTime);
     if (!(privilege >= -32768 && privilege <= MaxStored))
-        return fail(10, QStringLiteral("请输入优惠时间！"), QStringLiteral("txtPrivilegeTime"), true);
+        return fail(10, QStringLiteral("请输入优惠时间！"), QStringLiteral("txtPrivilegeTime"), true, 1);
     return std::nullopt;
 }
 

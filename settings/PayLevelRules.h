@@ -52,8 +52,9 @@ struct Input
 };
 
 // A failed check: its message, the control to focus (objectName), whether
-// its text is selected, and the page to show first (-1: leave the page). Only
-// the two minimum-amount checks turn the page.
+// its text is selected, and the page to show first (-1: leave the page). The
+// two minimum-amount checks and the range checks of boxes on a page turn the
+// page; the checks of a missing unit or privilege time leave it.
 struct Failure
 {
     int check = 0;

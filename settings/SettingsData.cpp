@@ -10,6 +10,8 @@
 #include "Utils.h"
 #include "fThe.h"
 
+#include <functional>
+
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
@@ -93,6 +95,23 @@ void rollbackQuietly()
         if (ZRmdDbAccess::InTransaction())
             ZRmdDbAccess::RollbackTrans();
     } catch (...) {}
+}
+
+// Runs the writes of a settings save in one transaction; a refused key is
+// reported by name, and on any failure nothing stays written.
+void saveTogether(const std::function<void()> &writes)
+{
+    try {
+        ZRmdDbAccess::Transaction tr;
+        writes();
+        tr.commit();
+    } catch (const DbError &) {
+        rollbackQuietly();
+        throw;
+    } catch (const Refused &r) {
+        rollbackQuietly();
+        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
+    }
 }
 
 } // namespace
@@ -226,21 +245,21 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
 
 void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
+    saveTogether([&] {
         save(QStringLiteral("HClose"), hClose);
         save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &r) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
-    }
+    });
     mdThis::SetupValueRecord next = mdThis::SetupValue();
     next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
     mdThis::SetSetupValue(next);
+}
+
+void saveLogRetention(bool byRows, const QString &number)
+{
+    saveTogether([&] {
+        save(QStringLiteral("LogType"), flag(byRows));
+        save(QStringLiteral("LogSaveNumber"), number);
+    });
 }
 
 std::optional<QString> reloadLockTime()
@@ -258,8 +277,7 @@ std::optional<QString> reloadLockTime()
 
 void saveOtherSettings(const OtherSettings &v)
 {
-    try {
-        ZRmdDbAccess::Transaction tr;
+    saveTogether([&] {
         // The venue: the first row when there is one, else a new row.
         const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
@@ -296,14 +314,7 @@ void saveOtherSettings(const OtherSettings &v)
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
-        tr.commit();
-    } catch (const DbError &) {
-        rollbackQuietly();
-        throw;
-    } catch (const Refused &r) {
-        rollbackQuietly();
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + r.key);
-    }
+    });
     adoptOtherSettings(v);
 }
 

@@ -64,6 +64,10 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
 void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox);
 
+// The operation log's retention: LogType ("1" by rows, "0" by days) and
+// LogSaveNumber together.
+void saveLogRetention(bool byRows, const QString &number);
+
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the
 // window's opening on. Nothing (and nothing changed) when the store cannot

@@ -50,7 +50,7 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
+    txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), HouseRules::CodeLength);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     imgcmbEmployee = new QComboBox(this);

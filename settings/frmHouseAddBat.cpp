@@ -38,7 +38,7 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     auto *g = new QGridLayout;
     txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
     txtEndCode = FormParts::lineEdit(this, QStringLiteral("txtEndCode"), 10);
-    txtMarkerText = FormParts::lineEdit(this, QStringLiteral("txtMarkerText"), 10);
+    txtMarkerText = FormParts::lineEdit(this, QStringLiteral("txtMarkerText"), HouseRules::MarkerLength);
     imgcmbAssort = new QComboBox(this);
     imgcmbAssort->setObjectName(QStringLiteral("imgcmbAssort"));
     txtDesc = FormParts::remarkBox(this, QStringLiteral("txtDesc"), 50);

@@ -10,6 +10,7 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "Puissance.h"
+#include "SettingsData.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Utils.h"
@@ -167,11 +168,12 @@ bool frmLogSetup::SaveData()
     m_result = false;
     const int type = findChild<QRadioButton *>(QStringLiteral("optSet_1"))->isChecked() ? 1 : 0;
     QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
-    // The exit reads the number as a whole number of days or rows; keep it
-    // well inside what that reading and the calendar take.
+    // At least one day or row: fewer would empty the log at exit. The exit
+    // reads the number as a whole number; keep it well inside what that
+    // reading and the calendar take.
     const double most = type == 0 ? MaxKeepDays : MaxKeepRows;
     double number = 0;
-    switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, number)) {
+    switch (ZRmdCommon::ReadNumberInRange(box->text(), 1, most, number)) {
     case ZRmdCommon::RangeRead::Ok:
         break;
     case ZRmdCommon::RangeRead::NotNumber:
@@ -180,15 +182,13 @@ bool frmLogSetup::SaveData()
         ZRmdForm::SelectControl(box);
         return false;
     case ZRmdCommon::RangeRead::OutOfRange:
-        Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数超出范围，最多36500天！")
-                                       : QStringLiteral("日志的保留条数超出范围，最多999999999条！"));
+        Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数应在1到36500天之间！")
+                                       : QStringLiteral("日志的保留条数应在1到999999999条之间！"));
         ZRmdForm::SelectControl(box);
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        if (!mdZRDll::SaveSetupValue(QStringLiteral("LogType"), QString::number(type))
-            || !mdZRDll::SaveSetupValue(QStringLiteral("LogSaveNumber"), ZRmdCommon::PlainNumberText(number)))
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("设置没有保存"));
+        SettingsData::saveLogRetention(type == 1, ZRmdCommon::PlainNumberText(number));
     });
     if (!saved)
         return false;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString FormName = QStringLiteral("frmOperator");
@@ -56,7 +57,8 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     txtPw1 = FormParts::lineEdit(frame, QStringLiteral("txtPw1"), 10);
     for (QLineEdit *e : {txtPW, txtPw1}) {
         FormParts::hideAsPassword(e);
-        connect(e, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { passwordEdited(e); });
     }
     txtCloseTimeSet = FormParts::lineEdit(frame, QStringLiteral("txtCloseTimeSet"), 10);
     txtDiscount = FormParts::lineEdit(frame, QStringLiteral("txtDiscount"), 10);
@@ -112,6 +114,7 @@ void frmOperator::InitEditor()
     txtDiscount->setText(QStringLiteral("10"));
     lvwSysPuissance->clearItems();
     m_passwordEdited = false;
+    m_placeholderShown = false;
     if (!isAdding())
         return;
     RecordSet rs;
@@ -126,6 +129,33 @@ void frmOperator::showPlaceholder()
     txtPW->setText(Placeholder);
     txtPw1->setText(Placeholder);
     m_passwordEdited = false;
+    m_placeholderShown = true;
+}
+
+void frmOperator::passwordEdited(QLineEdit *box)
+{
+    m_passwordEdited = true;
+    if (!std::exchange(m_placeholderShown, false))
+        return;
+    // A new password is typed twice: the other box's stars go too.
+    QLineEdit *other = box == txtPW ? txtPw1 : txtPW;
+    if (other->text() == Placeholder)
+        other->clear();
+}
+
+bool frmOperator::eventFilter(QObject *watched, QEvent *event)
+{
+    // The placeholder fills the box to its limit: a click into it selects it
+    // whole, as Tab does, so the first key typed replaces it.
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    const QEvent::Type type = event->type();
+    if (m_placeholderShown && box && (box == txtPW || box == txtPw1)
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && box->isEnabled()) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        return true;
+    }
+    return EditorBase::eventFilter(watched, event);
 }
 
 bool frmOperator::LoadData(const QString &key)

@@ -24,9 +24,11 @@ protected:
     bool LoadData(const QString &key) override;
     bool CheckData() override;
     QString StoreData() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showPlaceholder();
+    void passwordEdited(QLineEdit *box);
 
     QLineEdit *txtOperatorName = nullptr;
     QLineEdit *txtLoginName = nullptr;
@@ -40,4 +42,6 @@ private:
     QCheckBox *chkAll = nullptr;
     // Edit mode: true once either password box was edited.
     bool m_passwordEdited = false;
+    // Both password boxes show the placeholder, nothing typed yet.
+    bool m_placeholderShown = false;
 };

@@ -1,4 +1,5 @@
 #include "frmSetup.h"
+#include "ProgressBox.h"
 
 #include "AppState.h"
 #include "DataClearPrompts.h"
@@ -20,16 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The wait cursor while a copy runs; gone before any box shows.
-template<class Work>
-Result withWaitCursor(Work work)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result result = work();
-    QApplication::restoreOverrideCursor();
-    return result;
-}
 
 const QString FileFilter = QStringLiteral("青禾系统数据文件|*.db");
 
@@ -188,7 +179,11 @@ void frmSetup::cmdBackup_Click()
     const QString file = txtBackupFileName->text();
     if (file.trimmed().isEmpty())
         return;
-    const Result backup = withWaitCursor([&file] { return ZRmdDBBackup::BackupDB(file); });
+    Result backup = Result::done();
+    {
+        ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
+        backup = ZRmdDBBackup::BackupDB(file, progress.callback());
+    }
     if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
     else
@@ -207,7 +202,11 @@ void frmSetup::cmdResume_Click()
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
     QString leftOut;
-    const Result restore = withWaitCursor([&] { return ZRmdDBBackup::RestoreDB(file, &leftOut); });
+    Result restore = Result::done();
+    {
+        ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
+        restore = ZRmdDBBackup::RestoreDB(file, &leftOut, progress.callback());
+    }
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;

@@ -118,7 +118,11 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
 
     for (ListView *l : {lvwThis, lvwList, lvwWareinList, lvwWareInSum})
         PrepareList(l, true);
-    connect(lvwThis, &ListView::selectedRowChanged, this, [this] { ShowDocumentLines(); });
+    connect(lvwThis, &ListView::rowChosen, this, [this] { ShowDocumentLines(); });
+    connect(lvwThis, &ListView::selectedRowChanged, this, [this](int row) {
+        if (row < 0)
+            ShowDocumentLines();
+    });
 
     if (stockIn)
         ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, true); });

@@ -155,10 +155,14 @@ void StockDocWindow::clearLineBoxes()
     m_wareID.clear();
 }
 
-int StockDocWindow::appendLine(const QStringList &texts)
+int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money price, Money money)
 {
     const int row = lvwThis->addItem(texts, QStringLiteral("k") + ZRmdDbAccess::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
+    lvwThis->setValues(row,
+                       {{QStringLiteral("num"), QVariant::fromValue(num)},
+                        {QStringLiteral("Price"), QVariant::fromValue(price)},
+                        {QStringLiteral("theMoney"), QVariant::fromValue(money)}});
     return row;
 }
 
@@ -189,9 +193,9 @@ QVector<StockDocs::Line> StockDocWindow::linesFromList() const
         StockDocs::Line l;
         l.id = ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
-        l.num = Quantity::fromText(lvwThis->text(row, ColNum));
-        l.price = Money::fromText(lvwThis->text(row, ColPrice));
-        l.money = Money::fromText(lvwThis->text(row, ColMoney));
+        l.num = lvwThis->value(row, QStringLiteral("num")).value<Quantity>();
+        l.price = lvwThis->value(row, QStringLiteral("Price")).value<Money>();
+        l.money = lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
         l.desc = lvwThis->text(row, ColDesc);
         lines << l;
     }
@@ -201,6 +205,8 @@ QVector<StockDocs::Line> StockDocWindow::linesFromList() const
 bool StockDocWindow::SaveData()
 {
     m_result = false;
+    if (!CheckDocument())
+        return false;
     std::exception_ptr error;
     try {
         Store(headerFromBoxes(), linesFromList());

@@ -64,8 +64,10 @@ protected:
     // window's own.
     QGridLayout *headerGrid(const QString &dateLabel, const QString &descLabel);
 
-    // The lines as the list holds them.
+    // The lines from the values the list's items carry.
     QVector<StockDocs::Line> linesFromList() const;
+    // Before the save: false (the box shown) stops it.
+    virtual bool CheckDocument() { return true; }
     StockDocs::Header headerFromBoxes() const;
     // Stores the document (raises on failure).
     virtual void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) = 0;
@@ -75,8 +77,9 @@ protected:
     virtual void WareFound(Money price) { Q_UNUSED(price) }
     // Forgets the current goods item and empties the line boxes.
     void clearLineBoxes();
-    // Appends a line item; answers its row.
-    int appendLine(const QStringList &texts);
+    // Appends a line item showing texts and carrying the exact quantity,
+    // unit price and amount that the save stores; answers its row.
+    int appendLine(const QStringList &texts, Quantity num, Money price, Money money);
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,4 +1,5 @@
 #include "frmDataImport.h"
+#include "WaitCursor.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -178,6 +179,8 @@ bool frmDataImport::ShowData()
 
 void frmDataImport::DoImport()
 {
+    // A long goods file takes a while.
+    const WaitCursor busy;
     txtDoInfo->clear();
     QString stored;
     int count = 0;

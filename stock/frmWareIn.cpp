@@ -117,6 +117,15 @@ bool frmWareIn::eventFilter(QObject *watched, QEvent *event)
     return StockDocWindow::eventFilter(watched, event);
 }
 
+Money frmWareIn::UnitPrice(Quantity num, Money money)
+{
+    if (num.isZero())
+        return Money();
+    // Both hold ten-thousandths, so the amount's raw over the quantity's is
+    // the price in yuan; a box amount times the scale stays far inside 64 bits.
+    return Money::fromRaw(divideRounded(money.raw() * Quantity::Scale, num.raw(), Money::Rounding::HalfAwayFromZero));
+}
+
 QString frmWareIn::PriceText(const QString &num, const QString &money)
 {
     const Quantity q = Quantity::fromText(num);
@@ -148,7 +157,7 @@ bool frmWareIn::CheckLine()
         return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    Quantity num;
+    Quantity &num = m_lineNum;
     switch (Quantity::readLine(txtNum->text(), num)) {
     case Money::Read::Ok:
         break;
@@ -157,7 +166,7 @@ bool frmWareIn::CheckLine()
     case Money::Read::OutOfRange:
         return fail(txtNum, Quantity::lineRangeText());
     }
-    Money money;
+    Money &money = m_lineMoney;
     switch (Money::readEntry(txtTheMoney->text(), money)) {
     case Money::Read::Ok:
         break;
@@ -173,15 +182,14 @@ bool frmWareIn::AddLine(bool isReturn)
 {
     if (!CheckLine())
         return false;
-    Quantity num = Quantity::fromText(txtNum->text());
-    Money money = Money::fromText(txtTheMoney->text());
-    if (isReturn) {
-        num = -num;
-        money = -money;
-    }
+    // A return negates the quantity and the amount, not the price.
+    const Money price = UnitPrice(m_lineNum, m_lineMoney);
+    const Quantity num = isReturn ? -m_lineNum : m_lineNum;
+    const Money money = isReturn ? -m_lineMoney : m_lineMoney;
     appendLine({txtWareName->text(), num.toString(), PriceText(txtNum->text(), txtTheMoney->text()), money.toString(2),
                 txtWareDesc->text(), ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString()),
-                imgcmbSupplier->currentText()});
+                imgcmbSupplier->currentText()},
+               num, price, money);
     SumMoney();
     clearLineBoxes();
     txtMnemonics->setFocus();
@@ -192,8 +200,38 @@ void frmWareIn::SumMoney()
 {
     Money sum;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
-        sum += Money::fromText(lvwThis->text(row, ColMoney));
-    txtSumMoney->setText(ZRmdDB::PlainNumberText(sum));
+        sum += lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
+    m_sum = sum;
+    m_sumText = ZRmdDB::PlainNumberText(sum);
+    txtSumMoney->setText(m_sumText);
+}
+
+bool frmWareIn::CheckDocument()
+{
+    // The box is open to typing: what was typed over the sum is the total.
+    const QString text = txtSumMoney->text();
+    if (text == m_sumText) {
+        m_total = m_sum;
+        return true;
+    }
+    if (text.trimmed().isEmpty()) {
+        m_total = Money();
+        return true;
+    }
+    Money typed;
+    switch (Money::readEntry(text, typed)) {
+    case Money::Read::Ok:
+        m_total = typed;
+        return true;
+    case Money::Read::NotNumber:
+        Dialogs::information(QStringLiteral("请输入合计金额！"));
+        break;
+    case Money::Read::OutOfRange:
+        Dialogs::information(Money::entryRangeText());
+        break;
+    }
+    ZRmdForm::SelectControl(txtSumMoney);
+    return false;
 }
 
 void frmWareIn::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
@@ -202,7 +240,7 @@ void frmWareIn::Store(const StockDocs::Header &header, const QVector<StockDocs::
     h.supplierID = imgcmbSupplier->currentIndex() >= 0
         ? ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
         : QString();
-    h.sumMoney = Money::fromText(txtSumMoney->text());
+    h.sumMoney = m_total;
     QVector<StockDocs::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
         withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);

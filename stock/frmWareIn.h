@@ -19,6 +19,9 @@ public:
 
     // The unit price the window shows for a quantity and an amount.
     static QString PriceText(const QString &num, const QString &money);
+    // The exact unit price a line stores: amount / quantity to a
+    // ten-thousandth, halves away from zero; 0 for quantity 0.
+    static Money UnitPrice(Quantity num, Money money);
 
     // Adds the entered line (a return line with isReturn); false when a
     // check failed.
@@ -26,6 +29,9 @@ public:
     bool CheckLine();
     // The sum of the lines' amounts into the total box.
     void SumMoney();
+    // The document total: the sum of the lines unless another total was
+    // typed over it.
+    Money total() const { return m_total; }
 
     QComboBox *imgcmbSupplier;
     QLineEdit *txtSumMoney;
@@ -36,8 +42,17 @@ public:
 protected:
     void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) override;
     void LinesChanged() override { SumMoney(); }
+    bool CheckDocument() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CalcPrice();
+
+    // The line as CheckLine read it.
+    Quantity m_lineNum;
+    Money m_lineMoney;
+    // The sum of the lines and the text it was shown as; the total saved.
+    Money m_sum;
+    QString m_sumText;
+    Money m_total;
 };

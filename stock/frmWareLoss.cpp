@@ -110,11 +110,13 @@ bool frmWareLoss::AddLine()
 {
     if (!CheckLine())
         return false;
-    const Quantity num = Quantity::fromText(txtNum->text());
-    // Valued when the line is added, from the quantity and the price found.
-    const Money price = m_price.rounded(2, Money::Rounding::HalfAwayFromZero);
-    const Money amount = num.times(m_price).rounded(2, Money::Rounding::HalfAwayFromZero);
-    appendLine({txtWareName->text(), num.toString(), price.toString(2), amount.toString(2), txtWareDesc->text()});
+    Quantity num;
+    Quantity::readLine(txtNum->text(), num);
+    // Valued when the line is added, from the quantity and the goods item's
+    // exact price; the list shows both to the cent.
+    const Money amount = num.times(m_price);
+    appendLine({txtWareName->text(), num.toString(), m_price.toString(2), amount.toString(2), txtWareDesc->text()}, num,
+               m_price, amount);
     clearLineBoxes();
     m_price = Money();
     txtMnemonics->setFocus();

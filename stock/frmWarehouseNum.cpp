@@ -93,10 +93,8 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     main->addLayout(lists, 1);
     setFixedSize(760, 480);
 
-    connect(lvwWareType, &ListView::selectedRowChanged, this, [this](int row) {
-        if (row >= 0)
-            LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row)));
-    });
+    connect(lvwWareType, &ListView::rowChosen, this,
+            [this](int row) { LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row))); });
     connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::Recount);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);

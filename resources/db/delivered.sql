@@ -81,6 +81,17 @@ INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrd
     ('frmOption-lvwHouseAssort', 'PayLevelName', '计费标准', 1800, 3, 'Y', '', 0),
     ('frmOption-lvwHouseAssort', 'PayLevelID', '计费标准编号', 1000, 4, 'N', '', 0);
 
+-- The operation log: the key first (hidden, item key), the time to the minute.
+INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
+    ('frmLog-lvwThis', 'logid', '日志编号', 1800, 1, 'N', '', 0),
+    ('frmLog-lvwThis', 'Logdate', '时间', 2200, 2, 'Y', '2,H', 0),
+    ('frmLog-lvwThis', 'theOperator', '操作员', 1000, 3, 'Y', '', 0),
+    ('frmLog-lvwThis', 'theModel', '模块', 1200, 4, 'Y', '', 0),
+    ('frmLog-lvwThis', 'theDoName', '操作', 1500, 5, 'Y', '', 0),
+    ('frmLog-lvwThis', 'Dotype', '类型', 700, 6, 'Y', '', 0),
+    ('frmLog-lvwThis', 'dook', '结果', 700, 7, 'Y', '', 0),
+    ('frmLog-lvwThis', 'theContent', '内容', 4500, 8, 'Y', '', 0);
+
 -- Suppliers: the key first (hidden, item key), then the names people read.
 INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow, ShowValue, DisplayCase) VALUES
     ('frmSupplierList-lvwThis', 'SupplierID', '编号', 1000, 1, 'N', '', 0),

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -37,6 +38,8 @@ using ZRmdDbAccess::QueryValue;
 namespace {
 
 const QString Mismatch = QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！");
+const QString DaysRange = QStringLiteral("日志的保留天数应在1到36500天之间！");
+const QString RowsRange = QStringLiteral("日志的保留条数应在1到999999999条之间！");
 
 void ok(QWidget *w)
 {
@@ -321,7 +324,59 @@ private slots:
         QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e'"), QStringLiteral("2"));
     }
 
-    // A password typed into one box only cannot pass: the other still holds the placeholder.
+    // The user reaches each password box by a mouse click or by Tab and types
+    // real keys: what was typed is what the operator signs in with.
+    void passwordTypedAfterClickOrTab_data()
+    {
+        QTest::addColumn<QString>("reach"); // "click" or "tab"
+        QTest::addColumn<QList<QStringList>>("keys"); // per box: text, or "<bs>" for Backspace
+        QTest::addColumn<QString>("signsInWith");
+        QTest::newRow("clicked, typed") << "click" << QList<QStringList>{{"new1"}, {"new1"}} << "new1";
+        QTest::newRow("tabbed, typed") << "tab" << QList<QStringList>{{"new1"}, {"new1"}} << "new1";
+        QTest::newRow("ten characters") << "click" << QList<QStringList>{{"abcdefghij"}, {"abcdefghij"}}
+                                        << "abcdefghij";
+        QTest::newRow("clicked, cleared") << "click" << QList<QStringList>{{"<bs>"}, {"<bs>"}} << "";
+        QTest::newRow("clicked, nothing typed") << "click" << QList<QStringList>{{}, {}} << "old";
+    }
+    void passwordTypedAfterClickOrTab()
+    {
+        QFETCH(QString, reach);
+        QFETCH(QList<QStringList>, keys);
+        QFETCH(QString, signsInWith);
+        addOperator("op-k", "keys", Password::MakeHash("old"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmOperator", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *login = child<QLineEdit>(d, "txtLoginName");
+            login->setFocus();
+            const char *names[] = {"txtPW", "txtPw1"};
+            for (int i = 0; i < 2; ++i) {
+                auto *box = child<QLineEdit>(d, names[i]);
+                if (reach == "click")
+                    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                else
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), box);
+                for (const QString &k : keys[i]) {
+                    if (k == "<bs>")
+                        QTest::keyClick(box, Qt::Key_Backspace);
+                    else
+                        QTest::keyClicks(box, k);
+                }
+            }
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmOperator::Edit("op-k", nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        const QString pw = value("select pw from Operator where OperatorID='op-k'");
+        QVERIFY2(Password::Verify(signsInWith, pw), qPrintable(pw));
+        QVERIFY(!Password::Verify(signsInWith == "old" ? "new1" : "old", pw));
+        QVERIFY(signIn("keys", signsInWith));
+    }
+
+    // A password typed into one box only cannot pass: the other box must repeat it.
     void onePasswordBoxEdited()
     {
         addOperator("op-e", "editme", Password::MakeHash("old"));
@@ -536,6 +591,27 @@ private slots:
     }
     // ---- Operation log --------------------------------------------------
 
+    // The log list reads in Chinese: titles instead of field names, the key
+    // hidden, the time as a date.
+    void logListTitles()
+    {
+        ExecuteSQL("delete from s_log");
+        mdThis::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
+        frmLog *w = frmLog::ShowMe();
+        QVERIFY(w);
+        ListView *l = child<ListView>(w, "lvwThis");
+        QStringList titles;
+        for (int c = 0; c < l->columnCount(); ++c)
+            titles << l->columnCaption(c);
+        QCOMPARE(titles, (QStringList{"时间", "操作员", "模块", "操作", "类型", "结果", "内容"}));
+        QCOMPARE(l->texts(0), (QStringList{"2024年05月31日 15:07", "甲", "营业设置", "设置包厢", "修改", "成功", "c"}));
+        QCOMPARE(l->itemKey(0), "k" + value("select logid from s_log"));
+        // Wide enough for what the column shows.
+        const QFontMetrics fm(l->font());
+        QVERIFY(l->columnWidth(0) > fm.horizontalAdvance(l->text(0, 0)));
+        w->close();
+    }
+
     void emptyLog_data()
     {
         QTest::addColumn<int>("rows");
@@ -617,9 +693,21 @@ private slots:
         QTest::newRow("rows; letters in days") << ""
                                                << "" << 1 << QStringList{"abc", " 0050"} << ""
                                                << "50";
-        QTest::newRow("negative fraction") << ""
-                                           << "" << 0 << QStringList{"-2.5", ""} << ""
-                                           << "-2.5";
+        QTest::newRow("negative fraction") << "1"
+                                           << "300" << 0 << QStringList{"-2.5", ""} << DaysRange << "";
+        QTest::newRow("no rows") << "1"
+                                 << "300" << 1 << QStringList{"1", "0"} << RowsRange << "";
+        QTest::newRow("less than a day") << "1"
+                                         << "300" << 0 << QStringList{"0.9", "1"} << DaysRange << "";
+        QTest::newRow("one day") << ""
+                                 << "" << 0 << QStringList{"1", "x"} << ""
+                                 << "1";
+        QTest::newRow("one row") << ""
+                                 << "" << 1 << QStringList{"x", "1"} << ""
+                                 << "1";
+        QTest::newRow("a day and a half") << ""
+                                          << "" << 0 << QStringList{"1.5", "x"} << ""
+                                          << "1.5";
         QTest::newRow("empty days") << "1"
                                     << "300" << 0 << QStringList{"", "1"} << "请输入日志的保留天数！"
                                     << "";
@@ -628,17 +716,11 @@ private slots:
                                     << "";
         // Once stored as "1e+20" and "inf", which the exit read as keep none.
         QTest::newRow("rows, 20 digits") << "1"
-                                         << "300" << 1 << QStringList{"1", "99999999999999999999"}
-                                         << "日志的保留条数超出范围，最多999999999条！"
-                                         << "";
+                                         << "300" << 1 << QStringList{"1", "99999999999999999999"} << RowsRange << "";
         QTest::newRow("days 1e400") << "1"
-                                    << "300" << 0 << QStringList{"1e400", "1"}
-                                    << "日志的保留天数超出范围，最多36500天！"
-                                    << "";
-        QTest::newRow("a day past a hundred years")
-            << "1"
-            << "300" << 0 << QStringList{"36501", "1"} << "日志的保留天数超出范围，最多36500天！"
-            << "";
+                                    << "300" << 0 << QStringList{"1e400", "1"} << DaysRange << "";
+        QTest::newRow("a day past a hundred years") << "1"
+                                                    << "300" << 0 << QStringList{"36501", "1"} << DaysRange << "";
         QTest::newRow("days inf") << "1"
                                   << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
                                   << "";
@@ -653,12 +735,13 @@ private slots:
         QTest::newRow("most rows") << ""
                                    << "" << 1 << QStringList{"1", "999999999"} << ""
                                    << "999999999";
-        QTest::newRow("a small exponent") << ""
-                                          << "" << 0 << QStringList{"1.5e-5", "1"} << ""
-                                          << "0.000015";
-        QTest::newRow("-0 days") << ""
-                                 << "" << 0 << QStringList{"-0", "1"} << ""
-                                 << "0";
+        QTest::newRow("a small exponent") << "1"
+                                          << "300" << 0 << QStringList{"1.5e-5", "1"} << DaysRange << "";
+        QTest::newRow("an exponent") << ""
+                                     << "" << 0 << QStringList{"1.5e1", "1"} << ""
+                                     << "15";
+        QTest::newRow("-0 days") << "1"
+                                 << "300" << 0 << QStringList{"-0", "1"} << DaysRange << "";
     }
     void retentionDialog()
     {
@@ -699,21 +782,60 @@ private slots:
         }
     }
 
+    // Keep -5 rows, chosen and typed as a user does: refused with the range,
+    // nothing stored.
+    void retentionBelowOneRefused()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            QTest::mouseClick(child<QRadioButton>(d, "optSet_1"), Qt::LeftButton);
+            TestSupport::clickAndType(child<QLineEdit>(d, "Text1_1"), "-5");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmLogSetup::Edit());
+        QCOMPARE(rec.texts(), QStringList{RowsRange});
+        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("0"));
+        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("30"));
+    }
+
+    // The type and the number are stored together or not at all.
+    void retentionSavedWhole()
+    {
+        ModalDriver driver;
+        MessageRecorder rec;
+        const auto sweep = TestSupport::sweepWriteFaults({"pSetup"}, [&] {
+            driver.on("frmLogSetup", [&](QDialog *d) {
+                child<QRadioButton>(d, "optSet_1")->click();
+                setText(d, "Text1_1", "500");
+                ok(d);
+            });
+            frmLogSetup::Edit();
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("1"));
+        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("500"));
+    }
+
     // What the dialog stores is what the exit prunes by.
     void retentionAppliedAtExit_data()
     {
         QTest::addColumn<int>("choose");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("kept");
-        QTest::newRow("two days") << 0 << "2" << 3;
-        QTest::newRow("four rows") << 1 << "4" << 4;
-        QTest::newRow("negative days keep today") << 0 << "-3" << 1;
+        QTest::addColumn<bool>("typed"); // false: stored by an older version
+        QTest::newRow("two days") << 0 << "2" << 3 << true;
+        QTest::newRow("four rows") << 1 << "4" << 4 << true;
+        QTest::newRow("negative days keep today") << 0 << "-3" << 1 << false;
     }
     void retentionAppliedAtExit()
     {
         QFETCH(int, choose);
         QFETCH(QString, number);
         QFETCH(int, kept);
+        QFETCH(bool, typed);
         ExecuteSQL("delete from s_log");
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 6; ++i)
@@ -725,8 +847,13 @@ private slots:
             setText(d, QStringLiteral("Text1_%1").arg(choose), number);
             ok(d);
         });
-        QVERIFY(frmLogSetup::Edit());
-        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now);
+        if (typed) {
+            QVERIFY(frmLogSetup::Edit());
+        } else {
+            QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
+            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
+        }
+        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now, QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

@@ -40,6 +40,8 @@ private slots:
     void restoreDamagedSourceInShort_data();
     void restoreDamagedSourceInShort();
     void autoBackupsKeepTheNewest30();
+    void copiesTellTheirProgress();
+    void stoppedCopiesLeaveAllAsItWas();
     void partialCopiesOfEndedProgramsGo_data();
     void partialCopiesOfEndedProgramsGo();
     void otherProgramsPartialFilesStay_data();
@@ -555,6 +557,88 @@ void tst_Backup::restoreDamagedSourceInShort()
 
 // Automatic backups at exit keep the newest 30; copies made by hand, in the
 // same folder or named like an automatic one, are never removed.
+namespace {
+// What a copy told its progress: (done, total) in order.
+struct ProgressLog
+{
+    QList<QPair<int, int>> steps;
+    ZRmdDBBackup::Progress callback()
+    {
+        return [this](int done, int total) {
+            steps << qMakePair(done, total);
+            return true;
+        };
+    }
+    // Done never goes back, the total stays, and the end is the whole.
+    QString problem() const
+    {
+        if (steps.size() < 3)
+            return QStringLiteral("only %1 steps").arg(steps.size());
+        for (int i = 1; i < steps.size(); ++i)
+            if (steps[i].first < steps[i - 1].first || steps[i].second != steps[0].second)
+                return QStringLiteral("step %1 goes back").arg(i);
+        if (steps.last().first != steps.last().second)
+            return QStringLiteral("ends at %1 of %2").arg(steps.last().first).arg(steps.last().second);
+        return QString();
+    }
+};
+} // namespace
+
+// Large enough for many steps: about 600 pages of 4 KB.
+static void fillPages()
+{
+    for (int i = 0; i < 40; ++i)
+        ExecuteSQL("INSERT INTO pSetup (setupname, setupvalue) VALUES (?, ?)",
+                   {QStringLiteral("bulk%1").arg(i), QString(60000, QLatin1Char('a' + i % 26))});
+}
+
+void tst_Backup::copiesTellTheirProgress()
+{
+    TestSupport::ProgramDir dir;
+    fillPages();
+    setValue("probe", "saved");
+    const QString copy = dir.file("saved.db");
+    ProgressLog backup;
+    QVERIFY(ZRmdDBBackup::BackupDB(copy, backup.callback()));
+    QVERIFY2(backup.problem().isEmpty(), qPrintable(backup.problem()));
+    QVERIFY(backup.steps.last().second >= 500);
+
+    setValue("probe", "changed");
+    ProgressLog restore;
+    QVERIFY(ZRmdDBBackup::RestoreDB(copy, nullptr, restore.callback()));
+    QVERIFY2(restore.problem().isEmpty(), qPrintable(restore.problem()));
+    QCOMPARE(value("probe"), QString("saved"));
+}
+
+void tst_Backup::stoppedCopiesLeaveAllAsItWas()
+{
+    TestSupport::ProgramDir dir;
+    fillPages();
+    setValue("probe", "saved");
+    const QString copy = dir.file("saved.db");
+    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    setValue("probe", "live");
+    int calls = 0;
+    const auto stopAt = [&calls](int n) {
+        calls = 0;
+        return [&calls, n](int, int) { return ++calls < n; };
+    };
+
+    const QString other = dir.file("other.db");
+    const Result backup = ZRmdDBBackup::BackupDB(other, stopAt(2));
+    QVERIFY(!backup);
+    QVERIFY(!QFile::exists(other));
+    QVERIFY(QDir(dir.path()).entryList({"other.db*"}).isEmpty());
+
+    // Stopped while keeping the old content, then while copying the new one in.
+    for (const int n : {2, 15}) {
+        const Result restore = ZRmdDBBackup::RestoreDB(copy, nullptr, stopAt(n));
+        QVERIFY(!restore);
+        QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！")));
+        QCOMPARE(value("probe"), QString("live"));
+    }
+}
+
 void tst_Backup::autoBackupsKeepTheNewest30()
 {
     TestSupport::ProgramDir dir;

@@ -558,6 +558,16 @@ void TestBilling::expenseLineListWithDeleted()
     QCOMPARE(row, 2);
     // Deleted wins over gift.
     QCOMPARE(list.cellForeground(row, 0), mdThisSql::DeletedLineColor);
+    // The flags and amounts travel with the line, whatever its colour.
+    list.setCellForeground(row, 0, mdThisSql::GiftLineColor);
+    const mdThisSql::LineValues deleted = mdThisSql::GetLineValues(&list, row);
+    QVERIFY(deleted.deleted);
+    const mdThisSql::LineValues beer = mdThisSql::GetLineValues(&list, list.findKey("KD1"));
+    QVERIFY(!beer.deleted && !beer.gift);
+    QCOMPARE(beer.num, Quantity::fromWhole(2));
+    QCOMPARE(beer.price, Money::fromYuan(10));
+    QCOMPARE(beer.due, Money::fromYuan(20));
+    QVERIFY(mdThisSql::GetLineValues(&list, list.findKey("KD3")).gift);
     // Refilling replaces what was there.
     mdThisSql::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.itemCount(), 3);

@@ -92,6 +92,9 @@ void tst_CheckoutData::excludedGoods()
     TestSupport::ProgramDir dir;
     fixture();
     QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30"));
+    // 0.57 x 10000 is 5699.999... as a double: the sum rounds it, never cuts it.
+    InsertRow("ExpenseDetail", {{"DetailID", "D9"}, {"ExpenseID", "E1"}, {"wareID", "W2"}, {"oughtMoney", 0.57}});
+    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30.57"));
     QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("NONE"), Money());
 }
 
@@ -168,6 +171,7 @@ void tst_CheckoutData::lockTime_data()
     QTest::addColumn<QString>("until");
     QTest::newRow("no lock time") << 0 << 0 << "";
     QTest::newRow("ten minutes") << 10 << 4 << "2024-05-01 22:05";
+    QTest::newRow("one minute is a lock") << 1 << 4 << "2024-05-01 21:56";
 }
 
 void tst_CheckoutData::lockTime()

@@ -53,6 +53,10 @@ private slots:
     void stateAfterEdits();
     void paymentFaults_data();
     void paymentFaults();
+    void cardAgainstTheBalance_data();
+    void cardAgainstTheBalance();
+    void settleOutOfRange_data();
+    void settleOutOfRange();
 };
 
 void tst_CheckoutRules::amountDue_data()
@@ -138,7 +142,7 @@ void tst_CheckoutRules::plainText()
     QFETCH(QString, amount);
     QFETCH(QString, text);
     QCOMPARE(PlainText(m(amount)), text);
-    QCOMPARE(BoxAmount(text), m(amount));
+    QCOMPARE(ReadPayment(text).amount, m(amount));
 }
 
 void tst_CheckoutRules::discount_data()
@@ -167,6 +171,15 @@ void tst_CheckoutRules::discount_data()
                                        << "110"
                                        << "-10"
                                        << "11.00";
+    // Settle x 1000 passes 64 bits: the rate is worked in 128.
+    QTest::newRow("a bill past the box") << "9999899999000.01"
+                                         << "9999899999000.01"
+                                         << "0"
+                                         << "10.00";
+    QTest::newRow("largest settle on a fen") << "0.01"
+                                             << "99999999.99"
+                                             << "-99999999.98"
+                                             << "99999999990.00";
 }
 
 void tst_CheckoutRules::discount()
@@ -561,6 +574,11 @@ void tst_CheckoutRules::stateAfterEdits_data()
         << QStringList{"cash=12abc"} << "due 100 settle 100 discount 0 card 0 coupon 0 cash 12 change -88";
     QTest::newRow("payments dropped") << QStringList{"card=10", "cash=100", "none"}
                                       << "due 100 settle 100 discount 0 card 0 coupon 0 cash 0 change -100";
+    // A typed 结算 counts to the fen, as the member's does: 21 less 20.56.
+    QTest::newRow("settle to the fen") << QStringList{"settle=20.555", "cash=21"}
+                                       << "due 100 settle 20.56 discount 79.44 card 0 coupon 0 cash 21 change 0.44";
+    QTest::newRow("half a fen rounds up")
+        << QStringList{"settle=20.005"} << "due 100 settle 20.01 discount 79.99 card 0 coupon 0 cash 0 change -20.01";
 }
 
 void tst_CheckoutRules::stateAfterEdits()
@@ -572,7 +590,7 @@ void tst_CheckoutRules::stateAfterEdits()
         const QString box = edit.section('=', 0, 0);
         const QString text = edit.section('=', 1);
         if (box == "settle")
-            s = WithSettle(s, BoxAmount(text));
+            s = WithSettle(s, ReadPayment(text));
         else if (box == "card")
             s = WithCard(s, ReadPayment(text));
         else if (box == "coupon")
@@ -615,19 +633,22 @@ void tst_CheckoutRules::paymentFaults_data()
                                    << "-5" << int(F::Cash);
     QTest::newRow("cash too large") << "0"
                                     << "0"
-                                    << "99999999999999999999" << int(F::Cash);
+                                    << "99999999999999999999" << int(F::CashRange);
+    QTest::newRow("cash 1e15") << "0"
+                               << "0"
+                               << "1e15" << int(F::CashRange);
     QTest::newRow("negative coupon") << "0"
                                      << "-5"
                                      << "100" << int(F::Coupon);
     QTest::newRow("coupon too large") << "0"
                                       << "12345e13"
-                                      << "100" << int(F::Coupon);
+                                      << "100" << int(F::CouponRange);
     QTest::newRow("card not a number") << "x"
                                        << "0"
                                        << "100" << int(F::Card);
     QTest::newRow("card too large") << "1e400"
                                     << "0"
-                                    << "100" << int(F::Card);
+                                    << "100" << int(F::CardRange);
     QTest::newRow("cash told before card") << "x"
                                            << "0"
                                            << "x" << int(F::Cash);
@@ -660,6 +681,58 @@ void tst_CheckoutRules::paymentFaults()
     s = WithCoupon(s, ReadPayment(coupon));
     s = WithCash(s, ReadPayment(cash));
     QCOMPARE(int(FirstPaymentFault(s, m("100"))), fault);
+}
+
+// The card may pay all that is on it, and not a fen more.
+void tst_CheckoutRules::cardAgainstTheBalance_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<int>("fault");
+    using F = PaymentFault;
+    QTest::newRow("the whole balance") << "50"
+                                       << "50" << int(F::None);
+    QTest::newRow("a fen past the balance") << "50"
+                                            << "50.01" << int(F::CardAboveBalance);
+    QTest::newRow("nothing on the card, nothing paid") << "0"
+                                                       << "0" << int(F::None);
+}
+
+void tst_CheckoutRules::cardAgainstTheBalance()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, card);
+    QFETCH(int, fault);
+    // 结算 86: the card part and cash 36 pay it.
+    State s = WithSettle(Opened(m("54"), m("46"), "0"), m("86"));
+    s = WithCard(s, ReadPayment(card));
+    s = WithCash(s, ReadPayment("86"));
+    QCOMPARE(int(FirstPaymentFault(s, m(balance))), fault);
+}
+
+// A typed 结算 past what the box takes is no amount: no discount is worked
+// from it and the save refuses it.
+void tst_CheckoutRules::settleOutOfRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inRange");
+    QTest::newRow("1e15") << "1e15" << false;
+    QTest::newRow("20 digits") << "99999999999999999999" << false;
+    QTest::newRow("12345e13") << "12345e13" << false;
+    QTest::newRow("a fen past the box") << "100000000" << false;
+    QTest::newRow("the largest the box takes") << "99999999.99" << true;
+    QTest::newRow("junk counts 0") << "abc" << true;
+}
+
+void tst_CheckoutRules::settleOutOfRange()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inRange);
+    const State s = WithSettle(Opened(m("54"), m("46"), "0"), ReadPayment(text));
+    QCOMPARE(s.settleInRange, inRange);
+    QCOMPARE(AmountsInRange(s), inRange);
+    // The member's price is an amount again.
+    QVERIFY(WithSettle(s, m("86")).settleInRange);
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)

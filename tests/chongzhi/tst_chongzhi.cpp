@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(balance("A01"), 10.0);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
-        QVERIFY(!shown[0].text.isEmpty());
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("充值已完成，但单据没有打印：")), qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.size() > QStringLiteral("充值已完成，但单据没有打印：").size());
         QVERIFY(!inTransactionAtBox);
     }
 

@@ -95,9 +95,28 @@ void type(const QString &text)
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
+// The window active for the cashier's keys, on E1 or on the bill on account.
+void shownForTyping(frmCloseHouse *w, bool settlement)
+{
+    activate(w);
+    if (settlement) {
+        w->FindPayAfter();
+        w->lvwPayAfter->selectRow(0);
+    }
+    w->chkPrint->setChecked(false);
+}
+
 void mouseClick(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The cashier clicks into the box and types over what it holds.
+void typeOver(QLineEdit *box, const QString &text)
+{
+    mouseClick(box);
+    box->selectAll();
+    type(text);
 }
 
 } // namespace
@@ -152,6 +171,12 @@ private slots:
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
     void typingKeepsTheTypedText();
+    void settleOutOfRange_data();
+    void settleOutOfRange();
+    void typedSettleToTheFen_data();
+    void typedSettleToTheFen();
+    void settlementRights_data();
+    void settlementRights();
     void calculatorMissing_data();
     void calculatorMissing();
     void cardPartGoesWithTheCodeBox_data();
@@ -348,24 +373,31 @@ void tst_CloseHouse::checkFailures_data()
                                    << "123"
                                    << "您输入的顾客支付金额有误，请重新输入！"
                                    << "txtFactPay";
-    // Past what an amount box takes: these read as 0 before.
+    // Past what an amount box takes: these read as 0 before; the range
+    // message says what the box takes.
     QTest::newRow("cash 20 digits") << "99999999999999999999"
                                     << "0"
                                     << "0"
                                     << "123"
-                                    << "您输入的顾客支付金额有误，请重新输入！"
+                                    << "金额超出范围，最大为99999999.99！"
                                     << "txtFactPay";
+    QTest::newRow("cash 1e15") << "1e15"
+                               << "0"
+                               << "0"
+                               << "123"
+                               << "金额超出范围，最大为99999999.99！"
+                               << "txtFactPay";
     QTest::newRow("coupon 12345e13") << "100"
                                      << "12345e13"
                                      << "0"
                                      << "123"
-                                     << "您输入的赠券金额有误，请重新输入！"
+                                     << "金额超出范围，最大为99999999.99！"
                                      << "txtFreePay";
     QTest::newRow("card 1e400") << "100"
                                 << "0"
                                 << "1e400"
                                 << "123"
-                                << "您输入的储值卡消费金额金额有误，请重新输入！"
+                                << "金额超出范围，最大为99999999.99！"
                                 << "txtChongzhiD";
     QTest::newRow("negative coupon") << "100"
                                      << "-5"
@@ -759,6 +791,9 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     qunsetenv("PRINT_TO_PDF_DIR");
     QVERIFY(saved);
     QCOMPARE(rec.shown.size(), 1);
+    // The box says the bill is settled, so the cashier does not settle it twice.
+    QVERIFY2(rec.shown[0].text.startsWith(QStringLiteral("结帐已完成，但单据没有打印：")),
+             qPrintable(rec.shown[0].text));
     QVERIFY(committedWhenTold);
 }
 
@@ -1111,6 +1146,136 @@ void tst_CloseHouse::typingKeepsTheTypedText()
     QCOMPARE(m(billValue("E1", "factpay")), m("80.5"));
     QCOMPARE(m(billValue("E1", "NoMoney")), m("19.5"));
     QCOMPARE(m(billValue("E1", "CashPay")), m("80.5"));
+}
+
+// A 结算 past what the box takes once read as 0 and closed the bill as
+// free. Typed into the box, it is refused with the range message for every
+// kind of save, at checkout and when settling a bill on account, and nothing
+// is written.
+void tst_CloseHouse::settleOutOfRange_data()
+{
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("1e15, F4") << "1e15"
+                              << "F4" << false;
+    QTest::newRow("20 digits, F4") << "99999999999999999999"
+                                   << "F4" << false;
+    QTest::newRow("12345e13, F4") << "12345e13"
+                                  << "F4" << false;
+    QTest::newRow("a yuan past the box, F4") << "100000000"
+                                             << "F4" << false;
+    QTest::newRow("1e15, free") << "1e15"
+                                << "cmdFreeMoney" << false;
+    QTest::newRow("1e15, on account") << "1e15"
+                                      << "cmdPayAfter" << false;
+    QTest::newRow("1e15, settling on account") << "1e15"
+                                               << "F4" << true;
+    QTest::newRow("20 digits, settling free") << "99999999999999999999"
+                                              << "cmdFreeMoney" << true;
+}
+
+void tst_CloseHouse::settleOutOfRange()
+{
+    QFETCH(QString, settle);
+    QFETCH(QString, command);
+    QFETCH(bool, settlement);
+    TestSupport::MessageRecorder rec;
+    QString focusedBox, shownSettle, shownDiscount;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            box(w, "txtjzr")->setText("赵六");
+            typeOver(box(w, "txtOughtMoney"), settle);
+            typeOver(box(w, "txtFactPay"), "0");
+            shownDiscount = box(w, "txtNoMoney")->text();
+            if (command == "F4")
+                QTest::keyClick(w, Qt::Key_F4);
+            else
+                clickEnabled(w, command);
+            focusedBox = focused() ? focused()->objectName() : QString();
+            shownSettle = box(w, "txtOughtMoney")->text();
+        },
+        settlement);
+    QVERIFY(!saved);
+    QCOMPARE(rec.texts().filter("金额"), QStringList{"金额超出范围，最大为99999999.99！"});
+    QCOMPARE(focusedBox, QStringLiteral("txtOughtMoney"));
+    QCOMPARE(shownSettle, settle); // never quietly rewritten to 0
+    QCOMPARE(shownDiscount, QString());
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// A typed 结算 is one figure to the fen, shown, stored and printed alike.
+// Due 100, 结算 99.555: 99.56 settled, 0.44 off; 100 in cash gives 0.44 back.
+void tst_CloseHouse::typedSettleToTheFen_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("checkout") << false;
+    QTest::newRow("settling a bill on account") << true;
+}
+
+void tst_CloseHouse::typedSettleToTheFen()
+{
+    QFETCH(bool, settlement);
+    TestSupport::MessageRecorder rec;
+    QString whileTyping, afterLeaving, discount, tenths, change;
+    const QString bill = settlement ? QStringLiteral("P") : QStringLiteral("E1");
+    // The bill on account is 90: 89.555 settles 89.56, 0.44 off.
+    const QString typed = settlement ? QStringLiteral("89.555") : QStringLiteral("99.555");
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            typeOver(box(w, "txtOughtMoney"), typed);
+            whileTyping = box(w, "txtOughtMoney")->text();
+            discount = box(w, "txtNoMoney")->text();
+            tenths = box(w, "txtDiscount")->text();
+            QTest::keyClick(focused(), Qt::Key_Return);
+            afterLeaving = box(w, "txtOughtMoney")->text();
+            typeOver(box(w, "txtFactPay"), settlement ? "90" : "100");
+            change = box(w, "txtTemp")->text();
+            QTest::keyClick(w, Qt::Key_F4);
+        },
+        settlement);
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(whileTyping, typed);
+    QCOMPARE(afterLeaving, settlement ? QStringLiteral("89.56") : QStringLiteral("99.56"));
+    QCOMPARE(discount, QStringLiteral("0.44"));
+    QCOMPARE(tenths, settlement ? QStringLiteral("9.95") : QStringLiteral("9.96"));
+    QCOMPARE(change, QStringLiteral("0.44"));
+    QCOMPARE(billValue(bill, "NoMoney"), QStringLiteral("0.44"));
+    QCOMPARE(billValue(bill, "factpay"), settlement ? QStringLiteral("89.56") : QStringLiteral("99.56"));
+    QCOMPARE(billValue(bill, "CashPay"), settlement ? QStringLiteral("89.56") : QStringLiteral("99.56"));
+}
+
+// Free and on account need their rights: an operator who holds every right
+// but that one is refused, and the bill stays open.
+void tst_CloseHouse::settlementRights_data()
+{
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("free without D007") << "D007"
+                                       << "cmdFreeMoney";
+    QTest::newRow("on account without D008") << "D008"
+                                             << "cmdPayAfter";
+}
+
+void tst_CloseHouse::settlementRights()
+{
+    QFETCH(QString, right);
+    QFETCH(QString, button);
+    ExecuteSQL("UPDATE Puissance SET isHave = 0 WHERE OperatorID = ? AND SysPuissanceID = ?",
+               {mdPuissance::ThisOperatorID, right});
+    TestSupport::MessageRecorder rec;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtjzr")->setText("赵六");
+        clickEnabled(w, button);
+    });
+    QVERIFY(!saved);
+    QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
 }
 
 // 计算器 and F11 with no calculator on the system say what to install, and

@@ -7,13 +7,17 @@
 #include "frmSetup.h"
 #include "frmUpdate.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using TestSupport::child;
@@ -125,6 +129,58 @@ private slots:
                  QStringList{QStringLiteral("数据备份时出错！\n错误描述：不能备份到正在使用的数据库文件")});
         QCOMPARE(rec.shown.first().icon, QMessageBox::Critical);
         QVERIFY(m_form->isVisible());
+    }
+
+    // A backup and a restore show their progress under the wait cursor, and
+    // take both down before the box that tells how they ended.
+    void backupAndRestoreShowProgress()
+    {
+        for (int i = 0; i < 20; ++i)
+            ZRmdDbAccess::ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES (?, ?)"),
+                                     {QStringLiteral("bulk%1").arg(i), QString(60000, QLatin1Char('a' + i))});
+        const QString copy = m_dir->file(QStringLiteral("copy.db"));
+        for (const char *button : {"cmdBackup", "cmdResume"}) {
+            int maxValue = -1;
+            int maximum = 0;
+            QList<Qt::CursorShape> cursors;
+            QTimer probe;
+            probe.setInterval(0);
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                auto *box = m_form->findChild<QProgressDialog *>(QStringLiteral("ProgressBox"));
+                if (!box || !box->isVisible())
+                    return;
+                maxValue = qMax(maxValue, box->value());
+                maximum = box->maximum();
+                const QCursor *c = QGuiApplication::overrideCursor();
+                cursors << (c ? c->shape() : Qt::ArrowCursor);
+            });
+            probe.start();
+            MessageRecorder rec;
+            if (QLatin1String(button) == QLatin1String("cmdBackup")) {
+                choose("cmdSelectBackup", copy);
+            } else {
+                choose("cmdSelectResume", copy);
+                rec.answers << QMessageBox::Ok;
+            }
+            QCursor *during = nullptr;
+            Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
+                rec.shown << shown;
+                during = QGuiApplication::overrideCursor();
+                return rec.answers.isEmpty() ? QMessageBox::Ok : rec.answers.takeFirst();
+            });
+            press(button);
+            probe.stop();
+            QVERIFY2(maxValue > 0 && maxValue == maximum,
+                     qPrintable(QStringLiteral("%1 of %2").arg(maxValue).arg(maximum)));
+            QVERIFY(!cursors.isEmpty());
+            QVERIFY(std::all_of(cursors.begin(), cursors.end(), [](Qt::CursorShape c) { return c == Qt::WaitCursor; }));
+            QVERIFY(!during);
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QVERIFY(!m_form->findChild<QProgressDialog *>(QStringLiteral("ProgressBox")));
+            QCOMPARE(rec.texts().last(),
+                     QLatin1String(button) == QLatin1String("cmdBackup") ? QStringLiteral("备份数据成功！")
+                                                                         : RestoreDone);
+        }
     }
 
     // As a user would: back up, go on working, restore the copy; the program

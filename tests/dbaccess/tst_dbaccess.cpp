@@ -150,6 +150,8 @@ private slots:
     void getRecordSetError();
     void recordSetNavigationAndFilter();
     void executeSqlRaises();
+    void waitForTheLockShowsTheWaitCursor_data();
+    void waitForTheLockShowsTheWaitCursor();
     void engineErrorsReadChinese_data();
     void engineErrorsReadChinese();
     void insertRowAndUpdateTable();
@@ -179,6 +181,10 @@ private slots:
     void givesUpAfterBusyTimeout();
     void secondProgramWaitsForUs();
     void weWaitForSecondProgram();
+    void newIdPassesOverAnotherProgramsKeys_data();
+    void newIdPassesOverAnotherProgramsKeys();
+    void twoProgramsMakeKeysInTheSameSeconds();
+    void newIdInsideATransactionFailsWithIt();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -371,8 +377,13 @@ void TestDbAccess::newIdCountersAndWrap()
     QVERIFY(keys.at(99).endsWith(QStringLiteral("100")));
     QCOMPARE(keys.at(100).right(2), QStringLiteral("01"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(keys.at(0)).hasMatch());
-    ResetKeyCounter(); // a new run starts again at 01
-    QCOMPARE(GetNewID().right(2), QStringLiteral("01"));
+    // A new run starts again at 01, and in the second the run before it made
+    // its key passes over that one.
+    Clock::set(QDateTime(QDate(2024, 7, 1), QTime(9, 0, 0)));
+    ResetKeyCounter();
+    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000001"));
+    ResetKeyCounter();
+    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000002"));
 }
 
 void TestDbAccess::newIdMovesAStoppedClockOn()
@@ -580,6 +591,62 @@ void TestDbAccess::executeSqlRaises()
 
 // Each common failure of the engine, made for real, as the window's box
 // shows it: a Chinese sentence first, the engine's detail after it.
+void TestDbAccess::waitForTheLockShowsTheWaitCursor_data()
+{
+    QTest::addColumn<int>("holdMs"); // 0: nobody else writes
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("begins");
+    QTest::newRow("free: no wait, no cursor") << 0 << 300 << true;
+    QTest::newRow("other writer ends within the wait") << 150 << 5000 << true;
+    QTest::newRow("other writer outlasts the wait") << 1500 << 200 << false;
+}
+
+// A save that has to wait for another station's write lock shows the wait
+// cursor while it waits, and takes it down whether the lock came or not.
+void TestDbAccess::waitForTheLockShowsTheWaitCursor()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, begins);
+    createWareTable();
+    QSqlDatabase db = DbConnection();
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(timeoutMs)));
+    QList<Qt::CursorShape> whileWaiting;
+    SetBusyWaitObserver([&] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
+    });
+    std::unique_ptr<OtherWriter> other;
+    if (holdMs > 0)
+        other = std::make_unique<OtherWriter>(db.databaseName(), holdMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool began = false;
+    int code = 0;
+    try {
+        BeginTrans();
+        began = true;
+        RollbackTrans();
+    } catch (const DbError &e) {
+        code = e.number();
+    }
+    const qint64 waited = clock.elapsed();
+    other.reset();
+    SetBusyWaitObserver({});
+    QCOMPARE(began, begins);
+    if (holdMs == 0)
+        QVERIFY(whileWaiting.isEmpty());
+    else
+        QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
+    if (!begins) {
+        QCOMPARE(code, 5);
+        QVERIFY2(waited >= timeoutMs, qPrintable(QString::number(waited)));
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // Other statements keep the plain timeout.
+    QCOMPARE(QueryValue(QStringLiteral("PRAGMA busy_timeout")), QString::number(timeoutMs));
+}
+
 void TestDbAccess::engineErrorsReadChinese_data()
 {
     QTest::addColumn<QString>("kind");
@@ -1322,6 +1389,46 @@ bool waitForFile(const QString &file, int ms)
     return true;
 }
 
+const QDateTime KeySecond(QDate(2025, 3, 4), QTime(5, 6, 7));
+
+// A station making keys: each goes into a row of TstKeys at once, every
+// other pair of them in one transaction. "keysAt" makes them at KeySecond on
+// a stopped clock; "keys" on the real clock, as soon as go.flag appears.
+// Prints the keys; a key refused by the table ends it with code 4.
+int keyStation(const QString &mode, const QString &folder, int count)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    if (mode == QLatin1String("keysAt")) {
+        Clock::set(KeySecond);
+    } else {
+        QFile(QDir(folder).filePath(QStringLiteral("ready-") + pid)).open(QIODevice::WriteOnly);
+        if (!waitForFile(QDir(folder).filePath(QStringLiteral("go.flag")), 20000))
+            return 5;
+    }
+    auto insert = [&pid](const QString &key) {
+        ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, ?)"), {key, pid});
+        std::printf("%s\n", qPrintable(key));
+    };
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (i % 4 == 1 && i + 1 < count) {
+                Transaction t;
+                insert(GetNewID());
+                insert(GetNewID());
+                t.commit();
+                ++i;
+            } else {
+                insert(GetNewID());
+            }
+        }
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(e.description()));
+        return 4;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 // The second program: opens the database as a login does, then either takes
 // a counter-sale number ("take") or takes one inside a transaction that it
 // holds open for a while ("hold"). Prints the number and the milliseconds
@@ -1335,6 +1442,11 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     ZRmdMain::InitAppInfo(folder);
     if (!ZRmdDbAccess::OpenDB())
         return 3;
+    if (mode.startsWith(QLatin1String("keys"))) {
+        const int code = keyStation(mode, folder, holdMs);
+        ZRmdDbAccess::CloseDB();
+        return code;
+    }
     QElapsedTimer timer;
     QString number;
     if (mode == QLatin1String("hold")) {
@@ -1392,6 +1504,90 @@ void TestDbAccess::weWaitForSecondProgram()
     QCOMPARE(other->readAllStandardOutput().trimmed().split(' ').value(0), QByteArray("20240501-00001"));
     QCOMPARE(mine, QStringLiteral("20240501-00002"));
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestDbAccess::newIdPassesOverAnotherProgramsKeys_data()
+{
+    QTest::addColumn<int>("theirs");
+    QTest::addColumn<QString>("mine");
+    QTest::newRow("three keys") << 3 << "20250304-05060704";
+    // A hundred in that second: ours waits for the next second.
+    QTest::newRow("all hundred") << 100 << "20250304-05060801";
+}
+
+// Another program made keys in this second; our first key of a new run
+// passes over them instead of repeating its first one.
+void TestDbAccess::newIdPassesOverAnotherProgramsKeys()
+{
+    QFETCH(int, theirs);
+    QFETCH(QString, mine);
+    ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
+    std::unique_ptr<QProcess> other(startSecondProgram(QStringLiteral("keysAt"), m_dir->path(), theirs));
+    QVERIFY(other->waitForFinished(20000));
+    QVERIFY2(other->exitCode() == 0, other->readAllStandardError().constData());
+    const QList<QByteArray> keys = other->readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(keys.size(), theirs);
+    QCOMPARE(keys.first(), QByteArray("20250304-05060701"));
+    Clock::set(KeySecond);
+    ResetKeyCounter();
+    const QString key = GetNewID();
+    QCOMPARE(key, mine);
+    ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, 'me')"), {key});
+}
+
+// Two stations on one database file, each making keys and saving rows with
+// them as fast as it can, in the same seconds: every row is saved and no key
+// is made twice.
+void TestDbAccess::twoProgramsMakeKeysInTheSameSeconds()
+{
+    ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
+    const int each = 150;
+    std::unique_ptr<QProcess> a(startSecondProgram(QStringLiteral("keys"), m_dir->path(), each));
+    std::unique_ptr<QProcess> b(startSecondProgram(QStringLiteral("keys"), m_dir->path(), each));
+    QVERIFY(a->waitForStarted(10000) && b->waitForStarted(10000));
+    const QDir folder(m_dir->path());
+    QTRY_COMPARE_WITH_TIMEOUT(folder.entryList({"ready-*"}, QDir::Files).size(), 2, 20000);
+    QFile(folder.filePath(QStringLiteral("go.flag"))).open(QIODevice::WriteOnly);
+    QVERIFY(a->waitForFinished(60000) && b->waitForFinished(60000));
+    QVERIFY2(a->exitCode() == 0, a->readAllStandardError().constData());
+    QVERIFY2(b->exitCode() == 0, b->readAllStandardError().constData());
+    QSet<QString> seconds[2];
+    QSet<QString> all;
+    int n = 0;
+    for (QProcess *p : {a.get(), b.get()}) {
+        const QList<QByteArray> keys = p->readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(keys.size(), each);
+        for (const QByteArray &k : keys) {
+            const QString key = QString::fromLatin1(k);
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}(0[1-9]|[1-9]\\d|100)$")).match(key).hasMatch(),
+                     qPrintable(key));
+            seconds[n].insert(key.left(15));
+            all.insert(key);
+        }
+        ++n;
+    }
+    QCOMPARE(all.size(), 2 * each);
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), 2 * each);
+    // They did work in the same seconds.
+    QVERIFY(seconds[0].intersects(seconds[1]));
+}
+
+// Inside a save the key is noted with the save: a database that cannot note
+// it fails the save as its own writes would, and nothing is left; outside a
+// save a key still comes.
+void TestDbAccess::newIdInsideATransactionFailsWithIt()
+{
+    ExecuteSQL(QStringLiteral("alter table pSetup rename to pSetupKept"));
+    ExecuteSQL(QStringLiteral("create view pSetup as select * from pSetupKept"));
+    {
+        Transaction t;
+        QVERIFY_THROWS_EXCEPTION(DbError, GetNewID());
+    }
+    QVERIFY(!InTransaction());
+    const QString key = GetNewID();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(key).hasMatch());
+    ExecuteSQL(QStringLiteral("drop view pSetup"));
+    ExecuteSQL(QStringLiteral("alter table pSetupKept rename to pSetup"));
 }
 
 int main(int argc, char *argv[])

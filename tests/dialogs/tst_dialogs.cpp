@@ -5,8 +5,11 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QTest>
+#include <QTimer>
 
 using namespace ZRmdDbAccess;
 
@@ -226,6 +229,42 @@ private slots:
         }
         QCOMPARE(texts(), (QStringList{"一", "二", "三"}));
         QVERIFY(shownInTransaction().isEmpty());
+    }
+
+    // A narrow box still shows its whole title: as wide as the title in a
+    // bold title-bar font, plus the window icon, the title-bar buttons and
+    // their margins (120 px at the least).
+    void boxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("caption"); // "" the program's title
+        QTest::addColumn<QString>("text");
+        QTest::newRow("program title, one character") << "" << QStringLiteral("好");
+        QTest::newRow("program title, with details") << "" << QStringLiteral("否");
+        QTest::newRow("long caption") << QStringLiteral("请检查您输入的手牌编号是否已存在") << QStringLiteral("是");
+    }
+    void boxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        Dialogs::setMessageHandler({});
+        QString title;
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            width = box->frameGeometry().width();
+            box->accept();
+        });
+        if (QTest::currentDataTag() == QByteArray("program title, with details"))
+            Dialogs::messageWithDetails(QMessageBox::Information, text, QStringLiteral("细"));
+        else
+            Dialogs::message(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::NoButton, caption);
+        QCOMPARE(title, caption.isEmpty() ? QStringLiteral("青禾餐饮管理") : caption);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 120;
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // A query that fails inside a save: its box comes after the rollback.

@@ -1,11 +1,13 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "EditorBase.h"
+#include "FormParts.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +38,7 @@ public:
         txtName->setObjectName(QStringLiteral("txtName"));
         txtNote = new QLineEdit(page2);
         txtNote->setObjectName(QStringLiteral("txtNote"));
+        txtMemo = FormParts::remarkBox(page1, QStringLiteral("txtMemo"), 50);
         tabs->addTab(page1, QStringLiteral("1"));
         tabs->addTab(page2, QStringLiteral("2"));
         chkClear = new QCheckBox(this);
@@ -54,6 +57,7 @@ public:
     QTabWidget *tabs;
     QLineEdit *txtName;
     QLineEdit *txtNote;
+    QPlainTextEdit *txtMemo;
     QCheckBox *chkClear;
     QPushButton *OKButton;
     QPushButton *CancelButton;
@@ -76,6 +80,7 @@ protected:
             return false;
         txtName->setText(rs.text(QStringLiteral("ItemName")));
         txtNote->setText(rs.text(QStringLiteral("Note")));
+        txtMemo->setPlainText(rs.text(QStringLiteral("Memo")));
         return true;
     }
     bool CheckData() override
@@ -94,9 +99,10 @@ protected:
             InsertRow(QStringLiteral("TstItem"),
                       {{QStringLiteral("ItemID"), id},
                        {QStringLiteral("ItemName"), txtName->text()},
-                       {QStringLiteral("Note"), txtNote->text()}});
-        } else if (ExecuteSQL(QStringLiteral("update TstItem set ItemName=?, Note=? where ItemID=?"),
-                              {txtName->text(), txtNote->text(), id})
+                       {QStringLiteral("Note"), txtNote->text()},
+                       {QStringLiteral("Memo"), txtMemo->toPlainText()}});
+        } else if (ExecuteSQL(QStringLiteral("update TstItem set ItemName=?, Note=?, Memo=? where ItemID=?"),
+                              {txtName->text(), txtNote->text(), txtMemo->toPlainText(), id})
                    == 0) {
             return QString();
         }
@@ -130,9 +136,10 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        ExecuteSQL(QStringLiteral("create table TstItem (ItemID TEXT PRIMARY KEY, ItemName TEXT UNIQUE, Note TEXT)"));
+        ExecuteSQL(QStringLiteral("create table TstItem (ItemID TEXT PRIMARY KEY, ItemName TEXT UNIQUE, Note TEXT, "
+                                  "Memo TEXT DEFAULT '')"));
         ExecuteSQL(QStringLiteral("create table TstLog (Content TEXT)"));
-        ExecuteSQL(QStringLiteral("insert into TstItem values ('A1', '啤酒', 'n1')"));
+        ExecuteSQL(QStringLiteral("insert into TstItem (ItemID, ItemName, Note) values ('A1', '啤酒', 'n1')"));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -267,6 +274,50 @@ private slots:
         QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("生啤"));
     }
 
+    // A stored value longer than its box allows (written by another window,
+    // an import or an older version) is shown whole and stored back as it was.
+    void storedValueLongerThanItsBoxIsShownWhole()
+    {
+        ExecuteSQL(QStringLiteral("insert into TstItem (ItemID, ItemName, Note, Memo) values "
+                                  "('L1', 'VIPROOM-XX01', 'n2', '一二三四五六七八')"));
+        ModalDriver driver;
+        QStringList shown;
+        driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
+            auto *e = static_cast<frmTstItem *>(d);
+            shown << e->txtName->text() << e->txtMemo->toPlainText();
+            // The box still takes no more than it shows.
+            e->txtName->setFocus();
+            e->txtName->end(false);
+            QTest::keyClicks(e->txtName, QStringLiteral("9"));
+            shown << e->txtName->text();
+            click(d, "OKButton");
+        });
+        auto limited = [](frmTstItem &e) {
+            e.txtName->setMaxLength(10);
+            FormParts::limitLength(e.txtMemo, 5);
+        };
+        frmTstItem editor;
+        limited(editor);
+        QVERIFY(editor.Edit(QStringLiteral("L1")));
+        QCOMPARE(shown, (QStringList{"VIPROOM-XX01", "一二三四五六七八", "VIPROOM-XX01"}));
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID='L1'")),
+                 QStringLiteral("VIPROOM-XX01|一二三四五六七八"));
+
+        // A new record keeps the box's own limit.
+        driver.on(QStringLiteral("frmTstItem"), [&](QDialog *d) {
+            auto *e = static_cast<frmTstItem *>(d);
+            e->txtName->setFocus();
+            QTest::keyClicks(e->txtName, QStringLiteral("ABCDEFGHIJKL"));
+            QTest::keyClicks(e->txtMemo, QStringLiteral("abcdefg"));
+            click(d, "OKButton");
+        });
+        frmTstItem adder;
+        limited(adder);
+        QVERIFY(adder.Add());
+        QCOMPARE(QueryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID=?"), {adder.key()}),
+                 QStringLiteral("ABCDEFGHIJ|abcde"));
+    }
+
     void vanishedRecordIsReported_data()
     {
         QTest::addColumn<bool>("beforeLoad");
@@ -323,7 +374,7 @@ private slots:
 
     void noBoxWhileTheStoreTransactionIsOpen()
     {
-        ExecuteSQL(QStringLiteral("insert into TstItem values ('A2', '可乐', '')"));
+        ExecuteSQL(QStringLiteral("insert into TstItem (ItemID, ItemName, Note) values ('A2', '可乐', '')"));
         bool inTransaction = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &) {
             inTransaction = InTransaction();

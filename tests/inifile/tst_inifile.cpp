@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "AutoRun.h"
 #include "IniFile.h"
+#include "SafeFile.h"
 #include "TestSupport.h"
 #include "WriteLock.h"
 
@@ -47,6 +48,8 @@ private slots:
     void writeFailsWhereNothingCanBeWritten();
     void writeFailsInReadOnlyFolder();
     void writeFailsOnReadOnlyFile();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void longAndChineseValuesRoundTrip();
     void legacyAnsiFileIsRead();
     void firstRun_data();
@@ -58,6 +61,7 @@ private slots:
     void autoRunEntryRules();
     void autoRunWriteFailure();
     void autoRunProgramEntry();
+    void autoRunOnAFullDiskKeepsTheEntry();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +300,47 @@ void tst_IniFile::writeFailsOnReadOnlyFile()
     QCOMPARE(ReadIniFile("JMVR", "IsTopRun", m_file), QString("0"));
 }
 
+void tst_IniFile::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("realRefusal");
+    // The file system itself refuses the bytes past a limit, when they are
+    // flushed; and the writer's own hook for a disk that fills up then.
+    QTest::newRow("file size limit") << true;
+    QTest::newRow("full at the flush") << false;
+}
+
+// A write the disk refuses half way reports the failure and leaves the old
+// settings whole, never a cut or empty file.
+void tst_IniFile::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, realRefusal);
+    QByteArray before = "[JMVR]\r\nIsTopRun=0\r\nIsShowToolbar=N\r\nDbFile=Data/venue.db\r\n[zrHelp]\r\n";
+    for (int i = 0; i < 60; ++i)
+        before += QStringLiteral("frmHelp%1=帮助文字%1\r\n").arg(i).toUtf8();
+    QVERIFY(before.size() > 1500);
+    writeBytes(m_file, before);
+    bool wrote = true;
+    if (realRefusal) {
+        const TestSupport::FileSizeLimit limit(100);
+        if (!limit.held())
+            QSKIP("no file size limit here");
+        wrote = WriteIniFile("JMVR", "IsShowToolbar", "Y", m_file);
+    } else {
+        SafeFile::FailWriteAt(1);
+        wrote = WriteIniFile("JMVR", "IsShowToolbar", "Y", m_file);
+        SafeFile::FailWriteAt(0);
+    }
+    QVERIFY(!wrote);
+    QCOMPARE(readBytes(m_file), before);
+    QCOMPARE(ReadIniFile("JMVR", "DbFile", m_file), QString("Data/venue.db"));
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList({"test.ini*"}, QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+    // The next write, with room on the disk, goes through.
+    QVERIFY(WriteIniFile("JMVR", "IsShowToolbar", "Y", m_file));
+    QCOMPARE(ReadIniFile("JMVR", "IsShowToolbar", m_file), QString("Y"));
+    QCOMPARE(ReadIniFile("zrHelp", "frmHelp59", m_file), QString("帮助文字59"));
+}
+
 void tst_IniFile::longAndChineseValuesRoundTrip()
 {
     // Nothing is cut: the whole value comes back, whatever its length.
@@ -457,6 +502,24 @@ void tst_IniFile::autoRunWriteFailure()
     qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(result.reason(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
+}
+
+// An entry the disk refuses is reported and the old one stays as it was.
+void tst_IniFile::autoRunOnAFullDiskKeepsTheEntry()
+{
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
+    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
+    const QString entry = m_dir.filePath("xdg/autostart/qel.desktop");
+    const QByteArray before = readBytes(entry);
+    SafeFile::FailWriteAt(1);
+    const Result result = mdAutoRun::SetAutoRun("qel", "/opt/other/qel", true);
+    SafeFile::FailWriteAt(0);
+    QVERIFY(!result);
+    QCOMPARE(result.reason(), QString("无法写入自动运行项 %1：磁盘空间不足").arg(QDir::toNativeSeparators(entry)));
+    QCOMPARE(readBytes(entry), before);
+    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    QCOMPARE(QDir(m_dir.filePath("xdg/autostart")).entryList(QDir::Files | QDir::Hidden), QStringList{"qel.desktop"});
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

@@ -1,6 +1,7 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "SafeFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -134,17 +135,17 @@ private slots:
         const QRegularExpression si(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (auto it = si.globalMatch(strings); it.hasNext();)
             shared << it.next().captured(1);
-        QCOMPARE(shared,
-                 (QStringList{"名称", "金额", "编号", "空", "W3", "茶", "12.00", "W1", "Beer &amp; &lt;ale&gt;", "8.50",
-                              "W2"}));
+        // Amounts are numbers, so they are not among them.
+        QCOMPARE(shared, (QStringList{"名称", "金额", "编号", "空", "W3", "茶", "W1", "Beer &amp; &lt;ale&gt;", "W2"}));
 
         // Cells: row 1 bold (style 1), three columns; rows 2..4 in list order.
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>")));
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"C1\" s=\"1\" t=\"s\"><v>2</v></c>")));
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"A2\" t=\"s\"><v>3</v></c>")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"B2\""))); // empty cell left blank
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"B3\" t=\"s\"><v>6</v></c>")));
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C4\" t=\"s\"><v>10</v></c>")));
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"B3\" s=\"2\"><v>12</v></c>")), qPrintable(sheet));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"B4\" s=\"2\"><v>8.5</v></c>")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C4\" t=\"s\"><v>8</v></c>")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\"")));
         // Column widths from the headers: 1000 and 1050 twips give 10, a zero-wide one 5.
         const QString cols = sheet.section(QStringLiteral("<cols>"), 1).section(QStringLiteral("</cols>"), 0, 0);
@@ -155,6 +156,92 @@ private slots:
         const QString second = ZRmdForm::ExportExcel(&list);
         QVERIFY(!second.isEmpty());
         QVERIFY(second != path);
+    }
+
+    // A column of numbers reaches the sheet as numbers a spreadsheet can sum,
+    // shown with the list's decimals; codes and texts with units stay text.
+    void excelWritesNumbersAsNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("firstValue"); // empty: written as text
+        QTest::addColumn<QString>("format");
+        QTest::newRow("money") << "Price" << QStringList{"12.00", "8.50"} << "12"
+                               << "0.00";
+        QTest::newRow("thousands") << "oughtMoney" << QStringList{"1,234.50", "-3.00"} << "1234.5"
+                                   << "#,##0.00";
+        QTest::newRow("whole numbers") << "num" << QStringList{"3", "", "120"} << "3"
+                                       << "0";
+        QTest::newRow("negative money") << "Price" << QStringList{"-0.50"} << "-0.5"
+                                        << "0.00";
+        QTest::newRow("leading zero codes") << "WareName" << QStringList{"001", "002"} << ""
+                                            << "";
+        QTest::newRow("key names a code") << "MemberCode" << QStringList{"1001", "1002"} << ""
+                                          << "";
+        QTest::newRow("phone") << "Tel" << QStringList{"13800138000"} << ""
+                               << "";
+        QTest::newRow("units") << "hours" << QStringList{"12小时", "3"} << ""
+                               << "";
+        QTest::newRow("a word among amounts") << "Price" << QStringList{"12.00", "免单"} << ""
+                                              << "";
+    }
+    void excelWritesNumbersAsNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, firstValue);
+        QFETCH(QString, format);
+        ListView list;
+        list.addColumn(key, QStringLiteral("列"));
+        for (const QString &cell : cells)
+            list.addItem(QStringList{cell});
+        const QString path = ZRmdForm::ExportExcel(&list);
+        QVERIFY(!path.isEmpty());
+        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString styles = unzip(path, QStringLiteral("xl/styles.xml"));
+        const QRegularExpression a2(QStringLiteral("<c r=\"A2\"([^>]*)><v>([^<]*)</v></c>"));
+        const QRegularExpressionMatch m = a2.match(sheet);
+        QVERIFY2(m.hasMatch(), qPrintable(sheet));
+        if (firstValue.isEmpty()) {
+            QVERIFY2(m.captured(1).contains(QStringLiteral("t=\"s\"")), qPrintable(m.captured(0)));
+        } else {
+            QVERIFY2(!m.captured(1).contains(QStringLiteral("t=")), qPrintable(m.captured(0)));
+            QCOMPARE(m.captured(2), firstValue);
+            // The cell's style shows the number as the list did (a built-in
+            // format by its id, another listed by its code).
+            const QRegularExpressionMatch style = QRegularExpression(QStringLiteral("s=\"(\\d+)\""))
+                                                      .match(m.captured(1));
+            QVERIFY2(style.hasMatch(), qPrintable(m.captured(0)));
+            const QString xfs = styles.section(QStringLiteral("<cellXfs"), 1)
+                                    .section(QStringLiteral("</cellXfs>"), 0, 0);
+            QStringList numFmtIds;
+            const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+            for (auto it = xf.globalMatch(xfs); it.hasNext();)
+                numFmtIds << it.next().captured(1);
+            const int s = style.captured(1).toInt();
+            QVERIFY2(s < numFmtIds.size(), qPrintable(xfs));
+            const QHash<QString, QString> builtIn{{"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
+            QString code = builtIn.value(numFmtIds.at(s));
+            if (code.isEmpty()) {
+                const QRegularExpression listed(
+                    QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(numFmtIds.at(s)));
+                code = listed.match(styles).captured(1);
+            }
+            QCOMPARE(code, format);
+        }
+    }
+
+    void excelNotOpenedTellsWhereItIs()
+    {
+        ListView list;
+        fillList(&list);
+        TestSupport::MessageRecorder messages;
+        m_openAnswer = false;
+        const QString path = ZRmdForm::ExportExcel(&list);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path)),
+                 qPrintable(messages.shown.first().text));
     }
 
     void textFileHoldsTabSeparatedRows()
@@ -207,6 +294,41 @@ private slots:
         QVERIFY(messages.shown.at(1).text.contains(QStringLiteral("写入失败")));
         QVERIFY(m_opened.isEmpty());
         QFile::remove(m_dir->file(QStringLiteral("Export")));
+    }
+
+    // An export the disk refuses when its bytes are flushed: the box says it
+    // was not written, the last Temp.txt stays whole, no cut workbook is left
+    // and nothing is opened.
+    void exportsOnAFullDisk()
+    {
+        ListView list;
+        fillList(&list);
+        const QString temp = ZRmdForm::TextExportFile();
+        QVERIFY(!ZRmdForm::ExportText(&list).isEmpty());
+        QFile f(temp);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        list.addItem(QStringList{QStringLiteral("新行"), QStringLiteral("1.00"), QStringLiteral("W9")});
+        const QDir exports(m_dir->file(QStringLiteral("Export")));
+        const QStringList filesBefore = exports.entryList(QDir::Files | QDir::Hidden);
+        m_opened.clear();
+        TestSupport::MessageRecorder messages;
+        SafeFile::FailWriteAt(1);
+        const QString text = ZRmdForm::ExportText(&list);
+        const QString book = ZRmdForm::ExportExcel(&list);
+        SafeFile::FailWriteAt(0);
+        QCOMPARE(text, QString());
+        QCOMPARE(book, QString());
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(exports.entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(messages.shown.size(), 2);
+        for (const auto &shown : messages.shown) {
+            QCOMPARE(shown.icon, QMessageBox::Critical);
+            QVERIFY2(shown.text.contains(QStringLiteral("写入失败！\n磁盘空间不足")), qPrintable(shown.text));
+        }
     }
 };
 

@@ -236,6 +236,33 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"10", "100", "9"}));
     }
 
+    // The typed values behind a row go where the row goes (a sort, a removal
+    // of another row) and are found by key whatever its case.
+    void valuesTravelWithTheirRow()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
+        list.addColumn(QStringLiteral("Price"), QStringLiteral("单价"));
+        const QList<std::pair<const char *, const char *>> rows = {{"b", "2.3456"}, {"c", "0.005"}, {"a", "10"}};
+        for (const auto &[name, price] : rows) {
+            const Money m = Money::fromText(QString::fromLatin1(price));
+            const int row = list.addItem({QString::fromLatin1(name), m.toString(2)});
+            list.setValue(row, QStringLiteral("Price"), QVariant::fromValue(m));
+        }
+        list.setValue(0, QStringLiteral("isDel"), true);
+        ZRmdForm::SortListView(&list, 0);
+        ZRmdForm::SortListView(&list, 0); // ascending: a, b, c
+        list.removeItem(0);
+        QCOMPARE(column(&list, 0), (QStringList{"b", "c"}));
+        QCOMPARE(list.value(0, QStringLiteral("PRICE")).value<Money>(), Money::fromRaw(23456));
+        QCOMPARE(list.value(1, QStringLiteral("price")).value<Money>(), Money::fromRaw(50));
+        QCOMPARE(list.text(1, 1), QStringLiteral("0.01"));
+        QVERIFY(list.value(0, QStringLiteral("isdel")).toBool());
+        QVERIFY(!list.hasValue(1, QStringLiteral("isDel")));
+        QVERIFY(!list.value(1, QStringLiteral("isDel")).isValid());
+        QVERIFY(!list.value(5, QStringLiteral("price")).isValid());
+    }
+
     // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,
     // 雪 U+96EA, 青 U+9752).
     void sortChineseByPinyin_data()
@@ -506,6 +533,8 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"", "", "九"}));
         QCOMPARE(column(&list, 2), (QStringList{"13年01月02日 08:00", "00年01月01日 01:01", "12年07月07日 14:05"}));
         QVERIFY(rs.eof());
+        // The column's format changes what it shows, not what it adds up to.
+        QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
     }
 
     // A total over a column the user hid still adds up the list's rows.
@@ -569,7 +598,7 @@ private slots:
 
     void missingFieldShowsEmpty()
     {
-        const QString key = QStringLiteral("frmLog-lvwThis");
+        const QString key = QStringLiteral("frmTstGone-lvwThis");
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
                                                 "ColWidth, ColOrder) values (?, 'Gone', 'Gone', 1000, 1)"),
                                  {key});
@@ -577,7 +606,7 @@ private slots:
                                                 "ColWidth, ColOrder) values (?, 'SupplierName', 'N', 1000, 2)"),
                                  {key});
         QWidget window;
-        window.setObjectName(QStringLiteral("frmLog"));
+        window.setObjectName(QStringLiteral("frmTstGone"));
         ListView list(&window);
         list.setObjectName(QStringLiteral("lvwThis"));
         RecordSet rs = suppliers();
@@ -651,8 +680,8 @@ private slots:
         const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (auto it = t.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
             shared << it.next().captured(1);
-        QCOMPARE(shared.mid(0, 6),
-                 (QStringList{"Amount", "SupplierName", "Since", "10", "Abc 酒水", "2013-01-02 08:00:00"}));
+        // The amounts are numbers in the sheet, not shared strings.
+        QCOMPARE(shared.mid(0, 5), (QStringList{"Amount", "SupplierName", "Since", "Abc 酒水", "2013-01-02 08:00:00"}));
     }
 };
 

@@ -6,10 +6,13 @@
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "OperationLog.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 #include "fExpense.h"
 #include "frmMain.h"
 #include "frmMainRules.h"
@@ -34,6 +37,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::QueryValue;
@@ -178,6 +182,7 @@ private slots:
     void cleanup()
     {
         frmMain::Unload();
+        mdThis::SetRunStart(QDateTime());
         ZRmdMain::SetEndProgramHandler({});
         mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
@@ -1359,6 +1364,56 @@ private slots:
         QVERIFY(QDir(m_board->dir().file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
     }
 
+    void exitKeepsConfigTheDiskRefuses_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full when the bytes are flushed") << true;
+        QTest::newRow("read-only file") << false;
+    }
+
+    // config.ini that cannot be written at exit stays whole (every key, the
+    // help texts) and the exit says which keys were not kept, the same for a
+    // full disk as for a file that may not be written.
+    void exitKeepsConfigTheDiskRefuses()
+    {
+        QFETCH(bool, diskFull);
+        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        frmMain *m = open();
+        m->txtMemo->setPlainText("明天进货");
+        m->board->txtTime->setText("7");
+        const QString config = m_board->dir().file("config.ini");
+        auto bytes = [&config] {
+            QFile f(config);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(before.contains("[zrHelp]"));
+        TestSupport::MessageRecorder rec;
+        {
+            std::optional<TestSupport::WriteLock> lock;
+            if (diskFull) {
+                SafeFile::FailWriteAt(1);
+            } else {
+                lock.emplace(config);
+                if (!lock->held())
+                    QSKIP("no way to make a file refuse writes here");
+            }
+            m->close();
+            SafeFile::FailWriteAt(0);
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QDir(m_board->dir().path()).entryList({"config.ini*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"config.ini"});
+        QVERIFY2(rec.shown.size() == 2, qPrintable(rec.texts().join('|')));
+        const QString box = rec.shown.at(1).text;
+        for (const char *key : {"IsTopRun", "IsOpenHelp", "Remind", "IsShowToolbar"})
+            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：") + key), qPrintable(box));
+        QVERIFY(box.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
+        // What went to the database was kept.
+        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
+    }
+
     void logPruning_data()
     {
         QTest::addColumn<QString>("logType");
@@ -1366,28 +1421,53 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("oldestLeft");
+        QTest::addColumn<QString>("runStart"); // "" none
         // Rows one per hour backwards from 2024-05-31 17:00.
         QTest::newRow("by count, over") << "1"
-                                        << "300" << 350 << 300 << "2024-05-19 06:00:00";
+                                        << "300" << 350 << 300 << "2024-05-19 06:00:00"
+                                        << "";
         QTest::newRow("by count, under") << "1"
-                                         << "300" << 250 << 250 << "2024-05-21 08:00:00";
+                                         << "300" << 250 << 250 << "2024-05-21 08:00:00"
+                                         << "";
         // A value that cannot be read keeps the whole log.
         QTest::newRow("by count, junk keeps all") << "1"
-                                                  << "x" << 20 << 20 << "2024-05-30 22:00:00";
+                                                  << "x" << 20 << 20 << "2024-05-30 22:00:00"
+                                                  << "";
         QTest::newRow("by count, 1e+20 keeps all") << "1"
-                                                   << "1e+20" << 20 << 20 << "2024-05-30 22:00:00";
+                                                   << "1e+20" << 20 << 20 << "2024-05-30 22:00:00"
+                                                   << "";
         QTest::newRow("by count, 20 digits keeps all") << "1"
-                                                       << "99999999999999999999" << 20 << 20 << "2024-05-30 22:00:00";
+                                                       << "99999999999999999999" << 20 << 20 << "2024-05-30 22:00:00"
+                                                       << "";
         QTest::newRow("by days, inf keeps all") << "0"
-                                                << "inf" << 40 << 40 << "2024-05-30 02:00:00";
+                                                << "inf" << 40 << 40 << "2024-05-30 02:00:00"
+                                                << "";
         QTest::newRow("by days, 1e15 keeps all") << "0"
-                                                 << "1e15" << 40 << 40 << "2024-05-30 02:00:00";
+                                                 << "1e15" << 40 << 40 << "2024-05-30 02:00:00"
+                                                 << "";
         QTest::newRow("by days") << "0"
-                                 << "3" << 200 << 90 << "2024-05-28 00:00:00";
+                                 << "3" << 200 << 90 << "2024-05-28 00:00:00"
+                                 << "";
         QTest::newRow("nothing stored: today only") << ""
-                                                    << "" << 40 << 18 << "2024-05-31 00:00:00";
+                                                    << "" << 40 << 18 << "2024-05-31 00:00:00"
+                                                    << "";
         QTest::newRow("as delivered: 30 days") << "delivered"
-                                               << "delivered" << 800 << 738 << "2024-05-01 00:00:00";
+                                               << "delivered" << 800 << 738 << "2024-05-01 00:00:00"
+                                               << "";
+        // The rows of this run stay whatever the setting: the sign-in of its
+        // first minute included, and across midnight.
+        QTest::newRow("by count, this run kept") << "1"
+                                                 << "1" << 10 << 3 << "2024-05-31 15:00:00"
+                                                 << "2024-05-31 14:30:40";
+        QTest::newRow("by count, its first minute kept") << "1"
+                                                         << "1" << 10 << 3 << "2024-05-31 15:00:00"
+                                                         << "2024-05-31 15:00:59";
+        QTest::newRow("by count, the setting keeps more") << "1"
+                                                          << "5" << 10 << 5 << "2024-05-31 13:00:00"
+                                                          << "2024-05-31 16:10:00";
+        QTest::newRow("by days, this run since yesterday") << "0"
+                                                           << "0" << 40 << 19 << "2024-05-30 23:00:00"
+                                                           << "2024-05-30 22:10:00";
     }
     void logPruning()
     {
@@ -1396,6 +1476,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, left);
         QFETCH(QString, oldestLeft);
+        QFETCH(QString, runStart);
         ExecuteSQL("delete from s_log");
         {
             ZRmdDbAccess::Transaction t;
@@ -1413,6 +1494,7 @@ private slots:
                 QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
         }
         frmMain *m = open();
+        mdThis::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});

@@ -1,7 +1,9 @@
 #include "Money.h"
+#include "Quantity.h"
 #include "Utils.h"
 
 #include <QTest>
+#include <limits>
 
 class tst_Money : public QObject
 {
@@ -12,6 +14,12 @@ private slots:
     void fromDoubleAgreesWithItsPrintedText();
     void fromText_data();
     void fromText();
+    void fromTextPastTheTypeRaises();
+    void leadingAmounts_data();
+    void leadingAmounts();
+    void sumsThatDoNotFitRaise_data();
+    void sumsThatDoNotFitRaise();
+    void quantitySumsThatDoNotFitRaise();
     void typedAmounts_data();
     void typedAmounts();
     void productsThatDoNotFitRaise();
@@ -86,9 +94,6 @@ void tst_Money::fromText_data()
     QTest::newRow("negative") << "-0.25" << qint64(-2500);
     QTest::newRow("many decimals half even") << "1.00005" << qint64(10000);
     QTest::newRow("big") << "123456789.1234" << qint64(1234567891234);
-    // A number that does not fit reads 0, never its last digits.
-    QTest::newRow("12345e13") << "12345e13" << qint64(0);
-    QTest::newRow("20 digits") << "99999999999999999999" << qint64(0);
 }
 
 void tst_Money::fromText()
@@ -96,6 +101,120 @@ void tst_Money::fromText()
     QFETCH(QString, text);
     QFETCH(qint64, raw);
     QCOMPARE(Money::fromText(text).raw(), raw);
+}
+
+// A number the type cannot hold is neither 0 nor its last digits.
+void tst_Money::fromTextPastTheTypeRaises()
+{
+    for (const char *text : {"12345e13", "99999999999999999999", "1e15", "-922337203685477.5809"})
+        QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, Money::fromText(QString::fromLatin1(text)));
+    QCOMPARE(Money::fromText("922337203685477.5807").raw(), std::numeric_limits<qint64>::max());
+}
+
+// An amount box counts the number its text begins with; one past what the
+// box takes is out of range, never 0.
+void tst_Money::leadingAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<qint64>("raw"); // when Ok
+    const int ok = int(Money::Read::Ok);
+    const int bad = int(Money::Read::NotNumber);
+    const int range = int(Money::Read::OutOfRange);
+    QTest::newRow("plain") << "20.555" << ok << qint64(205550);
+    QTest::newRow("trailing junk") << " 3.2元" << ok << qint64(32000);
+    QTest::newRow("largest entry") << "99999999.99" << ok << qint64(999999999900);
+    QTest::newRow("negative largest entry") << "-99999999.99x" << ok << qint64(-999999999900);
+    QTest::newRow("a fen past the entry") << "100000000" << range << qint64(0);
+    QTest::newRow("1e15") << "1e15" << range << qint64(0);
+    QTest::newRow("12345e13") << "12345e13" << range << qint64(0);
+    QTest::newRow("20 digits") << "99999999999999999999" << range << qint64(0);
+    QTest::newRow("1e400 then junk") << "1e400abc" << range << qint64(0);
+    QTest::newRow("junk") << "abc" << bad << qint64(0);
+    QTest::newRow("empty") << "" << bad << qint64(0);
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << bad << qint64(0);
+}
+
+void tst_Money::leadingAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, read);
+    QFETCH(qint64, raw);
+    const Money untouched = Money::fromRaw(-1);
+    Money m = untouched;
+    QCOMPARE(int(Money::readLeading(text, m)), read);
+    QCOMPARE(m.raw(), read == int(Money::Read::Ok) ? raw : untouched.raw());
+}
+
+// 93 lines of 9,999,899,999,000.01 once added up to -914,683,707,463,954.23:
+// the sum was cut to 64 bits. Sums and differences raise as products do.
+void tst_Money::sumsThatDoNotFitRaise_data()
+{
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("raises");
+    QTest::addColumn<qint64>("result"); // when it fits
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 line = 99998999990000100; // 9,999,899,999,000.01 yuan
+    QTest::newRow("91 lines plus one") << line * 91 << line << "+" << false << line * 92;
+    QTest::newRow("92 lines plus one") << line * 92 << line << "+" << true << qint64(0);
+    QTest::newRow("largest plus a unit") << max << qint64(1) << "+" << true << qint64(0);
+    QTest::newRow("largest plus nothing") << max << qint64(0) << "+" << false << max;
+    QTest::newRow("smallest less a unit") << min << qint64(1) << "-" << true << qint64(0);
+    QTest::newRow("0 less the smallest") << qint64(0) << min << "-" << true << qint64(0);
+    QTest::newRow("negative plus negative") << -max << qint64(-2) << "+" << true << qint64(0);
+    QTest::newRow("takes back what fits") << -max << qint64(-1) << "+" << false << min;
+    QTest::newRow("+= past the type") << max << qint64(1) << "+=" << true << qint64(0);
+    QTest::newRow("-= past the type") << min << qint64(1) << "-=" << true << qint64(0);
+    QTest::newRow("-= that fits") << qint64(5) << qint64(7) << "-=" << false << qint64(-2);
+    QTest::newRow("negating the smallest") << min << qint64(0) << "neg" << true << qint64(0);
+    QTest::newRow("negating the largest") << max << qint64(0) << "neg" << false << -max;
+}
+
+void tst_Money::sumsThatDoNotFitRaise()
+{
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(QString, op);
+    QFETCH(bool, raises);
+    QFETCH(qint64, result);
+    const Money x = Money::fromRaw(a);
+    const Money y = Money::fromRaw(b);
+    const auto apply = [&] {
+        Money r = x;
+        if (op == "+")
+            r = x + y;
+        else if (op == "-")
+            r = x - y;
+        else if (op == "+=")
+            r += y;
+        else if (op == "-=")
+            r -= y;
+        else
+            r = -x;
+        return r;
+    };
+    if (raises) {
+        QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, apply());
+        return;
+    }
+    QCOMPARE(apply().raw(), result);
+    // Quantities share the type's range and its rule.
+    const Quantity q = Quantity::fromRaw(a);
+    if (op == "+")
+        QCOMPARE((q + Quantity::fromRaw(b)).raw(), result);
+}
+
+void tst_Money::quantitySumsThatDoNotFitRaise()
+{
+    const Quantity most = Quantity::fromRaw(std::numeric_limits<qint64>::max());
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, most + Quantity::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, -most - Quantity::fromRaw(2));
+    Quantity stock = most;
+    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, stock += Quantity::fromRaw(1));
+    QCOMPARE(stock, most);
 }
 
 // What an amount box gets typed into it: read is the type's own range,
@@ -207,6 +326,9 @@ void tst_Money::times_data()
     QTest::newRow("tie to even") << qint64(1) << 0.5 << qint64(0);
     QTest::newRow("tie to even odd") << qint64(3) << 0.5 << qint64(2);
     QTest::newRow("decimal quantity") << qint64(99900) << 1.5 << qint64(149850);
+    // The factor counts to its 15th digit, not to the 6 a short print keeps.
+    QTest::newRow("eight-digit factor") << qint64(100000000) << 0.12345678 << qint64(12345678);
+    QTest::newRow("quantity with four decimals") << qint64(10000) << 1234.5678 << qint64(12345678);
 }
 
 void tst_Money::times()

@@ -221,6 +221,24 @@ private slots:
                                        << "40" << ok;
         QTest::newRow("negative cash") << "-1"
                                        << "0" << below;
+        // Past what the box takes: never 0, always the range message.
+        const int cashRange = int(OutSaleRules::PayCheck::CashOutOfRange);
+        const int settleRange = int(OutSaleRules::PayCheck::SettleOutOfRange);
+        QTest::newRow("settle 1e15") << "0"
+                                     << "1e15" << settleRange;
+        QTest::newRow("settle 20 digits") << "0"
+                                          << "99999999999999999999" << settleRange;
+        QTest::newRow("settle 12345e13") << "0"
+                                         << "12345e13" << settleRange;
+        QTest::newRow("cash 1e15") << "1e15"
+                                   << "0" << cashRange;
+        QTest::newRow("cash a fen past the box") << "100000000"
+                                                 << "0" << cashRange;
+        // 结算 counts to the fen: 20.555 is 20.56.
+        QTest::newRow("half a fen short") << "20.555"
+                                          << "20.555" << below;
+        QTest::newRow("settle to the fen") << "20.56"
+                                           << "20.555" << ok;
     }
     void checkPay()
     {
@@ -672,6 +690,148 @@ private slots:
         QVERIFY(!w->result());
     }
 
+    // A line, or a sale, past what an amount box takes is refused when the
+    // line is added: 洋酒 at 99,999,999.99, typed in as a cashier types it.
+    // 93 lines of "yj 99999" once wrapped the sale round to a negative total.
+    void salesPastTheBoxRefused_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("a line past the box") << QStringList{"yj 99999", "yj 99999", "yj 99999"} << 0 << 3 << "";
+        QTest::newRow("the most a sale takes") << QStringList{"yj 1"} << 1 << 0 << "99999999.99";
+        QTest::newRow("a beer past the most") << QStringList{"yj 1", "pj 1"} << 1 << 1 << "99999999.99";
+        QTest::newRow("a beer back makes room") << QStringList{"yj 1", "pj -1", "pj 1"} << 3 << 0 << "99999999.99";
+        QTest::newRow("taken back past the most") << QStringList{"yj -1", "pj -1"} << 1 << 1 << "-99999999.99";
+    }
+    void salesPastTheBoxRefused()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, lines);
+        QFETCH(int, refused);
+        QFETCH(QString, due);
+        ZRmdDbAccess::InsertRow("Ware",
+                                {{"WareID", "W9"},
+                                 {"WareCode", "009"},
+                                 {"WareName", "洋酒"},
+                                 {"Mnemonics", "yj"},
+                                 {"WareTypeID", "T1"},
+                                 {"Price", 99999999.99},
+                                 {"ProcurePrice", 1},
+                                 {"nownum", 0}});
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        w->chkAdd->setChecked(true);
+        for (const QString &input : inputs) {
+            w->txtInput->selectAll();
+            QTest::keyClicks(w->txtInput, input);
+            QTest::keyClick(w->txtInput, Qt::Key_Return);
+        }
+        QCOMPARE(rec.texts(), QStringList(refused, QStringLiteral("金额超出范围，最大为99999999.99！")));
+        QCOMPARE(w->lvwDetail->itemCount(), lines);
+        QCOMPARE(w->txtExpenseMoney->text(), due);
+        // What was taken checks out as shown, and nothing more.
+        pay(w, due.startsWith('-') || due.isEmpty() ? "0" : due);
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(rec.texts().size(), refused);
+        QCOMPARE(value("SELECT ExpenseMoney || '/' || factpay || '/' || CashPay FROM Outsale WHERE ExpenseID = ?",
+                       {todaysNumber(1)}),
+                 due.isEmpty() ? QStringLiteral("0/0/0") : due + '/' + due + '/' + due);
+        QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QString::number(lines));
+    }
+
+    // 结算 and 现金 past what the box takes are refused at check-out with the
+    // range message, never read as 0, and nothing is written.
+    void amountsPastTheBoxRefused_data()
+    {
+        QTest::addColumn<QString>("settle"); // empty: left as the amount due
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("结算 1e15") << "1e15"
+                                   << "0"
+                                   << "txtOughtMoney";
+        QTest::newRow("结算 20 digits") << "99999999999999999999"
+                                        << "0"
+                                        << "txtOughtMoney";
+        QTest::newRow("结算 12345e13") << "12345e13"
+                                       << "0"
+                                       << "txtOughtMoney";
+        QTest::newRow("both a yuan past the box, 现金 told first") << "100000000"
+                                                                   << "100000000"
+                                                                   << "txtFactPay";
+        QTest::newRow("现金 1e15") << ""
+                                   << "1e15"
+                                   << "txtFactPay";
+        QTest::newRow("现金 20 digits") << ""
+                                        << "99999999999999999999"
+                                        << "txtFactPay";
+    }
+    void amountsPastTheBoxRefused()
+    {
+        QFETCH(QString, settle);
+        QFETCH(QString, cash);
+        QFETCH(QString, focus);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 3");
+        if (!settle.isEmpty()) {
+            QTest::mouseClick(w->txtOughtMoney, Qt::LeftButton);
+            w->txtOughtMoney->selectAll();
+            QTest::keyClicks(w->txtOughtMoney, settle);
+            // Nothing is worked from a figure the box cannot take.
+            QCOMPARE(w->txtNoMoney->text(), QString());
+            QCOMPARE(w->txtDiscount->text(), QString());
+        }
+        QTest::mouseClick(w->txtFactPay, Qt::LeftButton);
+        w->txtFactPay->selectAll();
+        QTest::keyClicks(w->txtFactPay, cash);
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("金额超出范围，最大为99999999.99！")});
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(value("SELECT COUNT(*) FROM Outsale"), QStringLiteral("1")); // the venue's own
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        QVERIFY(!w->result());
+    }
+
+    // A typed 结算 is one figure to the fen: shown, stored, printed and logged.
+    // Due 21, 结算 20.555: 20.56 settled, 0.44 off, 21 in cash gives 0.44 back.
+    void typedSettlementToTheFen()
+    {
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2.1");
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("21"));
+        QTest::mouseClick(w->txtOughtMoney, Qt::LeftButton);
+        w->txtOughtMoney->selectAll();
+        QTest::keyClicks(w->txtOughtMoney, "20.555");
+        QCOMPARE(w->txtOughtMoney->text(), QStringLiteral("20.555")); // the cashier's keys stay while typing
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("0.44"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("9.79"));
+        QTest::keyClick(w->txtOughtMoney, Qt::Key_Return); // on to 现金
+        QCOMPARE(w->txtOughtMoney->text(), QStringLiteral("20.56"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtFactPay));
+        w->txtFactPay->selectAll();
+        QTest::keyClicks(w->txtFactPay, "21");
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("0.44"));
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList());
+        const QString id = todaysNumber(1);
+        QCOMPARE(value("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay FROM Outsale "
+                       "WHERE ExpenseID = ?",
+                       {id}),
+                 QStringLiteral("21/0.44/20.56/20.56"));
+        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
+                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：20.56"));
+        const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[0].pdfFile));
+        QVERIFY2(receipt.contains("20.56") && !receipt.contains("20.555"), qPrintable(receipt));
+    }
+
     // ---- check-out ------------------------------------------------------------------
 
     // As a cashier: from the toolbar, two beers, a gift cola, a fruit plate
@@ -863,7 +1023,9 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
                  QStringLiteral("1"));
         QCOMPARE(shown.size(), 2);
-        QVERIFY2(shown[0].startsWith("0") && shown[0].contains("外卖结帐打印时出错！"), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(QStringLiteral("0错误信息: 外卖收银已完成，但单据没有打印："))
+                     && shown[0].contains("外卖结帐打印时出错！"),
+                 qPrintable(shown[0]));
         QCOMPARE(shown[1], QStringLiteral("0未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！"));
     }
 

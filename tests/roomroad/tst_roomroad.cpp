@@ -1,5 +1,7 @@
 #include "AppState.h"
+#include "BillLines.h"
 #include "Board.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -11,6 +13,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "fExpense.h"
 #include "frmDetailInfo.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
@@ -22,11 +25,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,7 +434,63 @@ private slots:
         QVERIFY(!frmOpenHouse::Add("t1").isEmpty());
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown.first().icon, QMessageBox::NoIcon);
+        // The cashier reads that the room is open, so does not open it twice.
+        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：")),
+                 qPrintable(rec.shown.first().text));
         QVERIFY(!inTransactionAtBox);
+        QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
+    }
+
+    // Another station holds the write lock: the opening waits under the wait
+    // cursor, says in Chinese that another station is saving, and keeps the
+    // window with what was typed; once the lock is gone 确定 opens the room.
+    void busyDatabaseKeepsWhatWasTyped()
+    {
+        QSqlDatabase db = ZRmdDbAccess::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QList<Qt::CursorShape> whileWaiting;
+        ZRmdDbAccess::SetBusyWaitObserver([&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
+        });
+        TestSupport::MessageRecorder rec;
+        QString descAfterFailure;
+        QString numAfterFailure;
+        bool openAfterFailure = false;
+        TestSupport::ModalDriver driver;
+        driver.on("frmOpenHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmOpenHouse *>(d);
+            w->txtDesc->setFocus();
+            QTest::keyClicks(w->txtDesc, QStringLiteral("birthday, 2 cakes"));
+            w->txtNum->selectAll();
+            QTest::keyClicks(w->txtNum, QStringLiteral("6"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            openAfterFailure = w->isVisible();
+            descAfterFailure = w->txtDesc->toPlainText();
+            numAfterFailure = w->txtNum->text();
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        const QString opened = frmOpenHouse::Add("t1");
+        ZRmdDbAccess::SetBusyWaitObserver({});
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
+                                            "in procedure SaveData of Form frmOpenHouse")});
+        QVERIFY(openAfterFailure);
+        QCOMPARE(descAfterFailure, QStringLiteral("birthday, 2 cakes"));
+        QCOMPARE(numAfterFailure, QStringLiteral("6"));
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(value("select Description from Expense where ExpenseID=?", {opened}),
+                 QStringLiteral("birthday, 2 cakes"));
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
 
@@ -615,7 +678,7 @@ private slots:
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(rec.shown[0].text, QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
-        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 后厨打印机1：")),
+        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨打印机1：")),
                  qPrintable(rec.shown[1].text));
         QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
     }
@@ -697,6 +760,50 @@ private slots:
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("2"));
         QCOMPARE(number("select ExpenseMoney from ExpenseDetail where DetailID<>'OLD1'"), 3799962.0);
+    }
+
+    // A line, or a bill's goods, past what an amount box takes is refused
+    // when the line is added, typed in as a cashier types it: 洋酒 at
+    // 99,999,991.99 with the bill's 8 of peanuts makes 99,999,999.99, the most.
+    // "yj 99999" 93 times once wrapped the bill round to a negative total.
+    void linesPastTheBoxRefused_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<double>("goods");
+        QTest::newRow("a line past the box") << QStringList{"yj 99999", "yj 99999", "yj 99999"} << 0 << 3 << 8.0;
+        QTest::newRow("the most a bill takes") << QStringList{"yj 1"} << 1 << 0 << 99999999.99;
+        QTest::newRow("peanuts past the most") << QStringList{"yj 1", "hs 1"} << 1 << 1 << 99999999.99;
+        QTest::newRow("peanuts back make room") << QStringList{"yj 1", "hs -1", "hs 1"} << 3 << 0 << 99999999.99;
+        QTest::newRow("taken back past the most") << QStringList{"yj -1", "hs -3"} << 1 << 1 << -99999983.99;
+    }
+
+    void linesPastTheBoxRefused()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, added);
+        QFETCH(int, refused);
+        QFETCH(double, goods);
+        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, "
+                   "WareCode, nownum) values ('W9', '洋酒', 'yj', 99999991.99, 1, 0, 'T2', '009', 0)");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit plate's missing plan, told at opening
+            w->chkPrintThis->setChecked(false);
+            for (const QString &input : inputs) {
+                w->txtInput->selectAll();
+                QTest::keyClicks(w->txtInput, input);
+                pressEnter(w->txtInput);
+            }
+            QCOMPARE(rec.texts(), QStringList(refused, QStringLiteral("金额超出范围，最大为99999999.99！")));
+            QCOMPARE(w->lvwDetail->itemCount(), 1 + added);
+            w->cmdClose->click();
+        });
+        QCOMPARE(value("select count(*) from ExpenseDetail"), QString::number(1 + added));
+        QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), goods);
+        QCOMPARE(fExpense().Goods("E2").goodsMoney, Money::fromDouble(goods));
     }
 
     // A gift asks its question per line and needs right D020 to be ticked.
@@ -812,6 +919,52 @@ private slots:
         QVERIFY(m_print->jobs.isEmpty());
     }
 
+    // A goods item listed to four decimals sells at its price to the cent
+    // (2.35; 3 x 2.35 = 7.05), read from the list's values and not its text;
+    // the commission keeps its four decimals (3 x 1.2345 = 3.7035, where the
+    // shown 1.23 would give 3.69). The batch total knows the lines by what
+    // they are, not by their colour.
+    void fourDecimalGoodsOnTheBill()
+    {
+        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
+                   "nownum) values ('W5', '果汁', 'gz', 2.3456, 1, 1.2345, 'T2', '005', 10)");
+        ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
+        TestSupport::MessageRecorder rec;
+        QString batch;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            const int shown = rowOf(w->lvwWare, 0, "gz");
+            QCOMPARE(w->lvwWare->text(shown, 2), QStringLiteral("2.35"));
+            QCOMPARE(w->lvwWare->text(shown, 4), QStringLiteral("1.23"));
+            for (const QString &steward : {QStringLiteral("小李"), QString()}) {
+                QTest::keyClicks(w->txtInput, "gz 3");
+                pressEnter(w->txtInput);
+                w->cmbSteward->setCurrentIndex(w->cmbSteward->findText(steward));
+                pressEnter(w->cmbSteward);
+            }
+            batch = w->batchCode();
+            QCOMPARE(w->lvwDetail->text(0, 2) + '|' + w->lvwDetail->text(0, 3), QStringLiteral("2.35|7.05"));
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
+
+            // A line that only looks deleted still counts.
+            w->lvwDetail->setCellForeground(1, 0, mdThisSql::DeletedLineColor);
+            TestSupport::clickRow(w->lvwDetail, 0);
+            QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+            QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥7.05"));
+            w->cmdClose->click();
+        });
+        QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
+        RecordSet line = ZRmdDbAccess::Query("select * from ExpenseDetail where wareID='W5'");
+        QCOMPARE(line.recordCount(), 1);
+        line.moveFirst();
+        QCOMPARE(line.text("DetailID"), batch);
+        QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3500"));
+        QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.7035"));
+    }
+
     // A bill settled or merged away meanwhile takes no line.
     void lineRefusedOnABillNoLongerOpen()
     {
@@ -850,7 +1003,8 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral("错误信息: 无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+                 QStringLiteral(
+                     "错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 

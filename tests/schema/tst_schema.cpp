@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -40,6 +41,7 @@ private slots:
     void relativeUpdatesOnNewRowsStartFromZero_data();
     void relativeUpdatesOnNewRowsStartFromZero();
     void payAfterListConfiguration();
+    void everyConfiguredListReadsChinese();
     void databaseVersion();
 
 private:
@@ -508,6 +510,39 @@ void tst_Schema::payAfterListConfiguration()
                     "order by ColOrder")
                  .toString(),
              QString("AssortID"));
+}
+
+// Every list the windows fill through a column configuration arrives with
+// one: a list without it would show the field names as titles.
+void tst_Schema::everyConfiguredListReadsChinese()
+{
+    const QStringList used{
+        "frmCloseHouse-lvwPayAfter",     "frmEmployeeList-lvwThis",  "frmLog-lvwThis",
+        "frmMemberList-lvwChongzhi",     "frmMemberList-lvwExpense", "frmOption-lvwHouseAssort",
+        "frmSupplierList-lvwThis",       "frmWareInList-lvwList",    "frmWareInList-lvwThis",
+        "frmWareInList-lvwWareinList",   "frmWareLossList-lvwList",  "frmWareLossList-lvwThis",
+        "frmWareLossList-lvwWareinList",
+    };
+    QSqlQuery q(db());
+    QVERIFY(q.exec("select distinct FormControlName from XK_FormControl order by FormControlName"));
+    QStringList delivered;
+    while (q.next())
+        delivered << q.value(0).toString();
+    QCOMPARE(delivered, used);
+    // Names people read as they are.
+    const QStringList latin{"QQ", "MSN"};
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    QVERIFY(q.exec("select FormControlName, colname, coltitle, ColWidth from XK_FormControl "
+                   "where upper(IsShow) <> 'N'"));
+    int shown = 0;
+    while (q.next()) {
+        ++shown;
+        const QString where = q.value(0).toString() + "." + q.value(1).toString();
+        const QString title = q.value(2).toString();
+        QVERIFY2(chinese.match(title).hasMatch() || latin.contains(title), qPrintable(where + " " + title));
+        QVERIFY2(q.value(3).toDouble() >= 600, qPrintable(where));
+    }
+    QVERIFY(shown > used.size());
 }
 
 void tst_Schema::databaseVersion()

@@ -12,17 +12,20 @@
 #include "frmHouseAssort.h"
 #include "frmPayLevel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 using TestSupport::child;
+using TestSupport::clickAndType;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -158,10 +161,61 @@ private slots:
             setText(d, "txtMinMoneyA3", "0");
             setText(d, "txtMinMoney2", "12.5");
             ok(d);
-            // Only the two minimum-amount checks turn the page.
             QCOMPARE(rec.texts().last(), QStringLiteral("金额必须是0到32767之间的整数！"));
-            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 0);
+            QCOMPARE(child<QTabWidget>(d, "ctbThis")->currentIndex(), 1);
             QVERIFY(d->isVisible());
+        });
+        QVERIFY(!frmPayLevel::Add(nullptr));
+        QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
+    }
+
+    // A value out of range on the page not shown: its page comes forward
+    // with the box focused and its text selected, typed and clicked as a
+    // user does.
+    void payLevelRangeCheckTurnsToItsPage_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("boxPage");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString amount = QStringLiteral("金额必须是0到32767之间的整数！");
+        QTest::newRow("buy-out hours") << "txtPriceA1" << 0 << "2.5" << amount;
+        QTest::newRow("minimum spend") << "txtMinMoney2" << 1 << "12.5" << amount;
+        QTest::newRow("unit") << "txtUnit" << 1 << "40000" << QStringLiteral("请输入计费单位！");
+        QTest::newRow("privilege") << "txtPrivilegeTime" << 1 << "99999" << QStringLiteral("请输入优惠时间！");
+    }
+    void payLevelRangeCheckTurnsToItsPage()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, boxPage);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *pages = child<QTabWidget>(d, "ctbThis");
+            auto clickTab = [&](int page) {
+                QTabBar *bar = pages->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+                QCOMPARE(pages->currentIndex(), page);
+            };
+            clickAndType(child<QLineEdit>(d, "txtPayLevelName"), "Night");
+            chooseHour(d, 1, 24);
+            clickTab(boxPage);
+            auto *target = child<QLineEdit>(d, box);
+            if (box == "txtPrivilegeTime")
+                QTest::mouseClick(child<QRadioButton>(d, "optNotOne_1"), Qt::LeftButton);
+            clickAndType(target, typed);
+            QCOMPARE(target->text(), typed);
+            clickTab(1 - boxPage);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QCOMPARE(rec.texts(), QStringList{message});
+            QCOMPARE(pages->currentIndex(), boxPage);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QCOMPARE(target->selectedText(), typed);
+            child<QPushButton>(d, "CancelButton")->click();
         });
         QVERIFY(!frmPayLevel::Add(nullptr));
         QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
@@ -421,6 +475,50 @@ private slots:
             QCOMPARE(value(QStringLiteral("select count(*) from The where theCode='%1'").arg(code)),
                      QStringLiteral("1"));
         QCOMPARE(value("select count(*) from The where theCode='A1'"), QStringLiteral("0"));
+    }
+
+    // Rooms made by a range keep their whole code in the room editor, and the
+    // editor takes by typing any code a range can make.
+    void batchCodeKeptWholeByTheRoomEditor()
+    {
+        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values ('e1', '张', 0)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        auto type = [](QWidget *d, const char *name, const QString &text) {
+            clickAndType(child<QLineEdit>(d, name), text);
+        };
+        driver.on("frmHouseAddBat", [&](QDialog *d) {
+            type(d, "txtHouseCode", "1");
+            type(d, "txtEndCode", "2");
+            type(d, "txtMarkerText", "VIPROOM-XX");
+            child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmHouseAddBat::Add(nullptr));
+        const QString id = value("select theid from The where theCode='VIPROOM-XX01'");
+        QVERIFY(!id.isEmpty());
+
+        QString shown;
+        driver.on("frmHouse", [&](QDialog *d) {
+            shown = textOf(d, "txtHouseCode");
+            child<QComboBox>(d, "imgcmbEmployee")->setCurrentIndex(1);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmHouse::Edit(id, nullptr));
+        QCOMPARE(shown, QStringLiteral("VIPROOM-XX01"));
+        QCOMPARE(value("select theCode||'|'||employeeID from The where theid='" + id + "'"),
+                 QStringLiteral("VIPROOM-XX01|e1"));
+
+        // The longest number of a range after the longest prefix.
+        driver.on("frmHouse", [&](QDialog *d) {
+            type(d, "txtHouseCode", "VIPROOM-XX0-32768");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        QVERIFY(frmHouse::Add(nullptr));
+        QCOMPARE(value("select count(*) from The where theCode='VIPROOM-XX0-32768'"), QStringLiteral("1"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
     }
 
     void batchIsAllOrNothing()

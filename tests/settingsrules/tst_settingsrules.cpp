@@ -186,22 +186,22 @@ private slots:
                                        << "abc" << 8 << "请输入优惠时间！"
                                        << "txtPrivilegeTime" << -1;
         QTest::newRow("buy-out hours 1.5") << "priceA2"
-                                           << "1.5" << 9 << amount << "txtPriceA2" << -1;
+                                           << "1.5" << 9 << amount << "txtPriceA2" << 0;
         QTest::newRow("buy-out price 40000") << "minMoneyA1"
-                                             << "40000" << 9 << amount << "txtMinMoneyA1" << -1;
+                                             << "40000" << 9 << amount << "txtMinMoneyA1" << 0;
         QTest::newRow("negative rate") << "price4"
-                                       << "-3" << 9 << amount << "txtPrice4" << -1;
+                                       << "-3" << 9 << amount << "txtPrice4" << 1;
         QTest::newRow("minimum 12.5") << "minMoney1"
-                                      << "12.5" << 9 << amount << "txtMinMoney1" << -1;
+                                      << "12.5" << 9 << amount << "txtMinMoney1" << 1;
         QTest::newRow("unit 40000") << "unit"
                                     << "40000" << 10 << "请输入计费单位！"
-                                    << "txtUnit" << -1;
+                                    << "txtUnit" << 1;
         QTest::newRow("grace 40000") << "afterTime"
                                      << "40000" << 10 << "请输入开始计费时间！"
                                      << "txtAfterTime" << -1;
         QTest::newRow("privilege 40000") << "privilegeTime"
                                          << "40000" << 10 << "请输入优惠时间！"
-                                         << "txtPrivilegeTime" << -1;
+                                         << "txtPrivilegeTime" << 1;
     }
 
     void checks()
@@ -484,6 +484,9 @@ private slots:
         QTest::newRow("negative") << "-0.5" << false << "" << notPositive;
         QTest::newRow("above 1 allowed") << "1.2" << true << "1.2"
                                          << "";
+        // Kept to the seven digits the factor holds, not the six of a short print.
+        QTest::newRow("seven digits") << "0.8765432" << true << "0.8765432"
+                                      << "";
         QTest::newRow("the most") << "10" << true << "10"
                                   << "";
         // Once stored as "inf", or as a factor no price times it fits.

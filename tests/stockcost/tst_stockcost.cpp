@@ -99,6 +99,9 @@ void tst_StockCost::weightedCost_data()
     QTest::newRow("fractions exact") << q("0.1") << m("3") << q("0.2") << m("0.6") << q("0.3") << m("3");
     // (1 + 0.005) / 1 = 1.005: a half cent, away from zero.
     QTest::newRow("half cent up") << q("0") << m("0.005") << q("1") << m("1") << q("1") << m("1.01");
+    // A stock worth 99,999,999,990,000 in cents passes 64 bits: worked in 128.
+    QTest::newRow("a stock worth more than 64 bits of cents")
+        << q("1000000") << m("99999999.99") << q("1") << m("0") << q("1000001") << m("99999899.99");
 }
 
 void tst_StockCost::weightedCost()
@@ -243,10 +246,12 @@ void tst_StockCost::recount()
     InsertRow("ExpenseDetail", {{"DetailID", "D2"}, {"wareID", "W1"}, {"num", 2}, {"isDel", 1}});
     InsertRow("OutsaleDetail", {{"DetailID", "O1"}, {"wareID", "w1"}, {"num", 1}});
     InsertRow("WareInList", {{"WareInListID", "I3"}, {"wareID", "W3"}, {"num", 2}});
+    // 2.01 x 10000 is 20099.999... as a double: the sum rounds it, never cuts it.
+    InsertRow("WareInList", {{"WareInListID", "I4"}, {"wareID", "W3"}, {"num", 2.01}});
 
     const QHash<QString, Quantity> sums = StockCost::MovementStock();
     QCOMPARE(sums.value("w1"), q("1"));
-    QCOMPARE(sums.value("w3"), q("2"));
+    QCOMPARE(sums.value("w3"), q("4.01"));
     QVERIFY(!sums.contains("w2"));
 
     // Off or on, a recount sets the stock asked for.

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "Controls.h"
+#include "CounterSales.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "StockDocQueries.h"
@@ -55,6 +57,24 @@ void enterLine(StockDocWindow *w, const QString &mnemonic, const QString &num, c
     w->txtNum->setText(num);
     if (!money.isNull())
         w->txtTheMoney->setText(money);
+}
+
+// Types into a box with real keys, the old text replaced.
+void typeKeys(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// A stored amount with all four decimals ("7.0368").
+QString money4(const QString &sql)
+{
+    QStringList out;
+    RecordSet rs = Query(sql);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << Money::fromVariant(rs.value(0)).toString(4);
+    return out.join(QLatin1Char(','));
 }
 
 QStringList rowTexts(ListView *list)
@@ -170,6 +190,89 @@ private slots:
         QCOMPARE(rows.money(QStringLiteral("theMoney")), Money::fromText(QStringLiteral("-2.5")));
         QCOMPARE(rows.text(QStringLiteral("SupplierID")), QStringLiteral("S2"));
         QCOMPARE(rows.text(QStringLiteral("WareInID")), doc.text(QStringLiteral("WareInID")));
+    }
+
+    // Prices and amounts of four decimals go into the document as typed: the
+    // list shows them to the cent, the save and the total use the exact
+    // values (3 x 2.3456 = 7.0368, 2 x 2.3456 = 4.6912, together 11.728;
+    // the cents shown would give 7.04 + 4.69 = 11.73).
+    void stockInKeepsFourDecimals()
+    {
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QStringList lines;
+        QString total;
+        driver.on(QStringLiteral("frmWareIn"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareIn *>(d);
+            for (const auto &[num, money] : {std::pair{"3", "7.0368"}, std::pair{"2", "4.6912"}}) {
+                typeKeys(w->txtMnemonics, QStringLiteral("aa"));
+                QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+                typeKeys(w->txtNum, QString::fromLatin1(num));
+                QTest::keyClick(w->txtNum, Qt::Key_Return);
+                typeKeys(w->txtTheMoney, QString::fromLatin1(money));
+                QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+            }
+            lines = rowTexts(w->lvwThis);
+            total = w->txtSumMoney->text();
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        QVERIFY(frmWareIn().Add());
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(lines, (QStringList{"商品A|3|2.35|7.04||S1|供应站", "商品A|2|2.35|4.69||S1|供应站"}));
+        QCOMPARE(total, QStringLiteral("11.728"));
+        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareInList ORDER BY num DESC")),
+                 QStringLiteral("2.3456,2.3456"));
+        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareInList ORDER BY num DESC")),
+                 QStringLiteral("7.0368,4.6912"));
+        QCOMPARE(money4(QStringLiteral("SELECT sumMoney FROM WareIn")), QStringLiteral("11.7280"));
+    }
+
+    // A total typed over the computed one is what the document stores; one
+    // that is no amount, or past what a box takes, is refused at OK.
+    void stockInTypedTotal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("typed total") << "12.5"
+                                     << ""
+                                     << "12.5000";
+        QTest::newRow("emptied") << ""
+                                 << ""
+                                 << "0.0000";
+        QTest::newRow("1e15") << "1e15"
+                              << "金额超出范围，最大为99999999.99！"
+                              << "";
+        QTest::newRow("letters") << "12abc"
+                                 << "请输入合计金额！"
+                                 << "";
+        QTest::newRow("inf") << "inf"
+                             << "请输入合计金额！"
+                             << "";
+    }
+    void stockInTypedTotal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        MessageRecorder boxes;
+        frmWareIn w;
+        w.show();
+        enterLine(&w, QStringLiteral("aa"), QStringLiteral("3"), QStringLiteral("7.0368"));
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        typeKeys(w.txtSumMoney, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(w.txtSumMoney, Qt::Key_Delete);
+        QTest::mouseClick(w.OKButton, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w.result(), message.isEmpty());
+        QCOMPARE(money4(QStringLiteral("SELECT sumMoney FROM WareIn")), stored);
+        if (!message.isEmpty())
+            QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.txtSumMoney));
     }
 
     void stockInLineChecksInOrder_data()
@@ -429,6 +532,29 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // A loss or overflow line is valued from the goods item's exact price,
+    // never from the cent-rounded one the list shows (3 x 2.35 would be 7.05).
+    void lossLineKeepsFourDecimals()
+    {
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 10, 1, 2.3456);
+        MessageRecorder boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        for (const char *num : {"3", "-1"}) {
+            typeKeys(w->txtMnemonics, QStringLiteral("bb"));
+            QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+            typeKeys(w->txtNum, QString::fromLatin1(num));
+            QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        }
+        QCOMPARE(rowTexts(w->lvwThis), (QStringList{"商品B|3|2.35|7.04|", "商品B|-1|2.35|-2.35|"}));
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareLossList ORDER BY num DESC")),
+                 QStringLiteral("2.3456,2.3456"));
+        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareLossList ORDER BY num DESC")),
+                 QStringLiteral("7.0368,-2.3456"));
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("12@1.00"));
+    }
+
     void lossLineQuantityMustFitALine_data()
     {
         QTest::addColumn<QString>("num");
@@ -508,6 +634,41 @@ private slots:
                  (QStringList{"商品A:       5/       3/       2/red", "商品B:       5/       5/       0/normal",
                               "商品C:       5/       7/       0/normal", "商品D:       3/       2/       1/red",
                               "商品E:       3/       4/       0/normal"}));
+        w->close();
+    }
+
+    // A counter sale saved while the list is open shows after a click on
+    // the goods type, the type already selected included.
+    void stockListShowsASaleAfterAClickOnTheSelectedType()
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T2', '小吃')"));
+        addWare(QStringLiteral("A"), QString(), 12, 0, 5);
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        QCOMPARE(w->lvwWareType->selectedRow(), 0);
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      12"));
+
+        CounterSales::Sale sale;
+        sale.saleID = QStringLiteral("S1");
+        sale.time = QDateTime::currentDateTime();
+        sale.due = sale.settle = sale.cashPay = sale.income = Money::fromYuan(5);
+        CounterSales::Line line;
+        line.detailID = QStringLiteral("S1-1");
+        line.wareID = QStringLiteral("A");
+        line.num = Quantity::fromWhole(1);
+        line.price = line.amount = Money::fromYuan(5);
+        sale.lines << line;
+        std::vector<DbError> failedReads;
+        CounterSales::Write(sale, failedReads);
+        QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("11@0.00"));
+
+        TestSupport::clickRow(w->lvwWareType, 0);
+        QCOMPARE(w->lvwWareType->selectedRow(), 0);
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      11"));
+        // Another type and back still load as before.
+        TestSupport::clickRow(w->lvwWareType, 1);
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        TestSupport::clickRow(w->lvwWareType, 0);
+        QCOMPARE(w->lvwThis->itemCount(), 1);
         w->close();
     }
 

@@ -46,6 +46,16 @@ inline void typeInto(QWidget *w, const QString &name, const QString &text)
     emit e->textEdited(e->text());
 }
 
+// A mouse click into a box, its text selected with Ctrl+A and replaced by
+// real keys (Latin text: QTest types no other).
+inline void clickAndType(QLineEdit *box, const QString &text)
+{
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 inline void click(QWidget *w, const QString &name)
 {
     QPushButton *b = child<QPushButton>(w, name);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "SettingsStore.h"
 
 #include <QDialog>
 #include <QDir>
@@ -74,7 +75,10 @@ void ModalDriver::on(const QString &objectName, Action action)
 TableSnapshot::TableSnapshot(const QStringList &tables)
 {
     for (const QString &table : tables) {
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from ") + table);
+        // The keys taken lately are bookkeeping that any key made changes.
+        RecordSet rs = table.compare(QLatin1String("pSetup"), Qt::CaseInsensitive) == 0
+            ? ZRmdDbAccess::Query(QStringLiteral("select * from pSetup where setupname<>?"), {mdZRDll::KeysTakenKey})
+            : ZRmdDbAccess::Query(QStringLiteral("select * from ") + table);
         QStringList rows;
         for (int r = 0; r < rs.recordCount(); ++r) {
             QStringList cells;

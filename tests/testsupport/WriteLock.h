@@ -22,4 +22,23 @@ private:
     bool m_chmod = false;
 };
 
+// Makes every write of this process past `bytes` into any file fail with
+// EFBIG until it goes out of scope, as a disk that fills up refuses the
+// rest of a file. Only for code that writes no other file meanwhile (the
+// database's files included).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    bool m_held = false;
+    qint64 m_oldSoft = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 } // namespace TestSupport

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Every file the program writes goes through here, so that a full disk, a
+// quota or a failing device never leaves a cut or empty file in place of a
+// good one.
+namespace SafeFile {
+
+// Writes bytes to a new file beside fileName, checks every write, syncs it to
+// the disk and only then renames it over fileName (a link is followed and
+// its target replaced). On any failure the old file stays as it was, the new
+// one is removed and the reason comes back in Chinese. An existing file that
+// may not be written is refused as well. A new file gets the usual
+// permissions, a replaced one keeps its own.
+Result Write(const QString &fileName, const QByteArray &bytes);
+
+// Test hook: from the nth write on (1 the next one) every write fails after
+// its bytes went to the new file, as on a disk that is full when they are
+// flushed. 0 turns it off.
+void FailWriteAt(int n);
+// Writes made (or failed) since the last FailWriteAt.
+int WriteCount();
+
+} // namespace SafeFile

@@ -1,0 +1,206 @@
+#include "Clock.h"
+#include "DbBackup.h"
+#include "SafeFile.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "WriteLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every name in the folder: nothing half-written may be left beside the file.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class tst_SafeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SafeFile::FailWriteAt(0); }
+
+    void newFileAndReplacedFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a.txt");
+        QVERIFY(SafeFile::Write(file, "first"));
+        QCOMPARE(readBytes(file), QByteArray("first"));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(modeOf(file), mode_t(0666 & ~mask));
+        // A replaced file keeps its own permissions.
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        QVERIFY(SafeFile::Write(file, "second, longer than the first"));
+        QCOMPARE(readBytes(file), QByteArray("second, longer than the first"));
+        QCOMPARE(modeOf(file), mode_t(0640));
+        // Empty content is a file of no bytes.
+        QVERIFY(SafeFile::Write(file, QByteArray()));
+        QVERIFY(QFileInfo(file).isFile());
+        QCOMPARE(QFileInfo(file).size(), 0);
+        QCOMPARE(namesIn(dir.path()), QStringList{"a.txt"});
+    }
+
+    // A settings file kept elsewhere through a link: the target is written,
+    // the link stays.
+    void linkIsFollowed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        const QString target = dir.filePath("real/config.ini");
+        writePlain(target, "old");
+        const QString link = dir.filePath("config.ini");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(SafeFile::Write(link, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(target), QByteArray("new"));
+        QCOMPARE(namesIn(dir.filePath("real")), QStringList{"config.ini"});
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "locked.txt"
+                                        << "没有写入权限";
+        QTest::newRow("folder missing") << "none/a.txt"
+                                        << "文件夹不存在";
+        QTest::newRow("name of a folder") << "sub"
+                                          << "同名的文件夹已存在";
+        QTest::newRow("folder is a file") << "plain.txt/a.txt"
+                                          << "文件夹不存在";
+        QTest::newRow("device") << "/dev/null"
+                                << "没有写入权限";
+        QTest::newRow("no name") << ""
+                                 << "文件夹不存在";
+    }
+
+    // What cannot be written is refused with its reason and changes nothing.
+    void refusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        writePlain(dir.filePath("plain.txt"), "plain");
+        writePlain(dir.filePath("locked.txt"), "locked");
+        const QString path = name.isEmpty() || QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+        const QStringList before = namesIn(dir.path());
+        std::optional<TestSupport::WriteLock> lock;
+        if (name == "locked.txt") {
+            lock.emplace(path);
+            if (!lock->held())
+                QSKIP("no way to make a file refuse writes here");
+        }
+        const Result result = SafeFile::Write(path, "new");
+        lock.reset();
+        QVERIFY(!result);
+        QCOMPARE(result.reason(), reason);
+        QCOMPARE(namesIn(dir.path()), before);
+        QCOMPARE(readBytes(dir.filePath("locked.txt")), QByteArray("locked"));
+        QCOMPARE(readBytes(dir.filePath("plain.txt")), QByteArray("plain"));
+    }
+
+    void diskRefusesTheBytes_data()
+    {
+        QTest::addColumn<bool>("realRefusal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limit") << true << "文件超出系统允许的大小";
+        QTest::newRow("full when flushed") << false << "磁盘空间不足";
+    }
+
+    // The disk refuses the new bytes: the old file stays byte for byte, the
+    // new one is gone, the reason comes back.
+    void diskRefusesTheBytes()
+    {
+        QFETCH(bool, realRefusal);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("config.ini");
+        const QByteArray old(2317, 'o');
+        writePlain(file, old);
+        const QByteArray replacement(4000, 'n');
+        std::optional<Result> result;
+        if (realRefusal) {
+            const TestSupport::FileSizeLimit limit(1000);
+            if (!limit.held())
+                QSKIP("no file size limit here");
+            result.emplace(SafeFile::Write(file, replacement));
+        } else {
+            SafeFile::FailWriteAt(1);
+            result.emplace(SafeFile::Write(file, replacement));
+        }
+        QVERIFY(!*result);
+        QCOMPARE(result->reason(), reason);
+        QCOMPARE(readBytes(file), old);
+        QCOMPARE(namesIn(dir.path()), QStringList{"config.ini"});
+    }
+
+    // The hook fails from the chosen write on, as a disk that stays full.
+    void hookFailsFromTheNthWriteOn()
+    {
+        QTemporaryDir dir;
+        SafeFile::FailWriteAt(2);
+        QVERIFY(SafeFile::Write(dir.filePath("1"), "a"));
+        QVERIFY(!SafeFile::Write(dir.filePath("2"), "b"));
+        QVERIFY(!SafeFile::Write(dir.filePath("3"), "c"));
+        QCOMPARE(SafeFile::WriteCount(), 3);
+        SafeFile::FailWriteAt(0);
+        QVERIFY(SafeFile::Write(dir.filePath("4"), "d"));
+        QCOMPARE(namesIn(dir.path()), (QStringList{"1", "4"}));
+    }
+
+    // The exit backup's list of its own files, refused by a full disk, stays
+    // as it was: the files it names are still the exit backups'.
+    void autoBackupListOnAFullDisk()
+    {
+        TestSupport::ProgramDir dir;
+        TestSupport::MessageRecorder boxes;
+        const auto realTime = qScopeGuard([] { Clock::reset(); });
+        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 0)));
+        QVERIFY(ZRmdDBBackup::BackupDB());
+        const QString list = ZRmdDBBackup::AutoBackupListFile();
+        const QByteArray before = readBytes(list);
+        QCOMPARE(before, QByteArray("202405062300.db\n"));
+        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 1)));
+        SafeFile::FailWriteAt(1);
+        QVERIFY(ZRmdDBBackup::BackupDB());
+        SafeFile::FailWriteAt(0);
+        QCOMPARE(readBytes(list), before);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(namesIn(dir.file("DBBackup")), (QStringList{"202405062300.db", "202405062301.db", "autobackup.lst"}));
+    }
+};
+
+QEL_TEST_MAIN(tst_SafeFile)
+#include "tst_safefile.moc"
