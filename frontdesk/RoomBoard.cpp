@@ -12,7 +12,7 @@
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "RoomInfo.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 #include "fThe.h"
 #include "frmMainRules.h"
 
@@ -540,7 +540,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void RoomBoard::ReadRefreshInterval()
 {
-    const int seconds = MainRules::StartupRefreshSeconds(mdZRDll::GetSetupValue(QStringLiteral("RefurbishTime")));
+    const int seconds = Settings::refreshSeconds();
     tmRefurbish->stop();
     m_autoRefreshOn = seconds >= 3;
     txtTime->setText(QString::number(seconds));

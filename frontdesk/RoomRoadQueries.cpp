@@ -1,7 +1,7 @@
 #include "RoomRoadQueries.h"
 
 #include "Bills.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 
 using ZRmdDbAccess::Query;
 
@@ -15,7 +15,7 @@ RecordSet ActiveEmployees()
 
 bool ReturnsBarred(const QString &expenseID)
 {
-    if (mdZRDll::GetSetupValue(QStringLiteral("PrintExpenseEndBill")) != QLatin1String("1"))
+    if (!Settings::printedListBarsReturns())
         return false;
     const std::optional<Bills::BillRow> bill = Bills::FindBill(expenseID);
     return bill && bill->listPrinted;

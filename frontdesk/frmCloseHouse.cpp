@@ -13,7 +13,7 @@
 #include "ListView.h"
 #include "Puissance.h"
 #include "RoomCharge.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "fExpense.h"
@@ -61,7 +61,7 @@ QDateTime toMinute(const QDateTime &t)
 
 QString payMoneyFormat()
 {
-    return mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat"));
+    return Settings::payMoneyFormat();
 }
 
 QLabel *valueLabel(QWidget *parent, const char *name)
@@ -445,7 +445,7 @@ void frmCloseHouse::showEvent(QShowEvent *event)
 
 void frmCloseHouse::focusOnEntry()
 {
-    if (mdZRDll::GetSetupValue(QStringLiteral("HClose")).trimmed() == QLatin1String("1"))
+    if (Settings::checkoutOnPaid())
         txtFactPay->setFocus();
     else
         ZRmdForm::SelectControl(txtCustomerCode);

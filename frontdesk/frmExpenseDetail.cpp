@@ -13,7 +13,8 @@
 #include "Puissance.h"
 #include "Quantity.h"
 #include "RoomRoadQueries.h"
-#include "SettingsStore.h"
+#include "Settings.h"
+#include "SettingsData.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetailInfo.h"
@@ -155,7 +156,10 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
 
     // ---- behaviour
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
-        mdZRDll::SaveSetupValue(QStringLiteral("IsPrintThis"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        // Only the default of the next visit: a refused write is not worth a box.
+        try {
+            SettingsData::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
+        } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
         if (on && !mdPuissance::CheckPuissance(QStringLiteral("D020")))
@@ -198,7 +202,7 @@ void frmExpenseDetail::Init()
         LoadWares();
         ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
-        chkPrintThis->setChecked(ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis"))) == 1);
+        chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
     });
     ZRmdForm::SelectControl(txtInput);

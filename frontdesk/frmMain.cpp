@@ -15,7 +15,8 @@
 #include "MainCommands.h"
 #include "OperationLog.h"
 #include "Puissance.h"
-#include "SettingsStore.h"
+#include "Settings.h"
+#include "SettingsData.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmMainRules.h"
@@ -741,8 +742,8 @@ QStringList frmMain::SaveInfo()
         // Settings that cannot be read must not read as "keep nothing".
         bool typeRead = false;
         bool numberRead = false;
-        const QString logType = mdZRDll::GetSetupValue(QStringLiteral("LogType"), &typeRead);
-        const QString logSaveNumber = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"), &numberRead);
+        const QString logType = Settings::text(Settings::Id::LogType, &typeRead);
+        const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
             mdThis::PruneLog(logType, logSaveNumber, Clock::now(), mdThis::RunStart());
         else
@@ -757,8 +758,11 @@ QStringList frmMain::SaveInfo()
     } catch (const std::exception &e) {
         fail(5, QString::fromLocal8Bit(e.what()));
     }
-    if (!mdZRDll::SaveSetupValue(QStringLiteral("RefurbishTime"), MainRules::IntervalToStore(board->IntervalText())))
+    try {
+        SettingsData::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
+    } catch (const DbError &) {
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
+    }
     writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
     if (!failures.isEmpty())
         Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));

@@ -22,17 +22,6 @@ qint64 minuteNumber(const QDateTime &t)
     return d.toJulianDay() * 1440 + tm.hour() * 60 + tm.minute();
 }
 
-// Whole number of a stored setting: halves to even, junk or missing reads 0,
-// and a value too large to hold counts as 0 too.
-qint64 wholeSetting(const QString &text)
-{
-    try {
-        return ZRmdCommon::CLng(ZRmdCommon::Val(text.trimmed()));
-    } catch (const ZRmdCommon::OverflowError &) {
-        return 0;
-    }
-}
-
 } // namespace
 
 qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to)
@@ -113,14 +102,6 @@ QString TimeUsedText(const QDateTime &openTime, const QDateTime &now)
     const qint64 hours = static_cast<qint64>(std::floor(static_cast<double>(n) / 60.0));
     const qint64 minutes = n % 60; // keeps the sign of n
     return QString::number(hours) + QStringLiteral("小时") + QString::number(minutes) + QStringLiteral("分钟");
-}
-
-int StartupRefreshSeconds(const QString &stored)
-{
-    const qint64 seconds = wholeSetting(stored);
-    if (seconds < 3)
-        return 0;
-    return seconds > MaxRefreshSeconds ? MaxRefreshSeconds : static_cast<int>(seconds);
 }
 
 IntervalInput ReadIntervalBox(const QString &text)

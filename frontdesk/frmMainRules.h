@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -54,11 +56,7 @@ QString DefaultCommand(const QString &iconKey);
 QString TimeUsedText(const QDateTime &openTime, const QDateTime &now);
 
 // The longest interval the refresh timer takes, in seconds.
-constexpr int MaxRefreshSeconds = 65;
-
-// Refresh interval read from the settings store at start: whole seconds
-// (halves to even); below 3 gives 0 (off), above the maximum the maximum.
-int StartupRefreshSeconds(const QString &stored);
+constexpr int MaxRefreshSeconds = int(Settings::MaxRefreshSeconds);
 
 // What leaving the interval box does with its text.
 struct IntervalInput

@@ -14,7 +14,7 @@
 #include "ListView.h"
 #include "OutSaleData.h"
 #include "Quantity.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 #include "SingleInstance.h"
 #include "StockCost.h"
 #include "Utils.h"
@@ -260,7 +260,7 @@ void frmOutSale::Init()
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
-        chkPrint->setChecked(mdZRDll::GetSetupValue(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
+        chkPrint->setChecked(Settings::printOutSale());
     });
 }
 
@@ -389,7 +389,7 @@ void frmOutSale::ShowThisSum()
 
 void frmOutSale::ShowAmountDue()
 {
-    m_due = OutSaleRules::AmountDue(m_lines.total(), mdZRDll::GetSetupValue(QStringLiteral("PayMoneyFormat")));
+    m_due = OutSaleRules::AmountDue(m_lines.total(), Settings::payMoneyFormat());
     txtExpenseMoney->setText(PlainText(m_due));
 }
 

@@ -3,7 +3,7 @@
 #include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "ReportLayout.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -79,7 +79,7 @@ std::function<QString()> g_receiptReader;
 
 QString readReceiptSetting()
 {
-    return mdZRDll::GetSetupValue(QStringLiteral("Printer"));
+    return Settings::receiptPrinter();
 }
 } // namespace
 
@@ -112,15 +112,6 @@ void RestorePrinter()
     // the system default rather than staying on the job's printer.
     if (!ZRmdSelectPrinter::SelectPrinter(DefaultPrinterName))
         ZRmdSelectPrinter::SelectPrinter(QString());
-}
-
-int CopiesFromSetting(const QString &setting)
-{
-    const double value = ZRmdCommon::Val(setting);
-    if (!std::isfinite(value) || value < 1)
-        return 1;
-    // Whole number with halves to even (2.5 -> 2), as the settings are read.
-    return Copies(static_cast<long long>(std::nearbyint(qMin(value, 1.0e6))));
 }
 
 void RunPrintJob(const QString &printer, const std::function<void()> &body)

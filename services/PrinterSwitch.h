@@ -59,9 +59,6 @@ QString ReceiptPrinterName();
 // settings store.
 void SetReceiptPrinterReader(std::function<QString()> reader);
 
-// Copies of a job from its copies setting: the whole number the text starts
-// with (halves to even; empty or not a number reads 0), at least 1.
-int CopiesFromSetting(const QString &setting);
 inline int Copies(long long n)
 {
     return n < 1 ? 1 : int(qMin<long long>(n, 999));

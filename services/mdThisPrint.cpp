@@ -9,6 +9,7 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "RoomCharge.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -267,8 +268,7 @@ struct VenueLines
 
 VenueLines currentVenue()
 {
-    return {mdThis::ThisCompanyName, mdThis::ThisCompanyAddress, mdThis::ThisCompanyPhone,
-            mdZRDll::GetSetupValue(QStringLiteral("PrinterYM"))};
+    return {mdThis::ThisCompanyName, mdThis::ThisCompanyAddress, mdThis::ThisCompanyPhone, Settings::receiptSlogan()};
 }
 
 void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
@@ -390,7 +390,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         roomCharge = *charge.roomCharge;
     }
     const bool withRoom = !roomCharge.isZero();
-    const bool concise = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("IndustryCategory"))) != 0;
+    const bool concise = Settings::conciseBill();
 
     Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
@@ -423,7 +423,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     t.openTime = hasLines ? shortTime(openTime) : QString();
     setBillLabels(report, t, concise);
 
-    const int copies = isFinal ? mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("EndBillNum"))) : 1;
+    const int copies = isFinal ? Settings::endBillCopies() : 1;
     report.PrintReport(copies);
 }
 
@@ -513,7 +513,7 @@ void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
     report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
     report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
     report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
-    report.PrintReport(mdThis::CopiesFromSetting(mdZRDll::GetSetupValue(QStringLiteral("OutSaleNum"))));
+    report.PrintReport(Settings::outSaleCopies());
 }
 
 } // namespace

@@ -198,6 +198,14 @@ DeleteResult deleteOperator(const QString &id)
 
 // ---- Settings -------------------------------------------------------------
 
+void saveSetting(Settings::Id id, const QString &text)
+{
+    JoinedTransaction tr;
+    if (!mdZRDll::SaveSetupValue(Settings::name(id), text))
+        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + Settings::name(id));
+    tr.commit();
+}
+
 void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)
 {
     saveAll(

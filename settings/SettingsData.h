@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "PayLevelRules.h"
+#include "Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,10 @@ DeleteResult deleteOperator(const QString &id);
 constexpr int RefusedNumber = 0;
 // The stock-keeping key refused (the options window says so in its own words).
 constexpr int WareHouseRefusedNumber = -2;
+
+// One setting written on its own, in a transaction (the caller's when one is
+// open). Raises DbError naming the key when the store refuses it.
+void saveSetting(Settings::Id id, const QString &text);
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. A refused key raises with an empty

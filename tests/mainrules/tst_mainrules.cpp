@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, seconds);
-        QCOMPARE(MainRules::StartupRefreshSeconds(stored), seconds);
+        QCOMPARE(Settings::readWhole(Settings::key(Settings::Id::RefurbishTime).range, stored), seconds);
     }
 
     void readIntervalBox_data()

@@ -3,6 +3,7 @@
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "ReportFormat.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -335,12 +336,12 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(int, copies);
-        QCOMPARE(mdThis::CopiesFromSetting(setting), copies);
+        const int read = int(Settings::readWhole(Settings::key(Settings::Id::EndBillNum).range, setting));
+        QCOMPARE(read, copies);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        mdThis::RunPrintJob(QStringLiteral("Kitchen1"),
-                            [&] { report.PrintReport(mdThis::CopiesFromSetting(setting)); });
+        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(read); });
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);

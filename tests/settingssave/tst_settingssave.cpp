@@ -195,6 +195,27 @@ private slots:
         QVERIFY(!SettingsData::reloadLockTime());
         QCOMPARE(mdThis::SetupValue().LockTime, 12);
     }
+    void oneSettingJoinsTheCallersTransaction()
+    {
+        // On its own it is stored.
+        SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        // Inside a caller's transaction it goes when the caller rolls back.
+        {
+            ZRmdDbAccess::Transaction tr;
+            SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
+        }
+        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        // A store that refuses it raises naming the key.
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        try {
+            SettingsData::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
+            QFAIL("a refused setting must raise");
+        } catch (const DbError &e) {
+            QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
+        }
+        QVERIFY(!ZRmdDbAccess::InTransaction());
+    }
 };
 
 QEL_TEST_MAIN(TestSettingsSave)

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -185,6 +186,121 @@ private slots:
     }
 
     // ---- settings mirror ----
+
+    // What each setting read where it is used makes of the texts a store may
+    // hold: the program stores "1"/"0" and plain numbers, older or
+    // hand-edited stores anything.
+    void typedReadings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("reads");
+        const auto rows = [](const char *key, std::initializer_list<std::pair<const char *, const char *>> cases) {
+            for (const auto &[stored, reads] : cases)
+                QTest::addRow("%s [%s]", key, stored)
+                    << QString::fromLatin1(key) << QString::fromUtf8(stored) << QString::fromUtf8(reads);
+        };
+        // Texts come back as stored.
+        for (const char *key : {"PayMoneyFormat", "Printer", "PrinterYM", "LogSaveNumber"})
+            rows(key, {{" 1", " 1"}, {"1.0", "1.0"}, {"", ""}, {"abc", "abc"}});
+        // On when the leading number is not 0.
+        for (const char *key : {"IndustryCategory", "LogType"})
+            rows(key,
+                 {{" 1", "on"},
+                  {"1.0", "on"},
+                  {"", "off"},
+                  {"abc", "off"},
+                  {"0", "off"},
+                  {"0.0", "off"},
+                  {"2", "on"},
+                  {"-1", "on"},
+                  {"1e999", "on"}});
+        // Copies: at least 1, at most 999, halves to even.
+        for (const char *key : {"EndBillNum", "OutSaleNum"})
+            rows(key,
+                 {{" 1", "1"},
+                  {"1.0", "1"},
+                  {"", "1"},
+                  {"abc", "1"},
+                  {"0", "1"},
+                  {"-5", "1"},
+                  {"2", "2"},
+                  {"2.5", "2"},
+                  {"3.5", "4"},
+                  {"4abc", "4"},
+                  {"1000", "999"},
+                  {"1e300", "999"},
+                  {"1e999", "1"}});
+        rows("HClose",
+             {{" 1", "on"}, {"1 ", "on"}, {"1.0", "off"}, {"", "off"}, {"abc", "off"}, {"01", "off"}, {"1", "on"}});
+        for (const char *key : {"PrintOutSale", "PrintExpenseEndBill"})
+            rows(key, {{" 1", "off"}, {"1.0", "off"}, {"", "off"}, {"abc", "off"}, {"1", "on"}, {"0", "off"}});
+        rows("IsPrintThis",
+             {{" 1", "on"},
+              {"1.0", "on"},
+              {"", "off"},
+              {"abc", "off"},
+              {"1abc", "on"},
+              {"01", "on"},
+              {"2", "off"},
+              {"1", "on"}});
+        // Seconds: under 3 is off (0), at most 65; white space of any kind
+        // around is dropped first; a number beyond 64 bits is off.
+        rows("RefurbishTime",
+             {{" 1", "0"},
+              {"1.0", "0"},
+              {"", "0"},
+              {"abc", "0"},
+              {"2.5", "0"},
+              {"3", "3"},
+              {"3.5", "4"},
+              {"10", "10"},
+              {"\v10", "10"},
+              {"65", "65"},
+              {"66", "65"},
+              {"-5", "0"},
+              {"1e300", "0"},
+              {"1e999", "0"}});
+    }
+    void typedReadings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, reads);
+        QVERIFY(SaveSetupValue(key, stored));
+        const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+        const QHash<QString, std::function<QString()>> readers{
+            {QStringLiteral("PayMoneyFormat"), [] { return Settings::payMoneyFormat(); }},
+            {QStringLiteral("Printer"), [] { return Settings::receiptPrinter(); }},
+            {QStringLiteral("PrinterYM"), [] { return Settings::receiptSlogan(); }},
+            {QStringLiteral("LogSaveNumber"), [] { return Settings::logSaveNumber(); }},
+            {QStringLiteral("IndustryCategory"), [&] { return onOff(Settings::conciseBill()); }},
+            {QStringLiteral("LogType"), [&] { return onOff(Settings::logKeptByRows()); }},
+            {QStringLiteral("EndBillNum"), [] { return QString::number(Settings::endBillCopies()); }},
+            {QStringLiteral("OutSaleNum"), [] { return QString::number(Settings::outSaleCopies()); }},
+            {QStringLiteral("HClose"), [&] { return onOff(Settings::checkoutOnPaid()); }},
+            {QStringLiteral("PrintOutSale"), [&] { return onOff(Settings::printOutSale()); }},
+            {QStringLiteral("PrintExpenseEndBill"), [&] { return onOff(Settings::printedListBarsReturns()); }},
+            {QStringLiteral("IsPrintThis"), [&] { return onOff(Settings::printThisTicket()); }},
+            {QStringLiteral("RefurbishTime"), [] { return QString::number(Settings::refreshSeconds()); }},
+        };
+        QVERIFY(readers.contains(key));
+        QCOMPARE(readers.value(key)(), reads);
+    }
+
+    void typedReadingReportsAStoreNotAnswering()
+    {
+        QVERIFY(SaveSetupValue(QStringLiteral("LogType"), QStringLiteral("1")));
+        bool ok = false;
+        QVERIFY(Settings::logKeptByRows(&ok));
+        QVERIFY(ok);
+        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        QVERIFY(!Settings::logKeptByRows(&ok));
+        QVERIFY(!ok);
+        ok = true;
+        QCOMPARE(Settings::logSaveNumber(&ok), QString());
+        QVERIFY(!ok);
+    }
 
     void mirrorEmptyStore()
     {
