@@ -768,15 +768,11 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
                       params);
 }
 
-int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue)
+qint64 DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue)
 {
-    try {
-        ExecuteSQL(QStringLiteral("delete From ") + table + QStringLiteral(" where ") + keyField + QStringLiteral("=?"),
-                   Params{keyValue});
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+    return ExecuteSQL(QStringLiteral("delete From ") + table + QStringLiteral(" where ") + keyField
+                          + QStringLiteral("=?"),
+                      Params{keyValue});
 }
 
 namespace {

@@ -205,8 +205,10 @@ qint64 ExecuteSQL(const QString &sql, const Params &params = {});
 // "Update table Set setClause where whereClause"; raises DbError.
 qint64 UpdateTable(const QString &table, const QString &setClause, const QString &whereClause,
                    const Params &params = {});
-// Deletes by key; 1 when the statement ran, 0 on any error, never a box.
-int DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
+// Deletes the rows whose key column holds keyValue (bound) and answers how
+// many went: 0 when none matched. Raises DbError when the statement fails,
+// so a failure is never read as "nothing to delete"; shows no box.
+qint64 DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
 // Inserts one row from column/value pairs (bound); raises DbError.
 void InsertRow(const QString &table, const QVariantMap &values);
 // The same row written only while condition (SQL with its own '?' marks,

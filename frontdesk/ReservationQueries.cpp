@@ -74,7 +74,7 @@ qint64 Cancel(const QString &reservationID)
                                      QStringLiteral("ReservationID = ?"), Params{reservationID});
 }
 
-int Delete(const QString &reservationID)
+qint64 Delete(const QString &reservationID)
 {
     return ZRmdDbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
 }

@@ -42,7 +42,8 @@ RecordSet List(const QDateTime &from);
 // Marks the reservation cancelled (state -1); answers the rows changed.
 // Raises DbError.
 qint64 Cancel(const QString &reservationID);
-// Deletes the reservation; 1 when the statement ran, 0 on an error.
-int Delete(const QString &reservationID);
+// Deletes the reservation; answers the rows deleted (0 when it was gone).
+// Raises DbError.
+qint64 Delete(const QString &reservationID);
 
 } // namespace ReservationQueries

@@ -192,7 +192,13 @@ void frmReservation::DeleteReservation()
     const QString key = selectedKey();
     if (key.isEmpty())
         return;
-    if (ReservationQueries::Delete(key) == 1)
+    qint64 deleted = 0;
+    // A failed delete is shown as the error it is; only a row that was not
+    // there to delete says so with the in-use text.
+    if (!ErrorTrap::run(QStringLiteral("cmdReservationDel_Click"), objectName(),
+                        [&] { deleted = ReservationQueries::Delete(key); }))
+        return;
+    if (deleted > 0)
         LoadList();
     else
         Dialogs::information(InUseText);

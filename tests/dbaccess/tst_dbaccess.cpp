@@ -488,17 +488,31 @@ void TestDbAccess::deleteByKeyWithQuote()
     QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("O'Neil")), 1);
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
-    // Runs without a matching row too.
-    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("nothing")), 1);
+    // No matching row: nothing deleted, no error.
+    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("nothing")), 0);
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     QVERIFY(rec.shown.isEmpty());
 }
 
+// A statement that cannot run is an error for the caller to show, never a
+// quiet 0 that reads like "nothing to delete"; the delete shows no box itself.
 void TestDbAccess::deleteByKeyMissingTable()
 {
     MessageRecorder rec;
-    QCOMPARE(DeleteByKey(QStringLiteral("NoSuchTable"), QStringLiteral("ID"), QStringLiteral("x")), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             DeleteByKey(QStringLiteral("NoSuchTable"), QStringLiteral("ID"), QStringLiteral("x")));
     createWareTable();
-    QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")), 0);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")));
+    FailWriteAt(1);
+    try {
+        DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W1"));
+        QFAIL("the failed delete answered");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), FaultErrorNumber);
+    }
+    FailWriteAt(0);
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -822,10 +836,7 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
     step([] { InsertRow(QStringLiteral("TstWare"), {{QStringLiteral("WareID"), QStringLiteral("W3")}}); });
     step([] { QueryValue(QStringLiteral("select count(*) from TstWare")); });
     step([] { UpdateTable(QStringLiteral("TstWare"), QStringLiteral("n=n+1"), QStringLiteral("1=1")); });
-    step([] {
-        if (!DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W2")))
-            throw DbError(FaultErrorNumber, QString());
-    });
+    step([] { DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W2")); });
     step([] { ExecuteSQL(QStringLiteral("  REPLACE into TstWare values ('W5', 5)")); });
     const int writes = WriteCount();
     FailWriteAt(0);

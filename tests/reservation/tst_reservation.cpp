@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DbAccess.h"
+#include "ErrorTrap.h"
 #include "ListView.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -14,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -638,21 +641,26 @@ private slots:
 
     // Cancel and delete ask nothing and leave the room held; without a
     // selection they do nothing, without the right only the refusal shows,
-    // and a failed write says the row is in use and keeps the list.
+    // and a failed write shows its box and keeps the list: the in-use text
+    // for a cancel, the error itself for a delete.
     void cancelAndDelete_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("after"); // the row afterwards: state, or "" when deleted
+        QTest::addColumn<QString>("failedWrite"); // the box of a failed write
         QTest::newRow("cancel") << "cmdReservationCancel"
-                                << "-1";
+                                << "-1" << frmReservation::InUseText;
         QTest::newRow("delete") << "cmdReservationDel"
-                                << "";
+                                << ""
+                                << "Error 9999 (injected fault at write 1) in procedure cmdReservationDel_Click of "
+                                   "Form frmReservation";
     }
 
     void cancelAndDelete()
     {
         QFETCH(QString, button);
         QFETCH(QString, after);
+        QFETCH(QString, failedWrite);
         frmReservation w;
         w.LoadList();
         auto *b = w.findChild<QPushButton *>(button);
@@ -674,7 +682,7 @@ private slots:
         ZRmdDbAccess::FailWriteAt(1);
         b->click();
         ZRmdDbAccess::FailWriteAt(0);
-        QCOMPARE(rec.texts(), QStringList{frmReservation::InUseText});
+        QCOMPARE(rec.texts(), QStringList{failedWrite});
         QCOMPARE(w.lvwThis->itemCount(), 1);
 
         rec.clear();
@@ -684,6 +692,46 @@ private slots:
         QCOMPARE(value("select state from Reservation where ReservationID='V1'"), after);
         QCOMPARE(w.lvwThis->itemCount(), 0);
         QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
+    }
+
+    // A delete that fails is told as the error it is, not as a reservation
+    // in use; only a row that was no longer there to delete keeps the
+    // in-use text. Either way the row and the list stay as they were.
+    void deleteFailureOrNothingDeleted_data()
+    {
+        QTest::addColumn<bool>("writeFails"); // else the row is deleted elsewhere first
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::addColumn<QString>("rows"); // reservations afterwards
+        QTest::newRow("write fails")
+            << true
+            << "Error 9999 (injected fault at write 1) in procedure cmdReservationDel_Click of Form frmReservation"
+            << QMessageBox::NoIcon << "1";
+        QTest::newRow("deleted elsewhere") << false << frmReservation::InUseText << QMessageBox::Information << "0";
+    }
+
+    void deleteFailureOrNothingDeleted()
+    {
+        QFETCH(bool, writeFails);
+        QFETCH(QString, box);
+        QFETCH(QMessageBox::Icon, icon);
+        QFETCH(QString, rows);
+        frmReservation w;
+        w.LoadList();
+        TestSupport::clickRow(w.lvwThis, 0);
+        QCOMPARE(w.lvwThis->selectedRow(), 0);
+        MessageRecorder rec;
+        const int escaped = ErrorTrap::escapedCount();
+        if (!writeFails)
+            ExecuteSQL("delete from Reservation where ReservationID='V1'");
+        ZRmdDbAccess::FailWriteAt(writeFails ? 1 : 0);
+        QTest::mouseClick(w.cmdReservationDel, Qt::LeftButton);
+        ZRmdDbAccess::FailWriteAt(0);
+        QCOMPARE(rec.texts(), QStringList{box});
+        QCOMPARE(rec.shown.first().icon, icon);
+        QCOMPARE(value("select count(*) from Reservation"), rows);
+        QCOMPARE(w.lvwThis->itemCount(), 1);
+        QCOMPARE(ErrorTrap::escapedCount(), escaped);
     }
 
     // New and edit go through the editor and reload the list after a save only.
