@@ -306,7 +306,8 @@ private slots:
         MainCommands::Run("DoHouseChange");
         QVERIFY2(opened, qPrintable(rec.texts().join("|")));
         QCOMPARE(rec.texts(),
-                 QStringList{"Error 1 (数据库语句执行出错：no such table: PayLevel) in procedure GetRecordSet of Module ZRmdDbAccess"});
+                 QStringList{"Error 1 (数据库语句执行出错：no such table: PayLevel) in procedure GetRecordSet of "
+                             "Module ZRmdDbAccess"});
         QCOMPARE(ErrorTrap::escapedCount(), escaped);
     }
 
