@@ -128,12 +128,18 @@ Money frmWareIn::UnitPrice(Quantity num, Money money)
 
 QString frmWareIn::PriceText(const QString &num, const QString &money)
 {
-    const Quantity q = Quantity::fromText(num);
+    // Shown while typing: a quantity or an amount past what its box takes
+    // shows no price until it is mended (the line's check tells why).
+    Quantity q;
+    Money amount;
+    try {
+        q = Quantity::fromText(num);
+        amount = Money::fromText(money);
+    } catch (const ZRmdCommon::OverflowError &) {
+        return QStringLiteral("0");
+    }
     if (q.isZero())
         return QStringLiteral("0");
-    // An amount past what the box takes shows no price until it is mended
-    // (and cannot overflow the sum below).
-    const Money amount = Money::fromText(money);
     if (amount.raw() > Money::MaxEntryRaw || amount.raw() < -Money::MaxEntryRaw)
         return QStringLiteral("0");
     // Amount / quantity to the cent, halves away from zero, exactly.

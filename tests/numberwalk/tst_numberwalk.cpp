@@ -122,8 +122,8 @@ const QHash<QString, QPair<QString, QString>> &expectedMessages()
     static const QHash<QString, QPair<QString, QString>> all{
         {"frmChongzhi txtFactPay", {money, "请输入实收金额！"}},
         {"frmChongzhi txtThisMemoney", {money, "请输入充值金额！"}},
-        {"frmLogSetup Text1_0", {"日志的保留天数超出范围，最多36500天！", "请输入日志的保留天数！"}},
-        {"frmLogSetup Text1_1", {"日志的保留条数超出范围，最多999999999条！", "请输入日志的保留条数！"}},
+        {"frmLogSetup Text1_0", {"日志的保留天数应在1到36500天之间！", "请输入日志的保留天数！"}},
+        {"frmLogSetup Text1_1", {"日志的保留条数应在1到999999999条之间！", "请输入日志的保留条数！"}},
         {"frmMember txtMemberValue", {level, "会员积分只能输入数字！"}},
         {"frmMemberSetup txtInitValue", {level, "请输入初始积分！"}},
         {"frmMemberSetup txtStepValue", {level, "请输入积分方法！"}},
