@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "ScreenFit.h"
 #include "ProgressBox.h"
 
 #include "AppState.h"
@@ -198,6 +199,7 @@ void frmMain::BuildWindow()
     setWindowTitle(ZRmdMain::AppTitle);
     setMinimumSize(MinimumSize());
     resize(1180, 760);
+    ScreenFit::ClampToScreen(this);
 
     BuildMenus();
     BuildToolbar();
