@@ -1,6 +1,6 @@
 #include "frmMain.h"
-#include "ScreenFit.h"
 #include "ProgressBox.h"
+#include "ScreenFit.h"
 
 #include "AppState.h"
 #include "Clock.h"
