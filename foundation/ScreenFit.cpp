@@ -23,10 +23,30 @@ void ClampToScreen(QWidget *window)
 
 QWidget *ScrollingRow(QLayout *row)
 {
+    // As tall as the row with its scroll bar, measured when laid out, so the
+    // row's final fonts and styles count.
+    class Strip : public QScrollArea
+    {
+    public:
+        QSize minimumSizeHint() const override { return QSize(0, tall()); }
+        QSize sizeHint() const override
+        {
+            const QWidget *inner = widget();
+            return QSize(inner ? inner->sizeHint().width() : 0, tall());
+        }
+
+    private:
+        int tall() const
+        {
+            const QWidget *inner = widget();
+            return (inner ? inner->sizeHint().height() : 0) + horizontalScrollBar()->sizeHint().height();
+        }
+    };
+
     auto *inner = new QWidget;
     inner->setLayout(row);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *area = new QScrollArea;
+    auto *area = new Strip;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -36,7 +56,6 @@ QWidget *ScrollingRow(QLayout *row)
     area->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    area->setMinimumHeight(inner->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
     return area;
 }
 
