@@ -1,5 +1,6 @@
 #include "frmMain.h"
 #include "ProgressBox.h"
+#include "ScreenFit.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -198,6 +199,7 @@ void frmMain::BuildWindow()
     setWindowTitle(ZRmdMain::AppTitle);
     setMinimumSize(MinimumSize());
     resize(1180, 760);
+    ScreenFit::ClampToScreen(this);
 
     BuildMenus();
     BuildToolbar();

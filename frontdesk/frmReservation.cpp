@@ -1,4 +1,5 @@
 #include "frmReservation.h"
+#include "ScreenFit.h"
 
 #include "Clock.h"
 #include "Dialogs.h"
@@ -62,6 +63,7 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     box->addLayout(row);
     box->addWidget(lvwThis, 1);
     resize(1180, 480);
+    ScreenFit::ClampToScreen(this);
 
     connect(cmdNew, &QPushButton::clicked, this, &frmReservation::NewReservation);
     connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::EditReservation);

@@ -1,4 +1,5 @@
 #include "frmChongzhiList.h"
+#include "ScreenFit.h"
 
 #include "ErrorTrap.h"
 #include "ListView.h"
@@ -73,6 +74,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     resize(1180, 560);
+    ScreenFit::ClampToScreen(this);
 }
 
 frmChongzhiList *frmChongzhiList::ShowMe(int period, QWidget *parent)

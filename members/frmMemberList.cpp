@@ -1,4 +1,5 @@
 #include "frmMemberList.h"
+#include "ScreenFit.h"
 
 #include "DataClearPrompts.h"
 #include "Dialogs.h"
@@ -164,6 +165,7 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     });
 
     resize(1060, 640);
+    ScreenFit::ClampToScreen(this);
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 }

@@ -1,4 +1,5 @@
 #include "frmFind.h"
+#include "ScreenFit.h"
 #include "WaitCursor.h"
 
 #include "AppState.h"
@@ -114,7 +115,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     lblSumFreePay = AddTotalBox(bar0, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
     lblSumExpenseMoney = AddTotalBox(bar0, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
     bar0->addStretch(1);
-    v0->addLayout(bar0);
+    v0->addWidget(ScreenFit::ScrollingRow(bar0));
     ctbThis->addTab(page0, QStringLiteral("包厢情况"));
 
     // Page 1: counter sales, their lines and totals.
@@ -142,7 +143,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     lblSumExpenseMoneyOutsale = AddTotalBox(bar1, QStringLiteral("应收金额"),
                                             QStringLiteral("lblSumExpenseMoneyOutsale"));
     bar1->addStretch(1);
-    v1->addLayout(bar1);
+    v1->addWidget(ScreenFit::ScrollingRow(bar1));
     ctbThis->addTab(page1, QStringLiteral("外卖情况"));
 
     for (ListView *list : {lvwDetail, lvwOutSaleDetail}) {

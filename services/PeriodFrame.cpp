@@ -1,4 +1,5 @@
 #include "PeriodFrame.h"
+#include "ScreenFit.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -30,6 +31,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     setWindowTitle(frame.title);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 700); // the size it is restored to
+    ScreenFit::ClampToScreen(this);
     if (frame.maximised)
         setWindowState(Qt::WindowMaximized);
     ZRmdForm::SetFormIcon(this);
@@ -47,7 +49,6 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
 
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    band->addLayout(row);
     lblPeriod = new QLabel(frame.periodLabel, picTitle);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     row->addWidget(lblPeriod);
@@ -121,6 +122,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     else if (frame.exportKind == Export::None)
         cmdOutExcel->hide();
     row->addStretch(1);
+    band->addWidget(ScreenFit::ScrollingRow(row));
 
     m_extras = new QHBoxLayout;
     m_extras->setSpacing(6);

@@ -1,0 +1,197 @@
+// Every window and dialog opens inside a 1024x768 screen and can be made
+// that small: a window frame takes about 16 px across and 40 px down.
+#include "AppState.h"
+#include "DbLinkComponent.h"
+#include "StockDocBrowser.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "Venue.h"
+#include "frmAbout.h"
+#include "frmBusReorder.h"
+#include "frmChangePw.h"
+#include "frmChart.h"
+#include "frmCheckForm.h"
+#include "frmChongzhi.h"
+#include "frmChongzhiList.h"
+#include "frmCloseHouse.h"
+#include "frmDataImport.h"
+#include "frmDetailInfo.h"
+#include "frmEditReservation.h"
+#include "frmEmployee.h"
+#include "frmEmployeeList.h"
+#include "frmExpenseAmalgamate.h"
+#include "frmExpenseDetail.h"
+#include "frmExpenseDetailInfo.h"
+#include "frmFind.h"
+#include "frmFindIncome.h"
+#include "frmHouse.h"
+#include "frmHouseAddBat.h"
+#include "frmHouseAssort.h"
+#include "frmHouseChange.h"
+#include "frmLog.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmMember.h"
+#include "frmMemberList.h"
+#include "frmOpenHouse.h"
+#include "frmOperator.h"
+#include "frmOption.h"
+#include "frmOutSale.h"
+#include "frmPayLevel.h"
+#include "frmPrintHC.h"
+#include "frmReservation.h"
+#include "frmSeePrintType.h"
+#include "frmSetup.h"
+#include "frmSetupMember.h"
+#include "frmShouyinInfo.h"
+#include "frmSupplier.h"
+#include "frmSupplierList.h"
+#include "frmUpdate.h"
+#include "frmWare.h"
+#include "frmWareIn.h"
+#include "frmWareLevel.h"
+#include "frmWareLoss.h"
+#include "frmWareType.h"
+#include "frmWarehouseNum.h"
+#include "frmZRDisplayCase.h"
+
+#include <QPointer>
+#include <QTest>
+#include <functional>
+
+// The screen the windows open on: 1024x768, when the test runs offscreen.
+static const bool SmallScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SCREENFIT_SCREEN);
+    return true;
+}();
+
+Q_DECLARE_METATYPE(std::function<QWidget *()>)
+
+using Opener = std::function<QWidget *()>;
+
+namespace {
+
+const int MaxWidth = 1024 - 16;
+const int MaxHeight = 768 - 40;
+
+template<class W>
+Opener plain()
+{
+    return [] { return static_cast<QWidget *>(new W); };
+}
+
+// The smallest size the user can drag the window to.
+QSize smallest(const QWidget *w)
+{
+    return w->minimumSize().expandedTo(w->minimumSizeHint());
+}
+
+} // namespace
+
+class TestScreenFit : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ProgramDir> m_dir;
+    std::unique_ptr<TestSupport::MessageRecorder> m_boxes;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestSupport::ProgramDir>();
+        TestSupport::fillVenue();
+        TestSupport::signIn(QStringLiteral("admin"));
+        m_boxes = std::make_unique<TestSupport::MessageRecorder>();
+    }
+    void cleanup()
+    {
+        frmMain::Unload();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_boxes.reset();
+        m_dir.reset();
+    }
+
+    void windowFitsSmallScreen_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("frmMain") << Opener([] { return static_cast<QWidget *>(frmMain::ShowMain()); });
+        QTest::newRow("frmLogin") << Opener([] { return static_cast<QWidget *>(new frmLogin(false)); });
+        QTest::newRow("frmDbLink") << Opener([] { return static_cast<QWidget *>(new frmDbLink(ZRmdMain::AppPath)); });
+        QTest::newRow("frmZRDisplayCase") << plain<frmZRDisplayCase>();
+        QTest::newRow("frmSetup") << plain<frmSetup>();
+        QTest::newRow("frmUpdate") << plain<frmUpdate>();
+        QTest::newRow("frmFind") << Opener([] { return static_cast<QWidget *>(frmFind::ShowMe(0)); });
+        QTest::newRow("frmMemberList") << Opener(
+            [] { return static_cast<QWidget *>(new frmMemberList(frmMemberList::Manage)); });
+        QTest::newRow("frmReservation") << plain<frmReservation>();
+        QTest::newRow("frmFindIncome") << Opener([] { return static_cast<QWidget *>(frmFindIncome::ShowMe(0)); });
+        QTest::newRow("frmBusReorder") << Opener([] { return static_cast<QWidget *>(frmBusReorder::ShowMe(0)); });
+        QTest::newRow("frmChart") << Opener([] { return static_cast<QWidget *>(frmChart::ShowMe(0)); });
+        QTest::newRow("frmShouyinInfo") << Opener([] { return static_cast<QWidget *>(frmShouyinInfo::ShowMe(0)); });
+        QTest::newRow("frmChongzhiList") << Opener([] { return static_cast<QWidget *>(frmChongzhiList::ShowMe(0)); });
+        QTest::newRow("frmWareInList") << Opener([] { return static_cast<QWidget *>(frmWareInList::ShowMe(0)); });
+        QTest::newRow("frmWareLossList") << Opener([] { return static_cast<QWidget *>(frmWareLossList::ShowMe(0)); });
+        QTest::newRow("frmWarehouseNum") << Opener([] { return static_cast<QWidget *>(frmWarehouseNum::ShowMe()); });
+        QTest::newRow("frmWareLoss") << Opener([] { return static_cast<QWidget *>(frmWareLoss::ShowMe()); });
+        QTest::newRow("frmPrintHC") << Opener([] { return static_cast<QWidget *>(frmPrintHC::ShowMe()); });
+        QTest::newRow("frmOutSale") << Opener([] { return static_cast<QWidget *>(frmOutSale::ShowMe()); });
+        QTest::newRow("frmOption") << Opener([] { return static_cast<QWidget *>(frmOption::ShowMe(0)); });
+        QTest::newRow("frmLog") << Opener([] { return static_cast<QWidget *>(frmLog::ShowMe()); });
+        QTest::newRow("frmAbout") << plain<frmAbout>();
+        QTest::newRow("frmChangePw") << Opener(
+            [] { return static_cast<QWidget *>(new frmChangePw(0, QStringLiteral("ph158"))); });
+        QTest::newRow("frmSeePrintType") << plain<frmSeePrintType>();
+        QTest::newRow("frmEmployee") << plain<frmEmployee>();
+        QTest::newRow("frmEmployeeList") << plain<frmEmployeeList>();
+        QTest::newRow("frmHouse") << plain<frmHouse>();
+        QTest::newRow("frmHouseAddBat") << plain<frmHouseAddBat>();
+        QTest::newRow("frmHouseAssort") << plain<frmHouseAssort>();
+        QTest::newRow("frmOperator") << plain<frmOperator>();
+        QTest::newRow("frmPayLevel") << plain<frmPayLevel>();
+        QTest::newRow("frmLogSetup") << plain<frmLogSetup>();
+        QTest::newRow("frmCloseHouse") << plain<frmCloseHouse>();
+        QTest::newRow("frmEditReservation") << plain<frmEditReservation>();
+        QTest::newRow("frmOpenHouse") << plain<frmOpenHouse>();
+        QTest::newRow("frmExpenseDetailInfo") << plain<frmExpenseDetailInfo>();
+        QTest::newRow("frmExpenseDetail") << plain<frmExpenseDetail>();
+        QTest::newRow("frmDetailInfo") << plain<frmDetailInfo>();
+        QTest::newRow("frmHouseChange") << plain<frmHouseChange>();
+        QTest::newRow("frmExpenseAmalgamate") << plain<frmExpenseAmalgamate>();
+        QTest::newRow("frmSetupMember") << plain<frmSetupMember>();
+        QTest::newRow("frmMemberSetup") << plain<frmMemberSetup>();
+        QTest::newRow("frmMember") << plain<frmMember>();
+        QTest::newRow("frmChongzhi") << plain<frmChongzhi>();
+        QTest::newRow("frmCheckForm") << plain<frmCheckForm>();
+        QTest::newRow("frmDataImport") << plain<frmDataImport>();
+        QTest::newRow("frmWareIn") << plain<frmWareIn>();
+        QTest::newRow("frmSupplierList") << plain<frmSupplierList>();
+        QTest::newRow("frmSupplier") << plain<frmSupplier>();
+        QTest::newRow("frmWareLevel") << plain<frmWareLevel>();
+        QTest::newRow("frmWare") << plain<frmWare>();
+        QTest::newRow("frmWareType") << plain<frmWareType>();
+    }
+
+    void windowFitsSmallScreen()
+    {
+        QFETCH(Opener, open);
+        QPointer<QWidget> w = open();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QSize least = smallest(w);
+        QVERIFY2(least.width() <= MaxWidth && least.height() <= MaxHeight,
+                 qPrintable(QStringLiteral("smallest %1x%2").arg(least.width()).arg(least.height())));
+        // A maximised window fills the free area; its restored size fits too.
+        const QSize opened = w->isMaximized() ? w->normalGeometry().size() : w->size();
+        QVERIFY2(opened.width() <= MaxWidth && opened.height() <= MaxHeight,
+                 qPrintable(QStringLiteral("opens %1x%2").arg(opened.width()).arg(opened.height())));
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    }
+};
+
+QEL_TEST_MAIN(TestScreenFit)
+#include "tst_screenfit.moc"
