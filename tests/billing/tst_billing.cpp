@@ -9,7 +9,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
-#include "fThe.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -425,7 +424,7 @@ void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
     QCOMPARE(withPlan->payLevelName, QString("标准"));
     QCOMPARE(withPlan->payType, 1);
     QCOMPARE(RoomStates::RoomsOfType("A1").size(), 3);
-    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
     QCOMPARE(RoomStates::FindRoom("R2")->theCode, QString("102"));
 }
 
@@ -438,17 +437,16 @@ void TestBilling::roomByNumberIsExact()
 
 void TestBilling::roomsOfTypeByNumberAndEmployees()
 {
-    RecordSet rooms = fThe().GetAllByAssortType("A1");
     QStringList codes;
-    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
-        codes << rooms.text("theCode");
+    for (const RoomStates::RoomRow &room : RoomStates::RoomsOfType("A1"))
+        codes << room.theCode;
     QCOMPARE(codes, (QStringList{"100", "101", "102"}));
-    RecordSet emp = fThe().RoomsWithWaiter("A1");
+    RecordSet emp = RoomStates::RoomsWithWaiter("A1");
     QCOMPARE(emp.recordCount(), 3);
     emp.setFilter([](const RecordSet &r) { return r.text("theid") == "R1"; });
     QCOMPARE(emp.text("EName"), QString("小李"));
     QCOMPARE(emp.text("AssortName"), QString("小包"));
-    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
 }
 
 void TestBilling::billLinkUsesBillsOwnPlan()

@@ -10,7 +10,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "fExpense.h"
-#include "fThe.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -40,7 +39,7 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("read");
         const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
-        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { fThe().GetAllByAssortType("A1"); });
+        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { RoomStates::RoomsOfType("A1"); });
         QTest::newRow("room with its plan") << std::function<void()>([] { RoomStates::FindRoom("R1"); });
         QTest::newRow("reservations arriving") << std::function<void()>([t] { ReservationQueries::List(t); });
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
