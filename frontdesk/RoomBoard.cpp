@@ -452,10 +452,10 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     ClearHouseInfo();
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
-        automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
+        automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
     ErrorTrap::showDbFailures(info.failedReads);
     if (info.warnMissingPlan)
-        Dialogs::warning(MissingPlanWarning);
+        Dialogs::warning(Bills::MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         ErrorTrap::runRead([&] { mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false); });

@@ -9,7 +9,6 @@
 #include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -48,7 +47,7 @@ private slots:
             << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
-        QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
+        QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::GoodsCost("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
             mdThisSql::LoadAssortCombo(&combo);
