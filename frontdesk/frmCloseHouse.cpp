@@ -711,9 +711,9 @@ void frmCloseHouse::AfterStore()
 
 void frmCloseHouse::FindPayAfter()
 {
-    payAfter->clear();
+    payAfter->clearBills();
     clearBill();
-    payAfter->fill();
+    payAfter->listBills();
 }
 
 void frmCloseHouse::ChoosePayAfter(int row)
