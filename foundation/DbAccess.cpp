@@ -267,6 +267,12 @@ const QVector<QVariant> *RecordSet::currentRow() const
     return &m_data->rows.at(m_visible.at(m_pos));
 }
 
+QVector<QVariant> RecordSet::currentValues() const
+{
+    const QVector<QVariant> *row = currentRow();
+    return row ? *row : QVector<QVariant>();
+}
+
 QVariant RecordSet::value(int column) const
 {
     const QVector<QVariant> *row = currentRow();
