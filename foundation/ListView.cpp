@@ -637,10 +637,7 @@ int ListView::addItem(const QStringList &texts, const QString &key)
     auto item = std::make_unique<ListItem>();
     item->key = key;
     item->texts = texts;
-    int row = itemCount();
-    if (m_sorted && m_model->m_batch == 0)
-        row = m_model->sortedInsertPlace(*item, m_sortColumn, m_sortOrder);
-    return placeRow(std::move(item), row);
+    return addPlaced(std::move(item));
 }
 
 int ListView::addRow(const QVector<QVariant> &cells, const QString &key)
@@ -648,6 +645,11 @@ int ListView::addRow(const QVector<QVariant> &cells, const QString &key)
     auto item = std::make_unique<ListItem>();
     item->key = key;
     item->cells = cells;
+    return addPlaced(std::move(item));
+}
+
+int ListView::addPlaced(std::unique_ptr<ListItem> item)
+{
     int row = itemCount();
     if (m_sorted && m_model->m_batch == 0)
         row = m_model->sortedInsertPlace(*item, m_sortColumn, m_sortOrder);

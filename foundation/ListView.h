@@ -283,6 +283,7 @@ private:
 
     ListItem &itemRef(int row);
     int placeRow(std::unique_ptr<ListItem> item, int row);
+    int addPlaced(std::unique_ptr<ListItem> item); // at its sorted place while sorted
     const QVariant *cellValue(const ListItem &item, const QString &key) const;
     void emitRowChanged(int row);
     void emitHeaderChanged();
