@@ -218,22 +218,19 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
     // their values too: a column sum must not change because the user hid
     // the column.
     QVector<int> hiddenFields;
-    QVector<ListCellFormat> hiddenFormats;
     QStringList hiddenKeys;
     int column = 0;
     for (const FormControlRow &row : rows) {
         const int field = records.fieldIndex(row.colName);
-        const ListCellFormat format = configuredFormat(records.fieldKind(field), row.showValue);
         if (!row.shown()) {
             hiddenFields.append(field);
-            hiddenFormats.append(format);
             hiddenKeys.append(row.colName);
             continue;
         }
         if (column < list->columnCount())
-            list->setColumnFormat(column++, field, format);
+            list->setColumnFormat(column++, field, configuredFormat(records.fieldKind(field), row.showValue));
     }
-    list->setHiddenColumns(hiddenKeys, hiddenFields, hiddenFormats);
+    list->setHiddenColumns(hiddenKeys, hiddenFields);
     // The record's key is the query's first field (every keyed list's query
     // starts with its table's key). Not the first configured column: the
     // column editor may move any column to the top, and the items would then

@@ -527,12 +527,10 @@ ListCellFormat ListView::columnFormat(int column) const
     return column >= 0 && column < columnCount() ? m_model->m_columns[column].format : ListCellFormat();
 }
 
-void ListView::setHiddenColumns(const QStringList &keys, const QVector<int> &fields,
-                                const QVector<ListCellFormat> &formats)
+void ListView::setHiddenColumns(const QStringList &keys, const QVector<int> &fields)
 {
     m_hiddenKeys = keys;
     m_hiddenFields = fields;
-    m_hiddenFormats = formats;
 }
 
 int ListView::hiddenColumnIndex(const QString &key) const
@@ -544,29 +542,10 @@ int ListView::hiddenColumnIndex(const QString &key) const
     return -1;
 }
 
-void ListView::setHiddenTexts(int row, const QStringList &texts)
-{
-    if (row >= 0 && row < itemCount())
-        itemRef(row).hiddenTexts = texts;
-}
-
-QString ListView::hiddenText(int row, int hiddenColumn) const
-{
-    if (row < 0 || row >= itemCount())
-        return QString();
-    const ListItem &it = item(row);
-    if (it.cells.isEmpty() || !it.hiddenTexts.value(hiddenColumn).isNull() || hiddenColumn < 0
-        || hiddenColumn >= m_hiddenFields.size())
-        return it.hiddenTexts.value(hiddenColumn);
-    const int field = m_hiddenFields.at(hiddenColumn);
-    return shownValue(field >= 0 ? it.cells.value(field) : QVariant(), m_hiddenFormats.value(hiddenColumn));
-}
-
 void ListView::clearColumns()
 {
     m_hiddenKeys.clear();
     m_hiddenFields.clear();
-    m_hiddenFormats.clear();
     if (m_model->m_columns.empty())
         return;
     m_model->beginRemoveColumns(QModelIndex(), 0, int(m_model->m_columns.size()) - 1);

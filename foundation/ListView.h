@@ -75,7 +75,6 @@ struct ListItem
     QIcon icon; // shown before the first column's text
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag; // free for the caller
-    QStringList hiddenTexts; // values of the list's hidden columns
     // The typed values behind the row (Money, Quantity, flags) by field key,
     // compared without case: what saves and sums read, whatever the texts
     // show. A row holds a few, so a flat list (a hash per row would cost
@@ -156,13 +155,10 @@ public:
 
     // Columns the list holds values of without showing them (a configured
     // column the user hid): sums still count them. Cleared with the columns.
-    // With fields, typed rows hold them as for shown columns.
-    void setHiddenColumns(const QStringList &keys, const QVector<int> &fields = {},
-                          const QVector<ListCellFormat> &formats = {});
+    // With fields, typed rows answer value() for them from their cells.
+    void setHiddenColumns(const QStringList &keys, const QVector<int> &fields = {});
     QStringList hiddenColumns() const { return m_hiddenKeys; }
     int hiddenColumnIndex(const QString &key) const; // without case; -1 when absent
-    void setHiddenTexts(int row, const QStringList &texts);
-    QString hiddenText(int row, int hiddenColumn) const;
 
     // Items. Rows count from 0 in the order shown.
     // While sorting is on, an item added outside a batch goes to its sorted place.
@@ -275,7 +271,6 @@ private:
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
     QVector<int> m_hiddenFields;
-    QVector<ListCellFormat> m_hiddenFormats;
     int m_keyField = -1;
     QString m_keyPrefix;
     int m_pendingRow = -1; // current but not yet selected
