@@ -196,29 +196,41 @@ void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list)
     }
 }
 
+namespace {
+
+// A configured cell shows its field as a record's text, then through the
+// column's display format.
+ListCellFormat configuredFormat(FieldKind kind, const QString &format)
+{
+    if (format.isEmpty())
+        return [kind](const QVariant &value) { return ZRmdDbAccess::GetFieldValue(value, kind); };
+    return [kind, format](const QVariant &value) {
+        return GetShowValue(ZRmdDbAccess::GetFieldValue(value, kind), format);
+    };
+}
+
+} // namespace
+
 void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, ListView *list, bool withKeys)
 {
-    // Field places looked up once; a configured field the query lacks shows empty.
-    QVector<int> fields;
-    QVector<QString> formats;
-    QStringList shownKeys;
-    // Hidden columns keep their values too: a column sum must not change
-    // because the user hid the column.
+    // Each column shows its field of the record's row, formatted when shown;
+    // a configured field the query lacks shows empty. Hidden columns keep
+    // their values too: a column sum must not change because the user hid
+    // the column.
     QVector<int> hiddenFields;
-    QVector<QString> hiddenFormats;
     QStringList hiddenKeys;
+    int column = 0;
     for (const FormControlRow &row : rows) {
+        const int field = records.fieldIndex(row.colName);
         if (!row.shown()) {
-            hiddenFields.append(records.fieldIndex(row.colName));
-            hiddenFormats.append(row.showValue);
+            hiddenFields.append(field);
             hiddenKeys.append(row.colName);
             continue;
         }
-        fields.append(records.fieldIndex(row.colName));
-        formats.append(row.showValue);
-        shownKeys.append(row.colName);
+        if (column < list->columnCount())
+            list->setColumnFormat(column++, field, configuredFormat(records.fieldKind(field), row.showValue));
     }
-    list->setHiddenColumns(hiddenKeys);
+    list->setHiddenColumns(hiddenKeys, hiddenFields);
     // The record's key is the query's first field (every keyed list's query
     // starts with its table's key). Not the first configured column: the
     // column editor may move any column to the top, and the items would then
@@ -227,37 +239,9 @@ void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, List
 
     list->beginUpdate();
     list->clearItems();
-    auto cell = [&records](int field, const QString &format) {
-        const QString raw = field >= 0 ? records.text(field) : QString();
-        return format.isEmpty() ? raw : GetShowValue(raw, format);
-    };
-    for (records.moveFirst(); !records.eof(); records.moveNext()) {
-        // A new list per row, sized once: the item keeps it.
-        QStringList texts(fields.size());
-        QString *text = texts.data();
-        for (int i = 0; i < fields.size(); ++i)
-            text[i] = cell(fields.at(i), formats.at(i));
-        QString key;
-        if (withKeys)
-            key = QStringLiteral("k") + (keyField >= 0 ? records.value(keyField).toString() : QString());
-        const int row = list->insertItem(list->itemCount(), texts, key);
-        // A formatted cell may show less than the record holds ("0.00",
-        // "#,##0"): its sum reads the record's own value.
-        for (int i = 0; i < fields.size(); ++i) {
-            if (!formats.at(i).isEmpty() && fields.at(i) >= 0)
-                list->setValue(row, shownKeys.at(i), records.value(fields.at(i)));
-        }
-        if (!hiddenFields.isEmpty()) {
-            QStringList hidden(hiddenFields.size());
-            QString *value = hidden.data();
-            for (int i = 0; i < hiddenFields.size(); ++i) {
-                value[i] = cell(hiddenFields.at(i), hiddenFormats.at(i));
-                if (!hiddenFormats.at(i).isEmpty() && hiddenFields.at(i) >= 0)
-                    list->setValue(row, hiddenKeys.at(i), records.value(hiddenFields.at(i)));
-            }
-            list->setHiddenTexts(row, hidden);
-        }
-    }
+    list->setKeyField(withKeys ? keyField : -1, QStringLiteral("k"));
+    for (records.moveFirst(); !records.eof(); records.moveNext())
+        list->addRow(records.currentValues());
     list->endUpdate();
 }
 
@@ -310,13 +294,10 @@ Money SumColumnMoney(const QString &columnKey, const ListView *list)
     const int hidden = column >= 0 ? -1 : list->hiddenColumnIndex(columnKey);
     if (column < 0 && hidden < 0)
         return total;
-    for (int r = 0; r < list->itemCount(); ++r) {
-        // The row's own value where it has one; the text where it shows all.
-        if (list->hasValue(r, columnKey))
-            total += Money::fromVariant(list->value(r, columnKey));
-        else
-            total += Money::fromText(column >= 0 ? list->text(r, column) : list->hiddenText(r, hidden));
-    }
+    // The rows' typed values only: what a cell shows may be rounded,
+    // grouped or a code's name.
+    for (int r = 0; r < list->itemCount(); ++r)
+        total += Money::fromVariant(list->value(r, columnKey));
     return total;
 }
 

@@ -34,7 +34,8 @@ bool IsShown(const QString &isShow);
 QString ListKey(const QWidget *window, const QWidget *list);
 
 // Fills the list from the records by the configuration of window-list; the
-// first fill of a key makes one row per field of the records. Items carry
+// first fill of a key makes one row per field of the records. Each item
+// holds its record's values; a cell is formatted when shown. Items carry
 // "k" + the value of the records' first field when withKeys, so a keyed
 // list's query starts with its key (shown or hidden, wherever the column
 // editor put it).
@@ -42,10 +43,11 @@ QString ListKey(const QWidget *window, const QWidget *list);
 bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, bool withKeys);
 bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, bool withKeys);
 
-// Sum of a filled list's column found by its header key (without case):
-// exact to four decimals, as plain text without trailing zeros ("12.5",
-// "300", "0"). A column the user hid counts as if shown; a key the list
-// does not carry at all gives "0".
+// Sum of a filled list's column found by its header key (without case),
+// from the rows' typed values (never the texts shown; a row without a value
+// adds nothing): exact to four decimals, as plain text without trailing
+// zeros ("12.5", "300", "0"). A column the user hid counts as if shown; a
+// key the list does not carry at all gives "0".
 QString SumColumn(const QString &columnKey, const ListView *list);
 Money SumColumnMoney(const QString &columnKey, const ListView *list);
 

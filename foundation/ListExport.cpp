@@ -170,14 +170,12 @@ void FilterListView(ListView *list, const QString &text)
 {
     if (!list)
         return;
+    // By what the first column shows, formatted as it is shown.
     const QString wanted = text.toLower();
-    list->beginUpdate();
-    for (int r = list->itemCount() - 1; r >= 0; --r) {
-        const QString own = list->text(r, 0);
-        if (own.isEmpty() || !own.toLower().contains(wanted))
-            list->removeItem(r);
-    }
-    list->endUpdate();
+    list->keepRows([&](int row) {
+        const QString own = list->text(row, 0);
+        return !own.isEmpty() && own.toLower().contains(wanted);
+    });
 }
 
 int ExcelColumnWidth(double twips)

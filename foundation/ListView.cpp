@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include "Money.h"
+#include "Quantity.h"
 #include "TextOrder.h"
 #include "Twips.h"
 #include "Utils.h"
@@ -86,6 +88,89 @@ QCollator &listCollator()
     return TextOrder::collator();
 }
 
+// Where a cell comes in an order: empty first, then numbers by their value,
+// then texts by the collator.
+struct CellOrder
+{
+    int rank = 0;
+    double number = 0;
+    QString text;
+};
+
+CellOrder cellOrder(const QVariant &value, bool byNumber)
+{
+    CellOrder o;
+    if (!value.isValid() || value.isNull()) {
+        if (byNumber)
+            o.rank = 1; // reads 0, as an empty text did
+        return o;
+    }
+    const int type = value.typeId();
+    if (type == qMetaTypeId<Money>()) {
+        o.rank = 1;
+        o.number = value.value<Money>().toDouble();
+        return o;
+    }
+    if (type == qMetaTypeId<Quantity>()) {
+        o.rank = 1;
+        o.number = value.value<Quantity>().toDouble();
+        return o;
+    }
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        o.rank = 1;
+        o.number = value.toDouble();
+        return o;
+    case QMetaType::QDateTime:
+        o.rank = 1;
+        o.number = double(value.toDateTime().toMSecsSinceEpoch());
+        return o;
+    case QMetaType::QDate:
+        o.rank = 1;
+        o.number = double(value.toDate().toJulianDay());
+        return o;
+    default:
+        break;
+    }
+    o.text = value.toString();
+    if (byNumber) {
+        o.rank = 1;
+        o.number = ZRmdCommon::Val(o.text);
+        o.text.clear();
+    } else if (!o.text.isEmpty()) {
+        o.rank = 2;
+    }
+    return o;
+}
+
+// A place of a value in a row's list; -1 when absent. Keys are compared
+// without case, so a caller's spelling of a field never loses its value.
+int valuePlace(const ListItem &item, const QString &key)
+{
+    for (int i = 0; i < item.values.size(); ++i)
+        if (item.values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool hasOwnText(const ListItem &item, int column)
+{
+    return column >= 0 && column < item.texts.size() && !item.texts.at(column).isNull();
+}
+
+QString shownValue(const QVariant &value, const ListCellFormat &format)
+{
+    return format ? format(value) : value.toString();
+}
+
 } // namespace
 
 ImageList ImageList::sortArrows()
@@ -118,7 +203,23 @@ int ListViewModel::columnCount(const QModelIndex &parent) const
 
 QString ListViewModel::cellText(const ListItem &item, int column) const
 {
-    return column >= 0 && column < item.texts.size() ? item.texts.at(column) : QString();
+    if (item.cells.isEmpty() || hasOwnText(item, column) || column < 0 || column >= int(m_columns.size()))
+        return column >= 0 && column < item.texts.size() ? item.texts.at(column) : QString();
+    const ListColumn &col = m_columns[column];
+    return shownValue(col.field >= 0 ? item.cells.value(col.field) : QVariant(), col.format);
+}
+
+QVariant ListViewModel::sortValue(const ListItem &item, int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return QVariant();
+    const ListColumn &col = m_columns[column];
+    const int place = valuePlace(item, col.key);
+    if (place >= 0)
+        return item.values.at(place).second;
+    if (!item.cells.isEmpty() && col.field >= 0 && !hasOwnText(item, column))
+        return item.cells.value(col.field);
+    return cellText(item, column);
 }
 
 QVariant ListViewModel::data(const QModelIndex &index, int role) const
@@ -214,24 +315,31 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
     if (n < 2)
         return perm;
     const bool ascending = order == Qt::AscendingOrder;
-    if (column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber) {
-        std::vector<double> numbers(n);
-        for (int i = 0; i < n; ++i)
-            numbers[i] = ZRmdCommon::Val(cellText(*m_items[i], column));
-        std::stable_sort(perm.begin(), perm.end(),
-                         [&](int a, int b) { return ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b]; });
-    } else {
-        // Sort keys once per row: comparing keys is much cheaper than collating texts.
-        QCollator &collator = listCollator();
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(n);
-        for (int i = 0; i < n; ++i)
-            keys.push_back(collator.sortKey(cellText(*m_items[i], column)));
-        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-            const int cmp = keys[a].compare(keys[b]);
-            return ascending ? cmp < 0 : cmp > 0;
-        });
+    const bool byNumber = column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber;
+    std::vector<CellOrder> orders;
+    orders.reserve(n);
+    for (int i = 0; i < n; ++i)
+        orders.push_back(cellOrder(sortValue(*m_items[i], column), byNumber));
+    // Sort keys once per text: comparing keys is much cheaper than collating texts.
+    QCollator &collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    std::vector<int> keyOf(n, -1);
+    for (int i = 0; i < n; ++i) {
+        if (orders[i].rank == 2) {
+            keyOf[i] = int(keys.size());
+            keys.push_back(collator.sortKey(orders[i].text));
+        }
     }
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+        const CellOrder &x = orders[a];
+        const CellOrder &y = orders[b];
+        int cmp = (x.rank > y.rank) - (x.rank < y.rank);
+        if (cmp == 0 && x.rank == 1)
+            cmp = (x.number > y.number) - (x.number < y.number);
+        else if (cmp == 0 && x.rank == 2)
+            cmp = keys[keyOf[a]].compare(keys[keyOf[b]]);
+        return ascending ? cmp < 0 : cmp > 0;
+    });
     std::vector<std::unique_ptr<ListItem>> sorted;
     sorted.reserve(n);
     for (int i : perm)
@@ -240,25 +348,23 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
     return perm;
 }
 
-int ListViewModel::sortedInsertPlace(const QString &text, int column, Qt::SortOrder order) const
+int ListViewModel::sortedInsertPlace(const ListItem &item, int column, Qt::SortOrder order) const
 {
-    // After every item that does not come later, so equal texts keep their
+    // After every item that does not come later, so equal cells keep their
     // order of arrival.
     QCollator &collator = listCollator();
     const bool byNumber = column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber;
+    const CellOrder here = cellOrder(sortValue(item, column), byNumber);
     int lo = 0;
     int hi = int(m_items.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const QString there = cellText(*m_items[mid], column);
-        int cmp = 0;
-        if (byNumber) {
-            const double a = ZRmdCommon::Val(there);
-            const double b = ZRmdCommon::Val(text);
-            cmp = (a > b) - (a < b);
-        } else {
-            cmp = collator.compare(there, text);
-        }
+        const CellOrder there = cellOrder(sortValue(*m_items[mid], column), byNumber);
+        int cmp = (there.rank > here.rank) - (there.rank < here.rank);
+        if (cmp == 0 && here.rank == 1)
+            cmp = (there.number > here.number) - (there.number < here.number);
+        else if (cmp == 0 && here.rank == 2)
+            cmp = collator.compare(there.text, here.text);
         const bool before = order == Qt::AscendingOrder ? cmp <= 0 : cmp >= 0;
         if (before)
             lo = mid + 1;
@@ -404,9 +510,27 @@ double ListView::columnWidthTwips(int column) const
     return ZRmdDB::PixelsToTwips(px);
 }
 
-void ListView::setHiddenColumns(const QStringList &keys)
+void ListView::setColumnFormat(int column, int field, const ListCellFormat &format)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    ListColumn &col = m_model->m_columns[column];
+    col.field = field;
+    col.format = format;
+    if (m_model->m_batch == 0 && itemCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, column), m_model->index(itemCount() - 1, column),
+                                  {Qt::DisplayRole});
+}
+
+ListCellFormat ListView::columnFormat(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_model->m_columns[column].format : ListCellFormat();
+}
+
+void ListView::setHiddenColumns(const QStringList &keys, const QVector<int> &fields)
 {
     m_hiddenKeys = keys;
+    m_hiddenFields = fields;
 }
 
 int ListView::hiddenColumnIndex(const QString &key) const
@@ -418,22 +542,10 @@ int ListView::hiddenColumnIndex(const QString &key) const
     return -1;
 }
 
-void ListView::setHiddenTexts(int row, const QStringList &texts)
-{
-    if (row >= 0 && row < itemCount())
-        itemRef(row).hiddenTexts = texts;
-}
-
-QString ListView::hiddenText(int row, int hiddenColumn) const
-{
-    if (row < 0 || row >= itemCount())
-        return QString();
-    return item(row).hiddenTexts.value(hiddenColumn);
-}
-
 void ListView::clearColumns()
 {
     m_hiddenKeys.clear();
+    m_hiddenFields.clear();
     if (m_model->m_columns.empty())
         return;
     m_model->beginRemoveColumns(QModelIndex(), 0, int(m_model->m_columns.size()) - 1);
@@ -501,18 +613,57 @@ void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
 
 int ListView::addItem(const QStringList &texts, const QString &key)
 {
+    auto item = std::make_unique<ListItem>();
+    item->key = key;
+    item->texts = texts;
+    return addPlaced(std::move(item));
+}
+
+int ListView::addRow(const QVector<QVariant> &cells, const QString &key)
+{
+    auto item = std::make_unique<ListItem>();
+    item->key = key;
+    item->cells = cells;
+    return addPlaced(std::move(item));
+}
+
+int ListView::addPlaced(std::unique_ptr<ListItem> item)
+{
     int row = itemCount();
     if (m_sorted && m_model->m_batch == 0)
-        row = m_model->sortedInsertPlace(texts.value(m_sortColumn), m_sortColumn, m_sortOrder);
-    return insertItem(row, texts, key);
+        row = m_model->sortedInsertPlace(*item, m_sortColumn, m_sortOrder);
+    return placeRow(std::move(item), row);
 }
 
 int ListView::insertItem(int row, const QStringList &texts, const QString &key)
 {
-    row = std::clamp(row, 0, itemCount());
     auto item = std::make_unique<ListItem>();
     item->key = key;
     item->texts = texts;
+    return placeRow(std::move(item), row);
+}
+
+void ListView::keepRows(const std::function<bool(int row)> &keep)
+{
+    const int n = itemCount();
+    std::vector<bool> kept(size_t(n), false);
+    for (int r = 0; r < n; ++r)
+        kept[size_t(r)] = keep(r);
+    beginUpdate();
+    auto &items = m_model->m_items;
+    std::vector<std::unique_ptr<ListItem>> left;
+    left.reserve(items.size());
+    for (int r = 0; r < n; ++r) {
+        if (kept[size_t(r)])
+            left.push_back(std::move(items[size_t(r)]));
+    }
+    items.swap(left);
+    endUpdate();
+}
+
+int ListView::placeRow(std::unique_ptr<ListItem> item, int row)
+{
+    row = std::clamp(row, 0, itemCount());
     if (m_model->m_batch > 0) {
         m_model->m_items.insert(m_model->m_items.begin() + row, std::move(item));
         return row;
@@ -603,23 +754,45 @@ QString ListView::text(int row, int column) const
 
 QStringList ListView::texts(int row) const
 {
-    return row >= 0 && row < itemCount() ? item(row).texts : QStringList();
+    if (row < 0 || row >= itemCount())
+        return QStringList();
+    const ListItem &it = item(row);
+    if (it.cells.isEmpty())
+        return it.texts;
+    QStringList shown;
+    shown.reserve(columnCount());
+    for (int c = 0; c < columnCount(); ++c)
+        shown.append(m_model->cellText(it, c));
+    return shown;
 }
 
 void ListView::setText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= itemCount() || column < 0)
         return;
-    QStringList &t = itemRef(row).texts;
+    ListItem &it = itemRef(row);
+    QStringList &t = it.texts;
     while (t.size() <= column)
         t.append(QString());
-    t[column] = text;
+    // In a typed row a null text would mean "show the cell's value".
+    t[column] = text.isNull() && !it.cells.isEmpty() ? QStringLiteral("") : text;
     emitRowChanged(row);
+}
+
+void ListView::setKeyField(int field, const QString &prefix)
+{
+    m_keyField = field;
+    m_keyPrefix = prefix;
 }
 
 QString ListView::itemKey(int row) const
 {
-    return row >= 0 && row < itemCount() ? item(row).key : QString();
+    if (row < 0 || row >= itemCount())
+        return QString();
+    const ListItem &it = item(row);
+    if (!it.key.isNull() || m_keyField < 0 || m_keyField >= it.cells.size())
+        return it.key;
+    return m_keyPrefix + it.cells.at(m_keyField).toString();
 }
 
 void ListView::setItemKey(int row, const QString &key)
@@ -631,7 +804,7 @@ void ListView::setItemKey(int row, const QString &key)
 int ListView::findKey(const QString &key) const
 {
     for (int r = 0; r < itemCount(); ++r) {
-        if (item(r).key.compare(key, Qt::CaseInsensitive) == 0)
+        if (itemKey(r).compare(key, Qt::CaseInsensitive) == 0)
             return r;
     }
     return -1;
@@ -648,19 +821,18 @@ void ListView::setItemTag(int row, const QVariant &tag)
         itemRef(row).tag = tag;
 }
 
-namespace {
-
-// The place of a value in a row's list; -1 when absent. Keys are compared
-// without case, so a caller's spelling of a field never loses its value.
-int valuePlace(const ListItem &item, const QString &key)
+const QVariant *ListView::cellValue(const ListItem &item, const QString &key) const
 {
-    for (int i = 0; i < item.values.size(); ++i)
-        if (item.values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (item.cells.isEmpty())
+        return nullptr;
+    const int column = columnIndex(key);
+    int field = column >= 0 ? m_model->m_columns[column].field : -1;
+    if (column < 0) {
+        const int hidden = hiddenColumnIndex(key);
+        field = m_hiddenFields.value(hidden, -1);
+    }
+    return field >= 0 && field < item.cells.size() ? &item.cells.at(field) : nullptr;
 }
-
-} // namespace
 
 void ListView::setValue(int row, const QString &key, const QVariant &value)
 {
@@ -672,6 +844,15 @@ void ListView::setValue(int row, const QString &key, const QVariant &value)
         it.values[place].second = value;
     else
         it.values.append({key, value});
+    // The sort column sorts by this value now: the row goes to its place.
+    if (m_sorted && m_model->m_batch == 0 && m_sortColumn >= 0 && columnIndex(key) == m_sortColumn) {
+        auto &items = m_model->m_items;
+        std::unique_ptr<ListItem> moving = std::move(items[size_t(row)]);
+        items.erase(items.begin() + row);
+        const int to = m_model->sortedInsertPlace(*moving, m_sortColumn, m_sortOrder);
+        items.insert(items.begin() + row, std::move(moving));
+        moveItem(row, to);
+    }
 }
 
 void ListView::setValues(int row, const QHash<QString, QVariant> &values)
@@ -686,12 +867,18 @@ QVariant ListView::value(int row, const QString &key) const
         return QVariant();
     const ListItem &it = item(row);
     const int place = valuePlace(it, key);
-    return place >= 0 ? it.values.at(place).second : QVariant();
+    if (place >= 0)
+        return it.values.at(place).second;
+    const QVariant *cell = cellValue(it, key);
+    return cell ? *cell : QVariant();
 }
 
 bool ListView::hasValue(int row, const QString &key) const
 {
-    return row >= 0 && row < itemCount() && valuePlace(item(row), key) >= 0;
+    if (row < 0 || row >= itemCount())
+        return false;
+    const ListItem &it = item(row);
+    return valuePlace(it, key) >= 0 || cellValue(it, key) != nullptr;
 }
 
 void ListView::setItemForeground(int row, const QColor &color)

@@ -10,8 +10,13 @@
 #include <QTreeView>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// How a column shows a row's typed value; run only when the cell is shown
+// (painted, read back or exported), never for the rows out of sight.
+using ListCellFormat = std::function<QString(const QVariant &)>;
 
 // Pictures under keys, also reachable by place (1 first), like the picture
 // lists the windows hand to their lists and toolbars.
@@ -47,13 +52,22 @@ struct ListColumn
     double twips = -1;
     int twipsPixels = -1;
     bool sortsByNumber = false; // by the number its texts begin with
+    // Where a typed row holds this column's value (-1: none) and how it is
+    // shown; a row added with texts shows its text instead.
+    int field = -1;
+    ListCellFormat format;
 };
 
-// One row of a list: its texts by column, the record key and its looks.
+// One row of a list: its texts by column (or its typed cells, shown through
+// the columns' formats), the record key and its looks.
 struct ListItem
 {
     QString key;
+    // By column. In a typed row only the cells set as text (non-null).
     QStringList texts;
+    // A typed row's values by field, usually the record's own row (shared,
+    // not copied); the columns say which field each one shows.
+    QVector<QVariant> cells;
     QColor foreground; // the whole row; invalid: default colour
     QVector<QColor> cellForeground; // per column; invalid entries use the row's
     bool bold = false; // the whole row
@@ -61,7 +75,6 @@ struct ListItem
     QIcon icon; // shown before the first column's text
     Qt::CheckState check = Qt::Unchecked;
     QVariant tag; // free for the caller
-    QStringList hiddenTexts; // values of the list's hidden columns
     // The typed values behind the row (Money, Quantity, flags) by field key,
     // compared without case: what saves and sums read, whatever the texts
     // show. A row holds a few, so a flat list (a hash per row would cost
@@ -96,9 +109,12 @@ private:
     int m_batch = 0;
 
     QString cellText(const ListItem &item, int column) const;
+    // The value a cell sorts by: its typed value where the row holds one,
+    // else its text.
+    QVariant sortValue(const ListItem &item, int column) const;
     // Answers the old row of each new place.
     std::vector<int> sortRows(int column, Qt::SortOrder order);
-    int sortedInsertPlace(const QString &text, int column, Qt::SortOrder order) const;
+    int sortedInsertPlace(const ListItem &item, int column, Qt::SortOrder order) const;
 };
 
 // A report-style list: headers with keys, items with keys and sub-item texts,
@@ -132,19 +148,31 @@ public:
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
 
+    // Shows the column from a typed row's field through format (none: the
+    // value's plain text); the rows shown are formatted again at once.
+    void setColumnFormat(int column, int field, const ListCellFormat &format);
+    ListCellFormat columnFormat(int column) const;
+
     // Columns the list holds values of without showing them (a configured
     // column the user hid): sums still count them. Cleared with the columns.
-    void setHiddenColumns(const QStringList &keys);
+    // With fields, typed rows answer value() for them from their cells.
+    void setHiddenColumns(const QStringList &keys, const QVector<int> &fields = {});
     QStringList hiddenColumns() const { return m_hiddenKeys; }
     int hiddenColumnIndex(const QString &key) const; // without case; -1 when absent
-    void setHiddenTexts(int row, const QStringList &texts);
-    QString hiddenText(int row, int hiddenColumn) const;
 
     // Items. Rows count from 0 in the order shown.
     // While sorting is on, an item added outside a batch goes to its sorted place.
     int addItem(const QStringList &texts, const QString &key = QString());
     int addItem(const QString &text, const QString &key = QString()) { return addItem(QStringList{text}, key); }
     int insertItem(int row, const QStringList &texts, const QString &key = QString());
+    // A typed row: each column shows its field of cells through its format;
+    // cells also answer value() by the column's key. Placed as addItem.
+    int addRow(const QVector<QVariant> &cells, const QString &key = QString());
+    // Typed rows added without a key are keyed by prefix + their field's
+    // text, made when asked (-1: no such keys).
+    void setKeyField(int field, const QString &prefix);
+    // Keeps the rows keep answers true for (in their order), in one change.
+    void keepRows(const std::function<bool(int row)> &keep);
     void removeItem(int row);
     void clearItems();
     void clearAll(); // columns and items
@@ -164,6 +192,7 @@ public:
     // Typed values travelling with a row, by field key (a column's key or
     // any other field of the row; case ignored). A list that feeds a save
     // or a total keeps its values here and reads them back, never its texts.
+    // A typed row answers its columns' keys (shown or hidden) from its cells.
     void setValue(int row, const QString &key, const QVariant &value);
     void setValues(int row, const QHash<QString, QVariant> &values); // added to the row's
     QVariant value(int row, const QString &key) const; // invalid when none
@@ -241,10 +270,16 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_clickSorts = true;
     QStringList m_hiddenKeys;
+    QVector<int> m_hiddenFields;
+    int m_keyField = -1;
+    QString m_keyPrefix;
     int m_pendingRow = -1; // current but not yet selected
     int m_selectedAtPress = -1; // the selected row when the mouse went down
 
     ListItem &itemRef(int row);
+    int placeRow(std::unique_ptr<ListItem> item, int row);
+    int addPlaced(std::unique_ptr<ListItem> item); // at its sorted place while sorted
+    const QVariant *cellValue(const ListItem &item, const QString &key) const;
     void emitRowChanged(int row);
     void emitHeaderChanged();
 };

@@ -160,6 +160,12 @@ void RecordSet::clearFilter()
     m_pos = 0;
 }
 
+QVector<QVariant> RecordSet::currentValues() const
+{
+    const QVector<QVariant> *row = currentRow();
+    return row ? *row : QVector<QVariant>();
+}
+
 QVariant RecordSet::valueAt(int row, int column) const
 {
     if (!m_data || row < 0 || row >= m_visible.size())

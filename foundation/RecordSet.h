@@ -62,6 +62,8 @@ public:
 
     // Raw access for list fillers.
     QVariant valueAt(int row, int column) const;
+    // The current row's values, shared with the record set (not copied).
+    QVector<QVariant> currentValues() const;
 
 private:
     friend class RecordSetBuilder;

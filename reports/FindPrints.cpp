@@ -13,15 +13,6 @@ const QString Statement = QStringLiteral("DRFindPrint");
 
 } // namespace
 
-const QStringList &BillColumns()
-{
-    static const QStringList columns{QStringLiteral("ExpenseID"),    QStringLiteral("TheCode"),
-                                     QStringLiteral("OpenTime"),     QStringLiteral("CustomerNum"),
-                                     QStringLiteral("OpenOperator"), QStringLiteral("CloseTime"),
-                                     QStringLiteral("FactPay"),      QStringLiteral("CloseOperator")};
-    return columns;
-}
-
 QString PeriodText(const QDateTime &start, const QDateTime &end, bool sheet)
 {
     const QString f = QStringLiteral("yy-MM-dd HH:mm");

@@ -16,7 +16,9 @@ namespace FindPrints {
 // query with that query's period, and its totals as shown.
 struct Source
 {
-    ReportData bills; // ExpenseID, TheCode, OpenTime, CustomerNum, OpenOperator, CloseTime, FactPay, CloseOperator
+    // Read by name: ExpenseID, TheCode, OpenTime, CustomerNum, OpenOperator,
+    // CloseTime, FactPay, CloseOperator (other columns are not printed).
+    ReportData bills;
     QDateTime start;
     QDateTime end;
     QString sumNum; // 顾客数
@@ -26,9 +28,6 @@ struct Source
     QString sumFreePay; // 赠券支付
     QString sumMoneyOutSale; // 实收金额 of the counter sales
 };
-
-// The columns of Source::bills, in order.
-const QStringList &BillColumns();
 
 // "起止时间：" and the two times as "yy-MM-dd HH:mm", joined by `separator`
 // (" 至 " on the bill list, line breaks on the sheet).

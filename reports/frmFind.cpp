@@ -36,6 +36,43 @@ PeriodFrame::Frame findFrame()
     return s;
 }
 
+// The query's row as the list holds it: every column's value, in the
+// query's order, which is the list's.
+QVector<QVariant> rowValues(const QSqlQuery &q, int columns)
+{
+    QVector<QVariant> cells(columns);
+    for (int c = 0; c < columns; ++c)
+        cells[c] = q.value(c);
+    return cells;
+}
+
+QString plainCell(const QVariant &value)
+{
+    return value.toString();
+}
+
+QString moneyCell(const QVariant &value)
+{
+    return Fixed2(Money::fromVariant(value));
+}
+
+// Each column shows its own field of the row, formatted when shown; a row
+// is keyed by its first field.
+void showFields(ListView *list, const QVector<ListCellFormat> &formats)
+{
+    for (int c = 0; c < formats.size(); ++c)
+        list->setColumnFormat(c, c, formats.at(c));
+    list->setKeyField(0, QStringLiteral("K"));
+}
+
+QStringList columnKeys(const ListView *list)
+{
+    QStringList keys;
+    for (int c = 0; c < list->columnCount(); ++c)
+        keys.append(list->columnKey(c));
+    return keys;
+}
+
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
@@ -100,6 +137,10 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"Description", "开单备注", 1440},
                 {"CloseDesc", "结帐备注", 1440}});
     PrepareList(lvwExpense, false);
+    showFields(lvwExpense,
+               {plainCell, plainCell, plainCell, plainCell, MinuteCell, plainCell, MinuteCell, plainCell, NumberCell,
+                NumberCell, VoucherStateText, moneyCell, moneyCell, moneyCell, moneyCell, moneyCell, moneyCell,
+                plainCell, plainCell});
     lvwDetail = new ListView(split0);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     setDesignLineColumns(lvwDetail);
@@ -132,6 +173,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"factpay", "实收金额", 1200},
                 {"Description", "备注", 3000}});
     PrepareList(lvwOutSale, false);
+    showFields(lvwOutSale, {plainCell, MinuteCell, plainCell, moneyCell, moneyCell, plainCell});
     lvwOutSaleDetail = new ListView(split1);
     lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
     setDesignLineColumns(lvwOutSaleDetail);
@@ -186,7 +228,8 @@ void frmFind::LoadExpense()
     lvwExpense->clearItems();
     lvwDetail->clearItems();
     m_havePrintData = false;
-    m_bills = ReportData(FindPrints::BillColumns());
+    // The printed list reads its columns by name from the list's own rows.
+    m_bills = ReportData(columnKeys(lvwExpense));
 
     PeriodRules::GuestTotal guests;
     Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
@@ -194,40 +237,32 @@ void frmFind::LoadExpense()
     const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
     lvwExpense->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
+        const int columns = lvwExpense->columnCount();
         ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
             using namespace ReportQueries;
-            const QVariant open = q.value(FbOpenTime);
-            const QVariant close = q.value(FbCloseTime);
-            const QVariant num = q.value(FbCustomerNum);
-            const Money start = Money::fromVariant(q.value(FbStartMoney));
-            const Money theMoney = Money::fromVariant(q.value(FbTheMoney));
-            const Money o = Money::fromVariant(q.value(FbOughtMoney));
-            const Money f = Money::fromVariant(q.value(FbFactPay));
-            const Money c = Money::fromVariant(q.value(FbCashPay));
-            const Money card = Money::fromVariant(q.value(FbChongzhiPay));
-            const Money coupon = Money::fromVariant(q.value(FbFreePay));
-            const QString id = q.value(FbExpenseID).toString();
-            const QString numText = NumberCell(num);
-            lvwExpense->addItem(
-                QStringList{id, q.value(FbMarkerCode).toString(), q.value(FbTheCode).toString(),
-                            q.value(FbEmployeeName).toString(), MinuteCell(open), q.value(FbOpenOperator).toString(),
-                            MinuteCell(close), q.value(FbCloseOperator).toString(), numText,
-                            NumberCell(q.value(FbStartMoney)), VoucherStateText(q.value(FbVoucherState)),
-                            Fixed2(theMoney), Fixed2(o), Fixed2(f), Fixed2(c), Fixed2(card), Fixed2(coupon),
-                            q.value(FbDescription).toString(), q.value(FbCloseDesc).toString()},
-                QStringLiteral("K") + id);
+            // The list keeps the row's values and formats the cells it shows.
+            QVector<QVariant> cells = rowValues(q, columns);
+            const QVariant &num = cells.at(FbCustomerNum);
+            const Money start = Money::fromVariant(cells.at(FbStartMoney));
+            const Money o = Money::fromVariant(cells.at(FbOughtMoney));
+            const Money f = Money::fromVariant(cells.at(FbFactPay));
+            const Money c = Money::fromVariant(cells.at(FbCashPay));
+            const Money card = Money::fromVariant(cells.at(FbChongzhiPay));
+            const Money coupon = Money::fromVariant(cells.at(FbFreePay));
+            // Printed as the amount read, not as stored.
+            cells[FbFactPay] = f.toDouble();
+            lvwExpense->addRow(cells);
             // A whole number is added as it is; reading it back from its text
             // gives the same and costs most of a row.
             const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
-            guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(numText));
+            guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(NumberCell(num)));
             startMoney += start;
             factPay += f;
             cashPay += c;
             chongzhi += card;
             freePay += coupon;
             ought += o;
-            m_bills.addRow({id, q.value(FbTheCode), open, num, q.value(FbOpenOperator), close, f.toDouble(),
-                            q.value(FbCloseOperator)});
+            m_bills.addRow(cells);
         });
     });
     lvwExpense->endUpdate();
@@ -256,14 +291,13 @@ void frmFind::LoadOutsale()
     Money factPay, ought;
     lvwOutSale->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
+        const int columns = lvwOutSale->columnCount();
         ReportQueries::FindSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
-            const Money o = Money::fromVariant(q.value(FsOughtMoney));
-            const Money f = Money::fromVariant(q.value(FsFactPay));
-            const QString id = q.value(FsExpenseID).toString();
-            lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(FsOpenTime)), q.value(FsOpenOperator).toString(),
-                                            Fixed2(o), Fixed2(f), q.value(FsDescription).toString()},
-                                QStringLiteral("K") + id);
+            const QVector<QVariant> cells = rowValues(q, columns);
+            const Money o = Money::fromVariant(cells.at(FsOughtMoney));
+            const Money f = Money::fromVariant(cells.at(FsFactPay));
+            lvwOutSale->addRow(cells);
             factPay += f;
             ought += o;
         });

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -197,26 +199,33 @@ private slots:
 
     // ---- sums --------------------------------------------------------------
 
+    // A sum reads the rows' typed values, never what their cells show; a
+    // row without a value adds nothing.
     void sumColumn_data()
     {
-        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("sum");
-        QTest::newRow("mixed") << QStringList{"10", "2.5", "", "abc"} << "12.5";
-        QTest::newRow("empty list") << QStringList{} << "0";
-        QTest::newRow("exact tenths") << QStringList{"0.1", "0.1", "0.1"} << "0.3";
-        QTest::newRow("four decimals") << QStringList{"1.0001", "2.0002", "0.00015"} << "3.0005";
-        QTest::newRow("whole") << QStringList{"100", "200.00"} << "300";
-        QTest::newRow("negative") << QStringList{"-1.25", "1"} << "-0.25";
+        QTest::newRow("mixed") << QVariantList{10, 2.5, QVariant(), QStringLiteral("abc")} << "12.5";
+        QTest::newRow("empty list") << QVariantList{} << "0";
+        QTest::newRow("exact tenths") << QVariantList{0.1, 0.1, 0.1} << "0.3";
+        QTest::newRow("four decimals") << QVariantList{QVariant::fromValue(Money::fromRaw(10001)), 2.0002,
+                                                       QStringLiteral("0.0002")}
+                                       << "3.0005";
+        QTest::newRow("whole") << QVariantList{qlonglong(100), 200.0} << "300";
+        QTest::newRow("negative") << QVariantList{-1.25, 1} << "-0.25";
     }
     void sumColumn()
     {
-        QFETCH(QStringList, cells);
+        QFETCH(QVariantList, values);
         QFETCH(QString, sum);
         ListView list;
         list.addColumn(QStringLiteral("Name"), QStringLiteral("名称"));
         list.addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"));
-        for (const QString &cell : cells)
-            list.addItem(QStringList{QStringLiteral("x"), cell});
+        for (const QVariant &value : values) {
+            const int row = list.addItem(QStringList{QStringLiteral("x"), QStringLiteral("999")});
+            list.setValue(row, QStringLiteral("TheMoney"), value);
+        }
+        list.addItem(QStringList{QStringLiteral("no value"), QStringLiteral("50")});
         QCOMPARE(SumColumn(QStringLiteral("THEMONEY"), &list), sum);
         QCOMPARE(SumColumn(QStringLiteral("nothing"), &list), QStringLiteral("0"));
     }
@@ -261,6 +270,125 @@ private slots:
         QVERIFY(!list.hasValue(1, QStringLiteral("isDel")));
         QVERIFY(!list.value(1, QStringLiteral("isDel")).isValid());
         QVERIFY(!list.value(5, QStringLiteral("price")).isValid());
+    }
+
+    // An amount column sorts by the amounts, however they are shown; an
+    // item added while sorted goes to its amount's place.
+    void amountsSortByValue_data()
+    {
+        QTest::addColumn<bool>("typedRows"); // cells formatted on show, or texts beside values
+        QTest::addColumn<QStringList>("amounts"); // as added
+        QTest::addColumn<QStringList>("ascending"); // as shown
+        const QStringList fixed{"10.00", "9.00", "100.00"};
+        const QStringList grouped{"1,234.00", "999.00", "12,000.50", "-5.00"};
+        QTest::newRow("two decimals, texts") << false << fixed << QStringList{"9.00", "10.00", "99.00", "100.00"};
+        QTest::newRow("two decimals, typed") << true << fixed << QStringList{"9.00", "10.00", "99.00", "100.00"};
+        QTest::newRow("grouped, texts") << false << grouped
+                                        << QStringList{"-5.00", "99.00", "999.00", "1,234.00", "12,000.50"};
+        QTest::newRow("grouped, typed") << true << grouped
+                                        << QStringList{"-5.00", "99.00", "999.00", "1,234.00", "12,000.50"};
+    }
+    void amountsSortByValue()
+    {
+        QFETCH(bool, typedRows);
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, ascending);
+        const bool grouping = amounts.first().contains(QLatin1Char(','));
+        auto shown = [grouping](const QVariant &v) {
+            const double d = Money::fromVariant(v).toDouble();
+            return grouping ? QLocale(QLocale::English).toString(d, 'f', 2) : QString::number(d, 'f', 2);
+        };
+        QWidget window;
+        ListView list(&window);
+        list.resize(400, 300);
+        list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
+        list.addColumn(QStringLiteral("amount"), QStringLiteral("金额"));
+        if (typedRows)
+            list.setColumnFormat(1, 1, shown);
+        auto add = [&](const QString &text) {
+            const Money m = Money::fromText(QString(text).remove(QLatin1Char(',')));
+            if (typedRows) {
+                list.addRow({QStringLiteral("x"), m.toDouble()});
+            } else {
+                const int row = list.addItem(QStringList{QStringLiteral("x"), text});
+                list.setValue(row, QStringLiteral("amount"), QVariant::fromValue(m));
+            }
+        };
+        for (const QString &a : amounts)
+            add(a);
+        TestSupport::clickHeader(&list, 1);
+        add(QStringLiteral("99.00"));
+        QCOMPARE(column(&list, 1), ascending);
+        TestSupport::clickHeader(&list, 1);
+        std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(column(&list, 1), ascending);
+    }
+
+    // A configured amount column shows "9", "10", "100": it sorts by the
+    // stored amounts, not by those texts.
+    void configuredListSortsByValue()
+    {
+        TestWindow w;
+        w.setObjectName(QStringLiteral("frmTstSorted"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
+        const int amount = w.lvwThis->columnIndex(QStringLiteral("Amount"));
+        TestSupport::clickHeader(w.lvwThis, amount);
+        QCOMPARE(column(w.lvwThis, amount), (QStringList{"9", "10", "100"}));
+        QCOMPARE(TestSupport::listKeys(w.lvwThis), (QStringList{"kS03", "kS01", "kS02"}));
+        // A click on a sorted row chooses that row's record.
+        QSignalSpy chosen(w.lvwThis, &ListView::rowChosen);
+        TestSupport::clickRow(w.lvwThis, 2);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(w.lvwThis->itemKey(chosen.first().first().toInt()), QStringLiteral("kS02"));
+    }
+
+    // Rows kept by their values; the text filter matches what a cell shows,
+    // formatted on show.
+    void filterOnValues()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("Since"), QStringLiteral("开始"));
+        list.addColumn(QStringLiteral("Amount"), QStringLiteral("金额"));
+        list.setColumnFormat(0, 0, [](const QVariant &v) { return GetShowValue(v.toString(), QStringLiteral("2,B")); });
+        list.setColumnFormat(1, 1, [](const QVariant &v) { return Money::fromVariant(v).toString(2); });
+        list.addRow({QStringLiteral("2024-03-01 10:00:00"), 9.0});
+        list.addRow({QStringLiteral("2024-03-02 11:30:00"), 120.5});
+        list.addRow({QStringLiteral("2024-04-02 09:00:00"), 100.0});
+        list.keepRows([&](int row) {
+            return Money::fromVariant(list.value(row, QStringLiteral("amount"))) >= Money::fromYuan(100);
+        });
+        QCOMPARE(column(&list, 1), (QStringList{"120.50", "100.00"}));
+        ZRmdForm::FilterListView(&list, QStringLiteral("03月02"));
+        QCOMPARE(column(&list, 0), QStringList{"03月02日"});
+        QCOMPARE(list.value(0, QStringLiteral("Since")).toString(), QStringLiteral("2024-03-02 11:30:00"));
+    }
+
+    // A cell is formatted when shown: a new display format shows at once,
+    // without filling the list again, and changes no value.
+    void newFormatShowsAtOnce()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("Since"), QStringLiteral("开始"));
+        list.addColumn(QStringLiteral("Amount"), QStringLiteral("金额"));
+        auto dateAs = [](const QString &format) {
+            return [format](const QVariant &v) { return GetShowValue(v.toString(), format); };
+        };
+        list.setColumnFormat(0, 0, dateAs(QStringLiteral("2,H")));
+        list.setColumnFormat(1, 1, {}); // the value's own text
+        list.addRow({QStringLiteral("2013-01-02 08:00:00"), 10.0});
+        list.addRow({QStringLiteral("2012-07-07 14:05:00"), 9.5});
+        QCOMPARE(list.text(0, 0), QStringLiteral("2013年01月02日 08:00"));
+        QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+        list.setColumnFormat(0, 0, dateAs(QStringLiteral("2,B")));
+        QCOMPARE(changed.count(), 1);
+        const QAbstractItemModel *model = list.model();
+        QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("01月02日"));
+        QCOMPARE(list.texts(1), (QStringList{"07月07日", "9.5"}));
+        // A cell given a text shows it; its value stays what sums read.
+        list.setText(0, 1, QString());
+        QCOMPARE(list.text(0, 1), QString());
+        QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("19.5")));
     }
 
     // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,

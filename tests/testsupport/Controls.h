@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -81,6 +83,18 @@ inline void clickRow(QAbstractItemView *view, int row, int column = 0)
     const QModelIndex index = view->model()->index(row, column);
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+// A left click on a list's column header, scrolled into sight first.
+inline void clickHeader(QTreeView *view, int column)
+{
+    if (!view->isVisible())
+        view->window()->show();
+    if (view->model()->rowCount() > 0)
+        view->scrollTo(view->model()->index(0, column));
+    QHeaderView *header = view->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
 
 } // namespace TestSupport
