@@ -147,6 +147,8 @@ public:
     // Room charge carried from an earlier room (a change of room, a merge).
     BillBuilder &carried(double yuan) { return money("oldMoney", yuan); }
     BillBuilder &member(const QString &code) { return set("CustomerCode", code); }
+    // The member card the bill was paid with.
+    BillBuilder &card(const QString &code) { return set("chongzhiIDCare", code); }
 
     // Closed (State 0) at `at`, by `operatorName` when one is given.
     BillBuilder &closedAt(const QDateTime &at, const QString &operatorName = QString());
@@ -161,10 +163,7 @@ public:
     // VoucherState: 0 paid, 1 free, 2 on account.
     BillBuilder &settlement(int voucherState) { return set("VoucherState", voucherState); }
     BillBuilder &signer(const QString &jzr) { return set("jzr", jzr); }
-    BillBuilder &cardPay(const QString &cardCode, double yuan)
-    {
-        return set("chongzhiIDCare", cardCode).money("chongzhipay", yuan);
-    }
+    BillBuilder &cardPay(const QString &cardCode, double yuan) { return card(cardCode).money("chongzhipay", yuan); }
     BillBuilder &checkForm(const QString &id) { return set("CheckForm", id); }
 };
 inline BillBuilder newBill(const QString &key = QString())
