@@ -211,20 +211,20 @@ void registerAdministration(frmMain *main)
     // The log viewer (modeless, one instance) and its retention dialog.
     SetHandler(main, QStringLiteral("FindSysLog"), [main](const QVariant &) { frmLog::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowLogSetup"), [main](const QVariant &) { frmLogSetup::Edit(main); });
-    // The options window's operator page opens the operator editor after its S01 check.
+    // The options window's operator page opens the operator editor after its Rights::Operators check.
     OptionHooks::OperatorAdd = [](QWidget *parent) { return frmOperator::Add(parent); };
     OptionHooks::OperatorEdit = [](QWidget *parent, const QString &key) { return frmOperator::Edit(key, parent); };
-    // The staff list, modal; it checks C012 itself for its changes.
+    // The staff list, modal; it checks Rights::SuppliersAndStaff itself for its changes.
     SetHandler(main, QStringLiteral("ShowEmployeeList"), [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
 }
 
 // ---- Data management, database console and About box ----------------------
 void registerDataTools(frmMain *main)
 {
-    // Backup, restore and clearing (S02 checked by the dispatcher); a restore
+    // Backup, restore and clearing (Rights::DataManagement checked by the dispatcher); a restore
     // or a clearing ends the program.
     SetHandler(main, QStringLiteral("ShowDataSetup"), [main](const QVariant &) { frmSetup::ShowMe(main); });
-    // The console checks its S050 itself as well.
+    // The console checks its Rights::DatabaseConsole itself as well.
     SetHandler(main, QStringLiteral("ShowDBSQL"), [main](const QVariant &) { frmUpdate::ShowMe(main); });
     // The About box needs no right; it stays loaded once shown.
     SetHandler(main, QStringLiteral("ShowAbout"), [main](const QVariant &) { frmAbout::ShowMe(main); });
@@ -262,7 +262,7 @@ void registerMembers(frmMain *main)
     SetHandler(main, QStringLiteral("ShowMemberList"), [main](const QVariant &) { frmMemberList::ShowMe(main); });
     // The top-up history, modeless, one instance: the menu and the links give
     // a period and it queries at once; the toolbar's opens it without one,
-    // listing nothing until 查询. Both need "C020".
+    // listing nothing until 查询. Both need Rights::TopUpHistory.
     SetHandler(main, QStringLiteral("FindChongzhi"),
                [main](const QVariant &period) { frmChongzhiList::ShowMe(period.toInt(), main); });
     SetHandler(main, QStringLiteral("ShowChongzhi"), [main](const QVariant &) { frmChongzhiList::ShowMe(main); });

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "ListView.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SalePrice.h"
 #include "Utils.h"
 #include "frmMain.h"
@@ -240,7 +241,7 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
 
 void GoodsPicker::cmdWareAdd_Click()
 {
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C005")))
+    if (!mdPuissance::CheckPuissance(Rights::Goods))
         return;
     {
         frmWare editor(window());

@@ -12,6 +12,7 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "RoomCharge.h"
 #include "Settings.h"
 #include "SystemInfo.h"
@@ -657,7 +658,7 @@ void frmCloseHouse::SaveAs(Bills::Settlement kind)
 
 void frmCloseHouse::cmdFreeMoney_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(QStringLiteral("D007")))
+    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::FreeCheckout))
         return;
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
         return;
@@ -667,7 +668,7 @@ void frmCloseHouse::cmdFreeMoney_Click()
 
 void frmCloseHouse::cmdPayAfter_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(QStringLiteral("D008")))
+    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (HasPayments(m_amounts)) {
         Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));

@@ -12,6 +12,7 @@
 #include "ListView.h"
 #include "Puissance.h"
 #include "Quantity.h"
+#include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "Settings.h"
 #include "SettingsData.h"
@@ -162,7 +163,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && !mdPuissance::CheckPuissance(QStringLiteral("D020")))
+        if (on && !mdPuissance::CheckPuissance(Rights::GiftGoods))
             chkFree->setChecked(false);
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });

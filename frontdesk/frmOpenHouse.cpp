@@ -8,6 +8,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
 #include "SystemInfo.h"
@@ -139,7 +140,7 @@ QString frmOpenHouse::Add(const QString &theID)
         return QString();
     const QString expenseID = w.key();
     if (w.m_thenExpense) {
-        if (mdPuissance::CheckPuissance(QStringLiteral("D002")))
+        if (mdPuissance::CheckPuissance(Rights::ConsumptionEntry))
             frmExpenseDetail::Add(expenseID);
         else
             Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));

@@ -10,6 +10,7 @@
 #include "Period.h"
 #include "Puissance.h"
 #include "ReservationQueries.h"
+#include "Rights.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString Right = QStringLiteral("C010");
 const double DefaultTwips = 1440;
 
 // A stored time as the list shows it, to the minute; an empty one as the
@@ -151,7 +151,7 @@ QString frmReservation::selectedKey() const
 
 void frmReservation::NewReservation()
 {
-    if (!mdPuissance::CheckPuissance(Right))
+    if (!mdPuissance::CheckPuissance(Rights::Reservations))
         return;
     bool isNow = false;
     if (!frmEditReservation::Add(isNow, QString(), nullptr, this).isEmpty())
@@ -160,7 +160,7 @@ void frmReservation::NewReservation()
 
 void frmReservation::EditReservation()
 {
-    if (!mdPuissance::CheckPuissance(Right))
+    if (!mdPuissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -171,7 +171,7 @@ void frmReservation::EditReservation()
 
 void frmReservation::CancelReservation()
 {
-    if (!mdPuissance::CheckPuissance(Right))
+    if (!mdPuissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -189,7 +189,7 @@ void frmReservation::CancelReservation()
 
 void frmReservation::DeleteReservation()
 {
-    if (!mdPuissance::CheckPuissance(Right))
+    if (!mdPuissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())

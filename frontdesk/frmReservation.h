@@ -11,7 +11,7 @@ class QPushButton;
 // The active reservations (预订管理), upcoming ones by arrival unless the old
 // ones are asked for too; those arriving within the next twelve clock hours
 // in bold. Adds and edits through the reservation editor, cancels and
-// deletes without asking; each button checks right C010 first. Modal.
+// deletes without asking; each button checks Rights::Reservations first. Modal.
 class frmReservation : public ListWindowBase
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "frmChongzhi.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     txtThisMemoney->setText(QStringLiteral("0"));
 
     connect(cmdChongzhi, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("C015")))
+        if (!mdPuissance::CheckPuissance(Rights::CardTopUp))
             return;
         frmChongzhi topUp(this);
         topUp.Add(QString());

@@ -11,6 +11,7 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "frmChangePw.h"
 #include "frmChongzhi.h"
 #include "frmMember.h"
@@ -264,7 +265,7 @@ void frmMemberList::LoadChongzhiExpense()
 
 void frmMemberList::AddMember()
 {
-    if (!CheckPuissance(QStringLiteral("C008")))
+    if (!CheckPuissance(Rights::MemberRecords))
         return;
     frmMember editor(this);
     if (editor.Add())
@@ -273,7 +274,7 @@ void frmMemberList::AddMember()
 
 void frmMemberList::EditMember()
 {
-    if (!CheckPuissance(QStringLiteral("C008")))
+    if (!CheckPuissance(Rights::MemberRecords))
         return;
     const QString code = SelectedCode();
     if (code.isEmpty())
@@ -285,7 +286,7 @@ void frmMemberList::EditMember()
 
 void frmMemberList::DeleteData()
 {
-    if (!CheckPuissance(QStringLiteral("C008")))
+    if (!CheckPuissance(Rights::MemberRecords))
         return;
     const QString code = SelectedCode();
     if (code.isEmpty())
@@ -318,7 +319,7 @@ void frmMemberList::DeleteData()
 void frmMemberList::ClearPw()
 {
     const QString code = SelectedCode();
-    if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
+    if (code.isEmpty() || !CheckPuissance(Rights::MemberRecords))
         return;
     DataClearPrompts::ClearPassword(code);
 }
@@ -326,14 +327,14 @@ void frmMemberList::ClearPw()
 void frmMemberList::ChangePw()
 {
     const QString code = SelectedCode();
-    if (code.isEmpty() || !CheckPuissance(QStringLiteral("C008")))
+    if (code.isEmpty() || !CheckPuissance(Rights::MemberRecords))
         return;
     frmChangePw::ShowMe(2, code, this);
 }
 
 void frmMemberList::TopUp()
 {
-    if (!CheckPuissance(QStringLiteral("C015")))
+    if (!CheckPuissance(Rights::CardTopUp))
         return;
     const QString code = SelectedCode();
     if (code.isEmpty())
@@ -345,7 +346,7 @@ void frmMemberList::TopUp()
 
 void frmMemberList::SetupLevels()
 {
-    if (!CheckPuissance(QStringLiteral("C007")))
+    if (!CheckPuissance(Rights::MemberLevels))
         return;
     frmSetupMember::ShowMe(this);
 }

@@ -8,6 +8,7 @@
 #include "MemberQueries.h"
 #include "Puissance.h"
 #include "ReportFormat.h"
+#include "Rights.h"
 #include "Utils.h"
 
 #include <QGridLayout>
@@ -22,8 +23,6 @@ using mdPuissance::CheckPuissance;
 using namespace MemberQueries;
 
 namespace {
-
-const QString Right = QStringLiteral("C007");
 
 QString numberText(double value, const QString &format)
 {
@@ -86,7 +85,7 @@ void frmSetupMember::LoadData()
 
 void frmSetupMember::AddLevel()
 {
-    if (!CheckPuissance(Right))
+    if (!CheckPuissance(Rights::MemberLevels))
         return;
     frmMemberSetup editor(this);
     if (editor.Add())
@@ -95,7 +94,7 @@ void frmSetupMember::AddLevel()
 
 void frmSetupMember::EditLevel()
 {
-    if (!CheckPuissance(Right))
+    if (!CheckPuissance(Rights::MemberLevels))
         return;
     const QString key = lvwMemberSetup->selectedKey();
     if (key.isEmpty())
@@ -107,7 +106,7 @@ void frmSetupMember::EditLevel()
 
 void frmSetupMember::DeleteLevel()
 {
-    if (!CheckPuissance(Right))
+    if (!CheckPuissance(Rights::MemberLevels))
         return;
     const QString key = lvwMemberSetup->selectedKey();
     if (key.isEmpty())

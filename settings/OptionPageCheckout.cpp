@@ -5,6 +5,7 @@
 #include "OptionPageParts.h"
 #include "OptionRules.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 #include "SystemInfo.h"
 
@@ -50,7 +51,7 @@ void OptionPageCheckout::load()
 
 void OptionPageCheckout::SaveCheckoutDefaults()
 {
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
+    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
         Dialogs::information(OptionRules::LockTimeRangeText);

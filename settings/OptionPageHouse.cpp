@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "OptionPageParts.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
@@ -49,41 +50,41 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
     follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     // The editors open over the whole options window.
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
+    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C002") && frmHouseAssort::Add(window()))
+        if (right(Rights::RoomTypes) && frmHouseAssort::Add(window()))
             LoadHouseAssortList();
     });
     connect(aEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C002"))
+        if (!right(Rights::RoomTypes))
             return;
         const QString key = keyOf(lvwHouseAssort);
         if (!key.isEmpty() && frmHouseAssort::Edit(key, window()))
             LoadHouseAssortList();
     });
     connect(aDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C002"))
+        if (right(Rights::RoomTypes))
             DeleteHouseAssort();
     });
     connect(bat, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
+        if (!right(Rights::Rooms))
             return;
         frmHouseAddBat::Add(window());
         LoadHouseList(); // whatever the answer: a cancelled batch may follow saved ones
     });
     connect(hAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C003") && frmHouse::Add(window()))
+        if (right(Rights::Rooms) && frmHouse::Add(window()))
             LoadHouseList();
     });
     connect(hEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C003"))
+        if (!right(Rights::Rooms))
             return;
         const QString key = keyOf(lvwHouse);
         if (!key.isEmpty() && frmHouse::Edit(key, window()))
             LoadHouseList();
     });
     connect(hDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C003"))
+        if (right(Rights::Rooms))
             DeleteHouse();
     });
     connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });

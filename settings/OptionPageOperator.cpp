@@ -6,6 +6,7 @@
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 
 #include <QPushButton>
@@ -25,19 +26,19 @@ OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
     // The operator editor comes with the administration windows (hooks) and
     // opens over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")) && OptionHooks::OperatorAdd
+        if (mdPuissance::CheckPuissance(Rights::Operators) && OptionHooks::OperatorAdd
             && OptionHooks::OperatorAdd(window()))
             LoadOperatorList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(QStringLiteral("S01")))
+        if (!mdPuissance::CheckPuissance(Rights::Operators))
             return;
         const QString key = keyOf(lvwOperator);
         if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(window(), key))
             LoadOperatorList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(QStringLiteral("S01")))
+        if (mdPuissance::CheckPuissance(Rights::Operators))
             DeleteOperator();
     });
 }

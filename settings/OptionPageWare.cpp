@@ -6,6 +6,7 @@
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 
 #include <QCursor>
@@ -49,50 +50,50 @@ OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
     // The editors open over the whole options window.
-    auto right = [](const char *code) { return mdPuissance::CheckPuissance(QString::fromLatin1(code)); };
+    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
     connect(tAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C004") && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(window(), QString()))
+        if (right(Rights::GoodsTypes) && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(window(), QString()))
             LoadWareTypeList();
     });
     connect(tEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C004"))
+        if (!right(Rights::GoodsTypes))
             return;
         const QString key = keyOf(lvwWareType);
         if (!key.isEmpty() && OptionHooks::WareTypeEdit && OptionHooks::WareTypeEdit(window(), key))
             LoadWareTypeList();
     });
     connect(tDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C004"))
+        if (right(Rights::GoodsTypes))
             DeleteWareType();
     });
     connect(tLevel, &QPushButton::clicked, this, [this, right] {
-        if (!right("C006"))
+        if (!right(Rights::GoodsHourDiscount))
             return;
         const QString key = keyOf(lvwWareType);
         if (!key.isEmpty() && OptionHooks::WareLevelEdit)
             OptionHooks::WareLevelEdit(window(), key);
     });
     connect(wAdd, &QPushButton::clicked, this, [this, right] {
-        if (right("C005") && OptionHooks::WareAdd && OptionHooks::WareAdd(window(), selectedWareTypeKey()))
+        if (right(Rights::Goods) && OptionHooks::WareAdd && OptionHooks::WareAdd(window(), selectedWareTypeKey()))
             LoadWareList(QString());
     });
     connect(wEdit, &QPushButton::clicked, this, [this, right] {
-        if (!right("C005"))
+        if (!right(Rights::Goods))
             return;
         const QString key = keyOf(lvwWare);
         if (!key.isEmpty() && OptionHooks::WareEdit && OptionHooks::WareEdit(window(), key))
             LoadWareList(selectedWareTypeKey());
     });
     connect(wDel, &QPushButton::clicked, this, [this, right] {
-        if (right("C005"))
+        if (right(Rights::Goods))
             DeleteWare();
     });
     connect(wOut, &QPushButton::clicked, this, [this, right] {
-        if (right("S010"))
+        if (right(Rights::ExportGoods))
             mnuExport->popup(QCursor::pos());
     });
     connect(wImport, &QPushButton::clicked, this, [this, right] {
-        if (right("S011") && OptionHooks::DataImport && OptionHooks::DataImport(window()))
+        if (right(Rights::ImportGoods) && OptionHooks::DataImport && OptionHooks::DataImport(window()))
             LoadWareList(QString());
     });
     connect(wRefresh, &QPushButton::clicked, this, [this] { LoadWareList(QString()); });

@@ -7,6 +7,7 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "frmEmployee.h"
 
 #include <QCursor>
@@ -16,12 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString EditRight = QStringLiteral("C012");
-
-} // namespace
 
 QString frmEmployeeList::InUseText()
 {
@@ -92,7 +87,7 @@ void frmEmployeeList::LoadList()
 
 void frmEmployeeList::AddEmployee()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmEmployee::Add(this))
         LoadList();
@@ -100,7 +95,7 @@ void frmEmployeeList::AddEmployee()
 
 void frmEmployeeList::EditEmployee()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
@@ -110,7 +105,7 @@ void frmEmployeeList::EditEmployee()
 
 void frmEmployeeList::DeleteEmployee()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;

@@ -7,7 +7,7 @@ class QMenu;
 class QPushButton;
 
 // The staff list ("员工管理"): every employee by name, added, edited and
-// deleted under right C012, exported without one. Modal.
+// deleted under Rights::SuppliersAndStaff, exported without one. Modal.
 class frmEmployeeList : public ListWindowBase
 {
     Q_OBJECT

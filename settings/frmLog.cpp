@@ -10,6 +10,7 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -68,7 +69,7 @@ frmLog::frmLog(QWidget *parent) : ListWindowBase(parent)
     connect(cmddel, &QPushButton::clicked, this, &frmLog::DeleteAll);
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         // The same right as the start page's word for the retention.
-        if (mdPuissance::CheckPuissance(QStringLiteral("F015")))
+        if (mdPuissance::CheckPuissance(Rights::LogRetention))
             frmLogSetup::Edit(this);
     });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -98,7 +99,7 @@ void frmLog::LoadList()
 
 void frmLog::DeleteAll()
 {
-    if (!mdPuissance::CheckPuissance(QStringLiteral("F012")))
+    if (!mdPuissance::CheckPuissance(Rights::DeleteWholeLog))
         return;
     if (Dialogs::message(QMessageBox::Warning, QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"),
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)

@@ -17,7 +17,7 @@ public:
     static frmLog *ShowMe(QWidget *parent = nullptr);
 
     void LoadList();
-    // Empties the log after the F012 check and the warning.
+    // Empties the log after the Rights::DeleteWholeLog check and the warning.
     void DeleteAll();
 
 private:

@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "Money.h"
 #include "Password.h"
+#include "Rights.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -216,7 +217,7 @@ bool frmOperator::CheckData()
         return failCheck(txtCloseTimeSet, QStringLiteral("允许优惠的时间超出范围，最多525600分钟！"));
     }
     if (txtLoginName->text().toUpper() == QLatin1String("ADMIN")) {
-        const int row = lvwSysPuissance->findKey(QStringLiteral("KS01"));
+        const int row = lvwSysPuissance->findKey(QStringLiteral("K") + Rights::Operators);
         if (row < 0 || !lvwSysPuissance->isChecked(row)) {
             failCheck(lvwSysPuissance, QStringLiteral("您必须为“admin即“系统管理员”设置管理操作员的权限！"));
             if (row >= 0)

@@ -16,6 +16,7 @@
 #include "OptionPageWare.h"
 #include "OptionRules.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsData.h"
 #include "SingleInstance.h"
 #include "SystemInfo.h"
@@ -123,7 +124,7 @@ void frmOption::LoadOption()
 
 void frmOption::SaveOption()
 {
-    if (!mdPuissance::CheckPuissance(QStringLiteral("C013")))
+    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!otherPage->CheckPrintInput())
         return;

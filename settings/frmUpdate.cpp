@@ -6,6 +6,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "Puissance.h"
+#include "Rights.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -47,7 +48,7 @@ QString trimSpaces(const QString &text)
 void frmUpdate::ShowMe(QWidget *parent)
 {
     // The console runs any statement: checked here too, whoever calls.
-    if (!mdPuissance::CheckPuissance(QStringLiteral("S050")))
+    if (!mdPuissance::CheckPuissance(Rights::DatabaseConsole))
         return;
     frmUpdate w(parent);
     Dialogs::execModal(&w);

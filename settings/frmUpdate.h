@@ -19,7 +19,7 @@ class frmUpdate : public QDialog
 public:
     explicit frmUpdate(QWidget *parent = nullptr);
 
-    // Shows the console modally for a holder of right "S050"; without it the
+    // Shows the console modally for a holder of Rights::DatabaseConsole; without it the
     // right check's box shows and nothing opens.
     static void ShowMe(QWidget *parent = nullptr);
 

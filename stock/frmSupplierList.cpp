@@ -7,6 +7,7 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SupplierQueries.h"
 #include "frmSupplier.h"
 
@@ -16,12 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString EditRight = QStringLiteral("C012");
-
-} // namespace
 
 QString frmSupplierList::InUseText()
 {
@@ -130,7 +125,7 @@ void frmSupplierList::LoadList()
 
 void frmSupplierList::AddSupplier()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmSupplier(this).Add())
         LoadList();
@@ -138,7 +133,7 @@ void frmSupplierList::AddSupplier()
 
 void frmSupplierList::EditSupplier()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
@@ -148,7 +143,7 @@ void frmSupplierList::EditSupplier()
 
 void frmSupplierList::DeleteSupplier()
 {
-    if (!mdPuissance::CheckPuissance(EditRight))
+    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;

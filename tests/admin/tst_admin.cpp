@@ -7,6 +7,7 @@
 #include "OperationLog.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "SettingsStore.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -125,6 +126,34 @@ private slots:
                  QStringLiteral(" 小王|10|0|0|text|"));
         QCOMPARE(value("select count(*) from Puissance where OperatorID=? and isHave=0", {id}),
                  value("select count(*) from SysPuissance"));
+    }
+
+    // The codes the program checks are the codes the operator page grants:
+    // a constant whose code is not in the list (or differs in case: the
+    // column ignores it, the check does not) guards something no operator
+    // can be given; two constants with one code make two rights one; a
+    // listed right with no constant guards nothing.
+    void rightConstantsAreTheGrantableRights()
+    {
+        QStringList listed;
+        ModalDriver driver;
+        driver.on("frmOperator", [&](QDialog *d) {
+            for (int row = 0; row < rights(d)->itemCount(); ++row)
+                listed << rights(d)->itemKey(row).mid(1);
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        frmOperator::Add(nullptr);
+        QCOMPARE(listed.size(), value("select count(*) from SysPuissance").toInt());
+
+        QStringList named;
+        for (const Rights::Named &r : Rights::All) {
+            const QString code(r.code);
+            QVERIFY2(listed.contains(code, Qt::CaseSensitive), r.name);
+            QVERIFY2(!named.contains(code), r.name);
+            named << code;
+        }
+        for (const QString &code : std::as_const(listed))
+            QVERIFY2(named.contains(code, Qt::CaseSensitive), qPrintable(code));
     }
 
     // Ticked rights are granted: the new operator signs in and is refused the others.

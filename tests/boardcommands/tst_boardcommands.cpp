@@ -4,6 +4,7 @@
 #include "MainCommands.h"
 #include "PrintCapture.h"
 #include "Report.h"
+#include "Rights.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -206,13 +207,9 @@ private slots:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("state");
-        QTest::newRow("stop") << "HouseStop"
-                              << "D004"
-                              << "101"
+        QTest::newRow("stop") << "HouseStop" << QString(Rights::StopRoom) << "101"
                               << "0";
-        QTest::newRow("resume") << "HouseResume"
-                                << "D005"
-                                << "103"
+        QTest::newRow("resume") << "HouseResume" << QString(Rights::ResumeRoom) << "103"
                                 << "2";
     }
 

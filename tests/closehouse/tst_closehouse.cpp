@@ -9,6 +9,7 @@
 #include "MainCommands.h"
 #include "MemberCards.h"
 #include "RealBoxes.h"
+#include "Rights.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
@@ -1251,10 +1252,8 @@ void tst_CloseHouse::settlementRights_data()
 {
     QTest::addColumn<QString>("right");
     QTest::addColumn<QString>("button");
-    QTest::newRow("free without D007") << "D007"
-                                       << "cmdFreeMoney";
-    QTest::newRow("on account without D008") << "D008"
-                                             << "cmdPayAfter";
+    QTest::newRow("free without its right") << QString(Rights::FreeCheckout) << "cmdFreeMoney";
+    QTest::newRow("on account without its right") << QString(Rights::OnAccountCheckout) << "cmdPayAfter";
 }
 
 void tst_CloseHouse::settlementRights()

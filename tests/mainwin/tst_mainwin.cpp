@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "MainCommands.h"
 #include "OperationLog.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "SafeFile.h"
 #include "SettingsStore.h"
@@ -779,7 +780,7 @@ private slots:
     {
         frmMain *m = open();
         record("DoOpenHouse");
-        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D001'");
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::OpenRoom});
         TestSupport::MessageRecorder rec;
         m->board->DoHouseDefault();
         QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});

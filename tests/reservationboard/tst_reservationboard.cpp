@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -222,12 +223,9 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("right");
-        QTest::newRow("new") << "DoReservation"
-                             << "C010";
-        QTest::newRow("cancel") << "CancelReservation"
-                                << "C010";
-        QTest::newRow("view") << "ViewReservation"
-                              << "C011";
+        QTest::newRow("new") << "DoReservation" << QString(Rights::Reservations);
+        QTest::newRow("cancel") << "CancelReservation" << QString(Rights::Reservations);
+        QTest::newRow("view") << "ViewReservation" << QString(Rights::ViewReservations);
     }
 
     void rightMissing()

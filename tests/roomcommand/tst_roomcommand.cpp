@@ -2,6 +2,7 @@
 #include "Board.h"
 #include "DbAccess.h"
 #include "MainCommands.h"
+#include "Rights.h"
 #include "RoomCommand.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
@@ -20,7 +21,7 @@ Q_DECLARE_METATYPE(BoardUpdate)
 
 namespace {
 
-const QString Probe = QStringLiteral("DoCloseHouse"); // a room command with right D003
+const QString Probe = QStringLiteral("DoCloseHouse"); // a room command with Rights::Checkout
 
 // The small venue (101 idle, 102 in use with E1, 103 stopped on the first
 // tab; 201 held first on the second) and the bills the commands open.
@@ -70,14 +71,14 @@ private slots:
             m_ran << r;
             return BoardUpdate::None();
         });
-        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D003'");
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::Checkout});
         m->board->lvwThis->selectRow(-1);
         TestSupport::MessageRecorder rec;
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
         QVERIFY(m_ran.isEmpty());
 
-        ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='D003'");
+        ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID=?", {Rights::Checkout});
         rec.clear();
         QVERIFY(MainCommands::Run(Probe));
         QVERIFY(rec.shown.isEmpty());

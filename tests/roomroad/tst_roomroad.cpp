@@ -8,6 +8,7 @@
 #include "MainCommands.h"
 #include "PrintCapture.h"
 #include "Report.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "SalePrice.h"
 #include "SettingsStore.h"
@@ -499,20 +500,20 @@ private slots:
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));
     }
 
-    // F3 saves, then opens consumption entry on the new bill when right D002
+    // F3 saves, then opens consumption entry on the new bill when the operator holds Rights::ConsumptionEntry
     // is held; without it the bill stays open and two boxes say why.
     void consumptionFromTheOpening_data()
     {
         QTest::addColumn<bool>("right");
-        QTest::newRow("with D002") << true;
-        QTest::newRow("without D002") << false;
+        QTest::newRow("with the right") << true;
+        QTest::newRow("without the right") << false;
     }
 
     void consumptionFromTheOpening()
     {
         QFETCH(bool, right);
         if (!right)
-            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D002'");
+            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::ConsumptionEntry});
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
         QString billOfDetail;
@@ -817,7 +818,7 @@ private slots:
         QCOMPARE(fExpense().Goods("E2").goodsMoney, Money::fromDouble(goods));
     }
 
-    // A gift asks its question per line and needs right D020 to be ticked.
+    // A gift asks its question per line and needs Rights::GiftGoods to be ticked.
     void gifts()
     {
         TestSupport::MessageRecorder rec;
@@ -842,7 +843,7 @@ private slots:
         QCOMPARE(g.money("oughtMoney"), Money());
         QCOMPARE(g.money("ExpenseMoney"), Money::fromYuan(8));
 
-        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='D020'");
+        ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::GiftGoods});
         withDetail([&](frmExpenseDetail *w) {
             rec.clear();
             w->chkFree->click();
@@ -1067,7 +1068,7 @@ private slots:
         QCOMPARE(number("select Price from ExpenseDetail where wareID='W1'"), 9.6);
     }
 
-    // "+" needs right C005; goods saved in the goods editor are listed at once.
+    // "+" needs Rights::Goods; goods saved in the goods editor are listed at once.
     void newGoodsFromTheWindow()
     {
         TestSupport::MessageRecorder rec;
@@ -1082,11 +1083,11 @@ private slots:
         });
         driver.on("frmExpenseDetail", [&](QDialog *d) {
             auto *w = qobject_cast<frmExpenseDetail *>(d);
-            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID='C005'");
+            ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::Goods});
             rec.clear();
             w->cmdWareAdd->click();
             QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
-            ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C005'");
+            ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID=?", {Rights::Goods});
             rec.clear();
             w->cmdWareAdd->click();
             const int row = rowOf(w->lvwWare, 0, "kl");

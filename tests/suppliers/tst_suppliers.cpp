@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -104,7 +105,7 @@ private slots:
 
     void listDeletesOnlySuppliersWithoutStockIns()
     {
-        grant(QStringLiteral("C012"));
+        grant(Rights::SuppliersAndStaff);
         addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
         addSupplier(QStringLiteral("S2"), QStringLiteral("甲"));
         addSupplier(QStringLiteral("S3"), QStringLiteral("甲"));
@@ -148,7 +149,7 @@ private slots:
     // whose in-use check cannot be read keeps the supplier.
     void listReadFailures()
     {
-        grant(QStringLiteral("C012"));
+        grant(Rights::SuppliersAndStaff);
         addSupplier(QStringLiteral("S1"), QStringLiteral("甲"));
         MessageRecorder boxes;
         ModalDriver driver;

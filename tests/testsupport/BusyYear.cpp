@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
+#include "Rights.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -263,8 +264,10 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
             Inserter right(QStringLiteral("Puissance"), {"OperatorID", "SysPuissanceID", "isHave"});
             const QString adminPw = ZRmdDbAccess::QueryValue(
                 QStringLiteral("select pw from Operator where LoginName = 'admin'"));
-            const QStringList frontRights{"D001", "D002", "D003", "D004", "D005",
-                                          "D006", "D015", "C010", "C011", "C015"};
+            const QStringList frontRights{Rights::OpenRoom,    Rights::ConsumptionEntry, Rights::Checkout,
+                                          Rights::StopRoom,    Rights::ResumeRoom,       Rights::MoveRoom,
+                                          Rights::CounterSale, Rights::Reservations,     Rights::ViewReservations,
+                                          Rights::CardTopUp};
             for (int i = 0; i < 8; ++i) {
                 const QString id = keys.at(setUp);
                 const QString name = personName(rng) + QString::number(i + 1);

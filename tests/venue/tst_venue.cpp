@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "Rights.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -73,8 +74,8 @@ private slots:
         QVERIFY(mdPuissance::PasswordMatches(op, password));
         QVERIFY(!mdPuissance::PasswordMatches(op, password + QLatin1Char('x')));
         TestSupport::signIn(login);
-        QCOMPARE(mdPuissance::HasPuissance(QStringLiteral("D001")), opens);
-        QCOMPARE(mdPuissance::HasPuissance(QStringLiteral("C001")), configures);
+        QCOMPARE(mdPuissance::HasPuissance(Rights::OpenRoom), opens);
+        QCOMPARE(mdPuissance::HasPuissance(Rights::PricePlans), configures);
     }
 
     void membersLevelsAndCards()
