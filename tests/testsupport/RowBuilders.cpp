@@ -20,11 +20,16 @@ QVariant storedMoney(double yuan)
     return Money::fromDouble(yuan).toVariant();
 }
 
+namespace {
+
+// To the minute, as the program writes an opening or a new line.
 QString minuteText(const QDateTime &at)
 {
     const QTime t = at.time();
     return toDbText(QDateTime(at.date(), QTime(t.hour(), t.minute())));
 }
+
+} // namespace
 
 PricePlanBuilder::PricePlanBuilder(const QString &key) : RowBuilder("PayLevel", "PayLevelID", key)
 {

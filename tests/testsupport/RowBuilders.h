@@ -28,8 +28,6 @@ void insertBuiltRow(const QString &table, const QVariantMap &row);
 QString newRowKey();
 // Money as stored: REAL of at most four decimals.
 QVariant storedMoney(double yuan);
-// A date-time as stored, to the minute, as the program writes an opening.
-QString minuteText(const QDateTime &at);
 
 template<class Self>
 class RowBuilder
@@ -56,7 +54,6 @@ protected:
     }
     Self &self() { return static_cast<Self &>(*this); }
     Self &money(const char *column, double yuan) { return set(QLatin1String(column), storedMoney(yuan)); }
-    bool has(const char *column) const { return m_row.contains(QLatin1String(column)); }
 
     QString m_table;
     QString m_key;
