@@ -1,9 +1,9 @@
+#include "Bills.h"
 #include "DbAccess.h"
 #include "RowBuilders.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Board.h"
 #include "Clock.h"
 #include "DbAccess.h"
@@ -15,7 +16,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WriteLock.h"
-#include "fExpense.h"
 #include "frmMain.h"
 #include "frmMainRules.h"
 #include "frmPrintHC.h"
@@ -176,7 +176,7 @@ private slots:
         m_ended.clear();
         m_calls.clear();
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
-        fExpense::ForgetWarnedBills();
+        Bills::ForgetWarnedBills();
     }
 
     void cleanup()
@@ -877,7 +877,7 @@ private slots:
         clickRoom(m, "A102");
         clickRoom(m, "A101");
         clickRoom(m, "A102");
-        QCOMPARE(rec.texts(), QStringList({MissingPlanWarning, MissingPlanWarning}));
+        QCOMPARE(rec.texts(), QStringList({Bills::MissingPlanWarning, Bills::MissingPlanWarning}));
     }
 
     // ---- search --------------------------------------------------------------
@@ -1080,7 +1080,7 @@ private slots:
         });
         m = open();
         QCOMPARE(boxes, 1); // the look at start-up
-        fExpense::ForgetWarnedBills();
+        Bills::ForgetWarnedBills();
         boxes = 0;
         m->board->RefreshNow();
         QCOMPARE(boxes, 1);

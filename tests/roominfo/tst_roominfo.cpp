@@ -1,9 +1,9 @@
+#include "Bills.h"
 #include "DbAccess.h"
 #include "RoomInfo.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 
 #include <QTest>
 
@@ -148,7 +148,7 @@ void tst_RoomInfo::forRoom()
 
     TestSupport::ProgramDir dir;
     fixture();
-    fExpense::ForgetWarnedBills();
+    Bills::ForgetWarnedBills();
     TestSupport::MessageRecorder rec;
 
     const RoomInfo::Info info = RoomInfo::ForRoom(theID, inUse, billID, Now);
