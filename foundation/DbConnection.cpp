@@ -18,6 +18,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace ZRmdDbAccess {
 
@@ -259,10 +260,28 @@ void SetBusyWaitObserver(std::function<void()> observer)
     busyWaitObserver() = std::move(observer);
 }
 
+namespace {
+std::vector<std::function<void()>> &afterCommit()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+} // namespace
+
+void AfterCommit(std::function<void()> work)
+{
+    if (!InTransaction()) {
+        work();
+        return;
+    }
+    afterCommit().push_back(std::move(work));
+}
+
 void BeginTrans()
 {
     if (InTransaction())
         throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
+    afterCommit().clear();
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
     QSqlDatabase db = DbConnection();
@@ -298,12 +317,17 @@ void CommitTrans()
         throw;
     }
     tellObserver();
+    std::vector<std::function<void()>> work;
+    work.swap(afterCommit());
+    for (const auto &w : work)
+        w();
 }
 
 void RollbackTrans()
 {
     // Error handlers roll back whether or not the transaction began; SQLite
     // may have ended it already after a failed statement.
+    afterCommit().clear();
     if (InTransaction()) {
         try {
             execRaw(QStringLiteral("ROLLBACK"));

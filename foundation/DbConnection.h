@@ -56,6 +56,10 @@ void BeginTrans();
 void CommitTrans();
 void RollbackTrans();
 bool InTransaction();
+// Runs work once the open transaction has committed (at once when none is
+// open); a rollback, or a transaction begun after one that never committed,
+// drops it. For values kept in memory that must follow what is stored.
+void AfterCommit(std::function<void()> work);
 // Told whenever the write transaction opens or closes (also when the
 // connection closes under it): the message layer holds plain boxes
 // meanwhile. One observer; a new one replaces the old.

@@ -1,36 +1,94 @@
 #include "Settings.h"
 
 #include "SettingsStore.h"
+#include "SystemInfo.h"
 #include "Utils.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace Settings {
 
 namespace {
 
-constexpr WholeRange CopiesRange{1, 999, 1, 1, false, false};
-constexpr WholeRange RefreshRange{3, MaxRefreshSeconds, 0, 0, true, true};
+using mdThis::KitchenStation;
+using mdThis::SetupValueRecord;
+
+template<auto Member>
+FieldRef field(SetupValueRecord &r)
+{
+    return &(r.*Member);
+}
+
+template<int Station, auto Member>
+FieldRef stationField(SetupValueRecord &r)
+{
+    return &(r.station(Station).*Member);
+}
+
+constexpr WholeRange CopiesRange{1, 999, 1, false, false};
+constexpr WholeRange RefreshRange{3, MaxRefreshSeconds, 0, true, true};
+
+constexpr auto Enabled = &KitchenStation::enabled;
+constexpr auto StationPrinter = &KitchenStation::printer;
+constexpr auto Copies = &KitchenStation::copies;
 
 const Key Keys[] = {
-    {Id::PayMoneyFormat, "PayMoneyFormat", Kind::Text, {}},
-    {Id::Printer, "Printer", Kind::Text, {}},
-    {Id::PrinterYM, "PrinterYM", Kind::Text, {}},
-    {Id::IndustryCategory, "IndustryCategory", Kind::NonZeroFlag, {}},
-    {Id::EndBillNum, "EndBillNum", Kind::Whole, CopiesRange},
-    {Id::OutSaleNum, "OutSaleNum", Kind::Whole, CopiesRange},
-    {Id::HClose, "HClose", Kind::TrimmedFlag, {}},
-    {Id::PrintOutSale, "PrintOutSale", Kind::ExactFlag, {}},
-    {Id::PrintExpenseEndBill, "PrintExpenseEndBill", Kind::ExactFlag, {}},
-    {Id::IsPrintThis, "IsPrintThis", Kind::Flag, {}},
-    {Id::RefurbishTime, "RefurbishTime", Kind::Whole, RefreshRange},
-    {Id::LogType, "LogType", Kind::NonZeroFlag, {}},
-    {Id::LogSaveNumber, "LogSaveNumber", Kind::Text, {}},
+    {Id::PayMoneyFormat, "PayMoneyFormat", Kind::Text, {}, nullptr},
+    {Id::Printer, "Printer", Kind::Text, {}, nullptr},
+    {Id::PrinterYM, "PrinterYM", Kind::Text, {}, nullptr},
+    {Id::IndustryCategory, "IndustryCategory", Kind::NonZeroFlag, {}, nullptr},
+    {Id::EndBillNum, "EndBillNum", Kind::Whole, CopiesRange, nullptr},
+    {Id::OutSaleNum, "OutSaleNum", Kind::Whole, CopiesRange, nullptr},
+    {Id::HClose, "HClose", Kind::TrimmedFlag, {}, nullptr},
+    {Id::PrintOutSale, "PrintOutSale", Kind::ExactFlag, {}, nullptr},
+    {Id::PrintExpenseEndBill, "PrintExpenseEndBill", Kind::ExactFlag, {}, nullptr},
+    {Id::IsPrintThis, "IsPrintThis", Kind::Flag, {}, nullptr},
+    {Id::RefurbishTime, "RefurbishTime", Kind::Whole, RefreshRange, nullptr},
+    {Id::LogType, "LogType", Kind::NonZeroFlag, {}, nullptr},
+    {Id::LogSaveNumber, "LogSaveNumber", Kind::Text, {}, nullptr},
+
+    {Id::AllDiscount, "AllDiscount", Kind::Number, {}, &field<&SetupValueRecord::AllDiscount>},
+    {Id::LockTime, "LockTime", Kind::Short, {}, &field<&SetupValueRecord::LockTime>},
+    {Id::IsAllDiscount, "IsAllDiscount", Kind::Flag, {}, &field<&SetupValueRecord::IsAllDiscount>},
+    {Id::IsUseWareHouse, "IsUseWareHouse", Kind::Flag, {}, &field<&SetupValueRecord::IsUseWareHouse>},
+    {Id::IsDBBackup, "IsDBBackup", Kind::Flag, {}, &field<&SetupValueRecord::IsDBBackup>},
+    {Id::PrintStartBill, "PrintStartBill", Kind::Flag, {}, &field<&SetupValueRecord::PrintStartBill>},
+    {Id::PrintEndBill, "PrintEndBill", Kind::Flag, {}, &field<&SetupValueRecord::PrintEndBill>},
+    {Id::PrintChongzhi, "PrintChongzhi", Kind::Flag, {}, &field<&SetupValueRecord::PrintChongzhi>},
+    {Id::IsUseHC, "IsUseHC", Kind::Flag, {}, &field<&SetupValueRecord::IsUseHC>},
+
+    {Id::IsHC, "IsHC", Kind::ShortFlag, {}, &stationField<1, Enabled>},
+    {Id::IsBT, "IsBT", Kind::ShortFlag, {}, &stationField<2, Enabled>},
+    {Id::HCNum, "HCNum", Kind::Short, {}, &stationField<1, Copies>},
+    {Id::btNum, "btNum", Kind::Short, {}, &stationField<2, Copies>},
+    {Id::PrinterHC, "PrinterHC", Kind::Text, {}, &stationField<1, StationPrinter>},
+    {Id::PrinterBT, "PrinterBT", Kind::Text, {}, &stationField<2, StationPrinter>},
+    {Id::IsHC3, "IsHC3", Kind::ShortFlag, {}, &stationField<3, Enabled>},
+    {Id::HCNum3, "HCNum3", Kind::Short, {}, &stationField<3, Copies>},
+    {Id::PrinterHC3, "PrinterHC3", Kind::Text, {}, &stationField<3, StationPrinter>},
+    {Id::IsHC4, "IsHC4", Kind::ShortFlag, {}, &stationField<4, Enabled>},
+    {Id::HCNum4, "HCNum4", Kind::Short, {}, &stationField<4, Copies>},
+    {Id::PrinterHC4, "PrinterHC4", Kind::Text, {}, &stationField<4, StationPrinter>},
+    {Id::IsHC5, "IsHC5", Kind::ShortFlag, {}, &stationField<5, Enabled>},
+    {Id::HCNum5, "HCNum5", Kind::Short, {}, &stationField<5, Copies>},
+    {Id::PrinterHC5, "PrinterHC5", Kind::Text, {}, &stationField<5, StationPrinter>},
+};
+
+const StationIds Stations[mdThis::KitchenStationCount] = {
+    {Id::IsHC, Id::PrinterHC, Id::HCNum},    {Id::IsBT, Id::PrinterBT, Id::btNum},
+    {Id::IsHC3, Id::PrinterHC3, Id::HCNum3}, {Id::IsHC4, Id::PrinterHC4, Id::HCNum4},
+    {Id::IsHC5, Id::PrinterHC5, Id::HCNum5},
 };
 
 constexpr double TwoPow63 = 9223372036854775808.0;
 
 } // namespace
+
+KeyList keys()
+{
+    return {std::begin(Keys), std::end(Keys)};
+}
 
 const Key &key(Id id)
 {
@@ -45,6 +103,11 @@ QString name(Id id)
     return QString::fromLatin1(key(id).name);
 }
 
+StationIds stationIds(int station)
+{
+    return Stations[qBound(1, station, mdThis::KitchenStationCount) - 1];
+}
+
 bool readFlag(Kind kind, const QString &text)
 {
     switch (kind) {
@@ -56,8 +119,14 @@ bool readFlag(Kind kind, const QString &text)
         return text.trimmed() == QLatin1String("1");
     case Kind::NonZeroFlag:
         return ZRmdCommon::Val(text) != 0.0;
+    case Kind::ShortFlag: {
+        int v = 0;
+        return readShort(text, &v) && v == 1;
+    }
     case Kind::Text:
     case Kind::Whole:
+    case Kind::Short:
+    case Kind::Number:
         break;
     }
     return false;
@@ -67,15 +136,32 @@ qint64 readWhole(const WholeRange &range, const QString &text)
 {
     const double v = ZRmdCommon::Val(range.trimmedFirst ? text.trimmed() : text);
     if (!std::isfinite(v))
-        return range.fallback;
+        return range.def;
     const double r = std::nearbyint(v); // halves to the even neighbour
-    if (range.hugeIsFallback && !(r >= -TwoPow63 && r < TwoPow63))
-        return range.fallback;
+    if (range.hugeIsDefault && !(r >= -TwoPow63 && r < TwoPow63))
+        return range.def;
     if (r < double(range.min))
-        return range.below;
+        return range.def;
     if (r > double(range.max))
         return range.max;
     return qint64(r);
+}
+
+bool readShort(const QString &text, int *result)
+{
+    const double v = ZRmdCommon::Val(text);
+    if (!std::isfinite(v))
+        return false;
+    const double r = std::nearbyint(v); // halves to the even neighbour
+    if (r < double(ShortMin) || r > double(ShortMax))
+        return false;
+    *result = static_cast<int>(r);
+    return true;
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString text(Id id, bool *ok)
@@ -91,6 +177,45 @@ bool flag(Id id, bool *ok)
 qint64 whole(Id id, bool *ok)
 {
     return readWhole(key(id).range, text(id, ok));
+}
+
+bool store(Id id, const QString &text)
+{
+    return mdZRDll::SaveSetupValue(name(id), text);
+}
+
+bool adopt(SetupValueRecord &into, Id id, const QString &text)
+{
+    const Key &k = key(id);
+    if (!k.field)
+        return true;
+    struct Taker
+    {
+        const Key &k;
+        const QString &text;
+        bool operator()(std::monostate) const { return true; }
+        bool operator()(bool *f) const
+        {
+            // A station's flag past 16 bits keeps its old value like a count.
+            int unused = 0;
+            if (k.kind == Kind::ShortFlag && !readShort(text, &unused))
+                return false;
+            *f = readFlag(k.kind, text);
+            return true;
+        }
+        bool operator()(int *f) const { return readShort(text, f); }
+        bool operator()(double *f) const
+        {
+            *f = ZRmdCommon::Val(text);
+            return true;
+        }
+        bool operator()(QString *f) const
+        {
+            *f = text;
+            return true;
+        }
+    };
+    return std::visit(Taker{k, text}, k.field(into));
 }
 
 } // namespace Settings

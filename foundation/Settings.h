@@ -2,41 +2,55 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <variant>
 
-// The settings kept in the settings store (table pSetup), each declared once:
-// its stored key, how its text is read, and for numbers the default and range.
-// Windows and documents read them through the typed accessors below, never by
-// key text.
+namespace mdThis {
+struct SetupValueRecord;
+}
+
+// Every setting kept in the settings store (table pSetup), declared once: its
+// stored key, how its text is read (type, default, range) and the field of
+// the current settings (mdThis::SetupValue) that holds it, if one does. The
+// first-start load, the saves and the copy a save leaves in memory are made
+// from this table; windows and documents read through it, never by key text.
 namespace Settings {
 
-// How a stored text is read. The flag readings differ on odd texts only
-// ("1.0", " 1"); what the program itself stores ("1"/"0") reads alike.
+// How a stored text is read. A key never written reads as "": off, the
+// text "", or the number's default. The flag readings differ on odd texts
+// only ("1.0", " 1"); what the program itself stores ("1"/"0") reads alike.
 enum class Kind {
-    Text, // the text as stored, "" when never written
+    Text, // the text as stored
     Flag, // on when the number the text starts with is exactly 1
     ExactFlag, // on only for the text "1"
     TrimmedFlag, // on for "1", spaces around allowed
     NonZeroFlag, // on when the number the text starts with is not 0
-    Whole, // a whole number (halves to even) kept to a range
+    Whole, // a whole number (halves to even) kept to its range
+    Short, // a 16-bit whole number (halves to even); past 16 bits not taken
+    ShortFlag, // a Short that is on only when it is 1
+    Number, // the number the text starts with
 };
 
-// A whole number's reading: below min reads `below`, above max reads max; no
-// number reads 0 first, and a text that is no finite number reads
-// `fallback`, as does one beyond 64 bits when hugeIsFallback.
+// A Whole's reading: above max reads max; below min, no number (reads 0
+// first), a text that is no finite number, or one beyond 64 bits when
+// hugeIsDefault, read def.
 struct WholeRange
 {
     qint64 min = 0;
     qint64 max = 0;
-    qint64 below = 0;
-    qint64 fallback = 0;
-    bool hugeIsFallback = false;
+    qint64 def = 0;
+    bool hugeIsDefault = false;
     bool trimmedFirst = false; // read after dropping any white space around
 };
+
+// The range of a Short.
+constexpr int ShortMin = -32768;
+constexpr int ShortMax = 32767;
 
 // The longest interval of the board's refresh.
 constexpr qint64 MaxRefreshSeconds = 65;
 
 enum class Id {
+    // Read where they are used.
     PayMoneyFormat, // rounding of every bill; read by the checkout rules
     Printer, // receipt printer ("" the system's default)
     PrinterYM, // slogan printed at the head of receipts
@@ -50,7 +64,38 @@ enum class Id {
     RefurbishTime, // seconds between board refreshes
     LogType, // operation log kept by rows (else by days)
     LogSaveNumber, // days or rows of log kept
+    // Held in the current settings, loaded in this order.
+    AllDiscount, // whole-venue discount factor
+    LockTime, // minutes a room stays locked after checkout
+    IsAllDiscount,
+    IsUseWareHouse, // stock keeping
+    IsDBBackup, // backup at exit
+    PrintStartBill,
+    PrintEndBill,
+    PrintChongzhi,
+    IsUseHC, // kitchen-station printing as a whole
+    // Kitchen stations: station 1 has no number in its keys, station 2 is
+    // the bar's. The first two load interleaved, the others one by one.
+    IsHC,
+    IsBT,
+    HCNum,
+    btNum,
+    PrinterHC,
+    PrinterBT,
+    IsHC3,
+    HCNum3,
+    PrinterHC3,
+    IsHC4,
+    HCNum4,
+    PrinterHC4,
+    IsHC5,
+    HCNum5,
+    PrinterHC5,
 };
+
+// Where the current settings hold a key's value.
+using FieldRef = std::variant<std::monostate, bool *, int *, double *, QString *>;
+using Field = FieldRef (*)(mdThis::SetupValueRecord &);
 
 struct Key
 {
@@ -58,20 +103,54 @@ struct Key
     const char *name;
     Kind kind;
     WholeRange range; // Whole only
+    Field field; // nullptr: read where it is used
 };
+
+// Every key, in the table's order.
+struct KeyList
+{
+    const Key *first;
+    const Key *last;
+    const Key *begin() const { return first; }
+    const Key *end() const { return last; }
+};
+KeyList keys();
 
 const Key &key(Id id);
 QString name(Id id);
 
+// A kitchen station's keys (station 1..5).
+struct StationIds
+{
+    Id enabled;
+    Id printer;
+    Id copies;
+};
+StationIds stationIds(int station);
+
 // Readings of a stored text, for the store's values and for tests.
 bool readFlag(Kind kind, const QString &text);
 qint64 readWhole(const WholeRange &range, const QString &text);
+// False when the text's number lies past 16 bits (result unchanged then).
+bool readShort(const QString &text, int *result);
+
+// The text a flag is stored as.
+QString flagText(bool on);
 
 // ok (when given) turns false when the store cannot be read; the value then
 // reads as if nothing were stored.
 QString text(Id id, bool *ok = nullptr);
 bool flag(Id id, bool *ok = nullptr);
 qint64 whole(Id id, bool *ok = nullptr);
+
+// Stores the text under the key; true when stored. Callers own the
+// transaction (SettingsData in the settings library).
+bool store(Id id, const QString &text);
+
+// Gives the key's field in `into` the value the text reads as. False when it
+// does not fit (a Short past 16 bits): the field keeps its value. Keys that
+// no field holds change nothing.
+bool adopt(mdThis::SetupValueRecord &into, Id id, const QString &text);
 
 // Typed accessors of the settings read where they are used.
 inline QString payMoneyFormat()

@@ -34,6 +34,8 @@ void InitSetup();
 // The store (created on first use when InitSetup has not run yet).
 SettingsStore &Store();
 
+// The raw store under the settings table (Settings.h), which the program
+// reads and writes settings through, and under the serial numbers below.
 // "" for a key never written or a store that cannot be read (ok false then).
 QString GetSetupValue(const QString &key, bool *ok = nullptr);
 // True when the value was stored.

@@ -19,30 +19,22 @@ struct KitchenStation
     int copies = 0;
 };
 
-// The settings store keys of a station. Station 1 has no number in its
-// keys and station 2 is the bar's ("IsBT", "btNum").
-struct KitchenStationKeys
-{
-    const char *enabled;
-    const char *printer;
-    const char *copies;
-};
-const KitchenStationKeys &kitchenStationKeys(int station);
-
-// The settings many paths read, loaded once from the settings store under the
-// key named beside each field and replaced whole by a committed save.
+// The settings many paths read, loaded once from the settings store and
+// replaced whole by a committed save. Which key fills which field, and how,
+// is declared in the settings table (Settings.h); a key never written leaves
+// a field as initialised here.
 struct SetupValueRecord
 {
-    double AllDiscount = 0; // "AllDiscount": whole-venue discount factor
-    int LockTime = 0; // "LockTime": minutes a room stays locked after checkout
-    bool IsAllDiscount = false; // "IsAllDiscount" (flags stored as 1 or 0)
-    bool IsUseWareHouse = false; // "IsUseWareHouse": stock keeping
-    bool IsDBBackup = false; // "IsDBBackup": backup at exit
-    bool PrintStartBill = false; // "PrintStartBill"
-    bool PrintEndBill = false; // "PrintEndBill"
-    bool PrintChongzhi = false; // "PrintChongzhi"
-    bool IsUseHC = false; // "IsUseHC": kitchen-station printing as a whole
-    KitchenStation Stations[KitchenStationCount]; // keys: kitchenStationKeys
+    double AllDiscount = 0;
+    int LockTime = 0;
+    bool IsAllDiscount = false;
+    bool IsUseWareHouse = false;
+    bool IsDBBackup = false;
+    bool PrintStartBill = false;
+    bool PrintEndBill = false;
+    bool PrintChongzhi = false;
+    bool IsUseHC = false;
+    KitchenStation Stations[KitchenStationCount];
 
     // Station 1..5.
     const KitchenStation &station(int n) const { return Stations[n - 1]; }
@@ -68,7 +60,7 @@ inline QString ThisCompanyPhone;
 // a failing step is skipped and the next one runs. Shows nothing: answers
 // the texts of the unexpected-error boxes the window shows, in order.
 QStringList LoadSystemInfo();
-// Fills SetupValue field by field. A whole number outside 16 bits keeps the
+// Fills SetupValue key by key, in the table's order. A whole number outside 16 bits keeps the
 // field's old value and loading goes on; those values are named in one
 // unexpected-error text at the end. A store that does not answer stops the
 // load with that text (earlier fields keep their new values). Shows nothing:
@@ -77,13 +69,6 @@ Result LoadSetupValue();
 // Fills the venue's details from the first CompanyInfo row; none: unchanged.
 // A failed read raises DbError naming its procedure (no box).
 void LoadCompanyInfo();
-
-// Parse rules of the mirror, exposed for tests.
-// A flag: 1 when the text's number is exactly 1, else 0.
-int SetupFlag(const QString &text);
-// A 16-bit whole number: the number rounded, halves to even; false when it
-// lies outside -32768..32767.
-bool SetupShort(const QString &text, int *result);
 
 } // namespace mdThis
 

@@ -744,10 +744,10 @@ QStringList frmMain::SaveInfo()
         // Settings that cannot be read must not read as "keep nothing".
         bool typeRead = false;
         bool numberRead = false;
-        const QString logType = Settings::text(Settings::Id::LogType, &typeRead);
+        const bool byRows = Settings::logKeptByRows(&typeRead);
         const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(logType, logSaveNumber, Clock::now(), mdThis::RunStart());
+            mdThis::PruneLog(byRows, logSaveNumber, Clock::now(), mdThis::RunStart());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {

@@ -69,10 +69,9 @@ QDateTime RunStart()
     return g_runStart;
 }
 
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
+qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
 {
     using ZRmdDbAccess::ExecuteSQL;
-    const double type = ZRmdCommon::Val(logType.trimmed());
     // Nothing stored keeps 0; a value that cannot be read keeps everything:
     // a damaged setting must never empty the log.
     const QString stored = logSaveNumber.trimmed();
@@ -91,7 +90,7 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
     QString runFrom;
     if (runStart.isValid())
         runFrom = toDbText(QDateTime(runStart.date(), QTime(runStart.time().hour(), runStart.time().minute())));
-    if (type != 0) {
+    if (byRows) {
         RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();
         const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));

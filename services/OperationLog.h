@@ -24,9 +24,9 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
 void SetRunStart(const QDateTime &time);
 QDateTime RunStart();
 
-// Prunes the log by its retention settings (texts as stored): logType not 0
-// keeps the newest logSaveNumber rows, 0 keeps today's rows and those of the
-// logSaveNumber days before. Nothing stored or a negative number counts 0;
+// Prunes the log by its retention settings: byRows keeps the newest
+// logSaveNumber rows, else today's rows and those of the logSaveNumber days
+// before (the number as stored). Nothing stored or a negative number counts 0;
 // a value that cannot be read (junk, beyond 64 bits, "inf") deletes nothing.
 // The rows of the current run (logged from the minute of runStart on) stay
 // whatever the setting; an invalid runStart protects none.
@@ -35,7 +35,7 @@ QDateTime RunStart();
 // it and then tells PruneCountUnreadText).
 constexpr int PruneCountUnreadNumber = 91;
 inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
-qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
+qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
 
 // The stored texts of a kind code and of a result.
 QString LogKindText(int kind);

@@ -42,7 +42,7 @@ OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
 
 void OptionPageCheckout::load()
 {
-    step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
+    step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose))); });
     step([this] {
         if (const std::optional<QString> box = SettingsData::reloadLockTime())
             txtLockTime->setText(*box);

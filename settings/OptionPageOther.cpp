@@ -244,19 +244,19 @@ void OptionPageOther::load()
         chkPrintChongzhi->setChecked(current.PrintChongzhi);
     });
     step([this] {
-        chkPrintOutSale->setChecked(stored(QStringLiteral("PrintOutSale")) == QLatin1String("1"));
-        chkPrintExpenseEndBill->setChecked(stored(QStringLiteral("PrintExpenseEndBill")) == QLatin1String("1"));
+        chkPrintOutSale->setChecked(storedFlag(Settings::Id::PrintOutSale));
+        chkPrintExpenseEndBill->setChecked(storedFlag(Settings::Id::PrintExpenseEndBill));
     });
-    step([this] { txtYM->setText(stored(QStringLiteral("PrinterYM"))); });
+    step([this] { txtYM->setText(stored(Settings::Id::PrinterYM)); });
     step([this] {
         const QStringList printers = installedPrinters();
         for (QComboBox *c : {cmbPrinter, stations[0].printer, stations[2].printer, stations[3].printer,
                              stations[4].printer, stations[1].printer})
             c->addItems(printers);
     });
-    step([this] { selectPrinter(cmbPrinter, stored(QStringLiteral("Printer"))); });
-    step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(QStringLiteral("EndBillNum")))); });
-    step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(QStringLiteral("OutSaleNum")))); });
+    step([this] { selectPrinter(cmbPrinter, stored(Settings::Id::Printer)); });
+    step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(Settings::Id::EndBillNum))); });
+    step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(Settings::Id::OutSaleNum))); });
     step([this, &current] {
         chkIsUseHC->setChecked(current.IsUseHC);
         SetKitchenPrintEnabled();
@@ -273,8 +273,8 @@ void OptionPageOther::load()
     step([this] {
         cmbIndustryCategory->clear();
         cmbIndustryCategory->addItems({QStringLiteral("详细格式"), QStringLiteral("简洁格式")});
-        cmbIndustryCategory->setCurrentIndex(ZRmdCommon::Val(stored(QStringLiteral("IndustryCategory"))) == 1.0 ? 1
-                                                                                                                : 0);
+        cmbIndustryCategory->setCurrentIndex(
+            OptionRules::industryCategoryIndex(stored(Settings::Id::IndustryCategory)));
     });
     step([this, &current] { chkDBBackup->setChecked(current.IsDBBackup); });
     step([this, &current] { chkUseWarehouse->setChecked(current.IsUseWareHouse); });

@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
-#include "SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,13 +91,18 @@ QString keyOf(const ListView *l)
     return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
 }
 
-QString stored(const QString &key)
+QString stored(Settings::Id id)
 {
     bool ok = false;
-    const QString v = mdZRDll::GetSetupValue(key, &ok);
+    const QString v = Settings::text(id, &ok);
     if (!ok)
         throw std::runtime_error("settings store");
     return v;
+}
+
+bool storedFlag(Settings::Id id)
+{
+    return Settings::readFlag(Settings::key(id).kind, stored(id));
 }
 
 void step(const std::function<void()> &body)

@@ -39,8 +39,10 @@ QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *
 // The selected row's record key, "" when none is selected.
 QString keyOf(const ListView *l);
 
-// A setting read for the window: a store that cannot be read fails the step.
-QString stored(const QString &key);
+// A setting read for the window, as stored or as its flag reads: a store
+// that cannot be read fails the step.
+QString stored(Settings::Id id);
+bool storedFlag(Settings::Id id);
 
 // One step of the loading: a failure skips it and the next one runs.
 void step(const std::function<void()> &body);

@@ -84,7 +84,7 @@ OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 void OptionPagePayLevel::load()
 {
     step([this] {
-        const int i = OptionRules::payMoneyFormatIndex(stored(QStringLiteral("PayMoneyFormat")));
+        const int i = OptionRules::payMoneyFormatIndex(stored(Settings::Id::PayMoneyFormat));
         optPayMoneyFormat[i]->setChecked(true);
     });
     const mdThis::SetupValueRecord &current = mdThis::SetupValue();

@@ -1,7 +1,7 @@
 #include "OptionRules.h"
 
 #include "SalePrice.h"
-#include "SystemInfo.h"
+#include "Settings.h"
 #include "Utils.h"
 
 #include <cmath>
@@ -26,7 +26,7 @@ QString numberText(const QString &text)
 bool fitsShort(const QString &text)
 {
     int unused = 0;
-    return mdThis::SetupShort(text, &unused);
+    return Settings::readShort(text, &unused);
 }
 
 int payMoneyFormatIndex(const QString &stored)
@@ -38,6 +38,11 @@ int payMoneyFormatIndex(const QString &stored)
 int closeHouseIndex(const QString &stored)
 {
     return wholeNumber(stored) == 1 ? 1 : 0;
+}
+
+int industryCategoryIndex(const QString &stored)
+{
+    return Settings::readFlag(Settings::Kind::Flag, stored) ? 1 : 0;
 }
 
 int topWebIndex(const QString &stored)

@@ -16,9 +16,11 @@ qint64 wholeNumber(const QString &text);
 QString numberText(const QString &text);
 
 // Radio index of PayMoneyFormat (1, 2, else 0); item of HClose (1, else 0);
-// item of the start page (1, else 0).
+// item of IndustryCategory (1 when its number is exactly 1, else 0); item of
+// the start page (1, else 0).
 int payMoneyFormatIndex(const QString &stored);
 int closeHouseIndex(const QString &stored);
+int industryCategoryIndex(const QString &stored);
 int topWebIndex(const QString &stored);
 
 // Copies boxes and the lock time are loaded as 16-bit whole numbers (halves
@@ -68,7 +70,7 @@ int checkPrintInput(PrintInput &input);
 QString stationMessage(int station);
 
 // The order stations are written in, and their controls (their settings
-// keys: mdThis::kitchenStationKeys).
+// keys: Settings::stationIds).
 struct StationKeys
 {
     int station;

@@ -23,19 +23,48 @@ namespace {
 // A refused key is a failure of the whole save.
 struct Refused
 {
-    QString key;
+    Settings::Id id;
 };
 
-void save(const QString &key, const QString &value)
+// The settings one save writes, in its order, each through the settings
+// table; once the save has committed, the current settings take what it
+// wrote as a load would read it.
+class Writes
 {
-    if (!mdZRDll::SaveSetupValue(key, value))
-        throw Refused{key};
-}
+public:
+    void put(Settings::Id id, const QString &text)
+    {
+        if (!Settings::store(id, text))
+            throw Refused{id};
+        m_written.append({id, text});
+    }
+    void putFlag(Settings::Id id, bool on) { put(id, Settings::flagText(on)); }
+    // The current settings take `text` for the key in place of what was
+    // written (the lock time is held as the box gives it).
+    void hold(Settings::Id id, const QString &text) { m_held.append({id, text}); }
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
+    void adopt() const
+    {
+        mdThis::SetupValueRecord next = mdThis::SetupValue();
+        for (const auto &[id, text] : m_written)
+            if (!heldApart(id))
+                Settings::adopt(next, id, text);
+        for (const auto &[id, text] : m_held)
+            Settings::adopt(next, id, text);
+        mdThis::SetSetupValue(next);
+    }
+
+private:
+    bool heldApart(Settings::Id id) const
+    {
+        for (const auto &held : m_held)
+            if (held.first == id)
+                return true;
+        return false;
+    }
+    QList<QPair<Settings::Id, QString>> m_written;
+    QList<QPair<Settings::Id, QString>> m_held;
+};
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
@@ -69,38 +98,26 @@ DeleteResult guardedDelete(const QString &table, const QString &keyField, const 
     }
 }
 
-// What memory holds of a committed save of the "其它设置" tab.
-void adoptOtherSettings(const OtherSettings &v)
+QString refusedText(Settings::Id id)
 {
-    mdThis::ThisCompanyName = v.companyName;
-    mdThis::ThisCompanyAddress = v.companyAddress;
-    mdThis::ThisCompanyPhone = v.companyPhone;
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
-    next.PrintStartBill = v.printStartBill;
-    next.PrintEndBill = v.printEndBill;
-    next.PrintChongzhi = v.printChongzhi;
-    next.IsUseHC = v.useKitchen;
-    // The stations are written only with kitchen printing on.
-    if (v.useKitchen)
-        for (const StationValues &s : v.stations)
-            next.station(s.station) = {s.enabled, s.printer, int(OptionRules::wholeNumber(s.copies))};
-    next.IsUseWareHouse = v.useWareHouse;
-    next.IsDBBackup = v.dbBackup;
-    mdThis::SetSetupValue(next);
+    return QStringLiteral("设置没有保存：") + Settings::name(id);
 }
 
-// Runs one settings save in a transaction, which rolls itself back when
-// anything throws. A key the store refused fails the save as a DbError, its
-// message naming the key unless nameRefusedKey is off.
-void saveAll(const std::function<void()> &write, bool nameRefusedKey = true)
+// Runs one settings save in a transaction (the caller's when one is open),
+// which rolls itself back when anything throws; the current settings take
+// what it wrote once it has committed. A key the store refused fails the
+// save as a DbError, its message naming the key unless nameRefusedKey is off.
+void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true)
 {
+    Writes writes;
     try {
-        ZRmdDbAccess::Transaction tr;
-        write();
+        JoinedTransaction tr;
+        write(writes);
         tr.commit();
     } catch (const Refused &r) {
-        throw DbError(RefusedNumber, nameRefusedKey ? QStringLiteral("设置没有保存：") + r.key : QString());
+        throw DbError(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
     }
+    ZRmdDbAccess::AfterCommit([writes] { writes.adopt(); });
 }
 
 } // namespace
@@ -200,66 +217,58 @@ DeleteResult deleteOperator(const QString &id)
 
 void saveSetting(Settings::Id id, const QString &text)
 {
-    JoinedTransaction tr;
-    if (!mdZRDll::SaveSetupValue(Settings::name(id), text))
-        throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + Settings::name(id));
-    tr.commit();
+    saveAll([&](Writes &w) { w.put(id, text); });
 }
 
 void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)
 {
     saveAll(
-        [&] {
-            save(QStringLiteral("PayMoneyFormat"), payMoneyFormat);
-            save(QStringLiteral("IsAllDiscount"), flag(discountOn));
+        [&](Writes &w) {
+            w.put(Settings::Id::PayMoneyFormat, payMoneyFormat);
+            w.putFlag(Settings::Id::IsAllDiscount, discountOn);
             if (!factorText.isEmpty())
-                save(QStringLiteral("AllDiscount"), factorText);
+                w.put(Settings::Id::AllDiscount, factorText);
             mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                               QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
         },
         false);
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
-    next.IsAllDiscount = discountOn;
-    if (!factorText.isEmpty())
-        next.AllDiscount = ZRmdCommon::Val(factorText);
-    mdThis::SetSetupValue(next);
 }
 
 void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
 {
-    saveAll([&] {
-        save(QStringLiteral("HClose"), hClose);
-        save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
+    saveAll([&](Writes &w) {
+        w.put(Settings::Id::HClose, hClose);
+        // Stored as its whole part, held as the box rounds it.
+        w.put(Settings::Id::LockTime, OptionRules::lockTimeStored(lockTimeBox));
+        w.hold(Settings::Id::LockTime, lockTimeBox);
     });
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
-    next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
-    mdThis::SetSetupValue(next);
 }
 
 void saveLogRetention(bool byRows, const QString &number)
 {
-    saveAll([&] {
-        save(QStringLiteral("LogType"), flag(byRows));
-        save(QStringLiteral("LogSaveNumber"), number);
+    saveAll([&](Writes &w) {
+        w.putFlag(Settings::Id::LogType, byRows);
+        w.put(Settings::Id::LogSaveNumber, number);
     });
 }
 
 std::optional<QString> reloadLockTime()
 {
     bool ok = false;
-    const QString stored = mdZRDll::GetSetupValue(QStringLiteral("LockTime"), &ok);
+    const QString stored = Settings::text(Settings::Id::LockTime, &ok);
     if (!ok)
         return std::nullopt;
     const QString box = OptionRules::lockTimeText(stored);
     mdThis::SetupValueRecord next = mdThis::SetupValue();
-    next.LockTime = OptionRules::lockTimeMirror(box);
+    Settings::adopt(next, Settings::Id::LockTime, box);
     mdThis::SetSetupValue(next);
     return box;
 }
 
 void saveOtherSettings(const OtherSettings &v)
 {
-    saveAll([&] {
+    using Settings::Id;
+    saveAll([&](Writes &w) {
         // The venue: the first row when there is one, else a new row.
         const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
@@ -269,35 +278,42 @@ void saveOtherSettings(const OtherSettings &v)
             ExecuteSQL(QStringLiteral("update CompanyInfo set CompanyName=?, companyaddress=?, phone=? where rowid=?"),
                        Params{v.companyName, v.companyAddress, v.companyPhone, rs.value(0)});
         }
-        save(QStringLiteral("PrintStartBill"), flag(v.printStartBill));
-        save(QStringLiteral("PrintEndBill"), flag(v.printEndBill));
-        save(QStringLiteral("PrintChongzhi"), flag(v.printChongzhi));
-        save(QStringLiteral("PrintOutSale"), flag(v.printOutSale));
-        save(QStringLiteral("PrintExpenseEndBill"), flag(v.printExpenseEndBill));
-        save(QStringLiteral("Printer"), v.printer);
-        save(QStringLiteral("PrinterYM"), v.printerYM);
-        save(QStringLiteral("IsUseHC"), flag(v.useKitchen));
+        w.putFlag(Id::PrintStartBill, v.printStartBill);
+        w.putFlag(Id::PrintEndBill, v.printEndBill);
+        w.putFlag(Id::PrintChongzhi, v.printChongzhi);
+        w.putFlag(Id::PrintOutSale, v.printOutSale);
+        w.putFlag(Id::PrintExpenseEndBill, v.printExpenseEndBill);
+        w.put(Id::Printer, v.printer);
+        w.put(Id::PrinterYM, v.printerYM);
+        w.putFlag(Id::IsUseHC, v.useKitchen);
         if (v.useKitchen) {
             // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).enabled), flag(s.enabled));
+                w.putFlag(Settings::stationIds(s.station).enabled, s.enabled);
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).printer), s.printer);
+                w.put(Settings::stationIds(s.station).printer, s.printer);
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).copies), s.copies);
+                w.put(Settings::stationIds(s.station).copies, s.copies);
         }
-        save(QStringLiteral("EndBillNum"), v.endBillNum);
-        save(QStringLiteral("OutSaleNum"), v.outSaleNum);
-        save(QStringLiteral("IndustryCategory"), QString::number(v.industryCategory));
-        if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse)))
-            throw DbError(WareHouseRefusedNumber, QStringLiteral("设置没有保存：IsUseWareHouse"));
+        w.put(Id::EndBillNum, v.endBillNum);
+        w.put(Id::OutSaleNum, v.outSaleNum);
+        w.put(Id::IndustryCategory, QString::number(v.industryCategory));
+        try {
+            w.putFlag(Id::IsUseWareHouse, v.useWareHouse);
+        } catch (const Refused &r) {
+            throw DbError(WareHouseRefusedNumber, refusedText(r.id));
+        }
         mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
                           QStringLiteral("库存设置"), mdThis::LogChange, true,
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
-        save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
+        w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
-    adoptOtherSettings(v);
+    ZRmdDbAccess::AfterCommit([v] {
+        mdThis::ThisCompanyName = v.companyName;
+        mdThis::ThisCompanyAddress = v.companyAddress;
+        mdThis::ThisCompanyPhone = v.companyPhone;
+    });
 }
 
 // ---- Price plans ----------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Rights.h"
+#include "Settings.h"
 #include "SettingsData.h"
-#include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Utils.h"
 
@@ -149,8 +149,8 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
     });
     ErrorTrap::run(QStringLiteral("Init"), objectName(), [&] {
         ZRmdForm::SetFormIcon(this);
-        const int type = ZRmdCommon::Val(mdZRDll::GetSetupValue(QStringLiteral("LogType"))) != 0 ? 1 : 0;
-        const QString stored = mdZRDll::GetSetupValue(QStringLiteral("LogSaveNumber"));
+        const int type = Settings::logKeptByRows() ? 1 : 0;
+        const QString stored = Settings::logSaveNumber();
         opt[type]->setChecked(true);
         if (!stored.isEmpty())
             box[type]->setText(stored);

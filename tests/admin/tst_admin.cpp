@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Puissance.h"
 #include "Rights.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -882,7 +883,7 @@ private slots:
             QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
             QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
         }
-        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now, QDateTime());
+        mdThis::PruneLog(Settings::logKeptByRows(), Settings::logSaveNumber(), now, QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

@@ -186,6 +186,7 @@ private slots:
     void newIdPassesOverAnotherProgramsKeys();
     void twoProgramsMakeKeysInTheSameSeconds();
     void newIdInsideATransactionFailsWithIt();
+    void workAfterCommit();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -1599,6 +1600,33 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(key).hasMatch());
     ExecuteSQL(QStringLiteral("drop view pSetup"));
     ExecuteSQL(QStringLiteral("alter table pSetupKept rename to pSetup"));
+}
+
+// What memory keeps of a save follows the save's transaction: it happens on
+// the commit and never after a rollback, also when the transaction is a
+// caller's and the save only joined it.
+void TestDbAccess::workAfterCommit()
+{
+    QStringList done;
+    AfterCommit([&] { done << "alone"; });
+    QCOMPARE(done, QStringList{"alone"});
+    {
+        Transaction t;
+        AfterCommit([&] { done << "committed"; });
+        QCOMPARE(done.size(), 1);
+        t.commit();
+    }
+    QCOMPARE(done, (QStringList{"alone", "committed"}));
+    {
+        Transaction t;
+        AfterCommit([&] { done << "rolled back"; });
+    }
+    // Nor on the next transaction's commit.
+    {
+        Transaction t;
+        t.commit();
+    }
+    QCOMPARE(done, (QStringList{"alone", "committed"}));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 #include "HouseRules.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
+#include "Settings.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 
@@ -568,7 +569,7 @@ private slots:
         for (const auto &k : OptionRules::StationsInWriteOrder)
             order << k.station;
         QCOMPARE(order, (QVector<int>{1, 3, 4, 5, 2}));
-        QCOMPARE(QString::fromLatin1(mdThis::kitchenStationKeys(2).copies), QStringLiteral("btNum"));
+        QCOMPARE(Settings::name(Settings::stationIds(2).copies), QStringLiteral("btNum"));
     }
 };
 

@@ -2,6 +2,7 @@
 // committed save replaces them, a failed one leaves them as they were.
 #include "AppState.h"
 #include "DbAccess.h"
+#include "Settings.h"
 #include "SettingsData.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -129,6 +130,7 @@ private slots:
         QTest::newRow("other settings") << 0;
         QTest::newRow("discount") << 1;
         QTest::newRow("checkout defaults") << 2;
+        QTest::newRow("log retention") << 3;
     }
 
     // Every write failing in turn: nothing in memory moves until the run
@@ -152,8 +154,10 @@ private slots:
                     SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
                 else if (save == 1)
                     SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
-                else
+                else if (save == 2)
                     SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+                else
+                    SettingsData::saveLogRetention(true, QStringLiteral("500"));
             } catch (const DbError &) {
                 ok = false;
             }
@@ -177,10 +181,153 @@ private slots:
         } else if (save == 1) {
             QCOMPARE(now.IsAllDiscount, true);
             QCOMPARE(now.AllDiscount, 0.7);
-        } else {
+        } else if (save == 2) {
             QCOMPARE(stored("LockTime"), QStringLiteral("20"));
             QCOMPARE(now.LockTime, 21);
+        } else {
+            QCOMPARE(stored("LogType"), QStringLiteral("1"));
+            QCOMPARE(stored("LogSaveNumber"), QStringLiteral("500"));
         }
+    }
+
+    // Inside a caller's transaction a save is the caller's: what memory keeps
+    // of it follows the caller's commit, and a rollback leaves both as before.
+    void saveInsideACallersTransaction()
+    {
+        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.AllDiscount = 0.9; });
+        mdThis::ThisCompanyName = QStringLiteral("old");
+        {
+            ZRmdDbAccess::Transaction tr;
+            SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+            SettingsData::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
+            QVERIFY(ZRmdDbAccess::InTransaction());
+            QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
+            QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("old"));
+        }
+        QCOMPARE(stored("AllDiscount"), QString());
+        QCOMPARE(stored("PrinterHC3"), QString());
+        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
+        QCOMPARE(mdThis::SetupValue().IsAllDiscount, false);
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("old"));
+        {
+            ZRmdDbAccess::Transaction tr;
+            SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+            SettingsData::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
+            QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
+            tr.commit();
+        }
+        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.7);
+        QCOMPARE(mdThis::SetupValue().IsAllDiscount, true);
+        QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
+        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+    }
+
+    // The saves store the texts they always stored, under the same keys.
+    void savesWriteTheTextsTheyAlwaysWrote()
+    {
+        SettingsData::OtherSettings v = kitchenWith(2, QStringLiteral("吧台"), QStringLiteral("2"));
+        v.printStartBill = v.printChongzhi = v.printExpenseEndBill = v.useWareHouse = true;
+        v.printer = QStringLiteral("POS");
+        v.printerYM = QStringLiteral("欢迎");
+        v.endBillNum = QStringLiteral("2");
+        v.outSaleNum = QStringLiteral("3");
+        v.industryCategory = 1;
+        SettingsData::saveOtherSettings(v);
+        SettingsData::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString());
+        SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+        SettingsData::saveLogRetention(false, QStringLiteral("30"));
+        SettingsData::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10"));
+        SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        const QMap<QString, QString> expected{{"PrintStartBill", "1"},
+                                              {"PrintEndBill", "0"},
+                                              {"PrintChongzhi", "1"},
+                                              {"PrintOutSale", "0"},
+                                              {"PrintExpenseEndBill", "1"},
+                                              {"Printer", "POS"},
+                                              {"PrinterYM", "欢迎"},
+                                              {"IsUseHC", "1"},
+                                              {"IsHC", "0"},
+                                              {"IsHC3", "0"},
+                                              {"IsHC4", "0"},
+                                              {"IsHC5", "0"},
+                                              {"IsBT", "1"},
+                                              {"PrinterHC", "Other"},
+                                              {"PrinterHC3", "Other"},
+                                              {"PrinterHC4", "Other"},
+                                              {"PrinterHC5", "Other"},
+                                              {"PrinterBT", "吧台"},
+                                              {"HCNum", "9"},
+                                              {"HCNum3", "9"},
+                                              {"HCNum4", "9"},
+                                              {"HCNum5", "9"},
+                                              {"btNum", "2"},
+                                              {"EndBillNum", "2"},
+                                              {"OutSaleNum", "3"},
+                                              {"IndustryCategory", "1"},
+                                              {"IsUseWareHouse", "1"},
+                                              {"IsDBBackup", "0"},
+                                              {"PayMoneyFormat", "1"},
+                                              {"IsAllDiscount", "0"},
+                                              {"AllDiscount", "0.85"},
+                                              {"HClose", "1"},
+                                              {"LockTime", "20"},
+                                              {"LogType", "0"},
+                                              {"LogSaveNumber", "30"},
+                                              {"RefurbishTime", "10"},
+                                              {"IsPrintThis", "1"}};
+        QMap<QString, QString> rows;
+        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select setupname, setupvalue from pSetup"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            rows.insert(rs.text(QStringLiteral("setupname")), rs.text(QStringLiteral("setupvalue")));
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(rows.value(it.key(), QStringLiteral("(none)")), it.value());
+    }
+
+    // Every key saved on its own and loaded at the next start: each lands in
+    // its own field, and the start loads what the saves left current.
+    void roundTripOverTheTable()
+    {
+        QMap<QString, QString> written;
+        for (const Settings::Key &k : Settings::keys()) {
+            QString text;
+            switch (k.kind) {
+            case Settings::Kind::Text:
+                text = QStringLiteral("文本 ") + QString::fromLatin1(k.name);
+                break;
+            case Settings::Kind::Whole:
+                text = QStringLiteral("7");
+                break;
+            case Settings::Kind::Short:
+                text = QStringLiteral("12");
+                break;
+            case Settings::Kind::Number:
+                text = QStringLiteral("0.5");
+                break;
+            default:
+                text = QStringLiteral("1");
+            }
+            SettingsData::saveSetting(k.id, text);
+            written.insert(QString::fromLatin1(k.name), text);
+        }
+        mdThis::SetupValueRecord expected;
+        expected.AllDiscount = 0.5;
+        expected.LockTime = 12;
+        expected.IsAllDiscount = expected.IsUseWareHouse = expected.IsDBBackup = true;
+        expected.PrintStartBill = expected.PrintEndBill = expected.PrintChongzhi = expected.IsUseHC = true;
+        const char *printers[] = {"PrinterHC", "PrinterBT", "PrinterHC3", "PrinterHC4", "PrinterHC5"};
+        for (int n = 1; n <= 5; ++n)
+            expected.station(n) = {true, QStringLiteral("文本 ") + QLatin1String(printers[n - 1]), 12};
+        QVERIFY(mdThis::SetupValue() == expected);
+        for (auto it = written.begin(); it != written.end(); ++it)
+            QCOMPARE(stored(it.key()), it.value());
+
+        mdThis::SetSetupValue({});
+        QVERIFY(mdThis::LoadSetupValue());
+        QVERIFY(mdThis::SetupValue() == expected);
+        QCOMPARE(Settings::endBillCopies(), 7);
+        QCOMPARE(Settings::refreshSeconds(), 7);
+        QCOMPARE(Settings::payMoneyFormat(), QStringLiteral("文本 PayMoneyFormat"));
+        QCOMPARE(Settings::checkoutOnPaid(), true);
     }
 
     void lockTimeReload()

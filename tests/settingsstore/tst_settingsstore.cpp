@@ -302,6 +302,133 @@ private slots:
         QVERIFY(!ok);
     }
 
+    // Databases in use hold these keys: a renamed key would read as never
+    // written. The order is the load's, which the overflow text follows.
+    void storedKeysUnchanged()
+    {
+        const QStringList expected{"PayMoneyFormat",
+                                   "Printer",
+                                   "PrinterYM",
+                                   "IndustryCategory",
+                                   "EndBillNum",
+                                   "OutSaleNum",
+                                   "HClose",
+                                   "PrintOutSale",
+                                   "PrintExpenseEndBill",
+                                   "IsPrintThis",
+                                   "RefurbishTime",
+                                   "LogType",
+                                   "LogSaveNumber",
+                                   "AllDiscount",
+                                   "LockTime",
+                                   "IsAllDiscount",
+                                   "IsUseWareHouse",
+                                   "IsDBBackup",
+                                   "PrintStartBill",
+                                   "PrintEndBill",
+                                   "PrintChongzhi",
+                                   "IsUseHC",
+                                   "IsHC",
+                                   "IsBT",
+                                   "HCNum",
+                                   "btNum",
+                                   "PrinterHC",
+                                   "PrinterBT",
+                                   "IsHC3",
+                                   "HCNum3",
+                                   "PrinterHC3",
+                                   "IsHC4",
+                                   "HCNum4",
+                                   "PrinterHC4",
+                                   "IsHC5",
+                                   "HCNum5",
+                                   "PrinterHC5"};
+        QStringList names;
+        for (const Settings::Key &k : Settings::keys()) {
+            names << QString::fromLatin1(k.name);
+            QCOMPARE(Settings::name(k.id), names.last());
+        }
+        QCOMPARE(names, expected);
+    }
+
+    // A database written by the program as it is today (rows put in by hand,
+    // as an existing venue's file holds them) reads the same values.
+    void todaysDatabaseReadsTheSame()
+    {
+        const QList<QPair<QString, QString>> rows = {{"PayMoneyFormat", "2"},
+                                                     {"Printer", "前台 POS-58"},
+                                                     {"PrinterYM", "欢迎光临"},
+                                                     {"IndustryCategory", "1"},
+                                                     {"EndBillNum", "2"},
+                                                     {"OutSaleNum", "3"},
+                                                     {"HClose", "1"},
+                                                     {"PrintOutSale", "1"},
+                                                     {"PrintExpenseEndBill", "0"},
+                                                     {"IsPrintThis", "1"},
+                                                     {"RefurbishTime", "10"},
+                                                     {"LogType", "1"},
+                                                     {"LogSaveNumber", "500"},
+                                                     {"AllDiscount", "0.85"},
+                                                     {"LockTime", "20"},
+                                                     {"IsAllDiscount", "1"},
+                                                     {"IsUseWareHouse", "1"},
+                                                     {"IsDBBackup", "0"},
+                                                     {"PrintStartBill", "1"},
+                                                     {"PrintEndBill", "1"},
+                                                     {"PrintChongzhi", "0"},
+                                                     {"IsUseHC", "1"},
+                                                     {"IsHC", "1"},
+                                                     {"IsBT", "0"},
+                                                     {"HCNum", "2"},
+                                                     {"btNum", "1"},
+                                                     {"PrinterHC", "厨房"},
+                                                     {"PrinterBT", "吧台"},
+                                                     {"IsHC3", "1"},
+                                                     {"HCNum3", "4"},
+                                                     {"PrinterHC3", "P3"},
+                                                     {"IsHC4", "0"},
+                                                     {"HCNum4", "1"},
+                                                     {"PrinterHC4", ""},
+                                                     {"IsHC5", "1"},
+                                                     {"HCNum5", "5"},
+                                                     {"PrinterHC5", "P5"}};
+        for (const auto &[key, text] : rows)
+            ZRmdDbAccess::ExecuteSQL(
+                QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"), {key, text});
+        mdThis::SetSetupValue({});
+        QVERIFY(mdThis::LoadSetupValue());
+        const mdThis::SetupValueRecord &s = mdThis::SetupValue();
+        QCOMPARE(s.AllDiscount, 0.85);
+        QCOMPARE(s.LockTime, 20);
+        QCOMPARE(s.IsAllDiscount, true);
+        QCOMPARE(s.IsUseWareHouse, true);
+        QCOMPARE(s.IsDBBackup, false);
+        QCOMPARE(s.PrintStartBill, true);
+        QCOMPARE(s.PrintEndBill, true);
+        QCOMPARE(s.PrintChongzhi, false);
+        QCOMPARE(s.IsUseHC, true);
+        const mdThis::KitchenStation stations[] = {
+            {true, "厨房", 2}, {false, "吧台", 1}, {true, "P3", 4}, {false, "", 1}, {true, "P5", 5}};
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(s.station(n).enabled, stations[n - 1].enabled);
+            QCOMPARE(s.station(n).printer, stations[n - 1].printer);
+            QCOMPARE(s.station(n).copies, stations[n - 1].copies);
+        }
+        QCOMPARE(Settings::payMoneyFormat(), QStringLiteral("2"));
+        QCOMPARE(Settings::receiptPrinter(), QStringLiteral("前台 POS-58"));
+        QCOMPARE(Settings::receiptSlogan(), QStringLiteral("欢迎光临"));
+        QCOMPARE(Settings::conciseBill(), true);
+        QCOMPARE(Settings::endBillCopies(), 2);
+        QCOMPARE(Settings::outSaleCopies(), 3);
+        QCOMPARE(Settings::checkoutOnPaid(), true);
+        QCOMPARE(Settings::printOutSale(), true);
+        QCOMPARE(Settings::printedListBarsReturns(), false);
+        QCOMPARE(Settings::printThisTicket(), true);
+        QCOMPARE(Settings::refreshSeconds(), 10);
+        QCOMPARE(Settings::logKeptByRows(), true);
+        QCOMPARE(Settings::logSaveNumber(), QStringLiteral("500"));
+    }
+
     void mirrorEmptyStore()
     {
         mdThis::SetSetupValue({});
@@ -403,7 +530,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, flag);
-        QCOMPARE(mdThis::SetupFlag(text), flag);
+        QCOMPARE(Settings::readFlag(Settings::Kind::Flag, text) ? 1 : 0, flag);
     }
 
     void shortRule_data()
@@ -428,7 +555,7 @@ private slots:
         QFETCH(bool, fits);
         QFETCH(int, value);
         int v = -7;
-        QCOMPARE(mdThis::SetupShort(text, &v), fits);
+        QCOMPARE(Settings::readShort(text, &v), fits);
         if (fits)
             QCOMPARE(v, value);
     }
