@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "RowBuilders.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -32,21 +33,18 @@ QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
 // admission, A102 since 13:00 with 2 guests and 20), one idle, one stopped.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
-               "('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 1, 'E1', ''), ('t2', 'A102', 'A1', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', 0, '', ''), ('t4', 'A104', 'A1', 2, '', '')");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
-               "StartMoney, CustomerNum, oldMoney) values "
-               "('E1', 't1', '2024-05-31 12:00:00', 1, 'P1', 1, 0, 30, 3, 0), "
-               "('E2', 't2', '2024-05-31 13:00:00', 1, 'P1', 1, 0, 20, 2, 0)");
-    ExecuteSQL(
-        "insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, thisCode, "
-        "ExpenseTime, operatorname) values "
-        "('D1', 'E1', 'W1', 2, 12, 24, 24, 'B1', '2024-05-31 12:30:00', '甲'), "
-        "('D2', 'E2', 'W1', 1, 12, 12, 12, 'B2', '2024-05-31 13:30:00', '乙')");
+    using namespace TestSupport;
+    newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 60).make();
+    newRoomType("A1").name("大包厢").plan("P1").make();
+    newRoom("t1").code("A101").type("A1").inUse("E1").make();
+    newRoom("t2").code("A102").type("A1").inUse("E2").make();
+    newRoom("t3").code("A103").type("A1").make();
+    newRoom("t4").code("A104").type("A1").stopped().make();
+    const QDate day(2024, 5, 31);
+    newBill("E1").room("t1").openedAt(QDateTime(day, QTime(12, 0))).plan("P1", 1).startMoney(30).guests(3).make();
+    newBill("E2").room("t2").openedAt(QDateTime(day, QTime(13, 0))).plan("P1", 1).startMoney(20).guests(2).make();
+    newBillLine("E1", "W1", "D1").goods(2, 12).batch("B1").at(QDateTime(day, QTime(12, 30))).operatorName("甲").make();
+    newBillLine("E2", "W1", "D2").goods(1, 12).batch("B2").at(QDateTime(day, QTime(13, 30))).operatorName("乙").make();
 }
 
 Money roomCharge(const QString &bill)
@@ -201,8 +199,7 @@ private slots:
     // 125 makes 489; with the goods 525, against 149 + 400 before.
     void mergeIntoARoomWithMinimumSpend()
     {
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1) values "
-                   "('P2', '低消', 1, 0, 24, 60, 400)");
+        TestSupport::newPricePlan("P2").name("低消").byTime().slot(1, 0, 24, 60).slotMinimum(1, 400).make();
         ExecuteSQL("update Expense set PayLevelID = 'P2', IsUseMinMoney = 1 where ExpenseID = 'E2'");
         const auto owed = [](const QString &bill) {
             Money goods;

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -367,7 +368,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     };
     const QStringList ourSchema = schemaRows();
     setValue("probe", "saved");
-    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-saved', 'E-saved', 2)");
+    TestSupport::newBillLine("E-saved", QString(), "D-saved").goods(2, 0).make();
     const QString source = dir.file("changed.db");
     QVERIFY(ZRmdDBBackup::BackupDB(source));
     if (statements == QStringList{"<rebuild ExpenseDetail unique>"}) {
@@ -401,8 +402,8 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     QCOMPARE(schemaRows(), ourSchema);
     QCOMPARE(QueryValue("PRAGMA integrity_check"), QString("ok"));
     // Two lines on one bill both stay.
-    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-1', 'E-two', 1)");
-    ExecuteSQL("INSERT INTO ExpenseDetail (DetailID, ExpenseID, num) VALUES ('D-2', 'E-two', 1)");
+    TestSupport::newBillLine("E-two", QString(), "D-1").make();
+    TestSupport::newBillLine("E-two", QString(), "D-2").make();
     QCOMPARE(QueryValue("SELECT count(*) FROM ExpenseDetail WHERE ExpenseID = 'E-two'"), QString("2"));
     // A trigger of the source would have fired here.
     ExecuteSQL("INSERT INTO s_log (logid) VALUES ('after restore')");
@@ -520,9 +521,11 @@ void tst_Backup::restoreDamagedSourceInShort()
     TestSupport::MessageRecorder boxes;
     // Enough rows for many pages.
     for (int i = 0; i < 400; ++i)
-        ExecuteSQL("INSERT INTO Expense (ExpenseID, theid, State, OpenTime) VALUES (?, ?, ?, ?)",
-                   {QStringLiteral("E%1").arg(i), QString(200, QLatin1Char('x')), i % 7,
-                    QStringLiteral("2024-01-01 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))});
+        TestSupport::newBill(QStringLiteral("E%1").arg(i))
+            .room(QString(200, QLatin1Char('x')))
+            .state(i % 7)
+            .openedAt(QDateTime(QDate(2024, 1, 1), QTime(10, i % 60)))
+            .make();
     setValue("probe", "live");
     const QString source = dir.file("damaged.db");
     QVERIFY(ZRmdDBBackup::BackupDB(source));

@@ -1,5 +1,6 @@
 #include "Bills.h"
 #include "DbAccess.h"
+#include "RowBuilders.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -8,7 +9,6 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 
 // The room board refreshes every few seconds and checkout recomputes on every
 // change of its end time, so the charge of a large open bill must stay cheap.
@@ -30,48 +30,34 @@ private:
 void BenchBilling::initTestCase()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    InsertRow("PayLevel",
-              {{"PayLevelID", "P1"},
-               {"Unit", 30},
-               {"NotOne", 1},
-               {"PrivilegeTime", 10},
-               {"AfterTime", 5},
-               {"start1", 8},
-               {"end1", 18},
-               {"Price1", 60},
-               {"MinMoney1", 100},
-               {"start2", 18},
-               {"end2", 24},
-               {"Price2", 90},
-               {"start3", 0},
-               {"end3", 8},
-               {"Price3", 40}});
-    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
-    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"Price", 10}, {"ProcurePrice", 4}});
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"},
-               {"theid", "R1"},
-               {"OpenTime", "2024-05-01 17:10:00"},
-               {"State", 1},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 1},
-               {"IsUseMinMoney", 1}});
+    using namespace TestSupport;
+    newPricePlan("P1")
+        .unit(30)
+        .wholeUnitsAfter(5)
+        .freeMinutes(10)
+        .slot(1, 8, 18, 60)
+        .slotMinimum(1, 100)
+        .slot(2, 18, 24, 90)
+        .slot(3, 0, 8, 40)
+        .make();
+    newRoomType("A1").name("小包").plan("P1").make();
+    newRoom("R1").code("101").type("A1").inUse("E1").make();
+    newGoods("W1").name("啤酒").price(10).cost(4).make();
+    newBill("E1").room("R1").openedAt(QDateTime(QDate(2024, 5, 1), QTime(17, 10))).plan("P1", 1).useMinimum().make();
     // Other bills' lines around it, as in a database that has run for a while.
     ZRmdDbAccess::Transaction t;
     for (int bill = 0; bill < 20; ++bill)
-        for (int i = 0; i < 500; ++i)
-            InsertRow("ExpenseDetail",
-                      {{"DetailID", QString("D%1-%2").arg(bill).arg(i)},
-                       {"ExpenseID", bill == 0 ? QString("E1") : QString("X%1").arg(bill)},
-                       {"wareID", "W1"},
-                       {"num", 1 + i % 3},
-                       {"Price", 10.5},
-                       {"oughtMoney", (i % 7 == 0) ? 0.0 : 10.5 * (1 + i % 3)},
-                       {"Income", 6.5 * (1 + i % 3)},
-                       {"isFree", i % 7 == 0 ? 1 : 0},
-                       {"isDel", i % 50 == 0 ? 1 : 0},
-                       {"ExpenseTime", "2024-05-01 18:00:00"}});
+        for (int i = 0; i < 500; ++i) {
+            auto line = newBillLine(bill == 0 ? QString("E1") : QString("X%1").arg(bill), "W1",
+                                    QString("D%1-%2").arg(bill).arg(i));
+            if (i % 7 == 0)
+                line.free();
+            line.goods(1 + i % 3, 10.5)
+                .income(6.5 * (1 + i % 3))
+                .deleted(i % 50 == 0)
+                .at(QDateTime(QDate(2024, 5, 1), QTime(18, 0)))
+                .make();
+        }
     t.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -13,7 +14,6 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 
 // Figures of checkout on a bill of 500 lines: opening the window (bill,
 // room charge, lines, goods cost) and the save without printing.
@@ -31,43 +31,22 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
     TestSupport::Timings saves;
     for (int run = 0; run < runs; ++run) {
         TestSupport::ProgramDir dir;
-        InsertRow("PayLevel",
-                  {{"PayLevelID", "P1"},
-                   {"PayLevelName", "计时"},
-                   {"payType", 1},
-                   {"start1", 0},
-                   {"end1", 24},
-                   {"Price1", 60},
-                   {"Unit", 60}});
-        InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-        InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
-        const QString opened = toDbText(QDateTime::currentDateTime().addSecs(-3 * 3600));
-        InsertRow("Expense",
-                  {{"ExpenseID", "E1"},
-                   {"theid", "R1"},
-                   {"State", 1},
-                   {"OpenTime", opened},
-                   {"PayLevelID", "P1"},
-                   {"payLevelType", 1}});
+        using namespace TestSupport;
+        newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 60).unit(60).make();
+        newRoomType("A1").name("小包").plan("P1").make();
+        newRoom("R1").code("101").type("A1").inUse("E1").make();
+        const QDateTime opened = QDateTime::currentDateTime().addSecs(-3 * 3600);
+        newBill("E1").room("R1").openedAt(opened).plan("P1", 1).make();
         {
             ZRmdDbAccess::Transaction t;
             for (int w = 0; w < 50; ++w)
-                InsertRow("Ware",
-                          {{"WareID", QString("W%1").arg(w)},
-                           {"WareName", QString("商品%1").arg(w)},
-                           {"Price", 10 + w},
-                           {"ProcurePrice", 4}});
+                newGoods(QString("W%1").arg(w)).name(QString("商品%1").arg(w)).price(10 + w).cost(4).make();
             for (int i = 0; i < 500; ++i)
-                InsertRow("ExpenseDetail",
-                          {{"DetailID", QString("D%1").arg(i, 4, 10, QChar('0'))},
-                           {"ExpenseID", "E1"},
-                           {"wareID", QString("W%1").arg(i % 50)},
-                           {"num", 1},
-                           {"Price", 10 + i % 50},
-                           {"ExpenseMoney", 10 + i % 50},
-                           {"oughtMoney", 10 + i % 50},
-                           {"Income", 6 + i % 50},
-                           {"ExpenseTime", opened}});
+                newBillLine("E1", QString("W%1").arg(i % 50), QString("D%1").arg(i, 4, 10, QChar('0')))
+                    .goods(1, 10 + i % 50)
+                    .income(6 + i % 50)
+                    .at(opened)
+                    .make();
             t.commit();
         }
         mdPuissance::ThisOperatorID = "ph158";

@@ -6,6 +6,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "IniFile.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Timings.h"
@@ -52,36 +53,40 @@ private slots:
         QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
         ZRmdDbAccess::Transaction t;
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
-                   "AfterTime) values ('P1', '计时', 1, 0, 24, 80, 15, 2, 5)");
-        ExecuteSQL("insert into Ware (WareID, WareName, Price) values ('W1', '啤酒', 10)");
+        using namespace TestSupport;
+        newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 80).unit(15).set("NotOne", 2).make();
+        newGoods("W1").name("啤酒").price(10).make();
         for (int type = 0; type < 10; ++type) {
-            ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, 'P1')",
-                       {QStringLiteral("T%1").arg(type), QStringLiteral("类型%1").arg(type)});
+            const QString typeID = newRoomType(QStringLiteral("T%1").arg(type))
+                                       .name(QStringLiteral("类型%1").arg(type))
+                                       .plan("P1")
+                                       .make();
             for (int r = 0; r < 30; ++r) {
                 const QString id = QStringLiteral("R%1-%2").arg(type).arg(r, 2, 10, QLatin1Char('0'));
+                auto room = newRoom(id).code(QStringLiteral("%1%2").arg(QChar('A' + type)).arg(100 + r)).type(typeID);
                 const int state = r % 5;
-                const QString bill = state == 1 ? QStringLiteral("E") + id : QString();
-                ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values (?,?,?,?,?,?)",
-                           {id, QStringLiteral("%1%2").arg(QChar('A' + type)).arg(100 + r),
-                            QStringLiteral("T%1").arg(type), state, bill,
-                            state == 4 ? toDbText(now.addSecs(600)) : QString()});
                 if (state == 1)
-                    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-                               "values (?, ?, ?, 1, 'P1', 1)",
-                               {bill, id, toDbText(now.addSecs(-3 * 3600))});
+                    room.inUse(newBill(QStringLiteral("E") + id)
+                                   .room(id)
+                                   .openedAt(now.addSecs(-3 * 3600))
+                                   .plan("P1", 1)
+                                   .make());
+                else if (state == 4)
+                    room.lockedUntil(toDbText(now.addSecs(600)));
+                else
+                    room.state(state);
+                room.make();
             }
         }
         // The first room of the first type is in use with 200 lines.
         ExecuteSQL("update The set State=1, ExpenseID='EBIG' where theid='R0-00'");
-        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-                   "values ('EBIG', 'R0-00', ?, 1, 'P1', 1)",
-                   {toDbText(now.addSecs(-5 * 3600))});
+        newBill("EBIG").room("R0-00").openedAt(now.addSecs(-5 * 3600)).plan("P1", 1).make();
         for (int i = 0; i < 200; ++i)
-            ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
-                       "ExpenseTime, thisCode) values (?, 'EBIG', 'W1', 1, 10, 10, 10, ?, ?)",
-                       {QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), toDbText(now.addSecs(-60 * i)),
-                        QStringLiteral("B%1").arg(i / 10)});
+            newBillLine("EBIG", "W1", QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')))
+                .goods(1, 10)
+                .at(now.addSecs(-60 * i))
+                .batch(QStringLiteral("B%1").arg(i / 10))
+                .make();
         t.commit();
         QElapsedTimer shown;
         shown.start();

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmOption.h"
@@ -23,28 +24,41 @@ private slots:
         using ZRmdDbAccess::ExecuteSQL;
         ZRmdDbAccess::Transaction tr;
         for (int p = 0; p < 5; ++p)
-            ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2) values (?, ?, 0, "
-                       "12, 12, 24)",
-                       {QStringLiteral("p%1").arg(p), QStringLiteral("计费%1").arg(p)});
+            TestSupport::newPricePlan(QStringLiteral("p%1").arg(p))
+                .name(QStringLiteral("计费%1").arg(p))
+                .slot(1, 0, 12, 0)
+                .slot(2, 12, 24, 0)
+                .make();
         for (int a = 0; a < 10; ++a)
-            ExecuteSQL(
-                "insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)",
-                {QStringLiteral("a%1").arg(a), QStringLiteral("分类%1").arg(a), QStringLiteral("p%1").arg(a % 5)});
+            TestSupport::newRoomType(QStringLiteral("a%1").arg(a))
+                .name(QStringLiteral("分类%1").arg(a))
+                .plan(QStringLiteral("p%1").arg(a % 5))
+                .make();
         for (int e = 0; e < 40; ++e)
             ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values (?, ?, 0)",
                        {QStringLiteral("e%1").arg(e), QStringLiteral("员工%1").arg(e)});
         for (int h = 0; h < 300; ++h)
-            ExecuteSQL("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)",
-                       {QStringLiteral("h%1").arg(h), QStringLiteral("A%1").arg(h, 3, 10, QLatin1Char('0')),
-                        QStringLiteral("a%1").arg(h % 10), QStringLiteral("e%1").arg(h % 40), QStringLiteral("备注")});
+            TestSupport::newRoom(QStringLiteral("h%1").arg(h))
+                .code(QStringLiteral("A%1").arg(h, 3, 10, QLatin1Char('0')))
+                .type(QStringLiteral("a%1").arg(h % 10))
+                .waiter(QStringLiteral("e%1").arg(h % 40))
+                .description(QStringLiteral("备注"))
+                .make();
         for (int t = 0; t < 40; ++t)
-            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values (?, ?, ?)",
-                       {QStringLiteral("t%1").arg(t), QStringLiteral("类别%1").arg(t), t % 2});
+            TestSupport::newGoodsType(QStringLiteral("t%1").arg(t))
+                .name(QStringLiteral("类别%1").arg(t))
+                .discounted(t % 2 == 1)
+                .make();
         for (int w = 0; w < 2000; ++w)
-            ExecuteSQL("insert into Ware (WareID, WareName, wareUnit, Mnemonics, Price, nownum, tiCheng, WareTypeID) "
-                       "values (?, ?, '瓶', ?, ?, ?, 1, ?)",
-                       {QStringLiteral("w%1").arg(w), QStringLiteral("商品%1").arg(w), QStringLiteral("sp%1").arg(w),
-                        (w % 97) + 0.5, w % 50, QStringLiteral("t%1").arg(w % 40)});
+            TestSupport::newGoods(QStringLiteral("w%1").arg(w))
+                .name(QStringLiteral("商品%1").arg(w))
+                .unit(QStringLiteral("瓶"))
+                .mnemonic(QStringLiteral("sp%1").arg(w))
+                .price((w % 97) + 0.5)
+                .stock(w % 50)
+                .commission(1)
+                .type(QStringLiteral("t%1").arg(w % 40))
+                .make();
         for (int o = 0; o < 49; ++o)
             ExecuteSQL(
                 "insert into Operator (OperatorID, operatorname, LoginName) values (?, ?, ?)",

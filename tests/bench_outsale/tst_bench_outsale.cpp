@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -35,14 +36,17 @@ private slots:
         mdZRDll::SaveSetupValue("PrintOutSale", "0");
         ZRmdDbAccess::Transaction tx;
         for (int t = 0; t < 10; ++t)
-            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values (?, ?, 0)",
-                       {QStringLiteral("T%1").arg(t), QStringLiteral("类别%1").arg(t)});
+            TestSupport::newGoodsType(QStringLiteral("T%1").arg(t)).name(QStringLiteral("类别%1").arg(t)).make();
         for (int i = 0; i < 500; ++i)
-            ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, WareTypeID, WareCode, "
-                       "nownum) values (?,?,?,?,?,?,?,?)",
-                       {QStringLiteral("W%1").arg(i), QStringLiteral("商品%1").arg(i), QStringLiteral("sp%1").arg(i),
-                        10 + i % 50, 4, QStringLiteral("T%1").arg(i % 10),
-                        QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 100000});
+            TestSupport::newGoods(QStringLiteral("W%1").arg(i))
+                .name(QStringLiteral("商品%1").arg(i))
+                .mnemonic(QStringLiteral("sp%1").arg(i))
+                .price(10 + i % 50)
+                .cost(4)
+                .type(QStringLiteral("T%1").arg(i % 10))
+                .code(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')))
+                .stock(100000)
+                .make();
         tx.commit();
     }
 

@@ -2,6 +2,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -51,7 +52,7 @@ private slots:
     void fieldByName()
     {
         TestSupport::ProgramDir dir;
-        ExecuteSQL(QStringLiteral("insert into Expense (ExpenseID, State, CloseOperator) values ('E1', 0, 'x')"));
+        TestSupport::newBill(QStringLiteral("E1")).state(0).set("CloseOperator", QStringLiteral("x")).make();
         RecordSet rs = Query(QStringLiteral("select * from Expense"));
         rs.moveFirst();
         const int n = 1000000;

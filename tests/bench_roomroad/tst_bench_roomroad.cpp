@@ -2,6 +2,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -45,23 +46,29 @@ private slots:
         for (int t = 0; t < 40; ++t) {
             const QString type = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
             // Every fourth type prices by an hour-slot plan.
-            ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount, isHC) values (?,?,?,?)",
-                       {type, QStringLiteral("类别%1").arg(t), t % 4 == 0 ? 1 : 0, t % 2});
+            TestSupport::newGoodsType(type)
+                .name(QStringLiteral("类别%1").arg(t))
+                .discounted(t % 4 == 0)
+                .station(1, t % 2 == 1)
+                .make();
             if (t % 4 == 0)
                 ExecuteSQL("insert into WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, "
                            "end2, Discount2) values (?, '夜场', 0, 18, 1, 18, 24, 0.8)",
                            {type});
         }
         for (int i = 0; i < 2000; ++i)
-            ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, "
-                       "WareCode, nownum) values (?,?,?,?,?,?,?,?,?)",
-                       {QStringLiteral("W%1").arg(i), QStringLiteral("商品%1 青岛纯生").arg(i),
-                        QStringLiteral("sp%1").arg(i), 10 + i % 50, 4, 1,
-                        QStringLiteral("T%1").arg(i % 40, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 100000});
-        ExecuteSQL("insert into The (theid, theCode, State, ExpenseID) values ('t1', 'A101', 1, 'E1')");
-        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State) values ('E1', 't1', "
-                   "'2024-05-31 18:00:00', 1)");
+            TestSupport::newGoods(QStringLiteral("W%1").arg(i))
+                .name(QStringLiteral("商品%1 青岛纯生").arg(i))
+                .mnemonic(QStringLiteral("sp%1").arg(i))
+                .price(10 + i % 50)
+                .cost(4)
+                .commission(1)
+                .type(QStringLiteral("T%1").arg(i % 40, 2, 10, QLatin1Char('0')))
+                .code(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')))
+                .stock(100000)
+                .make();
+        TestSupport::newRoom("t1").code("A101").inUse("E1").make();
+        TestSupport::newBill("E1").room("t1").openedAt(QDateTime(QDate(2024, 5, 31), QTime(18, 0))).make();
         tx.commit();
     }
 

@@ -5,6 +5,7 @@
 #include "FormControl.h"
 #include "ListView.h"
 #include "RoomStates.h"
+#include "RowBuilders.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -30,22 +31,18 @@ Money yuan(double v)
 void addLine(const QString &id, const QString &ware, double num, double price, double ought, double income, int isFree,
              int isDel, const QString &time)
 {
-    InsertRow(QStringLiteral("ExpenseDetail"),
-              {{"DetailID", id},
-               {"ExpenseID", "E1"},
-               {"wareID", ware},
-               {"num", num},
-               {"Price", price},
-               {"ExpenseMoney", price * num},
-               {"oughtMoney", ought},
-               {"Income", income},
-               {"isFree", isFree},
-               {"isDel", isDel},
-               {"ExpenseTime", "2024-05-01 " + time + ":00"},
-               {"operatorname", "收银甲"},
-               {"Other1", id == "D1" ? "小李" : ""},
-               {"thisCode", "B-" + id},
-               {"theCode", "101"}});
+    TestSupport::newBillLine("E1", ware, id)
+        .goods(num, price)
+        .due(ought)
+        .income(income)
+        .set("isFree", isFree)
+        .set("isDel", isDel)
+        .set("ExpenseTime", "2024-05-01 " + time + ":00")
+        .operatorName("收银甲")
+        .set("Other1", id == "D1" ? "小李" : "")
+        .batch("B-" + id)
+        .room("101")
+        .make();
 }
 
 } // namespace
@@ -109,47 +106,35 @@ void TestBilling::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     Bills::ForgetWarnedBills();
-    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"},
-                           {"payType", 1},       {"Unit", 30},
-                           {"NotOne", 1},        {"PrivilegeTime", 10},
-                           {"AfterTime", 5},     {"start1", 8},
-                           {"end1", 18},         {"Price1", 60},
-                           {"MinMoney1", 100},   {"Pricea1", 3},
-                           {"MinMoneyA1", 150},  {"start2", 18},
-                           {"end2", 24},         {"Price2", 90},
-                           {"MinMoney2", 200},   {"Pricea2", 4},
-                           {"MinMoneyA2", 300},  {"start3", 0},
-                           {"end3", 8},          {"Price3", 40}});
-    InsertRow(
-        "PayLevel",
-        {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"Unit", 60}, {"start1", 0}, {"end1", 24}, {"Price1", 100}});
-    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("TheAssort", {{"AssortID", "A2"}, {"AssortName", "大包"}, {"PayLevelID", ""}});
-    InsertRow("TheAssort", {{"AssortID", "A3"}, {"AssortName", "空类"}, {"PayLevelID", "P2"}});
+    using namespace TestSupport;
+    newPricePlan("P1")
+        .name("标准")
+        .byTime()
+        .unit(30)
+        .wholeUnitsAfter(5)
+        .freeMinutes(10)
+        .slot(1, 8, 18, 60)
+        .slotMinimum(1, 100)
+        .slotBuyOut(1, 3, 150)
+        .slot(2, 18, 24, 90)
+        .slotMinimum(2, 200)
+        .slotBuyOut(2, 4, 300)
+        .slot(3, 0, 8, 40)
+        .make();
+    newPricePlan("P2").name("贵宾").unit(60).slot(1, 0, 24, 100).make();
+    newRoomType("A1").name("小包").plan("P1").make();
+    newRoomType("A2").name("大包").plan("").make();
+    newRoomType("A3").name("空类").plan("P2").make();
     InsertRow("Employee", {{"EmployeeID", "M1"}, {"EmployeeName", "小李"}, {"State", 0}});
     InsertRow("Employee", {{"EmployeeID", "M2"}, {"EmployeeName", "老王"}, {"State", 1}});
-    InsertRow("The",
-              {{"theid", "R1"},
-               {"theCode", "101"},
-               {"AssortID", "A1"},
-               {"State", 1},
-               {"ExpenseID", "E1"},
-               {"employeeID", "M1"}});
-    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"AssortID", "A1"}});
-    InsertRow("The", {{"theid", "R0"}, {"theCode", "100"}, {"AssortID", "A1"}});
-    InsertRow("The", {{"theid", "R3"}, {"theCode", "201"}, {"AssortID", "A2"}});
-    InsertRow("The", {{"theid", "R4"}, {"theCode", "301"}});
-    InsertRow("Ware", {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareCode", "01"}, {"Price", 10}, {"ProcurePrice", 4}});
-    InsertRow("Ware",
-              {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareCode", "02"}, {"Price", 30}, {"ProcurePrice", 12}});
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"},
-               {"theid", "R1"},
-               {"OpenTime", "2024-05-01 17:10:00"},
-               {"State", 1},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 1},
-               {"IsUseMinMoney", 0}});
+    newRoom("R1").code("101").type("A1").inUse("E1").waiter("M1").make();
+    newRoom("R2").code("102").type("A1").make();
+    newRoom("R0").code("100").type("A1").make();
+    newRoom("R3").code("201").type("A2").make();
+    newRoom("R4").code("301").make();
+    newGoods("W1").name("啤酒").code("01").price(10).cost(4).make();
+    newGoods("W2").name("果盘").code("02").price(30).cost(12).make();
+    newBill("E1").room("R1").openedAt(at("2024-05-01 17:10")).plan("P1", 1).useMinimum(false).make();
     addLine("D1", "W1", 2, 10, 20, 12, 0, 0, "17:20"); // normal
     addLine("D2", "W2", 1, 30, 0, 18, 1, 1, "17:30"); // deleted (and a gift)
     addLine("D3", "W2", 1, 30, 0, 18, 1, 0, "17:40"); // gift
@@ -312,13 +297,7 @@ void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
 void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
 {
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE' WHERE ExpenseID = 'E1'");
-    InsertRow("Expense",
-              {{"ExpenseID", "E2"},
-               {"theid", "R3"},
-               {"OpenTime", "2024-05-01 18:00:00"},
-               {"State", 1},
-               {"PayLevelID", ""},
-               {"payLevelType", 1}});
+    TestSupport::newBill("E2").room("R3").openedAt(at("2024-05-01 18:00")).plan("", 1).make();
     TestSupport::MessageRecorder rec;
     Money ware;
     std::optional<Money> charge;
@@ -476,18 +455,12 @@ void TestBilling::onAccountBillsBySigner()
     QFETCH(QString, signer);
     QFETCH(QStringList, bills);
     // E1 is open; E2 closed and paid; E0 and E3 on account, E0 opened first.
-    InsertRow(
-        "Expense",
-        {{"ExpenseID", "E2"}, {"State", 0}, {"VoucherState", 0}, {"jzr", "张三"}, {"OpenTime", "2024-04-01 09:00:00"}});
-    InsertRow("Expense",
-              {{"ExpenseID", "E3"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "老张三"},
-               {"OpenTime", "2024-04-02 10:00:00"}});
-    InsertRow(
-        "Expense",
-        {{"ExpenseID", "E0"}, {"State", 0}, {"VoucherState", 2}, {"jzr", "王五"}, {"OpenTime", "2024-04-01 10:00:00"}});
+    const auto closed = [](const char *id, int voucherState, const char *signer, const char *opened) {
+        TestSupport::newBill(id).state(0).settlement(voucherState).signer(signer).openedAt(at(opened)).make();
+    };
+    closed("E2", 0, "张三", "2024-04-01 09:00");
+    closed("E3", 2, "老张三", "2024-04-02 10:00");
+    closed("E0", 2, "王五", "2024-04-01 10:00");
     RecordSet rs = Bills::OnAccountBills(signer);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -558,13 +531,11 @@ void TestBilling::expenseLineListOfEmptyBill()
 void TestBilling::outsaleLineList()
 {
     for (const auto &l : {std::make_tuple("O1", "W2", 0.5, 30.0, 15.0), std::make_tuple("O2", "W1", 3.0, 10.0, 30.0)})
-        InsertRow("OutsaleDetail",
-                  {{"DetailID", std::get<0>(l)},
-                   {"ExpenseID", "20240501-00001"},
-                   {"wareID", std::get<1>(l)},
-                   {"num", std::get<2>(l)},
-                   {"Price", std::get<3>(l)},
-                   {"oughtMoney", std::get<4>(l)}});
+        TestSupport::newBillLine("20240501-00001", std::get<1>(l), std::get<0>(l))
+            .counterSale()
+            .goods(std::get<2>(l), std::get<3>(l))
+            .due(std::get<4>(l))
+            .make();
     ListView list;
     mdThisSql::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);

@@ -1,6 +1,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "RoomStates.h"
+#include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -9,7 +10,6 @@
 #include <functional>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 using ZRmdDbAccess::Query;
 using ZRmdDbAccess::QueryValue;
 
@@ -21,27 +21,16 @@ const QDateTime At(QDate(2024, 5, 1), QTime(18, 20, 45));
 // R1 in use with bill E1, R2 in use with bill E2, R3 idle; bill C closed.
 void fixture()
 {
-    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isHC", 1}, {"isBT", 0}});
-    InsertRow("Ware",
-              {{"WareID", "W1"},
-               {"WareName", "啤酒"},
-               {"Price", 12},
-               {"ProcurePrice", 4.5},
-               {"nownum", 10},
-               {"WareTypeID", "T1"}});
-    InsertRow("Ware", {{"WareID", "W2"}, {"WareName", "果盘"}, {"Price", 30}, {"ProcurePrice", 10}, {"nownum", 5}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "E1"}});
-    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"State", 1}, {"ExpenseID", "E2"}});
-    InsertRow("The", {{"theid", "R3"}, {"theCode", "103"}, {"State", 0}, {"ExpenseID", ""}});
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"},
-               {"theid", "R1"},
-               {"State", 1},
-               {"PayLevelID", "P1"},
-               {"Description", "旧备注"},
-               {"openOperator", "甲"}});
-    InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R2"}, {"State", 1}, {"PayLevelID", "P1"}});
-    InsertRow("Expense", {{"ExpenseID", "C"}, {"theid", "R3"}, {"State", 0}, {"VoucherState", 0}});
+    using namespace TestSupport;
+    newGoodsType("T1").station(1).make();
+    newGoods("W1").name("啤酒").price(12).cost(4.5).stock(10).type("T1").make();
+    newGoods("W2").name("果盘").price(30).cost(10).stock(5).make();
+    newRoom("R1").code("101").inUse("E1").make();
+    newRoom("R2").code("102").inUse("E2").make();
+    newRoom("R3").code("103").make();
+    newBill("E1").room("R1").set("PayLevelID", "P1").description("旧备注").openOperator("甲").make();
+    newBill("E2").room("R2").set("PayLevelID", "P1").make();
+    newBill("C").room("R3").state(0).settlement(0).make();
 }
 
 QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
@@ -474,8 +463,7 @@ void tst_Bills::close()
     QFETCH(bool, changed);
 
     TestSupport::ProgramDir dir;
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"}, {"State", state}, {"VoucherState", voucherState}, {"CloseOperator", "早"}});
+    TestSupport::newBill("E1").state(state).set("VoucherState", voucherState).set("CloseOperator", "早").make();
     const Bills::Closing c = closing(Bills::Paid);
     QCOMPARE(settlement ? Bills::SettleOnAccount("E1", c) : Bills::Close("E1", c), changed);
     const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
@@ -504,8 +492,8 @@ void tst_Bills::close()
 void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
 {
     TestSupport::ProgramDir dir;
-    InsertRow("Expense", {{"ExpenseID", "E1"}, {"State", 1}});
-    InsertRow("Expense", {{"ExpenseID", "E2"}, {"State", 1}});
+    TestSupport::newBill("E1").make();
+    TestSupport::newBill("E2").make();
     Bills::Closing withCard = closing(Bills::Paid);
     withCard.cardPay = Money::fromText("30");
     withCard.cardCode = "M1";
@@ -555,7 +543,7 @@ void tst_Bills::move()
 
     TestSupport::ProgramDir dir;
     fixture();
-    ExecuteSQL("INSERT INTO TheAssort (AssortID, PayLevelID) VALUES ('A2', 'P2')");
+    TestSupport::newRoomType("A2").plan("P2").make();
     const auto snapshot = [] {
         QStringList rows;
         for (const QString &sql : {QString("SELECT theid, State, ExpenseID FROM The ORDER BY theid"),
@@ -682,9 +670,9 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
 void tst_Bills::renameMember()
 {
     TestSupport::ProgramDir dir;
-    InsertRow("Expense", {{"ExpenseID", "B1"}, {"CustomerCode", "OLD"}, {"chongzhiIDCare", "OLD"}});
-    InsertRow("Expense", {{"ExpenseID", "B2"}, {"CustomerCode", "OLD"}});
-    InsertRow("Expense", {{"ExpenseID", "B3"}, {"CustomerCode", "OTHER"}, {"chongzhiIDCare", "OLD"}});
+    TestSupport::newBill("B1").member("OLD").set("chongzhiIDCare", "OLD").make();
+    TestSupport::newBill("B2").member("OLD").make();
+    TestSupport::newBill("B3").member("OTHER").set("chongzhiIDCare", "OLD").make();
     Bills::RenameMember("OLD", "NEW");
     RecordSet rs = Query("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
     QStringList rows;

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "PrintCapture.h"
 #include "RoomStates.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -12,7 +13,6 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 using ZRmdDbAccess::Query;
 using ZRmdDbAccess::QueryValue;
 
@@ -93,7 +93,7 @@ void tst_CheckoutData::excludedGoods()
     fixture();
     QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30"));
     // 0.57 x 10000 is 5699.999... as a double: the sum rounds it, never cuts it.
-    InsertRow("ExpenseDetail", {{"DetailID", "D9"}, {"ExpenseID", "E1"}, {"wareID", "W2"}, {"oughtMoney", 0.57}});
+    TestSupport::newBillLine("E1", "W2", "D9").due(0.57).make();
     QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30.57"));
     QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("NONE"), Money());
 }
@@ -116,21 +116,12 @@ void tst_CheckoutData::onAccountBills()
     QFETCH(QStringList, bills);
     TestSupport::ProgramDir dir;
     fixture();
-    InsertRow("Expense",
-              {{"ExpenseID", "P2"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "o'bar"},
-               {"OpenTime", "2024-04-03 20:00:00"},
-               {"ExpenseMoney", 20.5}});
-    InsertRow("Expense",
-              {{"ExpenseID", "P0"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "李四"},
-               {"OpenTime", "2024-03-03 20:00:00"},
-               {"ExpenseMoney", 10}});
-    InsertRow("Expense", {{"ExpenseID", "PAID"}, {"State", 0}, {"VoucherState", 0}, {"jzr", "张三"}});
+    const auto closed = [](const char *id, int voucherState, const char *signer) {
+        return TestSupport::newBill(id).state(0).settlement(voucherState).signer(signer);
+    };
+    closed("P2", 2, "o'bar").openedAt(QDateTime(QDate(2024, 4, 3), QTime(20, 0))).goodsMoney(20.5).make();
+    closed("P0", 2, "李四").openedAt(QDateTime(QDate(2024, 3, 3), QTime(20, 0))).goodsMoney(10).make();
+    closed("PAID", 0, "张三").make();
     RecordSet rs = CheckoutData::OnAccountBills(search);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

@@ -11,6 +11,7 @@
 #include "RealBoxes.h"
 #include "Rights.h"
 #include "RoomStates.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -718,17 +719,16 @@ void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn()
     QFETCH(QStringList, order);
     QFETCH(QStringList, hidden);
     // A second bill on account with a numeric bill number: 90 + 12.35 = 102.35.
-    InsertRow("Expense",
-              {{"ExpenseID", "2024040102"},
-               {"theid", "R9"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "李四"},
-               {"OpenTime", "2024-04-01 21:00:00"},
-               {"CloseTime", "2024-04-01 22:00:00"},
-               {"oughtMoney", 12.35},
-               {"ExpenseMoney", 12.35},
-               {"theMoney", 5}});
+    TestSupport::newBill("2024040102")
+        .room("R9")
+        .openedAt(QDateTime(QDate(2024, 4, 1), QTime(21, 0)))
+        .closedAt(QDateTime(QDate(2024, 4, 1), QTime(22, 0)))
+        .settlement(2)
+        .signer("李四")
+        .due(12.35)
+        .goodsMoney(12.35)
+        .roomMoney(5)
+        .make();
     const QString key = QStringLiteral("frmCloseHouse-lvwPayAfter");
     QVector<ZRmdDB::FormControlRow> rows = ZRmdDB::ReadFormControl(key);
     QVERIFY(rows.size() > 2);
@@ -1060,12 +1060,9 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
 {
     ExecuteSQL("DELETE FROM ExpenseDetail WHERE ExpenseID = 'E1'");
     ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 195 WHERE PayLevelID = 'P1'");
-    InsertRow("Ware",
-              {{"WareID", "W3"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 15}, {"ProcurePrice", 6}});
-    InsertRow("Ware",
-              {{"WareID", "W4"}, {"WareName", "果盘"}, {"WareTypeID", "T1"}, {"Price", 38}, {"ProcurePrice", 15}});
-    InsertRow("Ware",
-              {{"WareID", "W5"}, {"WareName", "花生"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4}});
+    TestSupport::newGoods("W3").name("啤酒").type("T1").price(15).cost(6).make();
+    TestSupport::newGoods("W4").name("果盘").type("T1").price(38).cost(15).make();
+    TestSupport::newGoods("W5").name("花生").type("T1").price(12).cost(4).make();
     const auto add = [](const char *ware, const char *num, double price, bool gift) {
         Bills::NewLine line;
         line.expenseID = "E1";
@@ -1318,21 +1315,14 @@ void fillCardBills()
     ExecuteSQL("DELETE FROM ExpenseDetail");
     ExecuteSQL("UPDATE PayLevel SET MinMoneyA1 = 32 WHERE PayLevelID = 'P1'");
     ExecuteSQL("UPDATE Expense SET theMoney = 32, oughtMoney = 136, ExpenseMoney = 136 WHERE ExpenseID = 'P'");
-    InsertRow("Ware",
-              {{"WareID", "W7"}, {"WareName", "可乐"}, {"WareTypeID", "T1"}, {"Price", 8}, {"ProcurePrice", 3}});
-    InsertRow("Ware",
-              {{"WareID", "W8"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 32}, {"ProcurePrice", 12}});
+    TestSupport::newGoods("W7").name("可乐").type("T1").price(8).cost(3).make();
+    TestSupport::newGoods("W8").name("果盘").type("T2").price(32).cost(12).make();
     for (const char *bill : {"E1", "P"}) {
         const auto line = [bill](const char *ware, int num, int price, int cost) {
-            InsertRow("ExpenseDetail",
-                      {{"DetailID", QString(bill) + ware},
-                       {"ExpenseID", bill},
-                       {"wareID", ware},
-                       {"num", num},
-                       {"Price", price},
-                       {"ExpenseMoney", num * price},
-                       {"oughtMoney", num * price},
-                       {"Income", num * (price - cost)}});
+            TestSupport::newBillLine(bill, ware, QString(bill) + ware)
+                .goods(num, price)
+                .income(num * (price - cost))
+                .make();
         };
         line("W7", 5, 8, 3);
         line("W8", 2, 32, 12);

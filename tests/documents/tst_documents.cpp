@@ -596,15 +596,13 @@ private slots:
         QFETCH(QStringList, notShown);
         // Buy-out all day at 120, and one that charges nothing.
         for (const auto &[id, minimum] : {std::pair{"P1", 120}, std::pair{"P0", 0}})
-            ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                    {{"PayLevelID", id},
-                                     {"PayLevelName", "买断"},
-                                     {"payType", 0},
-                                     {"start1", 0},
-                                     {"end1", 24},
-                                     {"Pricea1", 10},
-                                     {"MinMoneyA1", minimum},
-                                     {"Unit", 60}});
+            TestSupport::newPricePlan(id)
+                .name("买断")
+                .buyOut()
+                .slot(1, 0, 24, 0)
+                .slotBuyOut(1, 10, minimum)
+                .unit(60)
+                .make();
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), plan);
         QVariantMap stored{{"PayLevelID", plan}};
         if (isFinal)

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "DbAccess.h"
+#include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -29,17 +30,26 @@ using TestSupport::setText;
 
 void addType(const QString &id, const QString &name, int stationFlag = 0)
 {
-    ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName, isHC, isBT, isHC3, isHC4, isHC5) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {id, name, stationFlag, stationFlag, stationFlag, stationFlag, stationFlag});
+    auto type = TestSupport::newGoodsType(id).name(name);
+    for (int station = 1; station <= 5; ++station)
+        type.station(station, stationFlag != 0);
+    type.make();
 }
 
 void addWare(const QString &id, const QString &name, const QString &typeID, double nownum = 0, double cost = 0)
 {
-    ExecuteSQL(
-        QStringLiteral("INSERT INTO Ware (WareID, WareName, Mnemonics, wareUnit, Price, ProcurePrice, nownum, "
-                       "minnum, tiCheng, WareTypeID, WareCode) VALUES (?, ?, 'm', '瓶', 10, ?, ?, 1, 0, ?, 'C1')"),
-        {id, name, cost, nownum, typeID});
+    TestSupport::newGoods(id)
+        .name(name)
+        .mnemonic(QStringLiteral("m"))
+        .unit(QStringLiteral("瓶"))
+        .price(10)
+        .cost(cost)
+        .stock(nownum)
+        .minStock(1)
+        .commission(0)
+        .type(typeID)
+        .code(QStringLiteral("C1"))
+        .make();
 }
 
 QString field(const QString &sql, const Params &p = {})

@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
@@ -226,7 +227,7 @@ private slots:
 
     void importStopsAtDuplicateThirdRow()
     {
-        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName) VALUES ('W003', '旧矿泉水')"));
+        TestSupport::newGoods(QStringLiteral("W003")).name(QStringLiteral("旧矿泉水")).make();
         MessageRecorder boxes;
         ModalDriver driver;
         QString count, report, secondReport;

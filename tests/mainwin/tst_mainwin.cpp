@@ -9,6 +9,7 @@
 #include "MainCommands.h"
 #include "OperationLog.h"
 #include "Rights.h"
+#include "RowBuilders.h"
 #include "SafeFile.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -55,50 +56,48 @@ QString dt(const QDateTime &t)
     return toDbText(t);
 }
 
-void addRoom(const QString &id, const QString &code, const QString &assort, int state,
-             const QString &expenseID = QString(), const QString &other1 = QString())
-{
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID, Other1) values (?,?,?,?,?,?)",
-               {id, code, assort, state, expenseID, other1});
-}
-
-void addBill(const QString &id, const QString &theID, const QDateTime &opened, const QString &plan, int payType,
-             int useMin)
-{
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, Description, CustomerNum, employeename, "
-               "PayLevelID, payLevelType, IsUseMinMoney, oldMoney) values (?,?,?,1,?,?,?,?,?,?,0)",
-               {id, theID, dt(opened), QStringLiteral("生日聚会"), 6, QStringLiteral("小王"), plan, payType, useMin});
-}
-
-void addLine(const QString &id, const QString &bill, const QString &ware, double num, double price, const QDateTime &at,
-             int isDel = 0)
-{
-    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
-               "operatorname, ExpenseTime, thisCode, isDel) values (?,?,?,?,?,?,?,?,?,?,?)",
-               {id, bill, ware, num, price, num * price, num * price, QStringLiteral("管理员"), dt(at), id, isDel});
-}
-
 // Rooms of every state in two room types, a third type without rooms, one
 // room in use with lines.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1, "
-               "start2, end2, Price2, Unit, NotOne, PrivilegeTime, AfterTime, MinMoney) "
-               "values ('P1', '标准计时', 1, 0, 12, 60, 0, 12, 24, 90, 15, 1, 5, 5, 0)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1'), "
-               "('A2', '小包厢', 'P1'), ('A3', '豪华包厢', 'P1')");
-    addRoom("t1", "A101", "A1", 0);
-    addRoom("t2", "A102", "A1", 1, "E1");
-    addRoom("t3", "A103", "A1", 2);
-    addRoom("t4", "A104", "A1", 3, "R1");
-    addRoom("t5", "A105", "A1", 4, QString(), "2024-05-31 18:05");
-    addRoom("t6", "A106", "A1", 4, QString(), "2024-05-31 17:59");
-    addRoom("t7", "B201", "A2", 0);
-    ExecuteSQL("insert into Ware (WareID, WareName, Price) values ('W1', '青岛啤酒', 12), ('W2', '果盘', 38)");
-    addBill("E1", "t2", Now0.addSecs(-125 * 60), "P1", 1, 0);
-    addLine("L1", "E1", "W1", 6, 12, Now0.addSecs(-100 * 60));
-    addLine("L2", "E1", "W2", 1, 38, Now0.addSecs(-90 * 60));
-    addLine("L3", "E1", "W2", 1, 38, Now0.addSecs(-80 * 60), 1); // deleted: neither listed nor counted
+    using namespace TestSupport;
+    newPricePlan("P1")
+        .name("标准计时")
+        .byTime()
+        .slot(1, 0, 12, 60)
+        .slot(2, 12, 24, 90)
+        .unit(15)
+        .wholeUnitsAfter(5)
+        .freeMinutes(5)
+        .make();
+    newRoomType("A1").name("大包厢").plan("P1").make();
+    newRoomType("A2").name("小包厢").plan("P1").make();
+    newRoomType("A3").name("豪华包厢").plan("P1").make();
+    newRoom("t1").code("A101").type("A1").make();
+    newRoom("t2").code("A102").type("A1").inUse("E1").make();
+    newRoom("t3").code("A103").type("A1").stopped().make();
+    newRoom("t4").code("A104").type("A1").held("R1").make();
+    newRoom("t5").code("A105").type("A1").lockedUntil("2024-05-31 18:05").make();
+    newRoom("t6").code("A106").type("A1").lockedUntil("2024-05-31 17:59").make();
+    newRoom("t7").code("B201").type("A2").make();
+    newGoods("W1").name("青岛啤酒").price(12).make();
+    newGoods("W2").name("果盘").price(38).make();
+    newBill("E1")
+        .room("t2")
+        .openedAt(Now0.addSecs(-125 * 60))
+        .description("生日聚会")
+        .guests(6)
+        .waiter("小王")
+        .plan("P1", 1)
+        .useMinimum(false)
+        .carried(0)
+        .make();
+    const auto line = [](const char *id, const char *ware, double num, double price, int minutesAgo) {
+        return newBillLine("E1", ware, id).goods(num, price).operatorName("管理员").at(Now0.addSecs(-minutesAgo * 60));
+    };
+    line("L1", "W1", 6, 12, 100).make();
+    line("L2", "W2", 1, 38, 90).make();
+    line("L3", "W2", 1, 38, 80).deleted().make(); // deleted: neither listed nor counted
 }
 
 QStringList boardCodes(frmMain *m)

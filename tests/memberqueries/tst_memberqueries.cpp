@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "MemberQueries.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -158,8 +159,8 @@ private slots:
         ExecuteSQL("UPDATE Member SET ThisPhoto=?, chongzhi=50, pw='h' WHERE MemberCode='OLD'", {QByteArray("img")});
         addTopUp("T1", "OLD", "2026-12-01 10:00:00");
         addTopUp("T2", "OTHER", "2026-12-01 10:00:00");
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "OLD"}, {"chongzhiIDCare", "OLD"}});
-        InsertRow("Expense", {{"ExpenseID", "E2"}, {"CustomerCode", "OTHER"}});
+        TestSupport::newBill("E1").member("OLD").card("OLD").make();
+        TestSupport::newBill("E2").member("OTHER").make();
         MemberRecord m;
         QVERIFY(ReadMember("OLD", &m));
         m.code = "NEW";
@@ -180,7 +181,7 @@ private slots:
         addMember("OLD", "张三");
         addMember("TAKEN", "李四");
         addTopUp("T1", "OLD", "2026-12-01 10:00:00");
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "OLD"}});
+        TestSupport::newBill("E1").member("OLD").make();
         MemberRecord m;
         QVERIFY(ReadMember("OLD", &m));
         m.code = "TAKEN";
@@ -212,7 +213,7 @@ private slots:
         addMember("M2", "李四");
         addTopUp("T1", "M1", "2026-12-01 10:00:00");
         addTopUp("T2", "M2", "2026-12-01 10:00:00");
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "M1"}});
+        TestSupport::newBill("E1").member("M1").make();
         QCOMPARE(MemberBillCount("M1"), 1);
         QCOMPARE(MemberBillCount("M2"), 0);
         QVERIFY(DeleteMember("M2", false)); // without bills the top-ups stay

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMember.h"
@@ -350,7 +351,7 @@ private slots:
     void codeChangeCarriesTopUpsAndBills()
     {
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
+        TestSupport::newBill("E1").member("A01").card("A01").make();
         m_modal->on("frmMember", [&](QDialog *d) {
             setText(d, "txtMemberCode", "B02"); // taken
             click(d, "cmdOK");
@@ -483,7 +484,7 @@ private slots:
     void memberSaveFaults()
     {
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
+        TestSupport::newBill("E1").member("A01").card("A01").make();
         bool saved = false;
         const auto save = [&] {
             m_boxes->clear();
@@ -693,8 +694,8 @@ private slots:
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-01 10:00:00"}});
         InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-02 10:00:00"}});
         InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "B02"}, {"OperatorTime", "2026-12-03 10:00:00"}});
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}, {"chongzhiIDCare", "A01"}});
-        InsertRow("Expense", {{"ExpenseID", "E2"}, {"CustomerCode", "A01"}});
+        TestSupport::newBill("E1").member("A01").card("A01").make();
+        TestSupport::newBill("E2").member("A01").make();
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();
         w.lvwThis->selectRow(0);
@@ -706,7 +707,7 @@ private slots:
         QCOMPARE(w.lvwExpense->itemCount(), 1);
         QCOMPARE(w.lvwExpense->itemKey(0), QString("kE1"));
         // Back and forth does not read the bills again.
-        InsertRow("Expense", {{"ExpenseID", "E3"}, {"chongzhiIDCare", "A01"}});
+        TestSupport::newBill("E3").card("A01").make();
         w.ctbRecord->setCurrentIndex(0);
         w.ctbRecord->setCurrentIndex(1);
         QCOMPARE(w.lvwExpense->itemCount(), 1);
@@ -743,7 +744,7 @@ private slots:
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", code}});
         InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", code == "A01" ? "B02" : "A01"}});
         if (withBill)
-            InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", code}, {"chongzhiIDCare", code}});
+            TestSupport::newBill("E1").member(code).card(code).make();
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();
         w.lvwThis->selectRow(w.lvwThis->findKey("K" + code));
@@ -762,7 +763,7 @@ private slots:
     {
         InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
         InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}});
-        InsertRow("Expense", {{"ExpenseID", "E1"}, {"CustomerCode", "A01"}});
+        TestSupport::newBill("E1").member("A01").make();
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();
         int failures = 0;

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -403,11 +404,10 @@ private slots:
                    "VALUES ('L1', '银卡', 0.9, 0, 10)");
         ExecuteSQL("INSERT INTO Member (MemberCode, MemberName, SetupID, State, chongzhi) "
                    "VALUES ('A01', '李四', 'L1', 0, 100)");
-        ExecuteSQL("INSERT INTO TheAssort (AssortID, AssortName) VALUES ('A1', '大包')");
-        ExecuteSQL("INSERT INTO The (theid, theCode, AssortID, State) VALUES ('R1', '101', 'A1', 0)");
-        ExecuteSQL("INSERT INTO WareType (WareTypeID, wareTypeName, isDoDiscount) VALUES ('T1', '酒水', 1)");
-        ExecuteSQL("INSERT INTO Ware (WareID, WareCode, WareName, Mnemonics, Price, WareTypeID) "
-                   "VALUES ('W1', '001', '青岛啤酒', 'qd', 12, 'T1')");
+        TestSupport::newRoomType("A1").name("大包").make();
+        TestSupport::newRoom("R1").code("101").type("A1").make();
+        TestSupport::newGoodsType("T1").name("酒水").discounted().make();
+        TestSupport::newGoods("W1").code("001").name("青岛啤酒").mnemonic("qd").price(12).type("T1").make();
         ExecuteSQL("INSERT INTO Supplier (SupplierID, SupplierName) VALUES ('S1', '青岛啤酒经销部')");
         ExecuteSQL("INSERT INTO XK_FormControl (FormControlName, colname, coltitle, ColWidth, ColOrder, IsShow) "
                    "VALUES ('lvwWalk', 'a', '名称', 1200, 1, 'Y'), ('lvwWalk', 'b', '金额', 900, 2, 'Y')");
@@ -476,8 +476,7 @@ private slots:
     {
         ExecuteSQL("INSERT OR REPLACE INTO WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1) "
                    "VALUES ('T1', '坏', 0, 24, 1e999)");
-        ExecuteSQL("INSERT INTO Ware (WareID, WareCode, WareName, Mnemonics, Price, WareTypeID) "
-                   "VALUES ('WX', '900', '啤酒', 'pj', 10, 'T1')");
+        TestSupport::newGoods("WX").code("900").name("啤酒").mnemonic("pj").price(10).type("T1").make();
         QCOMPARE(QueryValue("SELECT Discount1 > 1e308 FROM WareLevel WHERE WareLevelID = 'T1'"), QStringLiteral("1"));
         MessageRecorder boxes;
         frmOutSale *w = frmOutSale::ShowMe();

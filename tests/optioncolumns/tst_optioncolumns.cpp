@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmOption.h"
@@ -47,8 +48,8 @@ private slots:
 
     void roomTypeColumnsAreEditedWhereTheListReadsThem()
     {
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('a1', '大包', 'p1')");
+        TestSupport::newPricePlan("p1").name("白天").slot(1, 0, 24, 0).make();
+        TestSupport::newRoomType("a1").name("大包").plan("p1").make();
         frmOption *w = frmOption::ShowMe(1);
         auto *assorts = child<ListView>(w, "lvwHouseAssort");
         // The delivered columns: the keys hidden, name and price plan shown.

@@ -8,6 +8,7 @@
 #include "ErrorTrap.h"
 #include "IniFile.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -205,7 +206,7 @@ private slots:
 
     void failingStepsAreSkipped()
     {
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
+        TestSupport::newPricePlan("p1").name("白天").slot(1, 0, 24, 0).make();
         ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName) values ('o1', '李', 'li')");
         // The goods list and every stored setting fail; the rest still loads.
         ExecuteSQL("drop table Ware");
@@ -671,6 +672,8 @@ private slots:
         QCOMPARE(mdThis::SetupValue().station(5).enabled, true);
     }
 
+    // Written as SQL on purpose: a key with a quote, goods of a type that is
+    // gone, a flag of 2 and odd slot hours, as old databases may hold them.
     void lists()
     {
         ExecuteSQL(
@@ -850,11 +853,14 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, reference);
         QFETCH(QString, release);
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1) values ('p1', '白天', 24)");
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('a1', '大包', 'p1')");
-        ExecuteSQL("insert into The (theid, theCode, AssortID) values ('h1', 'A01', 'a1'), ('h2', 'A02', 'a1')");
-        ExecuteSQL("insert into WareType (WareTypeID, wareTypeName) values ('t1', '酒水')");
-        ExecuteSQL("insert into Ware (WareID, WareName, WareTypeID) values ('w1', '啤酒', 't1'), ('w2', '可乐', 't1')");
+        using namespace TestSupport;
+        newPricePlan("p1").name("白天").slot(1, 0, 24, 0).make();
+        newRoomType("a1").name("大包").plan("p1").make();
+        newRoom("h1").code("A01").type("a1").make();
+        newRoom("h2").code("A02").type("a1").make();
+        newGoodsType("t1").name("酒水").make();
+        newGoods("w1").name("啤酒").type("t1").make();
+        newGoods("w2").name("可乐").type("t1").make();
         if (list != "lvwHouseAssort" && list != "lvwPayLevel" && list != "lvwHouse")
             ExecuteSQL("delete from The"); // nothing else holds the goods side
         if (list == "lvwPayLevel")
@@ -888,7 +894,8 @@ private slots:
 
     void deleteRemovesTheItemAndSelectsTheOneAbove()
     {
-        ExecuteSQL("insert into The (theid, theCode) values ('h1', 'A01'), ('h2', 'A02'), ('h3', 'A03')");
+        for (const char *code : {"A01", "A02", "A03"})
+            TestSupport::newRoom(QStringLiteral("h") + code[2]).code(code).make();
         frmOption *w = frmOption::ShowMe(1);
         auto *rooms = child<ListView>(w, "lvwHouse");
         selectText(rooms, "A02");

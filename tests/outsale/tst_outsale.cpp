@@ -12,6 +12,7 @@
 #include "PrintCapture.h"
 #include "RealBoxes.h"
 #include "Report.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -479,8 +480,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
         QVERIFY(driver.shown.isEmpty());
         TestSupport::signIn("admin");
-        ExecuteSQL(
-            "INSERT INTO Ware (WareID, WareCode, WareName, Mnemonics, Price) VALUES ('W9', '009', '瓜子', 'gz', 6)");
+        TestSupport::newGoods("W9").code("009").name("瓜子").mnemonic("gz").price(6).make();
         w->cmdWareAdd->click();
         QCOMPARE(driver.shown, QStringList{"frmWare"});
         // The lists are filled again afterwards.
@@ -711,15 +711,14 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, refused);
         QFETCH(QString, due);
-        ZRmdDbAccess::InsertRow("Ware",
-                                {{"WareID", "W9"},
-                                 {"WareCode", "009"},
-                                 {"WareName", "洋酒"},
-                                 {"Mnemonics", "yj"},
-                                 {"WareTypeID", "T1"},
-                                 {"Price", 99999999.99},
-                                 {"ProcurePrice", 1},
-                                 {"nownum", 0}});
+        TestSupport::newGoods("W9")
+            .code("009")
+            .name("洋酒")
+            .mnemonic("yj")
+            .type("T1")
+            .price(99999999.99)
+            .cost(1)
+            .make();
         TestSupport::MessageRecorder rec;
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "MainCommands.h"
 #include "Rights.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
@@ -138,7 +139,7 @@ private slots:
             QVERIFY(!w->chkIsNow->isChecked());
             // Another station adds a room that sorts first; the refresh
             // timer rebuilds the list, every item moving down a row.
-            ExecuteSQL("insert into The (theid, theCode, AssortID, State) values ('R0', '100', 'A1', 0)");
+            TestSupport::newRoom("R0").code("100").type("A1").make();
             m->board->RefreshNow();
             QCOMPARE(rowOf("100"), 0);
             if (room.isEmpty())
@@ -297,8 +298,11 @@ private slots:
         QFETCH(QString, clicked);
         // A second bill in use, for the merge: 103 into 102.
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R3'");
-        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType) "
-                   "values ('E4', 'R3', '2024-05-31 13:00:00', 1, 'P1', 1)");
+        TestSupport::newBill("E4")
+            .room("R3")
+            .openedAt(QDateTime(QDate(2024, 5, 31), QTime(13, 0)))
+            .plan("P1", 1)
+            .make();
         m->board->RefreshBoard(0);
         m->board->CTabThis->setCurrentIndex(tab);
         clickRoom(clicked);

@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "RoomBoard.h"
 #include "RoomInfo.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -10,8 +11,6 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
-
-using ZRmdDbAccess::ExecuteSQL;
 
 Q_DECLARE_METATYPE(RoomInfo::Info)
 
@@ -62,14 +61,12 @@ QStringList shown(const RoomBoard &board)
 // One room type with an idle room and a room in use.
 void twoRooms()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
-               "PrivilegeTime, AfterTime, MinMoney) values ('P1', '标准计时', 1, 0, 24, 60, 60, 0, 0, 0, 0)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
-               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E1')");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, PayLevelID, payLevelType, IsUseMinMoney, "
-               "oldMoney) values ('E1', 't2', ?, 1, 'P1', 1, 0, 0)",
-               {toDbText(Now.addSecs(-3600))});
+    using namespace TestSupport;
+    newPricePlan("P1").name("标准计时").byTime().slot(1, 0, 24, 60).unit(60).set("AfterTime", 0).make();
+    newRoomType("A1").name("大包厢").plan("P1").make();
+    newRoom("t1").code("A101").type("A1").make();
+    newRoom("t2").code("A102").type("A1").inUse("E1").make();
+    newBill("E1").room("t2").openedAt(Now.addSecs(-3600)).plan("P1", 1).useMinimum(false).make();
 }
 
 QPoint roomAt(const RoomBoard &board, const QString &code)

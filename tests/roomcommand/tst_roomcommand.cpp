@@ -4,6 +4,7 @@
 #include "MainCommands.h"
 #include "Rights.h"
 #include "RoomCommand.h"
+#include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -28,9 +29,7 @@ void fixture()
 {
     TestSupport::fillVenue();
     for (const char *bill : {"E4", "E9"})
-        ExecuteSQL("insert into Expense (ExpenseID, OpenTime, State, PayLevelID, payLevelType) "
-                   "values (?, '2024-05-31 18:00:00', 1, 'P1', 1)",
-                   {QString::fromLatin1(bill)});
+        TestSupport::newBill(bill).openedAt(QDateTime(QDate(2024, 5, 31), QTime(18, 0))).plan("P1", 1).make();
 }
 
 QString selectedCode(frmMain *m)

@@ -1,12 +1,13 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "RoomInfo.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
+using namespace TestSupport;
 
 namespace {
 
@@ -17,35 +18,45 @@ const QDateTime Now(QDate(2024, 5, 31), QTime(18, 0, 20));
 // the first 5 minutes free; 3 hours for 200 as a buy-out after noon.
 void fixture()
 {
-    ExecuteSQL(
-        "insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, MinMoney1, "
-        "start2, end2, Price2, MinMoney2, Pricea2, MinMoneyA2, Unit, NotOne, PrivilegeTime, AfterTime, MinMoney) "
-        "values ('P1', '标准计时', 1, 0, 12, 60, 0, 12, 24, 90, 300, 3, 200, 15, 1, 5, 5, 0)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, State, ExpenseID) values "
-               "('t1', 'A101', 'A1', 0, ''), ('t2', 'A102', 'A1', 1, 'E1'), ('t3', 'A103', 'A1', 1, 'E2'), "
-               "('t4', 'A104', 'A1', 1, 'E3'), ('t5', 'A105', 'A1', 1, 'E4'), ('t6', 'A106', 'A1', 1, 'E5'), "
-               "('t7', 'A107', 'A1', 3, 'R1')");
+    newPricePlan("P1")
+        .name("标准计时")
+        .byTime()
+        .slot(1, 0, 12, 60)
+        .slot(2, 12, 24, 90)
+        .slotMinimum(2, 300)
+        .slotBuyOut(2, 3, 200)
+        .unit(15)
+        .wholeUnitsAfter(5)
+        .freeMinutes(5)
+        .make();
+    newRoomType("A1").name("大包厢").plan("P1").make();
+    newRoom("t1").code("A101").type("A1").make();
+    const char *inUse[][2] = {{"t2", "A102"}, {"t3", "A103"}, {"t4", "A104"}, {"t5", "A105"}, {"t6", "A106"}};
+    for (int i = 0; i < 5; ++i)
+        newRoom(inUse[i][0]).code(inUse[i][1]).type("A1").inUse(QStringLiteral("E%1").arg(i + 1)).make();
+    newRoom("t7").code("A107").type("A1").held("R1").make();
     auto bill = [](const char *id, const char *room, const QTime &opened, const char *plan, int payLevelType,
-                   int useMin, int oldMoney) {
-        ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, Description, CustomerNum, employeename, "
-                   "PayLevelID, payLevelType, IsUseMinMoney, oldMoney) values (?,?,?,1,'生日聚会',6,'小王',?,?,?,?)",
-                   {id, room, toDbText(QDateTime(Now.date(), opened)), plan, payLevelType, useMin, oldMoney});
+                   bool useMin, int oldMoney) {
+        newBill(id)
+            .room(room)
+            .openedAt(QDateTime(Now.date(), opened))
+            .description("生日聚会")
+            .guests(6)
+            .waiter("小王")
+            .plan(plan, payLevelType)
+            .useMinimum(useMin)
+            .carried(oldMoney)
+            .make();
     };
-    bill("E1", "t2", QTime(15, 50), "P1", 1, 0, 0);
-    bill("E2", "t3", QTime(17, 0), "P1", 1, 1, 0);
-    bill("E3", "t4", QTime(14, 0), "P1", 0, 0, 0);
-    bill("E4", "t5", QTime(17, 0), "PX", 1, 0, 50); // its plan was deleted
-    bill("E5", "t6", QTime(17, 0), "P1", 70000, 0, 0); // a mode no plan field can hold
-    auto line = [](const char *id, const char *bill, int num, int price, int isDel) {
-        ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
-                   "isDel) values (?,?,'W1',?,?,?,?,?)",
-                   {id, bill, num, price, num * price, num * price, isDel});
-    };
+    bill("E1", "t2", QTime(15, 50), "P1", 1, false, 0);
+    bill("E2", "t3", QTime(17, 0), "P1", 1, true, 0);
+    bill("E3", "t4", QTime(14, 0), "P1", 0, false, 0);
+    bill("E4", "t5", QTime(17, 0), "PX", 1, false, 50); // its plan was deleted
+    bill("E5", "t6", QTime(17, 0), "P1", 70000, false, 0); // a mode no plan field can hold
     for (const char *b : {"E1", "E2"}) {
-        line(qPrintable(QStringLiteral("%1a").arg(b)), b, 2, 12, 0);
-        line(qPrintable(QStringLiteral("%1b").arg(b)), b, 1, 38, 0);
-        line(qPrintable(QStringLiteral("%1c").arg(b)), b, 1, 38, 1); // deleted: not counted
+        newBillLine(b, "W1", b + QStringLiteral("a")).goods(2, 12).make();
+        newBillLine(b, "W1", b + QStringLiteral("b")).goods(1, 38).make();
+        newBillLine(b, "W1", b + QStringLiteral("c")).goods(1, 38).deleted().make(); // deleted: not counted
     }
 }
 

@@ -10,6 +10,7 @@
 #include "PrintCapture.h"
 #include "Report.h"
 #include "Rights.h"
+#include "RowBuilders.h"
 #include "SalePrice.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -63,26 +64,30 @@ double number(const QString &sql, const ZRmdDbAccess::Params &params = {})
 // hour-slot plan it does not have), one bill open in A102.
 void fixture()
 {
-    ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1) values "
-               "('P0', '包段', 0, 0, 24, 300), ('P1', '计时', 1, 0, 24, 60)");
-    ExecuteSQL("insert into TheAssort (AssortID, AssortName, PayLevelID) values ('A1', '大包厢', 'P0'), "
-               "('A2', '小包厢', 'P1')");
-    ExecuteSQL("insert into The (theid, theCode, AssortID, employeeID, State, ExpenseID, Other1) values "
-               "('t1', 'A101', 'A1', 'e1', 0, '', ''), ('t2', 'A102', 'A1', '', 1, 'E2', ''), "
-               "('t3', 'A103', 'A1', '', 4, '', '2024-05-31 13:00'), ('t4', 'B201', 'A2', 'e3', 0, '', '')");
+    using namespace TestSupport;
+    newPricePlan("P0").name("包段").buyOut().slot(1, 0, 24, 300).make();
+    newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 60).make();
+    newRoomType("A1").name("大包厢").plan("P0").make();
+    newRoomType("A2").name("小包厢").plan("P1").make();
+    newRoom("t1").code("A101").type("A1").waiter("e1").make();
+    newRoom("t2").code("A102").type("A1").waiter("").inUse("E2").make();
+    newRoom("t3").code("A103").type("A1").waiter("").lockedUntil("2024-05-31 13:00").make();
+    newRoom("t4").code("B201").type("A2").waiter("e3").make();
     ExecuteSQL("insert into Employee (EmployeeID, Employeecode, EmployeeName, state) values "
                "('e1', '01', '小王', 0), ('e2', '02', '小李', 0), ('e3', '03', '老张', 1)");
-    ExecuteSQL("insert into Expense (ExpenseID, theid, OpenTime, State, employeename, PayLevelID, payLevelType) "
-               "values ('E2', 't2', '2024-05-31 12:00:00', 1, '小王', 'P1', 1)");
-    ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount, isHC, isBT) values "
-               "('T1', '酒水', 0, 1, 0), ('T2', '小吃', 0, 0, 1), ('T3', '果盘', 1, 0, 0)");
-    ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
-               "nownum) values ('W1', '啤酒', 'pj', 12, 4, 1, 'T1', '001', 100), "
-               "('W2', '花生', 'hs', 8, 2, 0, 'T2', '002', 50), ('W3', '水果拼盘', 'sg', 38, 10, 0, 'T3', '003', 0), "
-               "('W4', '西瓜', 'xg', 20, 5, 0, 'T3', '004', 0)");
-    ExecuteSQL("insert into ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, ExpenseMoney, oughtMoney, "
-               "thisCode, ExpenseTime, operatorname) values "
-               "('OLD1', 'E2', 'W2', 1, 8, 8, 8, 'OLD1', '2024-05-31 12:30:00', '收银甲')");
+    newBill("E2").room("t2").openedAt(QDateTime(QDate(2024, 5, 31), QTime(12, 0))).waiter("小王").plan("P1", 1).make();
+    newGoodsType("T1").name("酒水").station(1).make();
+    newGoodsType("T2").name("小吃").station(2).make();
+    newGoodsType("T3").name("果盘").discounted().make();
+    newGoods("W1").name("啤酒").mnemonic("pj").price(12).cost(4).commission(1).type("T1").code("001").stock(100).make();
+    newGoods("W2").name("花生").mnemonic("hs").price(8).cost(2).type("T2").code("002").stock(50).make();
+    newGoods("W3").name("水果拼盘").mnemonic("sg").price(38).cost(10).type("T3").code("003").make();
+    newGoods("W4").name("西瓜").mnemonic("xg").price(20).cost(5).type("T3").code("004").make();
+    newBillLine("E2", "W2", "OLD1")
+        .goods(1, 8)
+        .at(QDateTime(QDate(2024, 5, 31), QTime(12, 30)))
+        .operatorName("收银甲")
+        .make();
 }
 
 int rowOf(ListView *list, int column, const QString &text)
@@ -786,8 +791,14 @@ private slots:
         QFETCH(int, added);
         QFETCH(int, refused);
         QFETCH(double, goods);
-        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, "
-                   "WareCode, nownum) values ('W9', '洋酒', 'yj', 99999991.99, 1, 0, 'T2', '009', 0)");
+        TestSupport::newGoods("W9")
+            .name("洋酒")
+            .mnemonic("yj")
+            .price(99999991.99)
+            .cost(1)
+            .type("T2")
+            .code("009")
+            .make();
         ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
@@ -927,8 +938,16 @@ private slots:
     // they are, not by their colour.
     void fourDecimalGoodsOnTheBill()
     {
-        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, ProcurePrice, tiCheng, WareTypeID, WareCode, "
-                   "nownum) values ('W5', '果汁', 'gz', 2.3456, 1, 1.2345, 'T2', '005', 10)");
+        TestSupport::newGoods("W5")
+            .name("果汁")
+            .mnemonic("gz")
+            .price(2.3456)
+            .cost(1)
+            .commission(1.2345)
+            .type("T2")
+            .code("005")
+            .stock(10)
+            .make();
         ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
         TestSupport::MessageRecorder rec;
         QString batch;

@@ -1,12 +1,12 @@
 #include "DbAccess.h"
 #include "RoomStates.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 using ZRmdDbAccess::Query;
 
 namespace {
@@ -229,8 +229,12 @@ void tst_RoomStates::updates()
     QFETCH(QString, endLockUntil);
 
     TestSupport::ProgramDir dir;
-    InsertRow("The",
-              {{"theid", "R1"}, {"theCode", "101"}, {"State", state}, {"ExpenseID", expenseID}, {"Other1", lockUntil}});
+    TestSupport::newRoom("R1")
+        .code("101")
+        .set("State", state)
+        .set("ExpenseID", expenseID)
+        .set("Other1", lockUntil)
+        .make();
     QCOMPARE(run(op), changed);
     const RoomStates::Room room = RoomStates::Read("R1");
     QVERIFY(room.found);
@@ -259,8 +263,8 @@ void tst_RoomStates::missingRoomChangesNothing()
 void tst_RoomStates::otherRoomsUntouched()
 {
     TestSupport::ProgramDir dir;
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "B"}});
-    InsertRow("The", {{"theid", "R2"}, {"theCode", "102"}, {"State", 1}, {"ExpenseID", "B"}});
+    TestSupport::newRoom("R1").code("101").inUse("B").make();
+    TestSupport::newRoom("R2").code("102").inUse("B").make();
     QVERIFY(RoomStates::Free("R1", "B"));
     QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("B"));
@@ -269,7 +273,7 @@ void tst_RoomStates::otherRoomsUntouched()
 void tst_RoomStates::rolledBackWithTheCaller()
 {
     TestSupport::ProgramDir dir;
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "B"}});
+    TestSupport::newRoom("R1").code("101").inUse("B").make();
     {
         ZRmdDbAccess::Transaction transaction;
         QVERIFY(RoomStates::FreeOrLock("R1", "B", 10, Now));

@@ -54,6 +54,8 @@ private:
 void TestRowReads::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
+    // Every column by name, each with a value of its own: these rows show
+    // which column each field of a typed row is read from.
     InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"}, {"payType", 1}});
     InsertRow("PayLevel", {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"payType", 0}});
     InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});

@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "RowBuilders.h"
 #include "SalePrice.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -150,14 +151,19 @@ private slots:
     void loadGoods()
     {
         TestSupport::ProgramDir dir;
-        ExecuteSQL("insert into WareType (WareTypeID, wareTypeName, isDoDiscount) values "
-                   "('T1', '酒水', 1), ('T2', '小吃', 1), ('T3', '果盘', 0)");
+        using TestSupport::newGoods;
+        using TestSupport::newGoodsType;
+        newGoodsType("T1").name("酒水").discounted().make();
+        newGoodsType("T2").name("小吃").discounted().make();
+        newGoodsType("T3").name("果盘").discounted(false).make();
         ExecuteSQL("insert into WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, end2, "
                    "Discount2) values ('T1', '夜场', 0, 20, 1, 20, 24, 0.5)");
-        ExecuteSQL("insert into Ware (WareID, WareName, Mnemonics, Price, tiCheng, WareTypeID, WareCode) values "
-                   "('W1', '啤酒', 'pj', 10, 1, 'T1', '003'), ('W2', '花生', 'hs', 8, 0, 'T2', '001'), "
-                   "('W3', '瓜子', 'gz', 6, 0, 'T2', '002'), ('W4', '拼盘', 'pp', 30, 2, 'T3', '004'), "
-                   "('W5', '旧货', 'jh', NULL, 0, 'GONE', '005')");
+        newGoods("W1").name("啤酒").mnemonic("pj").price(10).commission(1).type("T1").code("003").make();
+        newGoods("W2").name("花生").mnemonic("hs").price(8).type("T2").code("001").make();
+        newGoods("W3").name("瓜子").mnemonic("gz").price(6).type("T2").code("002").make();
+        newGoods("W4").name("拼盘").mnemonic("pp").price(30).commission(2).type("T3").code("004").make();
+        // No price at all, of a type that is gone.
+        newGoods("W5").name("旧货").mnemonic("jh").set("Price", QVariant()).type("GONE").code("005").make();
 
         SalePrice::GoodsList late = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
         QStringList ids;

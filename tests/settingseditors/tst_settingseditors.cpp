@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "SettingsData.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -269,9 +270,15 @@ private slots:
     {
         QFETCH(int, payType);
         QFETCH(QString, rowBox);
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, start2, end2, start3, end3, "
-                   "start4, end4, Unit) values ('p1', '夜场', ?, 0, 6, 6, 12, 12, 18, 18, 24, 10)",
-                   {payType});
+        TestSupport::newPricePlan("p1")
+            .name("夜场")
+            .set("payType", payType)
+            .slot(1, 0, 6, 0)
+            .slot(2, 6, 12, 0)
+            .slot(3, 12, 18, 0)
+            .slot(4, 18, 24, 0)
+            .unit(10)
+            .make();
         ModalDriver driver;
         driver.on("frmPayLevel", [&](QDialog *d) {
             d->show();
@@ -332,7 +339,8 @@ private slots:
         QVERIFY(!frmHouseAssort::Add(nullptr));
         QCOMPARE(rec.texts(), (QStringList{"请输入分类名称！", "请选择包厢所属分类！"}));
 
-        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName) values ('p1', '白天'), ('p2', '夜场')");
+        TestSupport::newPricePlan("p1").name("白天").make();
+        TestSupport::newPricePlan("p2").name("夜场").make();
         driver.on("frmHouseAssort", [](QDialog *d) {
             setText(d, "txtAssortName", " 大包");
             auto *c = child<QComboBox>(d, "imgcmbAssort");
@@ -361,7 +369,8 @@ private slots:
 
     void roomAddLoop()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包'), ('a2', '小包')");
+        TestSupport::newRoomType("a1").name("大包").make();
+        TestSupport::newRoomType("a2").name("小包").make();
         ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values ('e1', '张', 0), ('e2', '王', 1)");
         ModalDriver driver;
         MessageRecorder rec;
@@ -418,7 +427,7 @@ private slots:
 
     void roomEnterMovesOn()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        TestSupport::newRoomType("a1").name("大包").make();
         ModalDriver driver;
         driver.on("frmHouse", [](QDialog *d) {
             d->activateWindow();
@@ -438,7 +447,7 @@ private slots:
 
     void roomWriteFailureThatIsNoDuplicate()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        TestSupport::newRoomType("a1").name("大包").make();
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmHouse", [](QDialog *d) {
@@ -454,7 +463,7 @@ private slots:
 
     void batchCodes()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        TestSupport::newRoomType("a1").name("大包").make();
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmHouseAddBat", [&](QDialog *d) {
@@ -481,7 +490,7 @@ private slots:
     // editor takes by typing any code a range can make.
     void batchCodeKeptWholeByTheRoomEditor()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
+        TestSupport::newRoomType("a1").name("大包").make();
         ExecuteSQL("insert into Employee (EmployeeID, EmployeeName, State) values ('e1', '张', 0)");
         ModalDriver driver;
         MessageRecorder rec;
@@ -523,8 +532,8 @@ private slots:
 
     void batchIsAllOrNothing()
     {
-        ExecuteSQL("insert into TheAssort (AssortID, AssortName) values ('a1', '大包')");
-        ExecuteSQL("insert into The (theid, theCode) values ('x', 'B05')");
+        TestSupport::newRoomType("a1").name("大包").make();
+        TestSupport::newRoom("x").code("B05").make();
         ModalDriver driver;
         MessageRecorder rec;
         auto range = [&](const QString &from, const QString &to) {

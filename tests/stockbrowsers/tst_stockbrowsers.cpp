@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <tuple>
 
 using namespace ZRmdDbAccess;
 using TestSupport::MessageRecorder;
@@ -25,13 +27,11 @@ namespace {
 
 void doc(const QString &table, const QString &id, const QString &day, const QString &supplier = QString())
 {
+    const QDate date = QDate::fromString(day, Qt::ISODate);
     if (table == QLatin1String("WareIn"))
-        ExecuteSQL(QStringLiteral(
-                       "INSERT INTO WareIn (WareInID, InTime, theCode, SupplierID, sumMoney) VALUES (?, ?, ?, ?, 0)"),
-                   {id, day + QStringLiteral(" 00:00:00"), QStringLiteral("NO-") + id, supplier});
+        TestSupport::newStockIn(id).on(date).code(QStringLiteral("NO-") + id).supplier(supplier).sum(0).make();
     else
-        ExecuteSQL(QStringLiteral("INSERT INTO WareLoss (WareLossID, InTime, theCode) VALUES (?, ?, ?)"),
-                   {id, day + QStringLiteral(" 00:00:00"), QStringLiteral("NO-") + id});
+        TestSupport::newStockLoss(id).on(date).code(QStringLiteral("NO-") + id).make();
 }
 
 void line(const QString &table, const QString &docID, const QString &ware, double num, double money,
@@ -40,13 +40,9 @@ void line(const QString &table, const QString &docID, const QString &ware, doubl
     static int n = 0;
     const QString key = QStringLiteral("L%1").arg(++n, 3, 10, QLatin1Char('0'));
     if (table == QLatin1String("WareInList"))
-        ExecuteSQL(QStringLiteral("INSERT INTO WareInList (WareInListID, WareInID, wareID, num, theMoney, SupplierID) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {key, docID, ware, num, money, supplier});
+        TestSupport::newStockInLine(docID, ware, key).goods(num, 0).amount(money).supplier(supplier).make();
     else
-        ExecuteSQL(QStringLiteral("INSERT INTO WareLossList (WareLossListID, WareLossID, wareID, num, theMoney) "
-                                  "VALUES (?, ?, ?, ?, ?)"),
-                   {key, docID, ware, num, money});
+        TestSupport::newStockLossLine(docID, ware, key).goods(num, 0).amount(money).make();
 }
 
 QStringList column(ListView *list, const QString &key)
@@ -90,8 +86,8 @@ private slots:
         Clock::set(QDateTime(QDate(2026, 1, 15), QTime(9, 30)));
         ExecuteSQL(
             QStringLiteral("INSERT INTO Supplier (SupplierID, SupplierName) VALUES ('S1', '青岛'), ('S2', '百货')"));
-        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('A', '啤酒', '瓶'), "
-                                  "('B', '可乐', '听'), ('C', '啤酒', '瓶')"));
+        for (const auto &[id, name, unit] : {std::tuple{"A", "啤酒", "瓶"}, {"B", "可乐", "听"}, {"C", "啤酒", "瓶"}})
+            TestSupport::newGoods(id).name(name).unit(unit).make();
         // D1 on 5 January from S1 with a line from S2; D2 on 31 January from S2
         // with a return; D3 on 15 January; D4 in February.
         doc(QStringLiteral("WareIn"), QStringLiteral("D1"), QStringLiteral("2026-01-05"), QStringLiteral("S1"));
@@ -189,8 +185,9 @@ private slots:
     // code, which puts 雪 before 青.
     void goodsByPinyin()
     {
-        ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, wareUnit) VALUES ('X', '雪碧', '听'), "
-                                  "('Q', '青岛啤酒', '瓶'), ('K', '可乐', '听')"));
+        for (const auto &[id, name, unit] :
+             {std::tuple{"X", "雪碧", "听"}, {"Q", "青岛啤酒", "瓶"}, {"K", "可乐", "听"}})
+            TestSupport::newGoods(id).name(name).unit(unit).make();
         doc(QStringLiteral("WareIn"), QStringLiteral("D5"), QStringLiteral("2025-03-01"), QStringLiteral("S1"));
         for (const char *ware : {"X", "Q", "K"})
             line(QStringLiteral("WareInList"), QStringLiteral("D5"), QString::fromLatin1(ware), 1, 1,
@@ -241,6 +238,7 @@ private slots:
     // 145424812.8249 and the shown total loses a cent.
     void periodSumsAreExact()
     {
+        // Written in two statements: fifteen thousand lines one by one would take a while.
         ExecuteSQL(QStringLiteral("INSERT INTO WareIn (WareInID, InTime, theCode, sumMoney) "
                                   "VALUES ('BIG', '2025-06-01 00:00:00', 'NO-BIG', 0)"));
         ExecuteSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15250) "

@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "RowBuilders.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -7,7 +8,6 @@
 #include <QTest>
 
 using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
 using ZRmdDbAccess::Query;
 using ZRmdDbAccess::QueryValue;
 
@@ -35,7 +35,8 @@ Money m(const char *text)
 
 void addWare(const QString &id, const QVariant &stock, const QVariant &cost)
 {
-    InsertRow("Ware", {{"WareID", id}, {"WareName", id}, {"nownum", stock}, {"ProcurePrice", cost}});
+    // Either may be NULL, as rows from before the stock was kept can be.
+    TestSupport::newGoods(id).set("nownum", stock).set("ProcurePrice", cost).make();
 }
 
 QString stock(const QString &id)
@@ -239,15 +240,15 @@ void tst_StockCost::recount()
     addWare("W2", 7, 5); // no movements: 0
     addWare("W3", 50, 5); // movements, but not asked for
     for (const auto &[id, num] : {std::pair{"I1", 10}, {"I2", -2}})
-        InsertRow("WareInList", {{"WareInListID", id}, {"wareID", "W1"}, {"num", num}});
+        TestSupport::newStockInLine("D", "W1", id).goods(num, 0).make();
     for (const auto &[id, num] : {std::pair{"L1", 1}, {"L2", -3}})
-        InsertRow("WareLossList", {{"WareLossListID", id}, {"wareID", "W1"}, {"num", num}});
-    InsertRow("ExpenseDetail", {{"DetailID", "D1"}, {"wareID", "W1"}, {"num", 4}});
-    InsertRow("ExpenseDetail", {{"DetailID", "D2"}, {"wareID", "W1"}, {"num", 2}, {"isDel", 1}});
-    InsertRow("OutsaleDetail", {{"DetailID", "O1"}, {"wareID", "w1"}, {"num", 1}});
-    InsertRow("WareInList", {{"WareInListID", "I3"}, {"wareID", "W3"}, {"num", 2}});
+        TestSupport::newStockLossLine("L", "W1", id).goods(num, 0).make();
+    TestSupport::newBillLine("E", "W1", "D1").goods(4, 0).make();
+    TestSupport::newBillLine("E", "W1", "D2").goods(2, 0).deleted().make();
+    TestSupport::newBillLine("S", "w1", "O1").counterSale().goods(1, 0).make();
+    TestSupport::newStockInLine("D", "W3", "I3").goods(2, 0).make();
     // 2.01 x 10000 is 20099.999... as a double: the sum rounds it, never cuts it.
-    InsertRow("WareInList", {{"WareInListID", "I4"}, {"wareID", "W3"}, {"num", 2.01}});
+    TestSupport::newStockInLine("D", "W3", "I4").goods(2.01, 0).make();
 
     const QHash<QString, Quantity> sums = StockCost::MovementStock();
     QCOMPARE(sums.value("w1"), q("1"));
@@ -269,7 +270,7 @@ void tst_StockCost::recountWritesOnlyWhatDiffers()
     addWare("W2", 2.5, 5); // shows 2 on the list, yet holds 2.5
     addWare("W3", QVariant(), 5);
     for (const char *w : {"W1", "W2", "W3"})
-        InsertRow("WareInList", {{"WareInListID", QString("I") + w}, {"wareID", w}, {"num", 2}});
+        TestSupport::newStockInLine("D", w, QString("I") + w).goods(2, 0).make();
     QCOMPARE(StockCost::Recount({"W1", "W2", "W3"}), 2);
     QCOMPARE(stock("W2"), QStringLiteral("2"));
     QCOMPARE(stock("W3"), QStringLiteral("2"));
@@ -288,7 +289,7 @@ void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
     TestSupport::ProgramDir dir;
     for (const char *w : {"W1", "W2", "W3"}) {
         addWare(w, 9, 5);
-        InsertRow("WareInList", {{"WareInListID", QString("I") + w}, {"wareID", w}, {"num", 2}});
+        TestSupport::newStockInLine("D", w, QString("I") + w).goods(2, 0).make();
     }
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Ware"}, [] {
         StockCost::Recount({"W1", "W2", "W3"});

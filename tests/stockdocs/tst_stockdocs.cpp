@@ -3,6 +3,7 @@
 #include "CounterSales.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RowBuilders.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -27,9 +28,16 @@ namespace {
 void addWare(const QString &id, const QString &mnemonic, double nownum, double cost, double price = 10,
              double minnum = 0, const QString &type = QStringLiteral("T1"))
 {
-    ExecuteSQL(QStringLiteral("INSERT INTO Ware (WareID, WareName, Mnemonics, wareUnit, Price, ProcurePrice, nownum, "
-                              "minnum, WareTypeID) VALUES (?, ?, ?, '瓶', ?, ?, ?, ?, ?)"),
-               {id, QStringLiteral("商品") + id, mnemonic, price, cost, nownum, minnum, type});
+    TestSupport::newGoods(id)
+        .name(QStringLiteral("商品") + id)
+        .mnemonic(mnemonic)
+        .unit(QStringLiteral("瓶"))
+        .price(price)
+        .cost(cost)
+        .stock(nownum)
+        .minStock(minnum)
+        .type(type)
+        .make();
 }
 
 void addSupplier(const QString &id, const QString &name)
@@ -98,7 +106,7 @@ private slots:
         mdThis::SetSetupValue({});
         TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T1', '酒水')"));
+        TestSupport::newGoodsType(QStringLiteral("T1")).name(QStringLiteral("酒水")).make();
     }
     void cleanup() { m_dir.reset(); }
 
@@ -641,7 +649,7 @@ private slots:
     // the goods type, the type already selected included.
     void stockListShowsASaleAfterAClickOnTheSelectedType()
     {
-        ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T2', '小吃')"));
+        TestSupport::newGoodsType(QStringLiteral("T2")).name(QStringLiteral("小吃")).make();
         addWare(QStringLiteral("A"), QString(), 12, 0, 5);
         frmWarehouseNum *w = frmWarehouseNum::ShowMe();
         QCOMPARE(w->lvwWareType->selectedRow(), 0);
@@ -678,15 +686,13 @@ private slots:
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 7, 0); // an opening stock never moved
         addWare(QStringLiteral("C"), QStringLiteral("cc"), 0.4, 0); // shows 0 but is not 0
         addWare(QStringLiteral("X"), QStringLiteral("xx"), 9, 0, 1, 0, QStringLiteral("T2"));
-        for (const auto &[table, num] :
-             {std::pair{"WareInList", 10.0}, {"WareInList", -2.0}, {"WareLossList", 1.0}, {"WareLossList", -3.0}}) {
-            ExecuteSQL(
-                QStringLiteral("INSERT INTO %1 (%1ID, wareID, num) VALUES (?, 'A', ?)").arg(QLatin1String(table)),
-                {GetNewID(), num});
-        }
-        ExecuteSQL(QStringLiteral("INSERT INTO ExpenseDetail (DetailID, wareID, num, isDel) VALUES ('D1', 'A', 4, 0), "
-                                  "('D2', 'A', 2, 1)"));
-        ExecuteSQL(QStringLiteral("INSERT INTO OutsaleDetail (DetailID, wareID, num, isDel) VALUES ('O1', 'A', 1, 0)"));
+        for (const double num : {10.0, -2.0})
+            TestSupport::newStockInLine(QString(), QStringLiteral("A")).goods(num, 0).make();
+        for (const double num : {1.0, -3.0})
+            TestSupport::newStockLossLine(QString(), QStringLiteral("A")).goods(num, 0).make();
+        TestSupport::newBillLine(QString(), QStringLiteral("A"), QStringLiteral("D1")).goods(4, 0).make();
+        TestSupport::newBillLine(QString(), QStringLiteral("A"), QStringLiteral("D2")).goods(2, 0).deleted().make();
+        TestSupport::newBillLine(QString(), QStringLiteral("A"), QStringLiteral("O1")).counterSale().goods(1, 0).make();
         frmWarehouseNum *w = frmWarehouseNum::ShowMe();
         w->cmdCalc->click();
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("1@0.00"));

@@ -3,6 +3,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "Rights.h"
+#include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmSupplier.h"
@@ -109,9 +110,10 @@ private slots:
         addSupplier(QStringLiteral("S2"), QStringLiteral("甲"));
         addSupplier(QStringLiteral("S3"), QStringLiteral("甲"));
         addSupplier(QStringLiteral("S4"), QStringLiteral("丙"));
-        ExecuteSQL(QStringLiteral("INSERT INTO WareIn (WareInID, SupplierID) VALUES ('D1', 'S1')"));
-        ExecuteSQL(
-            QStringLiteral("INSERT INTO WareInList (WareInListID, WareInID, SupplierID) VALUES ('L1', 'D9', 'S2')"));
+        TestSupport::newStockIn(QStringLiteral("D1")).supplier(QStringLiteral("S1")).make();
+        TestSupport::newStockInLine(QStringLiteral("D9"), QString(), QStringLiteral("L1"))
+            .supplier(QStringLiteral("S2"))
+            .make();
         MessageRecorder boxes;
         ModalDriver driver;
         QStringList before, after;

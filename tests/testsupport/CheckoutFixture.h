@@ -5,6 +5,7 @@
 
 #include "DbAccess.h"
 #include "MemberCards.h"
+#include "RowBuilders.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -23,65 +24,25 @@ namespace TestSupport {
 inline void fillCheckout(const QDateTime &opened)
 {
     using ZRmdDbAccess::InsertRow;
-    InsertRow("PayLevel",
-              {{"PayLevelID", "P1"},
-               {"PayLevelName", "买断"},
-               {"payType", 0},
-               {"start1", 0},
-               {"end1", 24},
-               {"Pricea1", 24},
-               {"MinMoneyA1", 46},
-               {"Unit", 60},
-               {"AfterTime", 0}});
-    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"AssortID", "A1"}, {"State", 1}, {"ExpenseID", "E1"}});
-    InsertRow("The", {{"theid", "R9"}, {"theCode", "109"}, {"AssortID", "A1"}, {"State", 0}, {"ExpenseID", ""}});
-    InsertRow("WareType", {{"WareTypeID", "T1"}, {"isNomember", 0}});
-    InsertRow("WareType", {{"WareTypeID", "T2"}, {"isNomember", 1}});
-    InsertRow("Ware",
-              {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 12}, {"ProcurePrice", 4.5}});
-    InsertRow("Ware",
-              {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 30}, {"ProcurePrice", 10}});
-    const QString openedText = toDbText(opened);
-    InsertRow("Expense",
-              {{"ExpenseID", "E1"},
-               {"theid", "R1"},
-               {"State", 1},
-               {"OpenTime", openedText},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 0},
-               {"CustomerNum", 3},
-               {"markerCode", "A-7"}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D1"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W1"},
-               {"num", 2},
-               {"Price", 12},
-               {"ExpenseMoney", 24},
-               {"oughtMoney", 24},
-               {"Income", 15},
-               {"ExpenseTime", openedText}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D2"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W2"},
-               {"num", 1},
-               {"Price", 30},
-               {"ExpenseMoney", 30},
-               {"oughtMoney", 30},
-               {"Income", 20},
-               {"ExpenseTime", openedText}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "D3"},
-               {"ExpenseID", "E1"},
-               {"wareID", "W2"},
-               {"num", 1},
-               {"Price", 30},
-               {"ExpenseMoney", 30},
-               {"oughtMoney", 30},
-               {"isDel", 1},
-               {"ExpenseTime", openedText}});
+    newPricePlan("P1")
+        .name("买断")
+        .buyOut()
+        .slot(1, 0, 24, 0)
+        .slotBuyOut(1, 24, 46)
+        .unit(60)
+        .set("AfterTime", 0)
+        .make();
+    newRoomType("A1").name("小包").plan("P1").make();
+    newRoom("R1").code("101").type("A1").inUse("E1").make();
+    newRoom("R9").code("109").type("A1").make();
+    newGoodsType("T1").noMemberPrice(false).make();
+    newGoodsType("T2").noMemberPrice().make();
+    newGoods("W1").name("啤酒").type("T1").price(12).cost(4.5).make();
+    newGoods("W2").name("果盘").type("T2").price(30).cost(10).make();
+    newBill("E1").room("R1").openedAt(opened).plan("P1", 0).guests(3).marker("A-7").make();
+    newBillLine("E1", "W1", "D1").goods(2, 12).income(15).at(opened).make();
+    newBillLine("E1", "W2", "D2").goods(1, 30).income(20).at(opened).make();
+    newBillLine("E1", "W2", "D3").goods(1, 30).deleted().at(opened).make();
     InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
     InsertRow("Member",
               {{"MemberCode", "M1"},
@@ -96,28 +57,18 @@ inline void fillCheckout(const QDateTime &opened)
     InsertRow("MemberSetup", {{"SetupID", "ODD"}, {"SetupName", "银卡"}, {"discount", 0.9175}, {"StepValue", 10}});
     InsertRow("Member", {{"MemberCode", "M4"}, {"MemberName", "赵六"}, {"SetupID", "ODD"}, {"chongzhi", 0}});
     QVERIFY(MemberCards::SetPassword("M1", "123"));
-    InsertRow("Expense",
-              {{"ExpenseID", "P"},
-               {"theid", "R9"},
-               {"State", 0},
-               {"VoucherState", 2},
-               {"jzr", "张三"},
-               {"OpenTime", "2024-04-01 20:00:00"},
-               {"CloseTime", "2024-04-01 23:00:00"},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 0},
-               {"oughtMoney", 90},
-               {"ExpenseMoney", 90},
-               {"theMoney", 80}});
-    InsertRow("ExpenseDetail",
-              {{"DetailID", "PD1"},
-               {"ExpenseID", "P"},
-               {"wareID", "W1"},
-               {"num", 1},
-               {"Price", 10},
-               {"ExpenseMoney", 10},
-               {"oughtMoney", 10},
-               {"Income", 5}});
+    newBill("P")
+        .room("R9")
+        .openedAt(QDateTime(QDate(2024, 4, 1), QTime(20, 0)))
+        .closedAt(QDateTime(QDate(2024, 4, 1), QTime(23, 0)))
+        .settlement(2)
+        .signer("张三")
+        .plan("P1", 0)
+        .due(90)
+        .goodsMoney(90)
+        .roomMoney(80)
+        .make();
+    newBillLine("P", "W1", "PD1").goods(1, 10).income(5).make();
 }
 
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 #include "PrintCapture.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestSupport.h"
@@ -26,46 +27,34 @@ inline QString dbTime(const QDateTime &t)
 
 inline void wareType(const QString &id, int hc, int bt = 0, int hc3 = 0, int hc4 = 0, int hc5 = 0)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("WareType"),
-                            {{"WareTypeID", id},
-                             {"wareTypeName", id},
-                             {"isHC", hc},
-                             {"isBT", bt},
-                             {"isHC3", hc3},
-                             {"isHC4", hc4},
-                             {"isHC5", hc5}});
+    TestSupport::newGoodsType(id).station(1, hc).station(2, bt).station(3, hc3).station(4, hc4).station(5, hc5).make();
 }
 
 inline void ware(const QString &id, const QString &name, const QString &typeID, double price = 10)
 {
-    ZRmdDbAccess::InsertRow(
-        QStringLiteral("Ware"),
-        {{"WareID", id}, {"WareName", name}, {"WareCode", id}, {"WareTypeID", typeID}, {"Price", price}});
+    TestSupport::newGoods(id).name(name).code(id).type(typeID).price(price).make();
 }
 
 inline void room(const QString &theID, const QString &code, const QString &assortName, const QString &planID)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("TheAssort"),
-                            {{"AssortID", "A-" + theID}, {"AssortName", assortName}, {"PayLevelID", planID}});
-    ZRmdDbAccess::InsertRow(QStringLiteral("The"), {{"theid", theID}, {"theCode", code}, {"AssortID", "A-" + theID}});
+    TestSupport::newRoomType("A-" + theID).name(assortName).plan(planID).make();
+    TestSupport::newRoom(theID).code(code).type("A-" + theID).make();
 }
 
 // A bill with the opening columns; extra columns (checkout amounts) in `more`.
 inline void bill(const QString &id, const QString &theID, const QDateTime &open, const QString &waiter,
                  const QVariantMap &more = {})
 {
-    QVariantMap row{{"ExpenseID", id},
-                    {"theid", theID},
-                    {"OpenTime", dbTime(open)},
-                    {"State", 1},
-                    {"employeename", waiter},
-                    {"employeeID", waiter.isEmpty() ? QVariant() : QVariant("E1")},
-                    {"openOperator", QStringLiteral("张三")},
-                    {"payLevelType", 0},
-                    {"IsUseMinMoney", 0}};
+    auto row = TestSupport::newBill(id)
+                   .room(theID)
+                   .openedAt(open)
+                   .waiter(waiter, waiter.isEmpty() ? QString() : QStringLiteral("E1"))
+                   .openOperator(QStringLiteral("张三"))
+                   .set("payLevelType", 0)
+                   .useMinimum(false);
     for (auto it = more.begin(); it != more.end(); ++it)
-        row.insert(it.key(), it.value());
-    ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
+        row.set(it.key(), it.value());
+    row.make();
 }
 
 struct Line
@@ -84,24 +73,21 @@ struct Line
 inline void line(bool isOutsale, const QString &expenseID, const QString &thisCode, const QString &theCode,
                  const QDateTime &time, const Line &l)
 {
-    QVariantMap row{{"DetailID", l.detailID},
-                    {"ExpenseID", expenseID},
-                    {"wareID", l.wareID},
-                    {"num", l.num},
-                    {"Price", l.price},
-                    {"ExpenseMoney", l.num * l.price},
-                    {"oughtMoney", l.gift ? 0.0 : l.num * l.price},
-                    {"isFree", l.gift ? 1 : 0},
-                    {"operatorname", QStringLiteral("李收银")},
-                    {"ExpenseTime", dbTime(time)},
-                    {"theCode", theCode},
-                    {"thisCode", thisCode},
-                    {"isDel", l.isDel}};
+    auto row = TestSupport::newBillLine(expenseID, l.wareID, l.detailID);
+    if (isOutsale)
+        row.counterSale();
+    if (l.gift)
+        row.free();
+    row.goods(l.num, l.price)
+        .operatorName(QStringLiteral("李收银"))
+        .at(time)
+        .room(theCode)
+        .batch(thisCode)
+        .set("isDel", l.isDel)
+        .stations(l.flags);
     if (!l.remark.isEmpty())
-        row.insert("Description", l.remark);
-    for (int s = 1; s <= 5; ++s)
-        row.insert(QStringLiteral("isPrint%1").arg(s), l.flags.contains(QString::number(s)) ? 1 : 0);
-    ZRmdDbAccess::InsertRow(isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail"), row);
+        row.remark(l.remark);
+    row.make();
 }
 
 inline void station(int n, bool inUse, const QString &printer, int copies = 1)

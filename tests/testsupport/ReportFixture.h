@@ -23,6 +23,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "PeriodFrame.h"
+#include "RowBuilders.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -73,18 +74,16 @@ inline void insert(const QString &table, const QVariantMap &row)
 inline void closedBill(const QString &id, const QString &theID, const QDateTime &open, const QDateTime &close,
                        const QString &cashier, int state, const QVariantMap &money)
 {
-    QVariantMap row{{"ExpenseID", id},
-                    {"theid", theID},
-                    {"OpenTime", toDbText(open)},
-                    {"State", 0},
-                    {"CloseTime", toDbText(close)},
-                    {"CloseOperator", cashier},
-                    {"VoucherState", state},
-                    {"openOperator", QStringLiteral("张三")},
-                    {"employeename", QStringLiteral("小王")}};
+    auto row = TestSupport::newBill(id)
+                   .room(theID)
+                   .openedAt(open)
+                   .closedAt(close, cashier)
+                   .settlement(state)
+                   .openOperator(QStringLiteral("张三"))
+                   .waiter(QStringLiteral("小王"));
     for (auto it = money.begin(); it != money.end(); ++it)
-        row.insert(it.key(), it.value());
-    insert(QStringLiteral("Expense"), row);
+        row.set(it.key(), it.value());
+    row.make();
 }
 
 inline void sale(const QString &id, const QDateTime &time, const QString &cashier, int state, double ought, double fact,
@@ -110,33 +109,32 @@ inline void line(bool counter, const QString &detailID, const QString &expenseID
                  double price, double ought, const QDateTime &time, int isDel = 0, const QString &employee = QString(),
                  double commission = 0)
 {
-    QVariantMap row{{"DetailID", detailID},
-                    {"ExpenseID", expenseID},
-                    {"wareID", wareID},
-                    {"num", num},
-                    {"Price", price},
-                    {"ExpenseMoney", num * price},
-                    {"oughtMoney", ought},
-                    {"isFree", ought == 0 && price != 0 ? 1 : 0},
-                    {"operatorname", QStringLiteral("李收银")},
-                    {"ExpenseTime", toDbText(time)},
-                    {"isDel", isDel}};
-    if (!counter) {
-        row.insert("Other1", employee);
-        row.insert("TiChengMoney", commission);
-    }
-    insert(counter ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail"), row);
+    auto row = TestSupport::newBillLine(expenseID, wareID, detailID)
+                   .goods(num, price)
+                   .due(ought)
+                   .set("isFree", ought == 0 && price != 0 ? 1 : 0)
+                   .operatorName(QStringLiteral("李收银"))
+                   .at(time)
+                   .set("isDel", isDel);
+    if (counter)
+        row.counterSale();
+    else
+        row.steward(employee, commission);
+    row.make();
 }
 
 inline void fill()
 {
-    insert(QStringLiteral("The"), {{"theid", "R1"}, {"theCode", "A01"}});
-    insert(QStringLiteral("The"), {{"theid", "R2"}, {"theCode", "B02"}});
-    insert(QStringLiteral("WareType"), {{"WareTypeID", "T1"}, {"wareTypeName", "酒水"}});
-    insert(QStringLiteral("WareType"), {{"WareTypeID", "T2"}, {"wareTypeName", "小吃"}});
-    insert(QStringLiteral("Ware"), {{"WareID", "W1"}, {"WareName", "啤酒"}, {"WareTypeID", "T1"}, {"Price", 10}});
-    insert(QStringLiteral("Ware"), {{"WareID", "W2"}, {"WareName", "果盘"}, {"WareTypeID", "T2"}, {"Price", 30}});
-    insert(QStringLiteral("Ware"), {{"WareID", "W3"}, {"WareName", "瓜子"}, {"WareTypeID", "T2"}, {"Price", 5}});
+    using TestSupport::newGoods;
+    using TestSupport::newGoodsType;
+    using TestSupport::newRoom;
+    newRoom("R1").code("A01").make();
+    newRoom("R2").code("B02").make();
+    newGoodsType("T1").name("酒水").make();
+    newGoodsType("T2").name("小吃").make();
+    newGoods("W1").name("啤酒").type("T1").price(10).make();
+    newGoods("W2").name("果盘").type("T2").price(30).make();
+    newGoods("W3").name("瓜子").type("T2").price(5).make();
 
     closedBill("E1", "R1", at(15, 10), at(15, 12, 30), QStringLiteral("李收银"), 0,
                {{"CustomerNum", 1.5},
@@ -179,8 +177,7 @@ inline void fill()
                 {"factpay", 66},
                 {"CashPay", 66},
                 {"Income", 30}});
-    insert(QStringLiteral("Expense"),
-           {{"ExpenseID", "E5"}, {"theid", "R1"}, {"OpenTime", toDbText(at(15, 19, 30))}, {"State", 1}});
+    TestSupport::newBill("E5").room("R1").openedAt(at(15, 19, 30)).make();
     closedBill("E6", "R2", at(15, 22), at(16, 0), QStringLiteral("李收银"), 0,
                {{"CustomerNum", 1},
                 {"ExpenseMoney", 99},

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "RowBuilders.h"
 
 namespace TestSupport {
 
@@ -19,46 +20,30 @@ QString quickHash(const QString &plain)
 
 void pricePlans()
 {
-    InsertRow(QStringLiteral("PayLevel"),
-              {{"PayLevelID", "P1"},
-               {"PayLevelName", "标准计费"},
-               {"payType", 1},
-               {"start1", 0},
-               {"end1", 8},
-               {"Price1", 30},
-               {"start2", 8},
-               {"end2", 18},
-               {"Price2", 60},
-               {"start3", 18},
-               {"end3", 22},
-               {"Price3", 90},
-               {"start4", 22},
-               {"end4", 24},
-               {"Price4", 120},
-               {"Unit", 60},
-               {"NotOne", 1},
-               {"PrivilegeTime", 10},
-               {"AfterTime", 5}});
-    InsertRow(QStringLiteral("PayLevel"),
-              {{"PayLevelID", "P2"},
-               {"PayLevelName", "包断计费"},
-               {"payType", 0},
-               {"start1", 8},
-               {"end1", 18},
-               {"Price1", 60},
-               {"Pricea1", 3},
-               {"MinMoneyA1", 200},
-               {"start2", 18},
-               {"end2", 24},
-               {"Price2", 100},
-               {"Pricea2", 3},
-               {"MinMoneyA2", 380},
-               {"Unit", 60},
-               {"NotOne", 1},
-               {"PrivilegeTime", 10},
-               {"AfterTime", 5}});
-    InsertRow(QStringLiteral("TheAssort"), {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow(QStringLiteral("TheAssort"), {{"AssortID", "A2"}, {"AssortName", "大包"}, {"PayLevelID", "P2"}});
+    newPricePlan("P1")
+        .name("标准计费")
+        .byTime()
+        .slot(1, 0, 8, 30)
+        .slot(2, 8, 18, 60)
+        .slot(3, 18, 22, 90)
+        .slot(4, 22, 24, 120)
+        .unit(60)
+        .wholeUnitsAfter(5)
+        .freeMinutes(10)
+        .make();
+    newPricePlan("P2")
+        .name("包断计费")
+        .buyOut()
+        .slot(1, 8, 18, 60)
+        .slotBuyOut(1, 3, 200)
+        .slot(2, 18, 24, 100)
+        .slotBuyOut(2, 3, 380)
+        .unit(60)
+        .wholeUnitsAfter(5)
+        .freeMinutes(10)
+        .make();
+    newRoomType("A1").name("小包").plan("P1").make();
+    newRoomType("A2").name("大包").plan("P2").make();
 }
 
 void rooms(const QDateTime &now)
@@ -67,32 +52,12 @@ void rooms(const QDateTime &now)
               {{"EmployeeID", "M1"}, {"Employeecode", "01"}, {"EmployeeName", "张三"}, {"State", 0}});
     InsertRow(QStringLiteral("Employee"),
               {{"EmployeeID", "M2"}, {"Employeecode", "02"}, {"EmployeeName", "李四"}, {"State", 1}});
-    struct Room
-    {
-        const char *id, *code, *type;
-        int state;
-        const char *expense;
-        QString lockedUntil;
-        const char *waiter;
-    };
-    const Room list[] = {
-        {"R1", "101", "A1", 0, "", QString(), ""},
-        {"R2", "102", "A1", 1, "E1", QString(), ""},
-        {"R3", "103", "A1", 2, "", QString(), ""},
-        {"R4", "201", "A2", 3, "V1", QString(), ""},
-        {"R5", "202", "A2", 4, "", now.addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm")), ""},
-        {"R6", "203", "A2", 0, "", QString(), "M1"},
-    };
-    for (const Room &r : list)
-        InsertRow(QStringLiteral("The"),
-                  {{"theid", r.id},
-                   {"theCode", r.code},
-                   {"AssortID", r.type},
-                   {"State", r.state},
-                   {"ExpenseID", QString::fromLatin1(r.expense)},
-                   {"Other1", r.lockedUntil},
-                   {"employeeID", QString::fromLatin1(r.waiter)},
-                   {"theDesc", ""}});
+    newRoom("R1").code("101").type("A1").description("").make();
+    newRoom("R2").code("102").type("A1").inUse("E1").description("").make();
+    newRoom("R3").code("103").type("A1").stopped().description("").make();
+    newRoom("R4").code("201").type("A2").held("V1").description("").make();
+    newRoom("R5").code("202").type("A2").lockedUntil(now.addSecs(3600)).description("").make();
+    newRoom("R6").code("203").type("A2").waiter("M1").description("").make();
     InsertRow(QStringLiteral("Reservation"),
               {{"ReservationID", "V1"},
                {"ReservationTime", toDbText(now.addDays(-1))},
@@ -110,9 +75,8 @@ void rooms(const QDateTime &now)
 
 void goods()
 {
-    InsertRow(QStringLiteral("WareType"),
-              {{"WareTypeID", "T1"}, {"wareTypeName", "酒水"}, {"isDoDiscount", 1}, {"isHC", 1}});
-    InsertRow(QStringLiteral("WareType"), {{"WareTypeID", "T2"}, {"wareTypeName", "小吃"}, {"isNomember", 1}});
+    newGoodsType("T1").name("酒水").discounted().station(1).make();
+    newGoodsType("T2").name("小吃").noMemberPrice().make();
     struct Ware
     {
         const char *id, *code, *name, *mnemonic, *unit, *type;
@@ -124,18 +88,16 @@ void goods()
         {"W3", "003", "果盘", "gp", "盘", "T2", 38, 15, 0},
     };
     for (const Ware &w : list)
-        InsertRow(QStringLiteral("Ware"),
-                  {{"WareID", w.id},
-                   {"WareCode", w.code},
-                   {"WareName", w.name},
-                   {"Mnemonics", w.mnemonic},
-                   {"wareUnit", w.unit},
-                   {"WareTypeID", w.type},
-                   {"Price", w.price},
-                   {"ProcurePrice", w.cost},
-                   {"nownum", w.stock},
-                   {"minnum", 0},
-                   {"tiCheng", 0}});
+        newGoods(w.id)
+            .code(w.code)
+            .name(w.name)
+            .mnemonic(w.mnemonic)
+            .unit(w.unit)
+            .type(w.type)
+            .price(w.price)
+            .cost(w.cost)
+            .stock(w.stock)
+            .make();
 }
 
 void operators()
@@ -200,81 +162,56 @@ void members(const QDateTime &now)
                {"OperatorTime", toDbText(now.addDays(-10))}});
 }
 
-void line(const char *table, const char *id, const char *bill, const char *ware, double num, int price,
-          const QDateTime &at, const char *room, int isDel = 0)
+BillLineBuilder line(const char *id, const char *bill, const char *ware, double num, int price, const QDateTime &at,
+                     const char *room)
 {
-    const double money = num * price;
-    InsertRow(QLatin1String(table),
-              {{"DetailID", id},
-               {"ExpenseID", bill},
-               {"wareID", ware},
-               {"num", num},
-               {"Price", price},
-               {"thePrice", price},
-               {"ExpenseMoney", money},
-               {"oughtMoney", money},
-               {"isFree", 0},
-               {"operatorname", "收银员"},
-               {"ExpenseTime", toDbText(at)},
-               {"theCode", room},
-               {"thisCode", id},
-               {"isDel", isDel}});
+    return newBillLine(bill, ware, id).goods(num, price).listPrice(price).operatorName("收银员").at(at).room(room);
 }
 
 void bills(const QDateTime &now)
 {
     const QDateTime opened = now.addSecs(-2 * 3600);
-    InsertRow(QStringLiteral("Expense"),
-              {{"ExpenseID", "E1"},
-               {"theid", "R2"},
-               {"OpenTime", toDbText(opened)},
-               {"State", 1},
-               {"openOperator", "收银员"},
-               {"CustomerNum", 4},
-               {"StartMoney", 0},
-               {"IsUseMinMoney", 0},
-               {"employeename", "张三"},
-               {"employeeID", "M1"},
-               {"PayLevelID", "P1"},
-               {"payLevelType", 1},
-               {"oldMoney", 0}});
-    line("ExpenseDetail", "D1", "E1", "W1", 2, 10, opened.addSecs(600), "102");
-    line("ExpenseDetail", "D2", "E1", "W2", 1, 5, opened.addSecs(1200), "102");
-    line("ExpenseDetail", "D3", "E1", "W2", 1, 5, opened.addSecs(1300), "102", 1);
+    newBill("E1")
+        .room("R2")
+        .openedAt(opened)
+        .openOperator("收银员")
+        .guests(4)
+        .waiter("张三", "M1")
+        .plan("P1", 1)
+        .make();
+    line("D1", "E1", "W1", 2, 10, opened.addSecs(600), "102").make();
+    line("D2", "E1", "W2", 1, 5, opened.addSecs(1200), "102").make();
+    line("D3", "E1", "W2", 1, 5, opened.addSecs(1300), "102").deleted().make();
 
     const QDateTime yesterday = now.addDays(-1);
     const auto closed = [&](const char *id, const char *room, int voucher, int roomMoney, int goodsMoney,
                             const char *signer) {
         const int total = roomMoney + goodsMoney;
         const bool paid = voucher == 0;
-        InsertRow(QStringLiteral("Expense"),
-                  {{"ExpenseID", id},
-                   {"theid", room},
-                   {"OpenTime", toDbText(yesterday.addSecs(-3 * 3600))},
-                   {"State", 0},
-                   {"openOperator", "收银员"},
-                   {"CustomerNum", 2},
-                   {"PayLevelID", "P1"},
-                   {"payLevelType", 1},
-                   {"oldMoney", 0},
-                   {"CloseTime", toDbText(yesterday)},
-                   {"CloseOperator", "收银员"},
-                   {"jzr", QString::fromUtf8(signer)},
-                   {"theMoney", roomMoney},
-                   {"ExpenseMoney", goodsMoney},
-                   {"oughtMoney", total},
-                   {"NoMoney", 0},
-                   {"freepay", 0},
-                   {"factpay", paid ? total : 0},
-                   {"CashPay", paid ? total : 0},
-                   {"VoucherState", voucher},
-                   {"Income", 0},
-                   {"chongzhipay", 0}});
+        newBill(id)
+            .room(room)
+            .openedAt(yesterday.addSecs(-3 * 3600))
+            .openOperator("收银员")
+            .guests(2)
+            .plan("P1", 1)
+            .closedAt(yesterday, "收银员")
+            .signer(QString::fromUtf8(signer))
+            .roomMoney(roomMoney)
+            .goodsMoney(goodsMoney)
+            .due(total)
+            .unpaid(0)
+            .free(0)
+            .paid(paid ? total : 0)
+            .cash(paid ? total : 0)
+            .settlement(voucher)
+            .income(0)
+            .set("chongzhipay", 0)
+            .make();
     };
     closed("E2", "R1", 0, 120, 20, "");
-    line("ExpenseDetail", "D4", "E2", "W1", 2, 10, yesterday.addSecs(-3600), "101");
+    line("D4", "E2", "W1", 2, 10, yesterday.addSecs(-3600), "101").make();
     closed("E3", "R6", 2, 200, 60, "周先生");
-    line("ExpenseDetail", "D5", "E3", "W1", 6, 10, yesterday.addSecs(-3600), "203");
+    line("D5", "E3", "W1", 6, 10, yesterday.addSecs(-3600), "203").make();
 
     InsertRow(QStringLiteral("Outsale"),
               {{"ExpenseID", "O1"},
@@ -290,7 +227,7 @@ void bills(const QDateTime &now)
                {"factpay", 38},
                {"CashPay", 38},
                {"Income", 0}});
-    line("OutsaleDetail", "OD1", "O1", "W3", 1, 38, yesterday, "");
+    line("OD1", "O1", "W3", 1, 38, yesterday, "").counterSale().make();
 }
 
 } // namespace
