@@ -11,10 +11,10 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
+#include "MainRules.h"
 #include "RoomInfo.h"
 #include "Settings.h"
 #include "fThe.h"
-#include "frmMainRules.h"
 
 #include <QFocusEvent>
 #include <QFrame>

@@ -2,8 +2,8 @@
 
 #include "DbAccess.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "frmMain.h"
-#include "frmMainRules.h"
 
 namespace RoomCommand {
 

@@ -295,7 +295,7 @@ void frmCloseHouse::wireEvents()
 
 bool frmCloseHouse::Edit(const QString &expenseID)
 {
-    m_mode = CheckoutData::Mode::Checkout;
+    m_mode = CheckoutQueries::Mode::Checkout;
     m_billKey = expenseID;
     m_firstFocusDue = true;
     cmdcal->setVisible(true);
@@ -315,7 +315,7 @@ bool frmCloseHouse::Edit(const QString &expenseID)
 
 bool frmCloseHouse::DoPayAfter()
 {
-    m_mode = CheckoutData::Mode::Settlement;
+    m_mode = CheckoutQueries::Mode::Settlement;
     m_billKey.clear();
     m_firstFocusDue = true;
     cmdcal->setVisible(false);
@@ -352,7 +352,7 @@ QString frmCloseHouse::VanishedText() const
 
 bool frmCloseHouse::loadBill()
 {
-    const bool settling = m_mode == CheckoutData::Mode::Settlement;
+    const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
     fExpense::BillCharge charge = settling ? fExpense().Goods(m_billKey)
                                            : fExpense().Charge(m_billKey, dtpCloseTime->dateTime());
@@ -563,7 +563,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
     try {
         Money excluded;
-        if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
+        if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::ExcludedFromMemberDiscount(m_billKey); }))
             throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return MemberOught(money, factor, excluded);
     } catch (...) {
@@ -748,7 +748,7 @@ bool frmCloseHouse::CheckData()
 QString frmCloseHouse::StoreData()
 {
     m_printError.clear();
-    CheckoutData::SaveRequest r;
+    CheckoutQueries::SaveRequest r;
     r.mode = m_mode;
     r.expenseID = m_billKey;
     r.theID = m_theID;
@@ -773,27 +773,28 @@ QString frmCloseHouse::StoreData()
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
         r.memberCode = m_member.code;
 
-    const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
     ErrorTrap::showDbFailures(result.failedReads);
     switch (result.outcome) {
-    case CheckoutData::Outcome::Saved:
+    case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::SavedNotPrintedText(
-                m_mode == CheckoutData::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
-                result.printError);
+            m_printError = mdThisPrint::SavedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
+                                                                ? QStringLiteral("结算已完成")
+                                                                : QStringLiteral("结帐已完成"),
+                                                            result.printError);
         return m_billKey;
-    case CheckoutData::Outcome::BillGone:
+    case CheckoutQueries::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false
-    case CheckoutData::Outcome::RoomMissing:
+    case CheckoutQueries::Outcome::RoomMissing:
         throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
-    case CheckoutData::Outcome::MemberMissing:
+    case CheckoutQueries::Outcome::MemberMissing:
         throw SaveRefused({MemberMissingText}, txtCustomerCode);
-    case CheckoutData::Outcome::CardStopped:
+    case CheckoutQueries::Outcome::CardStopped:
         throw SaveRefused({CardStoppedText}, txtCustomerCode);
-    case CheckoutData::Outcome::BalanceTooLow:
-    case CheckoutData::Outcome::CardWithoutMember:
+    case CheckoutQueries::Outcome::BalanceTooLow:
+    case CheckoutQueries::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
-    case CheckoutData::Outcome::Failed:
+    case CheckoutQueries::Outcome::Failed:
         break;
     }
     throw SaveRefused({SaveFailedText}, nullptr);
@@ -829,7 +830,7 @@ void frmCloseHouse::FindPayAfter()
     clearBill();
     RecordSet bills;
     // A list that cannot be read shows its box and stays empty.
-    ErrorTrap::runRead([&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); });
+    ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
         ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);

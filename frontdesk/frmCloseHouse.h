@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Bills.h"
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "CheckoutRules.h"
 #include "EditorBase.h"
 #include "MemberCards.h"
@@ -34,7 +34,7 @@ public:
     // Settlement of a bill on account; true when a settlement committed.
     bool DoPayAfter();
 
-    CheckoutData::Mode checkoutMode() const { return m_mode; }
+    CheckoutQueries::Mode checkoutMode() const { return m_mode; }
     QString billKey() const { return m_billKey; }
 
     // The commands of the button bar.
@@ -126,7 +126,7 @@ private:
     bool memberTaken() const;
     void focusOnEntry();
 
-    CheckoutData::Mode m_mode = CheckoutData::Mode::Checkout;
+    CheckoutQueries::Mode m_mode = CheckoutQueries::Mode::Checkout;
     QString m_billKey;
     QString m_theID;
     // The amounts shown; a box's text is read into it once, as it changes.

@@ -15,7 +15,7 @@
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetailInfo.h"
@@ -159,7 +159,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
         // Only the default of the next visit: a refused write is not worth a box.
         try {
-            SettingsData::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
+            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
         } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {

@@ -14,13 +14,13 @@
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "frmMainRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -761,7 +761,7 @@ QStringList frmMain::SaveInfo()
         fail(5, QString::fromLocal8Bit(e.what()));
     }
     try {
-        SettingsData::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
+        SettingsQueries::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
     } catch (const DbError &) {
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
     }

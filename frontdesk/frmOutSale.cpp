@@ -12,7 +12,7 @@
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 #include "Quantity.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -482,7 +482,7 @@ bool frmOutSale::SaveData()
     const Money settle = settleAmount().value_or(Money());
     const Money cash = ReadPayment(txtFactPay->text()).amount;
 
-    OutSaleData::SaveRequest request;
+    OutSaleQueries::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
     request.settleText = txtOughtMoney->text();
     CounterSales::Sale &sale = request.sale;
@@ -511,7 +511,7 @@ bool frmOutSale::SaveData()
         sale.lines << out;
     }
 
-    const OutSaleData::SaveResult saved = OutSaleData::Save(request);
+    const OutSaleQueries::SaveResult saved = OutSaleQueries::Save(request);
     // A read the prints could not make is told first, after the commit or rollback.
     ErrorTrap::showDbFailures(saved.failedReads);
     if (!saved.saved) {

@@ -6,7 +6,7 @@
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
 {
@@ -44,7 +44,7 @@ void OptionPageCheckout::load()
 {
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(QStringLiteral("HClose")))); });
     step([this] {
-        if (const std::optional<QString> box = SettingsData::reloadLockTime())
+        if (const std::optional<QString> box = SettingsQueries::reloadLockTime())
             txtLockTime->setText(*box);
     });
 }
@@ -58,8 +58,8 @@ void OptionPageCheckout::SaveCheckoutDefaults()
         return;
     }
     try {
-        SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                           txtLockTime->text());
+        SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
+                                              txtLockTime->text());
     } catch (const DbError &e) {
         ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
                                         ZRmdCommon::ErrorPlace::Form);

@@ -7,7 +7,7 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
 #include "frmHouseAssort.h"
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
 {
@@ -93,7 +93,7 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
 void OptionPageHouse::LoadHouseAssortList()
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houseAssorts(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssorts(); }))
         return;
     ZRmdDB::LoadListView(rs, lvwHouseAssort, window(), true);
     lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
@@ -114,7 +114,7 @@ void OptionPageHouse::LoadHouseList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houses(keyOf(lvwHouseAssort)); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houses(keyOf(lvwHouseAssort)); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -126,10 +126,10 @@ void OptionPageHouse::LoadHouseList()
 
 void OptionPageHouse::DeleteHouseAssort()
 {
-    deleteSelected(lvwHouseAssort, SettingsData::deleteHouseAssort, [this] { LoadHouseAssortList(); });
+    deleteSelected(lvwHouseAssort, SettingsQueries::deleteHouseAssort, [this] { LoadHouseAssortList(); });
 }
 
 void OptionPageHouse::DeleteHouse()
 {
-    deleteSelected(lvwHouse, SettingsData::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
+    deleteSelected(lvwHouse, SettingsQueries::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
 }

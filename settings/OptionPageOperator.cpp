@@ -7,12 +7,12 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
 {
@@ -53,7 +53,7 @@ void OptionPageOperator::LoadOperatorList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::operators(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::operators(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -71,5 +71,5 @@ void OptionPageOperator::DeleteOperator()
         Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
         return;
     }
-    deleteSelected(lvwOperator, SettingsData::deleteOperator, [this] { LoadOperatorList(); });
+    deleteSelected(lvwOperator, SettingsQueries::deleteOperator, [this] { LoadOperatorList(); });
 }

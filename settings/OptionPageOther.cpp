@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 namespace {
 
@@ -325,9 +325,9 @@ bool OptionPageOther::CheckPrintInput()
     return true;
 }
 
-SettingsData::OtherSettings OptionPageOther::values() const
+SettingsQueries::OtherSettings OptionPageOther::values() const
 {
-    SettingsData::OtherSettings v;
+    SettingsQueries::OtherSettings v;
     v.companyName = txtCompanyName->text();
     v.companyAddress = txtCompanyAddress->text();
     v.companyPhone = txtPhone->text();

@@ -11,7 +11,7 @@
 #include "PayLevelRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmPayLevel.h"
@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 {
@@ -105,7 +105,7 @@ void OptionPagePayLevel::LoadPayLevelList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevels(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevels(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -128,7 +128,7 @@ void OptionPagePayLevel::LoadPayLevelList()
 
 void OptionPagePayLevel::DeletePayLevel()
 {
-    deleteSelected(lvwPayLevel, SettingsData::deletePayLevel, [this] { LoadPayLevelList(); });
+    deleteSelected(lvwPayLevel, SettingsQueries::deletePayLevel, [this] { LoadPayLevelList(); });
 }
 
 void OptionPagePayLevel::SaveDiscount()
@@ -150,7 +150,7 @@ void OptionPagePayLevel::SaveDiscount()
     const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     try {
-        SettingsData::saveDiscount(format, on, factor, content);
+        SettingsQueries::saveDiscount(format, on, factor, content);
         return;
     } catch (const DbError &e) {
         ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,

@@ -7,14 +7,14 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
 {
@@ -110,7 +110,7 @@ void OptionPageWare::LoadWareTypeList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::wareTypes(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wareTypes(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -138,7 +138,7 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::wares(wareTypeID); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wares(wareTypeID); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -157,10 +157,10 @@ QString OptionPageWare::selectedWareTypeKey() const
 
 void OptionPageWare::DeleteWareType()
 {
-    deleteSelected(lvwWareType, SettingsData::deleteWareType, [this] { LoadWareTypeList(); });
+    deleteSelected(lvwWareType, SettingsQueries::deleteWareType, [this] { LoadWareTypeList(); });
 }
 
 void OptionPageWare::DeleteWare()
 {
-    deleteSelected(lvwWare, SettingsData::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
+    deleteSelected(lvwWare, SettingsQueries::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
 }

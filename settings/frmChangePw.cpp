@@ -1,6 +1,6 @@
 #include "frmChangePw.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -96,7 +96,7 @@ bool frmChangePw::CheckData()
     } else {
         bool found = false;
         QString stored;
-        ErrorTrap::runRead([&] { stored = AdminData::operatorPassword(m_id, &found); });
+        ErrorTrap::runRead([&] { stored = AdminQueries::operatorPassword(m_id, &found); });
         if (!found)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
         matches = Password::Verify(txtNowPw->text(), stored);
@@ -120,8 +120,8 @@ bool frmChangePw::SaveData()
         if (m_kind == 2)
             written = MemberCards::SetPassword(m_id, plain);
         else
-            written = AdminData::setOperatorPassword(m_id,
-                                                     plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
+            written = AdminQueries::setOperatorPassword(
+                m_id, plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
         if (!written)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("密码没有保存"));
         saved = true;

@@ -1,7 +1,7 @@
 #include "frmEmployeeList.h"
 
 #include "Dialogs.h"
-#include "EmployeeData.h"
+#include "EmployeeQueries.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -78,7 +78,7 @@ void frmEmployeeList::ShowMe()
 void frmEmployeeList::LoadList()
 {
     RecordSet rs;
-    const bool read = ErrorTrap::runRead([&] { rs = EmployeeData::employeeList(); });
+    const bool read = ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeList(); });
     lvwThis->clearItems();
     if (read)
         fillList(lvwThis, rs, true);
@@ -110,14 +110,15 @@ void frmEmployeeList::DeleteEmployee()
     if (lvwThis->selectedRow() < 0)
         return;
     // A check that cannot be read shows its box; the list is read again.
-    EmployeeData::DeleteResult result = EmployeeData::DeleteResult::Gone;
-    ErrorTrap::runRead([&] { result = EmployeeData::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); });
+    EmployeeQueries::DeleteResult result = EmployeeQueries::DeleteResult::Gone;
+    ErrorTrap::runRead(
+        [&] { result = EmployeeQueries::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); });
     switch (result) {
-    case EmployeeData::DeleteResult::InUse:
+    case EmployeeQueries::DeleteResult::InUse:
         Dialogs::information(InUseText());
         return;
-    case EmployeeData::DeleteResult::Deleted:
-    case EmployeeData::DeleteResult::Gone:
+    case EmployeeQueries::DeleteResult::Deleted:
+    case EmployeeQueries::DeleteResult::Gone:
         LoadList();
         return;
     }

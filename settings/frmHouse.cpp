@@ -10,8 +10,8 @@
 #include "HouseRules.h"
 #include "OperationLog.h"
 #include "RoomStates.h"
-#include "SettingsData.h"
 #include "SettingsForms.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -84,7 +84,7 @@ void frmHouse::InitEditor()
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
     RecordSet emp;
-    ErrorTrap::runRead([&] { emp = SettingsData::activeEmployees(); });
+    ErrorTrap::runRead([&] { emp = SettingsQueries::activeEmployees(); });
     for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
         imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
@@ -126,7 +126,7 @@ bool frmHouse::CheckData()
 QString frmHouse::StoreData()
 {
     m_code = txtHouseCode->text();
-    return SettingsData::saveHouse(
+    return SettingsQueries::saveHouse(
         isAdding() ? QString() : key(), m_code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
         ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
 }
@@ -142,7 +142,7 @@ void frmHouse::ReportStoreError(std::exception_ptr error)
 {
     writeLog(false);
     bool taken = false;
-    ErrorTrap::runRead([&] { taken = SettingsData::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
+    ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
     if (taken)
         Dialogs::information(HouseRules::DuplicateMessage);
     else

@@ -1,6 +1,6 @@
 #include "frmLog.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -11,7 +11,7 @@
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Utils.h"
@@ -93,7 +93,7 @@ void frmLog::LoadList()
 {
     lvwThis->clearItems();
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = AdminData::logRows(); }))
+    if (ErrorTrap::runRead([&] { rs = AdminQueries::logRows(); }))
         fillList(lvwThis, rs, true);
 }
 
@@ -107,7 +107,7 @@ void frmLog::DeleteAll()
         return;
     qint64 n = 0;
     // A failed delete keeps every row and says so; no count, no log row.
-    if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminData::deleteAllLog(); }))
+    if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminQueries::deleteAllLog(); }))
         return;
     Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
     mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
@@ -189,7 +189,7 @@ bool frmLogSetup::SaveData()
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        SettingsData::saveLogRetention(type == 1, ZRmdCommon::PlainNumberText(number));
+        SettingsQueries::saveLogRetention(type == 1, ZRmdCommon::PlainNumberText(number));
     });
     if (!saved)
         return false;

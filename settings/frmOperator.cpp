@@ -1,6 +1,6 @@
 #include "frmOperator.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -119,7 +119,7 @@ void frmOperator::InitEditor()
     if (!isAdding())
         return;
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = AdminData::rightsCatalogue(); });
+    ErrorTrap::runRead([&] { rs = AdminQueries::rightsCatalogue(); });
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
         lvwSysPuissance->addItem({rs.text(QStringLiteral("sysPuissanceName")), rs.text(QStringLiteral("Description"))},
                                  QStringLiteral("K") + rs.text(QStringLiteral("SysPuissanceID")));
@@ -162,7 +162,7 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
 bool frmOperator::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = AdminData::operatorRow(key); }) || rs.isEmpty())
+    if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
     txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
@@ -175,14 +175,14 @@ bool frmOperator::LoadData(const QString &key)
     cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
 
     RecordSet rights;
-    ErrorTrap::runRead([&] { rights = AdminData::operatorRights(key); });
+    ErrorTrap::runRead([&] { rights = AdminQueries::operatorRights(key); });
     for (rights.moveFirst(); rights.isValid() && !rights.eof(); rights.moveNext()) {
         const int row = lvwSysPuissance->addItem(
             {rights.text(QStringLiteral("sysPuissanceName")), rights.text(QStringLiteral("Description"))},
             QStringLiteral("K") + rights.text(QStringLiteral("SysPuissanceID")));
         lvwSysPuissance->setChecked(row, rights.number(QStringLiteral("isHave")) == 1);
     }
-    const bool admin = key.compare(AdminData::AdminID, Qt::CaseInsensitive) == 0;
+    const bool admin = key.compare(AdminQueries::AdminID, Qt::CaseInsensitive) == 0;
     txtLoginName->setEnabled(!admin);
     cmbState->setEnabled(!admin);
     return true;
@@ -226,7 +226,7 @@ bool frmOperator::CheckData()
         }
     }
     bool taken = false;
-    ErrorTrap::runRead([&] { taken = AdminData::loginNameTaken(txtLoginName->text(), key()); });
+    ErrorTrap::runRead([&] { taken = AdminQueries::loginNameTaken(txtLoginName->text(), key()); });
     if (taken)
         return failCheck(txtLoginName, QStringLiteral("登录名已被其他操作员使用，请重新输入！"));
     return true;
@@ -234,7 +234,7 @@ bool frmOperator::CheckData()
 
 QString frmOperator::StoreData()
 {
-    AdminData::OperatorValues v;
+    AdminQueries::OperatorValues v;
     v.name = txtOperatorName->text();
     v.loginName = txtLoginName->text();
     v.description = txtDesc->toPlainText();
@@ -246,5 +246,5 @@ QString frmOperator::StoreData()
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
         v.rights.append({ZRmdDbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
-    return AdminData::saveOperator(key(), v);
+    return AdminQueries::saveOperator(key(), v);
 }

@@ -17,7 +17,7 @@
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SingleInstance.h"
 #include "SystemInfo.h"
 
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 // ---- Showing ----------------------------------------------------------------
 
@@ -129,13 +129,13 @@ void frmOption::SaveOption()
     if (!otherPage->CheckPrintInput())
         return;
 
-    const SettingsData::OtherSettings v = otherPage->values();
+    const SettingsQueries::OtherSettings v = otherPage->values();
     try {
-        SettingsData::saveOtherSettings(v);
+        SettingsQueries::saveOtherSettings(v);
     } catch (const DbError &e) {
         // Told after the rollback: the venue row that could not be read shows
         // the read's box and then says so.
-        if (e.number() == SettingsData::WareHouseRefusedNumber) {
+        if (e.number() == SettingsQueries::WareHouseRefusedNumber) {
             Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
         } else if (!e.procedure().isEmpty()) {
             ErrorTrap::showDbFailure(e);

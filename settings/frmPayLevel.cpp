@@ -8,7 +8,7 @@
 #include "FormParts.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QButtonGroup>
@@ -247,7 +247,7 @@ void frmPayLevel::InitEditor()
 bool frmPayLevel::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevel(key); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;
@@ -364,7 +364,7 @@ bool frmPayLevel::CheckData()
 
 QString frmPayLevel::StoreData()
 {
-    return SettingsData::savePayLevel(key(), toRow(entries()));
+    return SettingsQueries::savePayLevel(key(), toRow(entries()));
 }
 
 void frmPayLevel::writeLog(bool succeeded)

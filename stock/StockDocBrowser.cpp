@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using StockDocs::DocKind;
+using StockDocQueries::DocKind;
 
 namespace {
 
@@ -158,7 +158,7 @@ QString StockDocBrowser::GroupedText(Money value)
     return negative ? QLatin1Char('-') + plain : plain;
 }
 
-StockDocs::PeriodCondition StockDocBrowser::period() const
+StockDocQueries::PeriodCondition StockDocBrowser::period() const
 {
     const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime")
                                                       : QStringLiteral("WareLoss.InTime");
@@ -190,7 +190,7 @@ void StockDocBrowser::findDocuments()
     lvwThis->clearItems();
     lvwList->clearItems();
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = StockDocs::Documents(m_kind, period(), supplierKey()); }))
+    if (ErrorTrap::runRead([&] { rs = StockDocQueries::Documents(m_kind, period(), supplierKey()); }))
         ZRmdDB::LoadListView(rs, lvwThis, this, true);
 }
 
@@ -202,7 +202,7 @@ void StockDocBrowser::ShowDocumentLines()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead(
-            [&] { rs = StockDocs::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row))); }))
+            [&] { rs = StockDocQueries::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row))); }))
         ZRmdDB::LoadListView(rs, lvwList, this, true);
 }
 
@@ -212,7 +212,7 @@ void StockDocBrowser::findLines()
         txtListMoney->clear();
     lvwWareinList->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodLines(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodLines(m_kind, period(), supplierKey()); }))
         return;
     ZRmdDB::LoadListView(rs, lvwWareinList, this, true);
     // Summed from the rows themselves, whichever columns the list shows.
@@ -226,7 +226,7 @@ void StockDocBrowser::findSums()
         txtSumMoney->clear();
     lvwWareInSum->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodSums(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodSums(m_kind, period(), supplierKey()); }))
         return;
     Money total;
     lvwWareInSum->beginUpdate();

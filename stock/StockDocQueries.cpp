@@ -6,7 +6,7 @@
 
 using namespace ZRmdDbAccess;
 
-namespace StockDocs {
+namespace StockDocQueries {
 
 QString DocDateText(const QDate &date)
 {
@@ -156,4 +156,4 @@ RecordSet WaresOfType(const QString &typeID)
                  {typeID});
 }
 
-} // namespace StockDocs
+} // namespace StockDocQueries

@@ -102,9 +102,9 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
     if (m_lookingUp)
         return false;
     m_lookingUp = true;
-    WareData::WareLookup w;
+    WareQueries::WareLookup w;
     bool found = false;
-    ErrorTrap::runRead([&] { found = WareData::FindWareByMnemonics(txtMnemonics->text(), &w); });
+    ErrorTrap::runRead([&] { found = WareQueries::FindWareByMnemonics(txtMnemonics->text(), &w); });
     if (!found) {
         m_wareID.clear();
         Dialogs::information(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"));
@@ -150,9 +150,9 @@ void StockDocWindow::DeleteLine()
     LinesChanged();
 }
 
-StockDocs::Header StockDocWindow::headerFromBoxes() const
+StockDocQueries::Header StockDocWindow::headerFromBoxes() const
 {
-    StockDocs::Header h;
+    StockDocQueries::Header h;
     h.date = dtpInTime->date();
     h.code = txtTheCode->text();
     h.handler = txtTheJB->text();
@@ -161,11 +161,11 @@ StockDocs::Header StockDocWindow::headerFromBoxes() const
     return h;
 }
 
-QVector<StockDocs::Line> StockDocWindow::linesFromList() const
+QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
 {
-    QVector<StockDocs::Line> lines;
+    QVector<StockDocQueries::Line> lines;
     for (int row = 0; row < lvwThis->itemCount(); ++row) {
-        StockDocs::Line l;
+        StockDocQueries::Line l;
         l.id = ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
         l.num = lvwThis->value(row, QStringLiteral("num")).value<Quantity>();

@@ -2,7 +2,7 @@
 
 using namespace ZRmdDbAccess;
 
-namespace SupplierData {
+namespace SupplierQueries {
 
 const QStringList &EditableColumns()
 {
@@ -86,4 +86,4 @@ bool DeleteSupplier(const QString &id)
     return !SupplierInUse(id);
 }
 
-} // namespace SupplierData
+} // namespace SupplierQueries

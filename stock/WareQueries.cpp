@@ -4,7 +4,7 @@
 
 using namespace ZRmdDbAccess;
 
-namespace WareData {
+namespace WareQueries {
 
 namespace {
 
@@ -184,4 +184,4 @@ void SaveWareLevel(const WareLevelRecord &l)
                p);
 }
 
-} // namespace WareData
+} // namespace WareQueries

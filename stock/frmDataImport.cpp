@@ -191,18 +191,19 @@ void frmDataImport::DoImport()
         const QVariantList tag = lvwThis->itemTag(row).toList();
         const int sheetRow = tag.value(0).toInt();
         const bool keyEmpty = tag.value(1).toBool();
-        WareData::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
-                              t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
+        WareQueries::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
+                                 t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
         if (keyEmpty)
             r.id.clear(); // shown as "0" when the key column is numeric
         try {
-            WareData::InsertImportedWare(r);
+            WareQueries::InsertImportedWare(r);
         } catch (const DbError &e) {
             // The look-up that could not be read: its box now, and the row
             // is told as refused.
             if (!e.procedure().isEmpty()) {
                 ErrorTrap::showDbFailure(e);
-                error = std::make_exception_ptr(DbError(WareData::ImportRefusedNumber, WareData::ImportUnreadText));
+                error = std::make_exception_ptr(
+                    DbError(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
             } else {
                 error = std::current_exception();
             }

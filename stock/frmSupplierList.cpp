@@ -116,7 +116,7 @@ QString frmSupplierList::SelectSupplier()
 void frmSupplierList::LoadList()
 {
     RecordSet rs;
-    const bool read = ErrorTrap::runRead([&] { rs = SupplierData::SupplierList(); });
+    const bool read = ErrorTrap::runRead([&] { rs = SupplierQueries::SupplierList(); });
     lvwThis->clearItems();
     if (read)
         fillList(lvwThis, rs, true);
@@ -151,7 +151,7 @@ void frmSupplierList::DeleteSupplier()
         return;
     bool deleted = false;
     if (!ErrorTrap::runRead(
-            [&] { deleted = SupplierData::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); }))
+            [&] { deleted = SupplierQueries::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); }))
         return;
     if (deleted)
         LoadList();

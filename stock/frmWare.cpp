@@ -122,7 +122,7 @@ void frmWare::InitEditor()
 {
     imgcmbWareType->clear();
     RecordSet types;
-    ErrorTrap::runRead([&] { types = WareData::WareTypes(); });
+    ErrorTrap::runRead([&] { types = WareQueries::WareTypes(); });
     for (types.moveFirst(); !types.eof(); types.moveNext())
         imgcmbWareType->addItem(types.text(QStringLiteral("wareTypeName")),
                                 itemKey(types.text(QStringLiteral("WareTypeID"))));
@@ -157,9 +157,9 @@ void frmWare::ClearData(bool all)
 
 bool frmWare::LoadData(const QString &key)
 {
-    WareData::WareRecord w;
+    WareQueries::WareRecord w;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = WareData::ReadWare(key, &w); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = WareQueries::ReadWare(key, &w); }) || !found)
         return false;
     txtWareName->setText(w.name);
     txtMnemonics->setText(w.mnemonics);
@@ -211,7 +211,7 @@ bool frmWare::CheckData()
 
 QString frmWare::StoreData()
 {
-    WareData::WareRecord w;
+    WareQueries::WareRecord w;
     w.id = isAdding() ? ZRmdDbAccess::GetNewID() : key();
     w.name = txtWareName->text();
     w.mnemonics = txtMnemonics->text();
@@ -222,11 +222,11 @@ QString frmWare::StoreData()
     w.tiCheng = Money::fromText(txtTicheng->text());
     w.typeID = ZRmdDbAccess::GetKeyID(imgcmbWareType->currentData().toString());
     if (isAdding()) {
-        WareData::InsertWare(w);
+        WareQueries::InsertWare(w);
         return w.id;
     }
     // While stock keeping is on the cost belongs to the stock-in.
-    return WareData::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
+    return WareQueries::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
 }
 
 void frmWare::ClearForNext()

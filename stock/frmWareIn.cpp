@@ -235,15 +235,15 @@ bool frmWareIn::CheckDocument()
     return false;
 }
 
-void frmWareIn::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocs::Header h = header;
+    StockDocQueries::Header h = header;
     h.supplierID = imgcmbSupplier->currentIndex() >= 0
         ? ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
         : QString();
     h.sumMoney = m_total;
-    QVector<StockDocs::Line> withSuppliers = lines;
+    QVector<StockDocQueries::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
         withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
-    StockDocs::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
+    StockDocQueries::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
 }

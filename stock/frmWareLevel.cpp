@@ -153,9 +153,9 @@ void frmWareLevel::InitEditor()
 
 bool frmWareLevel::LoadData(const QString &key)
 {
-    WareData::WareLevelRecord l;
+    WareQueries::WareLevelRecord l;
     bool found = false;
-    ErrorTrap::runRead([&] { found = WareData::ReadWareLevel(key, &l); });
+    ErrorTrap::runRead([&] { found = WareQueries::ReadWareLevel(key, &l); });
     if (!found)
         return true; // no plan yet: a new one
     for (int k = 1; k < 4; ++k)
@@ -229,7 +229,7 @@ QString frmWareLevel::SlotText() const
 QString frmWareLevel::StoreData()
 {
     m_composed.clear();
-    WareData::WareLevelRecord l;
+    WareQueries::WareLevelRecord l;
     l.id = key();
     l.name = txtWareLevelName->text();
     for (int k = 0; k < 4; ++k) {
@@ -238,7 +238,7 @@ QString frmWareLevel::StoreData()
         l.discounts[k] = Val(txtDiscount[k]->text());
     }
     l.description = txtDesc->toPlainText().trimmed();
-    WareData::SaveWareLevel(l);
+    WareQueries::SaveWareLevel(l);
     m_composed = SlotText();
     mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, true,
                      QStringLiteral("修改为：") + m_composed);

@@ -114,7 +114,7 @@ bool frmWareLoss::AddLine()
     return true;
 }
 
-void frmWareLoss::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+void frmWareLoss::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocs::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
+    StockDocQueries::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
 }

@@ -115,7 +115,7 @@ void frmWarehouseNum::LoadWareTypes()
 {
     lvwWareType->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = WareData::WareTypes(); });
+    ErrorTrap::runRead([&] { rs = WareQueries::WareTypes(); });
     lvwWareType->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwWareType->addItem(rs.text(QStringLiteral("wareTypeName")),
@@ -130,7 +130,7 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
     m_typeID = typeID;
     lvwThis->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = StockDocs::WaresOfType(typeID); });
+    ErrorTrap::runRead([&] { rs = StockDocQueries::WaresOfType(typeID); });
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));

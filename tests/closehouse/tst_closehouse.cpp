@@ -860,7 +860,7 @@ void tst_CloseHouse::fromTheBoard()
         QStringList listed;
         driver.on("frmCloseHouse", [&](QDialog *d) {
             auto *w = static_cast<frmCloseHouse *>(d);
-            QCOMPARE(w->checkoutMode(), CheckoutData::Mode::Settlement);
+            QCOMPARE(w->checkoutMode(), CheckoutQueries::Mode::Settlement);
             w->FindPayAfter();
             for (int i = 0; i < w->lvwPayAfter->itemCount(); ++i)
                 listed << ZRmdDbAccess::GetKeyID(w->lvwPayAfter->itemKey(i));

@@ -6,6 +6,7 @@
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "OperationLog.h"
 #include "Rights.h"
 #include "SafeFile.h"
@@ -16,7 +17,6 @@
 #include "WriteLock.h"
 #include "fExpense.h"
 #include "frmMain.h"
-#include "frmMainRules.h"
 #include "frmPrintHC.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 #include "OutSaleRules.h"
 #include "PrintCapture.h"
 #include "RealBoxes.h"
@@ -1183,7 +1183,7 @@ private slots:
     void saveHandsBackAnUnreadGoodsType()
     {
         TestSupport::MessageRecorder boxes;
-        OutSaleData::SaveRequest request;
+        OutSaleQueries::SaveRequest request;
         CounterSales::Sale &sale = request.sale;
         sale.time = Now0;
         sale.operatorName = QStringLiteral("收银员");
@@ -1197,7 +1197,7 @@ private slots:
             line.detailID = QStringLiteral("L%1").arg(n);
             sale.lines = {line};
             ZRmdDbAccess::FailReadAt(n);
-            const OutSaleData::SaveResult result = OutSaleData::Save(request);
+            const OutSaleQueries::SaveResult result = OutSaleQueries::Save(request);
             const bool reached = ZRmdDbAccess::ReadCount() >= n;
             ZRmdDbAccess::FailReadAt(0);
             if (!reached)

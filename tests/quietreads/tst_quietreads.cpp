@@ -1,6 +1,6 @@
 #include "BillLines.h"
 #include "Bills.h"
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainBoardQueries.h"
@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("bill for the opening ticket and the final print")
             << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
-        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
+        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutQueries::OnAccountBills("张"); });
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
@@ -63,7 +63,7 @@ private slots:
             mdThisSql::LoadSupplierCombo(&combo, true);
         });
         QTest::newRow("goods members pay in full")
-            << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
+            << std::function<void()>([] { CheckoutQueries::ExcludedFromMemberDiscount("E1"); });
     }
 
     // A filler that cannot read still leaves its list's columns and its

@@ -4,7 +4,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmHouse.h"
@@ -555,7 +555,7 @@ private slots:
 
         // Called on its own, the batch writer keeps its rows together too.
         const auto own = TestSupport::sweepWriteFaults({"The"}, [] {
-            SettingsData::addHouses({"C1", "C2", "C3"}, "a1", QString());
+            SettingsQueries::addHouses({"C1", "C2", "C3"}, "a1", QString());
         });
         QVERIFY2(own.problems.isEmpty(), qPrintable(own.problems.join('\n')));
         QCOMPARE(own.faults, 3);

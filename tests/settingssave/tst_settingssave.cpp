@@ -2,7 +2,7 @@
 // committed save replaces them, a failed one leaves them as they were.
 #include "AppState.h"
 #include "DbAccess.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -17,16 +17,16 @@ namespace {
 
 // The tab with kitchen printing on and only `station` ticked; the others
 // carry values of their own so a mixed-up station shows.
-SettingsData::OtherSettings kitchenWith(int station, const QString &printer, const QString &copies)
+SettingsQueries::OtherSettings kitchenWith(int station, const QString &printer, const QString &copies)
 {
-    SettingsData::OtherSettings v;
+    SettingsQueries::OtherSettings v;
     v.companyName = QStringLiteral("青禾KTV");
     v.useKitchen = true;
     const int order[] = {1, 3, 4, 5, 2};
     for (int i = 0; i < 5; ++i) {
         const int n = order[i];
-        v.stations[i] = n == station ? SettingsData::StationValues{n, true, printer, copies}
-                                     : SettingsData::StationValues{n, false, QStringLiteral("Other"), "9"};
+        v.stations[i] = n == station ? SettingsQueries::StationValues{n, true, printer, copies}
+                                     : SettingsQueries::StationValues{n, false, QStringLiteral("Other"), "9"};
     }
     v.endBillNum = v.outSaleNum = QStringLiteral("1");
     return v;
@@ -86,7 +86,7 @@ private slots:
         QFETCH(QString, copies);
         QFETCH(QString, copiesKey);
         QFETCH(int, copiesHeld);
-        SettingsData::saveOtherSettings(kitchenWith(station, printer, copies));
+        SettingsQueries::saveOtherSettings(kitchenWith(station, printer, copies));
         QCOMPARE(stored(copiesKey), copies);
 
         const mdThis::SetupValueRecord saved = mdThis::SetupValue();
@@ -114,9 +114,9 @@ private slots:
             s.IsUseHC = true;
             s.station(3) = {true, QStringLiteral("P3"), 2};
         });
-        SettingsData::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
+        SettingsQueries::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
         v.useKitchen = false;
-        SettingsData::saveOtherSettings(v);
+        SettingsQueries::saveOtherSettings(v);
         QCOMPARE(mdThis::SetupValue().IsUseHC, false);
         QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
         QCOMPARE(mdThis::SetupValue().station(4).enabled, false);
@@ -149,11 +149,11 @@ private slots:
             bool ok = true;
             try {
                 if (save == 0)
-                    SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
+                    SettingsQueries::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
                 else if (save == 1)
-                    SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+                    SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
                 else
-                    SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+                    SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
             } catch (const DbError &) {
                 ok = false;
             }
@@ -187,29 +187,29 @@ private slots:
     {
         TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 8; });
         QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
-        QCOMPARE(SettingsData::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
+        QCOMPARE(SettingsQueries::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
         QCOMPARE(mdThis::SetupValue().LockTime, 12);
 
         // A store that cannot be read changes nothing.
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
-        QVERIFY(!SettingsData::reloadLockTime());
+        QVERIFY(!SettingsQueries::reloadLockTime());
         QCOMPARE(mdThis::SetupValue().LockTime, 12);
     }
     void oneSettingJoinsTheCallersTransaction()
     {
         // On its own it is stored.
-        SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // Inside a caller's transaction it goes when the caller rolls back.
         {
             ZRmdDbAccess::Transaction tr;
-            SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
+            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
         }
         QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // A store that refuses it raises naming the key.
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         try {
-            SettingsData::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
+            SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
             QFAIL("a refused setting must raise");
         } catch (const DbError &e) {
             QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));

@@ -1,4 +1,4 @@
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 
 #include "Clock.h"
 #include "DbAccess.h"
@@ -7,7 +7,7 @@
 #include "SystemInfo.h"
 #include "mdThisPrint.h"
 
-namespace OutSaleData {
+namespace OutSaleQueries {
 
 SaveResult Save(const SaveRequest &request)
 {
@@ -43,4 +43,4 @@ SaveResult Save(const SaveRequest &request)
     return result;
 }
 
-} // namespace OutSaleData
+} // namespace OutSaleQueries

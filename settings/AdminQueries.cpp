@@ -1,10 +1,10 @@
-#include "AdminData.h"
+#include "AdminQueries.h"
 
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
-namespace AdminData {
+namespace AdminQueries {
 
 RecordSet operatorRow(const QString &operatorID)
 {
@@ -80,9 +80,9 @@ bool setOperatorPassword(const QString &operatorID, const QString &storedForm)
         > 0;
 }
 
-} // namespace AdminData
+} // namespace AdminQueries
 
-namespace AdminData {
+namespace AdminQueries {
 
 RecordSet logRows()
 {
@@ -94,4 +94,4 @@ qint64 deleteAllLog()
     return ExecuteSQL(QStringLiteral("delete from s_log"));
 }
 
-} // namespace AdminData
+} // namespace AdminQueries

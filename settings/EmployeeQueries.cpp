@@ -1,4 +1,4 @@
-#include "EmployeeData.h"
+#include "EmployeeQueries.h"
 
 #include <QStringList>
 
@@ -6,7 +6,7 @@ using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
-namespace EmployeeData {
+namespace EmployeeQueries {
 
 namespace {
 
@@ -107,4 +107,4 @@ DeleteResult deleteEmployee(const QString &employeeID)
     return employeeInUse(employeeID) ? DeleteResult::InUse : DeleteResult::Gone;
 }
 
-} // namespace EmployeeData
+} // namespace EmployeeQueries

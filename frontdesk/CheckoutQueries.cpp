@@ -1,4 +1,4 @@
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 
 #include "ExactSum.h"
 #include "MemberCards.h"
@@ -9,7 +9,7 @@
 
 using ZRmdDbAccess::Params;
 
-namespace CheckoutData {
+namespace CheckoutQueries {
 
 Money ExcludedFromMemberDiscount(const QString &expenseID)
 {
@@ -123,4 +123,4 @@ SaveResult Save(const SaveRequest &request)
     return result;
 }
 
-} // namespace CheckoutData
+} // namespace CheckoutQueries

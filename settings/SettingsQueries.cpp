@@ -1,4 +1,4 @@
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -16,7 +16,7 @@ using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
-namespace SettingsData {
+namespace SettingsQueries {
 
 namespace {
 
@@ -411,4 +411,4 @@ bool houseCodeTaken(const QString &code, const QString &exceptID)
         > 0;
 }
 
-} // namespace SettingsData
+} // namespace SettingsQueries

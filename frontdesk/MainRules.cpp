@@ -1,4 +1,4 @@
-#include "frmMainRules.h"
+#include "MainRules.h"
 
 #include "DbAccess.h"
 #include "RoomStates.h"
