@@ -57,7 +57,7 @@ int Main(QApplication &app)
         return 1;
     }
     // The exit's log prune keeps this run's rows, sign-ins included.
-    mdThis::SetRunStart(Clock::now());
+    OperationLog::SetRunStart(Clock::now());
     mdThis::ShowLogin();
     // Cancel in the login window, or a login window that could not be shown:
     // no window is left, so the program ends here.

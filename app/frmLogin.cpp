@@ -156,8 +156,8 @@ void frmLogin::cmdOK_Click()
     }
     mdPuissance::RehashPasswordIfDue(op, txtPassword->text());
     mdPuissance::SetOperatorState(op);
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, true,
-                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
+                           true, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
 
     m_loggedIn = true;
     if (m_reLogin)
@@ -172,8 +172,8 @@ void frmLogin::cmdOK_Click()
 void frmLogin::LoginFailed()
 {
     Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, false,
-                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
+                           false, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
     txtUserName->setFocus();
     txtUserName->selectAll();
 }

@@ -117,7 +117,7 @@ SaveResult Save(const SaveRequest &request)
             transaction.commit();
     } catch (const std::exception &e) {
         result.outcome = Outcome::Failed;
-        result.errorText = mdThis::ErrorDescription(e);
+        result.errorText = PrinterSwitch::ErrorDescription(e);
         result.printError.clear();
     }
     return result;

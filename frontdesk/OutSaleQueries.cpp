@@ -38,8 +38,9 @@ SaveResult Save(const SaveRequest &request)
     }
     result.saved = true;
     result.saleID = sale.saleID;
-    mdThis::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"), mdThis::LogAdd,
-                     true, QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
+    OperationLog::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
+                           OperationLog::LogAdd, true,
+                           QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
     return result;
 }
 

@@ -280,7 +280,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     h->addWidget(panel);
 
     // Columns of the bill's lines before any bill is shown.
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(QString(), lvwDetail, false); });
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
@@ -460,7 +460,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         Dialogs::warning(MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
-        ErrorTrap::runRead([&] { mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
+        ErrorTrap::runRead([&] { BillLines::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
 void RoomBoard::ShowInfo(const RoomInfo::Info &info)

@@ -388,8 +388,8 @@ bool frmCloseHouse::loadBill()
     lblPayLevelName->setText(bill.payLevelName);
     const QDateTime opened = bill.openTime;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
-    lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
+    lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
     const QString code = bill.customerCode;
     if (code != txtCustomerCode->text()) {
         // Another code in the box: the looked-up member goes with the old one.

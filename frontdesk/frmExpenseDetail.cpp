@@ -201,7 +201,7 @@ void frmExpenseDetail::Init()
     ZRmdForm::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
+        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
@@ -211,7 +211,7 @@ void frmExpenseDetail::Init()
 
 void frmExpenseDetail::LoadBill()
 {
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
@@ -345,7 +345,7 @@ bool frmExpenseDetail::SaveData()
     const Money amount = num.times(picked.price);
     const Money due = gift ? Money() : amount;
     ShowNewLine(added.detailID, picked.wareID,
-                {picked.name, mdThisSql::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
+                {picked.name, BillLines::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
                  line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode},
                 {num, picked.price, due, false, gift});
     ShowThisSum();
@@ -354,15 +354,15 @@ bool frmExpenseDetail::SaveData()
 }
 
 void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                                   const mdThisSql::LineValues &values)
+                                   const BillLines::LineValues &values)
 {
     // Newest first, as the bill's lines are listed.
     const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    mdThisSql::SetLineValues(lvwDetail, row, values);
+    BillLines::SetLineValues(lvwDetail, row, values);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, mdThisSql::GiftLineColor);
+        lvwDetail->setCellForeground(row, 0, BillLines::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 
@@ -372,7 +372,7 @@ void frmExpenseDetail::ShowThisSum()
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
         if (!m_batchLines.contains(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        const mdThisSql::LineValues line = mdThisSql::GetLineValues(lvwDetail, row);
+        const BillLines::LineValues line = BillLines::GetLineValues(lvwDetail, row);
         if (!line.deleted)
             sum += line.due;
     }

@@ -140,10 +140,10 @@ QString frmHouseChange::StoreData()
         throw Refusal{result};
 
     // A failed log row does not stop the move.
-    mdThis::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
-                     mdThis::LogOther, true,
-                     QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
-                         + QStringLiteral("换台为") + room->theCode);
+    OperationLog::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
+                           OperationLog::LogOther, true,
+                           QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
+                               + QStringLiteral("换台为") + room->theCode);
     return m.expenseID;
 }
 

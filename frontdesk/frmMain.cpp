@@ -747,13 +747,13 @@ QStringList frmMain::SaveInfo()
         const QString logType = Settings::text(Settings::Id::LogType, &typeRead);
         const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(logType, logSaveNumber, Clock::now(), mdThis::RunStart());
+            OperationLog::PruneLog(logType, logSaveNumber, Clock::now(), OperationLog::RunStart());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty()) {
             ErrorTrap::showDbFailure(e);
-            fail(mdThis::PruneCountUnreadNumber, mdThis::PruneCountUnreadText);
+            fail(OperationLog::PruneCountUnreadNumber, OperationLog::PruneCountUnreadText);
         } else {
             fail(e.number(), e.description());
         }

@@ -338,7 +338,7 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
-        lvwDetail->setCellForeground(row, ColName, mdThisSql::GiftLineColor);
+        lvwDetail->setCellForeground(row, ColName, BillLines::GiftLineColor);
     ShowThisSum();
     ShowAmountDue();
     ResetEntry();

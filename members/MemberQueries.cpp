@@ -196,9 +196,9 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
             Bills::RenameMember(editedCode, m.code);
         }
     }
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
-                     QStringLiteral("会员资料"), adding ? mdThis::LogAdd : mdThis::LogChange, true,
-                     QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
+                           QStringLiteral("会员资料"), adding ? OperationLog::LogAdd : OperationLog::LogChange, true,
+                           QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
     trans.commit();
     return SaveMemberResult::Saved;
 }

@@ -269,7 +269,7 @@ void frmChongzhi::PrintReceipt()
 {
     // A receipt that fails is told once the printer is back; the top-up stays.
     try {
-        mdThis::RunPrintJob(QString(), [this] {
+        PrinterSwitch::RunPrintJob(QString(), [this] {
             const QString s4 = QStringLiteral("Section4");
             const QString s2 = QStringLiteral("Section2");
             Report &report = Report::Get(QStringLiteral("DRChongzhi"));
@@ -291,6 +291,6 @@ void frmChongzhi::PrintReceipt()
     } catch (...) {
         Dialogs::message(QMessageBox::NoIcon,
                          mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
-                                                          mdThis::ErrorDescription(std::current_exception())));
+                                                          PrinterSwitch::ErrorDescription(std::current_exception())));
     }
 }

@@ -68,7 +68,7 @@ void PrepareStatement(const Source &source, const QString &operatorName, const Q
 
 void PrintStatement(const Source &source, const QString &operatorName, const QDateTime &now)
 {
-    mdThis::RunPrintJob(QString(), [&] {
+    PrinterSwitch::RunPrintJob(QString(), [&] {
         PrepareStatement(source, operatorName, now);
         Report::Get(Statement).PrintReport(1);
     });

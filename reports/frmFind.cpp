@@ -283,7 +283,7 @@ void frmFind::lvwExpense_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead([&] {
-        mdThisSql::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
+        BillLines::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
                                          chkShowAll->isChecked());
     });
 }
@@ -294,7 +294,7 @@ void frmFind::lvwOutsale_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead(
-        [&] { mdThisSql::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
+        [&] { BillLines::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
 }
 
 FindPrints::Source frmFind::printSource() const

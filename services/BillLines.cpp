@@ -13,7 +13,7 @@
 using ZRmdDbAccess::Params;
 using ZRmdDbAccess::Query;
 
-namespace mdThisSql {
+namespace BillLines {
 
 namespace {
 
@@ -260,7 +260,7 @@ QString GetExpendTime(const QDateTime &start, const QDateTime &end)
     const QString unknown = QStringLiteral("未知");
     if (!start.isValid() || !end.isValid())
         return unknown;
-    const qint64 m = mdRoomCharge::MinutesBetween(start, end);
+    const qint64 m = RoomCharge::MinutesBetween(start, end);
     if (m < 0)
         return unknown;
     const qint64 h = m / 60;
@@ -296,4 +296,4 @@ void SetEditorPrograms(const QStringList &programs)
     editors() = programs.isEmpty() ? defaultEditors() : programs;
 }
 
-} // namespace mdThisSql
+} // namespace BillLines

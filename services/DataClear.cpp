@@ -6,7 +6,7 @@
 using ZRmdDbAccess::ExecuteSQL;
 using ZRmdDbAccess::Params;
 
-namespace mdThisSql {
+namespace DataClear {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool ClearPassword(const QString &memberCode)
     return MemberCards::SetPassword(memberCode, QString());
 }
 
-} // namespace mdThisSql
+} // namespace DataClear

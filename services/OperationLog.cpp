@@ -5,7 +5,7 @@
 
 #include <QTime>
 
-namespace mdThis {
+namespace OperationLog {
 
 QString LogKindText(int kind)
 {
@@ -115,4 +115,4 @@ qint64 PruneLog(const QString &logType, const QString &logSaveNumber, const QDat
     return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {cut});
 }
 
-} // namespace mdThis
+} // namespace OperationLog

@@ -80,7 +80,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         return result;
     try {
         if (print) {
-            mdThis::SetPrinter(QString());
+            PrinterSwitch::SetPrinter(QString());
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
                                "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
@@ -105,10 +105,10 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         }
         if (mdThis::SetupValue().IsUseHC)
             PrintHC(false, thisCode, false, result.warnings, result.failedReads);
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
     } catch (...) {
-        mdThis::RestorePrinter();
-        result.error = mdThis::ErrorDescription(std::current_exception());
+        PrinterSwitch::RestorePrinter();
+        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
     }
     return result;
 }
@@ -134,7 +134,7 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
                         const QString &waiter)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
-    mdThis::SetPrinter(st.printer);
+    PrinterSwitch::SetPrinter(st.printer);
     Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
     report.setDataSource(lines);
     report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
@@ -149,7 +149,7 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
         report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
     }
     report.setCaption(number);
-    report.PrintReport(mdThis::Copies(st.copies));
+    report.PrintReport(PrinterSwitch::Copies(st.copies));
 }
 } // namespace
 
@@ -213,10 +213,10 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             }
         }
     } catch (...) {
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
         throw;
     }
-    mdThis::RestorePrinter();
+    PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
@@ -400,7 +400,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         t.room = bill.assortName + QStringLiteral("-") + bill.theCode;
     const QDateTime openTime = bill.openTime;
     if (!isFinal) {
-        t.expendTime = mdThisSql::GetExpendTime(openTime, now);
+        t.expendTime = BillLines::GetExpendTime(openTime, now);
         const QString none = QStringLiteral("无");
         t.noMoney = none;
         t.factPay = none;
@@ -410,7 +410,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     } else {
         const QDateTime closeTime = bill.closeTime;
         t.noMoney = bill.noMoney.toString(2);
-        t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
+        t.expendTime = BillLines::GetExpendTime(openTime, closeTime);
         t.closeOperator = bill.closeOperator;
         t.closeTime = shortTime(closeTime);
         t.oughtMoney = bill.oughtMoney.toString(2);
@@ -436,9 +436,9 @@ PrintResult runJob(const std::function<void(PrintResult &)> &job)
 {
     PrintResult result;
     try {
-        mdThis::RunPrintJob(QString(), [&] { job(result); });
+        PrinterSwitch::RunPrintJob(QString(), [&] { job(result); });
     } catch (...) {
-        result.error = mdThis::ErrorDescription(std::current_exception());
+        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
     }
     return result;
 }
@@ -487,7 +487,7 @@ QImage BillSamplePicture(bool concise, int dpi)
     t.id = day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-194502-01");
     t.openTime = shortTime(open);
     t.closeTime = shortTime(close);
-    t.expendTime = mdThisSql::GetExpendTime(open, close);
+    t.expendTime = BillLines::GetExpendTime(open, close);
     t.closeOperator = mdPuissance::ThisOperatorName.isEmpty() ? QStringLiteral("收银员")
                                                               : mdPuissance::ThisOperatorName;
     t.roomCharge = Money::fromDouble(180).toString(2);

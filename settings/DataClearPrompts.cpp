@@ -18,7 +18,7 @@ bool ClearSystemData(bool full)
         return false;
     qint64 n = 0;
     try {
-        n = mdThisSql::DeleteSystemData(full);
+        n = DataClear::DeleteSystemData(full);
     } catch (const std::exception &error) {
         ZRmdCommon::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
         return false;
@@ -35,7 +35,7 @@ bool ClearPassword(const QString &memberCode)
     if (!Dialogs::confirm(QStringLiteral("您真打算消除此会员的密码吗？"), QMessageBox::Cancel))
         return false;
     try {
-        return mdThisSql::ClearPassword(memberCode);
+        return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
         ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
                                         ZRmdCommon::ErrorPlace::Module);

@@ -156,6 +156,6 @@ void OptionPagePayLevel::SaveDiscount()
         ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
                                         ZRmdCommon::ErrorPlace::Form);
     }
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
-                     mdThis::LogChange, false, content);
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
+                           OperationLog::LogChange, false, content);
 }

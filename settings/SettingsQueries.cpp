@@ -214,8 +214,8 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
             save(QStringLiteral("IsAllDiscount"), flag(discountOn));
             if (!factorText.isEmpty())
                 save(QStringLiteral("AllDiscount"), factorText);
-            mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                              QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
+            OperationLog::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                                    QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false);
     mdThis::SetupValueRecord next = mdThis::SetupValue();
@@ -291,10 +291,10 @@ void saveOtherSettings(const OtherSettings &v)
         save(QStringLiteral("IndustryCategory"), QString::number(v.industryCategory));
         if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse)))
             throw DbError(WareHouseRefusedNumber, QStringLiteral("设置没有保存：IsUseWareHouse"));
-        mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                          QStringLiteral("库存设置"), mdThis::LogChange, true,
-                          v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
-                                         : QStringLiteral(" 选择不使用库存管理等"));
+        OperationLog::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                                QStringLiteral("库存设置"), OperationLog::LogChange, true,
+                                v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
+                                               : QStringLiteral(" 选择不使用库存管理等"));
         save(QStringLiteral("IsDBBackup"), flag(v.dbBackup));
     });
     adoptOtherSettings(v);

@@ -133,9 +133,9 @@ QString frmHouse::StoreData()
 
 void frmHouse::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                     QStringLiteral("设置包厢"), mdThis::LogChange, succeeded,
-                     QStringLiteral("编辑包厢数据，包厢号：") + m_code);
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                           QStringLiteral("设置包厢"), OperationLog::LogChange, succeeded,
+                           QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }
 
 void frmHouse::ReportStoreError(std::exception_ptr error)

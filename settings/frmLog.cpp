@@ -110,8 +110,8 @@ void frmLog::DeleteAll()
     if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminQueries::deleteAllLog(); }))
         return;
     Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
-                     QStringLiteral("操作日志"), 3, true, QString());
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
+                           QStringLiteral("操作日志"), 3, true, QString());
     LoadList();
 }
 

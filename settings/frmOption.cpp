@@ -143,14 +143,14 @@ void frmOption::SaveOption()
         } else {
             Dialogs::critical(e.description());
         }
-        mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
-                         mdThis::LogChange, false, QString());
+        OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
+                               OperationLog::LogChange, false, QString());
         return;
     }
 
     otherPage->saveOutsideDatabase();
 
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"), mdThis::LogChange,
-                     true, QString());
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
+                           OperationLog::LogChange, true, QString());
     close();
 }

@@ -369,9 +369,9 @@ QString frmPayLevel::StoreData()
 
 void frmPayLevel::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                     QStringLiteral("计费标准设置"), mdThis::LogChange, succeeded,
-                     QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+                           QStringLiteral("计费标准设置"), OperationLog::LogChange, succeeded,
+                           QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }
 
 void frmPayLevel::ReportStoreError(std::exception_ptr error)

@@ -125,7 +125,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     });
 
     if (stockIn)
-        ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, true); });
+        ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, true); });
     resize(900, 600);
 }
 

@@ -222,8 +222,8 @@ void frmDataImport::DoImport()
     const QString op = mdPuissance::ThisOperatorName;
     if (!error) {
         txtDoInfo->setPlainText(head + stored);
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
-                         QStringLiteral("成功导入商品数据共计 %1 条。").arg(count));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, true,
+                               QStringLiteral("成功导入商品数据共计 %1 条。").arg(count));
         m_result = true;
         return;
     }
@@ -235,11 +235,11 @@ void frmDataImport::DoImport()
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, false,
-                         QStringLiteral("准备导入商品数据共计 %1 条，未成功！").arg(total));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, false,
+                               QStringLiteral("准备导入商品数据共计 %1 条，未成功！").arg(total));
     } else {
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
-                         QStringLiteral("准备导入商品数据共计 %1 条，实际导入 %2 条。").arg(total).arg(count));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, true,
+                               QStringLiteral("准备导入商品数据共计 %1 条，实际导入 %2 条。").arg(total).arg(count));
         m_result = true;
     }
 }

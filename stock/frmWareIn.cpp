@@ -97,7 +97,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(false); });
     connect(cmdWareOut, &QPushButton::clicked, this, [this] { AddLine(true); });
 
-    ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, false); });
+    ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, false); });
     ZRmdHelp::ShowHelp(objectName(), QString());
 }
 

@@ -240,15 +240,15 @@ QString frmWareLevel::StoreData()
     l.description = txtDesc->toPlainText().trimmed();
     WareQueries::SaveWareLevel(l);
     m_composed = SlotText();
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, true,
-                     QStringLiteral("修改为：") + m_composed);
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+                           true, QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
 
 void frmWareLevel::ReportStoreError(std::exception_ptr error)
 {
     // The failure is logged after the rollback, so the row stays.
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, false,
-                     QStringLiteral("修改为：") + m_composed);
+    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+                           false, QStringLiteral("修改为：") + m_composed);
     EditorBase::ReportStoreError(error);
 }

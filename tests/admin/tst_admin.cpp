@@ -625,7 +625,8 @@ private slots:
     void logListTitles()
     {
         ExecuteSQL("delete from s_log");
-        mdThis::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
+        OperationLog::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true,
+                               "c");
         frmLog *w = frmLog::ShowMe();
         QVERIFY(w);
         ListView *l = child<ListView>(w, "lvwThis");
@@ -652,7 +653,7 @@ private slots:
         QFETCH(int, rows);
         ExecuteSQL("delete from s_log");
         for (int i = 0; i < rows; ++i)
-            mdThis::WriteLog(QDateTime::currentDateTime().addDays(-i), "甲", "m", "a", 1, true, "c");
+            OperationLog::WriteLog(QDateTime::currentDateTime().addDays(-i), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Ok;
         frmLog *w = frmLog::ShowMe();
@@ -674,7 +675,7 @@ private slots:
 
     void emptyLogRefusedOrCancelled()
     {
-        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Cancel;
         frmLog *w = frmLog::ShowMe();
@@ -695,7 +696,7 @@ private slots:
 
     void failedDeleteIsReported()
     {
-        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Ok;
         frmLog *w = frmLog::ShowMe();
@@ -868,7 +869,7 @@ private slots:
         ExecuteSQL("delete from s_log");
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 6; ++i)
-            mdThis::WriteLog(now.addDays(-i), "甲", "m", "a", 1, true, QString::number(i));
+            OperationLog::WriteLog(now.addDays(-i), "甲", "m", "a", 1, true, QString::number(i));
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmLogSetup", [&](QDialog *d) {
@@ -882,7 +883,8 @@ private slots:
             QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
             QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
         }
-        mdThis::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now, QDateTime());
+        OperationLog::PruneLog(mdZRDll::GetSetupValue("LogType"), mdZRDll::GetSetupValue("LogSaveNumber"), now,
+                               QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

@@ -1289,7 +1289,7 @@ void tst_CloseHouse::calculatorMissing_data()
 void tst_CloseHouse::calculatorMissing()
 {
     QFETCH(bool, byKey);
-    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
+    BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
     TestSupport::MessageRecorder rec;
     checkout([&](frmCloseHouse *w) {
         if (byKey)
@@ -1299,7 +1299,7 @@ void tst_CloseHouse::calculatorMissing()
         QVERIFY(w->isVisible());
         clickEnabled(w, "CancelButton");
     });
-    mdThisSql::SetCalculatorPrograms({});
+    BillLines::SetCalculatorPrograms({});
     QCOMPARE(rec.texts(),
              QStringList{"没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
                          "install gnome-calculator），然后再试。"});

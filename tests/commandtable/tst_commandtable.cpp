@@ -358,8 +358,8 @@ private slots:
                                  {"operatorname", "收银员"},
                                  {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
         mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-        mdThisSql::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
-        mdThisSql::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
+        BillLines::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
+        BillLines::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
         TestSupport::signIn(QStringLiteral("trainee"));
         frmMain::SetLoginShower([this] { ++m_reloginShown; });
         ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
@@ -377,8 +377,8 @@ private slots:
         MainCommands::SetUnregisteredHandler({});
         frmMain::SetLoginShower({});
         ZRmdMain::SetEndProgramHandler({});
-        mdThisSql::SetCalculatorPrograms({});
-        mdThisSql::SetEditorPrograms({});
+        BillLines::SetCalculatorPrograms({});
+        BillLines::SetEditorPrograms({});
         mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
             ZRmdHelp::CloseHelp();

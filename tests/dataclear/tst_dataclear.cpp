@@ -204,7 +204,7 @@ void TestDataClear::failedDeleteRaisesWithoutABox()
     TestSupport::MessageRecorder rec;
     bool raised = false;
     try {
-        mdThisSql::DeleteSystemData(true);
+        DataClear::DeleteSystemData(true);
     } catch (const std::exception &) {
         raised = true;
     }
@@ -248,7 +248,7 @@ void TestDataClear::failureRollsEverythingBack()
     QVERIFY(!ZRmdDbAccess::InTransaction());
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
-    QCOMPARE(mdThisSql::DeleteSystemData(false),
+    QCOMPARE(DataClear::DeleteSystemData(false),
              qint64(0) + count("Expense") + count("ExpenseDetail") + count("Reservation") + count("WareInList")
                  + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("Shouyininfo")
                  + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
@@ -285,7 +285,7 @@ void TestDataClear::businessClearOfEmptyDatabaseCountsNothing()
 {
     ExecuteSQL("DELETE FROM The");
     ExecuteSQL("DELETE FROM Ware");
-    QCOMPARE(mdThisSql::DeleteSystemData(false), qint64(0));
+    QCOMPARE(DataClear::DeleteSystemData(false), qint64(0));
 }
 
 void TestDataClear::clearPassword_data()

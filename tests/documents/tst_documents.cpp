@@ -154,7 +154,7 @@ private slots:
         for (int i = 0; i < nums.size(); ++i)
             QVERIFY2(text.contains(names[i]), qPrintable(text));
         // The job is over: the start-up default is the default again.
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void consumptionTicketSkipsDeletedLinesAndKeepsGoneGoods()
@@ -198,15 +198,15 @@ private slots:
         kitchenBatch();
         TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = ZRmdSelectPrinter::SelectCount();
+        const int before = PrinterSwitch::SelectCount();
 
         mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
 
         QCOMPARE(m_session->jobs.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(m_session->jobs[i].caption.startsWith(expected[i]), qPrintable(m_session->jobs[i].caption));
-        QCOMPARE(ZRmdSelectPrinter::SelectCount() - before, selects);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::SelectCount() - before, selects);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.warnings.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
         QVERIFY2(result.error.contains(QStringLiteral("后厨打印机1")), qPrintable(result.error));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- kitchen tickets ---------------------------------------------------
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
         QCOMPARE(printNo("K3"), QString());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersCountPerStationPerDay()
@@ -328,12 +328,12 @@ private slots:
         kitchenBatch();
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = ZRmdSelectPrinter::SelectCount();
+        const int before = PrinterSwitch::SelectCount();
         QCOMPARE(printHC(false, QStringLiteral("K1"), false),
                  QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
         QVERIFY(m_session->boxes.shown.isEmpty());
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::SelectCount(), before);
     }
 
     void kitchenReprint_data()
@@ -390,7 +390,7 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // Tickets that fail to print keep their numbers, every station still
@@ -415,7 +415,7 @@ private slots:
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
 
         frmPrintHC *w = frmPrintHC::ShowMe();
         QStringList listed;
@@ -431,15 +431,15 @@ private slots:
     {
         // A station printer that is not installed: the ticket still prints,
         // on the default printer, and nothing is shown.
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        PrinterSwitch::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
         printHC(false, QStringLiteral("K1"), false);
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersFollowTheCallersTransaction()
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(raised);
         QVERIFY(!ZRmdDbAccess::InTransaction());
         QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void setPrintFlags_data()
@@ -636,7 +636,7 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         for (const QString &s : notShown)
             QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void billWithoutLinesLeavesNoOldNumber()
@@ -671,7 +671,7 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A bill gone before its print: nothing prints and the text says why.
@@ -691,7 +691,7 @@ private slots:
         QVERIFY(result.failedReads.empty());
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- legibility ------------------------------------------------------------
@@ -926,7 +926,7 @@ private slots:
                                  QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QVERIFY2(!text.contains(QStringLiteral("1040")), "the list price is not the sold price");
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void counterSaleReceiptFailure()
@@ -935,7 +935,7 @@ private slots:
         breakOutput();
         QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- opening ticket -------------------------------------------------------
@@ -964,7 +964,7 @@ private slots:
         // The opening prints inside its transaction: the text comes back, no box.
         QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 };
 

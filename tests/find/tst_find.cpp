@@ -57,12 +57,12 @@ private slots:
         mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
         mdPuissance::ThisOperatorName = QStringLiteral("李收银");
         mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
     }
     void cleanupTestCase()
     {
         TestSupport::closeInstance<frmFind>();
-        mdThis::SetReceiptPrinterReader({});
+        PrinterSwitch::SetReceiptPrinterReader({});
         m_stage.reset();
     }
     void init()
@@ -288,14 +288,14 @@ private slots:
     // start-up default is the printer again afterwards.
     void statementPrintout()
     {
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         w->cmdFindPrintOK->click();
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRFindPrint"));
         QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         for (const char *expected :
              {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00", "现金100.00",
@@ -305,7 +305,7 @@ private slots:
 
     void statementWithoutBillsStillPrints()
     {
-        mdThis::SetReceiptPrinterReader([] { return QString(); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QString(); });
         frmFind *w = open(0);
         // 14 December: one bill by day... but only S3 among counter sales that
         // day; take a day with counter sales and no bills closed.
@@ -323,7 +323,7 @@ private slots:
     // A failed print reports itself and leaves the start-up printer chosen.
     void failedStatementRestoresThePrinter()
     {
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
         QVERIFY(QFile::rename(layout, layout + ".away"));
@@ -331,7 +331,7 @@ private slots:
         w->cmdFindPrintOK->click();
         QVERIFY(QFile::rename(layout + ".away", layout));
         QCOMPARE(m_print->jobs.size(), 0);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),
                  qPrintable(m_boxes->texts().first()));

@@ -183,7 +183,7 @@ private slots:
     void cleanup()
     {
         frmMain::Unload();
-        mdThis::SetRunStart(QDateTime());
+        OperationLog::SetRunStart(QDateTime());
         ZRmdMain::SetEndProgramHandler({});
         mdThis::SetSetupValue({});
         if (ZRmdHelp::IsHelpOn())
@@ -632,12 +632,12 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, text);
         frmMain *m = open();
-        mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
-        mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
+        BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
+        BillLines::SetEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
         m->Action(action)->trigger();
-        mdThisSql::SetCalculatorPrograms({});
-        mdThisSql::SetEditorPrograms({});
+        BillLines::SetCalculatorPrograms({});
+        BillLines::SetEditorPrograms({});
         QCOMPARE(rec.texts(), QStringList{text});
     }
 
@@ -1495,7 +1495,7 @@ private slots:
                 QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
         }
         frmMain *m = open();
-        mdThis::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
+        OperationLog::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});

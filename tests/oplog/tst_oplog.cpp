@@ -52,7 +52,7 @@ private slots:
         QFETCH(QString, kindText);
         QFETCH(QString, resultText);
         const QDateTime when(QDate(2024, 5, 31), QTime(18, 7, 42));
-        mdThis::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
+        OperationLog::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
         RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log"));
         QVERIFY(rs.isValid());
         QCOMPARE(rs.recordCount(), 1);
@@ -69,8 +69,8 @@ private slots:
     void quotesStoredExactly()
     {
         const QString tricky = QStringLiteral("O'Neil'); delete from s_log; --");
-        mdThis::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
-        mdThis::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
+        OperationLog::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
         QCOMPARE(logRows(), 2);
         RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
         QCOMPARE(rs.recordCount(), 1);
@@ -83,7 +83,7 @@ private slots:
     {
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 30; ++i)
-            mdThis::WriteLog(now, "op", "m", "a", 4, true, QString::number(i));
+            OperationLog::WriteLog(now, "op", "m", "a", 4, true, QString::number(i));
         QCOMPARE(logRows(), 30);
     }
 
@@ -91,12 +91,12 @@ private slots:
     {
         {
             ZRmdDbAccess::Transaction t;
-            mdThis::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
+            OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
         }
         QCOMPARE(logRows(), 0);
         {
             ZRmdDbAccess::Transaction t;
-            mdThis::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
+            OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
             t.commit();
         }
         QCOMPARE(logRows(), 1);
@@ -106,19 +106,19 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
-        mdThis::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         ZRmdDbAccess::CloseDB();
-        mdThis::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }
 
     void strictRowRaisesSoTheCallerRollsBack()
     {
-        mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
+        OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
         ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         QVERIFY_THROWS_EXCEPTION(DbError,
-                                 mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
+                                 OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }
 };
 

@@ -198,7 +198,7 @@ private slots:
                  before);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lvwThis->itemCount(), 5);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A print whose read fails shows nothing itself: the read comes back
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(result.failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void reprintFailureIsShownAndTheWindowStays()
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A reprint whose lines cannot be read: the read's box, then the print's.

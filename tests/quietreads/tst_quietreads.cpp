@@ -52,15 +52,15 @@ private slots:
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadAssortCombo(&combo);
+            BillLines::LoadAssortCombo(&combo);
         });
         QTest::newRow("rooms combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadHouseCombo(&combo, "A1");
+            BillLines::LoadHouseCombo(&combo, "A1");
         });
         QTest::newRow("suppliers combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadSupplierCombo(&combo, true);
+            BillLines::LoadSupplierCombo(&combo, true);
         });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutQueries::ExcludedFromMemberDiscount("E1"); });
@@ -73,15 +73,15 @@ private slots:
         MessageRecorder boxes;
         ListView list;
         ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataExpenseDetail("E1", &list, false));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
         ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataOutsaleDetail("S1", &list));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
         ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadEmployeeCombo(&combo));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
         QVERIFY(boxes.shown.isEmpty());

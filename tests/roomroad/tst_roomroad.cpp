@@ -948,7 +948,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
 
             // A line that only looks deleted still counts.
-            w->lvwDetail->setCellForeground(1, 0, mdThisSql::DeletedLineColor);
+            w->lvwDetail->setCellForeground(1, 0, BillLines::DeletedLineColor);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
             QCOMPARE(w->lvwDetail->itemCount(), 2);

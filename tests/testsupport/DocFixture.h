@@ -160,7 +160,7 @@ struct PrintSession : TestSupport::PrintCapture
     {
         mdThis::SetSetupValue({});
         mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
     }
 };
 
