@@ -13,7 +13,7 @@
 #include <exception>
 #include <memory>
 
-namespace mdThis {
+namespace StartUp {
 
 void ShowLogin()
 {
@@ -36,9 +36,9 @@ void ShowReLogin()
     login->activateWindow();
 }
 
-} // namespace mdThis
+} // namespace StartUp
 
-namespace ZRmdMain {
+namespace StartUp {
 
 int Main(QApplication &app)
 {
@@ -48,7 +48,7 @@ int Main(QApplication &app)
         return 1;
     }
     try {
-        InitAppInfo();
+        ZRmdMain::InitAppInfo();
     } catch (const std::exception &e) {
         ZRmdCommon::ShowError(e, QStringLiteral("系统初始化错误！"));
         return 1;
@@ -58,7 +58,7 @@ int Main(QApplication &app)
     }
     // The exit's log prune keeps this run's rows, sign-ins included.
     OperationLog::SetRunStart(Clock::now());
-    mdThis::ShowLogin();
+    StartUp::ShowLogin();
     // Cancel in the login window, or a login window that could not be shown:
     // no window is left, so the program ends here.
     if (!frmMain::isLoaded())
@@ -68,4 +68,4 @@ int Main(QApplication &app)
     return code;
 }
 
-} // namespace ZRmdMain
+} // namespace StartUp

@@ -66,5 +66,5 @@ int main(int argc, char *argv[])
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("QEL_FIRST_PAINT_PROBE"))
         app.installEventFilter(&probe);
-    return ZRmdMain::Main(app);
+    return StartUp::Main(app);
 }

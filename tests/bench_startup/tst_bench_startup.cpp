@@ -46,7 +46,7 @@ int child(QApplication &app, const QString &folder, qint64 launchedAt, const QSt
             mainShown = QDateTime::currentMSecsSinceEpoch();
         return d->result();
     });
-    mdThis::ShowLogin();
+    StartUp::ShowLogin();
     app.processEvents();
     frmMain::Unload();
     if (!mainShown)

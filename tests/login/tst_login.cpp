@@ -472,7 +472,7 @@ private slots:
                 QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
             return d->result();
         });
-        mdThis::ShowLogin();
+        StartUp::ShowLogin();
         QVERIFY(wasModal);
         QCOMPARE(frmMain::isLoaded(), ok);
         QVERIFY(m_stage->ended.isEmpty()); // start-up itself returns without a main window
@@ -485,7 +485,7 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         Dialogs::setModalHandler([](QDialog *) -> int { throw std::runtime_error("login picture unreadable"); });
-        mdThis::ShowLogin();
+        StartUp::ShowLogin();
         QCOMPARE(rec.texts(), QStringList{"错误信息: login picture unreadable\n错误描述: 没有找到初始的数据！"});
         QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
         QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);

@@ -63,7 +63,7 @@ public:
     LoginStage()
     {
         ZRmdMain::SetEndProgramHandler([this](int code) { ended << code; });
-        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+        frmMain::SetLoginShower(&StartUp::ShowReLogin);
     }
     ~LoginStage()
     {
