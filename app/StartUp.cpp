@@ -22,9 +22,9 @@ void ShowLogin()
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (const std::exception &e) {
-        ZRmdCommon::ShowError(e, QStringLiteral("没有找到初始的数据！"));
+        Utils::ShowError(e, QStringLiteral("没有找到初始的数据！"));
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
+        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
     }
 }
 
@@ -48,12 +48,12 @@ int Main(QApplication &app)
         return 1;
     }
     try {
-        ZRmdMain::InitAppInfo();
+        AppState::InitAppInfo();
     } catch (const std::exception &e) {
-        ZRmdCommon::ShowError(e, QStringLiteral("系统初始化错误！"));
+        Utils::ShowError(e, QStringLiteral("系统初始化错误！"));
         return 1;
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
+        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
         return 1;
     }
     // The exit's log prune keeps this run's rows, sign-ins included.

@@ -113,11 +113,11 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
 
 void frmLogin::FormLoad()
 {
-    imgSoftName->setPixmap(ZRmdForm::ProductPicture());
-    lblVer->setText(ZRmdMain::VersionText);
+    imgSoftName->setPixmap(FormHelpers::ProductPicture());
+    lblVer->setText(AppState::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);
-    const bool showLink = ZRmdIniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
+    const bool showLink = IniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
     // The theme's icon is looked up only for a button that is shown.
     if (showLink && cmdSelectDB->icon().isNull())
         cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
@@ -128,7 +128,7 @@ void frmLogin::FormLoad()
 void frmLogin::cmdSelectDB_Click()
 {
     DbLinkComponent link;
-    link.ShowSetup(ZRmdMain::AppPath);
+    link.ShowSetup(AppState::AppPath);
 }
 
 void frmLogin::cmdOK_Click()
@@ -138,9 +138,9 @@ void frmLogin::cmdOK_Click()
         LoginFailed();
         return;
     }
-    mdPuissance::OperatorRecord op;
+    Puissance::OperatorRecord op;
     bool found = false;
-    ErrorTrap::runRead([&] { found = mdPuissance::FindOperator(txtUserName->text(), &op); });
+    ErrorTrap::runRead([&] { found = Puissance::FindOperator(txtUserName->text(), &op); });
     if (!found) {
         LoginFailed();
         return;
@@ -150,14 +150,14 @@ void frmLogin::cmdOK_Click()
         Dialogs::warning(QStringLiteral("此帐号已被停用！"));
         return;
     }
-    if (!mdPuissance::PasswordMatches(op, txtPassword->text())) {
+    if (!Puissance::PasswordMatches(op, txtPassword->text())) {
         LoginFailed();
         return;
     }
-    mdPuissance::RehashPasswordIfDue(op, txtPassword->text());
-    mdPuissance::SetOperatorState(op);
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
-                           true, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
+    Puissance::RehashPasswordIfDue(op, txtPassword->text());
+    Puissance::SetOperatorState(op);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther, true,
+                           QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
 
     m_loggedIn = true;
     if (m_reLogin)
@@ -172,7 +172,7 @@ void frmLogin::cmdOK_Click()
 void frmLogin::LoginFailed()
 {
     Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
                            false, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
     txtUserName->setFocus();
     txtUserName->selectAll();
@@ -193,5 +193,5 @@ void frmLogin::reject()
     // At start-up the modal loop returns and start-up ends the program; at
     // re-login nothing else would, and the main window's exit steps must not run.
     if (m_reLogin)
-        ZRmdMain::EndProgram(0);
+        AppState::EndProgram(0);
 }

@@ -193,9 +193,9 @@ QString errorDescription(const QSqlError &e)
     const QString db = e.databaseText().trimmed();
     const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
     // The test hook's fault keeps its own words.
-    if (errorNumber(e) == ZRmdDbAccess::FaultErrorNumber)
+    if (errorNumber(e) == DbAccess::FaultErrorNumber)
         return text;
-    return ZRmdDbAccess::DescribeEngineError(errorNumber(e), text);
+    return DbErrorText::DescribeEngineError(errorNumber(e), text);
 }
 
 } // namespace
@@ -294,8 +294,8 @@ QString RecordSet::text(int column) const
     // Read in place: list fillers call this for every cell.
     const QVector<QVariant> *row = currentRow();
     if (!row || column < 0 || column >= row->size())
-        return ZRmdDbAccess::GetFieldValue(QVariant(), fieldKind(column));
-    return ZRmdDbAccess::GetFieldValue(row->at(column), m_data->kinds.value(column, FieldKind::Unknown));
+        return DbAccess::GetFieldValue(QVariant(), fieldKind(column));
+    return DbAccess::GetFieldValue(row->at(column), m_data->kinds.value(column, FieldKind::Unknown));
 }
 
 QString RecordSet::text(const QString &name) const
@@ -440,7 +440,7 @@ QDateTime fromDbText(const QString &text)
 // ---------------------------------------------------------------------------
 // ZRmdDbAccess
 
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 namespace {
 
@@ -604,7 +604,7 @@ Result OpenDB()
     DbLinkComponent link;
     bool ok = false;
     try {
-        ok = link.Open(ZRmdMain::AppPath);
+        ok = link.Open(AppState::AppPath);
     } catch (...) {
         ok = false;
     }
@@ -1088,4 +1088,4 @@ void Transaction::commit()
     m_done = true;
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

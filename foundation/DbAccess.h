@@ -135,7 +135,7 @@ QDateTime fromDbText(const QString &text);
 
 // Common database library: the one connection and the operations on it.
 // Values from input reach SQL only through the Params ('?' placeholders).
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 using Params = QVariantList;
 
@@ -284,4 +284,4 @@ private:
     bool m_done = false;
 };
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

@@ -1,6 +1,6 @@
 #include "DbErrorText.h"
 
-namespace ZRmdDbAccess {
+namespace DbErrorText {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool IsBusyError(int code)
     return primary == 5 || primary == 6;
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbErrorText

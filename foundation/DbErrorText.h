@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ZRmdDbAccess {
+namespace DbErrorText {
 
 // The description a box shows for an engine failure: a Chinese sentence for
 // the engine's common failures (busy, disk full, read-only, damaged file,
@@ -13,4 +13,4 @@ QString DescribeEngineError(int code, const QString &engineText);
 // True for the failures another station's open write causes.
 bool IsBusyError(int code);
 
-} // namespace ZRmdDbAccess
+} // namespace DbErrorText

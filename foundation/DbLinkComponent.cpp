@@ -99,14 +99,14 @@ QString readResource(const QString &path, QByteArray &out)
 DbLinkComponent::~DbLinkComponent()
 {
     // A connection that was not made the program's connection goes with us.
-    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        ZRmdDbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
+        DbAccess::DropConnection(m_connectionName);
 }
 
 QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    const QString configured = ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
+    const QString configured = IniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
     if (configured.isEmpty())
         return folder.filePath(QStringLiteral("Data/dat.db"));
     // A setting written on Windows reads "Data\dat.db": a backslash is a
@@ -186,8 +186,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     // A foreign or damaged file fails here, before anything is written to
     // it. No full integrity check: a login must not cost more as the years
     // of data grow (a restore source gets the full check).
-    if (sqlite3 *h = ZRmdDbAccess::RawHandle(db)) {
-        error = ZRmdDbSchema::Problem(h, ZRmdDbSchema::Depth::Tables);
+    if (sqlite3 *h = DbAccess::RawHandle(db)) {
+        error = DbSchemaCheck::Problem(h, DbSchemaCheck::Depth::Tables);
         if (!error.isEmpty())
             return error;
         if (!TextOrder::registerWith(h))
@@ -207,8 +207,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 bool DbLinkComponent::Open(const QString &programFolder)
 {
     m_lastError.clear();
-    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        ZRmdDbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
+        DbAccess::DropConnection(m_connectionName);
     m_connectionName.clear();
 
     m_databaseFile = DatabaseFileFor(programFolder);
@@ -276,7 +276,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
             problem = PrepareConnection(db, m_busyTimeout);
     }
     if (!problem.isEmpty()) {
-        ZRmdDbAccess::DropConnection(name);
+        DbAccess::DropConnection(name);
         m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
         return false;
     }
@@ -446,7 +446,7 @@ bool DbLinkComponent::RecoverLeftover(const QString &file)
         const QString candidate = file + QLatin1String(suffix);
         if (!QFileInfo(candidate).isFile())
             continue;
-        if (!ZRmdDbSchema::FileProblem(candidate, ZRmdDbSchema::Depth::Tables, true).isEmpty())
+        if (!DbSchemaCheck::FileProblem(candidate, DbSchemaCheck::Depth::Tables, true).isEmpty())
             continue;
         for (const char *companion : {"-wal", "-shm", "-journal"})
             QFile::remove(file + QLatin1String(companion));
@@ -482,7 +482,7 @@ frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent) : QDialog(pa
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setMinimumWidth(320);
-    txtFile->setText(ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed());
+    txtFile->setText(IniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed());
     cmdBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     // Enter presses a focused button; from the file box it saves.
@@ -525,7 +525,7 @@ void frmDbLink::browse()
 void frmDbLink::save()
 {
     const QString value = txtFile->text().trimmed();
-    if (!ZRmdIniFile::WriteIniFile(kSection, kKey, value, configFile(m_programFolder))) {
+    if (!IniFile::WriteIniFile(kSection, kKey, value, configFile(m_programFolder))) {
         Dialogs::critical(QStringLiteral("无法保存数据连接设置，请检查文件 config.ini 是否可以写入！"));
         return;
     }

@@ -217,7 +217,7 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
     if (column >= 0 && column < int(m_columns.size()) && m_columns[column].sortsByNumber) {
         std::vector<double> numbers(n);
         for (int i = 0; i < n; ++i)
-            numbers[i] = ZRmdCommon::Val(cellText(*m_items[i], column));
+            numbers[i] = Utils::Val(cellText(*m_items[i], column));
         std::stable_sort(perm.begin(), perm.end(),
                          [&](int a, int b) { return ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b]; });
     } else {
@@ -253,8 +253,8 @@ int ListViewModel::sortedInsertPlace(const QString &text, int column, Qt::SortOr
         const QString there = cellText(*m_items[mid], column);
         int cmp = 0;
         if (byNumber) {
-            const double a = ZRmdCommon::Val(there);
-            const double b = ZRmdCommon::Val(text);
+            const double a = Utils::Val(there);
+            const double b = Utils::Val(text);
             cmp = (a > b) - (a < b);
         } else {
             cmp = collator.compare(there, text);
@@ -386,7 +386,7 @@ void ListView::setColumnWidthTwips(int column, double twips)
     if (column < 0 || column >= columnCount())
         return;
     twips = std::max(0.0, twips);
-    const int px = std::max(0, ZRmdDB::TwipsToPixels(twips));
+    const int px = std::max(0, Twips::TwipsToPixels(twips));
     ListColumn &col = m_model->m_columns[column];
     col.twips = twips;
     col.twipsPixels = px;
@@ -401,7 +401,7 @@ double ListView::columnWidthTwips(int column) const
     const int px = columnWidth(column);
     if (col.twips >= 0 && col.twipsPixels == px)
         return col.twips;
-    return ZRmdDB::PixelsToTwips(px);
+    return Twips::PixelsToTwips(px);
 }
 
 void ListView::setHiddenColumns(const QStringList &keys)

@@ -49,13 +49,13 @@ bool readFlag(Kind kind, const QString &text)
 {
     switch (kind) {
     case Kind::Flag:
-        return ZRmdCommon::Val(text) == 1.0;
+        return Utils::Val(text) == 1.0;
     case Kind::ExactFlag:
         return text == QLatin1String("1");
     case Kind::TrimmedFlag:
         return text.trimmed() == QLatin1String("1");
     case Kind::NonZeroFlag:
-        return ZRmdCommon::Val(text) != 0.0;
+        return Utils::Val(text) != 0.0;
     case Kind::Text:
     case Kind::Whole:
         break;
@@ -65,7 +65,7 @@ bool readFlag(Kind kind, const QString &text)
 
 qint64 readWhole(const WholeRange &range, const QString &text)
 {
-    const double v = ZRmdCommon::Val(range.trimmedFirst ? text.trimmed() : text);
+    const double v = Utils::Val(range.trimmedFirst ? text.trimmed() : text);
     if (!std::isfinite(v))
         return range.fallback;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -80,7 +80,7 @@ qint64 readWhole(const WholeRange &range, const QString &text)
 
 QString text(Id id, bool *ok)
 {
-    return mdZRDll::GetSetupValue(name(id), ok);
+    return SettingsStore::GetSetupValue(name(id), ok);
 }
 
 bool flag(Id id, bool *ok)

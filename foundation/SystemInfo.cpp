@@ -7,7 +7,7 @@
 #include <QPrinterInfo>
 #include <cmath>
 
-namespace mdThis {
+namespace SystemInfo {
 
 namespace {
 struct LoadError
@@ -19,7 +19,7 @@ struct LoadError
 QString read(const QString &key)
 {
     bool ok = false;
-    const QString text = mdZRDll::GetSetupValue(key, &ok);
+    const QString text = SettingsStore::GetSetupValue(key, &ok);
     if (!ok)
         throw LoadError{-2147467259, QStringLiteral("设置存储不能读取：") + key};
     return text;
@@ -64,12 +64,12 @@ const KitchenStationKeys StationKeys[KitchenStationCount] = {
 
 int SetupFlag(const QString &text)
 {
-    return ZRmdCommon::Val(text) == 1.0 ? 1 : 0;
+    return Utils::Val(text) == 1.0 ? 1 : 0;
 }
 
 bool SetupShort(const QString &text, int *result)
 {
-    const double v = ZRmdCommon::Val(text);
+    const double v = Utils::Val(text);
     if (!std::isfinite(v))
         return false;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -123,7 +123,7 @@ Result LoadSetupValue()
         return QString::fromLatin1(kitchenStationKeys(station).*which);
     };
     try {
-        s.AllDiscount = ZRmdCommon::Val(read(QStringLiteral("AllDiscount")));
+        s.AllDiscount = Utils::Val(read(QStringLiteral("AllDiscount")));
         loadShort(QStringLiteral("LockTime"), s.LockTime);
         loadFlag(QStringLiteral("IsAllDiscount"), s.IsAllDiscount);
         loadFlag(QStringLiteral("IsUseWareHouse"), s.IsUseWareHouse);
@@ -146,20 +146,20 @@ Result LoadSetupValue()
         }
         g_setupValue = s;
         if (!bad.isEmpty())
-            return Result::failed(ZRmdCommon::ModuleErrorText(
-                ZRmdCommon::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
+            return Result::failed(Utils::ModuleErrorText(Utils::OverflowErrorNumber,
+                                                         QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+                                                         QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
         return Result::done();
     } catch (const LoadError &e) {
         g_setupValue = s;
-        return Result::failed(ZRmdCommon::ModuleErrorText(e.number, e.description, QStringLiteral("LoadSetupValue"),
-                                                          QStringLiteral("mdThis")));
+        return Result::failed(Utils::ModuleErrorText(e.number, e.description, QStringLiteral("LoadSetupValue"),
+                                                     QStringLiteral("mdThis")));
     }
 }
 
 void LoadCompanyInfo()
 {
-    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from CompanyInfo"));
+    RecordSet rs = DbAccess::Query(QStringLiteral("select * from CompanyInfo"));
     if (rs.isEmpty())
         return;
     rs.moveFirst();
@@ -176,7 +176,7 @@ QStringList LoadSystemInfo()
         DefaultPrinterName = QPrinterInfo::defaultPrinterName();
     } catch (...) {}
     try {
-        ZRmdMain::InitSetupObject();
+        SystemInfo::InitSetupObject();
     } catch (...) {}
     try {
         const Result settings = LoadSetupValue();
@@ -186,19 +186,18 @@ QStringList LoadSystemInfo()
     try {
         LoadCompanyInfo();
     } catch (const DbError &e) {
-        boxes << ZRmdCommon::ModuleErrorText(e.number(), e.description(), e.procedure(),
-                                             QStringLiteral("ZRmdDbAccess"));
+        boxes << Utils::ModuleErrorText(e.number(), e.description(), e.procedure(), QStringLiteral("ZRmdDbAccess"));
     } catch (...) {}
     return boxes;
 }
 
-} // namespace mdThis
+} // namespace SystemInfo
 
-namespace ZRmdMain {
+namespace SystemInfo {
 
 void InitSetupObject()
 {
-    mdZRDll::InitSetup();
+    SettingsStore::InitSetup();
 }
 
-} // namespace ZRmdMain
+} // namespace SystemInfo

@@ -7,7 +7,7 @@
 
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
-namespace mdThis {
+namespace SystemInfo {
 
 constexpr int KitchenStationCount = 5;
 
@@ -85,9 +85,9 @@ int SetupFlag(const QString &text);
 // lies outside -32768..32767.
 bool SetupShort(const QString &text, int *result);
 
-} // namespace mdThis
+} // namespace SystemInfo
 
-namespace ZRmdMain {
+namespace SystemInfo {
 // Starts the settings store.
 void InitSetupObject();
-} // namespace ZRmdMain
+} // namespace SystemInfo

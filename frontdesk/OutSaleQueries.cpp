@@ -14,9 +14,9 @@ SaveResult Save(const SaveRequest &request)
     SaveResult result;
     CounterSales::Sale sale = request.sale;
     try {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         // Numbered by the sale's own day, the one its time was read from.
-        sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
+        sale.saleID = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
         // A flags read fails during the write, so it is told before the receipt's.
         CounterSales::Write(sale, result.failedReads);
         // Both prints come before the commit: the receipt's failure is only
@@ -27,7 +27,7 @@ SaveResult Save(const SaveRequest &request)
             for (DbError &failure : receipt.failedReads)
                 result.failedReads.push_back(std::move(failure));
         }
-        if (mdThis::SetupValue().IsUseHC)
+        if (SystemInfo::SetupValue().IsUseHC)
             mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, result.failedReads);
         transaction.commit();
     } catch (...) {

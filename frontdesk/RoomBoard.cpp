@@ -33,7 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using ZRmdDbAccess::GetKeyID;
+using DbAccess::GetKeyID;
 
 namespace {
 
@@ -181,7 +181,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     });
     connect(lvwThis, &RoomBoardList::contextMenuAt, this, &RoomBoard::contextMenuRequested);
     connect(lvwThis, &RoomBoardList::focusEntered, this,
-            [] { ZRmdHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
+            [] { DynamicHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
 
     // Right: interval, room information, search and the help box.
     auto *panel = new QFrame(page);
@@ -514,7 +514,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (found < 0) {
         txtFindHouseInfo->setText(QStringLiteral("当前的包厢列表中没找到此包厢！"));
-        ZRmdForm::SelectControl(txtFindHouse);
+        FormHelpers::SelectControl(txtFindHouse);
         return true;
     }
     lvwThis->selectRow(found);
@@ -522,7 +522,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
     auto restore = [this, typed] {
         txtFindHouse->setText(typed);
-        ZRmdForm::SelectControl(txtFindHouse);
+        FormHelpers::SelectControl(txtFindHouse);
     };
     if (enter) {
         lvwThis->setFocus();
@@ -581,7 +581,7 @@ void RoomBoard::txtTime_LostFocus()
 
 void RoomBoard::FocusSearch()
 {
-    ZRmdForm::SelectControl(txtFindHouse);
+    FormHelpers::SelectControl(txtFindHouse);
 }
 
 bool RoomBoard::eventFilter(QObject *watched, QEvent *event)
@@ -597,7 +597,7 @@ bool RoomBoard::eventFilter(QObject *watched, QEvent *event)
             if (txtFindHouse_KeyDown(key->key(), key->modifiers()))
                 return true;
         } else if (event->type() == QEvent::FocusIn) {
-            ZRmdHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
+            DynamicHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -608,7 +608,7 @@ void RoomBoard::SetPictures(const ImageList &sortArrows)
     imglstLvw.clear();
     imglstLvwSmall.clear();
     for (const auto &p : StatePictures) {
-        QIcon icon = ZRmdForm::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
+        QIcon icon = FormHelpers::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
         if (icon.isNull())
             icon = drawnStateIcon(p.first);
         imglstLvw.add(p.first, icon);

@@ -84,7 +84,7 @@ frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
     setOwnTransaction(true);
     buildLayout();
     wireEvents();
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 void frmCloseHouse::buildLayout()
@@ -279,16 +279,16 @@ void frmCloseHouse::wireEvents()
     // Leaving these boxes looks the member up or checks the allowance.
     txtCustomerCode->installEventFilter(this);
     txtOughtMoney->installEventFilter(this);
-    ZRmdForm::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
-    ZRmdForm::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
-    ZRmdForm::OnEnter(txtpw, [this] { PasswordEntered(); });
-    ZRmdForm::OnEnter(txtjzrInfo, [this] {
+    FormHelpers::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
+    FormHelpers::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
+    FormHelpers::OnEnter(txtpw, [this] { PasswordEntered(); });
+    FormHelpers::OnEnter(txtjzrInfo, [this] {
         FindPayAfter();
-        ZRmdForm::SelectControl(txtjzrInfo);
+        FormHelpers::SelectControl(txtjzrInfo);
     });
-    ZRmdForm::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
-    ZRmdForm::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
-    ZRmdForm::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
+    FormHelpers::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
+    FormHelpers::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
+    FormHelpers::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
 }
 
 // ---- Opening ----------------------------------------------------------------
@@ -309,7 +309,7 @@ bool frmCloseHouse::Edit(const QString &expenseID)
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
-    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    dtpCloseTime->setEnabled(AppState::ThisOperatorCloseTimeSet > 0);
     return EditorBase::Edit(expenseID);
 }
 
@@ -328,7 +328,7 @@ bool frmCloseHouse::DoPayAfter()
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
-    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    dtpCloseTime->setEnabled(AppState::ThisOperatorCloseTimeSet > 0);
     clearBill();
     return EditorBase::Add();
 }
@@ -399,7 +399,7 @@ bool frmCloseHouse::loadBill()
     }
     txtCustomerCode->setText(code);
     m_panelCode = code;
-    chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
+    chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
     if (!ErrorTrap::runRead([&] { m_goodsCost = fExpense().GetProcurePriceByID(m_billKey); }))
@@ -449,7 +449,7 @@ void frmCloseHouse::focusOnEntry()
     if (Settings::checkoutOnPaid())
         txtFactPay->setFocus();
     else
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
 }
 
 // ---- Amounts -------------------------------------------------------------------
@@ -529,12 +529,12 @@ void frmCloseHouse::checkAllowance()
     if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
     const double factor = memberTaken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
-    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, mdPuissance::ThisOperatorDiscount))
+    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
     m_inAllowance = true;
     Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
-    ZRmdForm::SelectControl(txtOughtMoney);
+    FormHelpers::SelectControl(txtOughtMoney);
     m_inAllowance = false;
 }
 
@@ -587,12 +587,12 @@ void frmCloseHouse::LoadMember()
         return;
     if (!found.found) {
         Dialogs::warning(MemberMissingText);
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
         return;
     }
     if (found.state == MemberCards::Stopped) {
         Dialogs::warning(CardStoppedText);
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
         return;
     }
     m_member = found;
@@ -622,7 +622,7 @@ void frmCloseHouse::PasswordEntered()
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
-    ZRmdForm::SelectControl(txtCustomerCode);
+    FormHelpers::SelectControl(txtCustomerCode);
 }
 
 void frmCloseHouse::cmdSelect_Click()
@@ -658,7 +658,7 @@ void frmCloseHouse::SaveAs(Bills::Settlement kind)
 
 void frmCloseHouse::cmdFreeMoney_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::FreeCheckout))
+    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::FreeCheckout))
         return;
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
         return;
@@ -668,7 +668,7 @@ void frmCloseHouse::cmdFreeMoney_Click()
 
 void frmCloseHouse::cmdPayAfter_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::OnAccountCheckout))
+    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (HasPayments(m_amounts)) {
         Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
@@ -732,7 +732,7 @@ bool frmCloseHouse::CheckData()
             break;
         }
     }
-    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, mdPuissance::ThisOperatorCloseTimeSet)) {
+    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, AppState::ThisOperatorCloseTimeSet)) {
         Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
         {
             const QSignalBlocker quiet(dtpCloseTime);
@@ -754,12 +754,12 @@ QString frmCloseHouse::StoreData()
     r.theID = m_theID;
     r.kind = m_kind;
     r.print = chkPrint->isChecked();
-    r.lockMinutes = mdThis::SetupValue().LockTime;
+    r.lockMinutes = SystemInfo::SetupValue().LockTime;
     r.now = Clock::now();
     CheckoutRules::Entry &e = r.entry;
     e.closeTime = dtpCloseTime->dateTime();
     e.customerCode = txtCustomerCode->text();
-    e.closeOperator = mdPuissance::ThisOperatorName;
+    e.closeOperator = AppState::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
     e.roomCharge = m_amounts.roomCharge;
@@ -808,7 +808,7 @@ void frmCloseHouse::ReportStoreError(std::exception_ptr error)
         for (const QString &text : refused.texts)
             Dialogs::warning(text);
         if (refused.field)
-            ZRmdForm::SelectControl(refused.field);
+            FormHelpers::SelectControl(refused.field);
     } catch (...) {
         Dialogs::warning(SaveFailedText);
     }
@@ -833,11 +833,11 @@ void frmCloseHouse::FindPayAfter()
     ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
-        ZRmdDB::LoadListView(bills, lvwPayAfter, this, true);
+        FormControl::LoadListView(bills, lvwPayAfter, this, true);
         lvwPayAfter->selectRow(-1);
     }
     // By the amount's key: the column editor may move or hide that column.
-    lblSumGZ->setText(ZRmdDB::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
+    lblSumGZ->setText(FormControl::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
 }
 
 void frmCloseHouse::ChoosePayAfter(int row)
@@ -845,7 +845,7 @@ void frmCloseHouse::ChoosePayAfter(int row)
     clearBill();
     if (row < 0)
         return;
-    m_billKey = ZRmdDbAccess::GetKeyID(lvwPayAfter->itemKey(row));
+    m_billKey = DbAccess::GetKeyID(lvwPayAfter->itemKey(row));
     m_kind = Bills::Paid;
     bool loaded = false;
     ErrorTrap::run(QStringLiteral("lvwPayAfter_Click"), objectName(), [&] { loaded = loadBill(); });

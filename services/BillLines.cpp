@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <exception>
 
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::Params;
+using DbAccess::Query;
 
 namespace BillLines {
 
@@ -32,9 +32,9 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
-        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, ZRmdDB::TwipsToPixels(c.twips),
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::TwipsToPixels(c.twips),
                                         c.alignment);
-        list->setColumnWidth(col, ZRmdDB::TwipsToPixels(c.twips));
+        list->setColumnWidth(col, Twips::TwipsToPixels(c.twips));
     }
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);

@@ -24,7 +24,7 @@ int g_selectCount = 0;
 
 QString CurrentPrinterName()
 {
-    return g_current ? *g_current : mdThis::DefaultPrinterName.trimmed();
+    return g_current ? *g_current : SystemInfo::DefaultPrinterName.trimmed();
 }
 
 QStringList InstalledPrinters()
@@ -110,7 +110,7 @@ void RestorePrinter()
 {
     // The start-up default may itself be gone; the choice then falls back to
     // the system default rather than staying on the job's printer.
-    if (!PrinterSwitch::SelectPrinter(mdThis::DefaultPrinterName))
+    if (!PrinterSwitch::SelectPrinter(SystemInfo::DefaultPrinterName))
         PrinterSwitch::SelectPrinter(QString());
 }
 

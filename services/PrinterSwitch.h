@@ -13,7 +13,7 @@
 namespace PrinterSwitch {
 
 // The printer jobs print on now: the job's printer while a job runs, else the
-// start-up default (mdThis::DefaultPrinterName); empty means the system's
+// start-up default (SystemInfo::DefaultPrinterName); empty means the system's
 // default printer.
 QString CurrentPrinterName();
 
@@ -49,7 +49,7 @@ namespace PrinterSwitch {
 // silently: the job prints on the default printer of that moment.
 void SetPrinter(const QString &name = QString());
 
-// Makes the start-up default printer (mdThis::DefaultPrinterName, remembered
+// Makes the start-up default printer (SystemInfo::DefaultPrinterName, remembered
 // by the first-start load) the default again, always.
 void RestorePrinter();
 

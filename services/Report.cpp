@@ -374,7 +374,7 @@ Report Report::fromFile(const QString &fileName)
 
 Report &Report::Get(const QString &name)
 {
-    const QString file = ZRmdMain::AppFile(QStringLiteral("layouts/%1.json").arg(name));
+    const QString file = AppState::AppFile(QStringLiteral("layouts/%1.json").arg(name));
     const QString key = QFileInfo(file).absoluteFilePath();
     auto &reports = cache();
     auto it = reports.find(key);

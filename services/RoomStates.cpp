@@ -2,8 +2,8 @@
 
 #include "DbAccess.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
 namespace RoomStates {
 
@@ -36,7 +36,7 @@ const QString RoomSelect = QStringLiteral(
 
 QVector<RoomRow> readRooms(const QString &condition, const QVariant &key)
 {
-    RecordSet rs = ZRmdDbAccess::Query(RoomSelect + condition, Params{key});
+    RecordSet rs = DbAccess::Query(RoomSelect + condition, Params{key});
     QVector<RoomRow> rooms;
     rooms.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -96,8 +96,8 @@ QString LockUntilText(const QDateTime &now, int minutes)
 
 Room Read(const QString &theID)
 {
-    const RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
-                                             Params{theID});
+    const RecordSet rs = DbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
+                                         Params{theID});
     Room room;
     if (rs.isEmpty())
         return room;

@@ -6,8 +6,8 @@
 #include <QSet>
 #include <functional>
 
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::Params;
+using DbAccess::Query;
 
 namespace {
 

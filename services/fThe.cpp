@@ -1,7 +1,7 @@
 #include "fThe.h"
 
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::Params;
+using DbAccess::Query;
 
 RecordSet fThe::GetAllByAssortType(const QString &assortID)
 {

@@ -17,7 +17,7 @@
 
 #include <QDateTime>
 
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
 
 namespace mdThisPrint {
 
@@ -36,7 +36,7 @@ QString lineTable(bool isOutsale)
 RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> &failedReads)
 {
     try {
-        return ZRmdDbAccess::Query(sql, params);
+        return DbAccess::Query(sql, params);
     } catch (const DbError &e) {
         failedReads.push_back(e);
     }
@@ -60,10 +60,10 @@ struct Station
 
 QVector<Station> stations()
 {
-    static const char *const typeFlags[mdThis::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    static const char *const typeFlags[SystemInfo::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
     QVector<Station> out;
-    for (int n = 1; n <= mdThis::KitchenStationCount; ++n) {
-        const mdThis::KitchenStation &s = mdThis::SetupValue().station(n);
+    for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
+        const SystemInfo::KitchenStation &s = SystemInfo::SetupValue().station(n);
         out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies});
     }
     return out;
@@ -103,7 +103,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 report.PrintReport(1);
             }
         }
-        if (mdThis::SetupValue().IsUseHC)
+        if (SystemInfo::SetupValue().IsUseHC)
             PrintHC(false, thisCode, false, result.warnings, result.failedReads);
         PrinterSwitch::RestorePrinter();
     } catch (...) {
@@ -121,10 +121,10 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
         return QString();
     const QString digit = QString::number(station);
     const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
-        + mdZRDll::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                                 .arg(lineTable(isOutsale), digit),
-                             Params{number, thisCode});
+        + SettingsStore::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
+    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
+                             .arg(lineTable(isOutsale), digit),
+                         Params{number, thisCode});
     return number;
 }
 
@@ -225,7 +225,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError
 {
     RecordSet type;
     try {
-        type = ZRmdDbAccess::Query(
+        type = DbAccess::Query(
             QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
                            "WHERE Ware.WareID = ?"),
             Params{wareID});
@@ -238,7 +238,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError
     type.moveFirst();
     static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
     for (int i = 0; i < 5; ++i) {
-        const bool on = ZRmdCommon::Val(type.text(QLatin1String(flags[i]))) == 1;
+        const bool on = Utils::Val(type.text(QLatin1String(flags[i]))) == 1;
         line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
     }
 }
@@ -268,7 +268,8 @@ struct VenueLines
 
 VenueLines currentVenue()
 {
-    return {mdThis::ThisCompanyName, mdThis::ThisCompanyAddress, mdThis::ThisCompanyPhone, Settings::receiptSlogan()};
+    return {SystemInfo::ThisCompanyName, SystemInfo::ThisCompanyAddress, SystemInfo::ThisCompanyPhone,
+            Settings::receiptSlogan()};
 }
 
 void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
@@ -321,9 +322,9 @@ RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> 
                        "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
                        "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
                        "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
-            .arg(table, price, byPrice, ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".num")),
-                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
-                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
+            .arg(table, price, byPrice, ExactSum::ExactSumSql(table + QStringLiteral(".num")),
+                 ExactSum::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
+                 ExactSum::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
         Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"), failedReads);
 }
 
@@ -488,8 +489,7 @@ QImage BillSamplePicture(bool concise, int dpi)
     t.openTime = shortTime(open);
     t.closeTime = shortTime(close);
     t.expendTime = BillLines::GetExpendTime(open, close);
-    t.closeOperator = mdPuissance::ThisOperatorName.isEmpty() ? QStringLiteral("收银员")
-                                                              : mdPuissance::ThisOperatorName;
+    t.closeOperator = AppState::ThisOperatorName.isEmpty() ? QStringLiteral("收银员") : AppState::ThisOperatorName;
     t.roomCharge = Money::fromDouble(180).toString(2);
     t.oughtMoney = Money::fromDouble(288).toString(2);
     t.noMoney = Money::fromDouble(8).toString(2);

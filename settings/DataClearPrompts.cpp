@@ -20,13 +20,13 @@ bool ClearSystemData(bool full)
     try {
         n = DataClear::DeleteSystemData(full);
     } catch (const std::exception &error) {
-        ZRmdCommon::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
+        Utils::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
         return false;
     }
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
                          + QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！"));
     // At once: no exit question, no settings written, no backup at exit.
-    ZRmdMain::EndProgram(0);
+    AppState::EndProgram(0);
     return true;
 }
 
@@ -37,8 +37,8 @@ bool ClearPassword(const QString &memberCode)
     try {
         return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
-        ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
-                                        ZRmdCommon::ErrorPlace::Module);
+        Utils::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
+                                   Utils::ErrorPlace::Module);
     }
     return false;
 }

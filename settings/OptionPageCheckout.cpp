@@ -51,7 +51,7 @@ void OptionPageCheckout::load()
 
 void OptionPageCheckout::SaveCheckoutDefaults()
 {
-    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
+    if (!Puissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
         Dialogs::information(OptionRules::LockTimeRangeText);
@@ -61,7 +61,7 @@ void OptionPageCheckout::SaveCheckoutDefaults()
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
                                               txtLockTime->text());
     } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
+                                   Utils::ErrorPlace::Form);
     }
 }

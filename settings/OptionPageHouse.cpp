@@ -43,14 +43,14 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
     QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
     columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
     connect(columns, &QAction::triggered, this,
-            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(window(), lvwHouseAssort), window()); });
+            [this] { frmZRDisplayCase::EditColumns(FormControl::ListKey(window(), lvwHouseAssort), window()); });
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
     follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::RoomTypes) && frmHouseAssort::Add(window()))
             LoadHouseAssortList();
@@ -87,7 +87,7 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
         if (right(Rights::Rooms))
             DeleteHouse();
     });
-    connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });
+    connect(hXls, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwHouse); });
 }
 
 void OptionPageHouse::LoadHouseAssortList()
@@ -95,7 +95,7 @@ void OptionPageHouse::LoadHouseAssortList()
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssorts(); }))
         return;
-    ZRmdDB::LoadListView(rs, lvwHouseAssort, window(), true);
+    FormControl::LoadListView(rs, lvwHouseAssort, window(), true);
     lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
     lvwHouseAssort->setSorted(true);
     lvwHouseAssort->clearHeaderArrows();
@@ -131,5 +131,5 @@ void OptionPageHouse::DeleteHouseAssort()
 
 void OptionPageHouse::DeleteHouse()
 {
-    deleteSelected(lvwHouse, SettingsQueries::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
+    deleteSelected(lvwHouse, SettingsQueries::deleteHouse, [this] { ListExport::RemoveSelected(lvwHouse); });
 }

@@ -89,13 +89,13 @@ QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *
 QString keyOf(const ListView *l)
 {
     const int row = l->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
+    return row < 0 ? QString() : DbAccess::GetKeyID(l->itemKey(row));
 }
 
 QString stored(const QString &key)
 {
     bool ok = false;
-    const QString v = mdZRDll::GetSetupValue(key, &ok);
+    const QString v = SettingsStore::GetSetupValue(key, &ok);
     if (!ok)
         throw std::runtime_error("settings store");
     return v;

@@ -62,20 +62,20 @@ OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 
     // The editors open over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (!Puissance::CheckPuissance(Rights::PricePlans))
             return;
         if (frmPayLevel::Add(window()))
             LoadPayLevelList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (!Puissance::CheckPuissance(Rights::PricePlans))
             return;
         const QString key = keyOf(lvwPayLevel);
         if (!key.isEmpty() && frmPayLevel::Edit(key, window()))
             LoadPayLevelList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (Puissance::CheckPuissance(Rights::PricePlans))
             DeletePayLevel();
     });
     connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::SaveDiscount);
@@ -87,7 +87,7 @@ void OptionPagePayLevel::load()
         const int i = OptionRules::payMoneyFormatIndex(stored(QStringLiteral("PayMoneyFormat")));
         optPayMoneyFormat[i]->setChecked(true);
     });
-    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
+    const SystemInfo::SetupValueRecord &current = SystemInfo::SetupValue();
     txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
     ChkAllDiscount->setChecked(current.IsAllDiscount);
 }
@@ -133,7 +133,7 @@ void OptionPagePayLevel::DeletePayLevel()
 
 void OptionPagePayLevel::SaveDiscount()
 {
-    if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+    if (!Puissance::CheckPuissance(Rights::PricePlans))
         return;
     const QString text = txtAllDiscount->text();
     const bool on = ChkAllDiscount->isChecked();
@@ -153,9 +153,9 @@ void OptionPagePayLevel::SaveDiscount()
         SettingsQueries::saveDiscount(format, on, factor, content);
         return;
     } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
+                                   Utils::ErrorPlace::Form);
     }
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);
 }

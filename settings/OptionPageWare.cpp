@@ -42,15 +42,15 @@ OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
     txt->setObjectName(QStringLiteral("mnuExportTxt"));
     QAction *xls = mnuExport->addAction(QStringLiteral("导出为Excel文件"));
     xls->setObjectName(QStringLiteral("mnuExportExcel"));
-    connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
-    connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
+    connect(txt, &QAction::triggered, this, [this] { ListExport::ExportText(lvwWare); });
+    connect(xls, &QAction::triggered, this, [this] { ListExport::ExportExcel(lvwWare); });
 
     follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
 
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
     connect(tAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::GoodsTypes) && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(window(), QString()))
             LoadWareTypeList();
@@ -162,5 +162,5 @@ void OptionPageWare::DeleteWareType()
 
 void OptionPageWare::DeleteWare()
 {
-    deleteSelected(lvwWare, SettingsQueries::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
+    deleteSelected(lvwWare, SettingsQueries::deleteWare, [this] { ListExport::RemoveSelected(lvwWare); });
 }

@@ -68,7 +68,7 @@ int checkPrintInput(PrintInput &input);
 QString stationMessage(int station);
 
 // The order stations are written in, and their controls (their settings
-// keys: mdThis::kitchenStationKeys).
+// keys: SystemInfo::kitchenStationKeys).
 struct StationKeys
 {
     int station;

@@ -12,9 +12,9 @@
 
 #include <functional>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
+using DbAccess::Query;
 
 namespace SettingsQueries {
 
@@ -28,7 +28,7 @@ struct Refused
 
 void save(const QString &key, const QString &value)
 {
-    if (!mdZRDll::SaveSetupValue(key, value))
+    if (!SettingsStore::SaveSetupValue(key, value))
         throw Refused{key};
 }
 
@@ -39,9 +39,9 @@ QString flag(bool on)
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
-                                        + keyField + QStringLiteral("=?"),
-                                    Params{id})
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + keyField
+                                    + QStringLiteral("=?"),
+                                Params{id})
                .toInt()
         > 0;
 }
@@ -72,10 +72,10 @@ DeleteResult guardedDelete(const QString &table, const QString &keyField, const 
 // What memory holds of a committed save of the "其它设置" tab.
 void adoptOtherSettings(const OtherSettings &v)
 {
-    mdThis::ThisCompanyName = v.companyName;
-    mdThis::ThisCompanyAddress = v.companyAddress;
-    mdThis::ThisCompanyPhone = v.companyPhone;
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::ThisCompanyName = v.companyName;
+    SystemInfo::ThisCompanyAddress = v.companyAddress;
+    SystemInfo::ThisCompanyPhone = v.companyPhone;
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     next.PrintStartBill = v.printStartBill;
     next.PrintEndBill = v.printEndBill;
     next.PrintChongzhi = v.printChongzhi;
@@ -86,7 +86,7 @@ void adoptOtherSettings(const OtherSettings &v)
             next.station(s.station) = {s.enabled, s.printer, int(OptionRules::wholeNumber(s.copies))};
     next.IsUseWareHouse = v.useWareHouse;
     next.IsDBBackup = v.dbBackup;
-    mdThis::SetSetupValue(next);
+    SystemInfo::SetSetupValue(next);
 }
 
 // Runs one settings save in a transaction, which rolls itself back when
@@ -95,7 +95,7 @@ void adoptOtherSettings(const OtherSettings &v)
 void saveAll(const std::function<void()> &write, bool nameRefusedKey = true)
 {
     try {
-        ZRmdDbAccess::Transaction tr;
+        DbAccess::Transaction tr;
         write();
         tr.commit();
     } catch (const Refused &r) {
@@ -186,7 +186,7 @@ DeleteResult deleteWare(const QString &id)
 DeleteResult deleteOperator(const QString &id)
 {
     try {
-        ZRmdDbAccess::Transaction tr;
+        DbAccess::Transaction tr;
         ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});
         ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
         tr.commit();
@@ -201,7 +201,7 @@ DeleteResult deleteOperator(const QString &id)
 void saveSetting(Settings::Id id, const QString &text)
 {
     JoinedTransaction tr;
-    if (!mdZRDll::SaveSetupValue(Settings::name(id), text))
+    if (!SettingsStore::SaveSetupValue(Settings::name(id), text))
         throw DbError(RefusedNumber, QStringLiteral("设置没有保存：") + Settings::name(id));
     tr.commit();
 }
@@ -214,15 +214,15 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
             save(QStringLiteral("IsAllDiscount"), flag(discountOn));
             if (!factorText.isEmpty())
                 save(QStringLiteral("AllDiscount"), factorText);
-            OperationLog::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+            OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                     QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false);
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     next.IsAllDiscount = discountOn;
     if (!factorText.isEmpty())
-        next.AllDiscount = ZRmdCommon::Val(factorText);
-    mdThis::SetSetupValue(next);
+        next.AllDiscount = Utils::Val(factorText);
+    SystemInfo::SetSetupValue(next);
 }
 
 void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
@@ -231,9 +231,9 @@ void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
         save(QStringLiteral("HClose"), hClose);
         save(QStringLiteral("LockTime"), OptionRules::lockTimeStored(lockTimeBox));
     });
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     next.LockTime = OptionRules::lockTimeMirror(lockTimeBox);
-    mdThis::SetSetupValue(next);
+    SystemInfo::SetSetupValue(next);
 }
 
 void saveLogRetention(bool byRows, const QString &number)
@@ -247,13 +247,13 @@ void saveLogRetention(bool byRows, const QString &number)
 std::optional<QString> reloadLockTime()
 {
     bool ok = false;
-    const QString stored = mdZRDll::GetSetupValue(QStringLiteral("LockTime"), &ok);
+    const QString stored = SettingsStore::GetSetupValue(QStringLiteral("LockTime"), &ok);
     if (!ok)
         return std::nullopt;
     const QString box = OptionRules::lockTimeText(stored);
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     next.LockTime = OptionRules::lockTimeMirror(box);
-    mdThis::SetSetupValue(next);
+    SystemInfo::SetSetupValue(next);
     return box;
 }
 
@@ -280,18 +280,18 @@ void saveOtherSettings(const OtherSettings &v)
         if (v.useKitchen) {
             // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).enabled), flag(s.enabled));
+                save(QString::fromLatin1(SystemInfo::kitchenStationKeys(s.station).enabled), flag(s.enabled));
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).printer), s.printer);
+                save(QString::fromLatin1(SystemInfo::kitchenStationKeys(s.station).printer), s.printer);
             for (const StationValues &s : v.stations)
-                save(QString::fromLatin1(mdThis::kitchenStationKeys(s.station).copies), s.copies);
+                save(QString::fromLatin1(SystemInfo::kitchenStationKeys(s.station).copies), s.copies);
         }
         save(QStringLiteral("EndBillNum"), v.endBillNum);
         save(QStringLiteral("OutSaleNum"), v.outSaleNum);
         save(QStringLiteral("IndustryCategory"), QString::number(v.industryCategory));
-        if (!mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse)))
+        if (!SettingsStore::SaveSetupValue(QStringLiteral("IsUseWareHouse"), flag(v.useWareHouse)))
             throw DbError(WareHouseRefusedNumber, QStringLiteral("设置没有保存：IsUseWareHouse"));
-        OperationLog::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+        OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                 QStringLiteral("库存设置"), OperationLog::LogChange, true,
                                 v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                                : QStringLiteral(" 选择不使用库存管理等"));
@@ -324,7 +324,7 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
             << QStringLiteral("AfterTime");
     values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
     if (key.isEmpty()) {
-        key = ZRmdDbAccess::GetNewID();
+        key = DbAccess::GetNewID();
         columns.prepend(QStringLiteral("PayLevelID"));
         values.prepend(key);
         QStringList marks;
@@ -352,7 +352,7 @@ RecordSet houseAssort(const QString &id)
 QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
 {
     if (id.isEmpty()) {
-        const QString key = ZRmdDbAccess::GetNewID();
+        const QString key = DbAccess::GetNewID();
         ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
                    Params{key, name, payLevelID});
         return key;
@@ -381,7 +381,7 @@ QString saveHouse(const QString &id, const QString &code, const QString &assortI
     // No waiter is the empty text, never Null.
     const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
     if (id.isEmpty()) {
-        const QString key = ZRmdDbAccess::GetNewID();
+        const QString key = DbAccess::GetNewID();
         ExecuteSQL(
             QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
             Params{key, code, assortID, employeeID, description});
@@ -398,15 +398,14 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
     JoinedTransaction tr;
     for (const QString &code : codes)
         ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
-                   Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
+                   Params{DbAccess::GetNewID(), code, assortID, description});
     tr.commit();
 }
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    return ZRmdDbAccess::QueryValue(
-               QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
-               Params{code, exceptID})
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
+                                Params{code, exceptID})
                .toInt()
         > 0;
 }

@@ -43,7 +43,7 @@ DeleteResult deleteOperator(const QString &id);
 
 // ---- Settings -----------------------------------------------------------
 
-// Each save below brings the current settings (mdThis::SetupValue) and the
+// Each save below brings the current settings (SystemInfo::SetupValue) and the
 // venue's details in memory up to date after its commit, and leaves them as
 // they were when it fails: it then raises DbError, nothing of it stored.
 

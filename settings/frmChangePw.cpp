@@ -51,7 +51,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     auto *root = new QVBoxLayout(this);
     auto *body = new QHBoxLayout;
     auto *Image1 = new QLabel(this);
@@ -68,7 +68,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
                                                   {QStringLiteral("重复密码："), txtpw1}};
     for (int i = 0; i < rows.size(); ++i) {
         FormParts::hideAsPassword(rows[i].second);
-        ZRmdForm::EnterMovesOn({rows[i].second});
+        FormHelpers::EnterMovesOn({rows[i].second});
         g->addWidget(new QLabel(rows[i].first, this), i, 0);
         g->addWidget(rows[i].second, i, 1);
     }
@@ -85,7 +85,7 @@ bool frmChangePw::CheckData()
 {
     if (txtpw->text() != txtpw1->text()) {
         Dialogs::information(QStringLiteral("您输入的新密码和重复密码不一样，请重新输入！"));
-        ZRmdForm::SelectControl(txtpw);
+        FormHelpers::SelectControl(txtpw);
         return false;
     }
     bool matches = false;
@@ -103,7 +103,7 @@ bool frmChangePw::CheckData()
     }
     if (!matches) {
         Dialogs::information(QStringLiteral("您输入的当前密码不正确，请重新输入！"));
-        ZRmdForm::SelectControl(txtNowPw);
+        FormHelpers::SelectControl(txtNowPw);
         return false;
     }
     return true;

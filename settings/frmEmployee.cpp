@@ -30,7 +30,7 @@ const QDate NoBirthday(1900, 1, 1);
 
 QSize twipsSize(double width, double height)
 {
-    return QSize(ZRmdDB::TwipsToPixels(width), ZRmdDB::TwipsToPixels(height));
+    return QSize(Twips::TwipsToPixels(width), Twips::TwipsToPixels(height));
 }
 
 } // namespace
@@ -201,7 +201,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        ZRmdCommon::ShowError(PhotoFile::NotPictureText());
+        Utils::ShowError(PhotoFile::NotPictureText());
     return true;
 }
 

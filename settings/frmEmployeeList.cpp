@@ -63,7 +63,7 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::EditEmployee);
     connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::DeleteEmployee);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     resize(760, 440);
 }
 
@@ -87,7 +87,7 @@ void frmEmployeeList::LoadList()
 
 void frmEmployeeList::AddEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmEmployee::Add(this))
         LoadList();
@@ -95,24 +95,23 @@ void frmEmployeeList::AddEmployee()
 
 void frmEmployeeList::EditEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    if (frmEmployee::Edit(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey()), this))
+    if (frmEmployee::Edit(DbAccess::GetKeyID(lvwThis->selectedKey()), this))
         LoadList();
 }
 
 void frmEmployeeList::DeleteEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
     // A check that cannot be read shows its box; the list is read again.
     EmployeeQueries::DeleteResult result = EmployeeQueries::DeleteResult::Gone;
-    ErrorTrap::runRead(
-        [&] { result = EmployeeQueries::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); });
+    ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(DbAccess::GetKeyID(lvwThis->selectedKey())); });
     switch (result) {
     case EmployeeQueries::DeleteResult::InUse:
         Dialogs::information(InUseText());

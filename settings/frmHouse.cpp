@@ -72,7 +72,7 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
-    ZRmdForm::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
+    FormHelpers::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
 }
 
 void frmHouse::InitEditor()
@@ -80,7 +80,7 @@ void frmHouse::InitEditor()
     chkClear->setVisible(isAdding());
     SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
     RecordSet emp;
@@ -127,13 +127,13 @@ QString frmHouse::StoreData()
 {
     m_code = txtHouseCode->text();
     return SettingsQueries::saveHouse(
-        isAdding() ? QString() : key(), m_code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-        ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
+        isAdding() ? QString() : key(), m_code, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+        DbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
 }
 
 void frmHouse::writeLog(bool succeeded)
 {
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                            QStringLiteral("设置包厢"), OperationLog::LogChange, succeeded,
                            QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }
@@ -161,5 +161,5 @@ void frmHouse::ClearForNext()
         txtDesc->clear();
         imgcmbEmployee->setCurrentIndex(0);
     }
-    ZRmdForm::SelectControl(txtHouseCode);
+    FormHelpers::SelectControl(txtHouseCode);
 }

@@ -65,7 +65,7 @@ void frmHouseAddBat::InitEditor()
 {
     SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(-1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmHouseAddBat::CheckData()
@@ -83,7 +83,7 @@ bool frmHouseAddBat::CheckData()
 
 QString frmHouseAddBat::StoreData()
 {
-    SettingsQueries::addHouses(m_codes, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+    SettingsQueries::addHouses(m_codes, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
                                txtDesc->toPlainText());
     return m_codes.first();
 }

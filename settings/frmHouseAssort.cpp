@@ -65,7 +65,7 @@ void frmHouseAssort::InitEditor()
         imgcmbAssort->addItem(plans.text(QStringLiteral("PayLevelName")),
                               QStringLiteral("K") + plans.text(QStringLiteral("PayLevelID")));
     imgcmbAssort->setCurrentIndex(-1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmHouseAssort::LoadData(const QString &key)
@@ -97,5 +97,5 @@ bool frmHouseAssort::CheckData()
 QString frmHouseAssort::StoreData()
 {
     return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
-                                            ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
+                                            DbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
 }

@@ -96,7 +96,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     right->addWidget(lvwSysPuissance, 1);
     chkAll = new QCheckBox(QStringLiteral("全选"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { ZRmdForm::CheckAll(lvwSysPuissance, on); });
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { ListExport::CheckAll(lvwSysPuissance, on); });
     right->addWidget(chkAll);
     body->addLayout(right, 1);
     root->addLayout(body, 1);
@@ -109,7 +109,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
 
 void frmOperator::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     cmbState->setCurrentIndex(0);
     txtCloseTimeSet->setText(QStringLiteral("0"));
     txtDiscount->setText(QStringLiteral("10"));
@@ -196,10 +196,10 @@ bool frmOperator::CheckData()
         return failCheck(txtLoginName, QStringLiteral("请输入操作员的登录姓名！"));
     if (txtPW->text() != txtPw1->text())
         return failCheck(txtPW, QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！"));
-    using ZRmdCommon::RangeRead;
+    using Utils::RangeRead;
     double unused = 0;
     const double mostYuan = double(Money::MaxEntryRaw) / Money::Scale;
-    switch (ZRmdCommon::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
+    switch (Utils::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -208,7 +208,7 @@ bool frmOperator::CheckData()
         return failCheck(txtDiscount, Money::entryRangeText());
     }
     // Minutes a checkout time may move: a year is far more than any shift.
-    switch (ZRmdCommon::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
+    switch (Utils::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -241,10 +241,10 @@ QString frmOperator::StoreData()
     v.keepPassword = !isAdding() && !m_passwordEdited;
     if (!v.keepPassword)
         v.passwordHash = txtPW->text().isEmpty() ? QStringLiteral("") : Password::MakeHash(txtPW->text());
-    v.discount = ZRmdCommon::Val(txtDiscount->text());
-    v.closeTimeSet = ZRmdCommon::Val(txtCloseTimeSet->text());
+    v.discount = Utils::Val(txtDiscount->text());
+    v.closeTimeSet = Utils::Val(txtCloseTimeSet->text());
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
-        v.rights.append({ZRmdDbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
+        v.rights.append({DbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
     return AdminQueries::saveOperator(key(), v);
 }

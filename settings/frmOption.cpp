@@ -99,9 +99,9 @@ void frmOption::LoadWareList(const QString &wareTypeID)
 void frmOption::Init()
 {
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
-        ZRmdForm::SetFormIcon(this);
+        FormHelpers::SetFormIcon(this);
         LoadOption();
-        ZRmdHelp::ShowHelp(FormName);
+        DynamicHelp::ShowHelp(FormName);
     });
 }
 
@@ -124,7 +124,7 @@ void frmOption::LoadOption()
 
 void frmOption::SaveOption()
 {
-    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
+    if (!Puissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!otherPage->CheckPrintInput())
         return;
@@ -143,14 +143,14 @@ void frmOption::SaveOption()
         } else {
             Dialogs::critical(e.description());
         }
-        OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
+        OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                                OperationLog::LogChange, false, QString());
         return;
     }
 
     otherPage->saveOutsideDatabase();
 
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                            OperationLog::LogChange, true, QString());
     close();
 }

@@ -239,7 +239,7 @@ void frmPayLevel::alignSlotRows()
 
 void frmPayLevel::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     m_slots = newSlots();
     showSlots();
 }
@@ -355,7 +355,7 @@ bool frmPayLevel::CheckData()
     // A box on the page not shown cannot take the focus and stays as it is.
     if (QWidget *field = findChild<QWidget *>(f->control)) {
         if (f->select)
-            ZRmdForm::SelectControl(field);
+            FormHelpers::SelectControl(field);
         else
             field->setFocus(Qt::OtherFocusReason);
     }
@@ -369,7 +369,7 @@ QString frmPayLevel::StoreData()
 
 void frmPayLevel::writeLog(bool succeeded)
 {
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                            QStringLiteral("计费标准设置"), OperationLog::LogChange, succeeded,
                            QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }

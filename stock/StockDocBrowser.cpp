@@ -171,7 +171,7 @@ QString StockDocBrowser::supplierKey() const
     // A text typed into the box that names no entry means every supplier.
     if (!imgcmbSupplier || imgcmbSupplier->currentIndex() < 0)
         return QString();
-    return ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
+    return DbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
 }
 
 void StockDocBrowser::FindData()
@@ -191,7 +191,7 @@ void StockDocBrowser::findDocuments()
     lvwList->clearItems();
     RecordSet rs;
     if (ErrorTrap::runRead([&] { rs = StockDocQueries::Documents(m_kind, period(), supplierKey()); }))
-        ZRmdDB::LoadListView(rs, lvwThis, this, true);
+        FormControl::LoadListView(rs, lvwThis, this, true);
 }
 
 void StockDocBrowser::ShowDocumentLines()
@@ -202,8 +202,8 @@ void StockDocBrowser::ShowDocumentLines()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead(
-            [&] { rs = StockDocQueries::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row))); }))
-        ZRmdDB::LoadListView(rs, lvwList, this, true);
+            [&] { rs = StockDocQueries::DocumentLines(m_kind, DbAccess::GetKeyID(lvwThis->itemKey(row))); }))
+        FormControl::LoadListView(rs, lvwList, this, true);
 }
 
 void StockDocBrowser::findLines()
@@ -214,10 +214,10 @@ void StockDocBrowser::findLines()
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodLines(m_kind, period(), supplierKey()); }))
         return;
-    ZRmdDB::LoadListView(rs, lvwWareinList, this, true);
+    FormControl::LoadListView(rs, lvwWareinList, this, true);
     // Summed from the rows themselves, whichever columns the list shows.
     if (txtListMoney)
-        txtListMoney->setText(ZRmdDB::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
+        txtListMoney->setText(FormControl::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
 }
 
 void StockDocBrowser::findSums()
@@ -238,7 +238,7 @@ void StockDocBrowser::findSums()
     }
     lvwWareInSum->endUpdate();
     if (txtSumMoney)
-        txtSumMoney->setText(ZRmdDB::PlainNumberText(total));
+        txtSumMoney->setText(FormControl::PlainNumberText(total));
 }
 
 frmWareInList::frmWareInList(QWidget *parent)

@@ -83,9 +83,12 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     // Enter (or Return) in field runs action.
-    static void onEnter(QWidget *field, std::function<void()> action) { ZRmdForm::OnEnter(field, std::move(action)); }
+    static void onEnter(QWidget *field, std::function<void()> action)
+    {
+        FormHelpers::OnEnter(field, std::move(action));
+    }
     // Enter moves on to the next field, as Tab does.
-    static void enterToNext(QWidget *field) { ZRmdForm::EnterMovesOn({field}); }
+    static void enterToNext(QWidget *field) { FormHelpers::EnterMovesOn({field}); }
 
     QString m_wareID;
     bool m_result = false;

@@ -1,6 +1,6 @@
 #include "SupplierQueries.h"
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace SupplierQueries {
 

@@ -112,7 +112,7 @@ frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
     connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::OpenFile);
     connect(cmdShowData, &QPushButton::clicked, this, &frmDataImport::ShowData);
     connect(cmdDo, &QPushButton::clicked, this, &frmDataImport::DoImport);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmDataImport::Add()
@@ -124,10 +124,10 @@ bool frmDataImport::Add()
 
 void frmDataImport::OpenFile()
 {
-    const QString other = ZRmdMain::AppFile(QStringLiteral("Other"));
+    const QString other = AppState::AppFile(QStringLiteral("Other"));
     QDir().mkpath(other); // a program folder copied without it
     const QString start = txtFileName->text().trimmed().isEmpty() ? other + QLatin1Char('/') : txtFileName->text();
-    const QString chosen = ZRmdForm::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
+    const QString chosen = FormHelpers::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
     if (chosen != start)
         txtFileName->setText(QDir::toNativeSeparators(chosen));
 }
@@ -137,7 +137,7 @@ bool frmDataImport::ShowData()
     const QString path = txtFileName->text();
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         Dialogs::warning(QStringLiteral("没找到") + path + QStringLiteral("文件，请检查此文件是否存在！"));
-        ZRmdForm::SelectControl(txtFileName);
+        FormHelpers::SelectControl(txtFileName);
         return false;
     }
     lvwThis->clearItems();
@@ -219,7 +219,7 @@ void frmDataImport::DoImport()
     }
     const QString head = QStringLiteral("成功导入了 %1 行数据\n\n").arg(count);
     const QDateTime now = Clock::now();
-    const QString op = mdPuissance::ThisOperatorName;
+    const QString op = AppState::ThisOperatorName;
     if (!error) {
         txtDoInfo->setPlainText(head + stored);
         OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, true,

@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-using ZRmdCommon::Val;
+using Utils::Val;
 
 namespace {
 
@@ -203,14 +203,14 @@ bool frmWareLevel::CheckData()
             continue;
         }
         double factor = 0;
-        switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, factor)) {
-        case ZRmdCommon::RangeRead::Ok:
+        switch (Utils::ReadNumberInRange(box->text(), -most, most, factor)) {
+        case Utils::RangeRead::Ok:
             if (factor <= 0)
                 return failCheck(box, positive);
             break;
-        case ZRmdCommon::RangeRead::NotNumber:
+        case Utils::RangeRead::NotNumber:
             return failCheck(box, positive);
-        case ZRmdCommon::RangeRead::OutOfRange:
+        case Utils::RangeRead::OutOfRange:
             return failCheck(box, SalePrice::PriceFactorRangeText);
         }
     }
@@ -240,7 +240,7 @@ QString frmWareLevel::StoreData()
     l.description = txtDesc->toPlainText().trimmed();
     WareQueries::SaveWareLevel(l);
     m_composed = SlotText();
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            true, QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
@@ -248,7 +248,7 @@ QString frmWareLevel::StoreData()
 void frmWareLevel::ReportStoreError(std::exception_ptr error)
 {
     // The failure is logged after the rollback, so the row stays.
-    OperationLog::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            false, QStringLiteral("修改为：") + m_composed);
     EditorBase::ReportStoreError(error);
 }

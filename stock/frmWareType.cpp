@@ -83,7 +83,7 @@ QCheckBox *frmWareType::station(int i) const
 
 bool frmWareType::kitchenOn() const
 {
-    return mdThis::SetupValue().IsUseHC;
+    return SystemInfo::SetupValue().IsUseHC;
 }
 
 void frmWareType::InitEditor()

@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
 
 // The room board refreshes every few seconds and checkout recomputes on every
 // change of its end time, so the charge of a large open bill must stay cheap.
@@ -58,7 +58,7 @@ void BenchBilling::initTestCase()
                {"payLevelType", 1},
                {"IsUseMinMoney", 1}});
     // Other bills' lines around it, as in a database that has run for a while.
-    ZRmdDbAccess::Transaction t;
+    DbAccess::Transaction t;
     for (int bill = 0; bill < 20; ++bill)
         for (int i = 0; i < 500; ++i)
             InsertRow("ExpenseDetail",

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
 
 // Figures of checkout on a bill of 500 lines: opening the window (bill,
 // room charge, lines, goods cost) and the save without printing.
@@ -50,7 +50,7 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
                    {"PayLevelID", "P1"},
                    {"payLevelType", 1}});
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             for (int w = 0; w < 50; ++w)
                 InsertRow("Ware",
                           {{"WareID", QString("W%1").arg(w)},
@@ -70,9 +70,9 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
                            {"ExpenseTime", opened}});
             t.commit();
         }
-        mdPuissance::ThisOperatorID = "ph158";
-        mdPuissance::ThisOperatorName = "收银甲";
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
+        AppState::ThisOperatorID = "ph158";
+        AppState::ThisOperatorName = "收银甲";
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 10; });
 
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;

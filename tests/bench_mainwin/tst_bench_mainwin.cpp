@@ -17,7 +17,7 @@
 #include <QTest>
 #include <algorithm>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 namespace {
 
@@ -47,11 +47,11 @@ class BenchMainWin : public QObject
 private slots:
     void initTestCase()
     {
-        ZRmdMain::PinLocalTimeZone(); // as the program does at start
+        AppState::PinLocalTimeZone(); // as the program does at start
         m_board = std::make_unique<TestSupport::Board>();
         QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
-        ZRmdDbAccess::Transaction t;
+        DbAccess::Transaction t;
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Price1, Unit, NotOne, "
                    "AfterTime) values ('P1', '计时', 1, 0, 24, 80, 15, 2, 5)");
         ExecuteSQL("insert into Ware (WareID, WareName, Price) values ('W1', '啤酒', 10)");

@@ -19,9 +19,9 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        using ZRmdDbAccess::ExecuteSQL;
-        ZRmdDbAccess::Transaction tr;
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        using DbAccess::ExecuteSQL;
+        DbAccess::Transaction tr;
         for (int p = 0; p < 5; ++p)
             ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, start1, end1, start2, end2) values (?, ?, 0, "
                        "12, 12, 24)",

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // Figures of the stock work on a busy year (2,000 goods, 500,000 bill lines):
 // a recount of every goods item, the stock list's recount of one type, and a
@@ -26,7 +26,7 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     }
 
     void recountOfEveryGoodsItem()

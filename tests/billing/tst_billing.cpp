@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
 
 namespace {
 
@@ -354,9 +354,9 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(bool, billRead);
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
-    ZRmdDbAccess::FailReadAt(read);
+    DbAccess::FailReadAt(read);
     const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
-    ZRmdDbAccess::FailReadAt(0);
+    DbAccess::FailReadAt(0);
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(int(c.failedReads.size()), 1);
     QCOMPARE(c.failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
@@ -507,7 +507,7 @@ void TestBilling::expenseLineList()
     for (int c = 0; c < list.columnCount(); ++c)
         captions << list.columnCaption(c);
     QCOMPARE(captions, (QStringList{"消费项目", "数量", "单价", "金额", "提成员工", "消费时间", "记帐人", "本次单号"}));
-    QCOMPARE(list.columnWidth(0), ZRmdDB::TwipsToPixels(1600));
+    QCOMPARE(list.columnWidth(0), Twips::TwipsToPixels(1600));
     QCOMPARE(list.columnWidth(7), 0);
     QCOMPARE(list.headerArrow(0), QString("Ascending"));
     QCOMPARE(list.itemCount(), 3);
@@ -571,7 +571,7 @@ void TestBilling::outsaleLineList()
     ListView list;
     BillLines::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
-    QCOMPARE(list.columnWidth(3), ZRmdDB::TwipsToPixels(1500));
+    QCOMPARE(list.columnWidth(3), Twips::TwipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
     // By goods name in pinyin: 果盘 (guo) before 啤酒 (pi).
     QCOMPARE((QStringList{list.text(0), list.text(1)}), (QStringList{"果盘", "啤酒"}));

@@ -11,10 +11,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -227,7 +227,7 @@ void tst_CheckoutData::refusals()
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
     QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
-    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QVERIFY(!DbAccess::InTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
@@ -321,11 +321,11 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::MessageRecorder boxes;
-        ZRmdDbAccess::FailReadAt(n);
+        DbAccess::FailReadAt(n);
         const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
-        const bool reached = ZRmdDbAccess::ReadCount() >= n;
-        ZRmdDbAccess::FailReadAt(0);
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        const bool reached = DbAccess::ReadCount() >= n;
+        DbAccess::FailReadAt(0);
+        QVERIFY(!DbAccess::InTransaction());
         if (!reached)
             break;
         const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
@@ -344,7 +344,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
     fixture();
     // The window looked the card up at 100; another station, on a connection
     // of its own, tops up 50 before the save.
-    const QString file = ZRmdDbAccess::DbConnection().databaseName();
+    const QString file = DbAccess::DbConnection().databaseName();
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherStation");
         other.setDatabaseName(file);

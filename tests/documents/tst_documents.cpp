@@ -91,10 +91,10 @@ private slots:
     void init()
     {
         m_session = std::make_unique<DocFixture::PrintSession>();
-        mdThis::ThisCompanyName = Venue;
-        mdThis::ThisCompanyAddress = QStringLiteral("湖滨路88号");
-        mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
-        mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
+        SystemInfo::ThisCompanyName = Venue;
+        SystemInfo::ThisCompanyAddress = QStringLiteral("湖滨路88号");
+        SystemInfo::ThisCompanyPhone = QStringLiteral("0571-88886666");
+        SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
         // The numbers' day, at ten minutes after the lines were taken.
         Clock::set([this] { return QDateTime(m_today, At().time().addSecs(600)); });
@@ -196,7 +196,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, selects);
         kitchenBatch();
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
         const int before = PrinterSwitch::SelectCount();
 
@@ -225,7 +225,7 @@ private slots:
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
     {
         kitchenBatch();
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         // The consumption ticket prints; the kitchen ticket then fails.
         Report::SetJobObserver([this](const ReportJob &job) {
@@ -265,8 +265,7 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                            {id});
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -309,7 +308,7 @@ private slots:
         QCOMPARE(m_session->jobs.size(), printed);
         for (const auto &j : m_session->jobs)
             QCOMPARE(j.caption, QStringLiteral("H1_20240301-00001"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
 
     void kitchenStationWithoutPrinterWarnsAndOthersPrint()
@@ -326,7 +325,7 @@ private slots:
     void kitchenTicketOfADeletedBill()
     {
         kitchenBatch();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
+        DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
         const int before = PrinterSwitch::SelectCount();
         QCOMPARE(printHC(false, QStringLiteral("K1"), false),
@@ -362,7 +361,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
         QVERIFY(text.contains(isOutsale ? QStringLiteral("包号外卖") : QStringLiteral("包号A01")));
         // No new number was taken.
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
 
     void reprintOfUnnumberedLinesPrintsAnEmptyNumber()
@@ -373,7 +372,7 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 1);
         // No number: the job goes by the layout's own name.
         QCOMPARE(m_session->jobs[0].caption, QStringLiteral("后厨单"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
     }
 
     void failingKitchenTicketReachesTheCaller()
@@ -410,8 +409,7 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                            {id});
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -452,20 +450,20 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
         {
-            ZRmdDbAccess::Transaction tx;
+            DbAccess::Transaction tx;
             printHC(true, QStringLiteral("20240301-00008"), false);
-            QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
+            QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
         } // rolled back
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
-        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
 
         // A failing ticket inside the transaction reaches the caller, which rolls back.
         breakOutput();
         bool raised = false;
         {
-            ZRmdDbAccess::Transaction tx;
+            DbAccess::Transaction tx;
             try {
                 printHC(true, QStringLiteral("20240301-00008"), false);
                 tx.commit();
@@ -474,8 +472,8 @@ private slots:
             }
         }
         QVERIFY(raised);
-        QVERIFY(!ZRmdDbAccess::InTransaction());
-        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QVERIFY(!DbAccess::InTransaction());
+        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
@@ -596,15 +594,15 @@ private slots:
         QFETCH(QStringList, notShown);
         // Buy-out all day at 120, and one that charges nothing.
         for (const auto &[id, minimum] : {std::pair{"P1", 120}, std::pair{"P0", 0}})
-            ZRmdDbAccess::InsertRow(QStringLiteral("PayLevel"),
-                                    {{"PayLevelID", id},
-                                     {"PayLevelName", "买断"},
-                                     {"payType", 0},
-                                     {"start1", 0},
-                                     {"end1", 24},
-                                     {"Pricea1", 10},
-                                     {"MinMoneyA1", minimum},
-                                     {"Unit", 60}});
+            DbAccess::InsertRow(QStringLiteral("PayLevel"),
+                                {{"PayLevelID", id},
+                                 {"PayLevelName", "买断"},
+                                 {"payType", 0},
+                                 {"start1", 0},
+                                 {"end1", 24},
+                                 {"Pricea1", 10},
+                                 {"MinMoneyA1", minimum},
+                                 {"Unit", 60}});
         room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), plan);
         QVariantMap stored{{"PayLevelID", plan}};
         if (isFinal)
@@ -621,9 +619,9 @@ private slots:
         // Two batches, one row: 4 taken, the gift not charged.
         line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
         line(false, "B7", "X2", "A01", open, {"D2", "W1", 1, 12, "", "", 0, true}); // gift
-        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
-        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
-        mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
+        SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
+        SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
+        SettingsStore::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
         QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B7")), isFinal).failed());
 
@@ -720,7 +718,7 @@ private slots:
               {"oughtMoney", theMoney + 10},
               {"NoMoney", 0},
               {"factpay", theMoney + 10}});
-        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
+        SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
         QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B8")), true).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
@@ -762,8 +760,8 @@ private slots:
         QFETCH(QString, document);
         const QString longName = QStringLiteral("特级法式香草黑椒牛排配时令蔬菜拼盘");
         const QString remark = QStringLiteral("七分熟少盐不要洋葱酱汁另放");
-        mdThis::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         wareType(QStringLiteral("T1"), 1);
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
@@ -781,23 +779,23 @@ private slots:
         const bool isOutsale = document == QLatin1String("outsale");
         const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
         if (isOutsale)
-            ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
-                                    {{"ExpenseID", id},
-                                     {"CloseTime", dbTime(t)},
-                                     {"CloseOperator", QStringLiteral("李收银")},
-                                     {"factpay", 344}});
+            DbAccess::InsertRow(QStringLiteral("Outsale"),
+                                {{"ExpenseID", id},
+                                 {"CloseTime", dbTime(t)},
+                                 {"CloseOperator", QStringLiteral("李收银")},
+                                 {"factpay", 344}});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t,
              {"D1", "W1", 2, 168, "1", remark});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t.addSecs(60),
              {"D2", "W2", 1, 8, "1"});
 
         if (document == QLatin1String("consumption")) {
-            TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = false; });
+            TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = false; });
             mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("欧阳小明"));
         } else if (document == QLatin1String("kitchen")) {
             printHC(false, id, false);
         } else if (isOutsale) {
-            QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+            QVERIFY(!mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         } else {
             QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed());
         }
@@ -901,19 +899,19 @@ private slots:
         ware(QStringLiteral("W1"), QStringLiteral("红牛"), QStringLiteral("T"), 10); // list price 10
         ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
         const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
-        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
-                                {{"ExpenseID", "20240301-00003"},
-                                 {"OpenTime", dbTime(t)},
-                                 {"CloseTime", dbTime(t)},
-                                 {"CloseOperator", QStringLiteral("李收银")},
-                                 {"factpay", 40}});
+        DbAccess::InsertRow(QStringLiteral("Outsale"),
+                            {{"ExpenseID", "20240301-00003"},
+                             {"OpenTime", dbTime(t)},
+                             {"CloseTime", dbTime(t)},
+                             {"CloseOperator", QStringLiteral("李收银")},
+                             {"factpay", 40}});
         // Sold at 8 (discounted) in two lines of 2 and 3 units.
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O1", "W1", 2, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O2", "W1", 3, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O3", "W2", 0.5, 0});
-        mdZRDll::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
+        SettingsStore::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
 
-        const RecordSet sale = ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
+        const RecordSet sale = DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
         QVERIFY(!mdThisPrint::PrintOutSale(sale).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
@@ -931,9 +929,9 @@ private slots:
 
     void counterSaleReceiptFailure()
     {
-        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
+        DbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
-        QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        QVERIFY(mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }

@@ -54,9 +54,9 @@ private slots:
     {
         m_stage = std::make_unique<PeriodStage>();
         fill();
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
-        mdPuissance::ThisOperatorName = QStringLiteral("李收银");
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        AppState::ThisOperatorName = QStringLiteral("李收银");
+        SystemInfo::DefaultPrinterName = QStringLiteral("Office");
         PrinterSwitch::RestorePrinter();
     }
     void cleanupTestCase()
@@ -341,9 +341,9 @@ private slots:
     // and the printouts have nothing to print and say so.
     void failedBillQuery()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE The RENAME TO TheAway"));
+        DbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE The RENAME TO TheAway"));
         frmFind *w = open(0);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
+        DbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
         QCOMPARE(w->lvwExpense->itemCount(), 0);
         QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
         QCOMPARE(m_boxes->shown.size(), 2);
@@ -361,14 +361,14 @@ private slots:
     // the other list, whichever of its reads fails.
     void failedReadIsShownByTheWindowOnly()
     {
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QString procedure;
         try {
             ReportQueries::FindSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
         } catch (const DbError &e) {
             procedure = e.procedure();
         }
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
 
@@ -386,9 +386,9 @@ private slots:
         TestSupport::closeInstance<frmFind>();
         m_boxes->clear();
         for (const Case &c : cases) {
-            ZRmdDbAccess::FailReadAt(c.read);
+            DbAccess::FailReadAt(c.read);
             frmFind *w = open(0);
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             QCOMPARE(m_boxes->texts(),
                      (QStringList{
                          QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of "

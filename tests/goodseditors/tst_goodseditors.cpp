@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -63,7 +63,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
     }
     void cleanup() { m_dir.reset(); }
 
@@ -76,7 +76,7 @@ private slots:
     void wareTypeStationsFollowKitchenPrinting()
     {
         QFETCH(int, kitchen);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"), 1);
         MessageRecorder boxes;
         ModalDriver driver;
@@ -107,7 +107,7 @@ private slots:
 
     void wareTypeAddStoresAsTypedAndRefusesDuplicate()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"));
         MessageRecorder boxes;
         ModalDriver driver;
@@ -304,7 +304,7 @@ private slots:
     void wareStockControlsFollowStockKeeping()
     {
         QFETCH(int, stock);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"));
         addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("T1"), 7.5, 2.5);
         MessageRecorder boxes;

@@ -8,7 +8,7 @@
 namespace {
 int logRows()
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
 }
 } // namespace
 
@@ -21,7 +21,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, resultText);
         const QDateTime when(QDate(2024, 5, 31), QTime(18, 7, 42));
         OperationLog::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log"));
         QVERIFY(rs.isValid());
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(QRegularExpression("^\\d{8}-\\d{6}\\d{2,3}$").match(rs.text("logid")).hasMatch());
@@ -72,7 +72,7 @@ private slots:
         OperationLog::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
         OperationLog::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
         QCOMPARE(logRows(), 2);
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
+        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), tricky);
         QCOMPARE(rs.text("theDoName"), QStringLiteral("c''d"));
@@ -90,12 +90,12 @@ private slots:
     void belongsToCallersTransaction()
     {
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
         }
         QCOMPARE(logRows(), 0);
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
             t.commit();
         }
@@ -105,9 +105,9 @@ private slots:
     void failureNeverReachesCaller()
     {
         TestSupport::MessageRecorder rec;
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
-        ZRmdDbAccess::CloseDB();
+        DbAccess::CloseDB();
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }
@@ -116,7 +116,7 @@ private slots:
     {
         OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
 using TestSupport::child;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::ExecuteSQL;
 
 namespace {
 

@@ -32,7 +32,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         m_dir.reset();
     }
 
@@ -72,15 +72,15 @@ private slots:
     {
         MessageRecorder boxes;
         ListView list;
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
@@ -97,7 +97,7 @@ private slots:
             QVERIFY(boxes.shown.isEmpty());
         }
         MessageRecorder boxes;
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QString procedure;
         try {
             read();

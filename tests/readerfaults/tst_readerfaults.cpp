@@ -37,7 +37,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         m_dir.reset();
     }
 
@@ -112,7 +112,7 @@ private slots:
         row(
             "stock: stock-in",
             [] {
-                TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+                TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
                 StockCost::StockIn(QStringLiteral("W1"), Quantity(), Money());
             },
             rs);
@@ -142,7 +142,7 @@ private slots:
         // The nth read of the call fails, for every n the call makes.
         int n = 1;
         for (;; ++n) {
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             QString raised;
             try {
                 read();
@@ -150,8 +150,8 @@ private slots:
                 // A service's own error carries the read that failed under it.
                 raised = e.failedRead() ? e.failedRead()->procedure() : e.procedure();
             }
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             if (!reached)
                 break;
             QVERIFY2(!raised.isEmpty(), qPrintable(QStringLiteral("read %1 raised nothing").arg(n)));

@@ -89,7 +89,7 @@ private slots:
         Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
         PrinterSwitch::SetInstalledPrintersForTesting(
             QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
-        mdThis::DefaultPrinterName = QStringLiteral("Receipt");
+        SystemInfo::DefaultPrinterName = QStringLiteral("Receipt");
         PrinterSwitch::RestorePrinter();
         PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
         usePdf();
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QString, startup);
         noPdf();
         PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::DefaultPrinterName = startup;
+        SystemInfo::DefaultPrinterName = startup;
         PrinterSwitch::RestorePrinter();
         // Not left on the job's printer: back to the system's default.
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QString());
@@ -537,11 +537,11 @@ private slots:
     {
         TestSupport::ProgramDir program;
         PrinterSwitch::SetReceiptPrinterReader({});
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
         QCOMPARE(PrinterSwitch::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
 
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
-                                                          "union all select '爆米花', 1, 12.5"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+                                                      "union all select '爆米花', 1, 12.5"));
         QVERIFY(rs.isValid());
         rs.moveLast();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
@@ -562,7 +562,7 @@ private slots:
 
     void growingControlPushesLinesBelow()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
         const QString address = QStringLiteral("浙江省杭州市西湖区文三路一百二十号青禾大厦一楼东侧");
@@ -585,7 +585,7 @@ private slots:
         noPdf();
         PrinterSwitch::SetInstalledPrintersForTesting(QStringList{});
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
-        mdThis::DefaultPrinterName.clear();
+        SystemInfo::DefaultPrinterName.clear();
         PrinterSwitch::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         QVERIFY_THROWS_EXCEPTION(ReportError, PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); }));
@@ -594,7 +594,7 @@ private slots:
 
     void sharedReportKeepsLabelsBetweenJobs()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &a = Report::Get(QStringLiteral("DRStartExpense"));
         a.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
@@ -607,7 +607,7 @@ private slots:
 
     void openingTicketLayout()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
         ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 Q_DECLARE_METATYPE(RoomInfo::Info)
 

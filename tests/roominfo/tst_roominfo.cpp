@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 namespace {
 

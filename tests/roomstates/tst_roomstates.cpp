@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
+using DbAccess::Query;
 
 namespace {
 
@@ -253,7 +253,7 @@ void tst_RoomStates::missingRoomChangesNothing()
     TestSupport::ProgramDir dir;
     QVERIFY(!RoomStates::Read("R1").found);
     QVERIFY(!run(op));
-    QCOMPARE(ZRmdDbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
+    QCOMPARE(DbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
 }
 
 void tst_RoomStates::otherRoomsUntouched()
@@ -271,7 +271,7 @@ void tst_RoomStates::rolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 1}, {"ExpenseID", "B"}});
     {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         QVERIFY(RoomStates::FreeOrLock("R1", "B", 10, Now));
         QCOMPARE(RoomStates::Read("R1").state.toInt(), 4);
     } // not committed

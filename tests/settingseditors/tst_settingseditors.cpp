@@ -24,6 +24,8 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::clickAndType;
 using TestSupport::MessageRecorder;
@@ -31,8 +33,6 @@ using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -75,7 +75,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        AppState::ThisOperatorName = QStringLiteral("admin");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -443,9 +443,9 @@ private slots:
         MessageRecorder rec;
         driver.on("frmHouse", [](QDialog *d) {
             setText(d, "txtHouseCode", "C1");
-            ZRmdDbAccess::FailWriteAt(1);
+            DbAccess::FailWriteAt(1);
             ok(d);
-            ZRmdDbAccess::FailWriteAt(0);
+            DbAccess::FailWriteAt(0);
         });
         QVERIFY(!frmHouse::Add(nullptr));
         QCOMPARE(rec.texts().size(), 1);

@@ -568,7 +568,7 @@ private slots:
         for (const auto &k : OptionRules::StationsInWriteOrder)
             order << k.station;
         QCOMPARE(order, (QVector<int>{1, 3, 4, 5, 2}));
-        QCOMPARE(QString::fromLatin1(mdThis::kitchenStationKeys(2).copies), QStringLiteral("btNum"));
+        QCOMPARE(QString::fromLatin1(SystemInfo::kitchenStationKeys(2).copies), QStringLiteral("btNum"));
     }
 };
 

@@ -34,7 +34,7 @@ SettingsQueries::OtherSettings kitchenWith(int station, const QString &printer, 
 
 QString stored(const QString &key)
 {
-    return mdZRDll::GetSetupValue(key);
+    return SettingsStore::GetSetupValue(key);
 }
 
 } // namespace
@@ -48,10 +48,10 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdZRDll::InitSetup();
-        mdThis::SetSetupValue({});
-        mdThis::ThisCompanyName.clear();
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        SettingsStore::InitSetup();
+        SystemInfo::SetSetupValue({});
+        SystemInfo::ThisCompanyName.clear();
+        AppState::ThisOperatorName = QStringLiteral("admin");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -89,37 +89,37 @@ private slots:
         SettingsQueries::saveOtherSettings(kitchenWith(station, printer, copies));
         QCOMPARE(stored(copiesKey), copies);
 
-        const mdThis::SetupValueRecord saved = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord saved = SystemInfo::SetupValue();
         QVERIFY(saved.IsUseHC);
         for (int n = 1; n <= 5; ++n) {
-            const mdThis::KitchenStation &s = saved.station(n);
+            const SystemInfo::KitchenStation &s = saved.station(n);
             QCOMPARE(s.enabled, n == station);
             QCOMPARE(s.printer, n == station ? printer : QStringLiteral("Other"));
             QCOMPARE(s.copies, n == station ? copiesHeld : 9);
         }
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
 
         // The next start loads exactly what the save left current.
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         TestSupport::MessageRecorder rec;
-        QVERIFY(mdThis::LoadSetupValue());
-        QVERIFY(mdThis::SetupValue() == saved);
+        QVERIFY(SystemInfo::LoadSetupValue());
+        QVERIFY(SystemInfo::SetupValue() == saved);
         QVERIFY(rec.shown.isEmpty());
     }
 
     // With kitchen printing off the stations are neither written nor changed.
     void kitchenOffKeepsTheStations()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseHC = true;
             s.station(3) = {true, QStringLiteral("P3"), 2};
         });
         SettingsQueries::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
         v.useKitchen = false;
         SettingsQueries::saveOtherSettings(v);
-        QCOMPARE(mdThis::SetupValue().IsUseHC, false);
-        QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
-        QCOMPARE(mdThis::SetupValue().station(4).enabled, false);
+        QCOMPARE(SystemInfo::SetupValue().IsUseHC, false);
+        QCOMPARE(SystemInfo::SetupValue().station(3).printer, QStringLiteral("P3"));
+        QCOMPARE(SystemInfo::SetupValue().station(4).enabled, false);
         QCOMPARE(stored("IsHC4"), QString());
     }
 
@@ -136,13 +136,13 @@ private slots:
     void failedSaveLeavesTheCurrentSettings()
     {
         QFETCH(int, save);
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.AllDiscount = 0.9;
             s.LockTime = 5;
             s.station(2) = {true, QStringLiteral("Bar"), 1};
         });
-        mdThis::ThisCompanyName = QStringLiteral("old");
-        const mdThis::SetupValueRecord before = mdThis::SetupValue();
+        SystemInfo::ThisCompanyName = QStringLiteral("old");
+        const SystemInfo::SetupValueRecord before = SystemInfo::SetupValue();
         int failed = 0, saved = 0;
         QStringList moved;
         const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"pSetup", "CompanyInfo"}, [&] {
@@ -162,18 +162,18 @@ private slots:
                 return;
             }
             ++failed;
-            if (mdThis::SetupValue() != before || mdThis::ThisCompanyName != QStringLiteral("old"))
+            if (SystemInfo::SetupValue() != before || SystemInfo::ThisCompanyName != QStringLiteral("old"))
                 moved << QStringLiteral("write %1").arg(failed);
         });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(", ")));
         QVERIFY(failed >= 2);
         QCOMPARE(saved, 1);
-        const mdThis::SetupValueRecord &now = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord &now = SystemInfo::SetupValue();
         if (save == 0) {
             QCOMPARE(now.station(2).printer, QStringLiteral("New"));
             QCOMPARE(now.station(2).copies, 4);
-            QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+            QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
         } else if (save == 1) {
             QCOMPARE(now.IsAllDiscount, true);
             QCOMPARE(now.AllDiscount, 0.7);
@@ -185,36 +185,36 @@ private slots:
 
     void lockTimeReload()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 8; });
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 8; });
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
         QCOMPARE(SettingsQueries::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
-        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 12);
 
         // A store that cannot be read changes nothing.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         QVERIFY(!SettingsQueries::reloadLockTime());
-        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 12);
     }
     void oneSettingJoinsTheCallersTransaction()
     {
         // On its own it is stored.
         SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // Inside a caller's transaction it goes when the caller rolls back.
         {
-            ZRmdDbAccess::Transaction tr;
+            DbAccess::Transaction tr;
             SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
         }
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // A store that refuses it raises naming the key.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         try {
             SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
             QFAIL("a refused setting must raise");
         } catch (const DbError &e) {
             QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
         }
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
     }
 };
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -95,9 +95,9 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        AppState::ThisOperatorName = QStringLiteral("管理员");
         ExecuteSQL(QStringLiteral("INSERT INTO WareType (WareTypeID, wareTypeName) VALUES ('T1', '酒水')"));
     }
     void cleanup() { m_dir.reset(); }
@@ -464,7 +464,7 @@ private slots:
 
     void stockInWithStockKeepingOffOrWithoutLines()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
         MessageRecorder boxes;
@@ -503,7 +503,7 @@ private slots:
     void overflowAndLoss()
     {
         QFETCH(int, keeping);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = keeping; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = keeping; });
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 5, 1, 2.345);
         MessageRecorder boxes;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -54,7 +54,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("OP1");
+        AppState::ThisOperatorID = QStringLiteral("OP1");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -158,9 +158,9 @@ private slots:
             listed = static_cast<frmSupplierList *>(d)->lvwThis->itemCount();
             d->reject();
         });
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         frmSupplierList().ShowMe();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(listed, 0);
         QCOMPARE(boxes.texts(), QStringList{failed.arg(1).arg("GetRecordSet")});
 
@@ -168,9 +168,9 @@ private slots:
         driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
             auto *w = static_cast<frmSupplierList *>(d);
             w->lvwThis->selectRow(0);
-            ZRmdDbAccess::FailReadAt(2); // the first read is the rights check
+            DbAccess::FailReadAt(2); // the first read is the rights check
             w->cmdDel->click();
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             listed = w->lvwThis->itemCount();
             d->reject();
         });
@@ -203,7 +203,7 @@ private slots:
     {
         addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
         QStringList opened;
-        ZRmdForm::SetFileOpener([&](const QString &path) {
+        ListExport::SetFileOpener([&](const QString &path) {
             opened << path;
             return true;
         });
@@ -214,7 +214,7 @@ private slots:
             d->reject();
         });
         frmSupplierList().ShowMe();
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.at(0).endsWith(QStringLiteral(".xlsx")));
         QVERIFY(QFileInfo(opened.at(0)).size() > 0);

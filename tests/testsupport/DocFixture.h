@@ -26,28 +26,28 @@ inline QString dbTime(const QDateTime &t)
 
 inline void wareType(const QString &id, int hc, int bt = 0, int hc3 = 0, int hc4 = 0, int hc5 = 0)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("WareType"),
-                            {{"WareTypeID", id},
-                             {"wareTypeName", id},
-                             {"isHC", hc},
-                             {"isBT", bt},
-                             {"isHC3", hc3},
-                             {"isHC4", hc4},
-                             {"isHC5", hc5}});
+    DbAccess::InsertRow(QStringLiteral("WareType"),
+                        {{"WareTypeID", id},
+                         {"wareTypeName", id},
+                         {"isHC", hc},
+                         {"isBT", bt},
+                         {"isHC3", hc3},
+                         {"isHC4", hc4},
+                         {"isHC5", hc5}});
 }
 
 inline void ware(const QString &id, const QString &name, const QString &typeID, double price = 10)
 {
-    ZRmdDbAccess::InsertRow(
+    DbAccess::InsertRow(
         QStringLiteral("Ware"),
         {{"WareID", id}, {"WareName", name}, {"WareCode", id}, {"WareTypeID", typeID}, {"Price", price}});
 }
 
 inline void room(const QString &theID, const QString &code, const QString &assortName, const QString &planID)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("TheAssort"),
-                            {{"AssortID", "A-" + theID}, {"AssortName", assortName}, {"PayLevelID", planID}});
-    ZRmdDbAccess::InsertRow(QStringLiteral("The"), {{"theid", theID}, {"theCode", code}, {"AssortID", "A-" + theID}});
+    DbAccess::InsertRow(QStringLiteral("TheAssort"),
+                        {{"AssortID", "A-" + theID}, {"AssortName", assortName}, {"PayLevelID", planID}});
+    DbAccess::InsertRow(QStringLiteral("The"), {{"theid", theID}, {"theCode", code}, {"AssortID", "A-" + theID}});
 }
 
 // A bill with the opening columns; extra columns (checkout amounts) in `more`.
@@ -65,7 +65,7 @@ inline void bill(const QString &id, const QString &theID, const QDateTime &open,
                     {"IsUseMinMoney", 0}};
     for (auto it = more.begin(); it != more.end(); ++it)
         row.insert(it.key(), it.value());
-    ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
+    DbAccess::InsertRow(QStringLiteral("Expense"), row);
 }
 
 struct Line
@@ -101,13 +101,13 @@ inline void line(bool isOutsale, const QString &expenseID, const QString &thisCo
         row.insert("Description", l.remark);
     for (int s = 1; s <= 5; ++s)
         row.insert(QStringLiteral("isPrint%1").arg(s), l.flags.contains(QString::number(s)) ? 1 : 0);
-    ZRmdDbAccess::InsertRow(isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail"), row);
+    DbAccess::InsertRow(isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail"), row);
 }
 
 inline void station(int n, bool inUse, const QString &printer, int copies = 1)
 {
-    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) {
-        s.station(n) = mdThis::KitchenStation{inUse, printer, copies};
+    TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) {
+        s.station(n) = SystemInfo::KitchenStation{inUse, printer, copies};
     });
 }
 
@@ -158,8 +158,8 @@ struct PrintSession : TestSupport::PrintCapture
 
     PrintSession()
     {
-        mdThis::SetSetupValue({});
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
+        SystemInfo::SetSetupValue({});
+        SystemInfo::DefaultPrinterName = QStringLiteral("Office");
         PrinterSwitch::RestorePrinter();
     }
 };

@@ -62,7 +62,7 @@ class LoginStage
 public:
     LoginStage()
     {
-        ZRmdMain::SetEndProgramHandler([this](int code) { ended << code; });
+        AppState::SetEndProgramHandler([this](int code) { ended << code; });
         frmMain::SetLoginShower(&StartUp::ShowReLogin);
     }
     ~LoginStage()
@@ -71,7 +71,7 @@ public:
         frmMain::Unload();
         MainCommands::ClearHandlers();
         Dialogs::setModalHandler({});
-        ZRmdMain::SetEndProgramHandler({});
+        AppState::SetEndProgramHandler({});
     }
     LoginStage(const LoginStage &) = delete;
     LoginStage &operator=(const LoginStage &) = delete;
