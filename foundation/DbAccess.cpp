@@ -438,7 +438,7 @@ QDateTime fromDbText(const QString &text)
 }
 
 // ---------------------------------------------------------------------------
-// ZRmdDbAccess
+// DbAccess
 
 namespace DbAccess {
 
