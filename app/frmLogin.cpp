@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbAccess.h"
-#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -11,6 +10,7 @@
 #include "IniFile.h"
 #include "OperationLog.h"
 #include "Puissance.h"
+#include "frmDbLink.h"
 #include "frmMain.h"
 
 #include <QDateTime>
@@ -127,8 +127,7 @@ void frmLogin::FormLoad()
 
 void frmLogin::cmdSelectDB_Click()
 {
-    DbLinkComponent link;
-    link.ShowSetup(AppState::AppPath);
+    frmDbLink::ShowMe(AppState::AppPath);
 }
 
 void frmLogin::cmdOK_Click()

@@ -1,4 +1,7 @@
 #include "DbErrorText.h"
+#include "DbAccess.h"
+
+#include <QSqlError>
 
 namespace DbErrorText {
 
@@ -70,6 +73,23 @@ bool IsBusyError(int code)
 {
     const int primary = code & 0xff;
     return primary == 5 || primary == 6;
+}
+
+int SqlErrorNumber(const QSqlError &e)
+{
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString SqlErrorDescription(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
+    // The test hook's fault keeps its own words.
+    if (SqlErrorNumber(e) == FaultErrorNumber)
+        return text;
+    return DescribeEngineError(SqlErrorNumber(e), text);
 }
 
 } // namespace DbErrorText

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlError;
+
 namespace DbErrorText {
 
 // The description a box shows for an engine failure: a Chinese sentence for
@@ -12,5 +14,10 @@ QString DescribeEngineError(int code, const QString &engineText);
 
 // True for the failures another station's open write causes.
 bool IsBusyError(int code);
+
+// The engine's code of a failed statement (0 when it gives none) and the
+// text its box shows.
+int SqlErrorNumber(const QSqlError &error);
+QString SqlErrorDescription(const QSqlError &error);
 
 } // namespace DbErrorText

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
-class QLineEdit;
-class QPushButton;
 
 // Opens the program's database and hands the open connection over. Created
 // anew for each use; a connection not handed over is closed with it.
@@ -37,8 +33,10 @@ public:
     // Why Open failed.
     QString lastError() const { return m_lastError; }
 
-    // The connection set-up window; true when a choice was saved.
-    bool ShowSetup(const QString &programFolder);
+    // The database file as config.ini names it ("" for the default), and
+    // storing another; false when config.ini cannot be written.
+    static QString ConfiguredFile(const QString &programFolder);
+    static bool SaveConfiguredFile(const QString &programFolder, const QString &file);
 
     // The database file configured for a program folder.
     static QString DatabaseFileFor(const QString &programFolder);
@@ -92,22 +90,4 @@ private:
     QString m_connectionName;
     QString m_databaseFile;
     QString m_lastError;
-};
-
-// The connection set-up window: a database file kept in config.ini
-// ("JMVR"/"DbFile"; empty means the default Data/dat.db).
-class frmDbLink : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit frmDbLink(const QString &programFolder, QWidget *parent = nullptr);
-    QLineEdit *txtFile = nullptr;
-    QPushButton *cmdBrowse = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-
-private:
-    void browse();
-    void save();
-    QString m_programFolder;
 };

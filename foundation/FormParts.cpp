@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,6 +73,14 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     return e;
+}
+
+QLabel *valueLabel(QWidget *parent, const QString &name, int minWidth)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(minWidth);
+    return l;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -49,6 +50,9 @@ void prepareDialog(QWidget *window, const QString &name, const QString &title);
 
 // A one-line box by objectName holding at most maxLength characters (0: any).
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0);
+
+// A label showing a value, by objectName, at least minWidth pixels wide.
+QLabel *valueLabel(QWidget *parent, const QString &name, int minWidth);
 
 // A password box: every character typed shows as "*", whatever the style's
 // own dot.

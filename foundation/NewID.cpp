@@ -1,3 +1,4 @@
+#include "NewID.h"
 #include "Clock.h"
 #include "DbAccess.h"
 #include "JoinedTransaction.h"
@@ -138,6 +139,12 @@ void ResetKeyCounter()
     g_counter = 0;
     g_second = -1;
     g_takenHere.reset();
+}
+
+// A list item's key is the record key behind a one-letter prefix.
+QString GetKeyID(const QString &listKey)
+{
+    return listKey.mid(1);
 }
 
 } // namespace DbAccess

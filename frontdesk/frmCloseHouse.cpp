@@ -4,6 +4,8 @@
 #include "BillLines.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "CloseHouseMember.h"
+#include "CloseHousePayAfter.h"
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -19,7 +21,6 @@
 #include "Utils.h"
 #include "fExpense.h"
 #include "frmMemberList.h"
-#include "frmZRDisplayCase.h"
 #include "mdThisPrint.h"
 
 #include <QAbstractButton>
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -43,8 +43,6 @@ namespace {
 const QString CloseTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString SaveFailedText = QStringLiteral("结帐数据没有保存成功，请重试！");
 const QString BillGoneText = QStringLiteral("此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！");
-const QString MemberMissingText = QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！");
-const QString CardStoppedText = QStringLiteral("您不能使用此会员的服务，因为此会员的状态为停用！");
 const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
 
 // A save the window refuses after the rollback: its box and the field to fix.
@@ -67,10 +65,7 @@ QString payMoneyFormat()
 
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setMinimumWidth(110);
-    return l;
+    return FormParts::valueLabel(parent, QString::fromLatin1(name), 110);
 }
 
 } // namespace
@@ -90,37 +85,14 @@ frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
 void frmCloseHouse::buildLayout()
 {
 
-    // Member panel.
-    auto *member = new QGroupBox(QStringLiteral("会员资料"), this);
-    txtCustomerCode = FormParts::lineEdit(this, QStringLiteral("txtCustomerCode"));
-    cmdSelect = new QPushButton(QStringLiteral("..."), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdSelect->setFixedWidth(30);
-    cmdSelect->setFocusPolicy(Qt::NoFocus);
-    txtMemberName = FormParts::lineEdit(this, QStringLiteral("txtMemberName"));
-    txtMemberName->setEnabled(false);
-    txtpw = FormParts::lineEdit(this, QStringLiteral("txtpw"));
-    FormParts::hideAsPassword(txtpw);
-    lblSetupName = valueLabel(this, "lblSetupName");
-    lblchongzhi = valueLabel(this, "lblchongzhi");
-    lblchongzhi->setText(QStringLiteral("0"));
-    lblMemberDiscount = valueLabel(this, "lblMemberDiscount");
-    auto *mg = new QGridLayout(member);
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(txtCustomerCode);
-    codeRow->addWidget(cmdSelect);
-    mg->addWidget(new QLabel(QStringLiteral("会员编号"), this), 0, 0);
-    mg->addLayout(codeRow, 0, 1);
-    mg->addWidget(new QLabel(QStringLiteral("姓名"), this), 1, 0);
-    mg->addWidget(txtMemberName, 1, 1);
-    mg->addWidget(new QLabel(QStringLiteral("密码"), this), 2, 0);
-    mg->addWidget(txtpw, 2, 1);
-    mg->addWidget(new QLabel(QStringLiteral("会员类型"), this), 3, 0);
-    mg->addWidget(lblSetupName, 3, 1);
-    mg->addWidget(new QLabel(QStringLiteral("储值"), this), 4, 0);
-    mg->addWidget(lblchongzhi, 4, 1);
-    mg->addWidget(new QLabel(QStringLiteral("折扣"), this), 5, 0);
-    mg->addWidget(lblMemberDiscount, 5, 1);
+    memberPanel = new CloseHouseMember(this);
+    txtCustomerCode = memberPanel->txtCustomerCode;
+    cmdSelect = memberPanel->cmdSelect;
+    txtMemberName = memberPanel->txtMemberName;
+    txtpw = memberPanel->txtpw;
+    lblSetupName = memberPanel->lblSetupName;
+    lblchongzhi = memberPanel->lblchongzhi;
+    lblMemberDiscount = memberPanel->lblMemberDiscount;
 
     // Amounts panel.
     auto *amounts = new QGroupBox(QStringLiteral("消费情况"), this);
@@ -191,31 +163,13 @@ void frmCloseHouse::buildLayout()
     }
     ctbThis->addTab(tabClose, QStringLiteral("结帐"));
 
-    fraPayAfter = new QGroupBox(QStringLiteral("挂帐单据"), ctbThis);
-    fraPayAfter->setObjectName(QStringLiteral("fraPayAfter"));
-    fraPayAfter->hide(); // a tab of settlement mode only
-    txtjzrInfo = new QLineEdit(fraPayAfter);
-    txtjzrInfo->setObjectName(QStringLiteral("txtjzrInfo"));
-    cmdFindjzrinfo = new QPushButton(QStringLiteral("查找"), fraPayAfter);
-    cmdFindjzrinfo->setObjectName(QStringLiteral("cmdFindjzrinfo"));
-    lvwPayAfter = new ListView(fraPayAfter);
-    lvwPayAfter->setObjectName(QStringLiteral("lvwPayAfter"));
-    lvwPayAfter->setContextMenuPolicy(Qt::CustomContextMenu);
-    lblSumGZ = new QLabel(QStringLiteral("0.00"), fraPayAfter);
-    lblSumGZ->setObjectName(QStringLiteral("lblSumGZ"));
-    lblSumGZ->setMinimumWidth(90);
-    auto *pv = new QVBoxLayout(fraPayAfter);
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("结帐人"), fraPayAfter));
-    search->addWidget(txtjzrInfo, 1);
-    search->addWidget(cmdFindjzrinfo);
-    pv->addLayout(search);
-    pv->addWidget(lvwPayAfter, 1);
-    auto *sum = new QHBoxLayout;
-    sum->addStretch();
-    sum->addWidget(new QLabel(QStringLiteral("合计："), fraPayAfter));
-    sum->addWidget(lblSumGZ);
-    pv->addLayout(sum);
+    payAfter = new CloseHousePayAfter(ctbThis);
+    payAfter->hide(); // a tab of settlement mode only
+    fraPayAfter = payAfter;
+    txtjzrInfo = payAfter->txtjzrInfo;
+    cmdFindjzrinfo = payAfter->cmdFindjzrinfo;
+    lvwPayAfter = payAfter->lvwPayAfter;
+    lblSumGZ = payAfter->lblSumGZ;
 
     lvwDetail = new ListView(this);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
@@ -238,7 +192,7 @@ void frmCloseHouse::buildLayout()
         bar->addWidget(b);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(member);
+    left->addWidget(memberPanel);
     left->addWidget(amounts);
     left->addStretch();
     auto *right = new QVBoxLayout;
@@ -270,12 +224,6 @@ void frmCloseHouse::wireEvents()
     connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { FindPayAfter(); });
     connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { ChoosePayAfter(row); });
-    connect(lvwPayAfter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *columns = menu.addAction(QStringLiteral("设置栏目..."));
-        if (menu.exec(lvwPayAfter->mapToGlobal(at)) == columns)
-            frmZRDisplayCase::EditColumns(QStringLiteral("frmCloseHouse-lvwPayAfter"), this);
-    });
     // Leaving these boxes looks the member up or checks the allowance.
     txtCustomerCode->installEventFilter(this);
     txtOughtMoney->installEventFilter(this);
@@ -390,15 +338,7 @@ bool frmCloseHouse::loadBill()
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
     ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
-    const QString code = bill.customerCode;
-    if (code != txtCustomerCode->text()) {
-        // Another code in the box: the looked-up member goes with the old one.
-        m_member = MemberCards::Member();
-        m_lookedUpCode.clear();
-        clearMemberPanel();
-    }
-    txtCustomerCode->setText(code);
-    m_panelCode = code;
+    memberPanel->showBillCode(bill.customerCode);
     chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
@@ -413,13 +353,8 @@ bool frmCloseHouse::loadBill()
 void frmCloseHouse::clearBill()
 {
     m_billKey.clear();
-    m_member = MemberCards::Member();
-    m_lookedUpCode.clear();
+    memberPanel->forgetMember();
     m_amounts = State();
-    txtMemberName->clear();
-    lblSetupName->clear();
-    lblchongzhi->setText(QStringLiteral("0"));
-    lblMemberDiscount->clear();
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
                          txtjzr, txtCloseDesc, txtTemp}) {
         const QSignalBlocker quiet(e);
@@ -528,7 +463,7 @@ void frmCloseHouse::checkAllowance()
 {
     if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
-    const double factor = memberTaken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
+    const double factor = memberPanel->taken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
     if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
@@ -539,25 +474,6 @@ void frmCloseHouse::checkAllowance()
 }
 
 // ---- Member panel ----------------------------------------------------------------
-
-Money frmCloseHouse::shownBalance() const
-{
-    // Only the card of the code in the box may pay: none once the code changed.
-    return memberTaken() ? m_member.balance : Money();
-}
-
-bool frmCloseHouse::memberTaken() const
-{
-    return m_member.found && !txtMemberName->text().isEmpty() && m_memberCodeText == txtCustomerCode->text();
-}
-
-void frmCloseHouse::clearMemberPanel()
-{
-    lblMemberDiscount->clear();
-    txtMemberName->clear();
-    lblSetupName->clear();
-    lblchongzhi->setText(QStringLiteral("0"));
-}
 
 Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
@@ -574,35 +490,12 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 
 void frmCloseHouse::LoadMember()
 {
-    m_member = MemberCards::Member();
-    clearMemberPanel();
+    memberPanel->forgetMember();
     setAmounts(WithSettle(m_amounts, m_amounts.due)); // the member price undone
-    const QString code = txtCustomerCode->text();
-    m_lookedUpCode = code;
-    m_panelCode = code;
-    if (code.trimmed().isEmpty())
+    if (!memberPanel->lookUp(objectName()))
         return;
-    MemberCards::Member found;
-    if (!ErrorTrap::run(QStringLiteral("LoadMember"), objectName(), [&] { found = MemberCards::Read(code); }))
-        return;
-    if (!found.found) {
-        Dialogs::warning(MemberMissingText);
-        FormHelpers::SelectControl(txtCustomerCode);
-        return;
-    }
-    if (found.state == MemberCards::Stopped) {
-        Dialogs::warning(CardStoppedText);
-        FormHelpers::SelectControl(txtCustomerCode);
-        return;
-    }
-    m_member = found;
-    m_memberCodeText = code;
-    lblMemberDiscount->setText(QString::number(found.discount, 'f', 2));
-    txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
-    lblSetupName->setText(found.levelName);
-    lblchongzhi->setText(PlainText(found.balance));
     if (!m_billKey.isEmpty() && !m_chargeFailed) {
-        const Money ought = GetMemberOught(m_amounts.due, found.discount);
+        const Money ought = GetMemberOught(m_amounts.due, memberPanel->member().discount);
         setAmounts(WithSettle(m_amounts, MemberSettle(ought, payMoneyFormat())));
     }
 }
@@ -613,12 +506,9 @@ void frmCloseHouse::PasswordEntered()
         focusNextChild();
         return;
     }
-    // A password that cannot be read shows the read's box and counts as wrong.
-    bool matches = false;
-    ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()); });
-    if (matches) {
+    if (memberPanel->passwordMatches()) {
         focusNextChild();
-        setAmounts(WithCard(m_amounts, PaymentOf(ProposedCardPart(m_amounts.settle, shownBalance()))));
+        setAmounts(WithCard(m_amounts, PaymentOf(ProposedCardPart(m_amounts.settle, memberPanel->shownBalance()))));
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
@@ -697,12 +587,12 @@ bool frmCloseHouse::CheckData()
     } else {
         // F4 typed in the code box leaves it without a lookup: the code is
         // looked up now, as leaving would, which starts the payments again.
-        if (txtCustomerCode->text() != m_panelCode) {
+        if (!memberPanel->codeStandsForPanel()) {
             LoadMember();
-            if (!txtCustomerCode->text().trimmed().isEmpty() && !memberTaken())
+            if (!txtCustomerCode->text().trimmed().isEmpty() && !memberPanel->taken())
                 return false; // the lookup told why
         }
-        const PaymentFault fault = FirstPaymentFault(m_amounts, shownBalance());
+        const PaymentFault fault = FirstPaymentFault(m_amounts, memberPanel->shownBalance());
         if (fault == PaymentFault::CashRange)
             return failCheck(txtFactPay, Money::entryRangeText());
         if (fault == PaymentFault::Cash)
@@ -711,10 +601,7 @@ bool frmCloseHouse::CheckData()
             return failCheck(txtFreePay, Money::entryRangeText());
         if (fault == PaymentFault::Coupon)
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
-        bool matches = false;
-        if (memberTaken())
-            ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()); });
-        if (memberTaken() && !matches)
+        if (memberPanel->taken() && !memberPanel->passwordMatches())
             return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
         switch (fault) {
         case PaymentFault::CardRange:
@@ -770,8 +657,8 @@ QString frmCloseHouse::StoreData()
     e.coupon = m_amounts.coupon.amount;
     e.cash = m_amounts.cash.amount;
     e.goodsCost = m_goodsCost;
-    if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberTaken())
-        r.memberCode = m_member.code;
+    if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberPanel->taken())
+        r.memberCode = memberPanel->member().code;
 
     const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
     ErrorTrap::showDbFailures(result.failedReads);
@@ -788,9 +675,9 @@ QString frmCloseHouse::StoreData()
     case CheckoutQueries::Outcome::RoomMissing:
         throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
     case CheckoutQueries::Outcome::MemberMissing:
-        throw SaveRefused({MemberMissingText}, txtCustomerCode);
+        throw SaveRefused({CloseHouseMember::MemberMissingText}, txtCustomerCode);
     case CheckoutQueries::Outcome::CardStopped:
-        throw SaveRefused({CardStoppedText}, txtCustomerCode);
+        throw SaveRefused({CloseHouseMember::CardStoppedText}, txtCustomerCode);
     case CheckoutQueries::Outcome::BalanceTooLow:
     case CheckoutQueries::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
@@ -825,19 +712,9 @@ void frmCloseHouse::AfterStore()
 
 void frmCloseHouse::FindPayAfter()
 {
-    lblSumGZ->clear();
-    lvwPayAfter->clearItems();
+    payAfter->clear();
     clearBill();
-    RecordSet bills;
-    // A list that cannot be read shows its box and stays empty.
-    ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });
-    if (bills.isValid() && !bills.isEmpty()) {
-        QSignalBlocker block(lvwPayAfter);
-        FormControl::LoadListView(bills, lvwPayAfter, this, true);
-        lvwPayAfter->selectRow(-1);
-    }
-    // By the amount's key: the column editor may move or hide that column.
-    lblSumGZ->setText(FormControl::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
+    payAfter->fill();
 }
 
 void frmCloseHouse::ChoosePayAfter(int row)
@@ -845,7 +722,7 @@ void frmCloseHouse::ChoosePayAfter(int row)
     clearBill();
     if (row < 0)
         return;
-    m_billKey = DbAccess::GetKeyID(lvwPayAfter->itemKey(row));
+    m_billKey = payAfter->billOfRow(row);
     m_kind = Bills::Paid;
     bool loaded = false;
     ErrorTrap::run(QStringLiteral("lvwPayAfter_Click"), objectName(), [&] { loaded = loadBill(); });
@@ -866,7 +743,7 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return EditorBase::eventFilter(watched, event);
-        const bool lookup = watched == txtCustomerCode && isVisible() && txtCustomerCode->text() != m_lookedUpCode;
+        const bool lookup = watched == txtCustomerCode && isVisible() && memberPanel->codeChangedSinceLookup();
         const bool allowance = watched == txtOughtMoney && isVisible();
         if (lookup || allowance) {
             // The box takes its own leave first: afterwards it would drop the

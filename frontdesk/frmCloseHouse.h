@@ -4,11 +4,12 @@
 #include "CheckoutQueries.h"
 #include "CheckoutRules.h"
 #include "EditorBase.h"
-#include "MemberCards.h"
 #include "Money.h"
 
 #include <QDateTime>
 
+class CloseHouseMember;
+class CloseHousePayAfter;
 class ListView;
 class QCheckBox;
 class QDateTimeEdit;
@@ -50,7 +51,8 @@ public:
     void FindPayAfter();
     void ChoosePayAfter(int row);
 
-    // Member panel.
+    // Member panel (its boxes, as the panel holds them).
+    CloseHouseMember *memberPanel;
     QLineEdit *txtCustomerCode;
     QPushButton *cmdSelect;
     QLineEdit *txtMemberName;
@@ -85,6 +87,8 @@ public:
     QLabel *lblHouseMoney;
     QLabel *lblExpenseMoney;
     QLabel *lblDesc;
+    // The bills on account (its boxes, as the part holds them).
+    CloseHousePayAfter *payAfter;
     QGroupBox *fraPayAfter;
     QLineEdit *txtjzrInfo;
     QPushButton *cmdFindjzrinfo;
@@ -114,16 +118,13 @@ private:
     void buildLayout();
     void wireEvents();
     void clearBill();
-    void clearMemberPanel();
     bool loadBill();
     void settleTyped(const QString &text);
     void paymentTyped(QLineEdit *box, const QString &text);
     void setAmounts(const CheckoutRules::State &amounts, const QLineEdit *typedIn = nullptr);
     void checkAllowance();
-    Money shownBalance() const;
     void settleToFen();
     Money GetMemberOught(Money money, double factor);
-    bool memberTaken() const;
     void focusOnEntry();
 
     CheckoutQueries::Mode m_mode = CheckoutQueries::Mode::Checkout;
@@ -134,15 +135,6 @@ private:
     Money m_goodsCost;
     bool m_chargeFailed = false;
     Bills::Settlement m_kind = Bills::Paid;
-    MemberCards::Member m_member; // the looked-up member (found: taken)
-    QString m_memberCodeText; // the code box's text the member was taken for
-    // The code box's text the last lookup ran for: leaving the box looks the
-    // code up only when its text differs, so passing through keeps the entries.
-    QString m_lookedUpCode;
-    // The code box's text the member panel stands for: the last lookup's, or
-    // the code a bill load put there. A save with another text in the box
-    // looks it up first, so a card is never charged for a code not looked up.
-    QString m_panelCode;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;
     bool m_inAllowance = false;

@@ -182,6 +182,8 @@ private slots:
     void calculatorMissing();
     void cardPartGoesWithTheCodeBox_data();
     void cardPartGoesWithTheCodeBox();
+    void tabOrder_data();
+    void tabOrder();
 };
 
 void tst_CloseHouse::init()
@@ -1514,4 +1516,51 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)
+// The cashier's Tab walk through the window, from the member code round
+// to it again, in checkout and in settlement mode.
+void tst_CloseHouse::tabOrder_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QStringList>("walk");
+    const QStringList entries{"txtpw",  "txtOughtMoney", "txtChongzhiD", "txtFreePay",         "txtFactPay",
+                              "txtjzr", "txtCloseDesc",  "txtTemp",      "qt_tabwidget_tabbar"};
+    // The close time takes a Tab for each of its five parts.
+    QTest::newRow("checkout") << false
+                              << entries + QStringList{"dtpCloseTime", "dtpCloseTime",   "dtpCloseTime", "dtpCloseTime",
+                                                       "dtpCloseTime", "lvwDetail",      "chkPrint",     "cmdcal",
+                                                       "cmdPayAfter",  "cmdWinCal",      "cmdFreeMoney", "OKButton",
+                                                       "CancelButton", "txtCustomerCode"};
+    // 重新计费 and 挂帐 are hidden, 免单 and 结帐 wait for a chosen bill.
+    QTest::newRow("settlement") << true << entries + QStringList{"txtjzrInfo",   "cmdFindjzrinfo", "lvwPayAfter",
+                                                                 "lvwDetail",    "chkPrint",       "cmdWinCal",
+                                                                 "CancelButton", "txtCustomerCode"};
+}
+
+void tst_CloseHouse::tabOrder()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QStringList, walk);
+    QStringList seen;
+    checkout(
+        [&](frmCloseHouse *w) {
+            activate(w);
+            w->txtCustomerCode->setFocus();
+            for (int i = 0; i < 40; ++i) {
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                QWidget *f = focused();
+                QVERIFY(f);
+                // A list's viewport or a tab bar stands for its owner.
+                QWidget *named = f;
+                while (named && named->objectName().isEmpty())
+                    named = named->parentWidget();
+                seen << (named ? named->objectName() : QStringLiteral("?"));
+                if (f == w->txtCustomerCode)
+                    break;
+            }
+            w->reject();
+        },
+        settlement);
+    QCOMPARE(seen, walk);
+}
+
 #include "tst_closehouse.moc"

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "Utils.h"
 #include "WriteLock.h"
+#include "frmDbLink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1268,8 +1269,7 @@ void TestDbAccess::setupWindowSavesChoice()
         ok->click();
         return dialog->result();
     });
-    DbLinkComponent link;
-    const bool saved = link.ShowSetup(m_dir->path());
+    const bool saved = frmDbLink::ShowMe(m_dir->path());
     Dialogs::setModalHandler({});
     QVERIFY(saved);
     QCOMPARE(IniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"),
@@ -1287,14 +1287,14 @@ void TestDbAccess::setupWindowSavesChoice()
         dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         return dialog->result();
     });
-    QVERIFY(!DbLinkComponent().ShowSetup(m_dir->path()));
+    QVERIFY(!frmDbLink::ShowMe(m_dir->path()));
     QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
     Dialogs::setModalHandler([](QDialog *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("txtFile"))->clear();
         dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
         return dialog->result();
     });
-    QVERIFY(DbLinkComponent().ShowSetup(m_dir->path()));
+    QVERIFY(frmDbLink::ShowMe(m_dir->path()));
     Dialogs::setModalHandler({});
     QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), m_dir->file(QStringLiteral("Data/dat.db")));
 }

@@ -13,9 +13,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
-#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "PhotoFile.h"
+#include "frmDbLink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,6 @@
 // Every window and dialog opens inside a 1024x768 screen and can be made
 // that small: a window frame takes about 16 px across and 40 px down.
 #include "AppState.h"
-#include "DbLinkComponent.h"
 #include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -15,6 +14,7 @@
 #include "frmChongzhiList.h"
 #include "frmCloseHouse.h"
 #include "frmDataImport.h"
+#include "frmDbLink.h"
 #include "frmDetailInfo.h"
 #include "frmEditReservation.h"
 #include "frmEmployee.h"

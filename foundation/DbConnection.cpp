@@ -1,0 +1,333 @@
+#include "DbConnection.h"
+#include "DbAccess.h"
+#include "DbErrorText.h"
+
+#include "AppState.h"
+#include "DbLinkComponent.h"
+#include "WaitCursor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace DbAccess {
+
+namespace {
+
+QString g_connectionName;
+
+// Held in a function so an observer set while the program starts up finds
+// it made.
+std::function<void(bool)> &transactionObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+// Messages wait while the write lock is held; they are shown once it is not
+// (a commit, a rollback, or the connection closed under the transaction).
+void tellObserver()
+{
+    if (const auto &observer = transactionObserver())
+        observer(InTransaction());
+}
+
+void execRaw(const QString &sql)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(SqlErrorNumber(query.lastError()), SqlErrorDescription(query.lastError()));
+}
+
+} // namespace
+
+void DropConnection(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+Result OpenDB()
+{
+    DbLinkComponent link;
+    bool ok = false;
+    try {
+        ok = link.Open(AppState::AppPath);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        SetConnection(link.connectionName());
+        return Result::done();
+    }
+    if (!link.lastError().isEmpty())
+        qWarning("OpenDB: %s", qPrintable(link.lastError()));
+    return Result::failed(link.lastError());
+}
+
+QSqlDatabase DbConnection()
+{
+    if (g_connectionName.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(g_connectionName, false);
+}
+
+bool IsDatabaseFile(const QString &path)
+{
+    const QString live = DbConnection().databaseName();
+    if (live.isEmpty() || path.trimmed().isEmpty())
+        return false;
+    // stat() opens nothing, so it is safe on the live file.
+    struct stat target;
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &target) == 0;
+    // A name not there yet: the same folder and name as one of the files.
+    const auto normal = [](const QString &p) {
+        const QFileInfo info(p);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    };
+    const QString name = normal(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = live + QLatin1String(suffix);
+        struct stat st;
+        if (exists && ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_dev == target.st_dev
+            && st.st_ino == target.st_ino)
+            return true;
+        if (normal(file) == name)
+            return true;
+    }
+    return false;
+}
+
+bool IsOpen()
+{
+    return DbConnection().isOpen();
+}
+
+QString ConnectionName()
+{
+    return g_connectionName;
+}
+
+void SetConnection(const QString &connectionName)
+{
+    if (connectionName == g_connectionName)
+        return;
+    const QString previous = g_connectionName;
+    g_connectionName = connectionName;
+    ForgetColumnKinds();
+    DropConnection(previous);
+    tellObserver();
+}
+
+void CloseDB()
+{
+    const QString previous = g_connectionName;
+    g_connectionName.clear();
+    ForgetColumnKinds();
+    DropConnection(previous);
+    tellObserver();
+}
+
+void DisconnectDB()
+{
+    ForgetColumnKinds();
+    QSqlDatabase db = DbConnection();
+    if (db.isOpen())
+        db.close();
+    tellObserver();
+}
+
+bool ReopenDB()
+{
+    ForgetColumnKinds();
+    QSqlDatabase db = DbConnection();
+    if (!db.isValid())
+        return false;
+    if (db.isOpen())
+        db.close();
+    tellObserver();
+    if (!db.open()) {
+        qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
+        return false;
+    }
+    // The same wait as when the link opened it.
+    int busyTimeout = DbLinkComponent::DefaultBusyTimeout;
+    static const QRegularExpression re(QStringLiteral("QSQLITE_BUSY_TIMEOUT=(\\d+)"));
+    const auto m = re.match(db.connectOptions());
+    if (m.hasMatch())
+        busyTimeout = m.captured(1).toInt();
+    const QString problem = DbLinkComponent::PrepareConnection(db, busyTimeout);
+    if (!problem.isEmpty()) {
+        qWarning("ReopenDB: %s", qPrintable(problem));
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+sqlite3 *RawHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+sqlite3 *RawHandle()
+{
+    return RawHandle(DbConnection());
+}
+
+bool InTransaction()
+{
+    sqlite3 *h = RawHandle(DbConnection());
+    return h && !sqlite3_get_autocommit(h);
+}
+
+void SetTransactionObserver(std::function<void(bool open)> observer)
+{
+    transactionObserver() = std::move(observer);
+}
+
+namespace {
+
+std::function<void()> &busyWaitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+// The wait for another station's write lock: the engine's own busy timeout,
+// but with the wait cursor up from the first refusal, so a click on 保存
+// does not look like a frozen window.
+struct BusyWait
+{
+    int timeoutMs = 0;
+    QElapsedTimer clock;
+    std::optional<WaitCursor> cursor;
+
+    static int retry(void *self, int attempt)
+    {
+        auto *w = static_cast<BusyWait *>(self);
+        if (attempt == 0) {
+            w->clock.start();
+            w->cursor.emplace();
+            if (busyWaitObserver())
+                busyWaitObserver()();
+        }
+        const qint64 left = w->timeoutMs - w->clock.elapsed();
+        if (left <= 0)
+            return 0;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 10)));
+        return 1;
+    }
+};
+
+int busyTimeoutOf(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+        return q.value(0).toInt();
+    return DbLinkComponent::DefaultBusyTimeout;
+}
+
+} // namespace
+
+void SetBusyWaitObserver(std::function<void()> observer)
+{
+    busyWaitObserver() = std::move(observer);
+}
+
+void BeginTrans()
+{
+    if (InTransaction())
+        throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
+    // IMMEDIATE takes the write lock at once (waiting out another writer),
+    // so a transaction never fails half way for want of it.
+    QSqlDatabase db = DbConnection();
+    sqlite3 *h = RawHandle(db);
+    if (!h) {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        tellObserver();
+        return;
+    }
+    BusyWait wait;
+    wait.timeoutMs = busyTimeoutOf(db);
+    sqlite3_busy_handler(h, &BusyWait::retry, &wait);
+    try {
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        sqlite3_busy_timeout(h, wait.timeoutMs);
+        throw;
+    }
+    // The plain timeout again for every other statement.
+    sqlite3_busy_timeout(h, wait.timeoutMs);
+    tellObserver();
+}
+
+void CommitTrans()
+{
+    if (!InTransaction())
+        throw DbError(-1, QStringLiteral("没有开始的事务"));
+    try {
+        execRaw(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A busy commit keeps the transaction open; others may have ended it.
+        tellObserver();
+        throw;
+    }
+    tellObserver();
+}
+
+void RollbackTrans()
+{
+    // Error handlers roll back whether or not the transaction began; SQLite
+    // may have ended it already after a failed statement.
+    if (InTransaction()) {
+        try {
+            execRaw(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            tellObserver();
+            throw;
+        }
+    }
+    tellObserver();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        RollbackTrans();
+    } catch (...) {}
+}
+
+void Transaction::commit()
+{
+    CommitTrans();
+    m_done = true;
+}
+
+} // namespace DbAccess

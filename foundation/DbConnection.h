@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+// The one connection the whole run works on, and its transactions.
+namespace DbAccess {
+
+// Opens the program's database through a new DbLinkComponent and makes its
+// connection the current one (the previous one is closed). On failure keeps
+// the old one and shows nothing; the reason (a damaged file, a folder that
+// cannot be written ...) is handed back and the login tells it
+// (ErrorTrap::openDatabase).
+Result OpenDB();
+// The current connection (invalid before the first OpenDB).
+QSqlDatabase DbConnection();
+bool IsOpen();
+// The current connection's name ("" before the first OpenDB).
+QString ConnectionName();
+// Makes an already open connection current; the previous one is closed and
+// removed, so the whole run works on one connection.
+void SetConnection(const QString &connectionName);
+// Closes and forgets the current connection.
+void CloseDB();
+// Closes and forgets a named connection (no-op for an empty name).
+void DropConnection(const QString &connectionName);
+// Closes the current connection but keeps its settings for ReopenDB.
+void DisconnectDB();
+// Opens the current connection again on the same file with the same settings
+// (after DisconnectDB, or closing it first when open). False when the file
+// does not open as a sound database.
+bool ReopenDB();
+
+// Whether path names the open database file or one of SQLite's files beside
+// it (its WAL, shared memory or journal), also through another name (a link).
+// Such a file is never opened by anything but SQLite while a connection is
+// open: closing any other descriptor of it drops this process's locks on it,
+// and another program would then take the file for unused.
+bool IsDatabaseFile(const QString &path);
+
+// The SQLite handle of an open connection (the current one by default), or
+// null when it is not open or not SQLite.
+sqlite3 *RawHandle(const QSqlDatabase &db);
+sqlite3 *RawHandle();
+
+// Transactions on the one connection, never nested. BeginTrans raises DbError
+// when one is already open. While another station holds the write lock it
+// waits the connection's busy timeout under the wait cursor, then raises the
+// busy error.
+void BeginTrans();
+void CommitTrans();
+void RollbackTrans();
+bool InTransaction();
+// Told whenever the write transaction opens or closes (also when the
+// connection closes under it): the message layer holds plain boxes
+// meanwhile. One observer; a new one replaces the old.
+void SetTransactionObserver(std::function<void(bool open)> observer);
+
+// Told from inside BeginTrans each time it starts waiting for another
+// station's write lock (the wait cursor is up by then). For tests.
+void SetBusyWaitObserver(std::function<void()> observer);
+
+// Rolls back on scope exit unless committed.
+class Transaction
+{
+public:
+    Transaction() { BeginTrans(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    bool m_done = false;
+};
+
+} // namespace DbAccess

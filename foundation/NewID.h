@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Record keys.
+namespace DbAccess {
+
+// "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01. A counter
+// this run or another copy of the program on the same database already took
+// in that second is passed over for the next free one (after 100 keys in one
+// second it waits for the next second), so no two keys are the same. Inside
+// an open transaction the key is noted as part of it, and a database that
+// cannot note it raises DbError; outside one it never fails.
+QString GetNewID();
+// Test hook: start the key counter afresh as a new run does.
+void ResetKeyCounter();
+QString GetKeyID(const QString &listKey);
+
+} // namespace DbAccess

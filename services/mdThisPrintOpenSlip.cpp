@@ -1,0 +1,32 @@
+#include "mdThisPrint.h"
+#include "mdThisPrintParts.h"
+
+#include "Report.h"
+
+// The opening ticket of a new bill.
+
+using namespace mdThisPrintParts;
+
+namespace mdThisPrint {
+
+PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QString &theCode,
+                          const QString &startMoneyText)
+{
+    return runJob([&](PrintResult &) {
+        if (!bill)
+            throw ReportError(NoBillText);
+        // The ticket's body prints once for its one row.
+        ReportData row({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime"), QStringLiteral("openOperator")});
+        row << QVariantList{bill->expenseID, bill->openTime, bill->openOperator};
+        Report &report = OpenDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
+        report.SetLabelCaption(S2, QStringLiteral("lblID"), bill->expenseID);
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"),
+                               shortTime(bill->openTime, QStringLiteral("MM-dd  HH:mm")));
+        report.SetLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
+        report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
+        report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
+        report.PrintReport(1);
+    });
+}
+
+} // namespace mdThisPrint

@@ -1,0 +1,36 @@
+#include "mdThisPrint.h"
+#include "mdThisPrintParts.h"
+
+#include "Report.h"
+#include "Settings.h"
+
+// The counter-sale receipt.
+
+using namespace mdThisPrintParts;
+
+namespace mdThisPrint {
+
+namespace {
+
+void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
+{
+    RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
+    const QString saleID = sale.text(QStringLiteral("ExpenseID"));
+    RecordSet lines = DocumentLines(true, saleID, failedReads);
+
+    Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
+    report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
+    report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
+    report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
+    report.PrintReport(Settings::outSaleCopies());
+}
+
+} // namespace
+
+PrintResult PrintOutSale(const RecordSet &saleIn)
+{
+    return runJob([&](PrintResult &r) { printOutSaleJob(saleIn, r.failedReads); });
+}
+
+} // namespace mdThisPrint

@@ -1,0 +1,210 @@
+#include "mdThisPrint.h"
+#include "mdThisPrintParts.h"
+
+#include "Bills.h"
+#include "Clock.h"
+#include "DbAccess.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+#include "SettingsStore.h"
+#include "SystemInfo.h"
+#include "Utils.h"
+
+// The consumption ticket of a batch and the kitchen-station tickets.
+
+using DbAccess::Params;
+using namespace mdThisPrintParts;
+
+namespace mdThisPrint {
+
+namespace {
+
+struct Station
+{
+    int number;
+    QString typeFlag; // goods-type column sending goods to the station
+    bool inUse;
+    QString printer;
+    int copies;
+};
+
+QVector<Station> stations()
+{
+    static const char *const typeFlags[SystemInfo::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    QVector<Station> out;
+    for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
+        const SystemInfo::KitchenStation &s = SystemInfo::SetupValue().station(n);
+        out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies});
+    }
+    return out;
+}
+
+// One station's ticket on its printer.
+void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, bool isOutsale,
+                        const QString &waiter)
+{
+    const QString mark = reprint ? QStringLiteral("补") : QString();
+    PrinterSwitch::SetPrinter(st.printer);
+    Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
+    report.setDataSource(lines);
+    report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
+    report.SetLabelCaption(S4, QStringLiteral("lblNo"), mark);
+    report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
+    report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
+    if (isOutsale) {
+        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
+        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
+    } else {
+        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
+        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+    }
+    report.setCaption(number);
+    report.PrintReport(PrinterSwitch::Copies(st.copies));
+}
+
+} // namespace
+
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
+{
+    PrintResult result;
+    if (thisCode.isEmpty())
+        return result;
+    try {
+        if (print) {
+            PrinterSwitch::SetPrinter(QString());
+            RecordSet rs = readRows(
+                QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
+                               "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
+                               "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                               "WHERE ExpenseDetail.thisCode = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
+                               "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
+                Params{thisCode}, QStringLiteral("本次消费"), result.failedReads);
+            if (!rs.isEmpty()) {
+                Money sum;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    sum += rs.money(QStringLiteral("oughtMoney"));
+                rs.moveFirst();
+                Report &report = OpenDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
+                report.SetLabelCaption(S4, QStringLiteral("lblNo"), QString());
+                report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
+                report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
+                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
+                report.SetLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
+                report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
+                report.PrintReport(1);
+            }
+        }
+        if (SystemInfo::SetupValue().IsUseHC)
+            PrintHC(false, thisCode, false, result.warnings, result.failedReads);
+        PrinterSwitch::RestorePrinter();
+    } catch (...) {
+        PrinterSwitch::RestorePrinter();
+        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
+    }
+    return result;
+}
+
+QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
+{
+    if (station < 1 || station > 5)
+        return QString();
+    const QString digit = QString::number(station);
+    const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
+        + SettingsStore::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
+    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
+                             .arg(lineTable(isOutsale), digit),
+                         Params{number, thisCode});
+    return number;
+}
+
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
+             std::vector<DbError> &failedReads)
+{
+    const QString table = lineTable(isOutsale);
+    RecordSet lines = readRows(
+        QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
+                       "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
+                       "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                       "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                       "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR WareType.isHC3 = 1 "
+                       "OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
+                       "ORDER BY %1.ExpenseTime, %1.DetailID")
+            .arg(table),
+        Params{thisCode}, QStringLiteral("后厨打印的消费项目"), failedReads);
+    if (lines.isEmpty())
+        return;
+
+    QString waiter;
+    if (!isOutsale) {
+        lines.moveFirst();
+        std::optional<Bills::BillRow> bill;
+        try {
+            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
+        } catch (const DbError &e) {
+            failedReads.push_back(e);
+            throw ReportError(QStringLiteral("无法读取帐单。"));
+        }
+        if (!bill) {
+            warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
+            return;
+        }
+        waiter = bill->employeeName;
+    }
+
+    QStringList failed;
+    try {
+        for (const Station &st : stations()) {
+            if (!st.inUse)
+                continue;
+            const QString flag = st.typeFlag;
+            lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });
+            if (lines.isEmpty())
+                continue;
+            if (st.printer.trimmed().isEmpty()) {
+                warnings << QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number);
+                continue;
+            }
+            lines.moveFirst();
+            // The number is stored before anything is printed: a ticket that
+            // fails to print keeps it and can be printed again from the
+            // reprint window, and the stations after it still print.
+            const QString number = reprint ? lines.text(QStringLiteral("printNo"))
+                                           : NewPrintNo(isOutsale, thisCode, st.number);
+            try {
+                printStationTicket(st, lines, number, reprint, isOutsale, waiter);
+            } catch (const ReportError &e) {
+                failed << QStringLiteral("后厨打印机%1：%2").arg(st.number).arg(e.description());
+            }
+        }
+    } catch (...) {
+        PrinterSwitch::RestorePrinter();
+        throw;
+    }
+    PrinterSwitch::RestorePrinter();
+    if (!failed.isEmpty())
+        throw KitchenTicketError(failed.join(QLatin1Char('\n')));
+}
+
+void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> &failedReads)
+{
+    RecordSet type;
+    try {
+        type = DbAccess::Query(
+            QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
+                           "WHERE Ware.WareID = ?"),
+            Params{wareID});
+    } catch (const DbError &e) {
+        failedReads.push_back(e);
+        return;
+    }
+    if (type.isEmpty())
+        return;
+    type.moveFirst();
+    static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    for (int i = 0; i < 5; ++i) {
+        const bool on = Utils::Val(type.text(QLatin1String(flags[i]))) == 1;
+        line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
+    }
+}
+
+} // namespace mdThisPrint
