@@ -48,7 +48,8 @@ void execRaw(const QString &sql)
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(SqlErrorNumber(query.lastError()), SqlErrorDescription(query.lastError()));
+        throw DbError(DbErrorText::SqlErrorNumber(query.lastError()),
+                      DbErrorText::SqlErrorDescription(query.lastError()));
 }
 
 } // namespace
