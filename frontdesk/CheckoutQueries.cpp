@@ -1,10 +1,10 @@
 #include "CheckoutQueries.h"
 
+#include "Bills.h"
 #include "ExactSum.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
 #include "RoomStates.h"
-#include "fExpense.h"
 #include "mdThisPrint.h"
 
 using DbAccess::Params;
@@ -24,7 +24,7 @@ Money ExcludedFromMemberDiscount(const QString &expenseID)
 
 RecordSet OnAccountBills(const QString &signerText)
 {
-    return fExpense().OnAccountBills(signerText.trimmed());
+    return Bills::OnAccountBills(signerText.trimmed());
 }
 
 Money SumOf(const RecordSet &billsIn, const QString &column)

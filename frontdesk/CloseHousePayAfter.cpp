@@ -48,13 +48,13 @@ CloseHousePayAfter::CloseHousePayAfter(QWidget *parent) : QGroupBox(QStringLiter
     });
 }
 
-void CloseHousePayAfter::clear()
+void CloseHousePayAfter::clearBills()
 {
     lblSumGZ->clear();
     lvwPayAfter->clearItems();
 }
 
-void CloseHousePayAfter::fill()
+void CloseHousePayAfter::listBills()
 {
     RecordSet bills;
     ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });

@@ -23,10 +23,10 @@ public:
     QLabel *lblSumGZ;
 
     // Empties the list and its total.
-    void clear();
+    void clearBills();
     // Lists the bills whose signer contains the search text, and their
     // total; a list that cannot be read shows its box and stays empty.
-    void fill();
+    void listBills();
     // The bill key of a row of the list.
     QString billOfRow(int row) const;
 };

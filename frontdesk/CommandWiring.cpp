@@ -14,7 +14,6 @@
 #include "RoomCommand.h"
 #include "RoomStates.h"
 #include "StockDocBrowser.h"
-#include "fExpense.h"
 #include "frmAbout.h"
 #include "frmBusReorder.h"
 #include "frmChangePw.h"
@@ -90,7 +89,7 @@ void printInterimList(const QString &expenseID)
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
         ErrorTrap::showDbFailures(printed.failedReads);
         if (printed.warnMissingPlan)
-            Dialogs::warning(MissingPlanWarning);
+            Dialogs::warning(Bills::MissingPlanWarning);
         if (printed.failed())
             Dialogs::message(QMessageBox::NoIcon, printed.error);
         else

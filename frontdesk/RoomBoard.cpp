@@ -13,8 +13,8 @@
 #include "MainBoardQueries.h"
 #include "MainRules.h"
 #include "RoomInfo.h"
+#include "RoomStates.h"
 #include "Settings.h"
-#include "fThe.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -346,21 +346,19 @@ bool RoomBoard::LoadHouseList(bool automatic)
     if (tab < 0)
         return true;
     const QString assortID = GetKeyID(CTabThis->tabData(tab).toString());
-    RecordSet rooms;
-    if (!ErrorTrap::runRead([&] { rooms = fThe().GetAllByAssortType(assortID); }))
+    QVector<RoomStates::RoomRow> rooms;
+    if (!ErrorTrap::runRead([&] { rooms = RoomStates::RoomsOfType(assortID); }))
         return false;
 
     const QDateTime now = Clock::now();
     QVector<BoardItem> items;
-    items.reserve(rooms.recordCount());
-    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext()) {
-        const MainRules::ShownState shown = MainRules::RoomShownState(rooms.value(QStringLiteral("State")),
-                                                                      rooms.text(QStringLiteral("Other1")), now);
+    items.reserve(rooms.size());
+    for (const RoomStates::RoomRow &room : qAsConst(rooms)) {
+        const MainRules::ShownState shown = MainRules::RoomShownState(room.state, room.lockUntil, now);
         if (!MainRules::PassesFilter(m_boardFilter, shown.iconKey))
             continue;
-        const QString expenseID = rooms.text(QStringLiteral("ExpenseID"));
-        items.append(BoardItem{QStringLiteral("K") + rooms.text(QStringLiteral("theid")),
-                               rooms.text(QStringLiteral("theCode")), shown.iconKey, shown.text, expenseID, expenseID});
+        items.append(BoardItem{QStringLiteral("K") + room.theID, room.theCode, shown.iconKey, shown.text,
+                               room.expenseID, room.expenseID});
     }
     lvwThis->setItems(std::move(items));
     if (lvwThis->itemCount() > 0) {
@@ -454,10 +452,10 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     ClearHouseInfo();
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
-        automatic ? fExpense::PlanWarning::OncePerBill : fExpense::PlanWarning::EachTime);
+        automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
     ErrorTrap::showDbFailures(info.failedReads);
     if (info.warnMissingPlan)
-        Dialogs::warning(MissingPlanWarning);
+        Dialogs::warning(Bills::MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         ErrorTrap::runRead([&] { BillLines::LoadDataExpenseDetail(item.tag, lvwDetail, false); });

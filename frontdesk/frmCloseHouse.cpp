@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
 #include "CloseHouseMember.h"
@@ -19,7 +20,6 @@
 #include "Settings.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "fExpense.h"
 #include "frmMemberList.h"
 #include "mdThisPrint.h"
 
@@ -302,11 +302,11 @@ bool frmCloseHouse::loadBill()
 {
     const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
-    fExpense::BillCharge charge = settling ? fExpense().Goods(m_billKey)
-                                           : fExpense().Charge(m_billKey, dtpCloseTime->dateTime());
+    Bills::BillCharge charge = settling ? Bills::GoodsCharge(m_billKey)
+                                        : Bills::Charge(m_billKey, dtpCloseTime->dateTime());
     ErrorTrap::showDbFailures(charge.failedReads);
     if (charge.warnMissingPlan)
-        Dialogs::warning(MissingPlanWarning);
+        Dialogs::warning(Bills::MissingPlanWarning);
     const Money goods = charge.goodsMoney;
     const std::optional<Money> room = charge.roomCharge;
     if (!charge.bill)
@@ -342,7 +342,7 @@ bool frmCloseHouse::loadBill()
     chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
-    if (!ErrorTrap::runRead([&] { m_goodsCost = fExpense().GetProcurePriceByID(m_billKey); }))
+    if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::GoodsCost(m_billKey); }))
         throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
     setAmounts(Opened(goods, roomCharge, payMoneyFormat()));
     if (m_chargeFailed)
@@ -712,9 +712,9 @@ void frmCloseHouse::AfterStore()
 
 void frmCloseHouse::FindPayAfter()
 {
-    payAfter->clear();
+    payAfter->clearBills();
     clearBill();
-    payAfter->fill();
+    payAfter->listBills();
 }
 
 void frmCloseHouse::ChoosePayAfter(int row)

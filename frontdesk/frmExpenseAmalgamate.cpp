@@ -9,7 +9,6 @@
 #include "FormParts.h"
 #include "RoomCharge.h"
 #include "RoomStates.h"
-#include "fExpense.h"
 #include "frmMain.h"
 
 #include <QGridLayout>
@@ -91,10 +90,10 @@ bool frmExpenseAmalgamate::CheckData()
         return false;
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
-        const fExpense::BillCharge bill = fExpense().Charge(m_mergedBill, Clock::now());
+        const Bills::BillCharge bill = Bills::Charge(m_mergedBill, Clock::now());
         ErrorTrap::showDbFailures(bill.failedReads);
         if (bill.warnMissingPlan)
-            Dialogs::warning(MissingPlanWarning);
+            Dialogs::warning(Bills::MissingPlanWarning);
         const std::optional<Money> charge = bill.roomCharge;
         if (!charge) {
             Dialogs::warning(CheckoutRules::ChargeFailedText);

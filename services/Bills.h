@@ -238,4 +238,47 @@ std::optional<LineRow> FindLine(const QString &detailID);
 // as the card that paid it names the new one.
 void RenameMember(const QString &oldCode, const QString &newCode);
 
+// ---- A bill's money as the front desk shows it ----------------------------
+
+// Nothing here shows a box: the failed reads and the missing-plan warning go
+// back to the window.
+struct BillCharge
+{
+    bool billRead = false; // false: its read failed
+    std::optional<BillRow> bill; // none when gone or not read
+    Money goodsMoney;
+    std::optional<Money> roomCharge; // none when it cannot be computed
+    std::vector<DbError> failedReads; // in the order they happened
+    bool warnMissingPlan = false; // show MissingPlanWarning after them
+};
+
+// The missing-plan warning text.
+inline const QString MissingPlanWarning = QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");
+
+// Who looks at the bill, for the missing-plan warning.
+enum class PlanWarning {
+    EachTime, // a person looking at the bill: warn at every call
+    OncePerBill // a window refreshing by itself: warn once per bill for the run
+};
+
+// The bill, its goods money and its room charge up to dtEnd. A bill whose
+// plan is missing is charged its carried charge oldMoney and asks for the
+// warning (see PlanWarning).
+BillCharge Charge(const QString &expenseID, const QDateTime &dtEnd, PlanWarning warning = PlanWarning::EachTime);
+// The bill and its goods money, without a room charge: for a closed bill
+// whose stored charge stands.
+BillCharge GoodsCharge(const QString &expenseID);
+// Forgets the bills already warned of (tests).
+void ForgetWarnedBills();
+
+// The readers below show no box: a failed query raises DbError naming its
+// procedure, for the window to show (ErrorTrap::runRead).
+
+// The bills put on account, by opening time; with a signer text only those
+// whose signer (jzr) contains it. For the on-account list.
+RecordSet OnAccountBills(const QString &signerPart);
+// Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
+// (a line without Income adds nothing), rounded to two decimals.
+Money GoodsCost(const QString &expenseID);
+
 } // namespace Bills

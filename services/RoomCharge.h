@@ -9,7 +9,7 @@
 
 // The room charge of a stay: what the room itself costs, apart from the goods
 // on the bill. Pure functions of their arguments: no database, no window, no
-// setting. fExpense::Charge builds the plan from a PayLevel row and
+// setting. Bills::Charge builds the plan from a PayLevel row and
 // calls GetHouseMoney.
 namespace RoomCharge {
 

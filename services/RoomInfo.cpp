@@ -11,8 +11,7 @@ std::optional<Money> OpenBill::total() const
     return *roomCharge + goodsMoney;
 }
 
-Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
-             fExpense::PlanWarning warning)
+Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now, Bills::PlanWarning warning)
 {
     Info info;
     info.asOf = now;
@@ -31,7 +30,7 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     if (!inUse)
         return info;
 
-    fExpense::BillCharge charge = fExpense().Charge(billID, now, warning);
+    Bills::BillCharge charge = Bills::Charge(billID, now, warning);
     info.failedReads.insert(info.failedReads.end(), charge.failedReads.begin(), charge.failedReads.end());
     info.warnMissingPlan = charge.warnMissingPlan;
     if (!charge.bill)

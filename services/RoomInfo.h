@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Bills.h"
 #include "Money.h"
-#include "fExpense.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,15 +36,15 @@ struct Info
     QDateTime asOf; // the moment the room charge and the time used run to
     std::optional<OpenBill> bill; // a room shown in use whose bill was read
     std::vector<DbError> failedReads; // for the panel to show, in order
-    bool warnMissingPlan = false; // then MissingPlanWarning
+    bool warnMissingPlan = false; // then Bills::MissingPlanWarning
 };
 
 // The information of room theID as the board shows it: inUse and billID come
 // from the board's item, so the panel agrees with the list until its next
 // refresh. The room charge runs up to now; a bill whose plan is missing asks
-// for the warning as fExpense::Charge does. A failed read leaves its part out
+// for the warning as Bills::Charge does. A failed read leaves its part out
 // and is handed back in failedReads. Shows nothing itself.
 Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
-             fExpense::PlanWarning warning = fExpense::PlanWarning::EachTime);
+             Bills::PlanWarning warning = Bills::PlanWarning::EachTime);
 
 } // namespace RoomInfo

@@ -123,6 +123,16 @@ QVector<RoomRow> RoomsOfType(const QString &assortID)
     return readRooms(QStringLiteral("WHERE The.AssortID = ? ORDER BY The.theCode"), assortID);
 }
 
+RecordSet RoomsWithWaiter(const QString &assortID)
+{
+    const QString sql = QStringLiteral("SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
+                                       "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
+                                       "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
+    if (assortID.isEmpty())
+        return DbAccess::Query(sql);
+    return DbAccess::Query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
+}
+
 bool SetInUse(const QString &theID, const QString &expenseID)
 {
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? "

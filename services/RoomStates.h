@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordSet.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -67,6 +69,9 @@ std::optional<RoomRow> FindRoom(const QString &theID);
 std::optional<RoomRow> FindRoomByCode(const QString &theCode);
 // The rooms of one room type, by number.
 QVector<RoomRow> RoomsOfType(const QString &assortID);
+// The rooms of one room type ("" for every room) with their waiter's name
+// as EName and their type's AssortName, for the settings' rooms list.
+RecordSet RoomsWithWaiter(const QString &assortID);
 
 // Opening: State 1 with the bill, from any state but in use or stopped.
 bool SetInUse(const QString &theID, const QString &expenseID);

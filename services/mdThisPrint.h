@@ -30,7 +30,7 @@ struct PrintResult
 {
     QString error; // the error's description; empty when nothing failed
     std::vector<DbError> failedReads; // reads that failed on the way, told first and in order
-    bool warnMissingPlan = false; // the bill's plan is gone: tell fExpense's MissingPlanWarning next
+    bool warnMissingPlan = false; // the bill's plan is gone: tell Bills::MissingPlanWarning next
     QStringList warnings; // kitchen stations that could not print, told before the error
     bool failed() const { return !error.isEmpty(); }
 };

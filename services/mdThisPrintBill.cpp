@@ -3,11 +3,11 @@
 
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Clock.h"
 #include "Report.h"
 #include "Settings.h"
 #include "SystemInfo.h"
-#include "fExpense.h"
 
 // The room bill: the interim list, the final bill and its sample picture.
 
@@ -66,7 +66,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     if (isFinal) {
         roomCharge = bill.theMoney;
     } else {
-        fExpense::BillCharge charge = fExpense().Charge(expenseID, now);
+        Bills::BillCharge charge = Bills::Charge(expenseID, now);
         for (DbError &failure : charge.failedReads)
             notes.failedReads.push_back(std::move(failure));
         notes.warnMissingPlan = notes.warnMissingPlan || charge.warnMissingPlan;

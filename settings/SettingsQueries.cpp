@@ -5,10 +5,10 @@
 #include "JoinedTransaction.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
+#include "RoomStates.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "fThe.h"
 
 #include <functional>
 
@@ -120,7 +120,7 @@ RecordSet houseAssorts()
 
 RecordSet houses(const QString &assortID)
 {
-    return fThe().RoomsWithWaiter(assortID);
+    return RoomStates::RoomsWithWaiter(assortID);
 }
 
 RecordSet wareTypes()

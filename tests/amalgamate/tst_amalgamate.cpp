@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Bills.h"
 #include "Board.h"
 #include "CheckoutRules.h"
 #include "DbAccess.h"
@@ -7,7 +8,6 @@
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 #include "frmExpenseAmalgamate.h"
 #include "frmMain.h"
 

@@ -1,8 +1,8 @@
+#include "Bills.h"
 #include "DbAccess.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -8,8 +8,6 @@
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
-#include "fThe.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -110,7 +108,7 @@ private:
 void TestBilling::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    fExpense::ForgetWarnedBills();
+    Bills::ForgetWarnedBills();
     InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"},
                            {"payType", 1},       {"Unit", 30},
                            {"NotOne", 1},        {"PrivilegeTime", 10},
@@ -213,7 +211,7 @@ void TestBilling::goodsMoneyAndCost()
     TestSupport::MessageRecorder rec;
     TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
-    const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
+    const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
     QVERIFY(c.bill);
     QCOMPARE(c.bill->theCode, QString("101"));
     QCOMPARE(c.bill->assortName, QString("小包"));
@@ -223,8 +221,8 @@ void TestBilling::goodsMoneyAndCost()
     // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
     QCOMPARE(ware, yuan(10));
     // (20-12) + (30-18) for the gift at its cost + (-10+6)
-    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(16));
-    QCOMPARE(fExpense().GetProcurePriceByID("nothing"), Money());
+    QCOMPARE(Bills::GoodsCost("E1"), yuan(16));
+    QCOMPARE(Bills::GoodsCost("nothing"), Money());
 }
 
 // A line whose Income was never written (its goods were gone at entry) has
@@ -233,13 +231,13 @@ void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
 {
     addLine("D5", "W9", 1, 50, 50, 0, 0, 0, "18:00");
     ExecuteSQL("update ExpenseDetail set Income = NULL where DetailID = 'D5'");
-    QCOMPARE(fExpense().GetProcurePriceByID("E1"), yuan(16));
+    QCOMPARE(Bills::GoodsCost("E1"), yuan(16));
 
     ExecuteSQL("alter table ExpenseDetail rename to ExpenseDetailAway");
     TestSupport::MessageRecorder rec;
     QString procedure;
     try {
-        fExpense().GetProcurePriceByID("E1");
+        Bills::GoodsCost("E1");
     } catch (const DbError &e) {
         procedure = e.procedure();
     }
@@ -292,7 +290,7 @@ void TestBilling::missingPlanWarnsEachTimeForAPerson()
         QCOMPARE(charge, std::optional<Money>(yuan(12.5)));
         QCOMPARE(ware, yuan(10));
     }
-    QCOMPARE(rec.texts(), QStringList(2, MissingPlanWarning));
+    QCOMPARE(rec.texts(), QStringList(2, Bills::MissingPlanWarning));
     QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
 }
 
@@ -308,7 +306,7 @@ void TestBilling::missingPlanWithReturnsChargesTheCarriedCharge()
     TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QCOMPARE(ware, yuan(-50));
     QCOMPARE(charge, std::optional<Money>(yuan(3)));
-    QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
+    QCOMPARE(rec.texts(), QStringList{Bills::MissingPlanWarning});
 }
 
 void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
@@ -324,7 +322,7 @@ void TestBilling::missingPlanWarnsOncePerBillOnAutoRefresh()
     TestSupport::MessageRecorder rec;
     Money ware;
     std::optional<Money> charge;
-    const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
+    const auto autoRefresh = Bills::PlanWarning::OncePerBill;
     for (int i = 0; i < 3; ++i) {
         TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge, autoRefresh);
         TestSupport::chargeShowingNotes("E2", at("2024-05-01 19:05"), ware, charge, autoRefresh);
@@ -355,7 +353,7 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
     DbAccess::FailReadAt(read);
-    const fExpense::BillCharge c = fExpense().Charge("E1", at("2024-05-01 19:05"));
+    const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
     DbAccess::FailReadAt(0);
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(int(c.failedReads.size()), 1);
@@ -372,12 +370,12 @@ void TestBilling::chargeAsksForThePlanWarning()
 {
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 12.5 WHERE ExpenseID = 'E1'");
     TestSupport::MessageRecorder rec;
-    const auto autoRefresh = fExpense::PlanWarning::OncePerBill;
-    const fExpense::BillCharge first = fExpense().Charge("E1", at("2024-05-01 19:05"), autoRefresh);
+    const auto autoRefresh = Bills::PlanWarning::OncePerBill;
+    const Bills::BillCharge first = Bills::Charge("E1", at("2024-05-01 19:05"), autoRefresh);
     QVERIFY(first.warnMissingPlan);
     QCOMPARE(first.roomCharge, std::optional<Money>(yuan(12.5)));
-    QVERIFY(!fExpense().Charge("E1", at("2024-05-01 19:05"), autoRefresh).warnMissingPlan);
-    QVERIFY(fExpense().Charge("E1", at("2024-05-01 19:05")).warnMissingPlan);
+    QVERIFY(!Bills::Charge("E1", at("2024-05-01 19:05"), autoRefresh).warnMissingPlan);
+    QVERIFY(Bills::Charge("E1", at("2024-05-01 19:05")).warnMissingPlan);
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -387,12 +385,12 @@ void TestBilling::unknownBillIsChargedNothing()
     Money ware = yuan(99);
     std::optional<Money> charge = yuan(99);
     TestSupport::chargeShowingNotes("NOPE", at("2024-05-01 19:05"), ware, charge);
-    const fExpense::BillCharge c = fExpense().Charge("NOPE", at("2024-05-01 19:05"));
+    const Bills::BillCharge c = Bills::Charge("NOPE", at("2024-05-01 19:05"));
     QVERIFY(c.billRead);
     QVERIFY(!c.bill);
     QCOMPARE(ware, Money());
     QCOMPARE(charge, std::optional<Money>(Money()));
-    QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
+    QCOMPARE(rec.texts(), QStringList{Bills::MissingPlanWarning});
 }
 
 void TestBilling::planValueOutOfRangeFailsTheCharge()
@@ -425,7 +423,7 @@ void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
     QCOMPARE(withPlan->payLevelName, QString("标准"));
     QCOMPARE(withPlan->payType, 1);
     QCOMPARE(RoomStates::RoomsOfType("A1").size(), 3);
-    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
     QCOMPARE(RoomStates::FindRoom("R2")->theCode, QString("102"));
 }
 
@@ -438,17 +436,16 @@ void TestBilling::roomByNumberIsExact()
 
 void TestBilling::roomsOfTypeByNumberAndEmployees()
 {
-    RecordSet rooms = fThe().GetAllByAssortType("A1");
     QStringList codes;
-    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
-        codes << rooms.text("theCode");
+    for (const RoomStates::RoomRow &room : RoomStates::RoomsOfType("A1"))
+        codes << room.theCode;
     QCOMPARE(codes, (QStringList{"100", "101", "102"}));
-    RecordSet emp = fThe().RoomsWithWaiter("A1");
+    RecordSet emp = RoomStates::RoomsWithWaiter("A1");
     QCOMPARE(emp.recordCount(), 3);
     emp.setFilter([](const RecordSet &r) { return r.text("theid") == "R1"; });
     QCOMPARE(emp.text("EName"), QString("小李"));
     QCOMPARE(emp.text("AssortName"), QString("小包"));
-    QCOMPARE(fThe().RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
 }
 
 void TestBilling::billLinkUsesBillsOwnPlan()
@@ -491,7 +488,7 @@ void TestBilling::onAccountBillsBySigner()
     InsertRow(
         "Expense",
         {{"ExpenseID", "E0"}, {"State", 0}, {"VoucherState", 2}, {"jzr", "王五"}, {"OpenTime", "2024-04-01 10:00:00"}});
-    RecordSet rs = fExpense().OnAccountBills(signer);
+    RecordSet rs = Bills::OnAccountBills(signer);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");

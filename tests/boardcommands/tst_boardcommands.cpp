@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Bills.h"
 #include "Board.h"
 #include "DbAccess.h"
 #include "MainCommands.h"
@@ -10,7 +11,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
-#include "fExpense.h"
 #include "frmMain.h"
 
 #include <QTemporaryDir>
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(m_board->select("102"));
         rec.clear(); // the information panel's own warning
         QVERIFY(MainCommands::Run("PrintExpenseList"));
-        QCOMPARE(rec.texts(), QStringList{MissingPlanWarning});
+        QCOMPARE(rec.texts(), QStringList{Bills::MissingPlanWarning});
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(value("select Other2 from Expense where ExpenseID='E1'"), QStringLiteral("1"));

@@ -15,7 +15,6 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 #include "frmCloseHouse.h"
 #include "frmMain.h"
 #include "frmMainBoardList.h"
@@ -1093,7 +1092,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         clickEnabled(w, "OKButton");
     });
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
-    QCOMPARE(fExpense().GetProcurePriceByID("E1"), m("31"));
+    QCOMPARE(Bills::GoodsCost("E1"), m("31"));
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("263"));
     QCOMPARE(billValue("E1", "Income"), QStringLiteral("232"));
 }

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Board.h"
 #include "Clock.h"
 #include "DbAccess.h"
@@ -15,7 +16,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WriteLock.h"
-#include "fExpense.h"
 #include "frmMain.h"
 #include "frmPrintHC.h"
 
@@ -177,7 +177,7 @@ private slots:
         m_ended.clear();
         m_calls.clear();
         AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
-        fExpense::ForgetWarnedBills();
+        Bills::ForgetWarnedBills();
     }
 
     void cleanup()
@@ -878,7 +878,7 @@ private slots:
         clickRoom(m, "A102");
         clickRoom(m, "A101");
         clickRoom(m, "A102");
-        QCOMPARE(rec.texts(), QStringList({MissingPlanWarning, MissingPlanWarning}));
+        QCOMPARE(rec.texts(), QStringList({Bills::MissingPlanWarning, Bills::MissingPlanWarning}));
     }
 
     // ---- search --------------------------------------------------------------
@@ -1081,7 +1081,7 @@ private slots:
         });
         m = open();
         QCOMPARE(boxes, 1); // the look at start-up
-        fExpense::ForgetWarnedBills();
+        Bills::ForgetWarnedBills();
         boxes = 0;
         m->board->RefreshNow();
         QCOMPARE(boxes, 1);

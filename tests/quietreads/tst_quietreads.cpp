@@ -9,8 +9,6 @@
 #include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
-#include "fThe.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -40,7 +38,7 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("read");
         const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
-        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { fThe().GetAllByAssortType("A1"); });
+        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { RoomStates::RoomsOfType("A1"); });
         QTest::newRow("room with its plan") << std::function<void()>([] { RoomStates::FindRoom("R1"); });
         QTest::newRow("reservations arriving") << std::function<void()>([t] { ReservationQueries::List(t); });
         QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
@@ -49,7 +47,7 @@ private slots:
             << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
         QTest::newRow("bills on account") << std::function<void()>([] { CheckoutQueries::OnAccountBills("张"); });
-        QTest::newRow("goods cost of a bill") << std::function<void()>([] { fExpense().GetProcurePriceByID("E1"); });
+        QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::GoodsCost("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
             BillLines::LoadAssortCombo(&combo);

@@ -1,8 +1,8 @@
+#include "Bills.h"
 #include "DbAccess.h"
 #include "RoomInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 
 #include <QTest>
 
@@ -137,7 +137,7 @@ void tst_RoomInfo::forRoom()
 
     TestSupport::ProgramDir dir;
     fixture();
-    fExpense::ForgetWarnedBills();
+    Bills::ForgetWarnedBills();
     TestSupport::MessageRecorder rec;
 
     const RoomInfo::Info info = RoomInfo::ForRoom(theID, inUse, billID, Now);

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "BillLines.h"
+#include "Bills.h"
 #include "Board.h"
 #include "Controls.h"
 #include "DbAccess.h"
@@ -14,7 +15,6 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "fExpense.h"
 #include "frmDetailInfo.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
@@ -804,7 +804,7 @@ private slots:
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QString::number(1 + added));
         QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), goods);
-        QCOMPARE(fExpense().Goods("E2").goodsMoney, Money::fromDouble(goods));
+        QCOMPARE(Bills::GoodsCharge("E2").goodsMoney, Money::fromDouble(goods));
     }
 
     // A gift asks its question per line and needs Rights::GiftGoods to be ticked.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Bills.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "fExpense.h"
 
 #include <optional>
 
@@ -12,12 +12,12 @@ namespace TestSupport {
 // missing-plan warning, then the goods money and the room charge (empty when
 // it cannot be computed).
 inline void chargeShowingNotes(const QString &billID, const QDateTime &end, Money &goods, std::optional<Money> &charge,
-                               fExpense::PlanWarning warning = fExpense::PlanWarning::EachTime)
+                               Bills::PlanWarning warning = Bills::PlanWarning::EachTime)
 {
-    const fExpense::BillCharge c = fExpense().Charge(billID, end, warning);
+    const Bills::BillCharge c = Bills::Charge(billID, end, warning);
     ErrorTrap::showDbFailures(c.failedReads);
     if (c.warnMissingPlan)
-        Dialogs::warning(MissingPlanWarning);
+        Dialogs::warning(Bills::MissingPlanWarning);
     goods = c.goodsMoney;
     charge = c.roomCharge;
 }

@@ -1,3 +1,4 @@
+#include "Bills.h"
 #include "DbAccess.h"
 #include "Password.h"
 #include "Puissance.h"
@@ -6,7 +7,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
-#include "fExpense.h"
 
 #include <QTest>
 

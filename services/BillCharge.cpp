@@ -1,4 +1,4 @@
-#include "fExpense.h"
+#include "Bills.h"
 
 #include "BillMoney.h"
 #include "RoomCharge.h"
@@ -68,7 +68,7 @@ QVector<BillMoney::BillLine> billLines(const QString &strID)
 }
 
 // Runs a read; a failure is kept for the window and answers false.
-bool keepFailure(fExpense::BillCharge &out, const std::function<void()> &read)
+bool keepFailure(Bills::BillCharge &out, const std::function<void()> &read)
 {
     try {
         read();
@@ -81,7 +81,9 @@ bool keepFailure(fExpense::BillCharge &out, const std::function<void()> &read)
 
 } // namespace
 
-RecordSet fExpense::OnAccountBills(const QString &signerPart)
+namespace Bills {
+
+RecordSet OnAccountBills(const QString &signerPart)
 {
     QString sql = QStringLiteral("SELECT * FROM Expense WHERE VoucherState = 2");
     Params params;
@@ -92,12 +94,12 @@ RecordSet fExpense::OnAccountBills(const QString &signerPart)
     return Query(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
 }
 
-Money fExpense::GetProcurePriceByID(const QString &strID)
+Money GoodsCost(const QString &strID)
 {
     return BillMoney::GoodsCost(billLines(strID));
 }
 
-fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
+BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
 {
     BillCharge c;
     // A bill that is not found is charged from nothing, as an empty plan.
@@ -106,7 +108,7 @@ fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtE
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
+    c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
     if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
         keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
@@ -146,15 +148,17 @@ fExpense::BillCharge fExpense::Charge(const QString &strID, const QDateTime &dtE
     return c;
 }
 
-fExpense::BillCharge fExpense::Goods(const QString &strID)
+BillCharge GoodsCharge(const QString &strID)
 {
     BillCharge c;
-    c.billRead = keepFailure(c, [&] { c.bill = Bills::FindBill(strID); });
+    c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
     keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
     return c;
 }
 
-void fExpense::ForgetWarnedBills()
+void ForgetWarnedBills()
 {
     warnedBills().clear();
 }
+
+} // namespace Bills
