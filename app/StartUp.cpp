@@ -13,7 +13,7 @@
 #include <exception>
 #include <memory>
 
-namespace mdThis {
+namespace StartUp {
 
 void ShowLogin()
 {
@@ -22,9 +22,9 @@ void ShowLogin()
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (const std::exception &e) {
-        ZRmdCommon::ShowError(e, QStringLiteral("没有找到初始的数据！"));
+        Utils::ShowError(e, QStringLiteral("没有找到初始的数据！"));
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
+        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
     }
 }
 
@@ -36,9 +36,9 @@ void ShowReLogin()
     login->activateWindow();
 }
 
-} // namespace mdThis
+} // namespace StartUp
 
-namespace ZRmdMain {
+namespace StartUp {
 
 int Main(QApplication &app)
 {
@@ -48,17 +48,17 @@ int Main(QApplication &app)
         return 1;
     }
     try {
-        InitAppInfo();
+        AppState::InitAppInfo();
     } catch (const std::exception &e) {
-        ZRmdCommon::ShowError(e, QStringLiteral("系统初始化错误！"));
+        Utils::ShowError(e, QStringLiteral("系统初始化错误！"));
         return 1;
     } catch (...) {
-        ZRmdCommon::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
+        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
         return 1;
     }
     // The exit's log prune keeps this run's rows, sign-ins included.
-    mdThis::SetRunStart(Clock::now());
-    mdThis::ShowLogin();
+    OperationLog::SetRunStart(Clock::now());
+    StartUp::ShowLogin();
     // Cancel in the login window, or a login window that could not be shown:
     // no window is left, so the program ends here.
     if (!frmMain::isLoaded())
@@ -68,4 +68,4 @@ int Main(QApplication &app)
     return code;
 }
 
-} // namespace ZRmdMain
+} // namespace StartUp

@@ -113,11 +113,11 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
 
 void frmLogin::FormLoad()
 {
-    imgSoftName->setPixmap(ZRmdForm::ProductPicture());
-    lblVer->setText(ZRmdMain::VersionText);
+    imgSoftName->setPixmap(FormHelpers::ProductPicture());
+    lblVer->setText(AppState::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);
-    const bool showLink = ZRmdIniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
+    const bool showLink = IniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
     // The theme's icon is looked up only for a button that is shown.
     if (showLink && cmdSelectDB->icon().isNull())
         cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
@@ -127,7 +127,7 @@ void frmLogin::FormLoad()
 
 void frmLogin::cmdSelectDB_Click()
 {
-    frmDbLink::ShowMe(ZRmdMain::AppPath);
+    frmDbLink::ShowMe(AppState::AppPath);
 }
 
 void frmLogin::cmdOK_Click()
@@ -137,9 +137,9 @@ void frmLogin::cmdOK_Click()
         LoginFailed();
         return;
     }
-    mdPuissance::OperatorRecord op;
+    Puissance::OperatorRecord op;
     bool found = false;
-    ErrorTrap::runRead([&] { found = mdPuissance::FindOperator(txtUserName->text(), &op); });
+    ErrorTrap::runRead([&] { found = Puissance::FindOperator(txtUserName->text(), &op); });
     if (!found) {
         LoginFailed();
         return;
@@ -149,14 +149,14 @@ void frmLogin::cmdOK_Click()
         Dialogs::warning(QStringLiteral("此帐号已被停用！"));
         return;
     }
-    if (!mdPuissance::PasswordMatches(op, txtPassword->text())) {
+    if (!Puissance::PasswordMatches(op, txtPassword->text())) {
         LoginFailed();
         return;
     }
-    mdPuissance::RehashPasswordIfDue(op, txtPassword->text());
-    mdPuissance::SetOperatorState(op);
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, true,
-                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
+    Puissance::RehashPasswordIfDue(op, txtPassword->text());
+    Puissance::SetOperatorState(op);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther, true,
+                           QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
 
     m_loggedIn = true;
     if (m_reLogin)
@@ -171,8 +171,8 @@ void frmLogin::cmdOK_Click()
 void frmLogin::LoginFailed()
 {
     Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogOther, false,
-                     QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
+                           false, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
     txtUserName->setFocus();
     txtUserName->selectAll();
 }
@@ -192,5 +192,5 @@ void frmLogin::reject()
     // At start-up the modal loop returns and start-up ends the program; at
     // re-login nothing else would, and the main window's exit steps must not run.
     if (m_reLogin)
-        ZRmdMain::EndProgram(0);
+        AppState::EndProgram(0);
 }

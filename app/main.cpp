@@ -57,7 +57,7 @@ public:
 
 int main(int argc, char *argv[])
 {
-    ZRmdMain::PinLocalTimeZone();
+    AppState::PinLocalTimeZone();
     ErrorTrap::Application app(argc, argv);
     // Ties the windows to the menu entry qinghe.desktop (its name and icon in the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("qinghe"));
@@ -66,5 +66,5 @@ int main(int argc, char *argv[])
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("QEL_FIRST_PAINT_PROBE"))
         app.installEventFilter(&probe);
-    return ZRmdMain::Main(app);
+    return StartUp::Main(app);
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace ZRmdMain {
+namespace AppState {
 
 namespace {
 EndProgramHandler g_endProgram;
@@ -59,4 +59,4 @@ void SetEndProgramHandler(EndProgramHandler handler)
     g_endProgram = std::move(handler);
 }
 
-} // namespace ZRmdMain
+} // namespace AppState

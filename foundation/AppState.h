@@ -4,7 +4,7 @@
 #include <functional>
 
 // Application-wide values that live for the whole run.
-namespace ZRmdMain {
+namespace AppState {
 inline const QString AppTitle = QStringLiteral("青禾餐饮管理");
 // The program folder; everything the program reads or writes lies under it.
 inline QString AppPath;
@@ -36,12 +36,12 @@ QString AppFile(const QString &relative);
 void EndProgram(int exitCode = 0);
 using EndProgramHandler = std::function<void(int)>;
 void SetEndProgramHandler(EndProgramHandler handler);
-} // namespace ZRmdMain
+} // namespace AppState
 
 // The signed-in operator.
-namespace mdPuissance {
+namespace AppState {
 inline QString ThisOperatorID;
 inline QString ThisOperatorName;
 inline double ThisOperatorDiscount = 0;
 inline double ThisOperatorCloseTimeSet = 0;
-} // namespace mdPuissance
+} // namespace AppState

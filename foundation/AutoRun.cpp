@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace mdAutoRun {
+namespace AutoRun {
 
 namespace {
 
@@ -76,9 +76,9 @@ bool IsAutoRun(const QString &valueName)
     const QString file = AutostartFile(valueName);
     if (!QFileInfo(file).isFile())
         return false;
-    if (ZRmdIniFile::ReadIniFile(EntryGroup, QStringLiteral("Exec"), file).isEmpty())
+    if (IniFile::ReadIniFile(EntryGroup, QStringLiteral("Exec"), file).isEmpty())
         return false;
-    const QString hidden = ZRmdIniFile::ReadIniFile(EntryGroup, QStringLiteral("Hidden"), file);
+    const QString hidden = IniFile::ReadIniFile(EntryGroup, QStringLiteral("Hidden"), file);
     return hidden.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0;
 }
 
@@ -137,4 +137,4 @@ Result SetProgramAutoRun(const QString &command, bool isOn)
     return SetAutoRun(FormerEntry(), command, false);
 }
 
-} // namespace mdAutoRun
+} // namespace AutoRun

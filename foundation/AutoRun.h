@@ -7,7 +7,7 @@
 // Starting the program with the desktop session: an XDG autostart entry
 // "<valueName>.desktop" in the autostart folder of the user's configuration
 // ($XDG_CONFIG_HOME/autostart, by default ~/.config/autostart).
-namespace mdAutoRun {
+namespace AutoRun {
 
 // The autostart folder in use.
 QString AutostartDir();
@@ -36,4 +36,4 @@ bool IsProgramAutoRun();
 // program never starts twice.
 Result SetProgramAutoRun(const QString &command, bool isOn);
 
-} // namespace mdAutoRun
+} // namespace AutoRun

@@ -11,7 +11,7 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 namespace {
 
@@ -122,7 +122,8 @@ RecordSet Query(const QString &sql, const Params &params)
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(SqlErrorNumber(error), SqlErrorDescription(error), QStringLiteral("GetRecordSet"));
+        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error),
+                      QStringLiteral("GetRecordSet"));
     return rs;
 }
 
@@ -131,7 +132,8 @@ QString QueryValue(const QString &sql, const Params &params)
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(SqlErrorNumber(error), SqlErrorDescription(error), QStringLiteral("GetFirstValue"));
+        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error),
+                      QStringLiteral("GetFirstValue"));
     if (rs.isEmpty() || rs.fieldCount() == 0)
         return QString();
     rs.moveFirst();
@@ -149,7 +151,8 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
         throw DbError(FaultErrorNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
     QSqlQuery query(db);
     if (!prepareAndExec(query, sql, params))
-        throw DbError(SqlErrorNumber(query.lastError()), SqlErrorDescription(query.lastError()));
+        throw DbError(DbErrorText::SqlErrorNumber(query.lastError()),
+                      DbErrorText::SqlErrorDescription(query.lastError()));
     const int affected = query.numRowsAffected();
     query.finish();
     return affected < 0 ? 0 : affected;
@@ -236,7 +239,7 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     QSqlError error;
     if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
                   error))
-        throw DbError(SqlErrorNumber(error), SqlErrorDescription(error), procedure);
+        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error), procedure);
     if (rs.isEmpty())
         throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
     const QVariant v = rs.value(0);
@@ -276,4 +279,4 @@ void CountRead(const QString &procedure)
         throw DbError(FaultErrorNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

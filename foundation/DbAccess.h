@@ -16,7 +16,7 @@
 
 // Common database library: queries and statements on the one connection.
 // Values from input reach SQL only through the Params ('?' placeholders).
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 using Params = QVariantList;
 
@@ -72,4 +72,4 @@ int ReadCount();
 // fault as DbError when it is the read FailReadAt chose.
 void CountRead(const QString &procedure);
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

@@ -19,7 +19,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-namespace ZRmdDBBackup {
+namespace DbBackup {
 
 namespace {
 
@@ -121,9 +121,9 @@ QString copyDatabaseFile(const QString &source, const QString &target, const Pro
 // program's own transaction still open (which would also lock the copy out).
 QString copyLiveDatabase(const QString &target, const Progress &progress)
 {
-    if (!ZRmdDbAccess::RawHandle())
+    if (!DbAccess::RawHandle())
         return QStringLiteral("数据库没有打开");
-    return copyDatabaseFile(ZRmdDbAccess::DbConnection().databaseName(), target, progress);
+    return copyDatabaseFile(DbAccess::DbConnection().databaseName(), target, progress);
 }
 
 // Writes to a temporary name beside target, then renames over it, so target
@@ -179,25 +179,25 @@ int pageSize(sqlite3 *db)
 
 QString databaseFile()
 {
-    return ZRmdDbAccess::DbConnection().databaseName();
+    return DbAccess::DbConnection().databaseName();
 }
 
 bool isLiveFile(const QString &path)
 {
-    return ZRmdDbAccess::IsDatabaseFile(path);
+    return DbAccess::IsDatabaseFile(path);
 }
 
 } // namespace
 
 QString AutoBackupFileName()
 {
-    return ZRmdMain::AppFile(QStringLiteral("DBBackup/") + Clock::now().toString(QStringLiteral("yyyyMMddHHmm"))
+    return AppState::AppFile(QStringLiteral("DBBackup/") + Clock::now().toString(QStringLiteral("yyyyMMddHHmm"))
                              + QStringLiteral(".db"));
 }
 
 QString AutoBackupListFile()
 {
-    return ZRmdMain::AppFile(QStringLiteral("DBBackup/autobackup.lst"));
+    return AppState::AppFile(QStringLiteral("DBBackup/autobackup.lst"));
 }
 
 void PruneAutoBackups(const QString &newest)
@@ -244,7 +244,7 @@ Result BackupDB(const QString &target, const Progress &progress)
 
 QString CheckProgramDatabase(const QString &fileName)
 {
-    return ZRmdDbSchema::FileProblem(fileName, ZRmdDbSchema::Depth::Columns, true);
+    return DbSchemaCheck::FileProblem(fileName, DbSchemaCheck::Depth::Columns, true);
 }
 
 QString LeftOutSentence(const QStringList &objects)
@@ -263,24 +263,24 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     if (leftOut)
         leftOut->clear();
     const QString live = databaseFile();
-    if (live.isEmpty() || !ZRmdDbAccess::RawHandle())
+    if (live.isEmpty() || !DbAccess::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
-    const QString check = ZRmdDbSchema::FileProblem(source, ZRmdDbSchema::Depth::Sound, true);
+    const QString check = DbSchemaCheck::FileProblem(source, DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
         return fail(check);
-    if (ZRmdDbAccess::InTransaction())
+    if (DbAccess::InTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
-    const int livePage = pageSize(ZRmdDbAccess::RawHandle());
+    const int livePage = pageSize(DbAccess::RawHandle());
     if (livePage <= 0)
         return fail(QStringLiteral("无法读取数据库的页大小"));
 
     // The source's schema is never taken: a new database is made from the
     // program's own, at the live file's page size, and only the rows of the
     // program's tables and columns are copied into it and checked.
-    const QString backups = ZRmdMain::AppFile(QStringLiteral("DBBackup"));
+    const QString backups = AppState::AppFile(QStringLiteral("DBBackup"));
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
     const QString rebuilt = DbLinkComponent::PartialFileName(
@@ -291,7 +291,7 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     };
     removeRebuilt();
     QStringList notTaken;
-    QString error = ZRmdDbSchema::BuildFromRows(source, rebuilt, livePage, &notTaken);
+    QString error = DbSchemaCheck::BuildFromRows(source, rebuilt, livePage, &notTaken);
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(error);
@@ -338,11 +338,11 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     if (!error.isEmpty())
         return fail(error);
     // The connection's cached column kinds belong to the old content.
-    if (!ZRmdDbAccess::ReopenDB())
+    if (!DbAccess::ReopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (leftOut)
         *leftOut = LeftOutSentence(notTaken);
     return Result::done();
 }
 
-} // namespace ZRmdDBBackup
+} // namespace DbBackup

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Backup and restore of the program's database.
-namespace ZRmdDBBackup {
+namespace DbBackup {
 
 // Told the pages copied so far and the pages in all while a copy runs (for a
 // progress dialog); answering false stops the copy, which then fails and
@@ -53,4 +53,4 @@ QString LeftOutSentence(const QStringList &objects);
 // Answers an empty text when fileName is a database of this program, or why not.
 QString CheckProgramDatabase(const QString &fileName);
 
-} // namespace ZRmdDBBackup
+} // namespace DbBackup

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 namespace {
 
@@ -49,7 +49,8 @@ void execRaw(const QString &sql)
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(SqlErrorNumber(query.lastError()), SqlErrorDescription(query.lastError()));
+        throw DbError(DbErrorText::SqlErrorNumber(query.lastError()),
+                      DbErrorText::SqlErrorDescription(query.lastError()));
 }
 
 } // namespace
@@ -71,7 +72,7 @@ Result OpenDB()
     DbLinkComponent link;
     bool ok = false;
     try {
-        ok = link.Open(ZRmdMain::AppPath);
+        ok = link.Open(AppState::AppPath);
     } catch (...) {
         ok = false;
     }
@@ -354,4 +355,4 @@ void Transaction::commit()
     m_done = true;
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

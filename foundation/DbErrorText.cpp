@@ -3,7 +3,7 @@
 
 #include <QSqlError>
 
-namespace ZRmdDbAccess {
+namespace DbErrorText {
 
 namespace {
 
@@ -87,9 +87,9 @@ QString SqlErrorDescription(const QSqlError &e)
     const QString db = e.databaseText().trimmed();
     const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
     // The test hook's fault keeps its own words.
-    if (SqlErrorNumber(e) == FaultErrorNumber)
+    if (SqlErrorNumber(e) == DbAccess::FaultErrorNumber)
         return text;
     return DescribeEngineError(SqlErrorNumber(e), text);
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbErrorText

@@ -4,7 +4,7 @@
 
 class QSqlError;
 
-namespace ZRmdDbAccess {
+namespace DbErrorText {
 
 // The description a box shows for an engine failure: a Chinese sentence for
 // the engine's common failures (busy, disk full, read-only, damaged file,
@@ -20,4 +20,4 @@ bool IsBusyError(int code);
 int SqlErrorNumber(const QSqlError &error);
 QString SqlErrorDescription(const QSqlError &error);
 
-} // namespace ZRmdDbAccess
+} // namespace DbErrorText

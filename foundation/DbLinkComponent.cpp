@@ -91,8 +91,8 @@ QString readResource(const QString &path, QByteArray &out)
 DbLinkComponent::~DbLinkComponent()
 {
     // A connection that was not made the program's connection goes with us.
-    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        ZRmdDbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
+        DbAccess::DropConnection(m_connectionName);
 }
 
 QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
@@ -178,8 +178,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     // A foreign or damaged file fails here, before anything is written to
     // it. No full integrity check: a login must not cost more as the years
     // of data grow (a restore source gets the full check).
-    if (sqlite3 *h = ZRmdDbAccess::RawHandle(db)) {
-        error = ZRmdDbSchema::Problem(h, ZRmdDbSchema::Depth::Tables);
+    if (sqlite3 *h = DbAccess::RawHandle(db)) {
+        error = DbSchemaCheck::Problem(h, DbSchemaCheck::Depth::Tables);
         if (!error.isEmpty())
             return error;
         if (!TextOrder::registerWith(h))
@@ -199,8 +199,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 bool DbLinkComponent::Open(const QString &programFolder)
 {
     m_lastError.clear();
-    if (!m_connectionName.isEmpty() && m_connectionName != ZRmdDbAccess::ConnectionName())
-        ZRmdDbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
+        DbAccess::DropConnection(m_connectionName);
     m_connectionName.clear();
 
     m_databaseFile = DatabaseFileFor(programFolder);
@@ -268,7 +268,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
             problem = PrepareConnection(db, m_busyTimeout);
     }
     if (!problem.isEmpty()) {
-        ZRmdDbAccess::DropConnection(name);
+        DbAccess::DropConnection(name);
         m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
         return false;
     }
@@ -438,7 +438,7 @@ bool DbLinkComponent::RecoverLeftover(const QString &file)
         const QString candidate = file + QLatin1String(suffix);
         if (!QFileInfo(candidate).isFile())
             continue;
-        if (!ZRmdDbSchema::FileProblem(candidate, ZRmdDbSchema::Depth::Tables, true).isEmpty())
+        if (!DbSchemaCheck::FileProblem(candidate, DbSchemaCheck::Depth::Tables, true).isEmpty())
             continue;
         for (const char *companion : {"-wal", "-shm", "-journal"})
             QFile::remove(file + QLatin1String(companion));
@@ -457,10 +457,10 @@ void DbLinkComponent::SetCreationScripts(const QStringList &files)
 
 QString DbLinkComponent::ConfiguredFile(const QString &programFolder)
 {
-    return ZRmdIniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
+    return IniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
 }
 
 bool DbLinkComponent::SaveConfiguredFile(const QString &programFolder, const QString &file)
 {
-    return ZRmdIniFile::WriteIniFile(kSection, kKey, file, configFile(programFolder));
+    return IniFile::WriteIniFile(kSection, kKey, file, configFile(programFolder));
 }

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 
-namespace ZRmdDbSchema {
+namespace DbSchemaCheck {
 
 namespace {
 
@@ -242,9 +242,9 @@ QString FileProblem(const QString &fileName, Depth depth, bool integrity)
     return why;
 }
 
-} // namespace ZRmdDbSchema
+} // namespace DbSchemaCheck
 
-namespace ZRmdDbSchema {
+namespace DbSchemaCheck {
 
 namespace {
 
@@ -454,4 +454,4 @@ QString BuildFromRows(const QString &source, const QString &target, int pageSize
     return error;
 }
 
-} // namespace ZRmdDbSchema
+} // namespace DbSchemaCheck

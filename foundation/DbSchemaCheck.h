@@ -6,7 +6,7 @@ struct sqlite3;
 
 // Whether an SQLite file is this program's database, read without writing
 // anything to it.
-namespace ZRmdDbSchema {
+namespace DbSchemaCheck {
 
 enum class Depth {
     Sound, // SQLite reads it as a database (and its integrity check passes, when asked)
@@ -30,4 +30,4 @@ QString FileProblem(const QString &fileName, Depth depth, bool integrity);
 // source lacks or whose rows break the program's keys and constraints.
 QString BuildFromRows(const QString &source, const QString &target, int pageSize, QStringList *leftOut);
 
-} // namespace ZRmdDbSchema
+} // namespace DbSchemaCheck

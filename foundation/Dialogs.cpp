@@ -98,7 +98,7 @@ QMessageBox::StandardButton messageWithDetails(QMessageBox::Icon icon, const QSt
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton, const QString &caption)
 {
-    const Shown shown{icon, text, caption.isEmpty() ? ZRmdMain::AppTitle : caption, buttons, defaultButton, details};
+    const Shown shown{icon, text, caption.isEmpty() ? AppState::AppTitle : caption, buttons, defaultButton, details};
     if (g_transactionOpen) {
         if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton) {
             g_held.append(shown);
@@ -156,7 +156,7 @@ void setWriteTransactionOpen(bool open)
 namespace {
 // Boxes follow the database's write transaction from the start on.
 const bool g_followsTransactions = [] {
-    ZRmdDbAccess::SetTransactionObserver(&setWriteTransactionOpen);
+    DbAccess::SetTransactionObserver(&setWriteTransactionOpen);
     return true;
 }();
 } // namespace

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
-namespace ZRmdHelp {
+namespace DynamicHelp {
 
 namespace {
 
@@ -96,7 +96,7 @@ void ShowHelp(const QString &formName, const QString &controlName)
 {
     if (!g_on)
         return;
-    setBoxText(ZRmdCommon::GetHelpText(HelpKey(formName, controlName)));
+    setBoxText(DynamicHelp::GetHelpText(HelpKey(formName, controlName)));
 }
 
 void ShowHelpOnFocus(QWidget *control, const QString &formName)
@@ -114,15 +114,15 @@ QString HelpBoxText()
     return QString();
 }
 
-} // namespace ZRmdHelp
+} // namespace DynamicHelp
 
-namespace ZRmdCommon {
+namespace DynamicHelp {
 
 QString GetHelpText(const QString &key)
 {
-    QString text = ZRmdIniFile::ReadIniFile(QStringLiteral("zrHelp"), key.toLower(), ZRmdIniFile::ConfigFile());
+    QString text = IniFile::ReadIniFile(QStringLiteral("zrHelp"), key.toLower(), IniFile::ConfigFile());
     text.replace(QLatin1Char('|'), QStringLiteral("\n    "));
     return QStringLiteral("    ") + text;
 }
 
-} // namespace ZRmdCommon
+} // namespace DynamicHelp

@@ -10,7 +10,7 @@ class QWidget;
 // Dynamic help: a short text about the window or control in use, shown in
 // the main window's help box. The main window lends its box and its menu
 // item "动态帮助" through the setters below.
-namespace ZRmdHelp {
+namespace DynamicHelp {
 
 // The box that shows the texts (one of the two kinds; null to let go).
 void SetHelpBox(QPlainTextEdit *box);
@@ -35,13 +35,13 @@ void ShowHelpOnFocus(QWidget *control, const QString &formName);
 // The box's current text (for checks).
 QString HelpBoxText();
 
-} // namespace ZRmdHelp
+} // namespace DynamicHelp
 
-namespace ZRmdCommon {
+namespace DynamicHelp {
 
 // The help text of a key (any case) from section "zrHelp" of config.ini:
 // each "|" becomes a line break and four blanks, and four blanks lead the
 // whole text. A missing key gives four blanks.
 QString GetHelpText(const QString &key);
 
-} // namespace ZRmdCommon
+} // namespace DynamicHelp

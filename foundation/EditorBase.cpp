@@ -107,7 +107,7 @@ bool EditorBase::SaveData()
         if (m_ownTransaction) {
             stored = StoreData();
         } else {
-            ZRmdDbAccess::Transaction transaction;
+            DbAccess::Transaction transaction;
             stored = StoreData();
             if (!stored.isEmpty())
                 transaction.commit();
@@ -162,7 +162,7 @@ bool EditorBase::failCheck(QWidget *field, const QString &text, QMessageBox::Ico
         else
             stack->setCurrentWidget(child);
     }
-    ZRmdForm::SelectControl(field);
+    FormHelpers::SelectControl(field);
     return false;
 }
 

@@ -20,7 +20,7 @@ int errorNumber(const std::exception &error)
         return db->number();
     if (const auto *f = dynamic_cast<const Failure *>(&error))
         return f->number();
-    if (const auto *o = dynamic_cast<const ZRmdCommon::OverflowError *>(&error))
+    if (const auto *o = dynamic_cast<const Utils::OverflowError *>(&error))
         return o->number();
     return GeneralErrorNumber;
 }
@@ -62,7 +62,7 @@ QString errorDescription(std::exception_ptr error)
                               [](const std::exception &e) { return errorDescription(e); });
 }
 
-void report(std::exception_ptr error, const QString &procedure, const QString &holder, ZRmdCommon::ErrorPlace place)
+void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place)
 {
     // A read that raised has shown nothing yet: its own box comes first, as
     // where the reader still shows it itself.
@@ -75,11 +75,10 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
         else if (e.failedRead())
             showDbFailure(*e.failedRead());
     } catch (...) {}
-    ZRmdCommon::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
+    Utils::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 
-bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
-         ZRmdCommon::ErrorPlace place)
+bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)
 {
     try {
         body();
@@ -92,8 +91,8 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
 
 void showDbFailure(const DbError &error)
 {
-    ZRmdCommon::ShowUnexpectedError(error.number(), error.description(), error.procedure(),
-                                    QStringLiteral("ZRmdDbAccess"), ZRmdCommon::ErrorPlace::Module);
+    Utils::ShowUnexpectedError(error.number(), error.description(), error.procedure(), QStringLiteral("ZRmdDbAccess"),
+                               Utils::ErrorPlace::Module);
 }
 
 void showDbFailures(const std::vector<DbError> &failures)
@@ -117,7 +116,7 @@ bool runRead(const std::function<void()> &body)
 
 bool openDatabase()
 {
-    const Result result = ZRmdDbAccess::OpenDB();
+    const Result result = DbAccess::OpenDB();
     if (!result)
         Dialogs::messageWithDetails(QMessageBox::Critical,
                                     QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
@@ -133,10 +132,10 @@ bool runWithContext(const QString &context, const std::function<void()> &body)
     } catch (const DbError &e) {
         if (e.failedRead())
             showDbFailure(*e.failedRead());
-        ZRmdCommon::ShowError(errorDescription(std::current_exception()), context);
+        Utils::ShowError(errorDescription(std::current_exception()), context);
         return false;
     } catch (...) {
-        ZRmdCommon::ShowError(errorDescription(std::current_exception()), context);
+        Utils::ShowError(errorDescription(std::current_exception()), context);
         return false;
     }
 }
@@ -184,17 +183,17 @@ QString eventName(const QEvent *event)
 
 } // namespace
 
-QString holderOf(const QObject *receiver, ZRmdCommon::ErrorPlace *place)
+QString holderOf(const QObject *receiver, Utils::ErrorPlace *place)
 {
     for (const QObject *o = receiver; o; o = o->parent()) {
         if (o->isWidgetType()) {
             if (place)
-                *place = ZRmdCommon::ErrorPlace::Form;
+                *place = Utils::ErrorPlace::Form;
             return nameOf(static_cast<const QWidget *>(o)->window());
         }
     }
     if (place)
-        *place = ZRmdCommon::ErrorPlace::Module;
+        *place = Utils::ErrorPlace::Module;
     return receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("QApplication");
 }
 
@@ -210,7 +209,7 @@ int escapedCount()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    ZRmdMain::UseChineseLocale();
+    AppState::UseChineseLocale();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -221,7 +220,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
         // Caught at the innermost event: the receiver is the control whose
         // handler failed. Its window stays as the failure left it.
         ++g_escaped;
-        ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form;
+        Utils::ErrorPlace place = Utils::ErrorPlace::Form;
         const QString holder = holderOf(receiver, &place);
         report(std::current_exception(), procedureOf(receiver, event), holder, place);
         return true;

@@ -43,13 +43,13 @@ QString errorDescription(std::exception_ptr error);
 // Runs body; an error it raises shows the unexpected-error box for
 // procedure of holder and answers false. True when body finished.
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
-         ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
+         Utils::ErrorPlace place = Utils::ErrorPlace::Form);
 
 // The unexpected-error box for an error already caught; a DbError a read
 // raised (DbError::procedure()), or a service's DbError over a failed read
 // (DbError::failedRead()), shows the read's own box first.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
-            ZRmdCommon::ErrorPlace place = ZRmdCommon::ErrorPlace::Form);
+            Utils::ErrorPlace place = Utils::ErrorPlace::Form);
 
 // The box of an error the database module raised under its own procedure
 // (DbError::procedure(): a failed read, a binary column): "Error n
@@ -64,7 +64,7 @@ void showDbFailures(const std::vector<DbError> &failures);
 // error passes through.
 bool runRead(const std::function<void()> &body);
 
-// Opens the program's database (ZRmdDbAccess::OpenDB); when it does not
+// Opens the program's database (DbAccess::OpenDB); when it does not
 // open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
 // reason under it, so the venue knows what to mend, and answers false.
 bool openDatabase();
@@ -88,7 +88,7 @@ public:
 // How the guard names an escaped error: the window that holds the receiver
 // (a form), or the receiver's class when no window holds it (a module); the
 // procedure is the receiver's name and the event ("txtCode_KeyPress").
-QString holderOf(const QObject *receiver, ZRmdCommon::ErrorPlace *place = nullptr);
+QString holderOf(const QObject *receiver, Utils::ErrorPlace *place = nullptr);
 QString procedureOf(const QObject *receiver, const QEvent *event);
 
 // Errors the application's guard has caught since start. A window that

@@ -5,7 +5,7 @@
 // Money and quantities are REAL columns with four decimals. Added up as
 // doubles a long column drifts off its last decimal (and, far enough, a cent);
 // each value taken as a whole number of ten-thousandths first adds up exactly.
-namespace ZRmdDbAccess {
+namespace ExactSum {
 
 // SQL for the exact sum of expr in ten-thousandths (read it with fromRaw).
 inline QString ExactSumRawSql(const QString &expr)
@@ -20,4 +20,4 @@ inline QString ExactSumSql(const QString &expr)
     return QStringLiteral("(%1/10000.0)").arg(ExactSumRawSql(expr));
 }
 
-} // namespace ZRmdDbAccess
+} // namespace ExactSum

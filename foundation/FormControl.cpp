@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <cmath>
 
-namespace ZRmdDB {
+namespace FormControl {
 
 namespace {
 
@@ -153,7 +153,7 @@ QString ListKey(const QWidget *window, const QWidget *list)
 QVector<FormControlRow> ReadFormControl(const QString &key)
 {
     QVector<FormControlRow> rows;
-    RecordSet rs = ZRmdDbAccess::Query(ConfigSql, {key});
+    RecordSet rs = DbAccess::Query(ConfigSql, {key});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows.append(rowFrom(rs));
     return rows;
@@ -165,10 +165,10 @@ void CreateFormControl(const QString &key, const RecordSet &records)
     JoinedTransaction trans;
     for (int i = 0; i < records.fieldCount(); ++i) {
         const QString name = records.fieldName(i);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl "
-                                                "(FormControlName, colname, coltitle, ColWidth, ColOrder) "
-                                                "values (?, ?, ?, ?, ?)"),
-                                 {key, name, name, 1000, i + 1});
+        DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl "
+                                            "(FormControlName, colname, coltitle, ColWidth, ColOrder) "
+                                            "values (?, ?, ?, ?, ?)"),
+                             {key, name, name, 1000, i + 1});
     }
     trans.commit();
 }
@@ -176,10 +176,10 @@ void CreateFormControl(const QString &key, const RecordSet &records)
 void SaveFormControl(const QString &key, const QVector<FormControlRow> &rows)
 {
     JoinedTransaction trans;
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {key});
+    DbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {key});
     int order = 0;
     for (const FormControlRow &row : rows) {
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, IsShow, "
                            "ColWidth, ColOrder, DisplayCase, ShowValue) values (?, ?, ?, ?, ?, ?, ?, ?)"),
             {key, row.colName, row.colTitle, row.isShow, row.colWidth, ++order, row.displayCase, row.showValue});
@@ -203,9 +203,9 @@ namespace {
 ListCellFormat configuredFormat(FieldKind kind, const QString &format)
 {
     if (format.isEmpty())
-        return [kind](const QVariant &value) { return ZRmdDbAccess::GetFieldValue(value, kind); };
+        return [kind](const QVariant &value) { return DbAccess::GetFieldValue(value, kind); };
     return [kind, format](const QVariant &value) {
-        return GetShowValue(ZRmdDbAccess::GetFieldValue(value, kind), format);
+        return GetShowValue(DbAccess::GetFieldValue(value, kind), format);
     };
 }
 
@@ -258,8 +258,8 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
         try {
             CreateFormControl(key, records);
         } catch (const DbError &e) {
-            ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("CreateFormControl"), QStringLiteral("ZRmdDB"),
-                                            ZRmdCommon::ErrorPlace::Module);
+            Utils::ShowUnexpectedError(e, QStringLiteral("CreateFormControl"), QStringLiteral("ZRmdDB"),
+                                       Utils::ErrorPlace::Module);
             return false;
         }
         if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))
@@ -360,4 +360,4 @@ QString GetShowValue(const QString &text, const QString &format)
     }
 }
 
-} // namespace ZRmdDB
+} // namespace FormControl

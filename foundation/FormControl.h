@@ -12,7 +12,7 @@ class QWidget;
 
 // Configured lists: the columns of a list live in table XK_FormControl under
 // the key "<window>-<list>", one row per column.
-namespace ZRmdDB {
+namespace FormControl {
 
 // One configuration row.
 struct FormControlRow
@@ -72,4 +72,4 @@ QString GetListValue(const QString &payload, int code);
 // Money as plain decimal text without trailing zeros ("12.5", "300", "-0.25").
 QString PlainNumberText(Money value);
 
-} // namespace ZRmdDB
+} // namespace FormControl

@@ -24,13 +24,13 @@
 #include <QTimer>
 #include <QToolBar>
 
-namespace ZRmdForm {
+namespace FormHelpers {
 
 namespace {
 
 QString imageFile(const QString &name)
 {
-    return ZRmdMain::AppFile(QStringLiteral("Image/") + name);
+    return AppState::AppFile(QStringLiteral("Image/") + name);
 }
 
 QPixmap loadPixmap(const QString &path)
@@ -140,7 +140,7 @@ QPixmap ProductPicture()
     title.setPointSize(24);
     title.setBold(true);
     p.setFont(title);
-    p.drawText(pm.rect().adjusted(0, 0, 0, -24), Qt::AlignCenter, ZRmdMain::AppTitle);
+    p.drawText(pm.rect().adjusted(0, 0, 0, -24), Qt::AlignCenter, AppState::AppTitle);
     QFont small = p.font();
     small.setPointSize(10);
     small.setBold(false);
@@ -173,7 +173,7 @@ ImageList SortPictures()
     ImageList pictures;
     const ImageList arrows = ImageList::sortArrows();
     for (const QString &key : {QStringLiteral("Ascending"), QStringLiteral("Descending"), QStringLiteral("lt")}) {
-        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
+        const QString file = AppState::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
         QIcon icon = QFileInfo::exists(file) ? QIcon(file) : QIcon();
         if (icon.isNull())
             icon = arrows.icon(key == QLatin1String("lt") ? QStringLiteral("Ascending") : key);
@@ -385,13 +385,13 @@ bool AddAutoInput(const QString &kind, const QString &text)
     // One statement, so no read of its own can show a box. Texts compare
     // exactly: "Less Sugar" and "less sugar" are two remarks.
     try {
-        ZRmdDbAccess::InsertRowWhere(QStringLiteral("sys_AutoInput"),
-                                     {{QStringLiteral("autoinputID"), ZRmdDbAccess::GetNewID()},
-                                      {QStringLiteral("autoInputType"), kind},
-                                      {QStringLiteral("thisValue"), text}},
-                                     QStringLiteral("not exists (select 1 from sys_AutoInput where autoInputType = ? "
-                                                    "and thisValue = ? collate binary)"),
-                                     {kind, text});
+        DbAccess::InsertRowWhere(QStringLiteral("sys_AutoInput"),
+                                 {{QStringLiteral("autoinputID"), DbAccess::GetNewID()},
+                                  {QStringLiteral("autoInputType"), kind},
+                                  {QStringLiteral("thisValue"), text}},
+                                 QStringLiteral("not exists (select 1 from sys_AutoInput where autoInputType = ? "
+                                                "and thisValue = ? collate binary)"),
+                                 {kind, text});
         return true;
     } catch (const DbError &) {
         return false;
@@ -407,8 +407,7 @@ bool LoadAutoInput(const QString &kind, QComboBox *combo)
     combo->clear();
     RecordSet rs;
     if (!ErrorTrap::runRead([&] {
-            rs = ZRmdDbAccess::Query(QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"),
-                                     {kind});
+            rs = DbAccess::Query(QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"), {kind});
         }))
         return false;
     QStringList texts;
@@ -425,14 +424,14 @@ bool DeleteAutoInput(const QString &kind, const QString &text)
     if (kind.isEmpty() || text.isEmpty())
         return false;
     try {
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ? collate binary"),
             {kind, text});
         return true;
     } catch (const std::exception &e) {
-        ZRmdCommon::ShowError(e, QStringLiteral("删除失败，请稍候再试！"));
+        Utils::ShowError(e, QStringLiteral("删除失败，请稍候再试！"));
         return false;
     }
 }
 
-} // namespace ZRmdForm
+} // namespace FormHelpers

@@ -19,7 +19,7 @@ class QWidget;
 // Small operations the windows share: icons and pictures from Image/, focus
 // with the text selected, Enter to the next field, file choice, and the
 // remembered inputs of table sys_AutoInput.
-namespace ZRmdForm {
+namespace FormHelpers {
 
 // Image/<window name without "frm">.ico, else Image/Default.ico. False when
 // neither could be loaded (the icon is left as it was).
@@ -88,4 +88,4 @@ bool LoadAutoInput(const QString &kind, QComboBox *combo);
 // the delete failed (error box with "删除失败，请稍候再试！").
 bool DeleteAutoInput(const QString &kind, const QString &text);
 
-} // namespace ZRmdForm
+} // namespace FormHelpers

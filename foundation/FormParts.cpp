@@ -63,7 +63,7 @@ void prepareDialog(QWidget *window, const QString &name, const QString &title)
     window->setWindowTitle(title);
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    ZRmdForm::SetFormIcon(window);
+    FormHelpers::SetFormIcon(window);
 }
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)

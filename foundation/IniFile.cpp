@@ -136,7 +136,7 @@ bool hasLineBreak(const QString &s)
 
 } // namespace
 
-namespace ZRmdIniFile {
+namespace IniFile {
 
 QString ReadIniFile(const QString &section, const QString &key, const QString &fileName)
 {
@@ -212,7 +212,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
 
 QString ConfigFile()
 {
-    return ZRmdMain::AppFile(QStringLiteral("config.ini"));
+    return AppState::AppFile(QStringLiteral("config.ini"));
 }
 
 QString ReadIni(const QString &key)
@@ -225,18 +225,18 @@ bool WriteIni(const QString &key, const QString &value)
     return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile());
 }
 
-} // namespace ZRmdIniFile
+} // namespace IniFile
 
-namespace mdIniFile {
+namespace IniFile {
 
 bool IsFirstRun()
 {
-    return ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
+    return Utils::Val(IniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
 }
 
 bool SetTopRun()
 {
-    return ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"));
+    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"));
 }
 
-} // namespace mdIniFile
+} // namespace IniFile

@@ -7,7 +7,7 @@
 // are taken raw up to the end of the line with the blanks around them
 // trimmed. Files are UTF-8; a file that is not valid UTF-8 is read as GB18030
 // (the old ANSI code page) and written back as UTF-8.
-namespace ZRmdIniFile {
+namespace IniFile {
 
 // The value of key in section, or "" when the file, section or key is missing
 // or the file cannot be read.
@@ -30,14 +30,14 @@ bool WriteIni(const QString &key, const QString &value);
 // config.ini in the program folder.
 QString ConfigFile();
 
-} // namespace ZRmdIniFile
+} // namespace IniFile
 
 // The first-run flag kept in config.ini.
-namespace mdIniFile {
+namespace IniFile {
 
 // True unless IsTopRun reads as the number 1 ("1", "1.0").
 bool IsFirstRun();
 // Writes IsTopRun=1; false when config.ini could not be written.
 bool SetTopRun();
 
-} // namespace mdIniFile
+} // namespace IniFile

@@ -12,7 +12,7 @@ class JoinedTransaction
 public:
     JoinedTransaction()
     {
-        if (!ZRmdDbAccess::InTransaction())
+        if (!DbAccess::InTransaction())
             m_own.emplace();
     }
     void commit()
@@ -22,5 +22,5 @@ public:
     }
 
 private:
-    std::optional<ZRmdDbAccess::Transaction> m_own;
+    std::optional<DbAccess::Transaction> m_own;
 };

@@ -23,7 +23,7 @@
 #include <vector>
 #include <xlsxwriter.h>
 
-namespace ZRmdForm {
+namespace ListExport {
 
 namespace {
 
@@ -31,7 +31,7 @@ FileOpener g_opener;
 
 QString exportFolder()
 {
-    return ZRmdMain::AppFile(QStringLiteral("Export"));
+    return AppState::AppFile(QStringLiteral("Export"));
 }
 
 bool ensureExportFolder()
@@ -262,7 +262,7 @@ QString ExportExcel(ListView *list)
 
 QString TextExportFile()
 {
-    return ZRmdMain::AppFile(QStringLiteral("Export/Temp.txt"));
+    return AppState::AppFile(QStringLiteral("Export/Temp.txt"));
 }
 
 QString ExportText(ListView *list)
@@ -311,7 +311,7 @@ void FitLastColumn(ListView *list)
     double sum = 0;
     for (int c = 0; c < last; ++c)
         sum = std::round(sum + list->columnWidthTwips(c));
-    const double width = std::fabs(ZRmdDB::PixelsToTwips(list->width()) - sum) - 60;
+    const double width = std::fabs(Twips::PixelsToTwips(list->width()) - sum) - 60;
     list->setColumnWidthTwips(last, width);
 }
 
@@ -331,4 +331,4 @@ bool RemoveSelected(ListView *list)
     return true;
 }
 
-} // namespace ZRmdForm
+} // namespace ListExport

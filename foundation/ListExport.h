@@ -7,7 +7,7 @@ class ListView;
 
 // Operations every list window applies to its lists: sorting by a clicked
 // column, filtering, export to a spreadsheet or a text file, and small helpers.
-namespace ZRmdForm {
+namespace ListExport {
 
 // Sorts by the clicked column: a new column ascending, the same column again
 // toggles; the arrow moves to that header.
@@ -53,4 +53,4 @@ using FileOpener = std::function<bool(const QString &path)>;
 void SetFileOpener(FileOpener opener);
 bool OpenWithDesktop(const QString &path);
 
-} // namespace ZRmdForm
+} // namespace ListExport

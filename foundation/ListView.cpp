@@ -143,7 +143,7 @@ CellOrder cellOrder(const QVariant &value, bool byNumber)
     o.text = value.toString();
     if (byNumber) {
         o.rank = 1;
-        o.number = ZRmdCommon::Val(o.text);
+        o.number = Utils::Val(o.text);
         o.text.clear();
     } else if (!o.text.isEmpty()) {
         o.rank = 2;
@@ -492,7 +492,7 @@ void ListView::setColumnWidthTwips(int column, double twips)
     if (column < 0 || column >= columnCount())
         return;
     twips = std::max(0.0, twips);
-    const int px = std::max(0, ZRmdDB::TwipsToPixels(twips));
+    const int px = std::max(0, Twips::TwipsToPixels(twips));
     ListColumn &col = m_model->m_columns[column];
     col.twips = twips;
     col.twipsPixels = px;
@@ -507,7 +507,7 @@ double ListView::columnWidthTwips(int column) const
     const int px = columnWidth(column);
     if (col.twips >= 0 && col.twipsPixels == px)
         return col.twips;
-    return ZRmdDB::PixelsToTwips(px);
+    return Twips::PixelsToTwips(px);
 }
 
 void ListView::setColumnFormat(int column, int field, const ListCellFormat &format)

@@ -25,7 +25,7 @@ void ListWindowBase::addList(ListView *list, bool sorts)
     if (!list || m_lists.contains(list))
         return;
     m_lists.append(list);
-    list->setSortArrows(ZRmdForm::SortPictures());
+    list->setSortArrows(FormHelpers::SortPictures());
     list->setClickSorts(sorts);
     connect(list, &QObject::destroyed, this, [this, list] {
         m_lists.removeAll(list);
@@ -41,13 +41,13 @@ ListView *ListWindowBase::exportList() const
 QString ListWindowBase::exportText()
 {
     ListView *list = exportList();
-    return list ? ZRmdForm::ExportText(list) : QString();
+    return list ? ListExport::ExportText(list) : QString();
 }
 
 QString ListWindowBase::exportExcel()
 {
     ListView *list = exportList();
-    return list ? ZRmdForm::ExportExcel(list) : QString();
+    return list ? ListExport::ExportExcel(list) : QString();
 }
 
 QMenu *ListWindowBase::addExportMenu(QPushButton *button, const QString &textCaption, const QString &excelCaption,
@@ -76,14 +76,14 @@ void ListWindowBase::editColumns(ListView *list)
 {
     if (!list)
         return;
-    frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(this, list), this);
+    frmZRDisplayCase::EditColumns(FormControl::ListKey(this, list), this);
     columnsEdited(list);
 }
 
 bool ListWindowBase::fillList(ListView *list, RecordSet records, bool withKeys)
 {
     addList(list);
-    const bool ok = ZRmdDB::LoadListView(records, list, this, withKeys);
+    const bool ok = FormControl::LoadListView(records, list, this, withKeys);
     setListRows(list, records);
     return ok;
 }
@@ -106,5 +106,5 @@ Money ListWindowBase::columnSum(const ListView *list, const QString &field) cons
 
 QString ListWindowBase::columnSumText(const ListView *list, const QString &field) const
 {
-    return ZRmdDB::PlainNumberText(columnSum(list, field));
+    return FormControl::PlainNumberText(columnSum(list, field));
 }

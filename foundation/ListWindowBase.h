@@ -24,7 +24,7 @@ public:
     virtual ListView *exportList() const;
 
     // Writes exportList() to the text export file / to a new spreadsheet
-    // (ZRmdForm::ExportText / ExportExcel). Answers the file or "".
+    // (ListExport::ExportText / ExportExcel). Answers the file or "".
     QString exportText();
     QString exportExcel();
 

@@ -10,7 +10,7 @@
 
 void Money::raiseOverflow()
 {
-    throw ZRmdCommon::OverflowError();
+    throw Utils::OverflowError();
 }
 
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
@@ -59,7 +59,7 @@ qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mo
             q += product < 0 ? -1 : 1;
     }
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
-        throw ZRmdCommon::OverflowError();
+        throw Utils::OverflowError();
     return (qint64)q;
 }
 
@@ -220,7 +220,7 @@ Money Money::fromText(const QString &text)
     case Read::OutOfRange:
         break;
     }
-    throw ZRmdCommon::OverflowError();
+    throw Utils::OverflowError();
 }
 
 Money::Read Money::readLeading(const QString &text, Money &out)
@@ -308,7 +308,7 @@ Money Money::times(double factor) const
     std::snprintf(buf, sizeof buf, "%.15g", factor);
     qint64 f8 = 0;
     if (parseDecimal(QByteArray(buf), f8, 8) != Read::Ok)
-        throw ZRmdCommon::OverflowError();
+        throw Utils::OverflowError();
     return fromRaw(multiplyDivide(m_raw, f8, 100000000));
 }
 
@@ -316,7 +316,7 @@ Money Money::timesInt(qint64 n) const
 {
     qint64 raw = 0;
     if (__builtin_mul_overflow(m_raw, n, &raw))
-        throw ZRmdCommon::OverflowError();
+        throw Utils::OverflowError();
     return fromRaw(raw);
 }
 

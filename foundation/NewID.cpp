@@ -83,13 +83,13 @@ int firstFree(const Taken &taken, int from)
 // run's own check.
 int takeCounter(const QDateTime &t, int from)
 {
-    if (!ZRmdDbAccess::IsOpen())
+    if (!DbAccess::IsOpen())
         return firstFree(g_takenHere, from);
-    const bool joined = ZRmdDbAccess::InTransaction();
+    const bool joined = DbAccess::InTransaction();
     try {
         JoinedTransaction trans;
-        SettingsStore &store = mdZRDll::Store();
-        QMap<QString, Taken> noted = parseTaken(store.bookkeeping(mdZRDll::KeysTakenKey));
+        SettingsStore::Table &store = SettingsStore::Store();
+        QMap<QString, Taken> noted = parseTaken(store.bookkeeping(SettingsStore::KeysTakenKey));
         const QString oldest = t.addSecs(-NotedSeconds).toString(StampFormat);
         const QString newest = t.addSecs(NotedSeconds).toString(StampFormat);
         for (auto it = noted.begin(); it != noted.end();)
@@ -99,7 +99,7 @@ int takeCounter(const QDateTime &t, int from)
         if (counter == 0)
             return 0;
         noted[stamp].set(size_t(counter));
-        store.setBookkeeping(mdZRDll::KeysTakenKey, formatTaken(noted));
+        store.setBookkeeping(SettingsStore::KeysTakenKey, formatTaken(noted));
         trans.commit();
         return counter;
     } catch (const DbError &) {
@@ -111,7 +111,7 @@ int takeCounter(const QDateTime &t, int from)
 
 } // namespace
 
-namespace ZRmdDbAccess {
+namespace DbAccess {
 
 QString GetNewID()
 {
@@ -147,4 +147,4 @@ QString GetKeyID(const QString &listKey)
     return listKey.mid(1);
 }
 
-} // namespace ZRmdDbAccess
+} // namespace DbAccess

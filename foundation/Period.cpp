@@ -18,7 +18,7 @@ Interval preset(int code, const QDateTime &now)
     const QDate today = now.date();
     switch (code) {
     case ThisWeek: {
-        const QDate sunday = ZRmdCommon::GetWeekStart(now, 1).date();
+        const QDate sunday = Utils::GetWeekStart(now, 1).date();
         return {midnight(sunday), midnight(sunday.addDays(7))};
     }
     case ThisMonth: {

@@ -37,7 +37,7 @@ QDateTime toMinute(const QDateTime &dt);
 struct Condition
 {
     QString sql;
-    ZRmdDbAccess::Params params;
+    DbAccess::Params params;
 };
 Condition condition(const QString &column, const QDateTime &start, const QDateTime &end, bool halfOpenOnly = false);
 

@@ -27,13 +27,13 @@ QString choose(QWidget *parent, const QString &current)
     QFileDialog dialog(parent, QStringLiteral("打开"));
     dialog.setObjectName(QStringLiteral("dlgThis"));
     Dialogs::prepareFileDialog(&dialog);
-    return ZRmdForm::SelectFile(&dialog, QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp"), current);
+    return FormHelpers::SelectFile(&dialog, QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp"), current);
 }
 
 Result read(const QString &fileName, QByteArray *bytes, QImage *image)
 {
     // Opening the database file here would drop its locks (and it is no picture).
-    if (ZRmdDbAccess::IsDatabaseFile(fileName))
+    if (DbAccess::IsDatabaseFile(fileName))
         return Result::NotPicture;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

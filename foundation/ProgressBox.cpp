@@ -8,7 +8,7 @@ ProgressBox::ProgressBox(QWidget *parent, const QString &label)
     : m_dialog(std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent))
 {
     m_dialog->setObjectName(QStringLiteral("ProgressBox"));
-    m_dialog->setWindowTitle(ZRmdMain::AppTitle);
+    m_dialog->setWindowTitle(AppState::AppTitle);
     m_dialog->setCancelButton(nullptr);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setMinimumDuration(0);

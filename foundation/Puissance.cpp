@@ -6,15 +6,15 @@
 #include "ErrorTrap.h"
 #include "Password.h"
 
-namespace mdPuissance {
+namespace Puissance {
 
 namespace {
 bool granted(const QString &rightCode)
 {
     // Bound values: the code is compared exactly as given ("C030" is not "C30").
-    RecordSet rs = ZRmdDbAccess::Query(
+    RecordSet rs = DbAccess::Query(
         QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?"),
-        {ThisOperatorID, rightCode});
+        {AppState::ThisOperatorID, rightCode});
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -43,7 +43,7 @@ bool CheckPuissance(const QString &rightCode)
 
 bool FindOperator(const QString &loginName, OperatorRecord *out)
 {
-    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
+    RecordSet rs = DbAccess::Query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -74,8 +74,8 @@ bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
     try {
         // Only the value just checked is replaced: a password changed at
         // another station meanwhile stays as it is.
-        return ZRmdDbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID=? and pw=?"),
-                                        {Password::MakeHash(typed), op.operatorID, op.password})
+        return DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID=? and pw=?"),
+                                    {Password::MakeHash(typed), op.operatorID, op.password})
             == 1;
     } catch (const DbError &) {
         return false; // the sign-in goes on; the next one tries again
@@ -84,17 +84,17 @@ bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
 
 void SetOperatorState(const OperatorRecord &op)
 {
-    ThisOperatorID = op.operatorID;
-    ThisOperatorName = op.operatorName;
-    ThisOperatorDiscount = op.discount;
-    ThisOperatorCloseTimeSet = op.closeTimeSet;
+    AppState::ThisOperatorID = op.operatorID;
+    AppState::ThisOperatorName = op.operatorName;
+    AppState::ThisOperatorDiscount = op.discount;
+    AppState::ThisOperatorCloseTimeSet = op.closeTimeSet;
 }
 
 void ClearOperatorForReLogin()
 {
-    ThisOperatorID.clear();
-    ThisOperatorName.clear();
-    ThisOperatorDiscount = 1;
+    AppState::ThisOperatorID.clear();
+    AppState::ThisOperatorName.clear();
+    AppState::ThisOperatorDiscount = 1;
 }
 
-} // namespace mdPuissance
+} // namespace Puissance

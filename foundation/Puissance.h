@@ -4,7 +4,7 @@
 
 // The signed-in operator's rights and the operator look-up of the login.
 // The operator state itself lives in AppState.h.
-namespace mdPuissance {
+namespace Puissance {
 
 // True when the signed-in operator holds the right of that exact code;
 // otherwise shows "您没有操作此项业务的权限！" and answers false.
@@ -41,4 +41,4 @@ void SetOperatorState(const OperatorRecord &op);
 // Re-login: empties the ID and the name, discount 1, keeps the close-time setting.
 void ClearOperatorForReLogin();
 
-} // namespace mdPuissance
+} // namespace Puissance

@@ -2,7 +2,8 @@
 
 #include <QSqlError>
 
-namespace ZRmdDbAccess {
+namespace QueryRows {
+using namespace DbAccess;
 
 namespace {
 
@@ -41,4 +42,4 @@ void ForEachRow(const QString &sql, const Params &params, const std::function<vo
     query.finish();
 }
 
-} // namespace ZRmdDbAccess
+} // namespace QueryRows

@@ -11,8 +11,8 @@ namespace Settings {
 
 namespace {
 
-using mdThis::KitchenStation;
-using mdThis::SetupValueRecord;
+using SystemInfo::KitchenStation;
+using SystemInfo::SetupValueRecord;
 
 template<auto Member>
 FieldRef field(SetupValueRecord &r)
@@ -75,7 +75,7 @@ const Key Keys[] = {
     {Id::PrinterHC5, "PrinterHC5", Kind::Text, {}, &stationField<5, StationPrinter>},
 };
 
-const StationIds Stations[mdThis::KitchenStationCount] = {
+const StationIds Stations[SystemInfo::KitchenStationCount] = {
     {Id::IsHC, Id::PrinterHC, Id::HCNum},    {Id::IsBT, Id::PrinterBT, Id::btNum},
     {Id::IsHC3, Id::PrinterHC3, Id::HCNum3}, {Id::IsHC4, Id::PrinterHC4, Id::HCNum4},
     {Id::IsHC5, Id::PrinterHC5, Id::HCNum5},
@@ -105,20 +105,20 @@ QString name(Id id)
 
 StationIds stationIds(int station)
 {
-    return Stations[qBound(1, station, mdThis::KitchenStationCount) - 1];
+    return Stations[qBound(1, station, SystemInfo::KitchenStationCount) - 1];
 }
 
 bool readFlag(Kind kind, const QString &text)
 {
     switch (kind) {
     case Kind::Flag:
-        return ZRmdCommon::Val(text) == 1.0;
+        return Utils::Val(text) == 1.0;
     case Kind::ExactFlag:
         return text == QLatin1String("1");
     case Kind::TrimmedFlag:
         return text.trimmed() == QLatin1String("1");
     case Kind::NonZeroFlag:
-        return ZRmdCommon::Val(text) != 0.0;
+        return Utils::Val(text) != 0.0;
     case Kind::ShortFlag: {
         int v = 0;
         return readShort(text, &v) && v == 1;
@@ -134,7 +134,7 @@ bool readFlag(Kind kind, const QString &text)
 
 qint64 readWhole(const WholeRange &range, const QString &text)
 {
-    const double v = ZRmdCommon::Val(range.trimmedFirst ? text.trimmed() : text);
+    const double v = Utils::Val(range.trimmedFirst ? text.trimmed() : text);
     if (!std::isfinite(v))
         return range.def;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -149,7 +149,7 @@ qint64 readWhole(const WholeRange &range, const QString &text)
 
 bool readShort(const QString &text, int *result)
 {
-    const double v = ZRmdCommon::Val(text);
+    const double v = Utils::Val(text);
     if (!std::isfinite(v))
         return false;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -166,7 +166,7 @@ QString flagText(bool on)
 
 QString text(Id id, bool *ok)
 {
-    return mdZRDll::GetSetupValue(name(id), ok);
+    return SettingsStore::GetSetupValue(name(id), ok);
 }
 
 bool flag(Id id, bool *ok)
@@ -181,7 +181,7 @@ qint64 whole(Id id, bool *ok)
 
 bool store(Id id, const QString &text)
 {
-    return mdZRDll::SaveSetupValue(name(id), text);
+    return SettingsStore::SaveSetupValue(name(id), text);
 }
 
 bool adopt(SetupValueRecord &into, Id id, const QString &text)
@@ -206,7 +206,7 @@ bool adopt(SetupValueRecord &into, Id id, const QString &text)
         bool operator()(int *f) const { return readShort(text, f); }
         bool operator()(double *f) const
         {
-            *f = ZRmdCommon::Val(text);
+            *f = Utils::Val(text);
             return true;
         }
         bool operator()(QString *f) const

@@ -4,13 +4,13 @@
 #include <QtGlobal>
 #include <variant>
 
-namespace mdThis {
+namespace SystemInfo {
 struct SetupValueRecord;
 }
 
 // Every setting kept in the settings store (table pSetup), declared once: its
 // stored key, how its text is read (type, default, range) and the field of
-// the current settings (mdThis::SetupValue) that holds it, if one does. The
+// the current settings (SystemInfo::SetupValue) that holds it, if one does. The
 // first-start load, the saves and the copy a save leaves in memory are made
 // from this table; windows and documents read through it, never by key text.
 namespace Settings {
@@ -95,7 +95,7 @@ enum class Id {
 
 // Where the current settings hold a key's value.
 using FieldRef = std::variant<std::monostate, bool *, int *, double *, QString *>;
-using Field = FieldRef (*)(mdThis::SetupValueRecord &);
+using Field = FieldRef (*)(SystemInfo::SetupValueRecord &);
 
 struct Key
 {
@@ -150,7 +150,7 @@ bool store(Id id, const QString &text);
 // Gives the key's field in `into` the value the text reads as. False when it
 // does not fit (a Short past 16 bits): the field keeps its value. Keys that
 // no field holds change nothing.
-bool adopt(mdThis::SetupValueRecord &into, Id id, const QString &text);
+bool adopt(SystemInfo::SetupValueRecord &into, Id id, const QString &text);
 
 // Typed accessors of the settings read where they are used.
 inline QString payMoneyFormat()

@@ -8,11 +8,11 @@
 #include <QSqlQuery>
 #include <memory>
 
-QString SettingsStore::value(const QString &key, bool *ok) const
+QString SettingsStore::Table::value(const QString &key, bool *ok) const
 {
     if (ok)
         *ok = false;
-    QSqlDatabase db = ZRmdDbAccess::DbConnection();
+    QSqlDatabase db = DbAccess::DbConnection();
     if (!db.isValid() || !db.isOpen())
         return QString();
     QSqlQuery q(db);
@@ -25,15 +25,14 @@ QString SettingsStore::value(const QString &key, bool *ok) const
     return q.next() ? q.value(0).toString() : QString();
 }
 
-bool SettingsStore::setValue(const QString &key, const QString &value)
+bool SettingsStore::Table::setValue(const QString &key, const QString &value)
 {
     try {
-        const qint64 changed = ZRmdDbAccess::ExecuteSQL(
-            QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {value, key});
+        const qint64 changed = DbAccess::ExecuteSQL(QStringLiteral("update pSetup set setupvalue=? where setupname=?"),
+                                                    {value, key});
         if (changed > 0)
             return true;
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"),
-                                 {key, value});
+        DbAccess::ExecuteSQL(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"), {key, value});
         return true;
     } catch (...) {
         return false;
@@ -44,7 +43,7 @@ namespace {
 
 QSqlQuery storeQuery(const QString &sql, const QVariantList &params)
 {
-    QSqlDatabase db = ZRmdDbAccess::DbConnection();
+    QSqlDatabase db = DbAccess::DbConnection();
     if (!db.isValid() || !db.isOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery q(db);
@@ -60,13 +59,13 @@ QSqlQuery storeQuery(const QString &sql, const QVariantList &params)
 
 } // namespace
 
-QString SettingsStore::bookkeeping(const QString &key) const
+QString SettingsStore::Table::bookkeeping(const QString &key) const
 {
     QSqlQuery q = storeQuery(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void SettingsStore::setBookkeeping(const QString &key, const QString &value)
+void SettingsStore::Table::setBookkeeping(const QString &key, const QString &value)
 {
     QSqlQuery q = storeQuery(QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {value, key});
     if (q.numRowsAffected() > 0)
@@ -74,10 +73,10 @@ void SettingsStore::setBookkeeping(const QString &key, const QString &value)
     storeQuery(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"), {key, value});
 }
 
-namespace mdZRDll {
+namespace SettingsStore {
 
 namespace {
-std::unique_ptr<SettingsStore> g_store;
+std::unique_ptr<Table> g_store;
 
 // The counter part of a stored number of the same day, or 0 when it does not
 // continue today's series.
@@ -107,10 +106,10 @@ qint64 lastCounter(const QString &last, const QString &day, const QString &separ
 void InitSetup()
 {
     if (!g_store)
-        g_store = std::make_unique<SettingsStore>();
+        g_store = std::make_unique<Table>();
 }
 
-SettingsStore &Store()
+Table &Store()
 {
     InitSetup();
     return *g_store;
@@ -149,8 +148,8 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         trans.commit();
         return number;
     } catch (...) {
-        return ZRmdDbAccess::GetNewID();
+        return DbAccess::GetNewID();
     }
 }
 
-} // namespace mdZRDll
+} // namespace SettingsStore

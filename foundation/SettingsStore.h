@@ -7,7 +7,9 @@
 // (setupname, setupvalue). The store always works on the connection that is
 // current at the moment of the call, so that a new connection after a
 // re-login (and a transaction open on it) is the one that sees its writes.
-class SettingsStore
+namespace SettingsStore {
+
+class Table
 {
 public:
     // The value stored under key, or "" for a key never written.
@@ -23,8 +25,6 @@ public:
     void setBookkeeping(const QString &key, const QString &value);
 };
 
-namespace mdZRDll {
-
 // Bookkeeping key: the record keys every copy of the program took lately
 // (GetNewID). Changes with every key made, also for a save that then fails.
 inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
@@ -32,7 +32,7 @@ inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
 // Creates the store; called once by the first-start load.
 void InitSetup();
 // The store (created on first use when InitSetup has not run yet).
-SettingsStore &Store();
+Table &Store();
 
 // The raw store under the settings table (Settings.h), which the program
 // reads and writes settings through, and under the serial numbers below.
@@ -50,4 +50,4 @@ QString GetNextNo(const QString &kind, const QString &separator);
 // The same with the day given (tests).
 QString GetNextNo(const QString &kind, const QString &separator, const QDate &today);
 
-} // namespace mdZRDll
+} // namespace SettingsStore

@@ -7,7 +7,7 @@
 
 #include <QPrinterInfo>
 
-namespace mdThis {
+namespace SystemInfo {
 
 namespace {
 SetupValueRecord g_setupValue;
@@ -52,7 +52,7 @@ Result LoadSetupValue()
         const QString text = Settings::text(k.id, &ok);
         if (!ok) {
             g_setupValue = s;
-            return Result::failed(ZRmdCommon::ModuleErrorText(
+            return Result::failed(Utils::ModuleErrorText(
                 -2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
                 QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
         }
@@ -61,7 +61,7 @@ Result LoadSetupValue()
     }
     g_setupValue = s;
     if (!bad.isEmpty())
-        return Result::failed(ZRmdCommon::ModuleErrorText(ZRmdCommon::OverflowErrorNumber,
+        return Result::failed(Utils::ModuleErrorText(Utils::OverflowErrorNumber,
                                                           QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
                                                           QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
     return Result::done();
@@ -69,7 +69,7 @@ Result LoadSetupValue()
 
 void LoadCompanyInfo()
 {
-    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from CompanyInfo"));
+    RecordSet rs = DbAccess::Query(QStringLiteral("select * from CompanyInfo"));
     if (rs.isEmpty())
         return;
     rs.moveFirst();
@@ -86,7 +86,7 @@ QStringList LoadSystemInfo()
         DefaultPrinterName = QPrinterInfo::defaultPrinterName();
     } catch (...) {}
     try {
-        ZRmdMain::InitSetupObject();
+        SystemInfo::InitSetupObject();
     } catch (...) {}
     try {
         const Result settings = LoadSetupValue();
@@ -96,19 +96,19 @@ QStringList LoadSystemInfo()
     try {
         LoadCompanyInfo();
     } catch (const DbError &e) {
-        boxes << ZRmdCommon::ModuleErrorText(e.number(), e.description(), e.procedure(),
+        boxes << Utils::ModuleErrorText(e.number(), e.description(), e.procedure(),
                                              QStringLiteral("ZRmdDbAccess"));
     } catch (...) {}
     return boxes;
 }
 
-} // namespace mdThis
+} // namespace SystemInfo
 
-namespace ZRmdMain {
+namespace SystemInfo {
 
 void InitSetupObject()
 {
-    mdZRDll::InitSetup();
+    SettingsStore::InitSetup();
 }
 
-} // namespace ZRmdMain
+} // namespace SystemInfo

@@ -7,7 +7,7 @@
 
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
-namespace mdThis {
+namespace SystemInfo {
 
 constexpr int KitchenStationCount = 5;
 
@@ -70,9 +70,9 @@ Result LoadSetupValue();
 // A failed read raises DbError naming its procedure (no box).
 void LoadCompanyInfo();
 
-} // namespace mdThis
+} // namespace SystemInfo
 
-namespace ZRmdMain {
+namespace SystemInfo {
 // Starts the settings store.
 void InitSetupObject();
-} // namespace ZRmdMain
+} // namespace SystemInfo

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <cmath>
 
-namespace ZRmdDB {
+namespace Twips {
 
 double ScreenDpi()
 {
@@ -26,4 +26,4 @@ double PixelsToTwips(int pixels)
     return pixels * 1440.0 / ScreenDpi();
 }
 
-} // namespace ZRmdDB
+} // namespace Twips

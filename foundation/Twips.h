@@ -2,10 +2,10 @@
 
 // Screen units. Column widths and window sizes are kept in twips (1440 to the
 // inch) and shown in pixels at the screen's logical resolution.
-namespace ZRmdDB {
+namespace Twips {
 
 double ScreenDpi();
 int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);
 
-} // namespace ZRmdDB
+} // namespace Twips

@@ -12,7 +12,7 @@
 #define QEL_HAVE_ICONV 1
 #endif
 
-namespace ZRmdCommon {
+namespace Utils {
 
 // ---- Error boxes ----------------------------------------------------------
 
@@ -292,9 +292,9 @@ void SplitText(const QString &text, QString &first, QString &rest)
     rest = whole.mid(blank + 1);
 }
 
-} // namespace ZRmdCommon
+} // namespace Utils
 
-namespace ZRmdString {
+namespace Utils {
 
 namespace {
 
@@ -385,4 +385,4 @@ QString GetPinyin(const QString &text)
     return out;
 }
 
-} // namespace ZRmdString
+} // namespace Utils

@@ -8,7 +8,7 @@
 class DbError;
 
 // Error boxes, number reading and rounding, week bounds and text splitting.
-namespace ZRmdCommon {
+namespace Utils {
 
 // ---- Error boxes ----------------------------------------------------------
 
@@ -100,10 +100,10 @@ QDateTime GetWeekEnd(const QDateTime &date, int firstDayOfWeek = 1);
 // after it (further blanks kept). Without a blank: the whole text and "".
 void SplitText(const QString &text, QString &first, QString &rest);
 
-} // namespace ZRmdCommon
+} // namespace Utils
 
 // Pinyin initials of Chinese text.
-namespace ZRmdString {
+namespace Utils {
 
 // The initials of the text's characters joined in order.
 QString GetPinyin(const QString &text);
@@ -113,4 +113,4 @@ QString GetPinyin(const QString &text);
 QString GetPinyinChar(const QString &character);
 QString GetPinyinChar(char32_t codePoint);
 
-} // namespace ZRmdString
+} // namespace Utils

@@ -74,7 +74,7 @@ frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     main->addLayout(left, 1);
     main->addLayout(buttons);
 
-    resize(ZRmdDB::TwipsToPixels(2800 + 1100 + 500) + 120, 360);
+    resize(Twips::TwipsToPixels(2800 + 1100 + 500) + 120, 360);
     setFixedSize(size());
 
     connect(lvwThis, &ListView::selectedRowChanged, this, [this](int) { showSelectedWidth(); });
@@ -86,7 +86,7 @@ frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &frmZRDisplayCase::okClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 QString frmZRDisplayCase::orderText(int order)
@@ -98,12 +98,12 @@ void frmZRDisplayCase::LoadData(const QString &key)
 {
     m_key = key;
     m_saved = false;
-    QVector<ZRmdDB::FormControlRow> rows;
-    ErrorTrap::runRead([&] { rows = ZRmdDB::ReadFormControl(key); });
+    QVector<FormControl::FormControlRow> rows;
+    ErrorTrap::runRead([&] { rows = FormControl::ReadFormControl(key); });
     lvwThis->clearItems();
-    for (const ZRmdDB::FormControlRow &row : rows) {
+    for (const FormControl::FormControlRow &row : rows) {
         const int r = lvwThis->addItem(QStringList{row.colTitle,
-                                                   ZRmdDB::PlainNumberText(Money::fromDouble(row.colWidth)),
+                                                   FormControl::PlainNumberText(Money::fromDouble(row.colWidth)),
                                                    orderText(row.colOrder), row.showValue},
                                        row.colName);
         // Ticked exactly when the list shows the column.
@@ -155,8 +155,8 @@ void frmZRDisplayCase::widthEdited(const QString &text)
     if (row < 0)
         return;
     // A width past the widest stays as typed, for the save to refuse.
-    const double twips = ZRmdCommon::Val(text);
-    lvwThis->setText(row, ColWidth, widthFits(twips) ? ZRmdDB::PlainNumberText(Money::fromDouble(twips)) : text);
+    const double twips = Utils::Val(text);
+    lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::PlainNumberText(Money::fromDouble(twips)) : text);
 }
 
 void frmZRDisplayCase::setSelectedShown(bool shown)
@@ -184,25 +184,25 @@ void frmZRDisplayCase::moveSelected(int step)
 bool frmZRDisplayCase::SaveData()
 {
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
-        if (widthFits(ZRmdCommon::Val(lvwThis->text(r, ColWidth))))
+        if (widthFits(Utils::Val(lvwThis->text(r, ColWidth))))
             continue;
         lvwThis->selectRow(r);
         Dialogs::information(QStringLiteral("栏目宽度超出范围，最多99999！"));
-        ZRmdForm::SelectControl(txtWidth);
+        FormHelpers::SelectControl(txtWidth);
         return false;
     }
-    QVector<ZRmdDB::FormControlRow> rows;
+    QVector<FormControl::FormControlRow> rows;
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
-        ZRmdDB::FormControlRow row;
+        FormControl::FormControlRow row;
         row.colName = lvwThis->itemKey(r);
         row.colTitle = lvwThis->text(r, ColTitle);
         row.isShow = lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N");
-        row.colWidth = ZRmdCommon::Val(lvwThis->text(r, ColWidth));
+        row.colWidth = Utils::Val(lvwThis->text(r, ColWidth));
         row.displayCase = 0;
         row.showValue = lvwThis->text(r, ColShowValue);
         rows.append(row);
     }
-    if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { ZRmdDB::SaveFormControl(m_key, rows); }))
+    if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { FormControl::SaveFormControl(m_key, rows); }))
         return false;
     m_saved = true;
     return true;

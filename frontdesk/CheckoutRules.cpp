@@ -136,7 +136,7 @@ Payment ReadPayment(const QString &text)
     const Money::Read read = Money::readLeading(text, leading);
     p.amount = read == Money::Read::Ok ? leading : Money();
     p.inRange = read != Money::Read::OutOfRange;
-    p.number = ZRmdCommon::IsNumeric(text);
+    p.number = Utils::IsNumeric(text);
     return p;
 }
 

@@ -91,12 +91,12 @@ bool CloseHouseMember::lookUp(const QString &window)
         return false;
     if (!found.found) {
         Dialogs::warning(MemberMissingText);
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
         return false;
     }
     if (found.state == MemberCards::Stopped) {
         Dialogs::warning(CardStoppedText);
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
         return false;
     }
     m_member = found;

@@ -1,6 +1,6 @@
 #include "CloseHousePayAfter.h"
 
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -57,17 +57,17 @@ void CloseHousePayAfter::clearBills()
 void CloseHousePayAfter::listBills()
 {
     RecordSet bills;
-    ErrorTrap::runRead([&] { bills = CheckoutData::OnAccountBills(txtjzrInfo->text()); });
+    ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
-        ZRmdDB::LoadListView(bills, lvwPayAfter, window(), true);
+        FormControl::LoadListView(bills, lvwPayAfter, window(), true);
         lvwPayAfter->selectRow(-1);
     }
     // By the amount's key: the column editor may move or hide that column.
-    lblSumGZ->setText(ZRmdDB::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
+    lblSumGZ->setText(FormControl::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
 }
 
 QString CloseHousePayAfter::billOfRow(int row) const
 {
-    return ZRmdDbAccess::GetKeyID(lvwPayAfter->itemKey(row));
+    return DbAccess::GetKeyID(lvwPayAfter->itemKey(row));
 }

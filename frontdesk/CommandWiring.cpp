@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "OptionHooks.h"
 #include "RoomCommand.h"
 #include "RoomStates.h"
@@ -30,7 +31,6 @@
 #include "frmHouseChange.h"
 #include "frmLog.h"
 #include "frmMain.h"
-#include "frmMainRules.h"
 #include "frmMemberList.h"
 #include "frmOpenHouse.h"
 #include "frmOperator.h"
@@ -206,7 +206,7 @@ void registerAdministration(frmMain *main)
     SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { DeskTools::OpenTextEditor(); });
     // The signed-in operator's own password, no right needed.
     SetHandler(main, QStringLiteral("ShowChangePw"),
-               [main](const QVariant &) { frmChangePw::ShowMe(1, mdPuissance::ThisOperatorID, main); });
+               [main](const QVariant &) { frmChangePw::ShowMe(1, AppState::ThisOperatorID, main); });
     // The log viewer (modeless, one instance) and its retention dialog.
     SetHandler(main, QStringLiteral("FindSysLog"), [main](const QVariant &) { frmLog::ShowMe(main); });
     SetHandler(main, QStringLiteral("ShowLogSetup"), [main](const QVariant &) { frmLogSetup::Edit(main); });
@@ -282,7 +282,7 @@ void registerReports(frmMain *main)
                [main](const QVariant &arg) { frmShouyinInfo::ShowMe(arg.toInt(), main); });
     // The cashier reconciliation, modal, for the signed-in operator.
     SetHandler(main, QStringLiteral("ShowCheckForm"),
-               [](const QVariant &) { frmCheckForm::Edit(mdPuissance::ThisOperatorID); });
+               [](const QVariant &) { frmCheckForm::Edit(AppState::ThisOperatorID); });
 }
 
 } // namespace

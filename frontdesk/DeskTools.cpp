@@ -7,14 +7,14 @@ namespace DeskTools {
 
 void OpenCalculator()
 {
-    if (!mdThisSql::OpenCalc())
-        Dialogs::information(mdThisSql::NoCalculatorText);
+    if (!BillLines::OpenCalc())
+        Dialogs::information(BillLines::NoCalculatorText);
 }
 
 void OpenTextEditor()
 {
-    if (!mdThisSql::OpenNotepad())
-        Dialogs::information(mdThisSql::NoEditorText);
+    if (!BillLines::OpenNotepad())
+        Dialogs::information(BillLines::NoEditorText);
 }
 
 } // namespace DeskTools

@@ -93,7 +93,7 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     box->addWidget(ctabThis, 1);
 
     connect(chkAdd, &QPushButton::clicked, this, [](bool on) {
-        ZRmdIniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        IniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(cmdWareAdd, &QPushButton::clicked, this, [this] { cmdWareAdd_Click(); });
     connect(lvwWare, &ListView::itemDoubleClicked, this, [this](int) { emit addRequested(); });
@@ -182,10 +182,10 @@ QString GoodsPicker::GetSelectedWareID() const
     if (ctabThis->currentIndex() == 1) {
         const QTreeWidgetItem *node = tvWare->currentItem();
         const QString key = node ? node->data(0, KeyRole).toString() : QString();
-        return key.startsWith(QLatin1Char('K')) ? ZRmdDbAccess::GetKeyID(key) : QString();
+        return key.startsWith(QLatin1Char('K')) ? DbAccess::GetKeyID(key) : QString();
     }
     const int row = lvwWare->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+    return row < 0 ? QString() : DbAccess::GetKeyID(lvwWare->itemKey(row));
 }
 
 bool GoodsPicker::Pick(Picked &out)
@@ -209,7 +209,7 @@ bool GoodsPicker::Pick(Picked &out)
         // The exact value behind the cents the list shows.
         out.price = lvwWare->value(row, QStringLiteral("SalePrice")).value<Money>();
     }
-    out.wareID = ZRmdDbAccess::GetKeyID(lvwWare->itemKey(row));
+    out.wareID = DbAccess::GetKeyID(lvwWare->itemKey(row));
     out.name = lvwWare->text(row, ColName);
     out.commission = roomBill ? lvwWare->value(row, QStringLiteral("tiCheng")).value<Money>() : Money();
     return true;
@@ -222,14 +222,14 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
         return result;
     QString code;
     QString qty;
-    ZRmdCommon::SplitText(txtInput->text(), code, qty);
+    Utils::SplitText(txtInput->text(), code, qty);
     if (FindWareByMnemonic(code) < 0) {
         Dialogs::information(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"));
-        ZRmdForm::SelectControl(txtInput);
+        FormHelpers::SelectControl(txtInput);
         result.entry = Entry::NotFound;
         return result;
     }
-    if (!qty.isEmpty() && !ZRmdCommon::IsNumeric(qty.trimmed())) {
+    if (!qty.isEmpty() && !Utils::IsNumeric(qty.trimmed())) {
         Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
         result.entry = Entry::BadQuantity;
         return result;
@@ -241,7 +241,7 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
 
 void GoodsPicker::cmdWareAdd_Click()
 {
-    if (!mdPuissance::CheckPuissance(Rights::Goods))
+    if (!Puissance::CheckPuissance(Rights::Goods))
         return;
     {
         frmWare editor(window());
@@ -249,5 +249,5 @@ void GoodsPicker::cmdWareAdd_Click()
     }
     // New goods appear, priced for the current hour.
     ErrorTrap::run(QStringLiteral("LoadWares"), m_formName, [this] { LoadWares(); });
-    ZRmdForm::SelectControl(txtInput);
+    FormHelpers::SelectControl(txtInput);
 }

@@ -4,8 +4,8 @@ namespace MainBoardQueries {
 
 RecordSet RoomTypes()
 {
-    return ZRmdDbAccess::Query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort "
-                                              "left join PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
+    return DbAccess::Query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort "
+                                          "left join PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
 }
 
 } // namespace MainBoardQueries

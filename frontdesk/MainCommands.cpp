@@ -163,9 +163,9 @@ bool Run(const QString &procedure, const QVariant &arg)
     }
     // A copy: the handler may replace the registrations while it runs.
     const Handler handler = it->handler;
-    if (!p->right.isEmpty() && !mdPuissance::CheckPuissance(p->right))
+    if (!p->right.isEmpty() && !Puissance::CheckPuissance(p->right))
         return true;
-    if (p->needsStock && !mdThis::SetupValue().IsUseWareHouse) {
+    if (p->needsStock && !SystemInfo::SetupValue().IsUseWareHouse) {
         Dialogs::information(StockOffMessage);
         return true;
     }

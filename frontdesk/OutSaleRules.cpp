@@ -36,7 +36,7 @@ bool Lines::add(const QString &key, const Line &line)
         const Line *old = find(key);
         total = toFen(m_total - (old ? old->amount() : Money()) + amount);
         cost = m_cost - (old ? old->cost() : Money()) + cost;
-    } catch (const ZRmdCommon::OverflowError &) {
+    } catch (const Utils::OverflowError &) {
         return false;
     }
     if (!amount.fitsEntry() || !total.fitsEntry())

@@ -1,8 +1,8 @@
 #include "ReservationQueries.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
+using DbAccess::Query;
 
 namespace ReservationQueries {
 
@@ -31,10 +31,10 @@ RecordSet Row(const QString &reservationID)
 
 QString Insert(const Reservation &r)
 {
-    const QString key = ZRmdDbAccess::GetNewID();
+    const QString key = DbAccess::GetNewID();
     QVariantMap row = columns(r);
     row.insert(QStringLiteral("ReservationID"), key);
-    ZRmdDbAccess::InsertRow(QStringLiteral("Reservation"), row);
+    DbAccess::InsertRow(QStringLiteral("Reservation"), row);
     return key;
 }
 
@@ -45,7 +45,7 @@ bool Update(const QString &reservationID, const Reservation &r)
     Params params;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         sets << it.key() + QStringLiteral(" = ?");
-        params << ZRmdDbAccess::bindValue(it.value());
+        params << DbAccess::bindValue(it.value());
     }
     params << reservationID;
     return ExecuteSQL(QStringLiteral("UPDATE Reservation SET %1 WHERE ReservationID = ?").arg(sets.join(", ")), params)
@@ -70,13 +70,13 @@ RecordSet List(const QDateTime &from)
 
 qint64 Cancel(const QString &reservationID)
 {
-    return ZRmdDbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
-                                     QStringLiteral("ReservationID = ?"), Params{reservationID});
+    return DbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
+                                 QStringLiteral("ReservationID = ?"), Params{reservationID});
 }
 
 qint64 Delete(const QString &reservationID)
 {
-    return ZRmdDbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
+    return DbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
 }
 
 } // namespace ReservationQueries

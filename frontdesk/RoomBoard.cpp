@@ -11,10 +11,10 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
+#include "MainRules.h"
 #include "RoomInfo.h"
 #include "RoomStates.h"
 #include "Settings.h"
-#include "frmMainRules.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -33,7 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using ZRmdDbAccess::GetKeyID;
+using DbAccess::GetKeyID;
 
 namespace {
 
@@ -181,7 +181,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     });
     connect(lvwThis, &RoomBoardList::contextMenuAt, this, &RoomBoard::contextMenuRequested);
     connect(lvwThis, &RoomBoardList::focusEntered, this,
-            [] { ZRmdHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
+            [] { DynamicHelp::ShowHelp(FormName, QStringLiteral("lvwThis")); });
 
     // Right: interval, room information, search and the help box.
     auto *panel = new QFrame(page);
@@ -280,7 +280,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     h->addWidget(panel);
 
     // Columns of the bill's lines before any bill is shown.
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(QString(), lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(QString(), lvwDetail, false); });
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
@@ -458,7 +458,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         Dialogs::warning(Bills::MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
-        ErrorTrap::runRead([&] { mdThisSql::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
+        ErrorTrap::runRead([&] { BillLines::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
 void RoomBoard::ShowInfo(const RoomInfo::Info &info)
@@ -512,7 +512,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (found < 0) {
         txtFindHouseInfo->setText(QStringLiteral("当前的包厢列表中没找到此包厢！"));
-        ZRmdForm::SelectControl(txtFindHouse);
+        FormHelpers::SelectControl(txtFindHouse);
         return true;
     }
     lvwThis->selectRow(found);
@@ -520,7 +520,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
     auto restore = [this, typed] {
         txtFindHouse->setText(typed);
-        ZRmdForm::SelectControl(txtFindHouse);
+        FormHelpers::SelectControl(txtFindHouse);
     };
     if (enter) {
         lvwThis->setFocus();
@@ -579,7 +579,7 @@ void RoomBoard::txtTime_LostFocus()
 
 void RoomBoard::FocusSearch()
 {
-    ZRmdForm::SelectControl(txtFindHouse);
+    FormHelpers::SelectControl(txtFindHouse);
 }
 
 bool RoomBoard::eventFilter(QObject *watched, QEvent *event)
@@ -595,7 +595,7 @@ bool RoomBoard::eventFilter(QObject *watched, QEvent *event)
             if (txtFindHouse_KeyDown(key->key(), key->modifiers()))
                 return true;
         } else if (event->type() == QEvent::FocusIn) {
-            ZRmdHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
+            DynamicHelp::ShowHelp(FormName, QStringLiteral("txtFindHouse"));
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -606,7 +606,7 @@ void RoomBoard::SetPictures(const ImageList &sortArrows)
     imglstLvw.clear();
     imglstLvwSmall.clear();
     for (const auto &p : StatePictures) {
-        QIcon icon = ZRmdForm::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
+        QIcon icon = FormHelpers::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
         if (icon.isNull())
             icon = drawnStateIcon(p.first);
         imglstLvw.add(p.first, icon);

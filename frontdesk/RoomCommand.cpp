@@ -2,8 +2,8 @@
 
 #include "DbAccess.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "frmMain.h"
-#include "frmMainRules.h"
 
 namespace RoomCommand {
 
@@ -67,7 +67,7 @@ std::optional<FixedRoom> FixSelectedRoom()
         return std::nullopt;
     FixedRoom room;
     room.key = item->key;
-    room.theID = ZRmdDbAccess::GetKeyID(item->key);
+    room.theID = DbAccess::GetKeyID(item->key);
     room.tag = item->tag;
     room.iconKey = item->iconKey;
     room.code = item->text;

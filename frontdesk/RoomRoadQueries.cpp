@@ -3,7 +3,7 @@
 #include "Bills.h"
 #include "Settings.h"
 
-using ZRmdDbAccess::Query;
+using DbAccess::Query;
 
 namespace RoomRoadQueries {
 

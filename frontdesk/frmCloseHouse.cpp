@@ -79,7 +79,7 @@ frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
     setOwnTransaction(true);
     buildLayout();
     wireEvents();
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 void frmCloseHouse::buildLayout()
@@ -227,23 +227,23 @@ void frmCloseHouse::wireEvents()
     // Leaving these boxes looks the member up or checks the allowance.
     txtCustomerCode->installEventFilter(this);
     txtOughtMoney->installEventFilter(this);
-    ZRmdForm::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
-    ZRmdForm::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
-    ZRmdForm::OnEnter(txtpw, [this] { PasswordEntered(); });
-    ZRmdForm::OnEnter(txtjzrInfo, [this] {
+    FormHelpers::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
+    FormHelpers::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
+    FormHelpers::OnEnter(txtpw, [this] { PasswordEntered(); });
+    FormHelpers::OnEnter(txtjzrInfo, [this] {
         FindPayAfter();
-        ZRmdForm::SelectControl(txtjzrInfo);
+        FormHelpers::SelectControl(txtjzrInfo);
     });
-    ZRmdForm::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
-    ZRmdForm::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
-    ZRmdForm::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
+    FormHelpers::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
+    FormHelpers::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
+    FormHelpers::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
 }
 
 // ---- Opening ----------------------------------------------------------------
 
 bool frmCloseHouse::Edit(const QString &expenseID)
 {
-    m_mode = CheckoutData::Mode::Checkout;
+    m_mode = CheckoutQueries::Mode::Checkout;
     m_billKey = expenseID;
     m_firstFocusDue = true;
     cmdcal->setVisible(true);
@@ -257,13 +257,13 @@ bool frmCloseHouse::Edit(const QString &expenseID)
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
-    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    dtpCloseTime->setEnabled(AppState::ThisOperatorCloseTimeSet > 0);
     return EditorBase::Edit(expenseID);
 }
 
 bool frmCloseHouse::DoPayAfter()
 {
-    m_mode = CheckoutData::Mode::Settlement;
+    m_mode = CheckoutQueries::Mode::Settlement;
     m_billKey.clear();
     m_firstFocusDue = true;
     cmdcal->setVisible(false);
@@ -276,7 +276,7 @@ bool frmCloseHouse::DoPayAfter()
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
-    dtpCloseTime->setEnabled(mdPuissance::ThisOperatorCloseTimeSet > 0);
+    dtpCloseTime->setEnabled(AppState::ThisOperatorCloseTimeSet > 0);
     clearBill();
     return EditorBase::Add();
 }
@@ -300,7 +300,7 @@ QString frmCloseHouse::VanishedText() const
 
 bool frmCloseHouse::loadBill()
 {
-    const bool settling = m_mode == CheckoutData::Mode::Settlement;
+    const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
     Bills::BillCharge charge = settling ? Bills::GoodsCharge(m_billKey)
                                         : Bills::Charge(m_billKey, dtpCloseTime->dateTime());
@@ -336,10 +336,10 @@ bool frmCloseHouse::loadBill()
     lblPayLevelName->setText(bill.payLevelName);
     const QDateTime opened = bill.openTime;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
-    lblExpendtime->setText(mdThisSql::GetExpendTime(opened, Clock::now()));
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
+    lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
     memberPanel->showBillCode(bill.customerCode);
-    chkPrint->setChecked(mdThis::SetupValue().PrintEndBill);
+    chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
     if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::GoodsCost(m_billKey); }))
@@ -384,7 +384,7 @@ void frmCloseHouse::focusOnEntry()
     if (Settings::checkoutOnPaid())
         txtFactPay->setFocus();
     else
-        ZRmdForm::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(txtCustomerCode);
 }
 
 // ---- Amounts -------------------------------------------------------------------
@@ -464,12 +464,12 @@ void frmCloseHouse::checkAllowance()
     if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
     const double factor = memberPanel->taken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
-    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, mdPuissance::ThisOperatorDiscount))
+    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
     m_inAllowance = true;
     Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
-    ZRmdForm::SelectControl(txtOughtMoney);
+    FormHelpers::SelectControl(txtOughtMoney);
     m_inAllowance = false;
 }
 
@@ -479,7 +479,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
     try {
         Money excluded;
-        if (!ErrorTrap::runRead([&] { excluded = CheckoutData::ExcludedFromMemberDiscount(m_billKey); }))
+        if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::ExcludedFromMemberDiscount(m_billKey); }))
             throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return MemberOught(money, factor, excluded);
     } catch (...) {
@@ -512,7 +512,7 @@ void frmCloseHouse::PasswordEntered()
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
-    ZRmdForm::SelectControl(txtCustomerCode);
+    FormHelpers::SelectControl(txtCustomerCode);
 }
 
 void frmCloseHouse::cmdSelect_Click()
@@ -548,7 +548,7 @@ void frmCloseHouse::SaveAs(Bills::Settlement kind)
 
 void frmCloseHouse::cmdFreeMoney_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::FreeCheckout))
+    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::FreeCheckout))
         return;
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
         return;
@@ -558,7 +558,7 @@ void frmCloseHouse::cmdFreeMoney_Click()
 
 void frmCloseHouse::cmdPayAfter_Click()
 {
-    if (m_billKey.isEmpty() || !mdPuissance::CheckPuissance(Rights::OnAccountCheckout))
+    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (HasPayments(m_amounts)) {
         Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
@@ -619,7 +619,7 @@ bool frmCloseHouse::CheckData()
             break;
         }
     }
-    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, mdPuissance::ThisOperatorCloseTimeSet)) {
+    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, AppState::ThisOperatorCloseTimeSet)) {
         Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
         {
             const QSignalBlocker quiet(dtpCloseTime);
@@ -635,18 +635,18 @@ bool frmCloseHouse::CheckData()
 QString frmCloseHouse::StoreData()
 {
     m_printError.clear();
-    CheckoutData::SaveRequest r;
+    CheckoutQueries::SaveRequest r;
     r.mode = m_mode;
     r.expenseID = m_billKey;
     r.theID = m_theID;
     r.kind = m_kind;
     r.print = chkPrint->isChecked();
-    r.lockMinutes = mdThis::SetupValue().LockTime;
+    r.lockMinutes = SystemInfo::SetupValue().LockTime;
     r.now = Clock::now();
     CheckoutRules::Entry &e = r.entry;
     e.closeTime = dtpCloseTime->dateTime();
     e.customerCode = txtCustomerCode->text();
-    e.closeOperator = mdPuissance::ThisOperatorName;
+    e.closeOperator = AppState::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
     e.roomCharge = m_amounts.roomCharge;
@@ -660,27 +660,28 @@ QString frmCloseHouse::StoreData()
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
 
-    const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
     ErrorTrap::showDbFailures(result.failedReads);
     switch (result.outcome) {
-    case CheckoutData::Outcome::Saved:
+    case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::SavedNotPrintedText(
-                m_mode == CheckoutData::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
-                result.printError);
+            m_printError = mdThisPrint::SavedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
+                                                                ? QStringLiteral("结算已完成")
+                                                                : QStringLiteral("结帐已完成"),
+                                                            result.printError);
         return m_billKey;
-    case CheckoutData::Outcome::BillGone:
+    case CheckoutQueries::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false
-    case CheckoutData::Outcome::RoomMissing:
+    case CheckoutQueries::Outcome::RoomMissing:
         throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
-    case CheckoutData::Outcome::MemberMissing:
+    case CheckoutQueries::Outcome::MemberMissing:
         throw SaveRefused({CloseHouseMember::MemberMissingText}, txtCustomerCode);
-    case CheckoutData::Outcome::CardStopped:
+    case CheckoutQueries::Outcome::CardStopped:
         throw SaveRefused({CloseHouseMember::CardStoppedText}, txtCustomerCode);
-    case CheckoutData::Outcome::BalanceTooLow:
-    case CheckoutData::Outcome::CardWithoutMember:
+    case CheckoutQueries::Outcome::BalanceTooLow:
+    case CheckoutQueries::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
-    case CheckoutData::Outcome::Failed:
+    case CheckoutQueries::Outcome::Failed:
         break;
     }
     throw SaveRefused({SaveFailedText}, nullptr);
@@ -694,7 +695,7 @@ void frmCloseHouse::ReportStoreError(std::exception_ptr error)
         for (const QString &text : refused.texts)
             Dialogs::warning(text);
         if (refused.field)
-            ZRmdForm::SelectControl(refused.field);
+            FormHelpers::SelectControl(refused.field);
     } catch (...) {
         Dialogs::warning(SaveFailedText);
     }

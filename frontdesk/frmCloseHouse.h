@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Bills.h"
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "CheckoutRules.h"
 #include "EditorBase.h"
 #include "Money.h"
@@ -35,7 +35,7 @@ public:
     // Settlement of a bill on account; true when a settlement committed.
     bool DoPayAfter();
 
-    CheckoutData::Mode checkoutMode() const { return m_mode; }
+    CheckoutQueries::Mode checkoutMode() const { return m_mode; }
     QString billKey() const { return m_billKey; }
 
     // The commands of the button bar.
@@ -127,7 +127,7 @@ private:
     Money GetMemberOught(Money money, double factor);
     void focusOnEntry();
 
-    CheckoutData::Mode m_mode = CheckoutData::Mode::Checkout;
+    CheckoutQueries::Mode m_mode = CheckoutQueries::Mode::Checkout;
     QString m_billKey;
     QString m_theID;
     // The amounts shown; a box's text is read into it once, as it changes.

@@ -26,7 +26,7 @@ QString frmDetailInfo::ShowThis(const QString &remark)
 void frmDetailInfo::Init(const QString &remark)
 {
     m_answer = remark;
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this, remark] { Fill(remark); });
 }
 
@@ -35,6 +35,6 @@ void frmDetailInfo::SaveData()
     const QString text = cmbInfo->currentText();
     m_answer = text.trimmed();
     // Remembered as shown; a failure here does not keep the answer back.
-    ZRmdForm::AddAutoInput(Kind, text);
+    FormHelpers::AddAutoInput(Kind, text);
     accept();
 }

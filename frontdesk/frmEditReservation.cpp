@@ -160,7 +160,7 @@ void frmEditReservation::InitEditor()
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
-    mustRead(ErrorTrap::runRead([this] { mdThisSql::LoadAssortCombo(imgcmbAssort); }));
+    mustRead(ErrorTrap::runRead([this] { BillLines::LoadAssortCombo(imgcmbAssort); }));
     if (!m_presetRoom.isEmpty()) {
         std::optional<RoomStates::RoomRow> room;
         mustRead(ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_presetRoom); }));
@@ -186,7 +186,7 @@ void frmEditReservation::InitEditor()
 bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    return ErrorTrap::runRead([&] { mdThisSql::LoadHouseCombo(imgcmbHouse, ZRmdDbAccess::GetKeyID(type)); });
+    return ErrorTrap::runRead([&] { BillLines::LoadHouseCombo(imgcmbHouse, DbAccess::GetKeyID(type)); });
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)
@@ -245,12 +245,12 @@ bool frmEditReservation::CheckData()
 {
     // As many guests as opening a room takes; "1e400" would be stored as infinity.
     double guests = 0;
-    switch (ZRmdCommon::ReadNumberInRange(txtCustomerNum->text(), -Bills::MaxGuests, Bills::MaxGuests, guests)) {
-    case ZRmdCommon::RangeRead::Ok:
+    switch (Utils::ReadNumberInRange(txtCustomerNum->text(), -Bills::MaxGuests, Bills::MaxGuests, guests)) {
+    case Utils::RangeRead::Ok:
         break;
-    case ZRmdCommon::RangeRead::NotNumber:
+    case Utils::RangeRead::NotNumber:
         return failCheck(txtCustomerNum, QStringLiteral("顾客人数只能输入数字，请重新输入！"));
-    case ZRmdCommon::RangeRead::OutOfRange:
+    case Utils::RangeRead::OutOfRange:
         return failCheck(txtCustomerNum, Bills::GuestsRangeText);
     }
     if (imgcmbAssort->currentIndex() < 0)
@@ -271,14 +271,14 @@ QString frmEditReservation::StoreData()
     ReservationQueries::Reservation r;
     r.customerName = txtCustomerName->text();
     r.customerPhone = txtCustomerPhone->text();
-    r.customerNum = ZRmdCommon::Val(txtCustomerNum->text());
-    r.assortID = ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString());
-    r.theID = ZRmdDbAccess::GetKeyID(imgcmbHouse->currentData().toString());
+    r.customerNum = Utils::Val(txtCustomerNum->text());
+    r.assortID = DbAccess::GetKeyID(imgcmbAssort->currentData().toString());
+    r.theID = DbAccess::GetKeyID(imgcmbHouse->currentData().toString());
     r.startTime = toMinute(dtpStartTime->dateTime());
     r.endTime = toMinute(dtpEndTime->dateTime());
     r.description = txtDesc->toPlainText();
     r.savedAt = toMinute(Clock::now());
-    r.operatorName = mdPuissance::ThisOperatorName;
+    r.operatorName = AppState::ThisOperatorName;
 
     QString key;
     bool carriedHold = false;

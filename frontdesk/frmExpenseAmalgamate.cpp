@@ -63,12 +63,12 @@ frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    ZRmdForm::InstallEnterToNext(this);
+    FormHelpers::InstallEnterToNext(this);
 }
 
 void frmExpenseAmalgamate::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     txt1->setFocus();
 }
 
@@ -80,7 +80,7 @@ bool frmExpenseAmalgamate::CheckData()
     // empty boxes are no room at all: the merge answers with the first box.
     if (!txt1->text().isEmpty() && txt1->text().compare(txt2->text(), Qt::CaseInsensitive) == 0) {
         Dialogs::warning(SameRoomText, WrongCodeCaption);
-        ZRmdForm::SelectControl(txt2);
+        FormHelpers::SelectControl(txt2);
         return false;
     }
     // The merged bill's room charge up to now, worked out before the merge
@@ -119,7 +119,7 @@ void frmExpenseAmalgamate::ReportStoreError(std::exception_ptr error)
     } catch (const Refusal &r) {
         const bool first = r.result == Bills::MergeResult::MergedRoomNotInUse;
         Dialogs::warning(first ? MergedNotInUseText : ReceivingNotInUseText, WrongCodeCaption);
-        ZRmdForm::SelectControl(first ? txt1 : txt2);
+        FormHelpers::SelectControl(first ? txt1 : txt2);
     } catch (...) {
         ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
     }

@@ -15,7 +15,7 @@
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetailInfo.h"
@@ -159,11 +159,11 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
         // Only the default of the next visit: a refused write is not worth a box.
         try {
-            SettingsData::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
+            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
         } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && !mdPuissance::CheckPuissance(Rights::GiftGoods))
+        if (on && !Puissance::CheckPuissance(Rights::GiftGoods))
             chkFree->setChecked(false);
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
@@ -178,9 +178,9 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         auto *s = new QShortcut(QKeySequence(key), this);
         connect(s, &QShortcut::activated, this, std::move(action));
     };
-    shortcut(Qt::Key_F2, [this] { ZRmdForm::SelectControl(txtInput); });
+    shortcut(Qt::Key_F2, [this] { FormHelpers::SelectControl(txtInput); });
     shortcut(Qt::Key_F3, [this] { cmbSteward->setFocus(); });
-    shortcut(Qt::Key_F4, [this] { ZRmdForm::SelectControl(txtNum); });
+    shortcut(Qt::Key_F4, [this] { FormHelpers::SelectControl(txtNum); });
     shortcut(Qt::Key_F5, [this] { SaveData(); });
     for (QWidget *w : std::initializer_list<QWidget *>{txtInput, txtNum, cmbSteward, lvwDetail})
         w->installEventFilter(this);
@@ -198,20 +198,20 @@ bool frmExpenseDetail::Add(const QString &expenseID)
 void frmExpenseDetail::Init()
 {
     m_result = false;
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cmbSteward); });
-        chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cmbSteward); });
+        chkAdd->setChecked(Utils::Val(IniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
     });
-    ZRmdForm::SelectControl(txtInput);
+    FormHelpers::SelectControl(txtInput);
 }
 
 void frmExpenseDetail::LoadBill()
 {
-    ErrorTrap::runRead([this] { mdThisSql::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
@@ -266,7 +266,7 @@ void frmExpenseDetail::QuickEntry()
         txtNum->setText(QStringLiteral("1"));
         SaveData();
     } else {
-        ZRmdForm::SelectControl(txtNum);
+        FormHelpers::SelectControl(txtNum);
     }
 }
 
@@ -279,7 +279,7 @@ bool frmExpenseDetail::SaveData()
     if (!picker->Pick(picked))
         return false;
 
-    const std::optional<Quantity> entered = ZRmdForm::ReadLineQuantity(
+    const std::optional<Quantity> entered = FormHelpers::ReadLineQuantity(
         txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
     if (!entered)
         return false;
@@ -305,7 +305,7 @@ bool frmExpenseDetail::SaveData()
     line.isFree = gift;
     line.stewardName = cmbSteward->currentText();
     line.commissionPerUnit = picked.commission;
-    line.operatorName = mdPuissance::ThisOperatorName;
+    line.operatorName = AppState::ThisOperatorName;
     line.time = Clock::now();
     line.theCode = m_theCode;
     line.batchCode = m_batchCode;
@@ -331,7 +331,7 @@ bool frmExpenseDetail::SaveData()
     if (added.outOfRange) {
         // A line or a bill past what an amount box takes could be neither paid nor printed.
         Dialogs::information(Money::entryRangeText());
-        ZRmdForm::SelectControl(txtNum);
+        FormHelpers::SelectControl(txtNum);
         return false;
     }
     if (!added.added) {
@@ -345,7 +345,7 @@ bool frmExpenseDetail::SaveData()
     const Money amount = num.times(picked.price);
     const Money due = gift ? Money() : amount;
     ShowNewLine(added.detailID, picked.wareID,
-                {picked.name, mdThisSql::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
+                {picked.name, BillLines::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
                  line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode},
                 {num, picked.price, due, false, gift});
     ShowThisSum();
@@ -354,15 +354,15 @@ bool frmExpenseDetail::SaveData()
 }
 
 void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                                   const mdThisSql::LineValues &values)
+                                   const BillLines::LineValues &values)
 {
     // Newest first, as the bill's lines are listed.
     const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    mdThisSql::SetLineValues(lvwDetail, row, values);
+    BillLines::SetLineValues(lvwDetail, row, values);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, mdThisSql::GiftLineColor);
+        lvwDetail->setCellForeground(row, 0, BillLines::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 
@@ -370,9 +370,9 @@ void frmExpenseDetail::ShowThisSum()
 {
     Money sum;
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
-        if (!m_batchLines.contains(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row))))
+        if (!m_batchLines.contains(DbAccess::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        const mdThisSql::LineValues line = mdThisSql::GetLineValues(lvwDetail, row);
+        const BillLines::LineValues line = BillLines::GetLineValues(lvwDetail, row);
         if (!line.deleted)
             sum += line.due;
     }
@@ -402,7 +402,7 @@ void frmExpenseDetail::DeleteLine()
     // Only the lines of this batch can go.
     if (m_batchCode.isEmpty() || lvwDetail->text(row, DetBatch) != m_batchCode)
         return;
-    const QString detailID = ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row));
+    const QString detailID = DbAccess::GetKeyID(lvwDetail->itemKey(row));
     Bills::DeleteResult result = Bills::DeleteResult::NotOpen;
     if (!ErrorTrap::run(QStringLiteral("DeleteLine"), FormName,
                         [&] { result = Bills::DeleteLine(detailID, m_batchCode); }))
@@ -433,7 +433,7 @@ void frmExpenseDetail::ShowRemark()
         Dialogs::information(QStringLiteral("请先选择消费项目！"));
         return;
     }
-    frmExpenseDetailInfo::ShowThis(ZRmdDbAccess::GetKeyID(lvwDetail->itemKey(row)));
+    frmExpenseDetailInfo::ShowThis(DbAccess::GetKeyID(lvwDetail->itemKey(row)));
 }
 
 void frmExpenseDetail::CloseAndPrint()
@@ -444,8 +444,8 @@ void frmExpenseDetail::CloseAndPrint()
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
-                              mdThisPrint::ExpenseThisErrorContext);
+        Utils::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                         mdThisPrint::ExpenseThisErrorContext);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

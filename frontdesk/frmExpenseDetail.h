@@ -92,7 +92,7 @@ private:
     void Init();
     void LoadBill();
     void ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                     const mdThisSql::LineValues &values);
+                     const BillLines::LineValues &values);
     void ShowThisSum();
     void ResetEntry();
     void SetDeleteState(int row);

@@ -27,7 +27,7 @@ void frmExpenseDetailInfo::ShowThis(const QString &detailID)
 void frmExpenseDetailInfo::Init(const QString &detailID)
 {
     m_detailID = detailID;
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         // The line's own remark in the box, the remembered ones below it.
         // A line that cannot be read shows its box and an empty remark.
@@ -46,12 +46,12 @@ void frmExpenseDetailInfo::SaveData()
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         Dialogs::warning(QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： ")
-                         + ZRmdCommon::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
-                                                     QStringLiteral("SaveData"), FormName));
+                         + Utils::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
+                                                QStringLiteral("SaveData"), FormName));
         return;
     }
     // A line deleted at another station: nothing to keep.
     if (stored)
-        ZRmdForm::AddAutoInput(Kind, text);
+        FormHelpers::AddAutoInput(Kind, text);
     accept();
 }

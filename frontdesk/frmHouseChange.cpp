@@ -81,13 +81,13 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    ZRmdForm::EnterMovesOn({txtNewHouseCode});
-    ZRmdForm::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
+    FormHelpers::EnterMovesOn({txtNewHouseCode});
+    FormHelpers::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
 }
 
 bool frmHouseChange::LoadData(const QString &expenseID)
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     m_oldTheID.clear();
     txtNewHouseCode->setFocus();
     // A bill that is gone leaves the boxes empty; the save then refuses.
@@ -134,16 +134,16 @@ QString frmHouseChange::StoreData()
     m.newPayLevelID = room->payLevelID;
     // Stored as typed: a move adds nothing to the remark.
     m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
-    m.operatorName = mdPuissance::ThisOperatorName;
+    m.operatorName = AppState::ThisOperatorName;
     const Bills::MoveResult result = Bills::MoveTo(m);
     if (result != Bills::MoveResult::Moved)
         throw Refusal{result};
 
     // A failed log row does not stop the move.
-    mdThis::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
-                     mdThis::LogOther, true,
-                     QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
-                         + QStringLiteral("换台为") + room->theCode);
+    OperationLog::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
+                           OperationLog::LogOther, true,
+                           QStringLiteral("消费单(") + m.expenseID + QStringLiteral(")由包厢") + txtOldHouseCode->text()
+                               + QStringLiteral("换台为") + room->theCode);
     return m.expenseID;
 }
 
@@ -158,7 +158,7 @@ void frmHouseChange::ReportStoreError(std::exception_ptr error)
             Dialogs::warning(BillMovedAwayText);
     } catch (...) {
         Dialogs::critical(QStringLiteral("换台失败！\n")
-                          + ZRmdCommon::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
-                                                      QStringLiteral("SaveData"), objectName()));
+                          + Utils::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
+                                                 QStringLiteral("SaveData"), objectName()));
     }
 }

@@ -17,10 +17,10 @@
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "frmMainRules.h"
+#include "MainRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,8 +112,8 @@ frmMain::~frmMain()
 {
     qApp->removeEventFilter(m_lockKeys);
     MainCommands::ClearHandlers(this);
-    ZRmdHelp::SetHelpBox(static_cast<QPlainTextEdit *>(nullptr));
-    ZRmdHelp::SetHelpMenuItem(nullptr);
+    DynamicHelp::SetHelpBox(static_cast<QPlainTextEdit *>(nullptr));
+    DynamicHelp::SetHelpMenuItem(nullptr);
     if (g_main == this)
         g_main = nullptr;
 }
@@ -196,7 +196,7 @@ void frmMain::ReSize()
 void frmMain::BuildWindow()
 {
     setObjectName(FormName);
-    setWindowTitle(ZRmdMain::AppTitle);
+    setWindowTitle(AppState::AppTitle);
     setMinimumSize(MinimumSize());
     resize(1180, 760);
     ScreenFit::ClampToScreen(this);
@@ -224,8 +224,8 @@ void frmMain::BuildWindow()
     tmrHelp->setInterval(1000);
     connect(tmrHelp, &QTimer::timeout, this, &frmMain::tmrHelp_Timer);
 
-    ZRmdHelp::SetHelpBox(board->txtHelp);
-    ZRmdHelp::SetHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
+    DynamicHelp::SetHelpBox(board->txtHelp);
+    DynamicHelp::SetHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
 }
 
 void frmMain::BuildMenus()
@@ -314,7 +314,7 @@ void frmMain::BuildStatusBar()
         return l;
     };
     QLabel *appName = panel("AppName", 140);
-    appName->setText(ZRmdMain::AppTitle);
+    appName->setText(AppState::AppTitle);
     m_sbDate = panel("Date", 110);
     m_sbTime = panel("Time", 80);
     QLabel *caps = panel("Caps", 50);
@@ -451,7 +451,7 @@ void frmMain::SetCommandStates(const QString &iconKey)
 void frmMain::ReloadMemo()
 {
     if (!txtMemo->document()->isModified()) {
-        txtMemo->setPlainText(MainRules::MemoFromIni(ZRmdIniFile::ReadIni(QStringLiteral("Remind"))));
+        txtMemo->setPlainText(MainRules::MemoFromIni(IniFile::ReadIni(QStringLiteral("Remind"))));
         txtMemo->document()->setModified(false);
     }
 }
@@ -485,9 +485,9 @@ void frmMain::RegisterOwnCommands()
         QAction *item = Action(QStringLiteral("mnuZRHelp"));
         // The menu item has already turned its mark over when it was clicked.
         if (item && item->isChecked())
-            ZRmdHelp::OpenHelp();
+            DynamicHelp::OpenHelp();
         else
-            ZRmdHelp::CloseHelp();
+            DynamicHelp::CloseHelp();
     });
     SetHandler(this, QStringLiteral("SetWebTop"), [this](const QVariant &arg) { SetWebTop(arg.toString()); });
     SetHandler(this, QStringLiteral("ReLogin"), [this](const QVariant &) { ReLogin(); });
@@ -499,8 +499,8 @@ void frmMain::RegisterOwnCommands()
 void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
-        for (const QString &box : mdThis::LoadSystemInfo())
-            ZRmdCommon::ShowUnexpectedErrorText(box);
+        for (const QString &box : SystemInfo::LoadSystemInfo())
+            Utils::ShowUnexpectedErrorText(box);
         board->ReadRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
@@ -516,12 +516,12 @@ void frmMain::Init()
 
 void frmMain::SetupForm()
 {
-    setWindowTitle(ZRmdMain::AppTitle);
+    setWindowTitle(AppState::AppTitle);
     if (auto *appName = SB->findChild<QLabel *>(QStringLiteral("AppName")))
-        appName->setText(ZRmdMain::AppTitle);
-    ZRmdForm::SetFormIcon(this);
+        appName->setText(AppState::AppTitle);
+    FormHelpers::SetFormIcon(this);
 
-    const double topWeb = ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("ThisTopWeb")));
+    const double topWeb = Utils::Val(IniFile::ReadIni(QStringLiteral("ThisTopWeb")));
     if (topWeb == 1)
         ctbThis->setCurrentIndex(1);
     else if (topWeb == 2)
@@ -529,16 +529,16 @@ void frmMain::SetupForm()
     else
         ShowHomePage(false);
 
-    imglstSort = ZRmdForm::SortPictures();
+    imglstSort = FormHelpers::SortPictures();
     board->SetPictures(imglstSort);
 
     imglstTbl.clear();
     for (const QString &key : ToolbarPictureKeys) {
-        const QString file = ZRmdMain::AppFile(QStringLiteral("Image/Main-lstTbl-") + key + QStringLiteral(".ico"));
+        const QString file = AppState::AppFile(QStringLiteral("Image/Main-lstTbl-") + key + QStringLiteral(".ico"));
         if (QFileInfo::exists(file))
             imglstTbl.add(key, QIcon(file));
     }
-    ZRmdForm::SetToolbarImage(tbrMain, imglstTbl);
+    FormHelpers::SetToolbarImage(tbrMain, imglstTbl);
     // A button whose picture is missing keeps an empty one of the same size,
     // so its caption stays in line with the others.
     for (QAction *a : tbrMain->actions()) {
@@ -553,17 +553,17 @@ void frmMain::SetupForm()
 
     RefreshInfo();
 
-    if (mdIniFile::IsFirstRun()) {
+    if (IniFile::IsFirstRun()) {
         ShowGuide();
-        ZRmdHelp::OpenHelp();
-    } else if (ZRmdIniFile::ReadIni(QStringLiteral("IsOpenHelp")) == QLatin1String("Y")) {
-        ZRmdHelp::OpenHelp();
+        DynamicHelp::OpenHelp();
+    } else if (IniFile::ReadIni(QStringLiteral("IsOpenHelp")) == QLatin1String("Y")) {
+        DynamicHelp::OpenHelp();
     }
 }
 
 void frmMain::RefreshInfo()
 {
-    sbrOperatorName->setText(QStringLiteral("操作员：") + mdPuissance::ThisOperatorName);
+    sbrOperatorName->setText(QStringLiteral("操作员：") + AppState::ThisOperatorName);
 }
 
 void frmMain::tmrHelp_Timer()
@@ -571,7 +571,7 @@ void frmMain::tmrHelp_Timer()
     QPalette pal = board->txtHelp->palette();
     if (ctbThis->currentIndex() != 1) {
         pal.setColor(QPalette::Base, Qt::white);
-    } else if (mdIniFile::IsFirstRun()) {
+    } else if (IniFile::IsFirstRun()) {
         const QColor now = pal.color(QPalette::Base);
         pal.setColor(QPalette::Base, now == QColor(Qt::white) ? QColor(255, 255, 0) : QColor(Qt::white));
     } else {
@@ -616,14 +616,14 @@ void frmMain::Navigate(const QUrl &url)
 void frmMain::ShowHomePage(bool useDefault)
 {
     ctbThis->setCurrentIndex(0);
-    const QString address = useDefault ? QString() : ZRmdIniFile::ReadIni(QStringLiteral("WebTop")).trimmed();
-    const QString ownPage = MainRules::OwnPageFile(address, ZRmdMain::AppPath);
+    const QString address = useDefault ? QString() : IniFile::ReadIni(QStringLiteral("WebTop")).trimmed();
+    const QString ownPage = MainRules::OwnPageFile(address, AppState::AppPath);
     if (address.isEmpty())
-        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/index.htm"))));
+        Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/index.htm"))));
     else if (!ownPage.isEmpty())
         Navigate(QUrl::fromLocalFile(ownPage));
     else if (address.toLower() == QLatin1String("index.htm"))
-        Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/index.htm"))));
+        Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/index.htm"))));
     else
         Navigate(urlFromAddress(address));
 }
@@ -631,7 +631,7 @@ void frmMain::ShowHomePage(bool useDefault)
 void frmMain::ShowWebPage(const QString &name)
 {
     ctbThis->setCurrentIndex(0);
-    Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("webface/") + name + QStringLiteral(".htm"))));
+    Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/") + name + QStringLiteral(".htm"))));
 }
 
 void frmMain::ShowGuide()
@@ -642,7 +642,7 @@ void frmMain::ShowGuide()
 void frmMain::ShowHelpFile()
 {
     ctbThis->setCurrentIndex(0);
-    Navigate(QUrl::fromLocalFile(ZRmdMain::AppFile(QStringLiteral("help/zrhelp.htm"))));
+    Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("help/zrhelp.htm"))));
 }
 
 void frmMain::ShowBoard()
@@ -659,7 +659,7 @@ void frmMain::FindHouse()
 void frmMain::SetWebTop(const QString &url)
 {
     const QString value = url.isEmpty() ? QStringLiteral("index.htm") : url;
-    if (ZRmdIniFile::WriteIni(QStringLiteral("WebTop"), value))
+    if (IniFile::WriteIni(QStringLiteral("WebTop"), value))
         Dialogs::information(QStringLiteral("已将此页设置为系统首页！"));
     else
         Dialogs::critical(QStringLiteral("设置失败，请稍后重新！"));
@@ -683,7 +683,7 @@ void frmMain::wbr_BeforeNavigate2(const QUrl &link)
     const QString word = MainRules::CommandWord(link.toString(QUrl::FullyEncoded));
     QPointer<frmMain> self(this);
     // Only the program's own pages run commands; any other page is only shown.
-    if (!word.isEmpty() && page.isLocalFile() && MainRules::IsOwnPage(page.toLocalFile(), ZRmdMain::AppPath))
+    if (!word.isEmpty() && page.isLocalFile() && MainRules::IsOwnPage(page.toLocalFile(), AppState::AppPath))
         MainCommands::RunWord(word);
     if (!self)
         return;
@@ -719,7 +719,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     SaveInfo();
     UnloadOtherForms();
     event->accept();
-    ZRmdMain::EndProgram(0);
+    AppState::EndProgram(0);
     board->HoldRefresh(false);
     m_exiting = false;
 }
@@ -728,14 +728,14 @@ QStringList frmMain::SaveInfo()
 {
     QStringList failures;
     auto fail = [&](int number, const QString &description) {
-        failures << ZRmdCommon::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
+        failures << Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
     };
     auto writeIni = [&](const QString &key, const QString &value) {
-        if (!ZRmdIniFile::WriteIni(key, value))
+        if (!IniFile::WriteIni(key, value))
             fail(75, QStringLiteral("config.ini 写入失败：") + key);
     };
 
-    if (!mdIniFile::SetTopRun())
+    if (!IniFile::SetTopRun())
         fail(75, QStringLiteral("config.ini 写入失败：IsTopRun"));
     QAction *help = Action(QStringLiteral("mnuZRHelp"));
     writeIni(QStringLiteral("IsOpenHelp"), help && help->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -747,13 +747,13 @@ QStringList frmMain::SaveInfo()
         const bool byRows = Settings::logKeptByRows(&typeRead);
         const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
         if (typeRead && numberRead)
-            mdThis::PruneLog(byRows, logSaveNumber, Clock::now(), mdThis::RunStart());
+            OperationLog::PruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::RunStart());
         else
             fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty()) {
             ErrorTrap::showDbFailure(e);
-            fail(mdThis::PruneCountUnreadNumber, mdThis::PruneCountUnreadText);
+            fail(OperationLog::PruneCountUnreadNumber, OperationLog::PruneCountUnreadText);
         } else {
             fail(e.number(), e.description());
         }
@@ -761,7 +761,7 @@ QStringList frmMain::SaveInfo()
         fail(5, QString::fromLocal8Bit(e.what()));
     }
     try {
-        SettingsData::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
+        SettingsQueries::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
     } catch (const DbError &) {
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
     }
@@ -770,15 +770,15 @@ QStringList frmMain::SaveInfo()
         Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
-    if (mdThis::SetupValue().IsDBBackup) {
+    if (SystemInfo::SetupValue().IsDBBackup) {
         Result backup = Result::done();
         {
             ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
-            backup = ZRmdDBBackup::BackupDB(QString(), progress.callback());
+            backup = DbBackup::BackupDB(QString(), progress.callback());
         }
         if (!backup) {
             Dialogs::critical(backup.reason());
-            failures << ZRmdCommon::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
+            failures << Utils::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
                                                   FormName);
         }
     }
@@ -799,7 +799,7 @@ void frmMain::ReLogin()
 {
     hide();
     UnloadOtherForms();
-    mdPuissance::ClearOperatorForReLogin();
+    Puissance::ClearOperatorForReLogin();
     if (g_loginShower)
         g_loginShower();
 }

@@ -126,10 +126,10 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
     connect(f3, &QShortcut::activated, this, [this] { cmdExpense->click(); });
 
     FormParts::limitLength(txtDesc, DescMaxLength);
-    ZRmdForm::EnterMovesOn({txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum, txtStartMoney,
-                            optPayType0, optPayType1, chkUseMinMoney, chkPrint});
-    ZRmdForm::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
-    ZRmdForm::SelectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
+    FormHelpers::EnterMovesOn({txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum, txtStartMoney,
+                               optPayType0, optPayType1, chkUseMinMoney, chkPrint});
+    FormHelpers::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
+    FormHelpers::SelectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
 }
 
 QString frmOpenHouse::Add(const QString &theID)
@@ -140,7 +140,7 @@ QString frmOpenHouse::Add(const QString &theID)
         return QString();
     const QString expenseID = w.key();
     if (w.m_thenExpense) {
-        if (mdPuissance::CheckPuissance(Rights::ConsumptionEntry))
+        if (Puissance::CheckPuissance(Rights::ConsumptionEntry))
             frmExpenseDetail::Add(expenseID);
         else
             Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));
@@ -150,11 +150,11 @@ QString frmOpenHouse::Add(const QString &theID)
 
 void frmOpenHouse::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
-    chkPrint->setChecked(mdThis::SetupValue().PrintStartBill);
+    FormHelpers::SetFormIcon(this);
+    chkPrint->setChecked(SystemInfo::SetupValue().PrintStartBill);
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
-    m_operatorName = mdPuissance::ThisOperatorName;
+    m_operatorName = AppState::ThisOperatorName;
     txtMarkerCode->setFocus();
 
     std::optional<RoomStates::RoomRow> room;
@@ -190,12 +190,12 @@ void frmOpenHouse::InitEditor()
 bool frmOpenHouse::CheckData()
 {
     double people = 0;
-    switch (ZRmdCommon::ReadNumberInRange(txtNum->text(), -Bills::MaxGuests, Bills::MaxGuests, people)) {
-    case ZRmdCommon::RangeRead::Ok:
+    switch (Utils::ReadNumberInRange(txtNum->text(), -Bills::MaxGuests, Bills::MaxGuests, people)) {
+    case Utils::RangeRead::Ok:
         break;
-    case ZRmdCommon::RangeRead::NotNumber:
+    case Utils::RangeRead::NotNumber:
         return failCheck(txtNum, QStringLiteral("请输入顾客人数！"));
-    case ZRmdCommon::RangeRead::OutOfRange:
+    case Utils::RangeRead::OutOfRange:
         return failCheck(txtNum, Bills::GuestsRangeText);
     }
     Money admission;
@@ -226,7 +226,7 @@ QString frmOpenHouse::StoreData()
     o.openTime = Clock::now();
     o.description = txtDesc->toPlainText();
     o.openOperator = m_operatorName;
-    o.customerNum = ZRmdCommon::RoundInt(ZRmdCommon::Val(txtNum->text()));
+    o.customerNum = Utils::RoundInt(Utils::Val(txtNum->text()));
     o.markerCode = txtMarkerCode->text().trimmed();
     Money::readEntry(txtStartMoney->text(), o.startMoney); // within the box's range: CheckData
     o.useMinMoney = chkUseMinMoney->isChecked();

@@ -12,7 +12,7 @@
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 #include "Quantity.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -84,16 +84,16 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
         auto *s = new QShortcut(QKeySequence(key), this);
         connect(s, &QShortcut::activated, this, std::move(action));
     };
-    shortcut(Qt::Key_F2, [this] { ZRmdForm::SelectControl(txtInput); });
-    shortcut(Qt::Key_F3, [this] { ZRmdForm::SelectControl(txtNum); });
+    shortcut(Qt::Key_F2, [this] { FormHelpers::SelectControl(txtInput); });
+    shortcut(Qt::Key_F3, [this] { FormHelpers::SelectControl(txtNum); });
     shortcut(Qt::Key_F4, [this] { SaveData(); });
     shortcut(Qt::Key_F5, [this] { AddLine(); });
     shortcut(Qt::Key_F9, [this] { focusSettle(); });
     // The keypad's * reaches the window before the focused box.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-    ZRmdForm::SelectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
-    ZRmdForm::EnterMovesOn({txtOughtMoney, txtFactPay, txtTemp, txtDesc});
+    FormHelpers::SelectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
+    FormHelpers::EnterMovesOn({txtOughtMoney, txtFactPay, txtTemp, txtDesc});
 }
 
 void frmOutSale::buildLayout()
@@ -259,7 +259,7 @@ void frmOutSale::Init()
     ClearForm();
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        chkAdd->setChecked(ZRmdCommon::Val(ZRmdIniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        chkAdd->setChecked(Utils::Val(IniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrint->setChecked(Settings::printOutSale());
     });
 }
@@ -289,7 +289,7 @@ void frmOutSale::QuickEntry()
         if (chkAdd->isChecked())
             AddLine();
         else
-            ZRmdForm::SelectControl(txtNum);
+            FormHelpers::SelectControl(txtNum);
         return;
     }
     if (chkAdd->isChecked()) {
@@ -302,7 +302,7 @@ void frmOutSale::QuickEntry()
 
 bool frmOutSale::AddLine()
 {
-    const std::optional<Quantity> entered = ZRmdForm::ReadLineQuantity(
+    const std::optional<Quantity> entered = FormHelpers::ReadLineQuantity(
         txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
     if (!entered)
         return false;
@@ -324,11 +324,11 @@ bool frmOutSale::AddLine()
     if (!read)
         return false;
 
-    const QString key = QStringLiteral("K") + ZRmdDbAccess::GetNewID();
+    const QString key = QStringLiteral("K") + DbAccess::GetNewID();
     // A line or a sale past what an amount box takes could be neither paid nor saved.
     if (!m_lines.add(key, line)) {
         Dialogs::information(Money::entryRangeText());
-        ZRmdForm::SelectControl(txtNum);
+        FormHelpers::SelectControl(txtNum);
         return false;
     }
     const Money amount = line.amount();
@@ -338,7 +338,7 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
-        lvwDetail->setCellForeground(row, ColName, mdThisSql::GiftLineColor);
+        lvwDetail->setCellForeground(row, ColName, BillLines::GiftLineColor);
     ShowThisSum();
     ShowAmountDue();
     ResetEntry();
@@ -379,7 +379,7 @@ void frmOutSale::ResetEntry()
     txtNum->setText(QStringLiteral("1"));
     txtInput->clear();
     chkFree->setChecked(false);
-    ZRmdForm::SelectControl(txtInput);
+    FormHelpers::SelectControl(txtInput);
 }
 
 void frmOutSale::ShowThisSum()
@@ -447,18 +447,18 @@ void frmOutSale::checkAllowance()
     if (m_inAllowance)
         return;
     const std::optional<Money> settle = settleAmount();
-    if (!settle || !ExceedsAllowance(m_due, 1, *settle, mdPuissance::ThisOperatorDiscount))
+    if (!settle || !ExceedsAllowance(m_due, 1, *settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: check-out does not test the allowance again.
     m_inAllowance = true;
     Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
-    ZRmdForm::SelectControl(txtOughtMoney);
+    FormHelpers::SelectControl(txtOughtMoney);
     m_inAllowance = false;
 }
 
 void frmOutSale::focusSettle()
 {
-    ZRmdForm::SelectControl(txtOughtMoney);
+    FormHelpers::SelectControl(txtOughtMoney);
 }
 
 bool frmOutSale::CheckPay()
@@ -467,7 +467,7 @@ bool frmOutSale::CheckPay()
     if (check == OutSaleRules::PayCheck::Ok)
         return true;
     Dialogs::information(OutSaleRules::PayCheckText(check));
-    ZRmdForm::SelectControl(check == OutSaleRules::PayCheck::SettleOutOfRange ? txtOughtMoney : txtFactPay);
+    FormHelpers::SelectControl(check == OutSaleRules::PayCheck::SettleOutOfRange ? txtOughtMoney : txtFactPay);
     return false;
 }
 
@@ -482,13 +482,13 @@ bool frmOutSale::SaveData()
     const Money settle = settleAmount().value_or(Money());
     const Money cash = ReadPayment(txtFactPay->text()).amount;
 
-    OutSaleData::SaveRequest request;
+    OutSaleQueries::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
     request.settleText = txtOughtMoney->text();
     CounterSales::Sale &sale = request.sale;
     sale.time = Clock::now();
     sale.description = txtDesc->text();
-    sale.operatorName = mdPuissance::ThisOperatorName;
+    sale.operatorName = AppState::ThisOperatorName;
     sale.due = m_due;
     sale.discount = DiscountAmount(m_due, settle);
     sale.settle = settle;
@@ -501,7 +501,7 @@ bool frmOutSale::SaveData()
         if (!line)
             continue;
         CounterSales::Line out;
-        out.detailID = ZRmdDbAccess::GetKeyID(key);
+        out.detailID = DbAccess::GetKeyID(key);
         out.wareID = line->wareID;
         out.num = line->num;
         out.price = line->price;
@@ -511,7 +511,7 @@ bool frmOutSale::SaveData()
         sale.lines << out;
     }
 
-    const OutSaleData::SaveResult saved = OutSaleData::Save(request);
+    const OutSaleQueries::SaveResult saved = OutSaleQueries::Save(request);
     // A read the prints could not make is told first, after the commit or rollback.
     ErrorTrap::showDbFailures(saved.failedReads);
     if (!saved.saved) {
@@ -523,8 +523,8 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ZRmdCommon::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
-                              mdThisPrint::OutSaleErrorContext);
+        Utils::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
+                         mdThisPrint::OutSaleErrorContext);
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

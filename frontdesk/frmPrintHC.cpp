@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-using ZRmdDB::TwipsToPixels;
+using Twips::TwipsToPixels;
 
 namespace {
 
@@ -55,7 +55,7 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 
     Label1 = new QLabel(QStringLiteral("票据号"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -150,7 +150,7 @@ void frmPrintHC::FindSlip()
     const QString text = txtThis->text().trimmed();
     if (text.isEmpty())
         return;
-    ZRmdForm::FilterListView(lvwThis, text);
+    ListExport::FilterListView(lvwThis, text);
 }
 
 void frmPrintHC::Reprint()
@@ -160,7 +160,7 @@ void frmPrintHC::Reprint()
         Dialogs::warning(QStringLiteral("请选择要补打的票据！"));
         return;
     }
-    const bool isOutsale = ZRmdCommon::Val(lvwThis->itemTag(row).toString()) == 1;
+    const bool isOutsale = Utils::Val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
     QStringList warnings;
     std::vector<DbError> failedReads;
@@ -174,5 +174,5 @@ void frmPrintHC::Reprint()
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)
-        ZRmdCommon::ShowError(ErrorTrap::errorDescription(error), mdThisPrint::ExpenseThisErrorContext);
+        Utils::ShowError(ErrorTrap::errorDescription(error), mdThisPrint::ExpenseThisErrorContext);
 }

@@ -70,7 +70,7 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     connect(cmdReservationDel, &QPushButton::clicked, this, &frmReservation::DeleteReservation);
     connect(cmdReservationCancel, &QPushButton::clicked, this, &frmReservation::CancelReservation);
     connect(chkShowOld, &QCheckBox::clicked, this, &frmReservation::LoadList);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 void frmReservation::ShowMe()
@@ -146,12 +146,12 @@ bool frmReservation::LoadList()
 
 QString frmReservation::selectedKey() const
 {
-    return lvwThis->selectedRow() < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwThis->selectedKey());
+    return lvwThis->selectedRow() < 0 ? QString() : DbAccess::GetKeyID(lvwThis->selectedKey());
 }
 
 void frmReservation::NewReservation()
 {
-    if (!mdPuissance::CheckPuissance(Rights::Reservations))
+    if (!Puissance::CheckPuissance(Rights::Reservations))
         return;
     bool isNow = false;
     if (!frmEditReservation::Add(isNow, QString(), nullptr, this).isEmpty())
@@ -160,7 +160,7 @@ void frmReservation::NewReservation()
 
 void frmReservation::EditReservation()
 {
-    if (!mdPuissance::CheckPuissance(Rights::Reservations))
+    if (!Puissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -171,7 +171,7 @@ void frmReservation::EditReservation()
 
 void frmReservation::CancelReservation()
 {
-    if (!mdPuissance::CheckPuissance(Rights::Reservations))
+    if (!Puissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -189,7 +189,7 @@ void frmReservation::CancelReservation()
 
 void frmReservation::DeleteReservation()
 {
-    if (!mdPuissance::CheckPuissance(Rights::Reservations))
+    if (!Puissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())

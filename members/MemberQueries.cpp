@@ -7,7 +7,7 @@
 #include "MemberCards.h"
 #include "OperationLog.h"
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace MemberQueries {
 
@@ -196,9 +196,9 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
             Bills::RenameMember(editedCode, m.code);
         }
     }
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("会员管理"),
-                     QStringLiteral("会员资料"), adding ? mdThis::LogAdd : mdThis::LogChange, true,
-                     QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("会员管理"),
+                           QStringLiteral("会员资料"), adding ? OperationLog::LogAdd : OperationLog::LogChange, true,
+                           QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
     trans.commit();
     return SaveMemberResult::Saved;
 }

@@ -105,7 +105,7 @@ SaveMemberResult SaveMember(const MemberRecord &member, const QString &editedCod
 // meaning). Rows carry the level's SetupName and Discount, ordered by code.
 RecordSet SearchMembers(const QString &name, const QString &code);
 // Builds the same statement and its values (for the benchmark's bare query).
-QString SearchStatement(const QString &name, const QString &code, ZRmdDbAccess::Params *params);
+QString SearchStatement(const QString &name, const QString &code, DbAccess::Params *params);
 
 // Bills that name the member as their customer.
 qint64 MemberBillCount(const QString &code);

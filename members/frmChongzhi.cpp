@@ -65,7 +65,7 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
 
     auto *band = new QHBoxLayout;
     auto *picture = new QLabel(this);
-    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
+    picture->setPixmap(FormHelpers::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
                            .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *title = new QLabel(QStringLiteral("会员储值卡充值"), this);
     QFont big = title->font();
@@ -107,7 +107,7 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::LookupMember);
     for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    ZRmdForm::EnterMovesOn({chkPrint});
+    FormHelpers::EnterMovesOn({chkPrint});
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 
@@ -119,12 +119,12 @@ bool frmChongzhi::Add(const QString &memberCode)
 
 void frmChongzhi::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     m_code.clear();
     m_stoppedAtSave = false;
     txtMemberCode->setText(m_passedCode);
     txtMemberCode->setReadOnly(!m_passedCode.isEmpty());
-    chkPrint->setChecked(mdThis::SetupValue().PrintChongzhi);
+    chkPrint->setChecked(SystemInfo::SetupValue().PrintChongzhi);
     for (QLineEdit *e : {txtMemberName, txtchongzhi, txtFactPay, txtThisMemoney, txtDesc})
         e->clear();
     if (!m_passedCode.isEmpty()) {
@@ -161,17 +161,17 @@ void frmChongzhi::lookup(bool keepAmounts)
         // Only the query's own box tells it; no member is chosen.
         if (e.failedRead())
             ErrorTrap::showDbFailure(*e.failedRead());
-        ZRmdForm::SelectControl(txtMemberCode);
+        FormHelpers::SelectControl(txtMemberCode);
         return;
     }
     if (!member.found) {
         Dialogs::warning(QStringLiteral("没找到这个会员！请检查您输入的会员编号是否正确！"));
-        ZRmdForm::SelectControl(txtMemberCode);
+        FormHelpers::SelectControl(txtMemberCode);
         return;
     }
     if (member.state == MemberCards::Stopped) {
         Dialogs::warning(StoppedText);
-        ZRmdForm::SelectControl(txtMemberCode);
+        FormHelpers::SelectControl(txtMemberCode);
         return;
     }
     m_code = member.code;
@@ -218,7 +218,7 @@ QString frmChongzhi::StoreData()
     Money::readEntry(txtThisMemoney->text(), topUp.credited);
     Money::readEntry(txtFactPay->text(), topUp.received);
     topUp.description = txtDesc->text();
-    topUp.operatorName = mdPuissance::ThisOperatorName;
+    topUp.operatorName = AppState::ThisOperatorName;
     topUp.time = Clock::now();
     const MemberCards::TopUpDone done = MemberCards::AddTopUp(topUp);
     switch (done.result) {
@@ -269,17 +269,17 @@ void frmChongzhi::PrintReceipt()
 {
     // A receipt that fails is told once the printer is back; the top-up stays.
     try {
-        mdThis::RunPrintJob(QString(), [this] {
+        PrinterSwitch::RunPrintJob(QString(), [this] {
             const QString s4 = QStringLiteral("Section4");
             const QString s2 = QStringLiteral("Section2");
             Report &report = Report::Get(QStringLiteral("DRChongzhi"));
             report.setDataSource(ReportData());
-            report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
-            report.SetLabelCaption(s4, QStringLiteral("lblAddress"), mdThis::ThisCompanyAddress);
-            report.SetLabelCaption(s4, QStringLiteral("lblPhone"), mdThis::ThisCompanyPhone);
+            report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
+            report.SetLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
+            report.SetLabelCaption(s4, QStringLiteral("lblPhone"), SystemInfo::ThisCompanyPhone);
             report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
                                    m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
-            report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), mdPuissance::ThisOperatorName);
+            report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
             report.SetLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(0));
             report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(0));
             report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
@@ -291,6 +291,6 @@ void frmChongzhi::PrintReceipt()
     } catch (...) {
         Dialogs::message(QMessageBox::NoIcon,
                          mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
-                                                          mdThis::ErrorDescription(std::current_exception())));
+                                                          PrinterSwitch::ErrorDescription(std::current_exception())));
     }
 }

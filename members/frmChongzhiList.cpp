@@ -68,7 +68,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     txtThisMemoney->setText(QStringLiteral("0"));
 
     connect(cmdChongzhi, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::CardTopUp))
+        if (!Puissance::CheckPuissance(Rights::CardTopUp))
             return;
         frmChongzhi topUp(this);
         topUp.Add(QString());

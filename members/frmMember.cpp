@@ -194,7 +194,7 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(
 void frmMember::InitEditor()
 {
     LoadSetupCombo();
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     if (isAdding())
         SetDefaults();
 }
@@ -224,7 +224,7 @@ void frmMember::ApplySetupInitValue()
         return;
     MemberLevel level;
     bool found = false;
-    ErrorTrap::runRead([&] { found = ReadLevel(ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString()), &level); });
+    ErrorTrap::runRead([&] { found = ReadLevel(DbAccess::GetKeyID(cboSetup->currentData().toString()), &level); });
     if (found)
         txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
 }
@@ -280,12 +280,12 @@ bool frmMember::CheckData()
     // An empty box (as a saved new member leaves it) is no points.
     if (!txtMemberValue->text().trimmed().isEmpty()) {
         double unused = 0;
-        switch (ZRmdCommon::ReadNumberInRange(txtMemberValue->text(), -MaxLevelNumber, MaxLevelNumber, unused)) {
-        case ZRmdCommon::RangeRead::Ok:
+        switch (Utils::ReadNumberInRange(txtMemberValue->text(), -MaxLevelNumber, MaxLevelNumber, unused)) {
+        case Utils::RangeRead::Ok:
             break;
-        case ZRmdCommon::RangeRead::NotNumber:
+        case Utils::RangeRead::NotNumber:
             return failCheck(txtMemberValue, QStringLiteral("会员积分只能输入数字！"));
-        case ZRmdCommon::RangeRead::OutOfRange:
+        case Utils::RangeRead::OutOfRange:
             return failCheck(txtMemberValue, LevelNumberRangeText);
         }
     }
@@ -312,9 +312,9 @@ QString frmMember::StoreData()
     m.theFunction = txtTheFunction->text();
     m.address = txtAddress->text();
     m.sms = txtSms->text().trimmed();
-    m.setupID = ZRmdDbAccess::GetKeyID(cboSetup->currentData().toString());
+    m.setupID = DbAccess::GetKeyID(cboSetup->currentData().toString());
     m.state = cboState->currentIndex();
-    m.memberValue = ZRmdCommon::Val(txtMemberValue->text());
+    m.memberValue = Utils::Val(txtMemberValue->text());
     m.description = txtDesc->toPlainText();
     m.addDate = dtpAddDate->date();
     switch (m_photo.source()) {
@@ -347,7 +347,7 @@ void frmMember::ReportStoreError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const CodeCarriedRefusal &) {
         Dialogs::warning(CodeCarriedText(txtMemberCode->text()));
-        ZRmdForm::SelectControl(txtMemberCode);
+        FormHelpers::SelectControl(txtMemberCode);
         return;
     } catch (...) {}
     Dialogs::warning(QStringLiteral("会员编号为： ") + txtMemberCode->text()

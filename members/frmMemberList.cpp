@@ -27,7 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using mdPuissance::CheckPuissance;
+using Puissance::CheckPuissance;
 
 namespace {
 
@@ -142,14 +142,14 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
         b->setVisible(manage);
     cmdOK->setVisible(!manage);
     cmdClose->setVisible(!manage);
-    ZRmdForm::SetFormIcon(this);
-    ZRmdForm::InstallEnterToNext(this);
+    FormHelpers::SetFormIcon(this);
+    FormHelpers::InstallEnterToNext(this);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmMemberList::LoadData);
     connect(cmdAdd, &QPushButton::clicked, this, &frmMemberList::AddMember);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMemberList::EditMember);
     connect(cmdDelete, &QPushButton::clicked, this, &frmMemberList::DeleteData);
-    connect(cmdExport, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
     connect(cmdClearPw, &QPushButton::clicked, this, &frmMemberList::ClearPw);
     connect(cmdChangePw, &QPushButton::clicked, this, &frmMemberList::ChangePw);
     connect(cmdChongzhi, &QPushButton::clicked, this, &frmMemberList::TopUp);
@@ -174,7 +174,7 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
 QString frmMemberList::SelectedCode() const
 {
     const int row = lvwThis->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+    return row < 0 ? QString() : DbAccess::GetKeyID(lvwThis->itemKey(row));
 }
 
 namespace {
@@ -249,7 +249,7 @@ void frmMemberList::LoadChongzhi()
     ctbRecord->setCurrentIndex(0);
     RecordSet rs;
     if (ErrorTrap::runRead([&] { rs = MemberQueries::MemberTopUps(code); }))
-        ZRmdDB::LoadListView(rs, lvwChongzhi, this, true);
+        FormControl::LoadListView(rs, lvwChongzhi, this, true);
     lvwExpense->clearItems();
 }
 
@@ -260,7 +260,7 @@ void frmMemberList::LoadChongzhiExpense()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead([&] { rs = MemberQueries::CardSpending(code); }))
-        ZRmdDB::LoadListView(rs, lvwExpense, this, true);
+        FormControl::LoadListView(rs, lvwExpense, this, true);
 }
 
 void frmMemberList::AddMember()

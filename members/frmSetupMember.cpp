@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using mdPuissance::CheckPuissance;
+using Puissance::CheckPuissance;
 using namespace MemberQueries;
 
 namespace {
@@ -56,7 +56,7 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout(this);
     top->addWidget(lvwMemberSetup, 1);
     top->addLayout(buttons);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     connect(cmdAdd, &QPushButton::clicked, this, &frmSetupMember::AddLevel);
     connect(cmdEdit, &QPushButton::clicked, this, &frmSetupMember::EditLevel);
     connect(cmdDelete, &QPushButton::clicked, this, &frmSetupMember::DeleteLevel);
@@ -100,7 +100,7 @@ void frmSetupMember::EditLevel()
     if (key.isEmpty())
         return;
     frmMemberSetup editor(this);
-    if (editor.Edit(ZRmdDbAccess::GetKeyID(key)))
+    if (editor.Edit(DbAccess::GetKeyID(key)))
         LoadData();
 }
 
@@ -115,7 +115,7 @@ void frmSetupMember::DeleteLevel()
         return;
     // A level members still name stays, so no card loses its discount.
     DeleteResult deleted = DeleteResult::Failed;
-    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(ZRmdDbAccess::GetKeyID(key)); })) {
+    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(DbAccess::GetKeyID(key)); })) {
         LoadData();
         return;
     }
@@ -142,7 +142,7 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
     cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
 
     auto *picture = new QLabel(this);
-    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1"))
+    picture->setPixmap(FormHelpers::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1"))
                            .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop);
     auto *grid = new QGridLayout;
@@ -175,7 +175,7 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
 
 void frmMemberSetup::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     txtSetupName->clear();
     txtDiscount->setText(QStringLiteral("1"));
     txtInitValue->setText(QStringLiteral("0"));
@@ -199,7 +199,7 @@ bool frmMemberSetup::LoadData(const QString &key)
 
 bool frmMemberSetup::CheckData()
 {
-    using ZRmdCommon::IsNumeric;
+    using Utils::IsNumeric;
     if (txtSetupName->text().trimmed().isEmpty())
         return failCheck(txtSetupName, QStringLiteral("请输入分类名称！"));
     if (!IsNumeric(txtInitValue->text()))
@@ -211,19 +211,19 @@ bool frmMemberSetup::CheckData()
     // Points and factors are stored as numbers; "1e400" would be stored as infinity.
     for (QLineEdit *box : {txtInitValue, txtStepValue, txtDiscount}) {
         double unused = 0;
-        if (ZRmdCommon::ReadNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
-            == ZRmdCommon::RangeRead::OutOfRange)
+        if (Utils::ReadNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
+            == Utils::RangeRead::OutOfRange)
             return failCheck(box, LevelNumberRangeText);
     }
     // A factor of 0 or below would make every bill of the level free or negative.
-    if (ZRmdCommon::Val(txtDiscount->text()) <= 0)
+    if (Utils::Val(txtDiscount->text()) <= 0)
         return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));
     return true;
 }
 
 QString frmMemberSetup::StoreData()
 {
-    using ZRmdCommon::Val;
+    using Utils::Val;
     MemberLevel level;
     level.setupID = isAdding() ? QString() : key();
     level.name = txtSetupName->text();

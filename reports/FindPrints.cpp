@@ -25,7 +25,7 @@ void PrepareBillList(const Source &source)
 {
     Report &report = Report::Get(BillList);
     report.setDataSource(source.bills);
-    report.SetLabelCaption(ReportLayout::ReportHeader, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+    report.SetLabelCaption(ReportLayout::ReportHeader, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
     report.SetLabelCaption(ReportLayout::ReportHeader, QStringLiteral("lblTime"),
                            PeriodText(source.start, source.end, false));
     report.SetLabelCaption(ReportLayout::PageFooter, QStringLiteral("lblSumNum"), source.sumNum);
@@ -46,7 +46,7 @@ void PrepareStatement(const Source &source, const QString &operatorName, const Q
     report.setDataSource(source.bills);
     const QString &rh = ReportLayout::ReportHeader;
     const QString &ph = ReportLayout::PageHeader;
-    report.SetLabelCaption(rh, QStringLiteral("lblCompanyName"), mdThis::ThisCompanyName);
+    report.SetLabelCaption(rh, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
     report.SetLabelCaption(rh, QStringLiteral("lblTime"), PeriodText(source.start, source.end, true));
     report.SetLabelCaption(ph, QStringLiteral("lblSumMoney"), source.sumMoney);
     report.SetLabelCaption(ph, QStringLiteral("lblSumChongzhi"), source.sumChongzhi);
@@ -59,7 +59,7 @@ void PrepareStatement(const Source &source, const QString &operatorName, const Q
 
 void PrintStatement(const Source &source, const QString &operatorName, const QDateTime &now)
 {
-    mdThis::RunPrintJob(QString(), [&] {
+    PrinterSwitch::RunPrintJob(QString(), [&] {
         PrepareStatement(source, operatorName, now);
         Report::Get(Statement).PrintReport(1);
     });

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-using ZRmdDbAccess::ExactSumRawSql;
-using ZRmdDbAccess::ForEachRow;
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
+using ExactSum::ExactSumRawSql;
+using QueryRows::ForEachRow;
 
 namespace ReportQueries {
 
@@ -177,19 +177,19 @@ void UncheckedSales(const QString &cashier, const RowFn &row)
 
 bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cashier)
 {
-    return ZRmdDbAccess::UpdateTable(counterSale ? QStringLiteral("Outsale") : QStringLiteral("Expense"),
-                                     QStringLiteral("CheckForm='Y'"),
-                                     QStringLiteral("ExpenseID=? AND ") + UncheckedCondition, {expenseID, cashier})
+    return DbAccess::UpdateTable(counterSale ? QStringLiteral("Outsale") : QStringLiteral("Expense"),
+                                 QStringLiteral("CheckForm='Y'"),
+                                 QStringLiteral("ExpenseID=? AND ") + UncheckedCondition, {expenseID, cashier})
         == 1;
 }
 
 void AddReconciliation(const QString &cashier, Money money, const QDateTime &when)
 {
-    ZRmdDbAccess::InsertRow(QStringLiteral("Shouyininfo"),
-                            {{QStringLiteral("theid"), ZRmdDbAccess::GetNewID()},
-                             {QStringLiteral("theDate"), toDbText(when)},
-                             {QStringLiteral("ShouyinName"), cashier},
-                             {QStringLiteral("theMoney"), money.toDouble()}});
+    DbAccess::InsertRow(QStringLiteral("Shouyininfo"),
+                        {{QStringLiteral("theid"), DbAccess::GetNewID()},
+                         {QStringLiteral("theDate"), toDbText(when)},
+                         {QStringLiteral("ShouyinName"), cashier},
+                         {QStringLiteral("theMoney"), money.toDouble()}});
 }
 
 void Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)

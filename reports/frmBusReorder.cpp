@@ -130,7 +130,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
 
     // Each step of the preparation stands on its own.
     try {
-        ErrorTrap::runRead([this] { mdThisSql::LoadEmployeeCombo(cboEmployee); });
+        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {}
 }
 

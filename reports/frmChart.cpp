@@ -121,8 +121,8 @@ void frmChart::LoadExpense()
                                    counter ? QString() : StateCondition(), groups);
     });
     if (!ok) {
-        ZRmdCommon::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName(),
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName(),
+                                   Utils::ErrorPlace::Form);
         return;
     }
     lvwExpense->beginUpdate();
@@ -146,7 +146,7 @@ void frmChart::fillChart()
     for (int s = 0; s < 3; ++s) {
         auto *set = new QBarSet(QString::fromUtf8(names[s]));
         for (int r = 0; r < lvwExpense->itemCount(); ++r)
-            *set << ZRmdCommon::Val(lvwExpense->text(r, s + 1));
+            *set << Utils::Val(lvwExpense->text(r, s + 1));
         m_series->append(set);
     }
     chart->addSeries(m_series);

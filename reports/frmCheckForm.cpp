@@ -44,7 +44,7 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
     setWindowTitle(QStringLiteral("收银员对帐"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 
     auto *v = new QVBoxLayout(this);
     auto *band = new QGridLayout;
@@ -108,7 +108,7 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
         m_result = false;
         reject();
     });
-    setFixedSize(ZRmdDB::TwipsToPixels(10200), ZRmdDB::TwipsToPixels(6600));
+    setFixedSize(Twips::TwipsToPixels(10200), Twips::TwipsToPixels(6600));
 }
 
 ListView *frmCheckForm::exportList() const
@@ -119,7 +119,7 @@ ListView *frmCheckForm::exportList() const
 void frmCheckForm::LoadData()
 {
     ErrorTrap::run(QStringLiteral("LoadData"), objectName(), [this] {
-        m_cashier = mdPuissance::ThisOperatorName;
+        m_cashier = AppState::ThisOperatorName;
         txtShouyin->setText(m_cashier);
         txtFactPay->clear();
         lvwExpense->clearItems();
@@ -174,8 +174,8 @@ void frmCheckForm::LoadData()
         if (!ok)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
     });
-    ZRmdForm::FitLastColumn(lvwExpense);
-    ZRmdForm::FitLastColumn(lvwOutsale);
+    ListExport::FitLastColumn(lvwExpense);
+    ListExport::FitLastColumn(lvwOutsale);
 }
 
 void frmCheckForm::cmdOK_Click()
@@ -187,7 +187,7 @@ void frmCheckForm::cmdOK_Click()
     Outcome outcome = Outcome::Done;
     QString failure;
     try {
-        ZRmdDbAccess::Transaction t;
+        DbAccess::Transaction t;
         int marked = 0;
         for (const QString &id : m_bills)
             marked += ReportQueries::MarkChecked(false, id, m_cashier) ? 1 : 0;
@@ -212,12 +212,12 @@ void frmCheckForm::cmdOK_Click()
         break;
     case Outcome::Changed:
         m_result = false;
-        ZRmdCommon::ShowError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
+        Utils::ShowError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
         LoadData();
         break;
     case Outcome::Failed:
         m_result = false;
-        ZRmdCommon::ShowError(failure, CheckFailed);
+        Utils::ShowError(failure, CheckFailed);
         break;
     }
 }

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace ReportCells;
-using ZRmdDB::TwipsToPixels;
+using Twips::TwipsToPixels;
 
 namespace {
 
@@ -76,8 +76,8 @@ QStringList columnKeys(const ListView *list)
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
-    ZRmdCommon::ShowUnexpectedError(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
-                                    QStringLiteral("frmFind"), ZRmdCommon::ErrorPlace::Form);
+    Utils::ShowUnexpectedError(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
+                                    QStringLiteral("frmFind"), Utils::ErrorPlace::Form);
 }
 
 } // namespace
@@ -255,7 +255,7 @@ void frmFind::LoadExpense()
             // A whole number is added as it is; reading it back from its text
             // gives the same and costs most of a row.
             const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
-            guests.add(whole ? double(num.toLongLong()) : ZRmdCommon::Val(NumberCell(num)));
+            guests.add(whole ? double(num.toLongLong()) : Utils::Val(NumberCell(num)));
             startMoney += start;
             factPay += f;
             cashPay += c;
@@ -317,7 +317,7 @@ void frmFind::lvwExpense_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead([&] {
-        mdThisSql::LoadDataExpenseDetail(ZRmdDbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
+        BillLines::LoadDataExpenseDetail(DbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
                                          chkShowAll->isChecked());
     });
 }
@@ -328,7 +328,7 @@ void frmFind::lvwOutsale_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead(
-        [&] { mdThisSql::LoadDataOutsaleDetail(ZRmdDbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
+        [&] { BillLines::LoadDataOutsaleDetail(DbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
 }
 
 FindPrints::Source frmFind::printSource() const
@@ -360,6 +360,6 @@ void frmFind::cmdFindPrintOK_Click()
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
-        FindPrints::PrintStatement(printSource(), mdPuissance::ThisOperatorName, Clock::now());
+        FindPrints::PrintStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

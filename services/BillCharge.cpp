@@ -6,8 +6,8 @@
 #include <QSet>
 #include <functional>
 
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::Params;
+using DbAccess::Query;
 
 namespace {
 
@@ -21,20 +21,20 @@ QSet<QString> &warnedBills()
 // The plan row's field as the plan table holds it; false when out of range.
 bool planValue(const RecordSet &plan, const QString &field, qint16 *out)
 {
-    return mdRoomCharge::PlanWhole16(plan.number(field), out);
+    return RoomCharge::PlanWhole16(plan.number(field), out);
 }
 
 // Builds the plan values from a PayLevel row; false when one does not fit.
 bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privilegeTime, qint32 &afterTime,
-              mdRoomCharge::PricePlan &table)
+              RoomCharge::PricePlan &table)
 {
     if (!planValue(row, QStringLiteral("Unit"), &unit) || !planValue(row, QStringLiteral("NotOne"), &notOne)
         || !planValue(row, QStringLiteral("PrivilegeTime"), &privilegeTime)
-        || !mdRoomCharge::PlanWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
+        || !RoomCharge::PlanWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
         return false;
     for (int r = 0; r < 4; ++r) {
         const QString n = QString::number(r + 1);
-        mdRoomCharge::PriceSlot &s = table.slot[size_t(r)];
+        RoomCharge::PriceSlot &s = table.slot[size_t(r)];
         if (!planValue(row, QStringLiteral("start") + n, &s.start) || !planValue(row, QStringLiteral("end") + n, &s.end)
             || !planValue(row, QStringLiteral("Price") + n, &s.price)
             || !planValue(row, QStringLiteral("MinMoney") + n, &s.minMoney)
@@ -45,16 +45,16 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
     return true;
 }
 
-QVector<mdBillMoney::BillLine> billLines(const QString &strID)
+QVector<BillMoney::BillLine> billLines(const QString &strID)
 {
-    QVector<mdBillMoney::BillLine> lines;
+    QVector<BillMoney::BillLine> lines;
     const RecordSet rs = Query(
         QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney FROM ExpenseDetail "
                        "WHERE ExpenseID = ?"),
         Params{strID});
     lines.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
-        mdBillMoney::BillLine line;
+        BillMoney::BillLine line;
         line.oughtMoney = Money::fromVariant(rs.valueAt(row, 0));
         line.income = Money::fromVariant(rs.valueAt(row, 1));
         line.isDel = rs.valueAt(row, 2).toInt();
@@ -96,7 +96,7 @@ RecordSet OnAccountBills(const QString &signerPart)
 
 Money GoodsCost(const QString &strID)
 {
-    return mdBillMoney::GoodsCost(billLines(strID));
+    return BillMoney::GoodsCost(billLines(strID));
 }
 
 BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
@@ -111,7 +111,7 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
     if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
-        keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
+        keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
         return c;
     }
     bool ok = true;
@@ -120,14 +120,14 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         planKey = c.bill->payLevelID;
         oldMoney = c.bill->oldMoney;
         useMinMoney = c.bill->useMinMoney;
-        ok = mdRoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
+        ok = RoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    ok = keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); }) && ok;
+    ok = keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); }) && ok;
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
-    mdRoomCharge::PricePlan table;
+    RoomCharge::PricePlan table;
     RecordSet plan;
     if (!keepFailure(
             c, [&] { plan = Query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
@@ -143,8 +143,8 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     }
 
     if (ok)
-        c.roomCharge = mdRoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
-                                                   c.goodsMoney, table, useMinMoney, payLevelType);
+        c.roomCharge = RoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
+                                                 c.goodsMoney, table, useMinMoney, payLevelType);
     return c;
 }
 
@@ -152,7 +152,7 @@ BillCharge GoodsCharge(const QString &strID)
 {
     BillCharge c;
     c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
-    keepFailure(c, [&] { c.goodsMoney = mdBillMoney::GoodsMoney(billLines(strID)); });
+    keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
     return c;
 }
 

@@ -10,10 +10,10 @@
 #include <QProcess>
 #include <exception>
 
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::Params;
+using DbAccess::Query;
 
-namespace mdThisSql {
+namespace BillLines {
 
 namespace {
 
@@ -32,9 +32,9 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
-        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, ZRmdDB::TwipsToPixels(c.twips),
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::TwipsToPixels(c.twips),
                                         c.alignment);
-        list->setColumnWidth(col, ZRmdDB::TwipsToPixels(c.twips));
+        list->setColumnWidth(col, Twips::TwipsToPixels(c.twips));
     }
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);
@@ -260,7 +260,7 @@ QString GetExpendTime(const QDateTime &start, const QDateTime &end)
     const QString unknown = QStringLiteral("未知");
     if (!start.isValid() || !end.isValid())
         return unknown;
-    const qint64 m = mdRoomCharge::MinutesBetween(start, end);
+    const qint64 m = RoomCharge::MinutesBetween(start, end);
     if (m < 0)
         return unknown;
     const qint64 h = m / 60;
@@ -296,4 +296,4 @@ void SetEditorPrograms(const QStringList &programs)
     editors() = programs.isEmpty() ? defaultEditors() : programs;
 }
 
-} // namespace mdThisSql
+} // namespace BillLines

@@ -21,7 +21,7 @@ class QComboBox;
 //
 // The keyed combos ("image combos") are QComboBoxes whose items carry their
 // record key behind "K" as item data (Qt::UserRole); GetKeyID strips it.
-namespace mdThisSql {
+namespace BillLines {
 
 // Item text colours of the room-bill list: a deleted line wins over a gift.
 inline const QColor DeletedLineColor = QColor(Qt::red);
@@ -93,4 +93,4 @@ inline const QString NoEditorText = QStringLiteral(
     "没有找到文本编辑器。请用系统的软件管理安装一个文本编辑器（例如在终端中执行 sudo apt install gedit），然后再试。");
 #endif
 
-} // namespace mdThisSql
+} // namespace BillLines

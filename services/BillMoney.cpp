@@ -1,6 +1,6 @@
 #include "BillMoney.h"
 
-namespace mdBillMoney {
+namespace BillMoney {
 
 Money ExpenseMoney(Money price, double num)
 {
@@ -35,4 +35,4 @@ Money GoodsCost(const QVector<BillLine> &lines)
     return total.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
-} // namespace mdBillMoney
+} // namespace BillMoney

@@ -6,7 +6,7 @@
 
 // Money rules of a bill line and of a bill's goods: plain functions so the
 // windows that write lines, the queries and the reports agree on them.
-namespace mdBillMoney {
+namespace BillMoney {
 
 // Price times quantity, also on a gift line.
 Money ExpenseMoney(Money price, double num);
@@ -35,4 +35,4 @@ Money GoodsMoney(const QVector<BillLine> &lines);
 // from zero.
 Money GoodsCost(const QVector<BillLine> &lines);
 
-} // namespace mdBillMoney
+} // namespace BillMoney

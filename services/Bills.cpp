@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <cmath>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
 namespace Bills {
 
@@ -69,7 +69,7 @@ bool writeClosing(const QString &expenseID, const Closing &closing, const QStrin
 
 QString Open(const Opening &o)
 {
-    const QString id = ZRmdDbAccess::GetNewID();
+    const QString id = DbAccess::GetNewID();
     QVariantMap row{
         {QStringLiteral("ExpenseID"), id},
         {QStringLiteral("theid"), o.theID},
@@ -88,14 +88,14 @@ QString Open(const Opening &o)
     };
     if (!o.employeeID.isEmpty())
         row.insert(QStringLiteral("employeeID"), o.employeeID);
-    ZRmdDbAccess::InsertRow(QStringLiteral("Expense"), row);
+    DbAccess::InsertRow(QStringLiteral("Expense"), row);
     return id;
 }
 
 AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
 {
     AddedLine out;
-    out.detailID = ZRmdDbAccess::GetNewID();
+    out.detailID = DbAccess::GetNewID();
     out.batchCode = line.batchCode.isEmpty() ? out.detailID : line.batchCode;
 
     const Money expenseMoney = line.num.times(line.price);
@@ -124,7 +124,7 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
         row.insert(QStringLiteral("Other1"), line.stewardName);
         row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
     }
-    if (mdThis::SetupValue().IsUseHC)
+    if (SystemInfo::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 
@@ -134,7 +134,7 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
         out.outOfRange = true;
         return out;
     }
-    if (ZRmdDbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
+    if (DbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return out;
     StockCost::Sale(line.wareID, line.num);
     transaction.commit();
@@ -147,9 +147,9 @@ bool GoodsMoneyFits(const QString &expenseID, Money adding)
     // Each stored amount as whole ten-thousandths; their sum is exact far
     // past the box range, and a sum beyond it (stored before the range was
     // kept) compares as what it is instead of wrapping.
-    const RecordSet rs = ZRmdDbAccess::Query(
+    const RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail WHERE ExpenseID = ? AND COALESCE(isDel, 0) <> 1")
-            .arg(ZRmdDbAccess::ExactSumRawSql(QStringLiteral("oughtMoney"))),
+            .arg(ExactSum::ExactSumRawSql(QStringLiteral("oughtMoney"))),
         Params{expenseID});
     const double raw = (rs.isEmpty() ? 0.0 : rs.value(0).toDouble()) + double(adding.raw());
     return std::isfinite(raw) && std::fabs(raw) <= double(Money::MaxEntryRaw);
@@ -285,7 +285,7 @@ const QString BillSelect = QStringLiteral(
 
 std::optional<BillRow> readBill(const QString &condition, const QString &key)
 {
-    RecordSet rs = ZRmdDbAccess::Query(BillSelect + condition, Params{key});
+    RecordSet rs = DbAccess::Query(BillSelect + condition, Params{key});
     if (rs.isEmpty())
         return std::nullopt;
     rs.moveFirst();
@@ -343,7 +343,7 @@ std::optional<BillRow> OpenBillOfRoom(const QString &theID)
 
 std::optional<LineRow> FindLine(const QString &detailID)
 {
-    RecordSet rs = ZRmdDbAccess::Query(
+    RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT DetailID, ExpenseID, wareID, num, Price, isFree, Other1, operatorname, ExpenseTime, "
                        "theCode, thisCode, Description, isDel FROM ExpenseDetail WHERE DetailID = ?"),
         Params{detailID});

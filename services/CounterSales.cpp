@@ -7,7 +7,7 @@
 
 #include <QVariantMap>
 
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
 
 namespace CounterSales {
 
@@ -42,13 +42,13 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime, std:
     const QString remark = line.remark.trimmed();
     if (!remark.isEmpty())
         row.insert(QStringLiteral("Description"), remark);
-    if (mdThis::SetupValue().IsUseHC)
+    if (SystemInfo::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
     StockCost::Sale(line.wareID, line.num);
-    ZRmdDbAccess::InsertRow(QStringLiteral("OutsaleDetail"), row);
+    DbAccess::InsertRow(QStringLiteral("OutsaleDetail"), row);
 }
 
 } // namespace
@@ -57,23 +57,23 @@ void Write(const Sale &sale, std::vector<DbError> &failedReads)
 {
     const QString minute = toDbText(toMinute(sale.time));
     JoinedTransaction transaction;
-    ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
-                            {
-                                {QStringLiteral("ExpenseID"), sale.saleID},
-                                {QStringLiteral("OpenTime"), minute},
-                                {QStringLiteral("CloseTime"), minute},
-                                {QStringLiteral("Description"), sale.description},
-                                {QStringLiteral("openOperator"), sale.operatorName},
-                                {QStringLiteral("CloseOperator"), sale.operatorName},
-                                {QStringLiteral("State"), 0},
-                                {QStringLiteral("VoucherState"), 0},
-                                {QStringLiteral("ExpenseMoney"), sale.due.toVariant()},
-                                {QStringLiteral("oughtMoney"), sale.due.toVariant()},
-                                {QStringLiteral("NoMoney"), sale.discount.toVariant()},
-                                {QStringLiteral("factpay"), sale.settle.toVariant()},
-                                {QStringLiteral("CashPay"), sale.cashPay.toVariant()},
-                                {QStringLiteral("Income"), sale.income.toVariant()},
-                            });
+    DbAccess::InsertRow(QStringLiteral("Outsale"),
+                        {
+                            {QStringLiteral("ExpenseID"), sale.saleID},
+                            {QStringLiteral("OpenTime"), minute},
+                            {QStringLiteral("CloseTime"), minute},
+                            {QStringLiteral("Description"), sale.description},
+                            {QStringLiteral("openOperator"), sale.operatorName},
+                            {QStringLiteral("CloseOperator"), sale.operatorName},
+                            {QStringLiteral("State"), 0},
+                            {QStringLiteral("VoucherState"), 0},
+                            {QStringLiteral("ExpenseMoney"), sale.due.toVariant()},
+                            {QStringLiteral("oughtMoney"), sale.due.toVariant()},
+                            {QStringLiteral("NoMoney"), sale.discount.toVariant()},
+                            {QStringLiteral("factpay"), sale.settle.toVariant()},
+                            {QStringLiteral("CashPay"), sale.cashPay.toVariant()},
+                            {QStringLiteral("Income"), sale.income.toVariant()},
+                        });
     const QString lineTime = toDbText(toSecond(sale.time));
     for (const Line &line : sale.lines)
         writeLine(sale, line, lineTime, failedReads);
@@ -83,7 +83,7 @@ void Write(const Sale &sale, std::vector<DbError> &failedReads)
 RecordSet SaleRow(const QString &saleID)
 {
     try {
-        return ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
+        return DbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
     } catch (const DbError &read) {
         throw DbError(-1, QStringLiteral("外卖单据读取失败"), read);
     }

@@ -3,10 +3,10 @@
 #include "DbAccess.h"
 #include "MemberCards.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
-namespace mdThisSql {
+namespace DataClear {
 
 namespace {
 
@@ -49,7 +49,7 @@ qint64 DeleteSystemData(bool full)
     if (full)
         statements += masterStatements();
     // All or nothing: a half-cleared database is worse than none cleared.
-    ZRmdDbAccess::Transaction transaction;
+    DbAccess::Transaction transaction;
     qint64 total = 0;
     for (const Statement &s : statements)
         total += ExecuteSQL(s.sql, s.withAdmin ? Params{AdminOperatorID} : Params{});
@@ -62,4 +62,4 @@ bool ClearPassword(const QString &memberCode)
     return MemberCards::SetPassword(memberCode, QString());
 }
 
-} // namespace mdThisSql
+} // namespace DataClear

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // Clearing the database for a fresh start, and removing a card's password.
-namespace mdThisSql {
+namespace DataClear {
 
 // The administrator operator, whom the full clear keeps with its grants.
 inline const QString AdminOperatorID = QStringLiteral("ph158");
@@ -18,4 +18,4 @@ qint64 DeleteSystemData(bool full);
 // write fails. True when a card's password was removed.
 bool ClearPassword(const QString &memberCode);
 
-} // namespace mdThisSql
+} // namespace DataClear

@@ -5,8 +5,8 @@
 #include "Password.h"
 #include "Utils.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
 namespace MemberCards {
 
@@ -14,7 +14,7 @@ Member Read(const QString &code)
 {
     RecordSet rs;
     try {
-        rs = ZRmdDbAccess::Query(
+        rs = DbAccess::Query(
             QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
                            "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
                            "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
@@ -48,7 +48,7 @@ qint64 PointsFor(Money settled, double stepValue)
 {
     if (stepValue == 0)
         return 0;
-    return ZRmdCommon::RoundInt(settled.toDouble() / stepValue);
+    return Utils::RoundInt(settled.toDouble() / stepValue);
 }
 
 ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
@@ -87,15 +87,15 @@ TopUpDone AddTopUp(const TopUp &t)
         done.result = TopUpResult::CardStopped;
         return done;
     }
-    const QString id = ZRmdDbAccess::GetNewID();
-    ZRmdDbAccess::InsertRow(QStringLiteral("chongzhi"),
-                            {{QStringLiteral("chongzhiid"), id},
-                             {QStringLiteral("MemberCode"), m.code},
-                             {QStringLiteral("thismemoney"), t.credited.toVariant()},
-                             {QStringLiteral("factpay"), t.received.toVariant()},
-                             {QStringLiteral("Description"), t.description},
-                             {QStringLiteral("operatorname"), t.operatorName},
-                             {QStringLiteral("OperatorTime"), toDbText(t.time)}});
+    const QString id = DbAccess::GetNewID();
+    DbAccess::InsertRow(QStringLiteral("chongzhi"),
+                        {{QStringLiteral("chongzhiid"), id},
+                         {QStringLiteral("MemberCode"), m.code},
+                         {QStringLiteral("thismemoney"), t.credited.toVariant()},
+                         {QStringLiteral("factpay"), t.received.toVariant()},
+                         {QStringLiteral("Description"), t.description},
+                         {QStringLiteral("operatorname"), t.operatorName},
+                         {QStringLiteral("OperatorTime"), toDbText(t.time)}});
     const qint64 changed = ExecuteSQL(QStringLiteral("UPDATE Member SET chongzhi = ROUND(COALESCE(chongzhi, 0) + ?, 4) "
                                                      "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1"),
                                       Params{t.credited.toVariant(), m.code});
@@ -117,8 +117,7 @@ bool SetPassword(const QString &code, const QString &plain)
 
 bool CheckPassword(const QString &code, const QString &typed)
 {
-    const RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"),
-                                             Params{code});
+    const RecordSet rs = DbAccess::Query(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"), Params{code});
     if (rs.isEmpty())
         return false;
     return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());

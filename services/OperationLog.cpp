@@ -5,7 +5,7 @@
 
 #include <QTime>
 
-namespace mdThis {
+namespace OperationLog {
 
 QString LogKindText(int kind)
 {
@@ -29,17 +29,17 @@ QString LogResultText(bool succeeded)
 void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
                int kind, bool succeeded, const QString &content)
 {
-    if (!ZRmdDbAccess::IsOpen())
+    if (!DbAccess::IsOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     // The log keeps minutes only.
     QDateTime minute = time;
     minute.setTime(QTime(time.time().hour(), time.time().minute()));
     // A text left out is stored as empty text like any other, never NULL.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    ZRmdDbAccess::ExecuteSQL(
+    DbAccess::ExecuteSQL(
         QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
                        "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {ZRmdDbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
+        {DbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
          LogResultText(succeeded), text(content)});
 }
 
@@ -47,7 +47,7 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
               int kind, bool succeeded, const QString &content)
 {
     try {
-        if (!ZRmdDbAccess::IsOpen())
+        if (!DbAccess::IsOpen())
             return;
         AddLogRow(time, operatorName, module, action, kind, succeeded, content);
     } catch (...) {
@@ -71,17 +71,17 @@ QDateTime RunStart()
 
 qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
 {
-    using ZRmdDbAccess::ExecuteSQL;
+    using DbAccess::ExecuteSQL;
     // Nothing stored keeps 0; a value that cannot be read keeps everything:
     // a damaged setting must never empty the log.
     const QString stored = logSaveNumber.trimmed();
     qint64 keep = 0;
     if (!stored.isEmpty()) {
-        if (ZRmdCommon::ValLength(stored) == 0)
+        if (Utils::ValLength(stored) == 0)
             return 0;
         try {
-            keep = qMax<qint64>(0, ZRmdCommon::CLng(ZRmdCommon::Val(stored)));
-        } catch (const ZRmdCommon::OverflowError &) {
+            keep = qMax<qint64>(0, Utils::CLng(Utils::Val(stored)));
+        } catch (const Utils::OverflowError &) {
             return 0;
         }
     }
@@ -91,7 +91,7 @@ qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     if (runStart.isValid())
         runFrom = toDbText(QDateTime(runStart.date(), QTime(runStart.time().hour(), runStart.time().minute())));
     if (byRows) {
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();
         const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
         if (c - keep <= 0)
@@ -114,4 +114,4 @@ qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {cut});
 }
 
-} // namespace mdThis
+} // namespace OperationLog

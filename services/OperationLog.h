@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace mdThis {
+namespace OperationLog {
 
 // Kind codes of a log row: 1 新增, 2 修改, 3 删除, anything else 其它.
 enum LogKind { LogAdd = 1, LogChange = 2, LogDelete = 3, LogOther = 4 };
@@ -41,4 +41,4 @@ qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
 QString LogKindText(int kind);
 QString LogResultText(bool succeeded);
 
-} // namespace mdThis
+} // namespace OperationLog

@@ -34,7 +34,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     ScreenFit::ClampToScreen(this);
     if (frame.maximised)
         setWindowState(Qt::WindowMaximized);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +171,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
 void PeriodFrame::loadTitleBand()
 {
     // A picture that is missing or unreadable leaves the band plain.
-    const QString file = ZRmdMain::AppFile(QStringLiteral("Image/TitleBg.gif"));
+    const QString file = AppState::AppFile(QStringLiteral("Image/TitleBg.gif"));
     if (!QFile::exists(file) || !QImageReader(file).canRead())
         return;
     picTitle->setStyleSheet(
@@ -264,7 +264,7 @@ QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMinimumWidth(ZRmdDB::TwipsToPixels(boxWidthTwips));
+    box->setMinimumWidth(Twips::TwipsToPixels(boxWidthTwips));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(box);
     bar->addSpacing(8);

@@ -37,7 +37,7 @@ QString ChartStateCondition(bool paid, bool free)
 
 void GuestTotal::add(double guests)
 {
-    m_sum = ZRmdCommon::CLng(double(m_sum) + guests);
+    m_sum = Utils::CLng(double(m_sum) + guests);
 }
 
 } // namespace PeriodRules

@@ -5,7 +5,7 @@ namespace PrintHCQueries {
 RecordSet Tickets(bool isOutsale, const QDateTime &since)
 {
     const QString table = isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
-    return ZRmdDbAccess::Query(
+    return DbAccess::Query(
         // Lines are told apart by the minute, as the list shows them: lines
         // saved seconds apart in one minute are one row.
         QStringLiteral("SELECT printNo, thisCode, ExpenseID, theCode, substr(ExpenseTime, 1, 16) AS ExpenseTime "

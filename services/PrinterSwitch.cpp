@@ -12,7 +12,7 @@
 #include <QProcessEnvironment>
 #include <cmath>
 
-namespace ZRmdSelectPrinter {
+namespace PrinterSwitch {
 
 namespace {
 // The job's printer while a job runs; unset between jobs, when the start-up
@@ -24,7 +24,7 @@ int g_selectCount = 0;
 
 QString CurrentPrinterName()
 {
-    return g_current ? *g_current : mdThis::DefaultPrinterName.trimmed();
+    return g_current ? *g_current : SystemInfo::DefaultPrinterName.trimmed();
 }
 
 QStringList InstalledPrinters()
@@ -70,9 +70,9 @@ int SelectCount()
     return g_selectCount;
 }
 
-} // namespace ZRmdSelectPrinter
+} // namespace PrinterSwitch
 
-namespace mdThis {
+namespace PrinterSwitch {
 
 namespace {
 std::function<QString()> g_receiptReader;
@@ -98,20 +98,20 @@ void SetPrinter(const QString &name)
     const QString chosen = name.isEmpty() ? ReceiptPrinterName() : name;
     if (chosen.trimmed().isEmpty())
         return;
-    if (chosen == ZRmdSelectPrinter::CurrentPrinterName())
+    if (chosen == PrinterSwitch::CurrentPrinterName())
         return;
     // A printer that is not installed (a station's printer taken away, a
     // setting from another machine) leaves the default as it is: the job
     // prints there, with no message, rather than failing a sale.
-    ZRmdSelectPrinter::SelectPrinter(chosen);
+    PrinterSwitch::SelectPrinter(chosen);
 }
 
 void RestorePrinter()
 {
     // The start-up default may itself be gone; the choice then falls back to
     // the system default rather than staying on the job's printer.
-    if (!ZRmdSelectPrinter::SelectPrinter(DefaultPrinterName))
-        ZRmdSelectPrinter::SelectPrinter(QString());
+    if (!PrinterSwitch::SelectPrinter(SystemInfo::DefaultPrinterName))
+        PrinterSwitch::SelectPrinter(QString());
 }
 
 void RunPrintJob(const QString &printer, const std::function<void()> &body)
@@ -136,4 +136,4 @@ QString ErrorDescription(std::exception_ptr error)
     return ErrorTrap::errorDescription(error);
 }
 
-} // namespace mdThis
+} // namespace PrinterSwitch

@@ -10,10 +10,10 @@
 // printer": the printer that jobs print on. A job makes its printer the
 // default, prints, and the start-up default is made the default again, so
 // other programs' printing is never redirected.
-namespace ZRmdSelectPrinter {
+namespace PrinterSwitch {
 
 // The printer jobs print on now: the job's printer while a job runs, else the
-// start-up default (mdThis::DefaultPrinterName); empty means the system's
+// start-up default (SystemInfo::DefaultPrinterName); empty means the system's
 // default printer.
 QString CurrentPrinterName();
 
@@ -38,9 +38,9 @@ QString PdfDir();
 void SetInstalledPrintersForTesting(const std::optional<QStringList> &names);
 int SelectCount();
 
-} // namespace ZRmdSelectPrinter
+} // namespace PrinterSwitch
 
-namespace mdThis {
+namespace PrinterSwitch {
 
 // Makes the job's printer the default when it is not already. An empty name
 // means the receipt printer, the setting "Printer"; a name that is blank
@@ -49,7 +49,7 @@ namespace mdThis {
 // silently: the job prints on the default printer of that moment.
 void SetPrinter(const QString &name = QString());
 
-// Makes the start-up default printer (mdThis::DefaultPrinterName, remembered
+// Makes the start-up default printer (SystemInfo::DefaultPrinterName, remembered
 // by the first-start load) the default again, always.
 void RestorePrinter();
 
@@ -73,4 +73,4 @@ void RunPrintJob(const QString &printer, const std::function<void()> &body);
 QString ErrorDescription(const std::exception &e);
 QString ErrorDescription(std::exception_ptr error);
 
-} // namespace mdThis
+} // namespace PrinterSwitch

@@ -64,7 +64,7 @@ Report Report::fromFile(const QString &fileName)
 
 Report &Report::Get(const QString &name)
 {
-    const QString file = ZRmdMain::AppFile(QStringLiteral("layouts/%1.json").arg(name));
+    const QString file = AppState::AppFile(QStringLiteral("layouts/%1.json").arg(name));
     const QString key = QFileInfo(file).absoluteFilePath();
     auto &reports = cache();
     auto it = reports.find(key);
@@ -195,9 +195,9 @@ void Report::printOnce()
     ReportJob job;
     job.report = m_layout.name;
     job.caption = caption();
-    job.printer = ZRmdSelectPrinter::CurrentPrinterName();
-    if (ZRmdSelectPrinter::PdfMode()) {
-        const QString dir = ZRmdSelectPrinter::PdfDir();
+    job.printer = PrinterSwitch::CurrentPrinterName();
+    if (PrinterSwitch::PdfMode()) {
+        const QString dir = PrinterSwitch::PdfDir();
         if (!QDir().mkpath(dir))
             throw ReportError(QStringLiteral("无法创建文件夹：%1").arg(dir));
         job.pdfFile = ReportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
@@ -232,8 +232,8 @@ int Report::Preview(QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(caption());
     // The print dialog of the preview starts on the printer jobs print on.
-    const QString printerName = ZRmdSelectPrinter::CurrentPrinterName();
-    if (!printerName.isEmpty() && !ZRmdSelectPrinter::PdfMode())
+    const QString printerName = PrinterSwitch::CurrentPrinterName();
+    if (!printerName.isEmpty() && !PrinterSwitch::PdfMode())
         printer.setPrinterName(printerName);
     setupPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -248,7 +248,7 @@ int Report::Preview(QWidget *parent)
     });
     // Printing to PDF files, the preview's print button writes the file as
     // every other job does, without the print dialog and its home-folder file.
-    if (ZRmdSelectPrinter::PdfMode()) {
+    if (PrinterSwitch::PdfMode()) {
         const QList<QAction *> actions = dialog.findChildren<QAction *>();
         for (QAction *action : actions) {
             if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))

@@ -24,7 +24,7 @@ struct ReportJob
 };
 
 // A designed report: a layout fed with rows, its labels set by code, printed
-// without a dialog on the current default printer (ZRmdSelectPrinter) or
+// without a dialog on the current default printer (PrinterSwitch) or
 // previewed. Errors (unknown section or control, printer failure) raise
 // ReportError.
 class Report

@@ -93,7 +93,7 @@ QString NumberCell(const QVariant &value)
     case QMetaType::Int:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        return ZRmdDbAccess::GetFieldValue(value, FieldKind::Double);
+        return DbAccess::GetFieldValue(value, FieldKind::Double);
     default: {
         const QString t = value.toString();
         return t.isEmpty() ? QStringLiteral("0") : t;
@@ -148,8 +148,8 @@ QString VoucherStateText(const QVariant &value)
         try {
             state = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
                 ? value.toLongLong()
-                : ZRmdCommon::CLng(ZRmdCommon::Val(value.toString()));
-        } catch (const ZRmdCommon::OverflowError &) {
+                : Utils::CLng(Utils::Val(value.toString()));
+        } catch (const Utils::OverflowError &) {
             state = 0;
         }
     }

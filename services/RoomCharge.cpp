@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace mdRoomCharge {
+namespace RoomCharge {
 
 namespace {
 
@@ -270,4 +270,4 @@ bool PlanWhole32(double value, qint32 *out)
     return true;
 }
 
-} // namespace mdRoomCharge
+} // namespace RoomCharge

@@ -11,7 +11,7 @@
 // on the bill. Pure functions of their arguments: no database, no window, no
 // setting. Bills::Charge builds the plan from a PayLevel row and
 // calls GetHouseMoney.
-namespace mdRoomCharge {
+namespace RoomCharge {
 
 // One day slot of a price plan (PayLevel start/end/Price/MinMoney/Pricea/MinMoneyA
 // with the slot's number), every value whole, as the plan row rounded halves to even.
@@ -80,4 +80,4 @@ std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end,
 bool PlanWhole16(double value, qint16 *out);
 bool PlanWhole32(double value, qint32 *out);
 
-} // namespace mdRoomCharge
+} // namespace RoomCharge

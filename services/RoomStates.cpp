@@ -2,8 +2,8 @@
 
 #include "DbAccess.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
 namespace RoomStates {
 
@@ -36,7 +36,7 @@ const QString RoomSelect = QStringLiteral(
 
 QVector<RoomRow> readRooms(const QString &condition, const QVariant &key)
 {
-    RecordSet rs = ZRmdDbAccess::Query(RoomSelect + condition, Params{key});
+    RecordSet rs = DbAccess::Query(RoomSelect + condition, Params{key});
     QVector<RoomRow> rooms;
     rooms.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -96,8 +96,8 @@ QString LockUntilText(const QDateTime &now, int minutes)
 
 Room Read(const QString &theID)
 {
-    const RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
-                                             Params{theID});
+    const RecordSet rs = DbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
+                                         Params{theID});
     Room room;
     if (rs.isEmpty())
         return room;
@@ -129,8 +129,8 @@ RecordSet RoomsWithWaiter(const QString &assortID)
                                        "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
                                        "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
     if (assortID.isEmpty())
-        return ZRmdDbAccess::Query(sql);
-    return ZRmdDbAccess::Query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
+        return DbAccess::Query(sql);
+    return DbAccess::Query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
 }
 
 bool SetInUse(const QString &theID, const QString &expenseID)

@@ -12,8 +12,8 @@ namespace SalePrice {
 WholeVenue CurrentWholeVenue()
 {
     WholeVenue v;
-    v.on = mdThis::SetupValue().IsAllDiscount;
-    v.factor = mdThis::SetupValue().AllDiscount;
+    v.on = SystemInfo::SetupValue().IsAllDiscount;
+    v.factor = SystemInfo::SetupValue().AllDiscount;
     return v;
 }
 
@@ -41,7 +41,7 @@ std::optional<Money> Discounted(Money listPrice, double factor)
         return std::nullopt;
     try {
         return RoundPrice(listPrice.times(factor));
-    } catch (const ZRmdCommon::OverflowError &) {
+    } catch (const Utils::OverflowError &) {
         return std::nullopt;
     }
 }
@@ -89,7 +89,7 @@ QString WholeVenueBanner(double factor)
 
 QVector<GoodsType> LoadTypes()
 {
-    RecordSet types = ZRmdDbAccess::Query(
+    RecordSet types = DbAccess::Query(
         QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName COLLATE PINYIN"));
     QVector<GoodsType> out;
     out.reserve(types.recordCount());
@@ -101,7 +101,7 @@ QVector<GoodsType> LoadTypes()
 GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
 {
     GoodsList out;
-    RecordSet rs = ZRmdDbAccess::Query(
+    RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
                        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
                        "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "

@@ -5,8 +5,8 @@
 #include "JoinedTransaction.h"
 #include "SystemInfo.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
 
 namespace StockCost {
 
@@ -16,7 +16,7 @@ namespace {
 RecordSet readOr(const QString &wording, const QString &sql, const Params &params = {})
 {
     try {
-        return ZRmdDbAccess::Query(sql, params);
+        return DbAccess::Query(sql, params);
     } catch (const DbError &read) {
         throw DbError(-1, wording, read);
     }
@@ -28,7 +28,7 @@ const QString WareUnread = QStringLiteral("读取商品资料失败");
 
 bool IsKeepingStock()
 {
-    return mdThis::SetupValue().IsUseWareHouse;
+    return SystemInfo::SetupValue().IsUseWareHouse;
 }
 
 std::optional<Money> UnitCost(const QString &wareID)
@@ -138,7 +138,7 @@ QHash<QString, Quantity> MovementStock()
                        " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
                        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
                        ") GROUP BY wareID")
-            .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("n"))));
+            .arg(ExactSum::ExactSumSql(QStringLiteral("n"))));
     QHash<QString, Quantity> out;
     RecordSet sums = rs;
     for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {

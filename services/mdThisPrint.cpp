@@ -8,7 +8,7 @@
 #include "Settings.h"
 #include "SystemInfo.h"
 
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
 
 namespace mdThisPrintParts {
 
@@ -20,7 +20,7 @@ QString lineTable(bool isOutsale)
 RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> &failedReads)
 {
     try {
-        return ZRmdDbAccess::Query(sql, params);
+        return DbAccess::Query(sql, params);
     } catch (const DbError &e) {
         failedReads.push_back(e);
     }
@@ -34,7 +34,8 @@ QString shortTime(const QDateTime &dt, const QString &format)
 
 VenueLines currentVenue()
 {
-    return {mdThis::ThisCompanyName, mdThis::ThisCompanyAddress, mdThis::ThisCompanyPhone, Settings::receiptSlogan()};
+    return {SystemInfo::ThisCompanyName, SystemInfo::ThisCompanyAddress, SystemInfo::ThisCompanyPhone,
+            Settings::receiptSlogan()};
 }
 
 void setVenueLabels(Report &report, mdThisPrint::VenueHeader header, const VenueLines &venue)
@@ -52,9 +53,9 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
 {
     mdThisPrint::PrintResult result;
     try {
-        mdThis::RunPrintJob(QString(), [&] { job(result); });
+        PrinterSwitch::RunPrintJob(QString(), [&] { job(result); });
     } catch (...) {
-        result.error = mdThis::ErrorDescription(std::current_exception());
+        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
     }
     return result;
 }
@@ -107,9 +108,9 @@ RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> 
                        "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
                        "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
                        "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
-            .arg(table, price, byPrice, ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".num")),
-                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
-                 ZRmdDbAccess::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
+            .arg(table, price, byPrice, ExactSum::ExactSumSql(table + QStringLiteral(".num")),
+                 ExactSum::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
+                 ExactSum::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
         Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"), failedReads);
 }
 

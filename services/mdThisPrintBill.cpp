@@ -86,7 +86,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         t.room = bill.assortName + QStringLiteral("-") + bill.theCode;
     const QDateTime openTime = bill.openTime;
     if (!isFinal) {
-        t.expendTime = mdThisSql::GetExpendTime(openTime, now);
+        t.expendTime = BillLines::GetExpendTime(openTime, now);
         const QString none = QStringLiteral("无");
         t.noMoney = none;
         t.factPay = none;
@@ -96,7 +96,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     } else {
         const QDateTime closeTime = bill.closeTime;
         t.noMoney = bill.noMoney.toString(2);
-        t.expendTime = mdThisSql::GetExpendTime(openTime, closeTime);
+        t.expendTime = BillLines::GetExpendTime(openTime, closeTime);
         t.closeOperator = bill.closeOperator;
         t.closeTime = shortTime(closeTime);
         t.oughtMoney = bill.oughtMoney.toString(2);
@@ -160,9 +160,8 @@ QImage BillSamplePicture(bool concise, int dpi)
     t.id = day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-194502-01");
     t.openTime = shortTime(open);
     t.closeTime = shortTime(close);
-    t.expendTime = mdThisSql::GetExpendTime(open, close);
-    t.closeOperator = mdPuissance::ThisOperatorName.isEmpty() ? QStringLiteral("收银员")
-                                                              : mdPuissance::ThisOperatorName;
+    t.expendTime = BillLines::GetExpendTime(open, close);
+    t.closeOperator = AppState::ThisOperatorName.isEmpty() ? QStringLiteral("收银员") : AppState::ThisOperatorName;
     t.roomCharge = Money::fromDouble(180).toString(2);
     t.oughtMoney = Money::fromDouble(288).toString(2);
     t.noMoney = Money::fromDouble(8).toString(2);

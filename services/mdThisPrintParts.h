@@ -23,7 +23,7 @@ QString lineTable(bool isOutsale);
 
 // Rows a job cannot go on without. A failed read is kept for the caller to
 // tell before the job's own error.
-RecordSet readRows(const QString &sql, const ZRmdDbAccess::Params &params, const QString &what,
+RecordSet readRows(const QString &sql, const DbAccess::Params &params, const QString &what,
                    std::vector<DbError> &failedReads);
 
 // Times print as month-day and 24-hour clock.

@@ -12,7 +12,7 @@
 
 // The consumption ticket of a batch and the kitchen-station tickets.
 
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
 using namespace mdThisPrintParts;
 
 namespace mdThisPrint {
@@ -30,10 +30,10 @@ struct Station
 
 QVector<Station> stations()
 {
-    static const char *const typeFlags[mdThis::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
+    static const char *const typeFlags[SystemInfo::KitchenStationCount] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
     QVector<Station> out;
-    for (int n = 1; n <= mdThis::KitchenStationCount; ++n) {
-        const mdThis::KitchenStation &s = mdThis::SetupValue().station(n);
+    for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
+        const SystemInfo::KitchenStation &s = SystemInfo::SetupValue().station(n);
         out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies});
     }
     return out;
@@ -44,7 +44,7 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
                         const QString &waiter)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
-    mdThis::SetPrinter(st.printer);
+    PrinterSwitch::SetPrinter(st.printer);
     Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
     report.setDataSource(lines);
     report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
@@ -59,7 +59,7 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
         report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
     }
     report.setCaption(number);
-    report.PrintReport(mdThis::Copies(st.copies));
+    report.PrintReport(PrinterSwitch::Copies(st.copies));
 }
 
 } // namespace
@@ -71,7 +71,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         return result;
     try {
         if (print) {
-            mdThis::SetPrinter(QString());
+            PrinterSwitch::SetPrinter(QString());
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
                                "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
@@ -94,12 +94,12 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 report.PrintReport(1);
             }
         }
-        if (mdThis::SetupValue().IsUseHC)
+        if (SystemInfo::SetupValue().IsUseHC)
             PrintHC(false, thisCode, false, result.warnings, result.failedReads);
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
     } catch (...) {
-        mdThis::RestorePrinter();
-        result.error = mdThis::ErrorDescription(std::current_exception());
+        PrinterSwitch::RestorePrinter();
+        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
     }
     return result;
 }
@@ -110,10 +110,10 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
         return QString();
     const QString digit = QString::number(station);
     const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
-        + mdZRDll::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                                 .arg(lineTable(isOutsale), digit),
-                             Params{number, thisCode});
+        + SettingsStore::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
+    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
+                             .arg(lineTable(isOutsale), digit),
+                         Params{number, thisCode});
     return number;
 }
 
@@ -177,10 +177,10 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             }
         }
     } catch (...) {
-        mdThis::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
         throw;
     }
-    mdThis::RestorePrinter();
+    PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
@@ -189,7 +189,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError
 {
     RecordSet type;
     try {
-        type = ZRmdDbAccess::Query(
+        type = DbAccess::Query(
             QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
                            "WHERE Ware.WareID = ?"),
             Params{wareID});
@@ -202,7 +202,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError
     type.moveFirst();
     static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
     for (int i = 0; i < 5; ++i) {
-        const bool on = ZRmdCommon::Val(type.text(QLatin1String(flags[i]))) == 1;
+        const bool on = Utils::Val(type.text(QLatin1String(flags[i]))) == 1;
         line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
     }
 }

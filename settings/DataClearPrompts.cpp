@@ -18,15 +18,15 @@ bool ClearSystemData(bool full)
         return false;
     qint64 n = 0;
     try {
-        n = mdThisSql::DeleteSystemData(full);
+        n = DataClear::DeleteSystemData(full);
     } catch (const std::exception &error) {
-        ZRmdCommon::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
+        Utils::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
         return false;
     }
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
                          + QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！"));
     // At once: no exit question, no settings written, no backup at exit.
-    ZRmdMain::EndProgram(0);
+    AppState::EndProgram(0);
     return true;
 }
 
@@ -35,10 +35,10 @@ bool ClearPassword(const QString &memberCode)
     if (!Dialogs::confirm(QStringLiteral("您真打算消除此会员的密码吗？"), QMessageBox::Cancel))
         return false;
     try {
-        return mdThisSql::ClearPassword(memberCode);
+        return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
-        ZRmdCommon::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
-                                        ZRmdCommon::ErrorPlace::Module);
+        Utils::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
+                                   Utils::ErrorPlace::Module);
     }
     return false;
 }

@@ -360,12 +360,12 @@ Runner::~Runner()
 
 void Runner::start()
 {
-    sqlite3 *main = ZRmdDbAccess::RawHandle();
+    sqlite3 *main = DbAccess::RawHandle();
     const char *file = main ? sqlite3_db_filename(main, "main") : nullptr;
     if (!file || !*file) {
         d->out.number = -1;
         d->out.description = QStringLiteral("数据库没有打开");
-    } else if (ZRmdDbAccess::InTransaction()) {
+    } else if (DbAccess::InTransaction()) {
         d->out.number = -1;
         d->out.description = QStringLiteral("事务已经开始，不能嵌套");
     } else {
@@ -393,7 +393,7 @@ Outcome Runner::finish()
 {
     d->thread->wait();
     if (!d->finished && d->schemaChanged)
-        ZRmdDbAccess::ForgetColumnKinds();
+        DbAccess::ForgetColumnKinds();
     d->finished = true;
     return d->out;
 }
@@ -407,8 +407,8 @@ Outcome Run(const QStringList &parts)
 
 QString DatabaseVersion()
 {
-    RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select setupvalue from pSetup where setupname = ?"),
-                                       {QStringLiteral("dbver")});
+    RecordSet rs = DbAccess::Query(QStringLiteral("select setupvalue from pSetup where setupname = ?"),
+                                   {QStringLiteral("dbver")});
     if (rs.isEmpty())
         return QString();
     rs.moveFirst();

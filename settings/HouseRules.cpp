@@ -14,7 +14,7 @@ std::optional<Failure> fail(int n, const QString &message, const QString &contro
 
 bool shortNumber(const QString &text, int *out)
 {
-    const double r = std::nearbyint(ZRmdCommon::Val(text)); // halves to even
+    const double r = std::nearbyint(Utils::Val(text)); // halves to even
     if (!std::isfinite(r) || r < -32768 || r > 32767)
         return false;
     *out = int(r);
@@ -33,8 +33,8 @@ std::optional<Failure> checkRoom(const QString &code, bool typeChosen)
 
 std::optional<Failure> checkBatch(const QString &first, const QString &last, bool typeChosen)
 {
-    using ZRmdCommon::IsNumeric;
-    using ZRmdCommon::Val;
+    using Utils::IsNumeric;
+    using Utils::Val;
     if (first.trimmed().isEmpty())
         return fail(1, QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"), false);
     if (!IsNumeric(first))

@@ -6,7 +6,7 @@
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
 {
@@ -44,24 +44,24 @@ void OptionPageCheckout::load()
 {
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose))); });
     step([this] {
-        if (const std::optional<QString> box = SettingsData::reloadLockTime())
+        if (const std::optional<QString> box = SettingsQueries::reloadLockTime())
             txtLockTime->setText(*box);
     });
 }
 
 void OptionPageCheckout::SaveCheckoutDefaults()
 {
-    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
+    if (!Puissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
         Dialogs::information(OptionRules::LockTimeRangeText);
         return;
     }
     try {
-        SettingsData::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                           txtLockTime->text());
+        SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
+                                              txtLockTime->text());
     } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
+                                   Utils::ErrorPlace::Form);
     }
 }

@@ -7,7 +7,7 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
 #include "frmHouseAssort.h"
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
 {
@@ -43,14 +43,14 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
     QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
     columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
     connect(columns, &QAction::triggered, this,
-            [this] { frmZRDisplayCase::EditColumns(ZRmdDB::ListKey(window(), lvwHouseAssort), window()); });
+            [this] { frmZRDisplayCase::EditColumns(FormControl::ListKey(window(), lvwHouseAssort), window()); });
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });
     follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::RoomTypes) && frmHouseAssort::Add(window()))
             LoadHouseAssortList();
@@ -87,15 +87,15 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
         if (right(Rights::Rooms))
             DeleteHouse();
     });
-    connect(hXls, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwHouse); });
+    connect(hXls, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwHouse); });
 }
 
 void OptionPageHouse::LoadHouseAssortList()
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houseAssorts(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssorts(); }))
         return;
-    ZRmdDB::LoadListView(rs, lvwHouseAssort, window(), true);
+    FormControl::LoadListView(rs, lvwHouseAssort, window(), true);
     lvwHouseAssort->setSortColumn(0, Qt::AscendingOrder);
     lvwHouseAssort->setSorted(true);
     lvwHouseAssort->clearHeaderArrows();
@@ -114,7 +114,7 @@ void OptionPageHouse::LoadHouseList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houses(keyOf(lvwHouseAssort)); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houses(keyOf(lvwHouseAssort)); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -126,10 +126,10 @@ void OptionPageHouse::LoadHouseList()
 
 void OptionPageHouse::DeleteHouseAssort()
 {
-    deleteSelected(lvwHouseAssort, SettingsData::deleteHouseAssort, [this] { LoadHouseAssortList(); });
+    deleteSelected(lvwHouseAssort, SettingsQueries::deleteHouseAssort, [this] { LoadHouseAssortList(); });
 }
 
 void OptionPageHouse::DeleteHouse()
 {
-    deleteSelected(lvwHouse, SettingsData::deleteHouse, [this] { ZRmdForm::RemoveSelected(lvwHouse); });
+    deleteSelected(lvwHouse, SettingsQueries::deleteHouse, [this] { ListExport::RemoveSelected(lvwHouse); });
 }

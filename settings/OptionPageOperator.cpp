@@ -7,12 +7,12 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
 {
@@ -26,19 +26,19 @@ OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
     // The operator editor comes with the administration windows (hooks) and
     // opens over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(Rights::Operators) && OptionHooks::OperatorAdd
+        if (Puissance::CheckPuissance(Rights::Operators) && OptionHooks::OperatorAdd
             && OptionHooks::OperatorAdd(window()))
             LoadOperatorList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::Operators))
+        if (!Puissance::CheckPuissance(Rights::Operators))
             return;
         const QString key = keyOf(lvwOperator);
         if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(window(), key))
             LoadOperatorList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(Rights::Operators))
+        if (Puissance::CheckPuissance(Rights::Operators))
             DeleteOperator();
     });
 }
@@ -53,7 +53,7 @@ void OptionPageOperator::LoadOperatorList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::operators(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::operators(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -71,5 +71,5 @@ void OptionPageOperator::DeleteOperator()
         Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
         return;
     }
-    deleteSelected(lvwOperator, SettingsData::deleteOperator, [this] { LoadOperatorList(); });
+    deleteSelected(lvwOperator, SettingsQueries::deleteOperator, [this] { LoadOperatorList(); });
 }

@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 namespace {
 
@@ -227,16 +227,16 @@ void OptionPageOther::load()
 {
     // The start page is kept per machine in config.ini.
     step([this] {
-        const int v = int(OptionRules::wholeNumber(ZRmdIniFile::ReadIni(QStringLiteral("ThisTopWeb"))));
+        const int v = int(OptionRules::wholeNumber(IniFile::ReadIni(QStringLiteral("ThisTopWeb"))));
         // 2 is the memo page, which this list does not offer: it shows the start page.
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
-    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
-    step([this] { chkIsAutoRun->setChecked(mdAutoRun::IsProgramAutoRun()); });
+    const SystemInfo::SetupValueRecord &current = SystemInfo::SetupValue();
+    step([this] { chkIsAutoRun->setChecked(AutoRun::IsProgramAutoRun()); });
     step([this] {
-        txtCompanyName->setText(mdThis::ThisCompanyName);
-        txtCompanyAddress->setText(mdThis::ThisCompanyAddress);
-        txtPhone->setText(mdThis::ThisCompanyPhone);
+        txtCompanyName->setText(SystemInfo::ThisCompanyName);
+        txtCompanyAddress->setText(SystemInfo::ThisCompanyAddress);
+        txtPhone->setText(SystemInfo::ThisCompanyPhone);
     });
     step([this, &current] {
         chkPrintStartBill->setChecked(current.PrintStartBill);
@@ -263,7 +263,7 @@ void OptionPageOther::load()
     });
     for (const OptionRules::StationKeys &k : OptionRules::StationsInWriteOrder)
         step([this, &current, n = k.station] {
-            const mdThis::KitchenStation &from = current.station(n);
+            const SystemInfo::KitchenStation &from = current.station(n);
             StationRow &s = stations[n - 1];
             s.enable->setChecked(from.enabled);
             applyStationEnabling(n);
@@ -319,15 +319,15 @@ bool OptionPageOther::CheckPrintInput()
         if (OptionRules::fitsShort(box->text()))
             continue;
         Dialogs::information(OptionRules::CopiesRangeText);
-        ZRmdForm::SelectControl(box);
+        FormHelpers::SelectControl(box);
         return false;
     }
     return true;
 }
 
-SettingsData::OtherSettings OptionPageOther::values() const
+SettingsQueries::OtherSettings OptionPageOther::values() const
 {
-    SettingsData::OtherSettings v;
+    SettingsQueries::OtherSettings v;
     v.companyName = txtCompanyName->text();
     v.companyAddress = txtCompanyAddress->text();
     v.companyPhone = txtPhone->text();
@@ -358,10 +358,10 @@ void OptionPageOther::saveOutsideDatabase()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A switch that cannot be written tells its reason; the rest still saves.
-    const Result autoRun = mdAutoRun::SetProgramAutoRun(ZRmdMain::AppPath + QLatin1Char('/') + program,
+    const Result autoRun = AutoRun::SetProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
                                                         chkIsAutoRun->isChecked());
     if (!autoRun)
         Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
-    if (!ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
+    if (!IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
         Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
 }

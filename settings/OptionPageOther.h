@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -30,7 +30,7 @@ public:
     // Corrects the counts in their boxes; false (after its box, with the
     // focus on the control at fault) when one cannot be stored.
     bool CheckPrintInput();
-    SettingsData::OtherSettings values() const;
+    SettingsQueries::OtherSettings values() const;
     // Autostart and the start page, kept outside the database; each failure
     // shows its own box.
     void saveOutsideDatabase();

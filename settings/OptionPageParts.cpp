@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace OptionParts {
+namespace OptionPageParts {
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -88,7 +88,7 @@ QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *
 QString keyOf(const ListView *l)
 {
     const int row = l->selectedRow();
-    return row < 0 ? QString() : ZRmdDbAccess::GetKeyID(l->itemKey(row));
+    return row < 0 ? QString() : DbAccess::GetKeyID(l->itemKey(row));
 }
 
 QString stored(Settings::Id id)
@@ -117,19 +117,19 @@ void follow(ListView *upper, QObject *context, const std::function<void()> &load
     QObject::connect(upper, &ListView::rowChosen, context, [load] { load(); });
 }
 
-void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),
+void deleteSelected(ListView *l, SettingsQueries::DeleteResult (*remove)(const QString &),
                     const std::function<void()> &after)
 {
     const QString key = keyOf(l);
     if (key.isEmpty())
         return;
     // A check that cannot be read shows its box; the list is read again.
-    SettingsData::DeleteResult result = SettingsData::DeleteResult::Deleted;
+    SettingsQueries::DeleteResult result = SettingsQueries::DeleteResult::Deleted;
     ErrorTrap::runRead([&] { result = remove(key); });
-    if (result == SettingsData::DeleteResult::Deleted)
+    if (result == SettingsQueries::DeleteResult::Deleted)
         after();
     else
         Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
 }
 
-} // namespace OptionParts
+} // namespace OptionPageParts

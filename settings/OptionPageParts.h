@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +18,7 @@ class QWidget;
 // Small pieces the options window's pages share: control makers that set the
 // object name the tests and the column settings find them by, the stepwise
 // loading and the delete of a list's selected record.
-namespace OptionParts {
+namespace OptionPageParts {
 
 // The window's name in error boxes and list keys, and its log module.
 inline const QString FormName = QStringLiteral("frmOption");
@@ -53,7 +53,7 @@ void follow(ListView *upper, QObject *context, const std::function<void()> &load
 
 // Runs a delete of the list's selected record; after a delete the list is
 // updated by after(), a refused one shows the in-use box.
-void deleteSelected(ListView *l, SettingsData::DeleteResult (*remove)(const QString &),
+void deleteSelected(ListView *l, SettingsQueries::DeleteResult (*remove)(const QString &),
                     const std::function<void()> &after);
 
-} // namespace OptionParts
+} // namespace OptionPageParts

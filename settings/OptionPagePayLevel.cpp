@@ -11,7 +11,7 @@
 #include "PayLevelRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmPayLevel.h"
@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 {
@@ -62,20 +62,20 @@ OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 
     // The editors open over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (!Puissance::CheckPuissance(Rights::PricePlans))
             return;
         if (frmPayLevel::Add(window()))
             LoadPayLevelList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (!Puissance::CheckPuissance(Rights::PricePlans))
             return;
         const QString key = keyOf(lvwPayLevel);
         if (!key.isEmpty() && frmPayLevel::Edit(key, window()))
             LoadPayLevelList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (mdPuissance::CheckPuissance(Rights::PricePlans))
+        if (Puissance::CheckPuissance(Rights::PricePlans))
             DeletePayLevel();
     });
     connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::SaveDiscount);
@@ -87,7 +87,7 @@ void OptionPagePayLevel::load()
         const int i = OptionRules::payMoneyFormatIndex(stored(Settings::Id::PayMoneyFormat));
         optPayMoneyFormat[i]->setChecked(true);
     });
-    const mdThis::SetupValueRecord &current = mdThis::SetupValue();
+    const SystemInfo::SetupValueRecord &current = SystemInfo::SetupValue();
     txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
     ChkAllDiscount->setChecked(current.IsAllDiscount);
 }
@@ -105,7 +105,7 @@ void OptionPagePayLevel::LoadPayLevelList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevels(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevels(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -128,12 +128,12 @@ void OptionPagePayLevel::LoadPayLevelList()
 
 void OptionPagePayLevel::DeletePayLevel()
 {
-    deleteSelected(lvwPayLevel, SettingsData::deletePayLevel, [this] { LoadPayLevelList(); });
+    deleteSelected(lvwPayLevel, SettingsQueries::deletePayLevel, [this] { LoadPayLevelList(); });
 }
 
 void OptionPagePayLevel::SaveDiscount()
 {
-    if (!mdPuissance::CheckPuissance(Rights::PricePlans))
+    if (!Puissance::CheckPuissance(Rights::PricePlans))
         return;
     const QString text = txtAllDiscount->text();
     const bool on = ChkAllDiscount->isChecked();
@@ -150,12 +150,12 @@ void OptionPagePayLevel::SaveDiscount()
     const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
     try {
-        SettingsData::saveDiscount(format, on, factor, content);
+        SettingsQueries::saveDiscount(format, on, factor, content);
         return;
     } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
+                                   Utils::ErrorPlace::Form);
     }
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
-                     mdThis::LogChange, false, content);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
+                           OperationLog::LogChange, false, content);
 }

@@ -7,14 +7,14 @@
 #include "OptionPageParts.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
 {
@@ -42,15 +42,15 @@ OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
     txt->setObjectName(QStringLiteral("mnuExportTxt"));
     QAction *xls = mnuExport->addAction(QStringLiteral("导出为Excel文件"));
     xls->setObjectName(QStringLiteral("mnuExportExcel"));
-    connect(txt, &QAction::triggered, this, [this] { ZRmdForm::ExportText(lvwWare); });
-    connect(xls, &QAction::triggered, this, [this] { ZRmdForm::ExportExcel(lvwWare); });
+    connect(txt, &QAction::triggered, this, [this] { ListExport::ExportText(lvwWare); });
+    connect(xls, &QAction::triggered, this, [this] { ListExport::ExportExcel(lvwWare); });
 
     follow(lvwWareType, this, [this] { LoadWareList(selectedWareTypeKey()); });
 
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return mdPuissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
     connect(tAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::GoodsTypes) && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(window(), QString()))
             LoadWareTypeList();
@@ -110,7 +110,7 @@ void OptionPageWare::LoadWareTypeList()
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::wareTypes(); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wareTypes(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -138,7 +138,7 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
     }
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::wares(wareTypeID); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wares(wareTypeID); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -157,10 +157,10 @@ QString OptionPageWare::selectedWareTypeKey() const
 
 void OptionPageWare::DeleteWareType()
 {
-    deleteSelected(lvwWareType, SettingsData::deleteWareType, [this] { LoadWareTypeList(); });
+    deleteSelected(lvwWareType, SettingsQueries::deleteWareType, [this] { LoadWareTypeList(); });
 }
 
 void OptionPageWare::DeleteWare()
 {
-    deleteSelected(lvwWare, SettingsData::deleteWare, [this] { ZRmdForm::RemoveSelected(lvwWare); });
+    deleteSelected(lvwWare, SettingsQueries::deleteWare, [this] { ListExport::RemoveSelected(lvwWare); });
 }

@@ -8,7 +8,7 @@
 
 namespace OptionRules {
 
-using ZRmdCommon::Val;
+using Utils::Val;
 
 qint64 wholeNumber(const QString &text)
 {
@@ -20,7 +20,7 @@ qint64 wholeNumber(const QString &text)
 
 QString numberText(const QString &text)
 {
-    return ZRmdCommon::PlainNumberText(Val(text));
+    return Utils::PlainNumberText(Val(text));
 }
 
 bool fitsShort(const QString &text)
@@ -78,7 +78,7 @@ QString endBillNumText(const QString &stored)
 bool discountFactorValid(const QString &text)
 {
     double factor = 0;
-    return ZRmdCommon::ReadNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == ZRmdCommon::RangeRead::Ok
+    return Utils::ReadNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == Utils::RangeRead::Ok
         && float(factor) > 0;
 }
 
@@ -87,12 +87,12 @@ QString discountFactorProblem(const QString &text, bool discountOn)
     if (!discountOn)
         return QString();
     double factor = 0;
-    switch (ZRmdCommon::ReadNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
-    case ZRmdCommon::RangeRead::NotNumber:
+    switch (Utils::ReadNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
+    case Utils::RangeRead::NotNumber:
         return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
-    case ZRmdCommon::RangeRead::OutOfRange:
+    case Utils::RangeRead::OutOfRange:
         return SalePrice::PriceFactorRangeText;
-    case ZRmdCommon::RangeRead::Ok:
+    case Utils::RangeRead::Ok:
         break;
     }
     if (!discountFactorValid(text))

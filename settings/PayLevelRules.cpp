@@ -8,9 +8,9 @@ namespace PayLevelRules {
 
 namespace {
 
-using ZRmdCommon::IsNumeric;
-using ZRmdCommon::Val;
-using ZRmdCommon::ValLength;
+using Utils::IsNumeric;
+using Utils::Val;
+using Utils::ValLength;
 
 // The room charge reads every plan value as a 16-bit whole number.
 constexpr double MaxStored = 32767;
@@ -47,7 +47,7 @@ bool wholeInRange(const QString &text)
 std::optional<qint64> rounded(const QString &text)
 {
     qint64 r = 0;
-    if (!ZRmdCommon::TryRoundInt(Val(text), r))
+    if (!Utils::TryRoundInt(Val(text), r))
         return std::nullopt;
     return r;
 }

@@ -1,7 +1,7 @@
 #include "SettingsForms.h"
 
 #include "ErrorTrap.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include <QComboBox>
 
@@ -11,7 +11,7 @@ void fillRoomTypes(QComboBox *combo)
 {
     combo->clear();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = SettingsData::assortChoices(); });
+    ErrorTrap::runRead([&] { rs = SettingsQueries::assortChoices(); });
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
         combo->addItem(rs.text(QStringLiteral("AssortName")),
                        QStringLiteral("K") + rs.text(QStringLiteral("AssortID")));

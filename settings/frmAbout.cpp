@@ -61,8 +61,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     // Each step goes on past a failure of its own: a picture that does not
     // load leaves the built-in one, nothing is reported.
-    imgSoftName->setPixmap(ZRmdForm::ProductPicture());
-    lblVer->setText(ZRmdMain::VersionText);
+    imgSoftName->setPixmap(FormHelpers::ProductPicture());
+    lblVer->setText(AppState::VersionText);
 
     setFixedSize(sizeHint());
     if (QScreen *screen = QGuiApplication::primaryScreen())

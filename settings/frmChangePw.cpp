@@ -1,6 +1,6 @@
 #include "frmChangePw.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -51,7 +51,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     auto *root = new QVBoxLayout(this);
     auto *body = new QHBoxLayout;
     auto *Image1 = new QLabel(this);
@@ -68,7 +68,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
                                                   {QStringLiteral("重复密码："), txtpw1}};
     for (int i = 0; i < rows.size(); ++i) {
         FormParts::hideAsPassword(rows[i].second);
-        ZRmdForm::EnterMovesOn({rows[i].second});
+        FormHelpers::EnterMovesOn({rows[i].second});
         g->addWidget(new QLabel(rows[i].first, this), i, 0);
         g->addWidget(rows[i].second, i, 1);
     }
@@ -85,7 +85,7 @@ bool frmChangePw::CheckData()
 {
     if (txtpw->text() != txtpw1->text()) {
         Dialogs::information(QStringLiteral("您输入的新密码和重复密码不一样，请重新输入！"));
-        ZRmdForm::SelectControl(txtpw);
+        FormHelpers::SelectControl(txtpw);
         return false;
     }
     bool matches = false;
@@ -96,14 +96,14 @@ bool frmChangePw::CheckData()
     } else {
         bool found = false;
         QString stored;
-        ErrorTrap::runRead([&] { stored = AdminData::operatorPassword(m_id, &found); });
+        ErrorTrap::runRead([&] { stored = AdminQueries::operatorPassword(m_id, &found); });
         if (!found)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
         matches = Password::Verify(txtNowPw->text(), stored);
     }
     if (!matches) {
         Dialogs::information(QStringLiteral("您输入的当前密码不正确，请重新输入！"));
-        ZRmdForm::SelectControl(txtNowPw);
+        FormHelpers::SelectControl(txtNowPw);
         return false;
     }
     return true;
@@ -120,8 +120,8 @@ bool frmChangePw::SaveData()
         if (m_kind == 2)
             written = MemberCards::SetPassword(m_id, plain);
         else
-            written = AdminData::setOperatorPassword(m_id,
-                                                     plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
+            written = AdminQueries::setOperatorPassword(
+                m_id, plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
         if (!written)
             throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("密码没有保存"));
         saved = true;

@@ -1,7 +1,7 @@
 #include "frmEmployee.h"
 
 #include "Dialogs.h"
-#include "EmployeeData.h"
+#include "EmployeeQueries.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormParts.h"
@@ -30,7 +30,7 @@ const QDate NoBirthday(1900, 1, 1);
 
 QSize twipsSize(double width, double height)
 {
-    return QSize(ZRmdDB::TwipsToPixels(width), ZRmdDB::TwipsToPixels(height));
+    return QSize(Twips::TwipsToPixels(width), Twips::TwipsToPixels(height));
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void frmEmployee::InitEditor()
 bool frmEmployee::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = EmployeeData::employeeRow(key); }) || rs.isEmpty())
+    if (!ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
     txtEmployeeCode->setText(rs.text(QStringLiteral("Employeecode")));
@@ -201,7 +201,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        ZRmdCommon::ShowError(PhotoFile::NotPictureText());
+        Utils::ShowError(PhotoFile::NotPictureText());
     return true;
 }
 
@@ -216,7 +216,7 @@ bool frmEmployee::CheckData()
 
 QString frmEmployee::StoreData()
 {
-    EmployeeData::EmployeeValues v;
+    EmployeeQueries::EmployeeValues v;
     v.code = txtEmployeeCode->text();
     v.name = txtEmployeeName->text();
     v.sex = optSexMale->isChecked() ? Male : Female;
@@ -232,18 +232,18 @@ QString frmEmployee::StoreData()
     v.state = cmbState->currentIndex() >= 0 ? cmbState->currentIndex() : m_storedState;
     switch (m_photo.source()) {
     case PhotoChoice::Source::None:
-        v.photo = EmployeeData::EmployeeValues::Photo::Clear;
+        v.photo = EmployeeQueries::EmployeeValues::Photo::Clear;
         break;
     case PhotoChoice::Source::Stored:
-        v.photo = EmployeeData::EmployeeValues::Photo::Keep;
+        v.photo = EmployeeQueries::EmployeeValues::Photo::Keep;
         break;
     case PhotoChoice::Source::File:
     case PhotoChoice::Source::Pasted:
-        v.photo = EmployeeData::EmployeeValues::Photo::Store;
+        v.photo = EmployeeQueries::EmployeeValues::Photo::Store;
         v.photoBytes = m_photo.bytes();
         break;
     }
-    return EmployeeData::saveEmployee(key(), v);
+    return EmployeeQueries::saveEmployee(key(), v);
 }
 
 // ---- Photo -----------------------------------------------------------------

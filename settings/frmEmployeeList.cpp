@@ -1,7 +1,7 @@
 #include "frmEmployeeList.h"
 
 #include "Dialogs.h"
-#include "EmployeeData.h"
+#include "EmployeeQueries.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -63,7 +63,7 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::EditEmployee);
     connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::DeleteEmployee);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     resize(760, 440);
 }
 
@@ -78,7 +78,7 @@ void frmEmployeeList::ShowMe()
 void frmEmployeeList::LoadList()
 {
     RecordSet rs;
-    const bool read = ErrorTrap::runRead([&] { rs = EmployeeData::employeeList(); });
+    const bool read = ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeList(); });
     lvwThis->clearItems();
     if (read)
         fillList(lvwThis, rs, true);
@@ -87,7 +87,7 @@ void frmEmployeeList::LoadList()
 
 void frmEmployeeList::AddEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmEmployee::Add(this))
         LoadList();
@@ -95,29 +95,29 @@ void frmEmployeeList::AddEmployee()
 
 void frmEmployeeList::EditEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    if (frmEmployee::Edit(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey()), this))
+    if (frmEmployee::Edit(DbAccess::GetKeyID(lvwThis->selectedKey()), this))
         LoadList();
 }
 
 void frmEmployeeList::DeleteEmployee()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
     // A check that cannot be read shows its box; the list is read again.
-    EmployeeData::DeleteResult result = EmployeeData::DeleteResult::Gone;
-    ErrorTrap::runRead([&] { result = EmployeeData::deleteEmployee(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); });
+    EmployeeQueries::DeleteResult result = EmployeeQueries::DeleteResult::Gone;
+    ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(DbAccess::GetKeyID(lvwThis->selectedKey())); });
     switch (result) {
-    case EmployeeData::DeleteResult::InUse:
+    case EmployeeQueries::DeleteResult::InUse:
         Dialogs::information(InUseText());
         return;
-    case EmployeeData::DeleteResult::Deleted:
-    case EmployeeData::DeleteResult::Gone:
+    case EmployeeQueries::DeleteResult::Deleted:
+    case EmployeeQueries::DeleteResult::Gone:
         LoadList();
         return;
     }

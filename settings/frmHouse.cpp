@@ -10,8 +10,8 @@
 #include "HouseRules.h"
 #include "OperationLog.h"
 #include "RoomStates.h"
-#include "SettingsData.h"
 #include "SettingsForms.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -72,7 +72,7 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
-    ZRmdForm::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
+    FormHelpers::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
 }
 
 void frmHouse::InitEditor()
@@ -80,11 +80,11 @@ void frmHouse::InitEditor()
     chkClear->setVisible(isAdding());
     SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(imgcmbAssort->count() > 0 ? 0 : -1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     imgcmbEmployee->clear();
     imgcmbEmployee->addItem(QString(), QStringLiteral("k"));
     RecordSet emp;
-    ErrorTrap::runRead([&] { emp = SettingsData::activeEmployees(); });
+    ErrorTrap::runRead([&] { emp = SettingsQueries::activeEmployees(); });
     for (emp.moveFirst(); emp.isValid() && !emp.eof(); emp.moveNext())
         imgcmbEmployee->addItem(emp.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + emp.text(QStringLiteral("employeeID")));
@@ -126,23 +126,23 @@ bool frmHouse::CheckData()
 QString frmHouse::StoreData()
 {
     m_code = txtHouseCode->text();
-    return SettingsData::saveHouse(
-        isAdding() ? QString() : key(), m_code, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-        ZRmdDbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
+    return SettingsQueries::saveHouse(
+        isAdding() ? QString() : key(), m_code, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+        DbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
 }
 
 void frmHouse::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                     QStringLiteral("设置包厢"), mdThis::LogChange, succeeded,
-                     QStringLiteral("编辑包厢数据，包厢号：") + m_code);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                           QStringLiteral("设置包厢"), OperationLog::LogChange, succeeded,
+                           QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }
 
 void frmHouse::ReportStoreError(std::exception_ptr error)
 {
     writeLog(false);
     bool taken = false;
-    ErrorTrap::runRead([&] { taken = SettingsData::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
+    ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
     if (taken)
         Dialogs::information(HouseRules::DuplicateMessage);
     else
@@ -161,5 +161,5 @@ void frmHouse::ClearForNext()
         txtDesc->clear();
         imgcmbEmployee->setCurrentIndex(0);
     }
-    ZRmdForm::SelectControl(txtHouseCode);
+    FormHelpers::SelectControl(txtHouseCode);
 }

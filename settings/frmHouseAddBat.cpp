@@ -6,8 +6,8 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "HouseRules.h"
-#include "SettingsData.h"
 #include "SettingsForms.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -65,7 +65,7 @@ void frmHouseAddBat::InitEditor()
 {
     SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(-1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmHouseAddBat::CheckData()
@@ -83,8 +83,8 @@ bool frmHouseAddBat::CheckData()
 
 QString frmHouseAddBat::StoreData()
 {
-    SettingsData::addHouses(m_codes, ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-                            txtDesc->toPlainText());
+    SettingsQueries::addHouses(m_codes, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+                               txtDesc->toPlainText());
     return m_codes.first();
 }
 
@@ -92,7 +92,7 @@ void frmHouseAddBat::ReportStoreError(std::exception_ptr error)
 {
     for (const QString &code : m_codes) {
         bool taken = false;
-        ErrorTrap::runRead([&] { taken = SettingsData::houseCodeTaken(code); });
+        ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(code); });
         if (taken) {
             Dialogs::information(HouseRules::DuplicateMessage);
             return;

@@ -5,7 +5,7 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QComboBox>
@@ -60,18 +60,18 @@ void frmHouseAssort::InitEditor()
 {
     imgcmbAssort->clear();
     RecordSet plans;
-    ErrorTrap::runRead([&] { plans = SettingsData::payLevels(); });
+    ErrorTrap::runRead([&] { plans = SettingsQueries::payLevels(); });
     for (plans.moveFirst(); plans.isValid() && !plans.eof(); plans.moveNext())
         imgcmbAssort->addItem(plans.text(QStringLiteral("PayLevelName")),
                               QStringLiteral("K") + plans.text(QStringLiteral("PayLevelID")));
     imgcmbAssort->setCurrentIndex(-1);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmHouseAssort::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::houseAssort(key); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
     if (rs.isEmpty())
         return false;
@@ -96,6 +96,6 @@ bool frmHouseAssort::CheckData()
 
 QString frmHouseAssort::StoreData()
 {
-    return SettingsData::saveHouseAssort(key(), txtAssortName->text(),
-                                         ZRmdDbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
+    return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
+                                            DbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
 }

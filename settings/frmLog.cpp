@@ -1,6 +1,6 @@
 #include "frmLog.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -12,7 +12,7 @@
 #include "Puissance.h"
 #include "Rights.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SingleInstance.h"
 #include "Utils.h"
 
@@ -69,12 +69,12 @@ frmLog::frmLog(QWidget *parent) : ListWindowBase(parent)
     connect(cmddel, &QPushButton::clicked, this, &frmLog::DeleteAll);
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         // The same right as the start page's word for the retention.
-        if (mdPuissance::CheckPuissance(Rights::LogRetention))
+        if (Puissance::CheckPuissance(Rights::LogRetention))
             frmLogSetup::Edit(this);
     });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] {
-        ZRmdForm::SetFormIcon(this);
+        FormHelpers::SetFormIcon(this);
         lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
     });
     resize(860, 480);
@@ -93,13 +93,13 @@ void frmLog::LoadList()
 {
     lvwThis->clearItems();
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = AdminData::logRows(); }))
+    if (ErrorTrap::runRead([&] { rs = AdminQueries::logRows(); }))
         fillList(lvwThis, rs, true);
 }
 
 void frmLog::DeleteAll()
 {
-    if (!mdPuissance::CheckPuissance(Rights::DeleteWholeLog))
+    if (!Puissance::CheckPuissance(Rights::DeleteWholeLog))
         return;
     if (Dialogs::message(QMessageBox::Warning, QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"),
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
@@ -107,10 +107,10 @@ void frmLog::DeleteAll()
         return;
     qint64 n = 0;
     // A failed delete keeps every row and says so; no count, no log row.
-    if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminData::deleteAllLog(); }))
+    if (!ErrorTrap::run(QStringLiteral("cmddel_Click"), objectName(), [&n] { n = AdminQueries::deleteAllLog(); }))
         return;
     Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("系统设置"),
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("系统设置"),
                      QStringLiteral("操作日志"), 3, true, QString());
     LoadList();
 }
@@ -148,7 +148,7 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
         reject();
     });
     ErrorTrap::run(QStringLiteral("Init"), objectName(), [&] {
-        ZRmdForm::SetFormIcon(this);
+        FormHelpers::SetFormIcon(this);
         const int type = Settings::logKeptByRows() ? 1 : 0;
         const QString stored = Settings::logSaveNumber();
         opt[type]->setChecked(true);
@@ -174,22 +174,22 @@ bool frmLogSetup::SaveData()
     // reading and the calendar take.
     const double most = type == 0 ? MaxKeepDays : MaxKeepRows;
     double number = 0;
-    switch (ZRmdCommon::ReadNumberInRange(box->text(), 1, most, number)) {
-    case ZRmdCommon::RangeRead::Ok:
+    switch (Utils::ReadNumberInRange(box->text(), 1, most, number)) {
+    case Utils::RangeRead::Ok:
         break;
-    case ZRmdCommon::RangeRead::NotNumber:
+    case Utils::RangeRead::NotNumber:
         Dialogs::information(type == 0 ? QStringLiteral("请输入日志的保留天数！")
                                        : QStringLiteral("请输入日志的保留条数！"));
-        ZRmdForm::SelectControl(box);
+        FormHelpers::SelectControl(box);
         return false;
-    case ZRmdCommon::RangeRead::OutOfRange:
+    case Utils::RangeRead::OutOfRange:
         Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数应在1到36500天之间！")
                                        : QStringLiteral("日志的保留条数应在1到999999999条之间！"));
-        ZRmdForm::SelectControl(box);
+        FormHelpers::SelectControl(box);
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        SettingsData::saveLogRetention(type == 1, ZRmdCommon::PlainNumberText(number));
+        SettingsQueries::saveLogRetention(type == 1, Utils::PlainNumberText(number));
     });
     if (!saved)
         return false;

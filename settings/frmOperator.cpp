@@ -1,6 +1,6 @@
 #include "frmOperator.h"
 
-#include "AdminData.h"
+#include "AdminQueries.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -96,7 +96,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     right->addWidget(lvwSysPuissance, 1);
     chkAll = new QCheckBox(QStringLiteral("全选"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { ZRmdForm::CheckAll(lvwSysPuissance, on); });
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { ListExport::CheckAll(lvwSysPuissance, on); });
     right->addWidget(chkAll);
     body->addLayout(right, 1);
     root->addLayout(body, 1);
@@ -109,7 +109,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
 
 void frmOperator::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     cmbState->setCurrentIndex(0);
     txtCloseTimeSet->setText(QStringLiteral("0"));
     txtDiscount->setText(QStringLiteral("10"));
@@ -119,7 +119,7 @@ void frmOperator::InitEditor()
     if (!isAdding())
         return;
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = AdminData::rightsCatalogue(); });
+    ErrorTrap::runRead([&] { rs = AdminQueries::rightsCatalogue(); });
     for (rs.moveFirst(); rs.isValid() && !rs.eof(); rs.moveNext())
         lvwSysPuissance->addItem({rs.text(QStringLiteral("sysPuissanceName")), rs.text(QStringLiteral("Description"))},
                                  QStringLiteral("K") + rs.text(QStringLiteral("SysPuissanceID")));
@@ -162,7 +162,7 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
 bool frmOperator::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = AdminData::operatorRow(key); }) || rs.isEmpty())
+    if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
     txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
@@ -175,14 +175,14 @@ bool frmOperator::LoadData(const QString &key)
     cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
 
     RecordSet rights;
-    ErrorTrap::runRead([&] { rights = AdminData::operatorRights(key); });
+    ErrorTrap::runRead([&] { rights = AdminQueries::operatorRights(key); });
     for (rights.moveFirst(); rights.isValid() && !rights.eof(); rights.moveNext()) {
         const int row = lvwSysPuissance->addItem(
             {rights.text(QStringLiteral("sysPuissanceName")), rights.text(QStringLiteral("Description"))},
             QStringLiteral("K") + rights.text(QStringLiteral("SysPuissanceID")));
         lvwSysPuissance->setChecked(row, rights.number(QStringLiteral("isHave")) == 1);
     }
-    const bool admin = key.compare(AdminData::AdminID, Qt::CaseInsensitive) == 0;
+    const bool admin = key.compare(AdminQueries::AdminID, Qt::CaseInsensitive) == 0;
     txtLoginName->setEnabled(!admin);
     cmbState->setEnabled(!admin);
     return true;
@@ -196,10 +196,10 @@ bool frmOperator::CheckData()
         return failCheck(txtLoginName, QStringLiteral("请输入操作员的登录姓名！"));
     if (txtPW->text() != txtPw1->text())
         return failCheck(txtPW, QStringLiteral("您输入的登录密码和重复输入的密码不一样，请重新输入！"));
-    using ZRmdCommon::RangeRead;
+    using Utils::RangeRead;
     double unused = 0;
     const double mostYuan = double(Money::MaxEntryRaw) / Money::Scale;
-    switch (ZRmdCommon::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
+    switch (Utils::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -208,7 +208,7 @@ bool frmOperator::CheckData()
         return failCheck(txtDiscount, Money::entryRangeText());
     }
     // Minutes a checkout time may move: a year is far more than any shift.
-    switch (ZRmdCommon::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
+    switch (Utils::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -226,7 +226,7 @@ bool frmOperator::CheckData()
         }
     }
     bool taken = false;
-    ErrorTrap::runRead([&] { taken = AdminData::loginNameTaken(txtLoginName->text(), key()); });
+    ErrorTrap::runRead([&] { taken = AdminQueries::loginNameTaken(txtLoginName->text(), key()); });
     if (taken)
         return failCheck(txtLoginName, QStringLiteral("登录名已被其他操作员使用，请重新输入！"));
     return true;
@@ -234,17 +234,17 @@ bool frmOperator::CheckData()
 
 QString frmOperator::StoreData()
 {
-    AdminData::OperatorValues v;
+    AdminQueries::OperatorValues v;
     v.name = txtOperatorName->text();
     v.loginName = txtLoginName->text();
     v.description = txtDesc->toPlainText();
     v.keepPassword = !isAdding() && !m_passwordEdited;
     if (!v.keepPassword)
         v.passwordHash = txtPW->text().isEmpty() ? QStringLiteral("") : Password::MakeHash(txtPW->text());
-    v.discount = ZRmdCommon::Val(txtDiscount->text());
-    v.closeTimeSet = ZRmdCommon::Val(txtCloseTimeSet->text());
+    v.discount = Utils::Val(txtDiscount->text());
+    v.closeTimeSet = Utils::Val(txtCloseTimeSet->text());
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
-        v.rights.append({ZRmdDbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
-    return AdminData::saveOperator(key(), v);
+        v.rights.append({DbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
+    return AdminQueries::saveOperator(key(), v);
 }

@@ -17,7 +17,7 @@
 #include "OptionRules.h"
 #include "Puissance.h"
 #include "Rights.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SingleInstance.h"
 #include "SystemInfo.h"
 
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using namespace OptionParts;
+using namespace OptionPageParts;
 
 // ---- Showing ----------------------------------------------------------------
 
@@ -99,9 +99,9 @@ void frmOption::LoadWareList(const QString &wareTypeID)
 void frmOption::Init()
 {
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
-        ZRmdForm::SetFormIcon(this);
+        FormHelpers::SetFormIcon(this);
         LoadOption();
-        ZRmdHelp::ShowHelp(FormName);
+        DynamicHelp::ShowHelp(FormName);
     });
 }
 
@@ -124,18 +124,18 @@ void frmOption::LoadOption()
 
 void frmOption::SaveOption()
 {
-    if (!mdPuissance::CheckPuissance(Rights::OtherSettings))
+    if (!Puissance::CheckPuissance(Rights::OtherSettings))
         return;
     if (!otherPage->CheckPrintInput())
         return;
 
-    const SettingsData::OtherSettings v = otherPage->values();
+    const SettingsQueries::OtherSettings v = otherPage->values();
     try {
-        SettingsData::saveOtherSettings(v);
+        SettingsQueries::saveOtherSettings(v);
     } catch (const DbError &e) {
         // Told after the rollback: the venue row that could not be read shows
         // the read's box and then says so.
-        if (e.number() == SettingsData::WareHouseRefusedNumber) {
+        if (e.number() == SettingsQueries::WareHouseRefusedNumber) {
             Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
         } else if (!e.procedure().isEmpty()) {
             ErrorTrap::showDbFailure(e);
@@ -143,14 +143,14 @@ void frmOption::SaveOption()
         } else {
             Dialogs::critical(e.description());
         }
-        mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"),
-                         mdThis::LogChange, false, QString());
+        OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
+                               OperationLog::LogChange, false, QString());
         return;
     }
 
     otherPage->saveOutsideDatabase();
 
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, Module, QStringLiteral("其它设置"), mdThis::LogChange,
-                     true, QString());
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
+                           OperationLog::LogChange, true, QString());
     close();
 }

@@ -8,7 +8,7 @@
 #include "FormParts.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "Utils.h"
 
 #include <QButtonGroup>
@@ -239,7 +239,7 @@ void frmPayLevel::alignSlotRows()
 
 void frmPayLevel::InitEditor()
 {
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     m_slots = newSlots();
     showSlots();
 }
@@ -247,7 +247,7 @@ void frmPayLevel::InitEditor()
 bool frmPayLevel::LoadData(const QString &key)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = SettingsData::payLevel(key); }))
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;
@@ -355,7 +355,7 @@ bool frmPayLevel::CheckData()
     // A box on the page not shown cannot take the focus and stays as it is.
     if (QWidget *field = findChild<QWidget *>(f->control)) {
         if (f->select)
-            ZRmdForm::SelectControl(field);
+            FormHelpers::SelectControl(field);
         else
             field->setFocus(Qt::OtherFocusReason);
     }
@@ -364,14 +364,14 @@ bool frmPayLevel::CheckData()
 
 QString frmPayLevel::StoreData()
 {
-    return SettingsData::savePayLevel(key(), toRow(entries()));
+    return SettingsQueries::savePayLevel(key(), toRow(entries()));
 }
 
 void frmPayLevel::writeLog(bool succeeded)
 {
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                     QStringLiteral("计费标准设置"), mdThis::LogChange, succeeded,
-                     QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                           QStringLiteral("计费标准设置"), OperationLog::LogChange, succeeded,
+                           QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }
 
 void frmPayLevel::ReportStoreError(std::exception_ptr error)

@@ -128,7 +128,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
     Dialogs::prepareFileDialog(dlgOpen);
     dlgOpen->setDefaultSuffix(QStringLiteral("db"));
-    dlgOpen->setNameFilters(ZRmdForm::NameFiltersFrom(FileFilter));
+    dlgOpen->setNameFilters(FormHelpers::NameFiltersFrom(FileFilter));
 
     connect(cmdSelectBackup, &QToolButton::clicked, this, &frmSetup::cmdSelectBackup_Click);
     connect(cmdSelectResume, &QToolButton::clicked, this, &frmSetup::cmdSelectResume_Click);
@@ -144,7 +144,7 @@ namespace {
 // Runs the shared dialog in DBBackup; the chosen path, or "" when cancelled.
 QString chooseFile(QFileDialog *dialog, QFileDialog::AcceptMode mode)
 {
-    const QString folder = ZRmdMain::AppFile(QStringLiteral("DBBackup"));
+    const QString folder = AppState::AppFile(QStringLiteral("DBBackup"));
     QDir().mkpath(folder);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -182,7 +182,7 @@ void frmSetup::cmdBackup_Click()
     Result backup = Result::done();
     {
         ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
-        backup = ZRmdDBBackup::BackupDB(file, progress.callback());
+        backup = DbBackup::BackupDB(file, progress.callback());
     }
     if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
@@ -205,7 +205,7 @@ void frmSetup::cmdResume_Click()
     Result restore = Result::done();
     {
         ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
-        restore = ZRmdDBBackup::RestoreDB(file, &leftOut, progress.callback());
+        restore = DbBackup::RestoreDB(file, &leftOut, progress.callback());
     }
     if (!restore) {
         Dialogs::critical(restore.reason());
@@ -215,7 +215,7 @@ void frmSetup::cmdResume_Click()
     Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
                          + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
     // At once: no exit question, no settings written, no backup at exit.
-    ZRmdMain::EndProgram(0);
+    AppState::EndProgram(0);
 }
 
 void frmSetup::cmdClearBusinessData_Click()

@@ -48,7 +48,7 @@ QString trimSpaces(const QString &text)
 void frmUpdate::ShowMe(QWidget *parent)
 {
     // The console runs any statement: checked here too, whoever calls.
-    if (!mdPuissance::CheckPuissance(Rights::DatabaseConsole))
+    if (!Puissance::CheckPuissance(Rights::DatabaseConsole))
         return;
     frmUpdate w(parent);
     Dialogs::execModal(&w);
@@ -169,7 +169,7 @@ void frmUpdate::cmdSQL_Click()
     const DbConsole::Outcome outcome = runner.finish();
     if (outcome.cancelled) {
         Dialogs::warning(QStringLiteral("执行已停止，本次执行的所有语句都已撤销。"));
-        ZRmdForm::SelectControl(txtSQL);
+        FormHelpers::SelectControl(txtSQL);
         return;
     }
     if (!outcome.refused.isEmpty()) {
@@ -178,7 +178,7 @@ void frmUpdate::cmdSQL_Click()
     }
     if (outcome.ok) {
         Dialogs::information(QStringLiteral("执行成功！"));
-        ZRmdForm::SelectControl(txtSQL);
+        FormHelpers::SelectControl(txtSQL);
         return;
     }
     Dialogs::warning(QStringLiteral("执行失败！ Error %1 in procedure cmdSQL_Click of Form frmUpdate\n%2")

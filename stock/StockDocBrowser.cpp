@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using StockDocs::DocKind;
+using StockDocQueries::DocKind;
 
 namespace {
 
@@ -125,7 +125,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     });
 
     if (stockIn)
-        ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, true); });
+        ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, true); });
     resize(900, 600);
 }
 
@@ -158,7 +158,7 @@ QString StockDocBrowser::GroupedText(Money value)
     return negative ? QLatin1Char('-') + plain : plain;
 }
 
-StockDocs::PeriodCondition StockDocBrowser::period() const
+StockDocQueries::PeriodCondition StockDocBrowser::period() const
 {
     const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime")
                                                       : QStringLiteral("WareLoss.InTime");
@@ -171,7 +171,7 @@ QString StockDocBrowser::supplierKey() const
     // A text typed into the box that names no entry means every supplier.
     if (!imgcmbSupplier || imgcmbSupplier->currentIndex() < 0)
         return QString();
-    return ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
+    return DbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
 }
 
 void StockDocBrowser::FindData()
@@ -190,8 +190,8 @@ void StockDocBrowser::findDocuments()
     lvwThis->clearItems();
     lvwList->clearItems();
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = StockDocs::Documents(m_kind, period(), supplierKey()); }))
-        ZRmdDB::LoadListView(rs, lvwThis, this, true);
+    if (ErrorTrap::runRead([&] { rs = StockDocQueries::Documents(m_kind, period(), supplierKey()); }))
+        FormControl::LoadListView(rs, lvwThis, this, true);
 }
 
 void StockDocBrowser::ShowDocumentLines()
@@ -202,8 +202,8 @@ void StockDocBrowser::ShowDocumentLines()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead(
-            [&] { rs = StockDocs::DocumentLines(m_kind, ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row))); }))
-        ZRmdDB::LoadListView(rs, lvwList, this, true);
+            [&] { rs = StockDocQueries::DocumentLines(m_kind, DbAccess::GetKeyID(lvwThis->itemKey(row))); }))
+        FormControl::LoadListView(rs, lvwList, this, true);
 }
 
 void StockDocBrowser::findLines()
@@ -212,12 +212,12 @@ void StockDocBrowser::findLines()
         txtListMoney->clear();
     lvwWareinList->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodLines(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodLines(m_kind, period(), supplierKey()); }))
         return;
-    ZRmdDB::LoadListView(rs, lvwWareinList, this, true);
+    FormControl::LoadListView(rs, lvwWareinList, this, true);
     // Summed from the rows themselves, whichever columns the list shows.
     if (txtListMoney)
-        txtListMoney->setText(ZRmdDB::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
+        txtListMoney->setText(FormControl::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
 }
 
 void StockDocBrowser::findSums()
@@ -226,7 +226,7 @@ void StockDocBrowser::findSums()
         txtSumMoney->clear();
     lvwWareInSum->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocs::PeriodSums(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodSums(m_kind, period(), supplierKey()); }))
         return;
     Money total;
     lvwWareInSum->beginUpdate();
@@ -238,7 +238,7 @@ void StockDocBrowser::findSums()
     }
     lvwWareInSum->endUpdate();
     if (txtSumMoney)
-        txtSumMoney->setText(ZRmdDB::PlainNumberText(total));
+        txtSumMoney->setText(FormControl::PlainNumberText(total));
 }
 
 frmWareInList::frmWareInList(QWidget *parent)

@@ -34,16 +34,16 @@ public:
     static QString GroupedText(Money value);
 
 protected:
-    StockDocBrowser(const Frame &frame, StockDocs::DocKind kind, QWidget *parent);
+    StockDocBrowser(const Frame &frame, StockDocQueries::DocKind kind, QWidget *parent);
     ListView *ExportList() override;
 
 private:
     void findDocuments();
     void findLines();
     void findSums();
-    StockDocs::PeriodCondition period() const;
+    StockDocQueries::PeriodCondition period() const;
     QString supplierKey() const;
-    StockDocs::DocKind m_kind;
+    StockDocQueries::DocKind m_kind;
 };
 
 // "进货记录": stock-in documents, with the supplier filter and totals.

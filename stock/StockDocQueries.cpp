@@ -4,9 +4,9 @@
 #include "ExactSum.h"
 #include "StockCost.h"
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
-namespace StockDocs {
+namespace StockDocQueries {
 
 QString DocDateText(const QDate &date)
 {
@@ -141,8 +141,8 @@ RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString 
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
     return Query(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
-                         .arg(ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".num")),
-                              ZRmdDbAccess::ExactSumSql(t.line + QStringLiteral(".theMoney")))
+                         .arg(ExactSum::ExactSumSql(t.line + QStringLiteral(".num")),
+                              ExactSum::ExactSumSql(t.line + QStringLiteral(".theMoney")))
                      + from
                      + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
                  p);
@@ -156,4 +156,4 @@ RecordSet WaresOfType(const QString &typeID)
                  {typeID});
 }
 
-} // namespace StockDocs
+} // namespace StockDocQueries

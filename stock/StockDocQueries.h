@@ -13,7 +13,7 @@
 // header, lines and, while stock keeping is on, each line's stock (and, for a
 // stock-in, the weighted unit cost) through the stock writer. A failure
 // leaves nothing; the error reaches the caller after the rollback.
-namespace StockDocs {
+namespace StockDocQueries {
 
 struct Header
 {
@@ -72,4 +72,4 @@ RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString
 // Num, TheMoney.
 RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 
-} // namespace StockDocs
+} // namespace StockDocQueries

@@ -102,15 +102,15 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
     if (m_lookingUp)
         return false;
     m_lookingUp = true;
-    WareData::WareLookup w;
+    WareQueries::WareLookup w;
     bool found = false;
-    ErrorTrap::runRead([&] { found = WareData::FindWareByMnemonics(txtMnemonics->text(), &w); });
+    ErrorTrap::runRead([&] { found = WareQueries::FindWareByMnemonics(txtMnemonics->text(), &w); });
     if (!found) {
         m_wareID.clear();
         Dialogs::information(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"));
         txtWareName->clear();
         txtWareUnit->clear();
-        ZRmdForm::SelectControl(txtMnemonics);
+        FormHelpers::SelectControl(txtMnemonics);
     } else {
         m_wareID = w.id;
         txtWareName->setText(w.name);
@@ -132,7 +132,7 @@ void StockDocWindow::clearLineBoxes()
 
 int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money price, Money money)
 {
-    const int row = lvwThis->addItem(texts, QStringLiteral("k") + ZRmdDbAccess::GetNewID());
+    const int row = lvwThis->addItem(texts, QStringLiteral("k") + DbAccess::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
     lvwThis->setValues(row,
                        {{QStringLiteral("num"), QVariant::fromValue(num)},
@@ -150,23 +150,23 @@ void StockDocWindow::DeleteLine()
     LinesChanged();
 }
 
-StockDocs::Header StockDocWindow::headerFromBoxes() const
+StockDocQueries::Header StockDocWindow::headerFromBoxes() const
 {
-    StockDocs::Header h;
+    StockDocQueries::Header h;
     h.date = dtpInTime->date();
     h.code = txtTheCode->text();
     h.handler = txtTheJB->text();
     h.desc = txttheDesc->text();
-    h.createName = mdPuissance::ThisOperatorName;
+    h.createName = AppState::ThisOperatorName;
     return h;
 }
 
-QVector<StockDocs::Line> StockDocWindow::linesFromList() const
+QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
 {
-    QVector<StockDocs::Line> lines;
+    QVector<StockDocQueries::Line> lines;
     for (int row = 0; row < lvwThis->itemCount(); ++row) {
-        StockDocs::Line l;
-        l.id = ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+        StockDocQueries::Line l;
+        l.id = DbAccess::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
         l.num = lvwThis->value(row, QStringLiteral("num")).value<Quantity>();
         l.price = lvwThis->value(row, QStringLiteral("Price")).value<Money>();
@@ -190,7 +190,7 @@ bool StockDocWindow::SaveData()
     }
     if (error) {
         // The transaction is over: the lines stay for another try.
-        ZRmdCommon::ShowError(ErrorTrap::errorDescription(error));
+        Utils::ShowError(ErrorTrap::errorDescription(error));
         return false;
     }
     m_result = true;

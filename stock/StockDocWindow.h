@@ -65,12 +65,12 @@ protected:
     QGridLayout *headerGrid(const QString &dateLabel, const QString &descLabel);
 
     // The lines from the values the list's items carry.
-    QVector<StockDocs::Line> linesFromList() const;
+    QVector<StockDocQueries::Line> linesFromList() const;
     // Before the save: false (the box shown) stops it.
     virtual bool CheckDocument() { return true; }
-    StockDocs::Header headerFromBoxes() const;
+    StockDocQueries::Header headerFromBoxes() const;
     // Stores the document (raises on failure).
-    virtual void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) = 0;
+    virtual void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) = 0;
     // After a line was added or removed.
     virtual void LinesChanged() {}
     // The goods found: price for the windows that need it.
@@ -83,9 +83,12 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     // Enter (or Return) in field runs action.
-    static void onEnter(QWidget *field, std::function<void()> action) { ZRmdForm::OnEnter(field, std::move(action)); }
+    static void onEnter(QWidget *field, std::function<void()> action)
+    {
+        FormHelpers::OnEnter(field, std::move(action));
+    }
     // Enter moves on to the next field, as Tab does.
-    static void enterToNext(QWidget *field) { ZRmdForm::EnterMovesOn({field}); }
+    static void enterToNext(QWidget *field) { FormHelpers::EnterMovesOn({field}); }
 
     QString m_wareID;
     bool m_result = false;

@@ -1,8 +1,8 @@
 #include "SupplierQueries.h"
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
-namespace SupplierData {
+namespace SupplierQueries {
 
 const QStringList &EditableColumns()
 {
@@ -86,4 +86,4 @@ bool DeleteSupplier(const QString &id)
     return !SupplierInUse(id);
 }
 
-} // namespace SupplierData
+} // namespace SupplierQueries

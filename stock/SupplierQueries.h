@@ -8,7 +8,7 @@
 // Reads and writes of table Supplier. Both raise DbError and show no box; a
 // failed read names its procedure, for the window to show
 // (ErrorTrap::runRead).
-namespace SupplierData {
+namespace SupplierQueries {
 
 // The fourteen columns an editor shows, in the table's order after the key.
 const QStringList &EditableColumns();
@@ -28,4 +28,4 @@ bool SupplierInUse(const QString &id);
 // (in use or the delete failed).
 bool DeleteSupplier(const QString &id);
 
-} // namespace SupplierData
+} // namespace SupplierQueries

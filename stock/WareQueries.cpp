@@ -2,9 +2,9 @@
 
 #include "Utils.h"
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
-namespace WareData {
+namespace WareQueries {
 
 namespace {
 
@@ -127,7 +127,7 @@ void InsertImportedWare(const ImportRow &r)
     // Goods without a key could be neither edited nor deleted afterwards.
     if (r.id.trimmed().isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号为空"));
-    const RecordSet same = ZRmdDbAccess::Query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
+    const RecordSet same = DbAccess::Query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
     if (!same.isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
     // An empty cell is empty text, as a typed-in goods item's is.
@@ -184,4 +184,4 @@ void SaveWareLevel(const WareLevelRecord &l)
                p);
 }
 
-} // namespace WareData
+} // namespace WareQueries

@@ -12,7 +12,7 @@
 // hour-slot discount plans. Writes and reads raise DbError and show no box;
 // a failed read names its procedure, for the window to show
 // (ErrorTrap::runRead).
-namespace WareData {
+namespace WareQueries {
 
 struct WareTypeRecord
 {
@@ -92,4 +92,4 @@ bool ReadWareLevel(const QString &typeID, WareLevelRecord *out);
 // Writes the type's one plan row, adding it when missing.
 void SaveWareLevel(const WareLevelRecord &level);
 
-} // namespace WareData
+} // namespace WareQueries

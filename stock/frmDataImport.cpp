@@ -112,7 +112,7 @@ frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
     connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::OpenFile);
     connect(cmdShowData, &QPushButton::clicked, this, &frmDataImport::ShowData);
     connect(cmdDo, &QPushButton::clicked, this, &frmDataImport::DoImport);
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 bool frmDataImport::Add()
@@ -124,10 +124,10 @@ bool frmDataImport::Add()
 
 void frmDataImport::OpenFile()
 {
-    const QString other = ZRmdMain::AppFile(QStringLiteral("Other"));
+    const QString other = AppState::AppFile(QStringLiteral("Other"));
     QDir().mkpath(other); // a program folder copied without it
     const QString start = txtFileName->text().trimmed().isEmpty() ? other + QLatin1Char('/') : txtFileName->text();
-    const QString chosen = ZRmdForm::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
+    const QString chosen = FormHelpers::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
     if (chosen != start)
         txtFileName->setText(QDir::toNativeSeparators(chosen));
 }
@@ -137,7 +137,7 @@ bool frmDataImport::ShowData()
     const QString path = txtFileName->text();
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         Dialogs::warning(QStringLiteral("没找到") + path + QStringLiteral("文件，请检查此文件是否存在！"));
-        ZRmdForm::SelectControl(txtFileName);
+        FormHelpers::SelectControl(txtFileName);
         return false;
     }
     lvwThis->clearItems();
@@ -191,18 +191,19 @@ void frmDataImport::DoImport()
         const QVariantList tag = lvwThis->itemTag(row).toList();
         const int sheetRow = tag.value(0).toInt();
         const bool keyEmpty = tag.value(1).toBool();
-        WareData::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
-                              t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
+        WareQueries::ImportRow r{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4),
+                                 t.value(5), t.value(6), t.value(7), t.value(8), t.value(9)};
         if (keyEmpty)
             r.id.clear(); // shown as "0" when the key column is numeric
         try {
-            WareData::InsertImportedWare(r);
+            WareQueries::InsertImportedWare(r);
         } catch (const DbError &e) {
             // The look-up that could not be read: its box now, and the row
             // is told as refused.
             if (!e.procedure().isEmpty()) {
                 ErrorTrap::showDbFailure(e);
-                error = std::make_exception_ptr(DbError(WareData::ImportRefusedNumber, WareData::ImportUnreadText));
+                error = std::make_exception_ptr(
+                    DbError(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
             } else {
                 error = std::current_exception();
             }
@@ -218,11 +219,11 @@ void frmDataImport::DoImport()
     }
     const QString head = QStringLiteral("成功导入了 %1 行数据\n\n").arg(count);
     const QDateTime now = Clock::now();
-    const QString op = mdPuissance::ThisOperatorName;
+    const QString op = AppState::ThisOperatorName;
     if (!error) {
         txtDoInfo->setPlainText(head + stored);
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
-                         QStringLiteral("成功导入商品数据共计 %1 条。").arg(count));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, true,
+                               QStringLiteral("成功导入商品数据共计 %1 条。").arg(count));
         m_result = true;
         return;
     }
@@ -234,11 +235,11 @@ void frmDataImport::DoImport()
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, false,
-                         QStringLiteral("准备导入商品数据共计 %1 条，未成功！").arg(total));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, false,
+                               QStringLiteral("准备导入商品数据共计 %1 条，未成功！").arg(total));
     } else {
-        mdThis::WriteLog(now, op, LogModule, LogAction, mdThis::LogAdd, true,
-                         QStringLiteral("准备导入商品数据共计 %1 条，实际导入 %2 条。").arg(total).arg(count));
+        OperationLog::WriteLog(now, op, LogModule, LogAction, OperationLog::LogAdd, true,
+                               QStringLiteral("准备导入商品数据共计 %1 条，实际导入 %2 条。").arg(total).arg(count));
         m_result = true;
     }
 }

@@ -90,7 +90,7 @@ bool frmSupplier::LoadData(const QString &key)
 {
     QVariantMap values;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = SupplierData::ReadSupplier(key, &values); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = SupplierQueries::ReadSupplier(key, &values); }) || !found)
         return false;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());
@@ -110,9 +110,9 @@ QString frmSupplier::StoreData()
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         values.insert(it.key(), it.value()->text());
     if (isAdding()) {
-        const QString id = ZRmdDbAccess::GetNewID();
-        SupplierData::InsertSupplier(id, values);
+        const QString id = DbAccess::GetNewID();
+        SupplierQueries::InsertSupplier(id, values);
         return id;
     }
-    return SupplierData::UpdateSupplier(key(), values) > 0 ? key() : QString();
+    return SupplierQueries::UpdateSupplier(key(), values) > 0 ? key() : QString();
 }

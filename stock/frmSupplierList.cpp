@@ -71,14 +71,14 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (lvwThis->selectedRow() < 0)
             return;
-        m_chosen = ZRmdDbAccess::GetKeyID(lvwThis->selectedKey());
+        m_chosen = DbAccess::GetKeyID(lvwThis->selectedKey());
         accept();
     });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         m_chosen.clear();
         reject();
     });
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
 }
 
 void frmSupplierList::keyPressEvent(QKeyEvent *event)
@@ -116,7 +116,7 @@ QString frmSupplierList::SelectSupplier()
 void frmSupplierList::LoadList()
 {
     RecordSet rs;
-    const bool read = ErrorTrap::runRead([&] { rs = SupplierData::SupplierList(); });
+    const bool read = ErrorTrap::runRead([&] { rs = SupplierQueries::SupplierList(); });
     lvwThis->clearItems();
     if (read)
         fillList(lvwThis, rs, true);
@@ -125,7 +125,7 @@ void frmSupplierList::LoadList()
 
 void frmSupplierList::AddSupplier()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmSupplier(this).Add())
         LoadList();
@@ -133,17 +133,17 @@ void frmSupplierList::AddSupplier()
 
 void frmSupplierList::EditSupplier()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    if (frmSupplier(this).Edit(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())))
+    if (frmSupplier(this).Edit(DbAccess::GetKeyID(lvwThis->selectedKey())))
         LoadList();
 }
 
 void frmSupplierList::DeleteSupplier()
 {
-    if (!mdPuissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
@@ -151,7 +151,7 @@ void frmSupplierList::DeleteSupplier()
         return;
     bool deleted = false;
     if (!ErrorTrap::runRead(
-            [&] { deleted = SupplierData::DeleteSupplier(ZRmdDbAccess::GetKeyID(lvwThis->selectedKey())); }))
+            [&] { deleted = SupplierQueries::DeleteSupplier(DbAccess::GetKeyID(lvwThis->selectedKey())); }))
         return;
     if (deleted)
         LoadList();

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-using ZRmdCommon::IsNumeric;
+using Utils::IsNumeric;
 
 namespace {
 
@@ -106,13 +106,13 @@ QString frmWare::MissingTypeText(const QString &typeID)
 
 bool frmWare::stockOn() const
 {
-    return mdThis::SetupValue().IsUseWareHouse;
+    return SystemInfo::SetupValue().IsUseWareHouse;
 }
 
 bool frmWare::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtMnemonics && event->type() == QEvent::FocusIn && txtMnemonics->text().trimmed().isEmpty()) {
-        txtMnemonics->setText(ZRmdString::GetPinyin(txtWareName->text()));
+        txtMnemonics->setText(Utils::GetPinyin(txtWareName->text()));
         txtMnemonics->selectAll();
     }
     return EditorBase::eventFilter(watched, event);
@@ -122,7 +122,7 @@ void frmWare::InitEditor()
 {
     imgcmbWareType->clear();
     RecordSet types;
-    ErrorTrap::runRead([&] { types = WareData::WareTypes(); });
+    ErrorTrap::runRead([&] { types = WareQueries::WareTypes(); });
     for (types.moveFirst(); !types.eof(); types.moveNext())
         imgcmbWareType->addItem(types.text(QStringLiteral("wareTypeName")),
                                 itemKey(types.text(QStringLiteral("WareTypeID"))));
@@ -157,18 +157,18 @@ void frmWare::ClearData(bool all)
 
 bool frmWare::LoadData(const QString &key)
 {
-    WareData::WareRecord w;
+    WareQueries::WareRecord w;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = WareData::ReadWare(key, &w); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = WareQueries::ReadWare(key, &w); }) || !found)
         return false;
     txtWareName->setText(w.name);
     txtMnemonics->setText(w.mnemonics);
-    txtPrice->setText(ZRmdDB::PlainNumberText(w.price));
-    txtProcurePrice->setText(ZRmdDB::PlainNumberText(w.procurePrice));
+    txtPrice->setText(FormControl::PlainNumberText(w.price));
+    txtProcurePrice->setText(FormControl::PlainNumberText(w.procurePrice));
     txtWareUnit->setText(w.unit);
     txtNowNum->setText(w.nowNum.toString());
     txtMinNum->setText(w.minNum.toString());
-    txtTicheng->setText(ZRmdDB::PlainNumberText(w.tiCheng));
+    txtTicheng->setText(FormControl::PlainNumberText(w.tiCheng));
     int i = imgcmbWareType->findData(itemKey(w.typeID));
     if (i < 0) {
         // The type is gone: say so and keep it unless another is chosen.
@@ -187,7 +187,7 @@ bool frmWare::CheckData()
 {
     if (txtWareName->text().trimmed().isEmpty())
         return failCheck(txtWareName, QStringLiteral("请输入品项名称！"));
-    if (ZRmdCommon::Val(txtPrice->text()) == 0)
+    if (Utils::Val(txtPrice->text()) == 0)
         return failCheck(txtPrice, QStringLiteral("请输入品项单价！"));
     if (!IsNumeric(txtProcurePrice->text()))
         return failCheck(txtProcurePrice, QStringLiteral("品项成本只能输入数字！"));
@@ -195,13 +195,13 @@ bool frmWare::CheckData()
         return failCheck(txtTicheng, QStringLiteral("员工提成只能输入数字！"));
     // A price past what an amount box takes would read as 0, or overflow a line.
     for (QLineEdit *box : {txtPrice, txtProcurePrice, txtTicheng}) {
-        const double v = ZRmdCommon::Val(box->text());
+        const double v = Utils::Val(box->text());
         if (!std::isfinite(v) || std::fabs(v) * Money::Scale > double(Money::MaxEntryRaw))
             return failCheck(box, Money::entryRangeText());
     }
     // The minimum stock takes the number its text starts with (none is 0);
     // one past what a stock count holds would be stored as 0.
-    const double minNum = ZRmdCommon::Val(txtMinNum->text());
+    const double minNum = Utils::Val(txtMinNum->text());
     if (!std::isfinite(minNum) || std::fabs(minNum) > MaxMinStock)
         return failCheck(txtMinNum, QStringLiteral("最低库存超出范围，最多999999999！"));
     if (imgcmbWareType->currentIndex() < 0)
@@ -211,8 +211,8 @@ bool frmWare::CheckData()
 
 QString frmWare::StoreData()
 {
-    WareData::WareRecord w;
-    w.id = isAdding() ? ZRmdDbAccess::GetNewID() : key();
+    WareQueries::WareRecord w;
+    w.id = isAdding() ? DbAccess::GetNewID() : key();
     w.name = txtWareName->text();
     w.mnemonics = txtMnemonics->text();
     w.unit = txtWareUnit->text();
@@ -220,17 +220,17 @@ QString frmWare::StoreData()
     w.procurePrice = Money::fromText(txtProcurePrice->text());
     w.minNum = Quantity::fromText(txtMinNum->text());
     w.tiCheng = Money::fromText(txtTicheng->text());
-    w.typeID = ZRmdDbAccess::GetKeyID(imgcmbWareType->currentData().toString());
+    w.typeID = DbAccess::GetKeyID(imgcmbWareType->currentData().toString());
     if (isAdding()) {
-        WareData::InsertWare(w);
+        WareQueries::InsertWare(w);
         return w.id;
     }
     // While stock keeping is on the cost belongs to the stock-in.
-    return WareData::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
+    return WareQueries::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
 }
 
 void frmWare::ClearForNext()
 {
     ClearData(chkClear->isChecked());
-    ZRmdForm::SelectControl(txtWareName);
+    FormHelpers::SelectControl(txtWareName);
 }

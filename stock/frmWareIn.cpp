@@ -89,7 +89,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
           static_cast<QWidget *>(txtWareDesc)})
         enterToNext(w);
     // The amount skips the supplier: it mostly stays as it is.
-    onEnter(txtTheMoney, [this] { ZRmdForm::SelectControl(txtWareDesc); });
+    onEnter(txtTheMoney, [this] { FormHelpers::SelectControl(txtWareDesc); });
     txtMnemonics->installEventFilter(this);
 
     connect(txtNum, &QLineEdit::textChanged, this, &frmWareIn::CalcPrice);
@@ -97,8 +97,8 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(false); });
     connect(cmdWareOut, &QPushButton::clicked, this, [this] { AddLine(true); });
 
-    ErrorTrap::runRead([this] { mdThisSql::LoadSupplierCombo(imgcmbSupplier, false); });
-    ZRmdHelp::ShowHelp(objectName(), QString());
+    ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, false); });
+    DynamicHelp::ShowHelp(objectName(), QString());
 }
 
 bool frmWareIn::Add()
@@ -135,7 +135,7 @@ QString frmWareIn::PriceText(const QString &num, const QString &money)
     try {
         q = Quantity::fromText(num);
         amount = Money::fromText(money);
-    } catch (const ZRmdCommon::OverflowError &) {
+    } catch (const Utils::OverflowError &) {
         return QStringLiteral("0");
     }
     if (q.isZero())
@@ -156,14 +156,14 @@ bool frmWareIn::CheckLine()
 {
     auto fail = [](QWidget *field, const QString &text) {
         Dialogs::information(text);
-        ZRmdForm::SelectControl(field);
+        FormHelpers::SelectControl(field);
         return false;
     };
     if (imgcmbSupplier->currentIndex() < 0)
         return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    const std::optional<Quantity> num = ZRmdForm::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！"));
+    const std::optional<Quantity> num = FormHelpers::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！"));
     if (!num)
         return false;
     m_lineNum = *num;
@@ -188,7 +188,7 @@ bool frmWareIn::AddLine(bool isReturn)
     const Quantity num = isReturn ? -m_lineNum : m_lineNum;
     const Money money = isReturn ? -m_lineMoney : m_lineMoney;
     appendLine({txtWareName->text(), num.toString(), PriceText(txtNum->text(), txtTheMoney->text()), money.toString(2),
-                txtWareDesc->text(), ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString()),
+                txtWareDesc->text(), DbAccess::GetKeyID(imgcmbSupplier->currentData().toString()),
                 imgcmbSupplier->currentText()},
                num, price, money);
     SumMoney();
@@ -203,7 +203,7 @@ void frmWareIn::SumMoney()
     for (int row = 0; row < lvwThis->itemCount(); ++row)
         sum += lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
     m_sum = sum;
-    m_sumText = ZRmdDB::PlainNumberText(sum);
+    m_sumText = FormControl::PlainNumberText(sum);
     txtSumMoney->setText(m_sumText);
 }
 
@@ -231,19 +231,18 @@ bool frmWareIn::CheckDocument()
         Dialogs::information(Money::entryRangeText());
         break;
     }
-    ZRmdForm::SelectControl(txtSumMoney);
+    FormHelpers::SelectControl(txtSumMoney);
     return false;
 }
 
-void frmWareIn::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocs::Header h = header;
-    h.supplierID = imgcmbSupplier->currentIndex() >= 0
-        ? ZRmdDbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
-        : QString();
+    StockDocQueries::Header h = header;
+    h.supplierID = imgcmbSupplier->currentIndex() >= 0 ? DbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
+                                                       : QString();
     h.sumMoney = m_total;
-    QVector<StockDocs::Line> withSuppliers = lines;
+    QVector<StockDocQueries::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
         withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
-    StockDocs::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
+    StockDocQueries::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
 }

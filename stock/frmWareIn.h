@@ -40,7 +40,7 @@ public:
     enum { ColSupplierID = 5, ColSupplier = 6 };
 
 protected:
-    void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) override;
+    void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
     void LinesChanged() override { SumMoney(); }
     bool CheckDocument() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-using ZRmdCommon::Val;
+using Utils::Val;
 
 namespace {
 
@@ -153,9 +153,9 @@ void frmWareLevel::InitEditor()
 
 bool frmWareLevel::LoadData(const QString &key)
 {
-    WareData::WareLevelRecord l;
+    WareQueries::WareLevelRecord l;
     bool found = false;
-    ErrorTrap::runRead([&] { found = WareData::ReadWareLevel(key, &l); });
+    ErrorTrap::runRead([&] { found = WareQueries::ReadWareLevel(key, &l); });
     if (!found)
         return true; // no plan yet: a new one
     for (int k = 1; k < 4; ++k)
@@ -203,14 +203,14 @@ bool frmWareLevel::CheckData()
             continue;
         }
         double factor = 0;
-        switch (ZRmdCommon::ReadNumberInRange(box->text(), -most, most, factor)) {
-        case ZRmdCommon::RangeRead::Ok:
+        switch (Utils::ReadNumberInRange(box->text(), -most, most, factor)) {
+        case Utils::RangeRead::Ok:
             if (factor <= 0)
                 return failCheck(box, positive);
             break;
-        case ZRmdCommon::RangeRead::NotNumber:
+        case Utils::RangeRead::NotNumber:
             return failCheck(box, positive);
-        case ZRmdCommon::RangeRead::OutOfRange:
+        case Utils::RangeRead::OutOfRange:
             return failCheck(box, SalePrice::PriceFactorRangeText);
         }
     }
@@ -229,7 +229,7 @@ QString frmWareLevel::SlotText() const
 QString frmWareLevel::StoreData()
 {
     m_composed.clear();
-    WareData::WareLevelRecord l;
+    WareQueries::WareLevelRecord l;
     l.id = key();
     l.name = txtWareLevelName->text();
     for (int k = 0; k < 4; ++k) {
@@ -238,17 +238,17 @@ QString frmWareLevel::StoreData()
         l.discounts[k] = Val(txtDiscount[k]->text());
     }
     l.description = txtDesc->toPlainText().trimmed();
-    WareData::SaveWareLevel(l);
+    WareQueries::SaveWareLevel(l);
     m_composed = SlotText();
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, true,
-                     QStringLiteral("修改为：") + m_composed);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+                           true, QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
 
 void frmWareLevel::ReportStoreError(std::exception_ptr error)
 {
     // The failure is logged after the rollback, so the row stays.
-    mdThis::WriteLog(Clock::now(), mdPuissance::ThisOperatorName, LogModule, LogAction, mdThis::LogChange, false,
-                     QStringLiteral("修改为：") + m_composed);
+    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+                           false, QStringLiteral("修改为：") + m_composed);
     EditorBase::ReportStoreError(error);
 }

@@ -76,7 +76,7 @@ frmWareLoss::frmWareLoss(QWidget *parent) : StockDocWindow(QStringLiteral("frmWa
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    ZRmdHelp::ShowHelp(objectName(), QString());
+    DynamicHelp::ShowHelp(objectName(), QString());
 }
 
 void frmWareLoss::WareFound(Money price)
@@ -89,12 +89,12 @@ bool frmWareLoss::CheckLine()
 {
     auto fail = [](QWidget *field, const QString &text) {
         Dialogs::information(text);
-        ZRmdForm::SelectControl(field);
+        FormHelpers::SelectControl(field);
         return false;
     };
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    return ZRmdForm::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！")).has_value();
+    return FormHelpers::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！")).has_value();
 }
 
 bool frmWareLoss::AddLine()
@@ -114,7 +114,7 @@ bool frmWareLoss::AddLine()
     return true;
 }
 
-void frmWareLoss::Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines)
+void frmWareLoss::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocs::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
+    StockDocQueries::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
 }

@@ -17,7 +17,7 @@ public:
     bool CheckLine();
 
 protected:
-    void Store(const StockDocs::Header &header, const QVector<StockDocs::Line> &lines) override;
+    void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
     void WareFound(Money price) override;
 
 private:

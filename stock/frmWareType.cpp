@@ -83,7 +83,7 @@ QCheckBox *frmWareType::station(int i) const
 
 bool frmWareType::kitchenOn() const
 {
-    return mdThis::SetupValue().IsUseHC;
+    return SystemInfo::SetupValue().IsUseHC;
 }
 
 void frmWareType::InitEditor()
@@ -97,9 +97,9 @@ void frmWareType::InitEditor()
 
 bool frmWareType::LoadData(const QString &key)
 {
-    WareData::WareTypeRecord t;
+    WareQueries::WareTypeRecord t;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = WareData::ReadWareType(key, &t); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = WareQueries::ReadWareType(key, &t); }) || !found)
         return false;
     txtWareTypeID->setText(t.id);
     txtWareTypeName->setText(t.name);
@@ -122,7 +122,7 @@ bool frmWareType::CheckData()
 
 QString frmWareType::StoreData()
 {
-    WareData::WareTypeRecord t;
+    WareQueries::WareTypeRecord t;
     t.id = isAdding() ? txtWareTypeID->text() : key();
     t.name = txtWareTypeName->text();
     t.isDoDiscount = chkisDoDiscount->isChecked();
@@ -130,12 +130,12 @@ QString frmWareType::StoreData()
     for (int i = 0; i < 5; ++i)
         t.stations[i] = station(i)->isChecked();
     if (isAdding()) {
-        WareData::InsertWareType(t);
+        WareQueries::InsertWareType(t);
         return t.id;
     }
     // With kitchen printing off the boxes were never filled: the stored
     // station flags stay as they are.
-    return WareData::UpdateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
+    return WareQueries::UpdateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
 }
 
 void frmWareType::ReportStoreError(std::exception_ptr error)

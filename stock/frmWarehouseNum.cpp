@@ -25,7 +25,7 @@ namespace {
 qint64 wholeOf(const QVariant &stored)
 {
     // Halves to the even neighbour, as the list has always shown them.
-    return ZRmdCommon::CLng(Quantity::fromVariant(stored).toDouble());
+    return Utils::CLng(Quantity::fromVariant(stored).toDouble());
 }
 
 } // namespace
@@ -58,7 +58,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(QFont(QStringLiteral("宋体"), 12));
     auto *picture = new QLabel(band);
-    picture->setPixmap(ZRmdForm::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
+    picture->setPixmap(FormHelpers::GetControlPicture(objectName(), QStringLiteral("picTitle"), QStringLiteral("1"))
                            .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     cmdCalc = FormParts::button(band, QStringLiteral("cmdCalc"), QStringLiteral("重算本类商品库存"));
     cmdOutExcel = FormParts::button(band, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
@@ -94,16 +94,16 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     setFixedSize(760, 480);
 
     connect(lvwWareType, &ListView::rowChosen, this,
-            [this](int row) { LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row))); });
+            [this](int row) { LoadWares(DbAccess::GetKeyID(lvwWareType->itemKey(row))); });
     connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::Recount);
-    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ZRmdForm::ExportExcel(lvwThis); });
+    connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 
-    ZRmdForm::SetFormIcon(this);
+    FormHelpers::SetFormIcon(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorTrap::runWithContext(QString(), [this] { LoadWareTypes(); });
-    ZRmdHelp::ShowHelp(objectName(), QString());
+    DynamicHelp::ShowHelp(objectName(), QString());
 }
 
 QString frmWarehouseNum::QuantityCell(qint64 whole)
@@ -115,7 +115,7 @@ void frmWarehouseNum::LoadWareTypes()
 {
     lvwWareType->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = WareData::WareTypes(); });
+    ErrorTrap::runRead([&] { rs = WareQueries::WareTypes(); });
     lvwWareType->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwWareType->addItem(rs.text(QStringLiteral("wareTypeName")),
@@ -130,7 +130,7 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
     m_typeID = typeID;
     lvwThis->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = StockDocs::WaresOfType(typeID); });
+    ErrorTrap::runRead([&] { rs = StockDocQueries::WaresOfType(typeID); });
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));
@@ -149,11 +149,11 @@ void frmWarehouseNum::Recount()
 {
     QStringList ids;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
-        ids << ZRmdDbAccess::GetKeyID(lvwThis->itemKey(row));
+        ids << DbAccess::GetKeyID(lvwThis->itemKey(row));
     if (!ids.isEmpty()
         && !ErrorTrap::run(QStringLiteral("cmdCalc_Click"), objectName(), [&ids] { StockCost::Recount(ids); }))
         return;
     const int row = lvwWareType->selectedRow();
     if (row >= 0)
-        LoadWares(ZRmdDbAccess::GetKeyID(lvwWareType->itemKey(row)));
+        LoadWares(DbAccess::GetKeyID(lvwWareType->itemKey(row)));
 }

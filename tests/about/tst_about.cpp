@@ -120,7 +120,7 @@ private slots:
         QVERIFY(box);
         QVERIFY(box->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(inked(picture(box, "imgSoftName").toImage()) > 0.3);
-        QCOMPARE(box->findChild<QLabel *>("lblVer")->text(), ZRmdMain::VersionText);
+        QCOMPARE(box->findChild<QLabel *>("lblVer")->text(), AppState::VersionText);
     }
 
     // The picture beside the program is read once; the box is kept, hidden,

@@ -34,8 +34,8 @@ using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::typeInto;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -48,7 +48,7 @@ void ok(QWidget *w)
     child<QPushButton>(w, "OKButton")->click();
 }
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
+QString value(const QString &sql, const DbAccess::Params &p = {})
 {
     return QueryValue(sql, p);
 }
@@ -81,10 +81,10 @@ void grant(const QString &id, const QString &code, int isHave)
 // Signs the operator in as the login does, without the window.
 bool signIn(const QString &login, const QString &password)
 {
-    mdPuissance::OperatorRecord op;
-    if (!mdPuissance::FindOperator(login, &op) || op.disabled || !mdPuissance::PasswordMatches(op, password))
+    Puissance::OperatorRecord op;
+    if (!Puissance::FindOperator(login, &op) || op.disabled || !Puissance::PasswordMatches(op, password))
         return false;
-    mdPuissance::SetOperatorState(op);
+    Puissance::SetOperatorState(op);
     return true;
 }
 
@@ -99,8 +99,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("admin");
+        AppState::ThisOperatorID = QStringLiteral("ph158");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -182,11 +182,11 @@ private slots:
 
         QVERIFY(!signIn("cash", "pa55"));
         QVERIFY(signIn("CASH", "Pa55"));
-        QCOMPARE(mdPuissance::ThisOperatorName, QStringLiteral("收银员"));
+        QCOMPARE(AppState::ThisOperatorName, QStringLiteral("收银员"));
         for (const char *code : {"D001", "C30", "F010", "S050"})
-            QVERIFY2(mdPuissance::HasPuissance(code), code);
+            QVERIFY2(Puissance::HasPuissance(code), code);
         for (const char *code : {"S01", "C030", "NONE"})
-            QVERIFY2(!mdPuissance::HasPuissance(code), code);
+            QVERIFY2(!Puissance::HasPuissance(code), code);
     }
 
     void checksInOrder_data()
@@ -473,7 +473,7 @@ private slots:
         driver.on("frmOperator", [&](QDialog *d) { look(d, {"txtPW", "txtPw1"}); });
         driver.on("frmChangePw", [&](QDialog *d) { look(d, {"txtNowPw", "txtpw", "txtpw1"}); });
         frmOperator::Add(nullptr);
-        frmChangePw::ShowMe(1, mdPuissance::ThisOperatorID);
+        frmChangePw::ShowMe(1, AppState::ThisOperatorID);
         QCOMPARE(shown, (QStringList{"txtPW=***", "txtPw1=***", "txtNowPw=***", "txtpw=***", "txtpw1=***"}));
     }
 
@@ -609,9 +609,9 @@ private slots:
             setText(d, "txtNowPw", "old");
             setText(d, "txtpw", "n");
             setText(d, "txtpw1", "n");
-            ZRmdDbAccess::FailWriteAt(1);
+            DbAccess::FailWriteAt(1);
             ok(d);
-            ZRmdDbAccess::FailWriteAt(0);
+            DbAccess::FailWriteAt(0);
             QVERIFY(d->isVisible());
         });
         frmChangePw::ShowMe(1, "op-w");
@@ -626,7 +626,7 @@ private slots:
     void logListTitles()
     {
         ExecuteSQL("delete from s_log");
-        mdThis::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
+        OperationLog::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
         frmLog *w = frmLog::ShowMe();
         QVERIFY(w);
         ListView *l = child<ListView>(w, "lvwThis");
@@ -653,7 +653,7 @@ private slots:
         QFETCH(int, rows);
         ExecuteSQL("delete from s_log");
         for (int i = 0; i < rows; ++i)
-            mdThis::WriteLog(QDateTime::currentDateTime().addDays(-i), "甲", "m", "a", 1, true, "c");
+            OperationLog::WriteLog(QDateTime::currentDateTime().addDays(-i), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Ok;
         frmLog *w = frmLog::ShowMe();
@@ -675,7 +675,7 @@ private slots:
 
     void emptyLogRefusedOrCancelled()
     {
-        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Cancel;
         frmLog *w = frmLog::ShowMe();
@@ -696,13 +696,13 @@ private slots:
 
     void failedDeleteIsReported()
     {
-        mdThis::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "甲", "m", "a", 1, true, "c");
         MessageRecorder rec;
         rec.answers << QMessageBox::Ok;
         frmLog *w = frmLog::ShowMe();
-        ZRmdDbAccess::FailWriteAt(1);
+        DbAccess::FailWriteAt(1);
         child<QPushButton>(w, "cmddel")->click();
-        ZRmdDbAccess::FailWriteAt(0);
+        DbAccess::FailWriteAt(0);
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.texts().last().contains("frmLog"), qPrintable(rec.texts().last()));
         QCOMPARE(value("select count(*) from s_log"), QStringLiteral("1"));
@@ -782,8 +782,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, savedNumber);
         if (!storedType.isEmpty()) {
-            QVERIFY(mdZRDll::SaveSetupValue("LogType", storedType));
-            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", storedNumber));
+            QVERIFY(SettingsStore::SaveSetupValue("LogType", storedType));
+            QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", storedNumber));
         }
         ModalDriver driver;
         MessageRecorder rec;
@@ -804,11 +804,11 @@ private slots:
         QCOMPARE(saved, message.isEmpty());
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (saved) {
-            QCOMPARE(mdZRDll::GetSetupValue("LogType"), QString::number(choose));
-            QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), savedNumber);
+            QCOMPARE(SettingsStore::GetSetupValue("LogType"), QString::number(choose));
+            QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), savedNumber);
         } else {
-            QCOMPARE(mdZRDll::GetSetupValue("LogType"), storedType);
-            QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), storedNumber);
+            QCOMPARE(SettingsStore::GetSetupValue("LogType"), storedType);
+            QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), storedNumber);
         }
     }
 
@@ -826,8 +826,8 @@ private slots:
         });
         QVERIFY(!frmLogSetup::Edit());
         QCOMPARE(rec.texts(), QStringList{RowsRange});
-        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("0"));
-        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("30"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogType"), QStringLiteral("0"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), QStringLiteral("30"));
     }
 
     // The type and the number are stored together or not at all.
@@ -845,8 +845,8 @@ private slots:
         });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         QCOMPARE(sweep.faults, 2);
-        QCOMPARE(mdZRDll::GetSetupValue("LogType"), QStringLiteral("1"));
-        QCOMPARE(mdZRDll::GetSetupValue("LogSaveNumber"), QStringLiteral("500"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogType"), QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), QStringLiteral("500"));
     }
 
     // What the dialog stores is what the exit prunes by.
@@ -869,7 +869,7 @@ private slots:
         ExecuteSQL("delete from s_log");
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 6; ++i)
-            mdThis::WriteLog(now.addDays(-i), "甲", "m", "a", 1, true, QString::number(i));
+            OperationLog::WriteLog(now.addDays(-i), "甲", "m", "a", 1, true, QString::number(i));
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmLogSetup", [&](QDialog *d) {
@@ -880,10 +880,10 @@ private slots:
         if (typed) {
             QVERIFY(frmLogSetup::Edit());
         } else {
-            QVERIFY(mdZRDll::SaveSetupValue("LogType", QString::number(choose)));
-            QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", number));
+            QVERIFY(SettingsStore::SaveSetupValue("LogType", QString::number(choose)));
+            QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", number));
         }
-        mdThis::PruneLog(Settings::logKeptByRows(), Settings::logSaveNumber(), now, QDateTime());
+        OperationLog::PruneLog(Settings::logKeptByRows(), Settings::logSaveNumber(), now, QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

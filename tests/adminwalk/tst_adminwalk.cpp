@@ -45,8 +45,8 @@ private slots:
     void init()
     {
         m_stage = std::make_unique<TestSupport::LoginStage>();
-        mdPuissance::ThisOperatorID.clear();
-        mdPuissance::ThisOperatorName.clear();
+        AppState::ThisOperatorID.clear();
+        AppState::ThisOperatorName.clear();
     }
 
     void cleanup()
@@ -83,7 +83,7 @@ private slots:
         child<QPushButton>(opt, "cmdOperatorEdit")->click();
         QCOMPARE(driver.shown, QStringList{"frmOperator"});
         QVERIFY2(driver.unanswered.isEmpty() && rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QVERIFY(Password::IsHashed(ZRmdDbAccess::QueryValue("select pw from Operator where OperatorID='ph158'")));
+        QVERIFY(Password::IsHashed(DbAccess::QueryValue("select pw from Operator where OperatorID='ph158'")));
         delete opt;
 
         // Signed out, the empty password no longer opens the program.
@@ -97,7 +97,7 @@ private slots:
         pressLogin(again, "admin", "Kai-2026");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
-        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
+        QCOMPARE(AppState::ThisOperatorID, QStringLiteral("ph158"));
 
         // The menu's 修改登录密码 changes it again for the next sign-in.
         driver.on("frmChangePw", [](QDialog *d) {

@@ -16,15 +16,15 @@
 #include <QPushButton>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
 const QStringList MergeTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -73,9 +73,9 @@ class TestAmalgamate : public QObject
             auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
             w->txt1->setText(merged);
             w->txt2->setText(receiving);
-            ZRmdDbAccess::FailWriteAt(failWrite);
+            DbAccess::FailWriteAt(failWrite);
             w->OKButton->click();
-            ZRmdDbAccess::FailWriteAt(0);
+            DbAccess::FailWriteAt(0);
             open = w->isVisible();
         });
         MainCommands::Run("DoExpenseAmalgamate");
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(value("select group_concat(DetailID || ':' || ExpenseID || ':' || thisCode || ':' || operatorname) "
                        "from (select * from ExpenseDetail order by DetailID)"),
                  QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
-        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID='E2'");
+        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID='E2'");
         b.moveFirst();
         QCOMPARE(b.money("oldMoney"), Money::fromYuan(125));
         QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
     }
 
     // The receiving room's minimum spend counts goods and its own time only;
@@ -255,7 +255,7 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            inTransactionAtBox = DbAccess::InTransaction();
             return QMessageBox::Ok;
         });
         QVERIFY(mergeFromBoard("A101", "A102", fault));

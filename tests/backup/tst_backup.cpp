@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 class tst_Backup : public QObject
 {
@@ -101,13 +101,13 @@ void tst_Backup::autoBackupCreatesFolder()
     TestSupport::MessageRecorder boxes;
     QDir(dir.file("DBBackup")).removeRecursively();
     setValue("probe", "one");
-    QVERIFY(ZRmdDBBackup::BackupDB());
-    const QString file = ZRmdDBBackup::AutoBackupFileName();
+    QVERIFY(DbBackup::BackupDB());
+    const QString file = DbBackup::AutoBackupFileName();
     QVERIFY(QFile::exists(file));
     QCOMPARE(valueIn(file, "probe"), QString("one"));
     // A second backup within the minute replaces the first.
     setValue("probe", "two");
-    QVERIFY(ZRmdDBBackup::BackupDB());
+    QVERIFY(DbBackup::BackupDB());
     QCOMPARE(valueIn(file, "probe"), QString("two"));
     QVERIFY(boxes.shown.isEmpty());
     // The connection stays usable.
@@ -128,10 +128,10 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(q.exec("BEGIN IMMEDIATE"));
         QVERIFY(q.exec("UPDATE pSetup SET setupvalue='uncommitted' WHERE setupname='probe'"));
         const QString target = dir.file("copy.db");
-        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(DbBackup::BackupDB(target));
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
-        QVERIFY(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty());
+        QVERIFY(DbBackup::CheckProgramDatabase(target).isEmpty());
         QCOMPARE(QDir(dir.path()).entryList({"*part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
@@ -149,7 +149,7 @@ void tst_Backup::backupInsideOwnTransaction()
     {
         Transaction trans;
         setValue("probe", "uncommitted");
-        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(DbBackup::BackupDB(target));
         QVERIFY(InTransaction());
         QCOMPARE(value("probe"), QString("uncommitted"));
         trans.commit();
@@ -179,7 +179,7 @@ void tst_Backup::backupRefused()
         target = live;
     else if (!target.startsWith('/'))
         target = dir.file(target);
-    const Result backup = ZRmdDBBackup::BackupDB(target);
+    const Result backup = DbBackup::BackupDB(target);
     QVERIFY(!backup);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
     QVERIFY(backup.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
@@ -212,7 +212,7 @@ void tst_Backup::restoreRefusesNonDatabase()
     setValue("probe", "live");
     const QString source = dir.file("bad.db");
     if (foreignDatabase && content == "dbver") {
-        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        QVERIFY(DbBackup::BackupDB(source));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(source);
@@ -242,7 +242,7 @@ void tst_Backup::restoreRefusesNonDatabase()
         f.write(content);
     }
     const QString live = DbConnection().databaseName();
-    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    const Result restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
     QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
@@ -256,9 +256,9 @@ void tst_Backup::restoreBringsDataBack()
     TestSupport::MessageRecorder boxes;
     setValue("probe", "saved");
     const QString copy = dir.file("saved.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    QVERIFY(DbBackup::BackupDB(copy));
     setValue("probe", "changed later");
-    QVERIFY(ZRmdDBBackup::RestoreDB(copy));
+    QVERIFY(DbBackup::RestoreDB(copy));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(value("probe"), QString("saved"));
     // What was replaced is kept.
@@ -283,7 +283,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     const QString copy = dir.file("walcopy.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    QVERIFY(DbBackup::BackupDB(copy));
     const QString connection = ConnectionName();
     const auto bytes = [](const QString &file) {
         QFile f(file);
@@ -310,7 +310,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
         const QByteArray wal = bytes(source + "-wal");
 
         setValue("probe", "live");
-        QVERIFY(ZRmdDBBackup::RestoreDB(source));
+        QVERIFY(DbBackup::RestoreDB(source));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
@@ -370,7 +370,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     setValue("probe", "saved");
     TestSupport::newBillLine("E-saved", QString(), "D-saved").goods(2, 0).make();
     const QString source = dir.file("changed.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(DbBackup::BackupDB(source));
     if (statements == QStringList{"<rebuild ExpenseDetail unique>"}) {
         QString sql = QueryValue("SELECT sql FROM sqlite_master WHERE name = 'ExpenseDetail'");
         sql.insert(sql.lastIndexOf(')'), QStringLiteral(", UNIQUE (ExpenseID) ON CONFLICT REPLACE"));
@@ -388,7 +388,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     setValue("probe", "changed later");
 
     QString leftOut;
-    const Result restore = ZRmdDBBackup::RestoreDB(source, &leftOut);
+    const Result restore = DbBackup::RestoreDB(source, &leftOut);
     QVERIFY2(restore, qPrintable(restore.reason()));
     QVERIFY(boxes.shown.isEmpty());
     // One sentence naming what stayed out.
@@ -448,10 +448,10 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     const QString source = dir.file("cannot.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
-    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    const Result restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     const QString text = restore.reason();
@@ -481,7 +481,7 @@ void tst_Backup::restoreOtherPageSize()
     QVERIFY(livePage.toInt() != pageSize);
     setValue("probe", "saved");
     const QString source = dir.file("other-pages.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, {QStringLiteral("PRAGMA page_size=%1").arg(pageSize), "VACUUM"}));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
@@ -494,7 +494,7 @@ void tst_Backup::restoreOtherPageSize()
     QSqlDatabase::removeDatabase("pages");
     setValue("probe", "changed later");
 
-    QVERIFY(ZRmdDBBackup::RestoreDB(source));
+    QVERIFY(DbBackup::RestoreDB(source));
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(QueryValue("PRAGMA page_size"), livePage);
@@ -528,7 +528,7 @@ void tst_Backup::restoreDamagedSourceInShort()
             .make();
     setValue("probe", "live");
     const QString source = dir.file("damaged.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(source));
+    QVERIFY(DbBackup::BackupDB(source));
     if (damage == "pages") {
         QFile f(source);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -545,7 +545,7 @@ void tst_Backup::restoreDamagedSourceInShort()
                        "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
                        "WHERE name = 'idx_Expense_State'"}));
     }
-    const Result restore = ZRmdDBBackup::RestoreDB(source);
+    const Result restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     const QString text = restore.reason();
@@ -565,7 +565,7 @@ namespace {
 struct ProgressLog
 {
     QList<QPair<int, int>> steps;
-    ZRmdDBBackup::Progress callback()
+    DbBackup::Progress callback()
     {
         return [this](int done, int total) {
             steps << qMakePair(done, total);
@@ -602,13 +602,13 @@ void tst_Backup::copiesTellTheirProgress()
     setValue("probe", "saved");
     const QString copy = dir.file("saved.db");
     ProgressLog backup;
-    QVERIFY(ZRmdDBBackup::BackupDB(copy, backup.callback()));
+    QVERIFY(DbBackup::BackupDB(copy, backup.callback()));
     QVERIFY2(backup.problem().isEmpty(), qPrintable(backup.problem()));
     QVERIFY(backup.steps.last().second >= 500);
 
     setValue("probe", "changed");
     ProgressLog restore;
-    QVERIFY(ZRmdDBBackup::RestoreDB(copy, nullptr, restore.callback()));
+    QVERIFY(DbBackup::RestoreDB(copy, nullptr, restore.callback()));
     QVERIFY2(restore.problem().isEmpty(), qPrintable(restore.problem()));
     QCOMPARE(value("probe"), QString("saved"));
 }
@@ -619,7 +619,7 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
     fillPages();
     setValue("probe", "saved");
     const QString copy = dir.file("saved.db");
-    QVERIFY(ZRmdDBBackup::BackupDB(copy));
+    QVERIFY(DbBackup::BackupDB(copy));
     setValue("probe", "live");
     int calls = 0;
     const auto stopAt = [&calls](int n) {
@@ -628,14 +628,14 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
     };
 
     const QString other = dir.file("other.db");
-    const Result backup = ZRmdDBBackup::BackupDB(other, stopAt(2));
+    const Result backup = DbBackup::BackupDB(other, stopAt(2));
     QVERIFY(!backup);
     QVERIFY(!QFile::exists(other));
     QVERIFY(QDir(dir.path()).entryList({"other.db*"}).isEmpty());
 
     // Stopped while keeping the old content, then while copying the new one in.
     for (const int n : {2, 15}) {
-        const Result restore = ZRmdDBBackup::RestoreDB(copy, nullptr, stopAt(n));
+        const Result restore = DbBackup::RestoreDB(copy, nullptr, stopAt(n));
         QVERIFY(!restore);
         QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！")));
         QCOMPARE(value("probe"), QString("live"));
@@ -650,7 +650,7 @@ void tst_Backup::autoBackupsKeepTheNewest30()
     QStringList automatic;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("2024%1.db").arg(101000 + i * 100, 8, 10, QLatin1Char('0'));
-        QVERIFY(ZRmdDBBackup::BackupDB(backups.filePath(name)));
+        QVERIFY(DbBackup::BackupDB(backups.filePath(name)));
         automatic << name;
     }
     // Those were made by hand; the last 34 of them the exit backups listed as theirs.
@@ -658,10 +658,10 @@ void tst_Backup::autoBackupsKeepTheNewest30()
     QVERIFY(list.open(QIODevice::WriteOnly));
     list.write(automatic.mid(6).join('\n').toUtf8() + '\n');
     list.close();
-    QVERIFY(ZRmdDBBackup::BackupDB(backups.filePath("hand.db")));
+    QVERIFY(DbBackup::BackupDB(backups.filePath("hand.db")));
 
-    QVERIFY(ZRmdDBBackup::BackupDB()); // at exit
-    const QString newest = QFileInfo(ZRmdDBBackup::AutoBackupFileName()).fileName();
+    QVERIFY(DbBackup::BackupDB()); // at exit
+    const QString newest = QFileInfo(DbBackup::AutoBackupFileName()).fileName();
     const QStringList left = backups.entryList({"*.db"}, QDir::Files, QDir::Name);
     QStringList expected = automatic.mid(0, 6) + automatic.mid(11) + QStringList{newest, "hand.db"};
     expected.sort();
@@ -743,10 +743,10 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
                            "notes.qinghe-part-abc"};
     for (const QString &name : kept)
         make(name);
-    QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("finished.db")));
+    QVERIFY(DbBackup::BackupDB(folder.filePath("finished.db")));
 
     if (when == "backup")
-        QVERIFY(ZRmdDBBackup::BackupDB(folder.filePath("202401010000.db")));
+        QVERIFY(DbBackup::BackupDB(folder.filePath("202401010000.db")));
     else
         QVERIFY(OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
@@ -759,9 +759,9 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
         for (const QString &name : goneAtStart)
             QVERIFY2(left.contains(name), qPrintable(name));
     }
-    QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
+    QVERIFY(DbBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
     if (when == "backup")
-        QVERIFY(ZRmdDBBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+        QVERIFY(DbBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
 }
 
 // Files of other programs that look partial ("<name>.part-<number>"), also
@@ -805,22 +805,22 @@ void tst_Backup::otherProgramsPartialFilesStay()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("someone else's");
     }
-    QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("202401010000.db")));
-    QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("copy.db")));
+    QVERIFY(DbBackup::BackupDB(place.filePath("202401010000.db")));
+    QVERIFY(DbBackup::BackupDB(place.filePath("copy.db")));
     QStringList expected = others + QStringList{"202401010000.db", "copy.db"};
 
     if (when == "backup")
-        QVERIFY(ZRmdDBBackup::BackupDB(place.filePath("copy.db")));
+        QVERIFY(DbBackup::BackupDB(place.filePath("copy.db")));
     else if (when == "auto")
-        QVERIFY(ZRmdDBBackup::BackupDB());
+        QVERIFY(DbBackup::BackupDB());
     else
         QVERIFY(OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     if (when == "auto")
-        expected << QFileInfo(ZRmdDBBackup::AutoBackupFileName()).fileName() << "autobackup.lst";
+        expected << QFileInfo(DbBackup::AutoBackupFileName()).fileName() << "autobackup.lst";
     expected.sort();
     QStringList left = place.entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, expected);
-    QVERIFY(ZRmdDBBackup::CheckProgramDatabase(place.filePath("copy.db")).isEmpty());
+    QVERIFY(DbBackup::CheckProgramDatabase(place.filePath("copy.db")).isEmpty());
 }

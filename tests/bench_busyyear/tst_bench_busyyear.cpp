@@ -21,8 +21,8 @@ private slots:
         qInfo("busy year: %lld bills, %lld lines, %lld counter sales in %lld ms",
               static_cast<long long>(fig.closedBills), static_cast<long long>(fig.billLines),
               static_cast<long long>(fig.counterSales), static_cast<long long>(t.elapsed()));
-        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from ExpenseDetail where ExpenseID in "
-                                          "(select ExpenseID from Expense where State = 0)")
+        QCOMPARE(DbAccess::QueryValue("select count(*) from ExpenseDetail where ExpenseID in "
+                                      "(select ExpenseID from Expense where State = 0)")
                      .toLongLong(),
                  qint64(500000));
     }

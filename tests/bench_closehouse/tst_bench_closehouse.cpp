@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 // Figures of checkout on a bill of 500 lines: opening the window (bill,
 // room charge, lines, goods cost) and the save without printing.
@@ -38,7 +38,7 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
         const QDateTime opened = QDateTime::currentDateTime().addSecs(-3 * 3600);
         newBill("E1").room("R1").openedAt(opened).plan("P1", 1).make();
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             for (int w = 0; w < 50; ++w)
                 newGoods(QString("W%1").arg(w)).name(QString("商品%1").arg(w)).price(10 + w).cost(4).make();
             for (int i = 0; i < 500; ++i)
@@ -49,9 +49,9 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
                     .make();
             t.commit();
         }
-        mdPuissance::ThisOperatorID = "ph158";
-        mdPuissance::ThisOperatorName = "收银甲";
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
+        AppState::ThisOperatorID = "ph158";
+        AppState::ThisOperatorName = "收银甲";
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 10; });
 
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;

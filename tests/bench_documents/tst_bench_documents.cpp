@@ -33,10 +33,10 @@ void tst_BenchDocuments::finalBill200Lines()
     QTemporaryDir pdf;
     qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8());
     TestSupport::MessageRecorder boxes;
-    mdThis::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");
-    mdThis::DefaultPrinterName = QStringLiteral("Office");
-    mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-    mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("1"));
+    SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");
+    SystemInfo::DefaultPrinterName = QStringLiteral("Office");
+    SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
+    SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("1"));
 
     room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("大包"), QString());
     const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
@@ -50,7 +50,7 @@ void tst_BenchDocuments::finalBill200Lines()
           {"factpay", 5000}});
     wareType(QStringLiteral("T"), 0);
     {
-        ZRmdDbAccess::Transaction tx;
+        DbAccess::Transaction tx;
         for (int i = 1; i <= 200; ++i) {
             const QString w = QStringLiteral("W%1").arg(i);
             ware(w, QStringLiteral("商品%1 青岛纯生啤酒").arg(i), QStringLiteral("T"));

@@ -62,14 +62,14 @@ private:
 private slots:
     void initTestCase()
     {
-        ZRmdMain::PinLocalTimeZone(); // as the program does at start
+        AppState::PinLocalTimeZone(); // as the program does at start
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         const QStringList names{"张三", "李四", "王五", "赵六", "Smith", "alice", "Bob", "钱七"};
         QRandomGenerator rng(42);
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("create table tBench (ExpenseID TEXT, HouseName TEXT, Customer TEXT, StartTime DATETIME, "
                            "Money CURRENCY, Operator TEXT, State INTEGER, Memo TEXT)"));
-        ZRmdDbAccess::Transaction trans;
+        DbAccess::Transaction trans;
         for (int i = 0; i < Rows; ++i) {
             const QStringList row{
                 QStringLiteral("20240301-1200%1").arg(i, 5, 10, QLatin1Char('0')),
@@ -85,9 +85,8 @@ private slots:
                 QStringLiteral("备注 %1").arg(rng.bounded(50000)),
             };
             m_rows.append(row);
-            ZRmdDbAccess::ExecuteSQL(
-                QStringLiteral("insert into tBench values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {row[0], row[1], row[2], row[3], row[4].toDouble(), row[5], row[6].toInt(), row[7]});
+            DbAccess::ExecuteSQL(QStringLiteral("insert into tBench values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 {row[0], row[1], row[2], row[3], row[4].toDouble(), row[5], row[6].toInt(), row[7]});
         }
         trans.commit();
     }
@@ -117,20 +116,20 @@ private slots:
         QCOMPARE(list->itemCount(), Rows);
 
         t.restart();
-        ZRmdForm::SortListView(list, 1);
+        ListExport::SortListView(list, 1);
         QCoreApplication::processEvents();
         report("sort by a Chinese text column (ascending)", t.elapsed(), 100);
         t.restart();
-        ZRmdForm::SortListView(list, 1);
+        ListExport::SortListView(list, 1);
         QCoreApplication::processEvents();
         report("same column again (descending)", t.elapsed(), 100);
         t.restart();
-        ZRmdForm::SortListView(list, 4);
+        ListExport::SortListView(list, 4);
         QCoreApplication::processEvents();
         report("sort by an amount column (as text)", t.elapsed(), 100);
 
         t.restart();
-        ZRmdForm::FilterListView(list, QStringLiteral("20240301-120000"));
+        ListExport::FilterListView(list, QStringLiteral("20240301-120000"));
         QCoreApplication::processEvents();
         report("filter down to 1,000 rows", t.elapsed(), 100);
         QCOMPARE(list->itemCount(), 1000);
@@ -146,39 +145,38 @@ private slots:
         list->resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ZRmdDbAccess::ExecuteSQL(
-            QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = 'StartTime'"));
+        DbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = 'StartTime'"));
 
         QElapsedTimer t;
         t.start();
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from tBench"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select * from tBench"));
         report("query 10,000 rows into a record set", t.elapsed(), 300);
         QCOMPARE(rs.recordCount(), Rows);
 
         t.restart();
-        QVERIFY(ZRmdDB::LoadListView(rs, list, &window, true)); // first fill makes the configuration
+        QVERIFY(FormControl::LoadListView(rs, list, &window, true)); // first fill makes the configuration
         QCoreApplication::processEvents();
         report("configured fill, first time", t.elapsed(), 300);
 
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = "
-                                                "'StartTime' and FormControlName = 'frmBench-lvwThis'"));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+        DbAccess::ExecuteSQL(QStringLiteral("update XK_FormControl set ShowValue = '2,H' where colname = "
+                                            "'StartTime' and FormControlName = 'frmBench-lvwThis'"));
+        DbAccess::ExecuteSQL(QStringLiteral(
             "update XK_FormControl set ShowValue = '1,0空闲|1使用|2停用|3预定|4锁定' where colname = 'State' "
             "and FormControlName = 'frmBench-lvwThis'"));
         t.restart();
-        QVERIFY(ZRmdDB::LoadListView(rs, list, &window, true));
+        QVERIFY(FormControl::LoadListView(rs, list, &window, true));
         QCoreApplication::processEvents();
         report("configured fill with date and code formats", t.elapsed(), 300);
         QCOMPARE(list->itemCount(), Rows);
 
         t.restart();
-        const QString sum = ZRmdDB::SumColumn(QStringLiteral("Money"), list);
+        const QString sum = FormControl::SumColumn(QStringLiteral("Money"), list);
         report("sum of the amount column", t.elapsed(), 100);
         QVERIFY(!sum.isEmpty());
 
-        ZRmdForm::SortListView(list, 2);
+        ListExport::SortListView(list, 2);
         t.restart();
-        QVERIFY(ZRmdDB::LoadListView(rs, list, &window, true));
+        QVERIFY(FormControl::LoadListView(rs, list, &window, true));
         QCoreApplication::processEvents();
         report("configured fill of a sorted list", t.elapsed(), 300);
     }
@@ -189,8 +187,8 @@ private slots:
         m_dir.reset();
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        const QString first = ZRmdDbAccess::QueryValue(QStringLiteral("select min(CloseTime) from Expense"));
-        const QString last = ZRmdDbAccess::QueryValue(QStringLiteral("select max(CloseTime) from Expense"));
+        const QString first = DbAccess::QueryValue(QStringLiteral("select min(CloseTime) from Expense"));
+        const QString last = DbAccess::QueryValue(QStringLiteral("select max(CloseTime) from Expense"));
         const QDateTime start(fromDbText(first).date(), QTime(0, 0));
         const QDateTime end(fromDbText(last).date().addDays(1), QTime(0, 0));
         QElapsedTimer t;
@@ -245,15 +243,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         t.restart();
-        RecordSet bills = ZRmdDbAccess::Query(
-            QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
+        RecordSet bills = DbAccess::Query(QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
         const qint64 query = t.elapsed();
-        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true)); // makes the configuration
-        ZRmdDbAccess::ExecuteSQL(
+        QVERIFY(FormControl::LoadListView(bills, list, &window, true)); // makes the configuration
+        DbAccess::ExecuteSQL(
             QStringLiteral("update XK_FormControl set ShowValue = '2,H' where FormControlName = 'frmBenchYear-lvwThis' "
                            "and colname in ('OpenTime', 'CloseTime')"));
         t.restart();
-        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
+        QVERIFY(FormControl::LoadListView(bills, list, &window, true));
         QCoreApplication::processEvents();
         qInfo("busy year: configured fill of %d bills x %d columns with two date formats: %lld ms (query %lld ms; "
               "aim 150 ms)",
@@ -261,7 +258,7 @@ private slots:
               static_cast<long long>(query));
         // Filling the same list again must not grow the process.
         const qint64 afterFirst = residentKb();
-        QVERIFY(ZRmdDB::LoadListView(bills, list, &window, true));
+        QVERIFY(FormControl::LoadListView(bills, list, &window, true));
         QCoreApplication::processEvents();
         qInfo("busy year: resident memory after one more fill %lld KB, after the fill before %lld KB (aim: no larger)",
               static_cast<long long>(residentKb()), static_cast<long long>(afterFirst));

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <algorithm>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 namespace {
 
@@ -48,11 +48,11 @@ class BenchMainWin : public QObject
 private slots:
     void initTestCase()
     {
-        ZRmdMain::PinLocalTimeZone(); // as the program does at start
+        AppState::PinLocalTimeZone(); // as the program does at start
         m_board = std::make_unique<TestSupport::Board>();
         QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
-        ZRmdDbAccess::Transaction t;
+        DbAccess::Transaction t;
         using namespace TestSupport;
         newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 80).unit(15).set("NotOne", 2).make();
         newGoods("W1").name("啤酒").price(10).make();

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <algorithm>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // Reports the member search and the member list's fill over 100,000 members;
 // never fails on time.

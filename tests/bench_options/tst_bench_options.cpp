@@ -20,9 +20,9 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        using ZRmdDbAccess::ExecuteSQL;
-        ZRmdDbAccess::Transaction tr;
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        using DbAccess::ExecuteSQL;
+        DbAccess::Transaction tr;
         for (int p = 0; p < 5; ++p)
             TestSupport::newPricePlan(QStringLiteral("p%1").arg(p))
                 .name(QStringLiteral("计费%1").arg(p))

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <algorithm>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 // Reports the time the counter sale's check-out takes for a sale of 50
 // lines (header, lines, stock, log row; no printing); never fails on time.
@@ -28,13 +28,13 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("收银员");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        AppState::ThisOperatorName = QStringLiteral("收银员");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = true;
             s.IsUseHC = false;
         });
-        mdZRDll::SaveSetupValue("PrintOutSale", "0");
-        ZRmdDbAccess::Transaction tx;
+        SettingsStore::SaveSetupValue("PrintOutSale", "0");
+        DbAccess::Transaction tx;
         for (int t = 0; t < 10; ++t)
             TestSupport::newGoodsType(QStringLiteral("T%1").arg(t)).name(QStringLiteral("类别%1").arg(t)).make();
         for (int i = 0; i < 500; ++i)
@@ -52,7 +52,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_dir.reset();
     }
 
@@ -74,7 +74,7 @@ private slots:
             QVERIFY(w.SaveData());
             ns.add(timer.nsecsElapsed());
         }
-        QCOMPARE(ZRmdDbAccess::QueryValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
+        QCOMPARE(DbAccess::QueryValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
         qInfo("counter sale of 50 lines saved: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: under 30 ms)",
               ns.medianMs(), ns.fastestMs(), ns.slowestMs());
     }

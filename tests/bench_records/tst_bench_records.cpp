@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // Reports what reading records costs on a venue's busy year: a stored
 // date-time, a field found by name, a year's bill list, and the database
@@ -40,7 +40,7 @@ private slots:
         };
         if (!qEnvironmentVariableIsSet("TZ"))
             report("fromDbText, TZ unset (as before the pin)", parse(), "us", "-");
-        ZRmdMain::PinLocalTimeZone(); // as the program does at start
+        AppState::PinLocalTimeZone(); // as the program does at start
         report("fromDbText, one stored date-time", parse(), "us", "aim under 0.3 us");
         t.restart();
         for (int i = 0; i < n; ++i)

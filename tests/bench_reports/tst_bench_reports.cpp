@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 
@@ -164,7 +164,7 @@ private slots:
         const QString cashier = QueryValue(QStringLiteral(
             "SELECT CloseOperator FROM Expense WHERE (CheckForm='' OR CheckForm IS NULL) AND VoucherState<>2 "
             "GROUP BY CloseOperator ORDER BY count(*) DESC LIMIT 1"));
-        mdPuissance::ThisOperatorName = cashier;
+        AppState::ThisOperatorName = cashier;
         frmCheckForm w;
         const double window = best([&w] { w.LoadData(); });
         qint64 rows = 0;

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using namespace mdRoomCharge;
+using namespace RoomCharge;
 
 // Reports the cost of one room-charge calculation; never fails on time.
 class tst_BenchRoomCharge : public QObject

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using ZRmdDbAccess::ExecuteSQL;
+using DbAccess::ExecuteSQL;
 
 namespace {
 
@@ -40,9 +40,9 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-        ZRmdDbAccess::Transaction tx;
+        AppState::ThisOperatorName = QStringLiteral("管理员");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        DbAccess::Transaction tx;
         for (int t = 0; t < 40; ++t) {
             const QString type = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
             // Every fourth type prices by an hour-slot plan.
@@ -74,7 +74,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_dir.reset();
     }
 
@@ -117,8 +117,8 @@ private slots:
             QVERIFY(failed.empty());
             batch = added.batchCode;
         }
-        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
-        QCOMPARE(ZRmdDbAccess::QueryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
+        QCOMPARE(DbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
+        QCOMPARE(DbAccess::QueryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
         report("one bill line with its stock change (own transaction)", ns, "under 5 ms");
     }
 };

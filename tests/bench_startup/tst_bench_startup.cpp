@@ -28,7 +28,7 @@ namespace {
 
 int child(QApplication &app, const QString &folder, qint64 launchedAt, const QString &password)
 {
-    ZRmdMain::InitAppInfo(folder);
+    AppState::InitAppInfo(folder);
     qint64 loginShown = 0;
     qint64 okPressed = 0;
     qint64 mainShown = 0;
@@ -46,7 +46,7 @@ int child(QApplication &app, const QString &folder, qint64 launchedAt, const QSt
             mainShown = QDateTime::currentMSecsSinceEpoch();
         return d->result();
     });
-    mdThis::ShowLogin();
+    StartUp::ShowLogin();
     app.processEvents();
     frmMain::Unload();
     if (!mainShown)
@@ -150,7 +150,7 @@ bool firstPaintSeries()
 
 int main(int argc, char *argv[])
 {
-    ZRmdMain::PinLocalTimeZone(); // as the program does
+    AppState::PinLocalTimeZone(); // as the program does
     if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
         QApplication app(argc, argv);
         return child(app, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
@@ -161,17 +161,17 @@ int main(int argc, char *argv[])
     if (!firstPaintSeries())
         return 1;
     TestSupport::ProgramDir dir; // program folder with its database, as after the first run
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
     qint64 emptyToMain = 0;
     if (!series(dir.path(), QString(), "empty password", &emptyToMain))
         return 1;
 
     // As the venue is told to do at once: a password for admin.
-    if (!ZRmdDbAccess::OpenDB())
+    if (!DbAccess::OpenDB())
         return 1;
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
-                             {Password::MakeHash(QStringLiteral("Admin-pw1"))});
-    ZRmdDbAccess::CloseDB();
+    DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
+                         {Password::MakeHash(QStringLiteral("Admin-pw1"))});
+    DbAccess::CloseDB();
     if (!series(dir.path(), QStringLiteral("Admin-pw1"), "password set"))
         return 1;
 
@@ -179,7 +179,7 @@ int main(int argc, char *argv[])
     // the delivered empty password there).
     TestSupport::ProgramDir year;
     TestSupport::installBusyYear(year.path());
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
     qint64 yearToMain = 0;
     if (!series(year.path(), QString(), "busy year", &yearToMain))
         return 1;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // Figures of the stock work on a busy year (2,000 goods, 500,000 bill lines):
 // a recount of every goods item, the stock list's recount of one type, and a
@@ -26,7 +26,7 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     }
 
     void recountOfEveryGoodsItem()
@@ -60,13 +60,13 @@ private slots:
 
     void stockInOfHundredLines()
     {
-        StockDocs::Header h;
+        StockDocQueries::Header h;
         h.date = QDate::currentDate();
         h.supplierID = QStringLiteral("S-bench");
-        QVector<StockDocs::Line> lines;
+        QVector<StockDocQueries::Line> lines;
         RecordSet rs = Query(QStringLiteral("SELECT WareID FROM Ware LIMIT 100"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            StockDocs::Line l;
+            StockDocQueries::Line l;
             // Made apart from the key counter: in the window each line gets its
             // key when it is entered, long before the save.
             l.id = QStringLiteral("bench-line-%1").arg(lines.size());
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(lines.size(), 100);
         QElapsedTimer t;
         t.start();
-        StockDocs::SaveWareIn(h, lines, true);
+        StockDocQueries::SaveWareIn(h, lines, true);
         qDebug("stock-in of 100 lines: %lld ms", qint64(t.elapsed()));
     }
 

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
 
 namespace {
 
@@ -144,7 +144,7 @@ void TestBilling::init()
 void TestBilling::cleanup()
 {
     m_dir.reset();
-    mdThisSql::SetCalculatorPrograms({});
+    BillLines::SetCalculatorPrograms({});
 }
 
 void TestBilling::lineMoney_data()
@@ -171,22 +171,22 @@ void TestBilling::lineMoney()
     QFETCH(double, expenseMoney);
     QFETCH(double, ought);
     QFETCH(double, income);
-    QCOMPARE(mdBillMoney::ExpenseMoney(yuan(price), num), yuan(expenseMoney));
-    QCOMPARE(mdBillMoney::oughtMoney(yuan(price), num, isFree), yuan(ought));
-    QCOMPARE(mdBillMoney::Income(yuan(price), yuan(cost), num), yuan(income));
+    QCOMPARE(BillMoney::ExpenseMoney(yuan(price), num), yuan(expenseMoney));
+    QCOMPARE(BillMoney::oughtMoney(yuan(price), num, isFree), yuan(ought));
+    QCOMPARE(BillMoney::Income(yuan(price), yuan(cost), num), yuan(income));
 }
 
 void TestBilling::goodsSumsSkipDeletedLines()
 {
     // Ten lines of 0.1 sum exactly; the deleted line counts nowhere.
-    QVector<mdBillMoney::BillLine> lines(10, {yuan(0.1), yuan(0.03), 0});
+    QVector<BillMoney::BillLine> lines(10, {yuan(0.1), yuan(0.03), 0});
     lines.append({yuan(500), yuan(0), 1});
-    QCOMPARE(mdBillMoney::GoodsMoney(lines), yuan(1));
+    QCOMPARE(BillMoney::GoodsMoney(lines), yuan(1));
     // Cost 10 x 0.07 = 0.7; rounding to cents is half away from zero.
-    QCOMPARE(mdBillMoney::GoodsCost(lines), yuan(0.7));
-    QCOMPARE(mdBillMoney::GoodsCost({{yuan(0.005), Money(), 0}}), yuan(0.01));
-    QCOMPARE(mdBillMoney::GoodsCost({{yuan(-0.005), Money(), 0}}), yuan(-0.01));
-    QCOMPARE(mdBillMoney::GoodsMoney({}), Money());
+    QCOMPARE(BillMoney::GoodsCost(lines), yuan(0.7));
+    QCOMPARE(BillMoney::GoodsCost({{yuan(0.005), Money(), 0}}), yuan(0.01));
+    QCOMPARE(BillMoney::GoodsCost({{yuan(-0.005), Money(), 0}}), yuan(-0.01));
+    QCOMPARE(BillMoney::GoodsMoney({}), Money());
 }
 
 void TestBilling::goodsMoneyAndCost()
@@ -331,9 +331,9 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(bool, billRead);
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
-    ZRmdDbAccess::FailReadAt(read);
+    DbAccess::FailReadAt(read);
     const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
-    ZRmdDbAccess::FailReadAt(0);
+    DbAccess::FailReadAt(0);
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(int(c.failedReads.size()), 1);
     QCOMPARE(c.failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
@@ -471,13 +471,13 @@ void TestBilling::onAccountBillsBySigner()
 void TestBilling::expenseLineList()
 {
     ListView list;
-    mdThisSql::LoadDataExpenseDetail("E1", &list, false);
+    BillLines::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.columnCount(), 8);
     QStringList captions;
     for (int c = 0; c < list.columnCount(); ++c)
         captions << list.columnCaption(c);
     QCOMPARE(captions, (QStringList{"消费项目", "数量", "单价", "金额", "提成员工", "消费时间", "记帐人", "本次单号"}));
-    QCOMPARE(list.columnWidth(0), ZRmdDB::TwipsToPixels(1600));
+    QCOMPARE(list.columnWidth(0), Twips::TwipsToPixels(1600));
     QCOMPARE(list.columnWidth(7), 0);
     QCOMPARE(list.headerArrow(0), QString("Ascending"));
     QCOMPARE(list.itemCount(), 3);
@@ -487,33 +487,33 @@ void TestBilling::expenseLineList()
     QCOMPARE(list.texts(2), (QStringList{"啤酒", "2", "10.00", "20.00", "小李", "17:20", "收银甲", "B-D1"}));
     QCOMPARE(list.itemKey(2), QString("KD1"));
     QCOMPARE(list.itemTag(2).toString(), QString("W1"));
-    QCOMPARE(list.cellForeground(1, 0), mdThisSql::GiftLineColor);
-    QVERIFY(list.cellForeground(1, 1) != mdThisSql::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != mdThisSql::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != mdThisSql::DeletedLineColor);
+    QCOMPARE(list.cellForeground(1, 0), BillLines::GiftLineColor);
+    QVERIFY(list.cellForeground(1, 1) != BillLines::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != BillLines::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != BillLines::DeletedLineColor);
 }
 
 void TestBilling::expenseLineListWithDeleted()
 {
     ListView list;
-    mdThisSql::LoadDataExpenseDetail("E1", &list, true);
+    BillLines::LoadDataExpenseDetail("E1", &list, true);
     QCOMPARE(list.itemCount(), 4);
     const int row = list.findKey("KD2");
     QCOMPARE(row, 2);
     // Deleted wins over gift.
-    QCOMPARE(list.cellForeground(row, 0), mdThisSql::DeletedLineColor);
+    QCOMPARE(list.cellForeground(row, 0), BillLines::DeletedLineColor);
     // The flags and amounts travel with the line, whatever its colour.
-    list.setCellForeground(row, 0, mdThisSql::GiftLineColor);
-    const mdThisSql::LineValues deleted = mdThisSql::GetLineValues(&list, row);
+    list.setCellForeground(row, 0, BillLines::GiftLineColor);
+    const BillLines::LineValues deleted = BillLines::GetLineValues(&list, row);
     QVERIFY(deleted.deleted);
-    const mdThisSql::LineValues beer = mdThisSql::GetLineValues(&list, list.findKey("KD1"));
+    const BillLines::LineValues beer = BillLines::GetLineValues(&list, list.findKey("KD1"));
     QVERIFY(!beer.deleted && !beer.gift);
     QCOMPARE(beer.num, Quantity::fromWhole(2));
     QCOMPARE(beer.price, Money::fromYuan(10));
     QCOMPARE(beer.due, Money::fromYuan(20));
-    QVERIFY(mdThisSql::GetLineValues(&list, list.findKey("KD3")).gift);
+    QVERIFY(BillLines::GetLineValues(&list, list.findKey("KD3")).gift);
     // Refilling replaces what was there.
-    mdThisSql::LoadDataExpenseDetail("E1", &list, false);
+    BillLines::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.itemCount(), 3);
     QCOMPARE(list.findKey("KD2"), -1);
 }
@@ -523,7 +523,7 @@ void TestBilling::expenseLineListOfEmptyBill()
     ListView list;
     list.addColumn("x", "old");
     list.addItem("stale");
-    mdThisSql::LoadDataExpenseDetail("E9", &list, true);
+    BillLines::LoadDataExpenseDetail("E9", &list, true);
     QCOMPARE(list.columnCount(), 8);
     QCOMPARE(list.itemCount(), 0);
 }
@@ -537,9 +537,9 @@ void TestBilling::outsaleLineList()
             .due(std::get<4>(l))
             .make();
     ListView list;
-    mdThisSql::LoadDataOutsaleDetail("20240501-00001", &list);
+    BillLines::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
-    QCOMPARE(list.columnWidth(3), ZRmdDB::TwipsToPixels(1500));
+    QCOMPARE(list.columnWidth(3), Twips::TwipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
     // By goods name in pinyin: 果盘 (guo) before 啤酒 (pi).
     QCOMPARE((QStringList{list.text(0), list.text(1)}), (QStringList{"果盘", "啤酒"}));
@@ -567,20 +567,20 @@ void TestBilling::quantityText()
 {
     QFETCH(double, num);
     QFETCH(QString, text);
-    QCOMPARE(mdThisSql::QuantityText(num), text);
+    QCOMPARE(BillLines::QuantityText(num), text);
 }
 
 void TestBilling::houseCombo()
 {
     QComboBox combo;
-    mdThisSql::LoadHouseCombo(&combo, "");
+    BillLines::LoadHouseCombo(&combo, "");
     QCOMPARE(combo.count(), 5);
     QCOMPARE(combo.currentIndex(), 0);
-    mdThisSql::LoadHouseCombo(&combo, "A2");
+    BillLines::LoadHouseCombo(&combo, "A2");
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentText(), QString("201"));
     QCOMPARE(combo.currentData().toString(), QString("KR3"));
-    mdThisSql::LoadHouseCombo(&combo, "A3");
+    BillLines::LoadHouseCombo(&combo, "A3");
     QCOMPARE(combo.count(), 0);
     QCOMPARE(combo.currentIndex(), -1);
 }
@@ -588,22 +588,22 @@ void TestBilling::houseCombo()
 void TestBilling::assortEmployeeSupplierCombos()
 {
     QComboBox combo;
-    mdThisSql::LoadAssortCombo(&combo);
+    BillLines::LoadAssortCombo(&combo);
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentData().toString(), QString("KA1"));
     QCOMPARE(combo.currentText(), QString("小包"));
 
-    mdThisSql::LoadEmployeeCombo(&combo);
+    BillLines::LoadEmployeeCombo(&combo);
     QCOMPARE(combo.count(), 2); // the blank and the one active employee
     QCOMPARE(combo.itemText(1), QString("小李"));
     QCOMPARE(combo.currentIndex(), 0);
 
-    mdThisSql::LoadSupplierCombo(&combo, true);
+    BillLines::LoadSupplierCombo(&combo, true);
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.currentData().toString(), QString("K"));
     InsertRow("Supplier", {{"SupplierID", "S1"}, {"SupplierName", "酒水商"}});
-    mdThisSql::LoadSupplierCombo(&combo, false);
+    BillLines::LoadSupplierCombo(&combo, false);
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentData().toString(), QString("KS1"));
 }
@@ -643,7 +643,7 @@ void TestBilling::expendTime()
     QFETCH(QString, text);
     const QDate d(2024, 5, 1);
     const QDateTime e = end.isEmpty() ? QDateTime() : QDateTime(d, QTime::fromString(end, "HH:mm:ss"));
-    QCOMPARE(mdThisSql::GetExpendTime(QDateTime(d, QTime::fromString(start, "HH:mm:ss")), e), text);
+    QCOMPARE(BillLines::GetExpendTime(QDateTime(d, QTime::fromString(start, "HH:mm:ss")), e), text);
 }
 
 // The calculator and the text editor: the first that starts. When none
@@ -659,8 +659,8 @@ void TestBilling::openTool_data()
 void TestBilling::openTool()
 {
     QFETCH(bool, calculator);
-    const auto setPrograms = calculator ? mdThisSql::SetCalculatorPrograms : mdThisSql::SetEditorPrograms;
-    const auto open = calculator ? mdThisSql::OpenCalc : mdThisSql::OpenNotepad;
+    const auto setPrograms = calculator ? BillLines::SetCalculatorPrograms : BillLines::SetEditorPrograms;
+    const auto open = calculator ? BillLines::OpenCalc : BillLines::OpenNotepad;
     TestSupport::MessageRecorder rec;
     setPrograms({"/nonexistent/program"});
     QVERIFY(!open());

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <functional>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -33,7 +33,7 @@ void fixture()
     newBill("C").room("R3").state(0).settlement(0).make();
 }
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -125,7 +125,7 @@ private slots:
 
 void tst_Bills::init()
 {
-    mdThis::SetSetupValue({});
+    SystemInfo::SetSetupValue({});
 }
 
 void tst_Bills::openWritesTheOpeningColumns()
@@ -239,7 +239,7 @@ void tst_Bills::addLine()
 
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = keepStock; });
+    TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = keepStock; });
     Bills::NewLine l = line("E1", "W1", num);
     l.isFree = isFree;
     l.stewardName = steward;
@@ -294,7 +294,7 @@ void tst_Bills::addLineOntoABillNotOpen()
     QFETCH(QString, bill);
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     QVERIFY(!addQuietly(line(bill, "W1", "3")).added);
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
@@ -304,7 +304,7 @@ void tst_Bills::addLineWithVanishedGoods()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = addQuietly(line("E1", "NOPE", "2"));
     QVERIFY(added.added);
     const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
@@ -318,7 +318,7 @@ void tst_Bills::addLineKitchenStations()
     TestSupport::ProgramDir dir;
     fixture();
     const QString off = addQuietly(line("E1", "W1", "1")).detailID;
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     const QString on = addQuietly(line("E1", "W1", "1")).detailID;
     QVERIFY(Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
     const RecordSet rs = Query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
@@ -332,12 +332,12 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     TestSupport::MessageRecorder boxes;
     std::vector<DbError> failed;
-    ZRmdDbAccess::FailReadAt(1);
+    DbAccess::FailReadAt(1);
     const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"), failed);
-    ZRmdDbAccess::FailReadAt(0);
+    DbAccess::FailReadAt(0);
     QVERIFY(added.added);
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));
@@ -351,13 +351,13 @@ void tst_Bills::addLineRolledBackWithTheCaller()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         QVERIFY(addQuietly(line("E1", "W1", "3")).added);
-        QVERIFY(ZRmdDbAccess::InTransaction());
+        QVERIFY(DbAccess::InTransaction());
     }
-    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QVERIFY(!DbAccess::InTransaction());
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
 }
@@ -398,7 +398,7 @@ void tst_Bills::deleteLine()
 
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = addQuietly(line("E1", "W1", "3"));
     QCOMPARE(stock("W1"), QStringLiteral("7"));
     if (!closeBill.isEmpty())
@@ -650,7 +650,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     QFETCH(int, writes);
     TestSupport::ProgramDir dir;
     fixture();
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine sold = addQuietly(line("E1", "W1", "2"));
     std::function<void()> save;
     if (op == "addLine")

@@ -16,15 +16,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
 const QString Changed = QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！");
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -60,7 +60,7 @@ private slots:
         fixture();
         m = m_board->show();
         QVERIFY(m);
-        mdZRDll::SaveSetupValue("Printer", "Receipt");
+        SettingsStore::SaveSetupValue("Printer", "Receipt");
         m_print->jobs.clear();
     }
 

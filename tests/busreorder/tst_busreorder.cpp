@@ -39,7 +39,7 @@ private slots:
         line(false, "F2", "E4", "W2", -1, 30, -30, at(14, 20, 20), 0, QStringLiteral("小王"), -3);
         line(false, "F3", "E4", "W9", 1, 7, 7, at(14, 20, 30));
         line(false, "F4", "E4", "W1", 5, 10, 50, at(14, 20, 40));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = NULL WHERE DetailID = 'F4'"));
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = NULL WHERE DetailID = 'F4'"));
         line(false, "F5", "E4", "W3", 12.5, 1, 12.5, at(14, 20, 50));
     }
     void cleanupTestCase()

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // The generated year must hang together as the program's own writes do, or
 // benchmarks and report tests built on it measure nonsense.

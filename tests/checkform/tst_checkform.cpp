@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace ReportFixture;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -24,7 +24,7 @@ const QDateTime CheckTime(QDate(2026, 12, 16), QTime(1, 2, 3));
 
 QStringList checked(const QString &table)
 {
-    RecordSet rs = ZRmdDbAccess::Query(
+    RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT ExpenseID FROM %1 WHERE CheckForm = 'Y' ORDER BY ExpenseID").arg(table));
     QStringList out;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -59,8 +59,8 @@ private slots:
     {
         m_stage = std::make_unique<PeriodStage>(CheckTime);
         fill();
-        mdPuissance::ThisOperatorID = QStringLiteral("O1");
-        mdPuissance::ThisOperatorName = QStringLiteral("李收银");
+        AppState::ThisOperatorID = QStringLiteral("O1");
+        AppState::ThisOperatorName = QStringLiteral("李收银");
     }
     void cleanup() { m_stage.reset(); }
 
@@ -94,12 +94,12 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"完成对帐工作！"});
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
         QCOMPARE(checked("Outsale"), QStringList{"S1"});
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
         QCOMPARE(rs.money(QStringLiteral("theMoney")), Money::fromYuan(340));
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
 
         // Nothing left: two empty lists, zeros, and still a row of 0.
         boxes.clear();
@@ -162,7 +162,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             boxes.shown << s;
-            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            inTransactionAtBox = DbAccess::InTransaction();
             return QMessageBox::Ok;
         });
         frmCheckForm w;
@@ -234,7 +234,7 @@ private slots:
     void cashierWithAQuoteInTheName()
     {
         TestSupport::MessageRecorder boxes;
-        mdPuissance::ThisOperatorName = QStringLiteral("O'Brien");
+        AppState::ThisOperatorName = QStringLiteral("O'Brien");
         closedBill("Q1", "R1", at(15, 8), at(15, 9), QStringLiteral("O'Brien"), 0,
                    {{"factpay", 12.5}, {"CashPay", 12.5}});
         frmCheckForm w;

@@ -1,4 +1,4 @@
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "CheckoutFixture.h"
 #include "DbAccess.h"
 #include "PrintCapture.h"
@@ -12,9 +12,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -34,10 +34,10 @@ void fixture()
     TestSupport::fillCheckout(QDateTime(QDate(2024, 5, 1), QTime(20, 0)));
 }
 
-CheckoutData::SaveRequest request(Bills::Settlement kind)
+CheckoutQueries::SaveRequest request(Bills::Settlement kind)
 {
-    CheckoutData::SaveRequest r;
-    r.mode = CheckoutData::Mode::Checkout;
+    CheckoutQueries::SaveRequest r;
+    r.mode = CheckoutQueries::Mode::Checkout;
     r.expenseID = "E1";
     r.theID = "R1";
     r.kind = kind;
@@ -91,11 +91,11 @@ void tst_CheckoutData::excludedGoods()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30"));
+    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("E1"), m("30"));
     // 0.57 x 10000 is 5699.999... as a double: the sum rounds it, never cuts it.
     TestSupport::newBillLine("E1", "W2", "D9").due(0.57).make();
-    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("E1"), m("30.57"));
-    QCOMPARE(CheckoutData::ExcludedFromMemberDiscount("NONE"), Money());
+    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("E1"), m("30.57"));
+    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("NONE"), Money());
 }
 
 void tst_CheckoutData::onAccountBills_data()
@@ -122,14 +122,14 @@ void tst_CheckoutData::onAccountBills()
     closed("P2", 2, "o'bar").openedAt(QDateTime(QDate(2024, 4, 3), QTime(20, 0))).goodsMoney(20.5).make();
     closed("P0", 2, "李四").openedAt(QDateTime(QDate(2024, 3, 3), QTime(20, 0))).goodsMoney(10).make();
     closed("PAID", 0, "张三").make();
-    RecordSet rs = CheckoutData::OnAccountBills(search);
+    RecordSet rs = CheckoutQueries::OnAccountBills(search);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
     QCOMPARE(got, bills);
     // 10 + 90 + 20.5
     if (search.isEmpty())
-        QCOMPARE(CheckoutData::SumOf(rs, "ExpenseMoney"), m("120.5"));
+        QCOMPARE(CheckoutQueries::SumOf(rs, "ExpenseMoney"), m("120.5"));
 }
 
 void tst_CheckoutData::paidCheckout()
@@ -137,10 +137,10 @@ void tst_CheckoutData::paidCheckout()
     TestSupport::ProgramDir dir;
     fixture();
     // The code typed in another case: the card part names the card charged.
-    CheckoutData::SaveRequest paid = request(Bills::Paid);
+    CheckoutQueries::SaveRequest paid = request(Bills::Paid);
     paid.entry.customerCode = "m1";
-    const CheckoutData::SaveResult r = CheckoutData::Save(paid);
-    QCOMPARE(int(r.outcome), int(CheckoutData::Outcome::Saved));
+    const CheckoutQueries::SaveResult r = CheckoutQueries::Save(paid);
+    QCOMPARE(int(r.outcome), int(CheckoutQueries::Outcome::Saved));
     const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
@@ -172,9 +172,9 @@ void tst_CheckoutData::lockTime()
     QFETCH(QString, until);
     TestSupport::ProgramDir dir;
     fixture();
-    CheckoutData::SaveRequest r = request(Bills::Free);
+    CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.lockMinutes = minutes;
-    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::Saved));
+    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::Saved));
     const RoomStates::Room room = RoomStates::Read("R1");
     QCOMPARE(room.state.toInt(), state);
     QCOMPARE(room.lockUntil, until);
@@ -186,7 +186,7 @@ void tst_CheckoutData::refusals_data()
     QTest::addColumn<QString>("meanwhile"); // SQL run before the save
     QTest::addColumn<QString>("code"); // the looked-up member
     QTest::addColumn<int>("outcome");
-    using O = CheckoutData::Outcome;
+    using O = CheckoutQueries::Outcome;
     QTest::newRow("bill closed elsewhere") << "UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'"
                                            << "M1" << int(O::BillGone);
     QTest::newRow("bill merged away") << "DELETE FROM Expense WHERE ExpenseID = 'E1'"
@@ -215,10 +215,10 @@ void tst_CheckoutData::refusals()
     fixture();
     ExecuteSQL(meanwhile);
     const TestSupport::TableSnapshot before(Tables);
-    CheckoutData::SaveRequest r = request(Bills::Paid);
+    CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
-    QCOMPARE(int(CheckoutData::Save(r).outcome), outcome);
-    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
+    QVERIFY(!DbAccess::InTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
@@ -229,12 +229,12 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     fixture();
     // The room of the bill on account holds another bill by now.
     ExecuteSQL("UPDATE The SET State = 1, ExpenseID = 'OTHER' WHERE theid = 'R9'");
-    CheckoutData::SaveRequest r = request(Bills::Paid);
-    r.mode = CheckoutData::Mode::Settlement;
+    CheckoutQueries::SaveRequest r = request(Bills::Paid);
+    r.mode = CheckoutQueries::Mode::Settlement;
     r.expenseID = "P";
     r.theID = "R9";
     r.entry.roomCharge = m("80");
-    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::Saved));
+    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::Saved));
     const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
@@ -242,7 +242,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     QCOMPARE(RoomStates::Read("R9").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R9").expenseID, QStringLiteral("OTHER"));
     // Settled once: a second settlement of the same bill is refused.
-    QCOMPARE(int(CheckoutData::Save(r).outcome), int(CheckoutData::Outcome::BillGone));
+    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::BillGone));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));
 }
 
@@ -260,16 +260,16 @@ void tst_CheckoutData::failureAtEachWriteLeavesNothing()
     QFETCH(int, writes);
     TestSupport::ProgramDir dir;
     fixture();
-    const CheckoutData::SaveRequest r = request(Bills::Settlement(kind));
+    const CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
     QList<int> outcomes;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
-        Tables, [&] { outcomes << int(CheckoutData::Save(r).outcome); });
+        Tables, [&] { outcomes << int(CheckoutQueries::Save(r).outcome); });
     // Each failed write is reported as a failure, never as a save; the last
     // run, with no fault left to hit, saves.
     QCOMPARE(outcomes.size(), writes + 1);
     for (int i = 0; i < writes; ++i)
-        QCOMPARE(outcomes.at(i), int(CheckoutData::Outcome::Failed));
-    QCOMPARE(outcomes.last(), int(CheckoutData::Outcome::Saved));
+        QCOMPARE(outcomes.at(i), int(CheckoutQueries::Outcome::Failed));
+    QCOMPARE(outcomes.last(), int(CheckoutQueries::Outcome::Saved));
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, writes);
 }
@@ -280,11 +280,11 @@ void tst_CheckoutData::printFailureStillCommits()
     fixture();
     QTemporaryDir pdf;
     QVERIFY(TestSupport::failPrintJobs(pdf.path()));
-    CheckoutData::SaveRequest r = request(Bills::Paid);
+    CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.print = true;
-    const CheckoutData::SaveResult result = CheckoutData::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
     qunsetenv("PRINT_TO_PDF_DIR");
-    QCOMPARE(int(result.outcome), int(CheckoutData::Outcome::Saved));
+    QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::Saved));
     QVERIFY(!result.printError.isEmpty());
     QCOMPARE(QueryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
 }
@@ -302,7 +302,7 @@ void tst_CheckoutData::failedReadsAreHandedBack_data()
 void tst_CheckoutData::failedReadsAreHandedBack()
 {
     QFETCH(QString, meanwhile);
-    CheckoutData::SaveRequest r = request(Bills::Free);
+    CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.print = meanwhile.isEmpty();
     int n = 1;
     for (;; ++n) {
@@ -312,11 +312,11 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::MessageRecorder boxes;
-        ZRmdDbAccess::FailReadAt(n);
-        const CheckoutData::SaveResult result = CheckoutData::Save(r);
-        const bool reached = ZRmdDbAccess::ReadCount() >= n;
-        ZRmdDbAccess::FailReadAt(0);
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        DbAccess::FailReadAt(n);
+        const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+        const bool reached = DbAccess::ReadCount() >= n;
+        DbAccess::FailReadAt(0);
+        QVERIFY(!DbAccess::InTransaction());
         if (!reached)
             break;
         const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
@@ -335,7 +335,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
     fixture();
     // The window looked the card up at 100; another station, on a connection
     // of its own, tops up 50 before the save.
-    const QString file = ZRmdDbAccess::DbConnection().databaseName();
+    const QString file = DbAccess::DbConnection().databaseName();
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherStation");
         other.setDatabaseName(file);
@@ -345,7 +345,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
         other.close();
     }
     QSqlDatabase::removeDatabase("otherStation");
-    QCOMPARE(int(CheckoutData::Save(request(Bills::Paid)).outcome), int(CheckoutData::Outcome::Saved));
+    QCOMPARE(int(CheckoutQueries::Save(request(Bills::Paid)).outcome), int(CheckoutQueries::Outcome::Saved));
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
 }
 

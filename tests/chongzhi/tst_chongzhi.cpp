@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 
@@ -51,12 +51,12 @@ private slots:
         InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"State", 0}});
         InsertRow("Member", {{"MemberCode", "S02"}, {"MemberName", "停卡"}, {"State", 1}, {"chongzhi", 5}});
         InsertRow("Member", {{"MemberCode", "O'3"}, {"MemberName", "欧阳"}, {"State", 0}, {"chongzhi", 7}});
-        mdPuissance::ThisOperatorID = "ph158";
-        mdPuissance::ThisOperatorName = "收银员甲";
-        mdThis::ThisCompanyName = "青禾KTV";
-        mdThis::ThisCompanyAddress = "人民路1号";
-        mdThis::ThisCompanyPhone = "1234567";
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = true; });
+        AppState::ThisOperatorID = "ph158";
+        AppState::ThisOperatorName = "收银员甲";
+        SystemInfo::ThisCompanyName = "青禾KTV";
+        SystemInfo::ThisCompanyAddress = "人民路1号";
+        SystemInfo::ThisCompanyPhone = "1234567";
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintChongzhi = true; });
         m_print->jobs.clear();
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
         m_modal = std::make_unique<TestSupport::ModalDriver>();
@@ -140,7 +140,7 @@ private slots:
 
     void noPrintWhenUnticked()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintChongzhi = false; });
         m_modal->on("frmChongzhi", [&](QDialog *d) {
             QVERIFY(!d->findChild<QCheckBox *>("chkPrint")->isChecked());
             setText(d, "txtFactPay", "10");
@@ -162,7 +162,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s;
-            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            inTransactionAtBox = DbAccess::InTransaction();
             return QMessageBox::Ok;
         });
         m_modal->on("frmChongzhi", [&](QDialog *d) {
@@ -308,10 +308,10 @@ private slots:
             setText(d, "txtThisMemoney", "10");
             click(d, "cmdSave");
         });
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         frmChongzhi dialog;
         QVERIFY(!dialog.Add(passed));
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(name, QString());
         QCOMPARE(afterFault,
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 
@@ -53,7 +53,7 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         Clock::set(Now);
-        mdPuissance::ThisOperatorID = "ph158";
+        AppState::ThisOperatorID = "ph158";
         InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}});
         topUp("T1", "A01", "2026-12-15 09:00:00", 100.6, 120, "首充");
         topUp("T2", "GONE", "2026-12-15 20:09:00", 100.6, 100.4);
@@ -145,7 +145,7 @@ private slots:
             d->findChild<QLineEdit *>("txtThisMemoney")->setText("50");
             d->findChild<QPushButton *>("cmdSave")->click();
         });
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintChongzhi = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintChongzhi = false; });
         Clock::set(Now.addYears(1)); // the top-up lands away from the fixture's rows
         w->cmdChongzhi->click();
         QCOMPARE(QueryValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(w->lvwThis->itemCount(), 1);
         QCOMPARE(w->lvwThis->text(0, 1), QString("A01"));
 
-        mdPuissance::ThisOperatorID = "nobody";
+        AppState::ThisOperatorID = "nobody";
         w->cmdChongzhi->click();
         QCOMPARE(m_boxes->texts(), QStringList{"您没有操作此项业务的权限！"});
         QCOMPARE(m_modal->shown, QStringList{"frmChongzhi"});
@@ -166,13 +166,13 @@ private slots:
     void exportGoesStraightToASpreadsheet()
     {
         QStringList opened;
-        ZRmdForm::SetFileOpener([&](const QString &path) {
+        ListExport::SetFileOpener([&](const QString &path) {
             opened << path;
             return true;
         });
         frmChongzhiList *w = frmChongzhiList::ShowMe(0);
         w->cmdOutExcel->click();
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().endsWith(".xlsx"));
         QVERIFY(QFileInfo(opened.first()).size() > 0);

@@ -33,10 +33,10 @@
 #include <memory>
 #include <tuple>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -191,12 +191,12 @@ void tst_CloseHouse::init()
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     // Bill E1 opened an hour ago: due 100, of it 30 in goods members pay in full.
     TestSupport::fillCheckout(QDateTime::currentDateTime().addSecs(-3600));
-    mdThis::SetSetupValue({});
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 10; });
-    mdPuissance::ThisOperatorID = "ph158";
-    mdPuissance::ThisOperatorName = "收银甲";
-    mdPuissance::ThisOperatorDiscount = 50;
-    mdPuissance::ThisOperatorCloseTimeSet = 15;
+    SystemInfo::SetSetupValue({});
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 10; });
+    AppState::ThisOperatorID = "ph158";
+    AppState::ThisOperatorName = "收银甲";
+    AppState::ThisOperatorDiscount = 50;
+    AppState::ThisOperatorCloseTimeSet = 15;
 }
 
 void tst_CloseHouse::cleanup()
@@ -283,7 +283,7 @@ void tst_CloseHouse::paidWithCashCouponAndCard()
 void tst_CloseHouse::freeCheckout()
 {
     TestSupport::MessageRecorder rec;
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 0; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 0; });
     const bool saved = checkout([&](frmCloseHouse *w) {
         box(w, "txtFactPay")->setText("100");
         w->chkPrint->setChecked(false);
@@ -518,7 +518,7 @@ void tst_CloseHouse::closeTime()
 void tst_CloseHouse::allowanceIsAWarningOnly()
 {
     TestSupport::MessageRecorder rec;
-    mdPuissance::ThisOperatorDiscount = 5;
+    AppState::ThisOperatorDiscount = 5;
     const bool saved = checkout([&](frmCloseHouse *w) {
         w->chkPrint->setChecked(false);
         box(w, "txtOughtMoney")->setText("90");
@@ -730,21 +730,21 @@ void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn()
         .roomMoney(5)
         .make();
     const QString key = QStringLiteral("frmCloseHouse-lvwPayAfter");
-    QVector<ZRmdDB::FormControlRow> rows = ZRmdDB::ReadFormControl(key);
+    QVector<FormControl::FormControlRow> rows = FormControl::ReadFormControl(key);
     QVERIFY(rows.size() > 2);
     QCOMPARE(rows.at(1).colName, QStringLiteral("oughtMoney"));
     // The named columns go to the front in the order given.
     for (int i = order.size() - 1; i >= 0; --i) {
         const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.colName == order.at(i); });
         QVERIFY(at != rows.end());
-        const ZRmdDB::FormControlRow row = *at;
+        const FormControl::FormControlRow row = *at;
         rows.erase(at);
         rows.prepend(row);
     }
-    for (ZRmdDB::FormControlRow &row : rows)
+    for (FormControl::FormControlRow &row : rows)
         if (hidden.contains(row.colName))
             row.isShow = QStringLiteral("N");
-    ZRmdDB::SaveFormControl(key, rows);
+    FormControl::SaveFormControl(key, rows);
 
     TestSupport::MessageRecorder rec;
     QString sum;
@@ -782,7 +782,7 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     bool committedWhenTold = false;
     Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
         rec.shown << shown;
-        committedWhenTold = !ZRmdDbAccess::InTransaction() && billValue("E1", "State") == "0";
+        committedWhenTold = !DbAccess::InTransaction() && billValue("E1", "State") == "0";
         return QMessageBox::Ok;
     });
     const bool saved = checkout([&](frmCloseHouse *w) {
@@ -822,7 +822,7 @@ void tst_CloseHouse::fromTheBoard()
     TestSupport::MessageRecorder rec;
     frmMain *m = frmMain::ShowMain();
     QVERIFY(m);
-    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.LockTime = lockTime; });
+    TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.LockTime = lockTime; });
     const auto rowOf = [m](const QString &code) {
         for (int i = 0; i < m->board->lvwThis->itemCount(); ++i)
             if (m->board->lvwThis->item(i).text == code)
@@ -861,10 +861,10 @@ void tst_CloseHouse::fromTheBoard()
         QStringList listed;
         driver.on("frmCloseHouse", [&](QDialog *d) {
             auto *w = static_cast<frmCloseHouse *>(d);
-            QCOMPARE(w->checkoutMode(), CheckoutData::Mode::Settlement);
+            QCOMPARE(w->checkoutMode(), CheckoutQueries::Mode::Settlement);
             w->FindPayAfter();
             for (int i = 0; i < w->lvwPayAfter->itemCount(); ++i)
-                listed << ZRmdDbAccess::GetKeyID(w->lvwPayAfter->itemKey(i));
+                listed << DbAccess::GetKeyID(w->lvwPayAfter->itemKey(i));
         });
         QVERIFY(MainCommands::RunWord("gzcl"));
         QCOMPARE(listed, (QStringList{"P", "E1"}));
@@ -925,7 +925,7 @@ void tst_CloseHouse::focusAfterTheShortPaymentBox()
 // selected; the discount typed stays, and a new amount replaces it.
 void tst_CloseHouse::focusAfterTheAllowanceWarning()
 {
-    mdPuissance::ThisOperatorDiscount = 5;
+    AppState::ThisOperatorDiscount = 5;
     RealBoxes boxes;
     QString selected, ought, discount, coupon;
     QWidget *afterWarning = nullptr;
@@ -1262,7 +1262,7 @@ void tst_CloseHouse::settlementRights()
     QFETCH(QString, right);
     QFETCH(QString, button);
     ExecuteSQL("UPDATE Puissance SET isHave = 0 WHERE OperatorID = ? AND SysPuissanceID = ?",
-               {mdPuissance::ThisOperatorID, right});
+               {AppState::ThisOperatorID, right});
     TestSupport::MessageRecorder rec;
     const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
     const bool saved = checkout([&](frmCloseHouse *w) {
@@ -1287,7 +1287,7 @@ void tst_CloseHouse::calculatorMissing_data()
 void tst_CloseHouse::calculatorMissing()
 {
     QFETCH(bool, byKey);
-    mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
+    BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
     TestSupport::MessageRecorder rec;
     checkout([&](frmCloseHouse *w) {
         if (byKey)
@@ -1297,7 +1297,7 @@ void tst_CloseHouse::calculatorMissing()
         QVERIFY(w->isVisible());
         clickEnabled(w, "CancelButton");
     });
-    mdThisSql::SetCalculatorPrograms({});
+    BillLines::SetCalculatorPrograms({});
     QCOMPARE(rec.texts(),
              QStringList{"没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
                          "install gnome-calculator），然后再试。"});
@@ -1432,7 +1432,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
                 w->FindPayAfter();
                 QStringList keys;
                 for (const QString &key : TestSupport::listKeys(w->lvwPayAfter))
-                    keys << ZRmdDbAccess::GetKeyID(key);
+                    keys << DbAccess::GetKeyID(key);
                 const auto row = keys.indexOf(billKey);
                 QVERIFY2(row >= 0, qPrintable(keys.join(',')));
                 TestSupport::clickRow(w->lvwPayAfter, int(row));

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDB;
+using namespace FormControl;
 
 class TestColumnEdit : public QObject
 {
@@ -57,7 +57,7 @@ private:
     }
     RecordSet query() const
     {
-        return ZRmdDbAccess::Query(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
+        return DbAccess::Query(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
     }
     void fill(ListView *list) const
     {
@@ -69,12 +69,12 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("create table tSupplier (SupplierID TEXT, SupplierName TEXT, Amount REAL)"));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values ('S1', '茶行', 12.5)"));
+        DbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values ('S1', '茶行', 12.5)"));
     }
     void cleanupTestCase() { m_dir.reset(); }
-    void init() { ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl")); }
+    void init() { DbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl")); }
 
     void neverFilledListOpensEmptyAndOkIsNoError()
     {
@@ -93,7 +93,7 @@ private slots:
     {
         ListView list;
         fill(&list); // first fill: SupplierID, SupplierName, Amount
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("update XK_FormControl set ShowValue = '1,0a|1b' where colname = 'Amount'"));
 
         runEditor(m_key, [](frmZRDisplayCase *e) {
@@ -135,7 +135,7 @@ private slots:
         fill(&list);
         QCOMPARE(list.columnCount(), 2);
         QCOMPARE(list.columnKey(0), QStringLiteral("Amount"));
-        QCOMPARE(list.columnWidth(0), TwipsToPixels(1500));
+        QCOMPARE(list.columnWidth(0), Twips::TwipsToPixels(1500));
         QCOMPARE(list.text(0, 0), QString()); // 12.5 rounds to 12: no such code
         QCOMPARE(list.text(0, 1), QStringLiteral("茶行"));
         QCOMPARE(list.itemKey(0), QStringLiteral("kS1"));
@@ -158,9 +158,9 @@ private slots:
             {m_key, "c", "C", QVariant(), 40, "n", ""},
         };
         for (const QVariantList &r : rows)
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
-                                                    "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
-                                     r);
+            DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
+                                 r);
         runEditor(m_key, [](frmZRDisplayCase *e) {
             QVERIFY(e->lvwThis->isChecked(0)); // empty shows
             QVERIFY(e->lvwThis->isChecked(1)); // "y" shows
@@ -192,7 +192,7 @@ private slots:
         ListView list;
         fill(&list);
         const QStringList before = stored();
-        ZRmdDbAccess::ExecuteSQL(
+        DbAccess::ExecuteSQL(
             QStringLiteral("create trigger refuse_amount before insert on XK_FormControl when new.colname = 'Amount' "
                            "begin select raise(abort, 'refused'); end"));
         TestSupport::MessageRecorder messages;
@@ -202,7 +202,7 @@ private slots:
             e->OKButton->click();
             stayedOpen = e->isVisible();
         });
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop trigger refuse_amount"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop trigger refuse_amount"));
         QVERIFY(stayedOpen);
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("Error ")));

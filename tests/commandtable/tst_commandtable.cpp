@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 // Every menu item, toolbar button and start-page word of the main window,
 // run by an operator holding only the command's right and by one holding
@@ -178,9 +178,9 @@ class TestCommandTable : public QObject
     {
         settle(room);
         idle->page = m->ctbThis->currentIndex();
-        idle->address = QDir(ZRmdMain::AppPath).relativeFilePath(m->currentAddress().toLocalFile());
+        idle->address = QDir(AppState::AppPath).relativeFilePath(m->currentAddress().toLocalFile());
         idle->rooms = rooms();
-        idle->helpOn = ZRmdHelp::IsHelpOn();
+        idle->helpOn = DynamicHelp::IsHelpOn();
         const QStringList before = visibleWindows(m);
         TestSupport::MessageRecorder rec;
         // The exit and the data clearing are refused; the sign-out asks nothing.
@@ -199,16 +199,16 @@ class TestCommandTable : public QObject
         s.boxes = rec.texts();
         if (m) {
             s.page = m->ctbThis->currentIndex();
-            s.address = QDir(ZRmdMain::AppPath).relativeFilePath(m->currentAddress().toLocalFile());
+            s.address = QDir(AppState::AppPath).relativeFilePath(m->currentAddress().toLocalFile());
             s.searchFocused = m->board->txtFindHouse->hasFocus();
             s.mainVisible = m->isVisible();
         }
         s.jobs = m_print->jobs.size();
         s.reloginShown = m_reloginShown;
         s.ended = m_ended;
-        s.helpOn = ZRmdHelp::IsHelpOn();
+        s.helpOn = DynamicHelp::IsHelpOn();
         s.rooms = rooms();
-        s.webTop = ZRmdIniFile::ReadIni(QStringLiteral("WebTop"));
+        s.webTop = IniFile::ReadIni(QStringLiteral("WebTop"));
         return s;
     }
 
@@ -310,7 +310,7 @@ class TestCommandTable : public QObject
             if (arg == QLatin1String("clear") && QueryValue(QStringLiteral("select count(*) from Expense")) == "0")
                 return fail(QStringLiteral("bills were cleared"));
         } else if (kind == QLatin1String("relogin")) {
-            if (s.mainVisible || s.reloginShown != 1 || !mdPuissance::ThisOperatorID.isEmpty())
+            if (s.mainVisible || s.reloginShown != 1 || !AppState::ThisOperatorID.isEmpty())
                 return fail(QStringLiteral("expected the main window hidden and the login shown"));
         } else if (kind == QLatin1String("webtop")) {
             if (s.boxes != QStringList{WebTopStored} || s.webTop != QLatin1String("index.htm"))
@@ -344,31 +344,31 @@ private slots:
         links.write("<html><body><a href=\"#common\">common</a></body></html>");
         links.close();
         QVERIFY(m_board->prepare());
-        QVERIFY(ZRmdIniFile::WriteIni("WebTop", "webface/one.htm"));
+        QVERIFY(IniFile::WriteIni("WebTop", "webface/one.htm"));
         TestSupport::fillVenue();
         // Consumption entry warns of a discounted goods type without its
         // discount times; the rows here look at what opens, not at that.
         ExecuteSQL(QStringLiteral("update WareType set isDoDiscount=0"));
         // A top-up today: the top-up history lists it when it opens on today.
-        ZRmdDbAccess::InsertRow(QStringLiteral("chongzhi"),
-                                {{"chongzhiid", "Z2"},
-                                 {"MemberCode", "C001"},
-                                 {"thismemoney", 100},
-                                 {"factpay", 100},
-                                 {"operatorname", "收银员"},
-                                 {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
-        mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-        mdThisSql::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
-        mdThisSql::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
+        DbAccess::InsertRow(QStringLiteral("chongzhi"),
+                            {{"chongzhiid", "Z2"},
+                             {"MemberCode", "C001"},
+                             {"thismemoney", 100},
+                             {"factpay", 100},
+                             {"operatorname", "收银员"},
+                             {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
+        SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
+        BillLines::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
+        BillLines::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
         TestSupport::signIn(QStringLiteral("trainee"));
         frmMain::SetLoginShower([this] { ++m_reloginShown; });
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
         m_unregistered.clear();
         MainCommands::SetUnregisteredHandler([this](const QString &p) { m_unregistered << p; });
         m = showMain();
         QVERIFY(m);
         // Stock keeping on, unless a row says otherwise.
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     }
 
     void cleanup()
@@ -376,12 +376,12 @@ private slots:
         frmMain::Unload();
         MainCommands::SetUnregisteredHandler({});
         frmMain::SetLoginShower({});
-        ZRmdMain::SetEndProgramHandler({});
-        mdThisSql::SetCalculatorPrograms({});
-        mdThisSql::SetEditorPrograms({});
-        mdThis::SetSetupValue({});
-        if (ZRmdHelp::IsHelpOn())
-            ZRmdHelp::CloseHelp();
+        AppState::SetEndProgramHandler({});
+        BillLines::SetCalculatorPrograms({});
+        BillLines::SetEditorPrograms({});
+        SystemInfo::SetSetupValue({});
+        if (DynamicHelp::IsHelpOn())
+            DynamicHelp::CloseHelp();
         m = nullptr;
         m_print.reset();
         m_board.reset();
@@ -544,7 +544,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(bool, stock);
         QFETCH(QString, effect);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
 
         // Without any right: a command that needs one is refused with the
         // right message and does nothing else.

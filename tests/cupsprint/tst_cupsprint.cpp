@@ -117,10 +117,10 @@ private slots:
         qunsetenv("PRINT_TO_PDF_DIR");
         TestSupport::ProgramDir program;
         TestSupport::MessageRecorder boxes;
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");
-        mdThis::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
-        mdThis::RestorePrinter();
-        mdZRDll::SaveSetupValue(QStringLiteral("Printer"), m_queue);
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");
+        SystemInfo::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
+        PrinterSwitch::RestorePrinter();
+        SettingsStore::SaveSetupValue(QStringLiteral("Printer"), m_queue);
         room(QStringLiteral("R1"), QStringLiteral("A08"), QStringLiteral("豪包"), QString());
         const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
         const QString billID = QStringLiteral("CUPS-%1").arg(QDateTime::currentMSecsSinceEpoch());
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs[0].printer, m_queue);
         QVERIFY(jobs[0].pdfFile.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), mdThis::DefaultPrinterName.trimmed());
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), SystemInfo::DefaultPrinterName.trimmed());
 
         // cups-pdf names the file after the job ("结帐单", its UTF-8 bytes in
         // octal) and writes it a moment after the job is queued.

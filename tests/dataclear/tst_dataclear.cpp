@@ -7,9 +7,9 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -112,12 +112,12 @@ void TestDataClear::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     m_exits = 0;
-    ZRmdMain::SetEndProgramHandler([this](int code) { m_exits += code == 0 ? 1 : 100; });
+    AppState::SetEndProgramHandler([this](int code) { m_exits += code == 0 ? 1 : 100; });
 }
 
 void TestDataClear::cleanup()
 {
-    ZRmdMain::SetEndProgramHandler({});
+    AppState::SetEndProgramHandler({});
     m_dir.reset();
 }
 
@@ -204,7 +204,7 @@ void TestDataClear::failedDeleteRaisesWithoutABox()
     TestSupport::MessageRecorder rec;
     bool raised = false;
     try {
-        mdThisSql::DeleteSystemData(true);
+        DataClear::DeleteSystemData(true);
     } catch (const std::exception &) {
         raised = true;
     }
@@ -213,7 +213,7 @@ void TestDataClear::failedDeleteRaisesWithoutABox()
     QCOMPARE(rec.texts(), QStringList());
     QCOMPARE(counts(), before);
     QCOMPARE(m_exits, 0);
-    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QVERIFY(!DbAccess::InTransaction());
 }
 
 void TestDataClear::failureRollsEverythingBack_data()
@@ -245,10 +245,10 @@ void TestDataClear::failureRollsEverythingBack()
     QVERIFY(rec.shown[1].text.endsWith("\n错误描述: 系统初始化时发生错误，请重新启动计算机后重试！"));
     QCOMPARE(counts(), before);
     QCOMPARE(count("Ware", "nownum > 0"), stock);
-    QVERIFY(!ZRmdDbAccess::InTransaction());
+    QVERIFY(!DbAccess::InTransaction());
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
-    QCOMPARE(mdThisSql::DeleteSystemData(false),
+    QCOMPARE(DataClear::DeleteSystemData(false),
              qint64(0) + count("Expense") + count("ExpenseDetail") + count("Reservation") + count("WareInList")
                  + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("Shouyininfo")
                  + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
@@ -285,7 +285,7 @@ void TestDataClear::businessClearOfEmptyDatabaseCountsNothing()
 {
     ExecuteSQL("DELETE FROM The");
     ExecuteSQL("DELETE FROM Ware");
-    QCOMPARE(mdThisSql::DeleteSystemData(false), qint64(0));
+    QCOMPARE(DataClear::DeleteSystemData(false), qint64(0));
 }
 
 void TestDataClear::clearPassword_data()

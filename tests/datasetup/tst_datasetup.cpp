@@ -20,11 +20,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::TableSnapshot;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -71,7 +71,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::fillVenue();
         m_ended.clear();
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
         m_form = std::make_unique<frmSetup>();
         m_form->show();
     }
@@ -79,7 +79,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        ZRmdMain::SetEndProgramHandler({});
+        AppState::SetEndProgramHandler({});
         m_dir.reset();
     }
 
@@ -122,7 +122,7 @@ private slots:
     // no success is told.
     void backupRefusedIsShown()
     {
-        choose("cmdSelectBackup", ZRmdDbAccess::DbConnection().databaseName());
+        choose("cmdSelectBackup", DbAccess::DbConnection().databaseName());
         MessageRecorder rec;
         press("cmdBackup");
         QCOMPARE(rec.texts(),
@@ -136,8 +136,8 @@ private slots:
     void backupAndRestoreShowProgress()
     {
         for (int i = 0; i < 20; ++i)
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES (?, ?)"),
-                                     {QStringLiteral("bulk%1").arg(i), QString(60000, QLatin1Char('a' + i))});
+            DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES (?, ?)"),
+                                 {QStringLiteral("bulk%1").arg(i), QString(60000, QLatin1Char('a' + i))});
         const QString copy = m_dir->file(QStringLiteral("copy.db"));
         for (const char *button : {"cmdBackup", "cmdResume"}) {
             int maxValue = -1;
@@ -202,8 +202,8 @@ private slots:
         }
         QVERIFY(m_form->isVisible());
 
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from ExpenseDetail"));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from ExpenseDetail"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
         QVERIFY(TableSnapshot(Tables) != backedUp);
 
         choose("cmdSelectResume", copy);
@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(m_ended, QList<int>{0});
 
         // The next start opens the restored file.
-        ZRmdDbAccess::CloseDB();
-        QVERIFY(ZRmdDbAccess::OpenDB());
+        DbAccess::CloseDB();
+        QVERIFY(DbAccess::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
     }
@@ -246,7 +246,7 @@ private slots:
             press("cmdBackup");
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
         }
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
 
         choose("cmdSelectResume", copy);
         {
@@ -261,8 +261,8 @@ private slots:
             QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
         }
         QCOMPARE(m_ended, QList<int>{0});
-        ZRmdDbAccess::CloseDB();
-        QVERIFY(ZRmdDbAccess::OpenDB());
+        DbAccess::CloseDB();
+        QVERIFY(DbAccess::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),

@@ -87,7 +87,7 @@ private slots:
         const TableSnapshot backedUp(Tables);
 
         // Work after the backup: a member goes, the administrator sets a password.
-        ZRmdDbAccess::ExecuteSQL("delete from Member where MemberCode = 'C001'");
+        DbAccess::ExecuteSQL("delete from Member where MemberCode = 'C001'");
         driver.on("frmChangePw", [](QDialog *d) {
             TestSupport::setText(d, "txtNowPw", "");
             TestSupport::setText(d, "txtpw", "later");
@@ -113,7 +113,7 @@ private slots:
 
         // The program ends; the next start works on the restored file.
         frmMain::Unload();
-        ZRmdDbAccess::CloseDB();
+        DbAccess::CloseDB();
         QVERIFY(!signIn("admin", "later"));
         QCOMPARE(rec.texts(), QStringList{Invalid});
         rec.clear();

@@ -29,7 +29,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ProgramDir;
 
@@ -99,17 +99,17 @@ void openRefused(const QString &folder, QString *details)
 {
     MessageRecorder rec;
     const QString before = ConnectionName();
-    const QString appPath = ZRmdMain::AppPath;
-    ZRmdMain::AppPath = folder;
+    const QString appPath = AppState::AppPath;
+    AppState::AppPath = folder;
     const bool opened = ErrorTrap::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
     const Result again = OpenDB();
-    ZRmdMain::AppPath = appPath;
+    AppState::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
-    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
     QCOMPARE(ConnectionName(), before);
     *details = rec.shown.at(0).details;
     QVERIFY(!again);
@@ -548,7 +548,7 @@ void TestDbAccess::getRecordSetError()
                             "Module ZRmdDbAccess"));
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
 }
 
 void TestDbAccess::recordSetNavigationAndFilter()
@@ -724,8 +724,7 @@ void TestDbAccess::engineErrorsReadChinese()
         ExecuteSQL(sql);
         QFAIL("no error raised");
     } catch (const DbError &e) {
-        ZRmdCommon::ShowUnexpectedError(e, QStringLiteral("SaveData"), QStringLiteral("frmProbe"),
-                                        ZRmdCommon::ErrorPlace::Form);
+        Utils::ShowUnexpectedError(e, QStringLiteral("SaveData"), QStringLiteral("frmProbe"), Utils::ErrorPlace::Form);
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
     if (other) {
@@ -1080,7 +1079,7 @@ void TestDbAccess::linkUsesConfiguredFile()
     // Backslashes as a Windows set-up wrote them separate folders here too.
     for (const QString &setting :
          {QStringLiteral("other/shop.db"), QStringLiteral("other\\shop.db"), QStringLiteral(".\\other\\shop.db")}) {
-        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
+        QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
         QCOMPARE(DbLinkComponent::DatabaseFileFor(folder.path()), shop);
         DbLinkComponent link;
         QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
@@ -1097,7 +1096,7 @@ void TestDbAccess::linkRefusesMissingConfiguredFile()
     QTemporaryDir folder;
     const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
     for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("D:\\venue\\dat.db")}) {
-        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
+        QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
         const QString expected = DbLinkComponent::DatabaseFileFor(folder.path());
         QString details;
         openRefused(folder.path(), &details);
@@ -1136,8 +1135,8 @@ void TestDbAccess::linkRefusesForeignDatabase()
         QFile f(foreign);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("crm.sqlite"),
-                                      QDir(folder.path()).filePath(QStringLiteral("config.ini"))));
+    QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), QStringLiteral("crm.sqlite"),
+                                  QDir(folder.path()).filePath(QStringLiteral("config.ini"))));
     QString details;
     openRefused(folder.path(), &details);
     if (QTest::currentTestFailed())
@@ -1274,13 +1273,13 @@ void TestDbAccess::setupWindowSavesChoice()
     const bool saved = frmDbLink::ShowMe(m_dir->path());
     Dialogs::setModalHandler({});
     QVERIFY(saved);
-    QCOMPARE(ZRmdIniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"),
-                                      m_dir->file(QStringLiteral("config.ini"))),
+    QCOMPARE(IniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"),
+                                  m_dir->file(QStringLiteral("config.ini"))),
              chosen);
     QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
     // Other settings in the file stay.
-    QCOMPARE(ZRmdIniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("IsOpenHelp"),
-                                      m_dir->file(QStringLiteral("config.ini"))),
+    QCOMPARE(IniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("IsOpenHelp"),
+                                  m_dir->file(QStringLiteral("config.ini"))),
              QStringLiteral("Y"));
 
     // Cancel keeps the choice; an empty choice goes back to the default file.
@@ -1451,30 +1450,30 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
         std::fprintf(stderr, "box: %s %s\n", qPrintable(s.text), qPrintable(s.details));
         return QMessageBox::Ok;
     });
-    ZRmdMain::InitAppInfo(folder);
-    if (!ZRmdDbAccess::OpenDB())
+    AppState::InitAppInfo(folder);
+    if (!DbAccess::OpenDB())
         return 3;
     if (mode.startsWith(QLatin1String("keys"))) {
         const int code = keyStation(mode, folder, holdMs);
-        ZRmdDbAccess::CloseDB();
+        DbAccess::CloseDB();
         return code;
     }
     QElapsedTimer timer;
     QString number;
     if (mode == QLatin1String("hold")) {
-        ZRmdDbAccess::Transaction t;
-        number = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+        DbAccess::Transaction t;
+        number = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
         QFile(QDir(folder).filePath(QStringLiteral("locked.flag"))).open(QIODevice::WriteOnly);
         QThread::msleep(holdMs);
         t.commit();
     } else {
         QFile(QDir(folder).filePath(QStringLiteral("writing.flag"))).open(QIODevice::WriteOnly);
         timer.start();
-        number = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+        number = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
     }
     std::printf("%s %lld\n", qPrintable(number), static_cast<long long>(timer.isValid() ? timer.elapsed() : 0));
     std::fflush(stdout);
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
     return 0;
 }
 
@@ -1487,7 +1486,7 @@ void TestDbAccess::secondProgramWaitsForUs()
     std::unique_ptr<QProcess> other;
     {
         Transaction t;
-        QCOMPARE(mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay),
+        QCOMPARE(SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay),
                  QStringLiteral("20240501-00001"));
         other.reset(startSecondProgram(QStringLiteral("take"), m_dir->path()));
         QVERIFY(other->waitForStarted(10000));
@@ -1500,7 +1499,7 @@ void TestDbAccess::secondProgramWaitsForUs()
     const QList<QByteArray> out = other->readAllStandardOutput().trimmed().split(' ');
     QCOMPARE(out.size(), 2);
     QCOMPARE(QString::fromLatin1(out.at(0)), QStringLiteral("20240501-00002"));
-    QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Out")), QStringLiteral("20240501-00002"));
+    QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Out")), QStringLiteral("20240501-00002"));
 }
 
 // The second program holds the write lock; our next number waits for it.
@@ -1510,7 +1509,7 @@ void TestDbAccess::weWaitForSecondProgram()
     QVERIFY(other->waitForStarted(10000));
     QVERIFY(waitForFile(m_dir->file(QStringLiteral("locked.flag")), 10000));
     MessageRecorder rec;
-    const QString mine = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+    const QString mine = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
     QVERIFY(other->waitForFinished(20000));
     QCOMPARE(other->exitCode(), 0);
     QCOMPARE(other->readAllStandardOutput().trimmed().split(' ').value(0), QByteArray("20240501-00001"));

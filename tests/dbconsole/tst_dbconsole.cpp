@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <sqlite3.h>
 
+using DbAccess::QueryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -32,7 +32,7 @@ int rows(const QString &table)
 bool othersCanWrite()
 {
     sqlite3 *other = nullptr;
-    sqlite3_open_v2(sqlite3_db_filename(ZRmdDbAccess::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(sqlite3_db_filename(DbAccess::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
     const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(other);
     return ok;
@@ -56,7 +56,7 @@ class TestDbConsole : public QObject
         MessageRecorder rec;
         m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"))->setPlainText(text);
         m_form->findChild<QPushButton *>(QStringLiteral("cmdSQL"))->click();
-        [&] { QVERIFY(!ZRmdDbAccess::InTransaction()); }();
+        [&] { QVERIFY(!DbAccess::InTransaction()); }();
         return rec.texts();
     }
 
@@ -64,7 +64,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table Probe (n integer)"));
+        DbAccess::ExecuteSQL(QStringLiteral("create table Probe (n integer)"));
         m_form = std::make_unique<frmUpdate>();
     }
 
@@ -82,7 +82,7 @@ private slots:
             QCOMPARE(m_form->findChild<QLabel *>(QLatin1String(name))->text(),
                      QStringLiteral("提示: 操作前请先备份系统数据"));
         // Without the row the version stays empty.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from pSetup where setupname = 'dbver'"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from pSetup where setupname = 'dbver'"));
         frmUpdate bare;
         QVERIFY(bare.findChild<QLabel *>(QStringLiteral("lblNow"))->text().isEmpty());
     }
@@ -92,9 +92,9 @@ private slots:
     void versionReadFails()
     {
         MessageRecorder rec;
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         frmUpdate form;
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(rec.texts(),
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
                              "ZRmdDbAccess"});
@@ -229,13 +229,13 @@ private slots:
         const DbConsole::Outcome out = DbConsole::Run({QStringLiteral("insert into Probe values (1)"), statement});
         QVERIFY(!out.ok);
         QVERIFY(!out.description.isEmpty());
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
         QCOMPARE(rows("Probe"), 0);
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
         QCOMPARE(QueryValue(QStringLiteral("pragma user_version")).toInt(), 0);
         // The guard is gone once the run is over.
-        ZRmdDbAccess::BeginTrans();
-        ZRmdDbAccess::RollbackTrans();
+        DbAccess::BeginTrans();
+        DbAccess::RollbackTrans();
     }
 
     // A pointer-taking function reached past the text check (a view made
@@ -260,7 +260,7 @@ private slots:
         QFETCH(QString, planted);
         QFETCH(QString, text);
         QFETCH(QString, refused);
-        ZRmdDbAccess::ExecuteSQL(planted);
+        DbAccess::ExecuteSQL(planted);
         QCOMPARE(run(text), QStringList{Refused + refused});
         QCOMPARE(rows("Probe"), 0);
     }
@@ -282,8 +282,8 @@ private slots:
     // writing them could corrupt what SQLite later trusts.
     void shadowTablesReadOnly()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create virtual table Docs using fts5(body)"));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Docs values ('歌 曲')"));
+        DbAccess::ExecuteSQL(QStringLiteral("create virtual table Docs using fts5(body)"));
+        DbAccess::ExecuteSQL(QStringLiteral("insert into Docs values ('歌 曲')"));
         const QStringList shown = run(QStringLiteral("insert into Probe values (1)-|sql|-"
                                                      "update Docs_data set block = x'ffffffff'"));
         QCOMPARE(shown.size(), 1);
@@ -341,8 +341,8 @@ private slots:
     // console made anew must not be read with the old table's.
     void schemaChangeForgetsColumnTypes()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("create table Kinds (v currency)"));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Kinds values (null)"));
+        DbAccess::ExecuteSQL(QStringLiteral("create table Kinds (v currency)"));
+        DbAccess::ExecuteSQL(QStringLiteral("insert into Kinds values (null)"));
         const QString read = QStringLiteral("select v from Kinds");
         QCOMPARE(QueryValue(read), QStringLiteral("0"));
         QCOMPARE(run(QStringLiteral("drop table Kinds-|sql|-create table Kinds (v text)-|sql|-"

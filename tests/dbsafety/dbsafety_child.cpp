@@ -42,8 +42,8 @@ void arm()
 bool writeLog(const QString &key, const QString &who)
 {
     try {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into s_log (logid, Logdate, theOperator) values (?, ?, ?)"),
-                                 {key, QStringLiteral("2024-05-31 18:00:00"), who});
+        DbAccess::ExecuteSQL(QStringLiteral("insert into s_log (logid, Logdate, theOperator) values (?, ?, ?)"),
+                             {key, QStringLiteral("2024-05-31 18:00:00"), who});
         return true;
     } catch (const DbError &e) {
         std::fprintf(stderr, "write failed: %s\n", qPrintable(e.description()));
@@ -73,9 +73,9 @@ void outsideConnections(const QString &file)
 // open while the first connection is in use), another connection closing.
 int session(const QString &touch)
 {
-    if (!ZRmdDbAccess::OpenDB() || !ZRmdDbAccess::OpenDB())
+    if (!DbAccess::OpenDB() || !DbAccess::OpenDB())
         return 3;
-    const QString live = ZRmdDbAccess::DbConnection().databaseName();
+    const QString live = DbAccess::DbConnection().databaseName();
     outsideConnections(live);
     // The database file under another name: each is refused without the
     // file being opened outside SQLite.
@@ -83,9 +83,9 @@ int session(const QString &touch)
     if (!touch.isEmpty() && touch != QLatin1String("dialog")
         && ::link(QFile::encodeName(live).constData(), QFile::encodeName(alias).constData()) != 0)
         return 4;
-    if (touch == QLatin1String("restore") && ZRmdDBBackup::RestoreDB(alias))
+    if (touch == QLatin1String("restore") && DbBackup::RestoreDB(alias))
         return 5;
-    if (touch == QLatin1String("backup") && ZRmdDBBackup::BackupDB(alias))
+    if (touch == QLatin1String("backup") && DbBackup::BackupDB(alias))
         return 5;
     if (touch == QLatin1String("photo")) {
         QByteArray bytes;
@@ -105,7 +105,7 @@ int session(const QString &touch)
             }
             return int(QDialog::Rejected);
         });
-        frmDbLink window(ZRmdMain::AppPath);
+        frmDbLink window(AppState::AppPath);
         window.show();
         window.cmdBrowse->click();
         Dialogs::setModalHandler({});
@@ -122,7 +122,7 @@ int session(const QString &touch)
         }
     }
     // The end of a run closes the connection, which checkpoints its WAL.
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
     return 0;
 }
 
@@ -140,22 +140,22 @@ int main(int argc, char **argv)
     if (args.size() < 3)
         return 64;
     const QString mode = args.at(1);
-    ZRmdMain::InitAppInfo(args.at(2));
+    AppState::InitAppInfo(args.at(2));
     if (mode == QLatin1String("session"))
         return session(args.value(3));
     if (mode == QLatin1String("create")) {
         arm();
-        return ZRmdDbAccess::OpenDB() ? 0 : 2;
+        return DbAccess::OpenDB() ? 0 : 2;
     }
-    if (!ZRmdDbAccess::OpenDB())
+    if (!DbAccess::OpenDB())
         return 3;
     if (mode == QLatin1String("restore") && args.size() > 3) {
         arm();
-        return ZRmdDBBackup::RestoreDB(args.at(3)) ? 0 : 2;
+        return DbBackup::RestoreDB(args.at(3)) ? 0 : 2;
     }
     if (mode == QLatin1String("backup") && args.size() > 3) {
         arm();
-        return ZRmdDBBackup::BackupDB(args.at(3)) ? 0 : 2;
+        return DbBackup::BackupDB(args.at(3)) ? 0 : 2;
     }
     if (mode == QLatin1String("writer")) {
         std::cout << "ready" << std::endl;

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // The database file survives a second program and a kill at any step: after
 // each, the program opens a complete database and no earlier backup is lost.
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         for (const char *logid : {"first-1", "first-2", "second-1", "second-2"})
             QVERIFY2(rowsIn(live, QLatin1String(logid)) == 1, logid);
-        QCOMPARE(ZRmdDBBackup::CheckProgramDatabase(live), QString());
+        QCOMPARE(DbBackup::CheckProgramDatabase(live), QString());
     }
 
     // A second program keeps writing after a restore: its rows land in the
@@ -289,7 +289,7 @@ private slots:
         TestSupport::MessageRecorder boxes;
         setProbe(QStringLiteral("saved"));
         const QString source = dir.file(QStringLiteral("saved.db"));
-        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        QVERIFY(DbBackup::BackupDB(source));
         setProbe(QStringLiteral("changed later"));
 
         QProcess second;
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(second.waitForReadyRead(30000));
         QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
 
-        QVERIFY(ZRmdDBBackup::RestoreDB(source));
+        QVERIFY(DbBackup::RestoreDB(source));
         QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
 
@@ -320,10 +320,10 @@ private slots:
         TestSupport::ProgramDir dir;
         const QString early = dir.file(QStringLiteral("DBBackup/202401010000.db"));
         setProbe(QStringLiteral("early"));
-        QVERIFY(ZRmdDBBackup::BackupDB(early));
+        QVERIFY(DbBackup::BackupDB(early));
         setProbe(QStringLiteral("restored"));
         const QString source = dir.file(QStringLiteral("source.db"));
-        QVERIFY(ZRmdDBBackup::BackupDB(source));
+        QVERIFY(DbBackup::BackupDB(source));
         setProbe(QStringLiteral("live"));
         CloseDB();
         QTemporaryDir pristine;
@@ -358,7 +358,7 @@ private slots:
         TestSupport::ProgramDir dir;
         const QString target = dir.file(QStringLiteral("DBBackup/202401010000.db"));
         setProbe(QStringLiteral("early"));
-        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(DbBackup::BackupDB(target));
         setProbe(QStringLiteral("live"));
         CloseDB();
         QTemporaryDir pristine;
@@ -379,14 +379,14 @@ private slots:
             const QString inTarget = valueIn(target, QStringLiteral("probe"));
             QVERIFY2(inTarget == QLatin1String("early") || inTarget == QLatin1String("live"),
                      qPrintable(at + QStringLiteral(": backup holds ") + inTarget));
-            QVERIFY2(ZRmdDBBackup::CheckProgramDatabase(target).isEmpty(), qPrintable(at));
+            QVERIFY2(DbBackup::CheckProgramDatabase(target).isEmpty(), qPrintable(at));
             QString why;
             QCOMPARE(openedProbe(&why), QStringLiteral("live"));
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
         }
         // The next backup clears what the killed ones left behind.
         QVERIFY(OpenDB());
-        QVERIFY(ZRmdDBBackup::BackupDB(target));
+        QVERIFY(DbBackup::BackupDB(target));
         CloseDB();
         QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("202401010000.db")});

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 

@@ -91,10 +91,10 @@ private slots:
     void init()
     {
         m_session = std::make_unique<DocFixture::PrintSession>();
-        mdThis::ThisCompanyName = Venue;
-        mdThis::ThisCompanyAddress = QStringLiteral("湖滨路88号");
-        mdThis::ThisCompanyPhone = QStringLiteral("0571-88886666");
-        mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
+        SystemInfo::ThisCompanyName = Venue;
+        SystemInfo::ThisCompanyAddress = QStringLiteral("湖滨路88号");
+        SystemInfo::ThisCompanyPhone = QStringLiteral("0571-88886666");
+        SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
         m_today = Day1();
         // The numbers' day, at ten minutes after the lines were taken.
         Clock::set([this] { return QDateTime(m_today, At().time().addSecs(600)); });
@@ -154,7 +154,7 @@ private slots:
         for (int i = 0; i < nums.size(); ++i)
             QVERIFY2(text.contains(names[i]), qPrintable(text));
         // The job is over: the start-up default is the default again.
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void consumptionTicketSkipsDeletedLinesAndKeepsGoneGoods()
@@ -196,17 +196,17 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, selects);
         kitchenBatch();
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = ZRmdSelectPrinter::SelectCount();
+        const int before = PrinterSwitch::SelectCount();
 
         mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
 
         QCOMPARE(m_session->jobs.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(m_session->jobs[i].caption.startsWith(expected[i]), qPrintable(m_session->jobs[i].caption));
-        QCOMPARE(ZRmdSelectPrinter::SelectCount() - before, selects);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::SelectCount() - before, selects);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
@@ -219,13 +219,13 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.warnings.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
     {
         kitchenBatch();
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         // The consumption ticket prints; the kitchen ticket then fails.
         Report::SetJobObserver([this](const ReportJob &job) {
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
         QVERIFY2(result.error.contains(QStringLiteral("后厨打印机1")), qPrintable(result.error));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- kitchen tickets ---------------------------------------------------
@@ -265,13 +265,13 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
                                             {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
         QCOMPARE(printNo("K3"), QString());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersCountPerStationPerDay()
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(m_session->jobs.size(), printed);
         for (const auto &j : m_session->jobs)
             QCOMPARE(j.caption, QStringLiteral("H1_20240301-00001"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
 
     void kitchenStationWithoutPrinterWarnsAndOthersPrint()
@@ -326,14 +326,14 @@ private slots:
     void kitchenTicketOfADeletedBill()
     {
         kitchenBatch();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
+        DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = ZRmdSelectPrinter::SelectCount();
+        const int before = PrinterSwitch::SelectCount();
         QCOMPARE(printHC(false, QStringLiteral("K1"), false),
                  QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
         QVERIFY(m_session->boxes.shown.isEmpty());
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::SelectCount(), before);
     }
 
     void kitchenReprint_data()
@@ -362,7 +362,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
         QVERIFY(text.contains(isOutsale ? QStringLiteral("包号外卖") : QStringLiteral("包号A01")));
         // No new number was taken.
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
 
     void reprintOfUnnumberedLinesPrintsAnEmptyNumber()
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 1);
         // No number: the job goes by the layout's own name.
         QCOMPARE(m_session->jobs[0].caption, QStringLiteral("后厨单"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
     }
 
     void failingKitchenTicketReachesTheCaller()
@@ -390,7 +390,7 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // Tickets that fail to print keep their numbers, every station still
@@ -410,12 +410,12 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
         auto printNo = [](const QString &id) {
-            return ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
                                             {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
 
         frmPrintHC *w = frmPrintHC::ShowMe();
         QStringList listed;
@@ -431,15 +431,15 @@ private slots:
     {
         // A station printer that is not installed: the ticket still prints,
         // on the default printer, and nothing is shown.
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        PrinterSwitch::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
         printHC(false, QStringLiteral("K1"), false);
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersFollowTheCallersTransaction()
@@ -452,20 +452,20 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
         {
-            ZRmdDbAccess::Transaction tx;
+            DbAccess::Transaction tx;
             printHC(true, QStringLiteral("20240301-00008"), false);
-            QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
+            QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
         } // rolled back
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
-        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
 
         // A failing ticket inside the transaction reaches the caller, which rolls back.
         breakOutput();
         bool raised = false;
         {
-            ZRmdDbAccess::Transaction tx;
+            DbAccess::Transaction tx;
             try {
                 printHC(true, QStringLiteral("20240301-00008"), false);
                 tx.commit();
@@ -474,9 +474,9 @@ private slots:
             }
         }
         QVERIFY(raised);
-        QVERIFY(!ZRmdDbAccess::InTransaction());
-        QCOMPARE(ZRmdDbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QVERIFY(!DbAccess::InTransaction());
+        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void setPrintFlags_data()
@@ -619,9 +619,9 @@ private slots:
         // Two batches, one row: 4 taken, the gift not charged.
         line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
         line(false, "B7", "X2", "A01", open, {"D2", "W1", 1, 12, "", "", 0, true}); // gift
-        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
-        mdZRDll::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
-        mdZRDll::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
+        SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
+        SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
+        SettingsStore::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
         QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B7")), isFinal).failed());
 
@@ -634,7 +634,7 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         for (const QString &s : notShown)
             QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void billWithoutLinesLeavesNoOldNumber()
@@ -669,7 +669,7 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A bill gone before its print: nothing prints and the text says why.
@@ -689,7 +689,7 @@ private slots:
         QVERIFY(result.failedReads.empty());
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- legibility ------------------------------------------------------------
@@ -718,7 +718,7 @@ private slots:
               {"oughtMoney", theMoney + 10},
               {"NoMoney", 0},
               {"factpay", theMoney + 10}});
-        mdZRDll::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
+        SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
         QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B8")), true).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
@@ -760,8 +760,8 @@ private slots:
         QFETCH(QString, document);
         const QString longName = QStringLiteral("特级法式香草黑椒牛排配时令蔬菜拼盘");
         const QString remark = QStringLiteral("七分熟少盐不要洋葱酱汁另放");
-        mdThis::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾量贩式KTV主题会所湖滨路旗舰店（二期）");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         wareType(QStringLiteral("T1"), 1);
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
@@ -779,7 +779,7 @@ private slots:
         const bool isOutsale = document == QLatin1String("outsale");
         const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
         if (isOutsale)
-            ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
+            DbAccess::InsertRow(QStringLiteral("Outsale"),
                                     {{"ExpenseID", id},
                                      {"CloseTime", dbTime(t)},
                                      {"CloseOperator", QStringLiteral("李收银")},
@@ -790,12 +790,12 @@ private slots:
              {"D2", "W2", 1, 8, "1"});
 
         if (document == QLatin1String("consumption")) {
-            TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = false; });
+            TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = false; });
             mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("欧阳小明"));
         } else if (document == QLatin1String("kitchen")) {
             printHC(false, id, false);
         } else if (isOutsale) {
-            QVERIFY(!mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+            QVERIFY(!mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         } else {
             QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed());
         }
@@ -899,7 +899,7 @@ private slots:
         ware(QStringLiteral("W1"), QStringLiteral("红牛"), QStringLiteral("T"), 10); // list price 10
         ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
         const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
-        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"),
+        DbAccess::InsertRow(QStringLiteral("Outsale"),
                                 {{"ExpenseID", "20240301-00003"},
                                  {"OpenTime", dbTime(t)},
                                  {"CloseTime", dbTime(t)},
@@ -909,9 +909,9 @@ private slots:
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O1", "W1", 2, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O2", "W1", 3, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O3", "W2", 0.5, 0});
-        mdZRDll::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
+        SettingsStore::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
 
-        const RecordSet sale = ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
+        const RecordSet sale = DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
         QVERIFY(!mdThisPrint::PrintOutSale(sale).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
@@ -924,16 +924,16 @@ private slots:
                                  QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QVERIFY2(!text.contains(QStringLiteral("1040")), "the list price is not the sold price");
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void counterSaleReceiptFailure()
     {
-        ZRmdDbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
+        DbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
-        QVERIFY(mdThisPrint::PrintOutSale(ZRmdDbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        QVERIFY(mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- opening ticket -------------------------------------------------------
@@ -962,7 +962,7 @@ private slots:
         // The opening prints inside its transaction: the text comes back, no box.
         QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 };
 

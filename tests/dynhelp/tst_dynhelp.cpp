@@ -20,7 +20,7 @@ private:
 
     void setText(const QString &key, const QString &text)
     {
-        QVERIFY(ZRmdIniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, ZRmdIniFile::ConfigFile()));
+        QVERIFY(IniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, IniFile::ConfigFile()));
     }
 
 private slots:
@@ -33,12 +33,12 @@ private slots:
         m_box = new QPlainTextEdit;
         m_menu = new QAction(QStringLiteral("动态帮助"));
         m_menu->setCheckable(true);
-        ZRmdHelp::SetHelpBox(m_box);
-        ZRmdHelp::SetHelpMenuItem(m_menu);
+        DynamicHelp::SetHelpBox(m_box);
+        DynamicHelp::SetHelpMenuItem(m_menu);
     }
     void cleanupTestCase()
     {
-        ZRmdHelp::CloseHelp();
+        DynamicHelp::CloseHelp();
         delete m_box;
         delete m_menu;
         m_dir.reset();
@@ -59,7 +59,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, text);
-        QCOMPARE(ZRmdCommon::GetHelpText(key), text);
+        QCOMPARE(DynamicHelp::GetHelpText(key), text);
     }
 
     void keys_data()
@@ -79,31 +79,31 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, control);
         QFETCH(QString, key);
-        QCOMPARE(ZRmdHelp::HelpKey(form, control), key);
+        QCOMPARE(DynamicHelp::HelpKey(form, control), key);
     }
 
     void switchingOnAndOff()
     {
-        ZRmdHelp::CloseHelp();
+        DynamicHelp::CloseHelp();
         m_menu->setChecked(false);
         m_box->setPlainText(QStringLiteral("left alone"));
-        ZRmdHelp::ShowHelp(QStringLiteral("frmWareIn"));
+        DynamicHelp::ShowHelp(QStringLiteral("frmWareIn"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("left alone")); // off: nothing changes
 
-        ZRmdHelp::OpenHelp();
-        QVERIFY(ZRmdHelp::IsHelpOn());
+        DynamicHelp::OpenHelp();
+        QVERIFY(DynamicHelp::IsHelpOn());
         QVERIFY(m_menu->isChecked());
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    主界面"));
 
-        ZRmdHelp::ShowHelp(QStringLiteral("frmWareIn"));
+        DynamicHelp::ShowHelp(QStringLiteral("frmWareIn"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    进货单"));
-        ZRmdHelp::ShowHelp(QStringLiteral("frmMain"), QStringLiteral("txtFindHouse"));
+        DynamicHelp::ShowHelp(QStringLiteral("frmMain"), QStringLiteral("txtFindHouse"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    输入包厢号\n    回车查找"));
-        ZRmdHelp::ShowHelp(QStringLiteral("frmNoHelpWritten"));
+        DynamicHelp::ShowHelp(QStringLiteral("frmNoHelpWritten"));
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    "));
 
-        ZRmdHelp::CloseHelp();
-        QVERIFY(!ZRmdHelp::IsHelpOn());
+        DynamicHelp::CloseHelp();
+        QVERIFY(!DynamicHelp::IsHelpOn());
         QCOMPARE(m_box->toPlainText(), QString());
         QVERIFY(m_menu->isChecked()); // the caller turns the mark over
     }
@@ -118,26 +118,26 @@ private slots:
         auto *l = new QVBoxLayout(&window);
         l->addWidget(other);
         l->addWidget(find);
-        ZRmdHelp::ShowHelpOnFocus(find, window.objectName());
+        DynamicHelp::ShowHelpOnFocus(find, window.objectName());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         other->setFocus();
-        ZRmdHelp::OpenHelp();
+        DynamicHelp::OpenHelp();
         find->setFocus();
         QCOMPARE(m_box->toPlainText(), QStringLiteral("    输入包厢号\n    回车查找"));
-        ZRmdHelp::CloseHelp();
+        DynamicHelp::CloseHelp();
     }
 
     void boxGoneIsHarmless()
     {
         auto *box = new QPlainTextEdit;
-        ZRmdHelp::SetHelpBox(box);
+        DynamicHelp::SetHelpBox(box);
         delete box;
-        ZRmdHelp::OpenHelp();
-        QCOMPARE(ZRmdHelp::HelpBoxText(), QString());
-        ZRmdHelp::CloseHelp();
-        ZRmdHelp::SetHelpBox(m_box);
+        DynamicHelp::OpenHelp();
+        QCOMPARE(DynamicHelp::HelpBoxText(), QString());
+        DynamicHelp::CloseHelp();
+        DynamicHelp::SetHelpBox(m_box);
     }
 };
 

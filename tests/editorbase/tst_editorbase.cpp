@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::click;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::MessageRecorder;
@@ -35,22 +37,20 @@ using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
 const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
 const QString InUse = QStringLiteral("不能删除此数据，因为它已经使用！");
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &p = {})
+QString value(const QString &sql, const DbAccess::Params &p = {})
 {
     return QueryValue(sql, p);
 }
 
 QByteArray storedPhoto(const QString &id)
 {
-    const RecordSet rs = ZRmdDbAccess::Query("select ThisPhoto from Employee where EmployeeID=?", {id});
+    const RecordSet rs = DbAccess::Query("select ThisPhoto from Employee where EmployeeID=?", {id});
     if (!rs.isValid() || rs.isEmpty() || rs.isNull("ThisPhoto"))
         return QByteArray();
     return rs.value("ThisPhoto").toByteArray();
@@ -77,7 +77,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QSize twips(double w, double h)
 {
-    return QSize(ZRmdDB::TwipsToPixels(w), ZRmdDB::TwipsToPixels(h));
+    return QSize(Twips::TwipsToPixels(w), Twips::TwipsToPixels(h));
 }
 
 // The file dialog of "选择" picks path (or is cancelled when path is empty).
@@ -465,10 +465,10 @@ private slots:
         for (;; ++n) {
             MessageRecorder rec;
             const int escaped = ErrorTrap::escapedCount();
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             open();
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
             if (!reached)

@@ -43,7 +43,7 @@ private slots:
             case 1:
                 throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
             case 2:
-                throw ZRmdCommon::OverflowError();
+                throw Utils::OverflowError();
             case 3:
                 throw std::runtime_error("坏了");
             default:
@@ -109,7 +109,7 @@ private slots:
         MessageRecorder boxes;
         ErrorTrap::run(
             QStringLiteral("PruneLog"), QStringLiteral("mdThis"), [] { throw DbError(1, QStringLiteral("x")); },
-            ZRmdCommon::ErrorPlace::Module);
+            Utils::ErrorPlace::Module);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error 1 (x) in procedure PruneLog of Module mdThis")});
     }
 

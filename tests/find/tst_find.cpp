@@ -54,15 +54,15 @@ private slots:
     {
         m_stage = std::make_unique<PeriodStage>();
         fill();
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
-        mdPuissance::ThisOperatorName = QStringLiteral("李收银");
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        AppState::ThisOperatorName = QStringLiteral("李收银");
+        SystemInfo::DefaultPrinterName = QStringLiteral("Office");
+        PrinterSwitch::RestorePrinter();
     }
     void cleanupTestCase()
     {
         TestSupport::closeInstance<frmFind>();
-        mdThis::SetReceiptPrinterReader({});
+        PrinterSwitch::SetReceiptPrinterReader({});
         m_stage.reset();
     }
     void init()
@@ -288,14 +288,14 @@ private slots:
     // start-up default is the printer again afterwards.
     void statementPrintout()
     {
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         w->cmdFindPrintOK->click();
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRFindPrint"));
         QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         for (const char *expected :
              {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00", "现金100.00",
@@ -305,7 +305,7 @@ private slots:
 
     void statementWithoutBillsStillPrints()
     {
-        mdThis::SetReceiptPrinterReader([] { return QString(); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QString(); });
         frmFind *w = open(0);
         // 14 December: one bill by day... but only S3 among counter sales that
         // day; take a day with counter sales and no bills closed.
@@ -323,7 +323,7 @@ private slots:
     // A failed print reports itself and leaves the start-up printer chosen.
     void failedStatementRestoresThePrinter()
     {
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
         QVERIFY(QFile::rename(layout, layout + ".away"));
@@ -331,7 +331,7 @@ private slots:
         w->cmdFindPrintOK->click();
         QVERIFY(QFile::rename(layout + ".away", layout));
         QCOMPARE(m_print->jobs.size(), 0);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),
                  qPrintable(m_boxes->texts().first()));
@@ -341,9 +341,9 @@ private slots:
     // and the printouts have nothing to print and say so.
     void failedBillQuery()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE The RENAME TO TheAway"));
+        DbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE The RENAME TO TheAway"));
         frmFind *w = open(0);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
+        DbAccess::ExecuteSQL(QStringLiteral("ALTER TABLE TheAway RENAME TO The"));
         QCOMPARE(w->lvwExpense->itemCount(), 0);
         QCOMPARE(TestSupport::listKeySet(w->lvwOutSale), (QStringList{"KS1", "KS2"}));
         QCOMPARE(m_boxes->shown.size(), 2);
@@ -361,14 +361,14 @@ private slots:
     // the other list, whichever of its reads fails.
     void failedReadIsShownByTheWindowOnly()
     {
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QString procedure;
         try {
             ReportQueries::FindSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
         } catch (const DbError &e) {
             procedure = e.procedure();
         }
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
 
@@ -386,9 +386,9 @@ private slots:
         TestSupport::closeInstance<frmFind>();
         m_boxes->clear();
         for (const Case &c : cases) {
-            ZRmdDbAccess::FailReadAt(c.read);
+            DbAccess::FailReadAt(c.read);
             frmFind *w = open(0);
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             QCOMPARE(m_boxes->texts(),
                      (QStringList{
                          QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of "

@@ -110,9 +110,9 @@ private slots:
         TestSupport::MessageRecorder boxes;
         frmFindIncome *w = frmFindIncome::ShowMe(0);
         QCOMPARE(w->lvwOutSale->itemCount(), 2);
-        ZRmdDbAccess::ExecuteSQL("alter table Expense rename to ExpenseAway");
+        DbAccess::ExecuteSQL("alter table Expense rename to ExpenseAway");
         w->cmdFind->click();
-        ZRmdDbAccess::ExecuteSQL("alter table ExpenseAway rename to Expense");
+        DbAccess::ExecuteSQL("alter table ExpenseAway rename to Expense");
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(w->lvwExpense->itemCount(), 0);
         QCOMPARE(w->lvwOutSale->itemCount(), 0);

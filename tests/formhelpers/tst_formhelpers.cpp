@@ -33,7 +33,7 @@ private:
     static QStringList remembered(const QString &kind)
     {
         QStringList out;
-        RecordSet rs = ZRmdDbAccess::Query(
+        RecordSet rs = DbAccess::Query(
             QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ? order by thisValue"), {kind});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.value(0).toString();
@@ -51,32 +51,32 @@ private slots:
         QWidget ware;
         ware.setObjectName(QStringLiteral("frmWare"));
         const qint64 before = ware.windowIcon().cacheKey();
-        QVERIFY(!ZRmdForm::SetFormIcon(&ware)); // neither file yet: icon left as it was
+        QVERIFY(!FormHelpers::SetFormIcon(&ware)); // neither file yet: icon left as it was
         QCOMPARE(ware.windowIcon().cacheKey(), before);
 
         writePicture(QStringLiteral("Default.ico"), Qt::red, "ICO");
-        QVERIFY(ZRmdForm::SetFormIcon(&ware));
+        QVERIFY(FormHelpers::SetFormIcon(&ware));
         QCOMPARE(ware.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 
         writePicture(QStringLiteral("OpenHouse.ico"), Qt::blue, "ICO");
         QWidget open;
         open.setObjectName(QStringLiteral("frmOpenHouse"));
-        QVERIFY(ZRmdForm::SetFormIcon(&open));
+        QVERIFY(FormHelpers::SetFormIcon(&open));
         QCOMPARE(open.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
     }
 
     void controlPictureByNameElseDefaultJpg()
     {
-        QVERIFY(
-            ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"), QStringLiteral("Use"))
-                .isNull());
+        QVERIFY(FormHelpers::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
+                                               QStringLiteral("Use"))
+                    .isNull());
         writePicture(QStringLiteral("Default.jpg"), Qt::white, "JPG");
         writePicture(QStringLiteral("Main-lstLvw-Use.ico"), Qt::green, "ICO");
-        const QPixmap use = ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
-                                                        QStringLiteral("Use"));
+        const QPixmap use = FormHelpers::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
+                                                           QStringLiteral("Use"));
         QCOMPARE(use.toImage().pixelColor(8, 8), QColor(Qt::green));
-        const QPixmap stop = ZRmdForm::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
-                                                         QStringLiteral("Stop"));
+        const QPixmap stop = FormHelpers::GetControlPicture(QStringLiteral("frmMain"), QStringLiteral("imglstLvw"),
+                                                            QStringLiteral("Stop"));
         QVERIFY(!stop.isNull());
         QVERIFY(stop.toImage().pixelColor(8, 8).lightness() > 240); // the white default
     }
@@ -93,7 +93,7 @@ private slots:
         QAction *a = bar.addAction(QStringLiteral("A"));
         bar.addSeparator();
         QAction *b = bar.addAction(QStringLiteral("B"));
-        ZRmdForm::SetToolbarImage(&bar, pictures);
+        FormHelpers::SetToolbarImage(&bar, pictures);
         QCOMPARE(a->icon().cacheKey(), pictures.icon(1).cacheKey());
         QCOMPARE(b->icon().cacheKey(), pictures.icon(3).cacheKey());
 
@@ -102,7 +102,7 @@ private slots:
         x->setObjectName(QStringLiteral("B"));
         QAction *y = keyed.addAction(QStringLiteral("y"));
         y->setObjectName(QStringLiteral("A"));
-        ZRmdForm::SetToolbarImage(&keyed, pictures);
+        FormHelpers::SetToolbarImage(&keyed, pictures);
         QCOMPARE(x->icon().cacheKey(), pictures.icon(QStringLiteral("B")).cacheKey());
         QCOMPARE(y->icon().cacheKey(), pictures.icon(QStringLiteral("A")).cacheKey());
     }
@@ -126,11 +126,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
 
-        ZRmdForm::SelectControl(first);
+        FormHelpers::SelectControl(first);
         QVERIFY(first->hasFocus());
         QCOMPARE(first->selectedText(), QStringLiteral("hello"));
 
-        ZRmdForm::InstallEnterToNext(&window);
+        FormHelpers::InstallEnterToNext(&window);
         QTest::keyClick(first, Qt::Key_Return);
         QVERIFY(spin->hasFocus());
         QTest::keyClick(spin, Qt::Key_Enter, Qt::KeypadModifier);
@@ -158,10 +158,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
 
-        ZRmdForm::EnterMovesOn({date, check, nullptr});
+        FormHelpers::EnterMovesOn({date, check, nullptr});
         int runs = 0;
-        ZRmdForm::OnEnter(desc, [&] { ++runs; });
-        ZRmdForm::OnEnter(desc, [&] { ok->setFocus(); });
+        FormHelpers::OnEnter(desc, [&] { ++runs; });
+        FormHelpers::OnEnter(desc, [&] { ok->setFocus(); });
 
         date->setFocus();
         QTest::keyClick(date, Qt::Key_Return);
@@ -185,8 +185,8 @@ private slots:
         layout->addWidget(first);
         layout->addWidget(money);
         layout->addWidget(plain);
-        ZRmdForm::SelectAllOnFocus({money, nullptr});
-        ZRmdForm::SelectAllOnFocus({money}); // a second call adds no second filter
+        FormHelpers::SelectAllOnFocus({money, nullptr});
+        FormHelpers::SelectAllOnFocus({money}); // a second call adds no second filter
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -221,10 +221,10 @@ private slots:
             return int(QDialog::Rejected);
         });
         const QString filter = QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp");
-        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, photo), photo); // closed without a choice
+        QCOMPARE(FormHelpers::SelectFile(&dialog, filter, photo), photo); // closed without a choice
         QCOMPARE(shownFolder, m_dir->file(QStringLiteral("Image")));
         QCOMPARE(shownFilters, QStringList{QStringLiteral("bmp,jpg,gif图象文件 (*.jpg *.gif *.bmp)")});
-        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, QString()), QString());
+        QCOMPARE(FormHelpers::SelectFile(&dialog, filter, QString()), QString());
         QCOMPARE(shownFolder, QDir::homePath());
 
         const QString chosen = m_dir->file(QStringLiteral("Image/OpenHouse.ico"));
@@ -234,7 +234,7 @@ private slots:
             static_cast<QDialog *>(fd)->accept();
             return int(QDialog::Accepted);
         });
-        QCOMPARE(ZRmdForm::SelectFile(&dialog, filter, photo), chosen);
+        QCOMPARE(FormHelpers::SelectFile(&dialog, filter, photo), chosen);
         Dialogs::setModalHandler({});
     }
 
@@ -243,11 +243,11 @@ private slots:
     void rememberOncePerKind()
     {
         const QString kind = QStringLiteral("DetailDescription");
-        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("少冰")));
-        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("少冰")));
-        QVERIFY(ZRmdForm::AddAutoInput(QStringLiteral("Other"), QStringLiteral("少冰")));
-        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral(" 加辣 "))); // stored as typed
-        QVERIFY(ZRmdForm::AddAutoInput(kind, QStringLiteral("it's hot")));
+        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(FormHelpers::AddAutoInput(QStringLiteral("Other"), QStringLiteral("少冰")));
+        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral(" 加辣 "))); // stored as typed
+        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("it's hot")));
         QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "it's hot", "少冰"}));
         QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
 
@@ -255,14 +255,14 @@ private slots:
         combo.setEditable(true);
         combo.addItem(QStringLiteral("stale"));
         combo.setEditText(QStringLiteral("typing"));
-        QVERIFY(ZRmdForm::LoadAutoInput(kind, &combo));
+        QVERIFY(FormHelpers::LoadAutoInput(kind, &combo));
         QCOMPARE(combo.count(), 3);
         QVERIFY(combo.findText(QStringLiteral("it's hot")) >= 0);
         QVERIFY(combo.findText(QStringLiteral("stale")) < 0);
         QCOMPARE(combo.currentText(), QStringLiteral("typing"));
 
-        QVERIFY(ZRmdForm::DeleteAutoInput(kind, QStringLiteral("it's hot")));
-        QVERIFY(ZRmdForm::DeleteAutoInput(kind, QStringLiteral("never stored")));
+        QVERIFY(FormHelpers::DeleteAutoInput(kind, QStringLiteral("it's hot")));
+        QVERIFY(FormHelpers::DeleteAutoInput(kind, QStringLiteral("never stored")));
         QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "少冰"}));
         QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
     }
@@ -271,26 +271,26 @@ private slots:
     {
         TestSupport::MessageRecorder messages;
         const QString kind = QStringLiteral("EmptyKind");
-        QVERIFY(ZRmdForm::AddAutoInput(kind, QString()));
+        QVERIFY(FormHelpers::AddAutoInput(kind, QString()));
         QCOMPARE(remembered(kind), QStringList{QString()});
         QComboBox combo;
-        ZRmdForm::LoadAutoInput(kind, &combo);
+        FormHelpers::LoadAutoInput(kind, &combo);
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.itemText(0), QString());
-        QVERIFY(!ZRmdForm::DeleteAutoInput(kind, QString()));
-        QVERIFY(!ZRmdForm::DeleteAutoInput(QString(), QStringLiteral("x")));
+        QVERIFY(!FormHelpers::DeleteAutoInput(kind, QString()));
+        QVERIFY(!FormHelpers::DeleteAutoInput(QString(), QStringLiteral("x")));
         QCOMPARE(remembered(kind).size(), 1);
         QVERIFY(messages.shown.isEmpty());
     }
 
     void failedDeleteIsReported()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+        DbAccess::ExecuteSQL(QStringLiteral(
             "create trigger keep_inputs before delete on sys_AutoInput begin select raise(abort, 'locked'); end"));
-        ZRmdForm::AddAutoInput(QStringLiteral("Locked"), QStringLiteral("x"));
+        FormHelpers::AddAutoInput(QStringLiteral("Locked"), QStringLiteral("x"));
         TestSupport::MessageRecorder messages;
-        QVERIFY(!ZRmdForm::DeleteAutoInput(QStringLiteral("Locked"), QStringLiteral("x")));
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop trigger keep_inputs"));
+        QVERIFY(!FormHelpers::DeleteAutoInput(QStringLiteral("Locked"), QStringLiteral("x")));
+        DbAccess::ExecuteSQL(QStringLiteral("drop trigger keep_inputs"));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().icon, QMessageBox::Critical);
         QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("错误信息: ")));

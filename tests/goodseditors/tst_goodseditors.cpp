@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -73,7 +73,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
     }
     void cleanup() { m_dir.reset(); }
 
@@ -86,7 +86,7 @@ private slots:
     void wareTypeStationsFollowKitchenPrinting()
     {
         QFETCH(int, kitchen);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseHC = kitchen; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"), 1);
         MessageRecorder boxes;
         ModalDriver driver;
@@ -117,7 +117,7 @@ private slots:
 
     void wareTypeAddStoresAsTypedAndRefusesDuplicate()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"));
         MessageRecorder boxes;
         ModalDriver driver;
@@ -314,7 +314,7 @@ private slots:
     void wareStockControlsFollowStockKeeping()
     {
         QFETCH(int, stock);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
         addType(QStringLiteral("T1"), QStringLiteral("酒水"));
         addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("T1"), 7.5, 2.5);
         MessageRecorder boxes;

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -49,7 +49,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -172,9 +172,9 @@ private slots:
             auto *w = static_cast<frmDataImport *>(d);
             w->txtFileName->setText(fixture(QStringLiteral("no_key.xls")));
             w->cmdShowData->click();
-            ZRmdDbAccess::FailReadAt(1);
+            DbAccess::FailReadAt(1);
             w->cmdDo->click();
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             report = w->txtDoInfo->toPlainText();
             d->reject();
         });
@@ -209,7 +209,7 @@ private slots:
     // The file dialog starts in the program's Other folder.
     void openFileStartsInOther()
     {
-        QDir(ZRmdMain::AppFile(QStringLiteral("Other"))).removeRecursively(); // as in a folder copied without it
+        QDir(AppState::AppFile(QStringLiteral("Other"))).removeRecursively(); // as in a folder copied without it
         QString folder;
         Dialogs::setModalHandler([&](QDialog *d) {
             if (auto *files = qobject_cast<QFileDialog *>(d)) {
@@ -222,7 +222,7 @@ private slots:
         });
         frmDataImport().Add();
         Dialogs::setModalHandler({});
-        QCOMPARE(folder, QDir(ZRmdMain::AppFile(QStringLiteral("Other"))).absolutePath());
+        QCOMPARE(folder, QDir(AppState::AppFile(QStringLiteral("Other"))).absolutePath());
     }
 
     void importStopsAtDuplicateThirdRow()

@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::shot;
@@ -45,24 +45,24 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
     }
     void cleanup()
     {
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_dir.reset();
     }
 
     void managerTakesStockInAndSeesItAfterASale()
     {
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
         MessageRecorder boxes;
         frmMain *main = frmMain::ShowMain();
         QVERIFY(main);
-        QCOMPARE(mdThis::SetupValue().IsUseWareHouse, true);
+        QCOMPARE(SystemInfo::SetupValue().IsUseWareHouse, true);
 
         ModalDriver driver;
         driver.on(QStringLiteral("frmWareType"), [](QDialog *d) {
@@ -161,7 +161,7 @@ private slots:
         Bills::Opening o;
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
-        o.openOperator = mdPuissance::ThisOperatorName;
+        o.openOperator = AppState::ThisOperatorName;
         const QString bill = Bills::Open(o);
         TestSupport::PrintCapture print;
         driver.on(QStringLiteral("frmExpenseDetail"), [](QDialog *d) {
@@ -230,7 +230,7 @@ private slots:
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
 
         // With stock keeping off the stock-in and the stock list say so.
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
         QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
         QCOMPARE(boxes.texts(), QStringList(2, MainCommands::StockOffMessage));

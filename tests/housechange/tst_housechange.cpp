@@ -16,15 +16,15 @@
 #include <QPushButton>
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
 const QStringList MoveTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -94,7 +94,7 @@ private slots:
 
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R2'"), QStringLiteral("0|"));
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R6'"), QStringLiteral("1|E1"));
-        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID='E1'");
+        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID='E1'");
         b.moveFirst();
         QCOMPARE(b.text("theid"), QStringLiteral("R6"));
         QCOMPARE(b.text("PayLevelID"), QStringLiteral("P2"));
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(b.integer("State"), 1);
         QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E1'"), QStringLiteral("3"));
 
-        RecordSet log = ZRmdDbAccess::Query("select * from s_log");
+        RecordSet log = DbAccess::Query("select * from s_log");
         QCOMPARE(log.recordCount(), 1);
         log.moveFirst();
         QCOMPARE(log.text("theOperator"), QStringLiteral("管理员"));
@@ -233,7 +233,7 @@ private slots:
         const TestSupport::TableSnapshot after(MoveTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         QCOMPARE(value("select State from The where theid='R6'"), QStringLiteral("0"));
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
         // The board was left as it was: 102 still shows its bill.
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
     }
@@ -258,14 +258,14 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            inTransactionAtBox = DbAccess::InTransaction();
             return QMessageBox::Ok;
         });
         moveFromBoard([&](frmHouseChange *w) {
             w->txtNewHouseCode->setText("203");
-            ZRmdDbAccess::FailWriteAt(fault);
+            DbAccess::FailWriteAt(fault);
             w->OKButton->click();
-            ZRmdDbAccess::FailWriteAt(0);
+            DbAccess::FailWriteAt(0);
             open = w->isVisible();
         });
         if (fault == 4) {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <unistd.h>
 
-using namespace ZRmdIniFile;
+using namespace IniFile;
 
 namespace {
 
@@ -385,26 +385,26 @@ void tst_IniFile::firstRun()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, firstRun);
-    ZRmdMain::AppPath = m_dir.path();
+    AppState::AppPath = m_dir.path();
     const QString config = m_dir.filePath("config.ini");
     QFile::remove(config);
     if (!content.isEmpty())
         writeBytes(config, content);
-    QCOMPARE(mdIniFile::IsFirstRun(), firstRun);
+    QCOMPARE(IniFile::IsFirstRun(), firstRun);
 }
 
 void tst_IniFile::setTopRunEndsFirstRun()
 {
-    ZRmdMain::AppPath = m_dir.path();
+    AppState::AppPath = m_dir.path();
     const QString config = m_dir.filePath("config.ini");
     writeBytes(config, "[JMVR]\nIsTopRun=0\n[zrHelp]\nfrmMain=x\n");
-    QVERIFY(mdIniFile::IsFirstRun());
-    QVERIFY(mdIniFile::SetTopRun());
-    QVERIFY(!mdIniFile::IsFirstRun());
+    QVERIFY(IniFile::IsFirstRun());
+    QVERIFY(IniFile::SetTopRun());
+    QVERIFY(!IniFile::IsFirstRun());
     QCOMPARE(ReadIni("istoprun"), QString("1"));
     // A change made by hand is seen at once: nothing is cached.
     writeBytes(config, "[JMVR]\nIsTopRun=0\n");
-    QVERIFY(mdIniFile::IsFirstRun());
+    QVERIFY(IniFile::IsFirstRun());
     QVERIFY(WriteIni("Remind", "a|b"));
     QCOMPARE(ReadIni("Remind"), QString("a|b"));
 }
@@ -426,29 +426,29 @@ void tst_IniFile::autoRunOnOff()
 {
     TestSupport::MessageRecorder rec;
     qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-    QVERIFY(!mdAutoRun::IsAutoRun("qel")); // nothing there yet, no folder either
-    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", false)); // off when already off
-    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
-    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
+    QVERIFY(!AutoRun::IsAutoRun("qel")); // nothing there yet, no folder either
+    QVERIFY(AutoRun::SetAutoRun("qel", "/opt/qel/qel", false)); // off when already off
+    QVERIFY(!AutoRun::IsAutoRun("qel"));
+    QVERIFY(AutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
     QVERIFY(QFile::exists(m_dir.filePath("xdg/autostart/qel.desktop")));
-    QVERIFY(mdAutoRun::IsAutoRun("qel"));
-    QVERIFY(!mdAutoRun::IsAutoRun("other"));
+    QVERIFY(AutoRun::IsAutoRun("qel"));
+    QVERIFY(!AutoRun::IsAutoRun("other"));
     QCOMPARE(ReadIniFile("Desktop Entry", "Exec", m_dir.filePath("xdg/autostart/qel.desktop")),
              QString("/opt/qel/qel"));
-    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", false));
-    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(AutoRun::SetAutoRun("qel", "/opt/qel/qel", false));
+    QVERIFY(!AutoRun::IsAutoRun("qel"));
     // A path with blanks is quoted as one argument.
-    QVERIFY(mdAutoRun::SetAutoRun("qel", "/home/a b/qel", true));
+    QVERIFY(AutoRun::SetAutoRun("qel", "/home/a b/qel", true));
     QCOMPARE(ReadIniFile("Desktop Entry", "Exec", m_dir.filePath("xdg/autostart/qel.desktop")),
              QString("\"/home/a b/qel\""));
-    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(AutoRun::IsAutoRun("qel"));
     QVERIFY(rec.shown.isEmpty());
     // Nothing to start: refused with the reason, state unchanged.
-    const Result refused = mdAutoRun::SetAutoRun("qel", "", true);
+    const Result refused = AutoRun::SetAutoRun("qel", "", true);
     QVERIFY(!refused);
     QCOMPARE(refused.reason(), QString("自动运行的程序路径无效："));
     QVERIFY(rec.shown.isEmpty());
-    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(AutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -472,7 +472,7 @@ void tst_IniFile::autoRunEntryRules()
     qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
     QDir(xdg.path()).mkpath("autostart");
     writeBytes(xdg.filePath("autostart/qel.desktop"), entry);
-    QCOMPARE(mdAutoRun::IsAutoRun("qel"), on);
+    QCOMPARE(AutoRun::IsAutoRun("qel"), on);
     qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -483,9 +483,9 @@ void tst_IniFile::autoRunWriteFailure()
     if (QFileInfo("/proc/version").isFile()) {
         TestSupport::MessageRecorder rec;
         qputenv("XDG_CONFIG_HOME", "/proc");
-        const Result result = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
+        const Result result = AutoRun::SetAutoRun("qel", "/x/qel", true);
         QVERIFY(!result);
-        QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+        QVERIFY(!AutoRun::IsAutoRun("qel"));
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(rec.shown.isEmpty());
         QVERIFY2(result.reason().contains("/proc/autostart"), qPrintable(result.reason()));
@@ -496,9 +496,9 @@ void tst_IniFile::autoRunWriteFailure()
     const QString plain = xdg.filePath("config");
     writeBytes(plain, "x");
     qputenv("XDG_CONFIG_HOME", plain.toLocal8Bit());
-    const Result result = mdAutoRun::SetAutoRun("qel", "/x/qel", true);
+    const Result result = AutoRun::SetAutoRun("qel", "/x/qel", true);
     QVERIFY(!result);
-    QVERIFY(!mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(!AutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(result.reason(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
@@ -508,16 +508,16 @@ void tst_IniFile::autoRunWriteFailure()
 void tst_IniFile::autoRunOnAFullDiskKeepsTheEntry()
 {
     qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-    QVERIFY(mdAutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
+    QVERIFY(AutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
     const QString entry = m_dir.filePath("xdg/autostart/qel.desktop");
     const QByteArray before = readBytes(entry);
     SafeFile::FailWriteAt(1);
-    const Result result = mdAutoRun::SetAutoRun("qel", "/opt/other/qel", true);
+    const Result result = AutoRun::SetAutoRun("qel", "/opt/other/qel", true);
     SafeFile::FailWriteAt(0);
     QVERIFY(!result);
     QCOMPARE(result.reason(), QString("无法写入自动运行项 %1：磁盘空间不足").arg(QDir::toNativeSeparators(entry)));
     QCOMPARE(readBytes(entry), before);
-    QVERIFY(mdAutoRun::IsAutoRun("qel"));
+    QVERIFY(AutoRun::IsAutoRun("qel"));
     QCOMPARE(QDir(m_dir.filePath("xdg/autostart")).entryList(QDir::Files | QDir::Hidden), QStringList{"qel.desktop"});
     qunsetenv("XDG_CONFIG_HOME");
 }
@@ -536,9 +536,9 @@ void tst_IniFile::autoRunProgramEntry()
     const QString former = xdg.filePath("autostart/qel.desktop");
     QDir(xdg.path()).mkpath("autostart");
     writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
-    QVERIFY(mdAutoRun::IsProgramAutoRun());
+    QVERIFY(AutoRun::IsProgramAutoRun());
 
-    QVERIFY(mdAutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", true));
+    QVERIFY(AutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", true));
     QVERIFY(!QFileInfo::exists(former));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -549,12 +549,12 @@ void tst_IniFile::autoRunProgramEntry()
                      "Exec=/home/venue/qinghe/qinghe\n"
                      "Icon=qinghe\n"
                      "X-GNOME-Autostart-enabled=true\n"));
-    QVERIFY(mdAutoRun::IsProgramAutoRun());
+    QVERIFY(AutoRun::IsProgramAutoRun());
 
     writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
-    QVERIFY(mdAutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", false));
+    QVERIFY(AutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", false));
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!QFileInfo::exists(former));
-    QVERIFY(!mdAutoRun::IsProgramAutoRun());
+    QVERIFY(!AutoRun::IsProgramAutoRun());
     qunsetenv("XDG_CONFIG_HOME");
 }

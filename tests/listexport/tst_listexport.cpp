@@ -32,8 +32,8 @@ private:
     // A window's list with 名称 | 金额 | a hidden zero-wide key column, sorted by amount.
     static void fillList(ListView *list)
     {
-        list->addColumn(QStringLiteral("WareName"), QStringLiteral("名称"), ZRmdDB::TwipsToPixels(1000));
-        list->addColumn(QStringLiteral("Price"), QStringLiteral("金额"), ZRmdDB::TwipsToPixels(1050));
+        list->addColumn(QStringLiteral("WareName"), QStringLiteral("名称"), Twips::TwipsToPixels(1000));
+        list->addColumn(QStringLiteral("Price"), QStringLiteral("金额"), Twips::TwipsToPixels(1050));
         list->addColumn(QStringLiteral("WareID"), QStringLiteral("编号"), 0);
         list->addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00"), QStringLiteral("W1")});
         list->addItem(QStringList{QStringLiteral("Beer & <ale>"), QStringLiteral("8.50"), QStringLiteral("W2")});
@@ -44,14 +44,14 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>(false);
-        ZRmdForm::SetFileOpener([this](const QString &path) {
+        ListExport::SetFileOpener([this](const QString &path) {
             m_opened << path;
             return m_openAnswer;
         });
     }
     void cleanupTestCase()
     {
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         m_dir.reset();
     }
     void init()
@@ -75,7 +75,7 @@ private slots:
     {
         QFETCH(double, twips);
         QFETCH(int, width);
-        QCOMPARE(ZRmdForm::ExcelColumnWidth(twips), width);
+        QCOMPARE(ListExport::ExcelColumnWidth(twips), width);
     }
 
     // Widths set in twips reach the sheet exactly, whatever the pixel rounding
@@ -98,7 +98,7 @@ private slots:
         ListView list;
         list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), twips);
         QCOMPARE(list.columnWidthTwips(0), twips);
-        const QString path = ZRmdForm::ExportExcel(&list);
+        const QString path = ListExport::ExportExcel(&list);
         QVERIFY(!path.isEmpty());
         const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         const QRegularExpression col(QStringLiteral("<col min=\"1\" max=\"1\" width=\"([0-9.]+)\""));
@@ -107,8 +107,8 @@ private slots:
         QCOMPARE(int(m.captured(1).toDouble()), width);
 
         // A column the user resized counts by its pixels.
-        list.setColumnWidth(0, ZRmdDB::TwipsToPixels(4000));
-        QCOMPARE(list.columnWidthTwips(0), ZRmdDB::PixelsToTwips(ZRmdDB::TwipsToPixels(4000)));
+        list.setColumnWidth(0, Twips::TwipsToPixels(4000));
+        QCOMPARE(list.columnWidthTwips(0), Twips::PixelsToTwips(Twips::TwipsToPixels(4000)));
     }
 
     void excelHoldsTheListAsShown()
@@ -117,10 +117,10 @@ private slots:
         window.setObjectName(QStringLiteral("frmWareInList"));
         ListView list(&window);
         fillList(&list);
-        ZRmdForm::SortListView(&list, 1); // 金额 ascending: "", 12.00, 8.50 as text
+        ListExport::SortListView(&list, 1); // 金额 ascending: "", 12.00, 8.50 as text
 
         QDir(m_dir->file(QStringLiteral("Export"))).removeRecursively(); // made again when missing
-        const QString path = ZRmdForm::ExportExcel(&list);
+        const QString path = ListExport::ExportExcel(&list);
         QVERIFY(!path.isEmpty());
         QVERIFY(path.startsWith(m_dir->file(QStringLiteral("Export/WareInList-"))));
         QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(cols.contains(QStringLiteral("min=\"3\" max=\"3\" width=\"5")));
 
         // Two exports in one second get different files.
-        const QString second = ZRmdForm::ExportExcel(&list);
+        const QString second = ListExport::ExportExcel(&list);
         QVERIFY(!second.isEmpty());
         QVERIFY(second != path);
     }
@@ -195,7 +195,7 @@ private slots:
         list.addColumn(key, QStringLiteral("列"));
         for (const QString &cell : cells)
             list.addItem(QStringList{cell});
-        const QString path = ZRmdForm::ExportExcel(&list);
+        const QString path = ListExport::ExportExcel(&list);
         QVERIFY(!path.isEmpty());
         const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         const QString styles = unzip(path, QStringLiteral("xl/styles.xml"));
@@ -237,7 +237,7 @@ private slots:
         fillList(&list);
         TestSupport::MessageRecorder messages;
         m_openAnswer = false;
-        const QString path = ZRmdForm::ExportExcel(&list);
+        const QString path = ListExport::ExportExcel(&list);
         QVERIFY(QFile::exists(path));
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY2(messages.shown.first().text.contains(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path)),
@@ -251,7 +251,7 @@ private slots:
         list.addColumn(QStringLiteral("m"), QStringLiteral("金额"));
         list.addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00")});
         list.addItem(QStringList{QStringLiteral("酒")});
-        const QString path = ZRmdForm::ExportText(&list);
+        const QString path = ListExport::ExportText(&list);
         QCOMPARE(path, m_dir->file(QStringLiteral("Export/Temp.txt")));
         QCOMPARE(m_opened, QStringList{path});
         QFile f(path);
@@ -260,7 +260,7 @@ private slots:
 
         // Each export replaces the file.
         list.clearItems();
-        ZRmdForm::ExportText(&list);
+        ListExport::ExportText(&list);
         f.close();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("名称\t金额\t\r\n"));
@@ -274,7 +274,7 @@ private slots:
 
         // No program to open the file: the file stays and a box says so.
         m_openAnswer = false;
-        const QString path = ZRmdForm::ExportText(&list);
+        const QString path = ListExport::ExportText(&list);
         QVERIFY(QFile::exists(path));
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.contains(QStringLiteral("没有找到可以打开它的程序")));
@@ -287,8 +287,8 @@ private slots:
         QFile blocker(m_dir->file(QStringLiteral("Export")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QCOMPARE(ZRmdForm::ExportText(&list), QString());
-        QCOMPARE(ZRmdForm::ExportExcel(&list), QString());
+        QCOMPARE(ListExport::ExportText(&list), QString());
+        QCOMPARE(ListExport::ExportExcel(&list), QString());
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown.at(0).icon, QMessageBox::Critical);
         QVERIFY(messages.shown.at(1).text.contains(QStringLiteral("写入失败")));
@@ -303,8 +303,8 @@ private slots:
     {
         ListView list;
         fillList(&list);
-        const QString temp = ZRmdForm::TextExportFile();
-        QVERIFY(!ZRmdForm::ExportText(&list).isEmpty());
+        const QString temp = ListExport::TextExportFile();
+        QVERIFY(!ListExport::ExportText(&list).isEmpty());
         QFile f(temp);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
@@ -315,8 +315,8 @@ private slots:
         m_opened.clear();
         TestSupport::MessageRecorder messages;
         SafeFile::FailWriteAt(1);
-        const QString text = ZRmdForm::ExportText(&list);
-        const QString book = ZRmdForm::ExportExcel(&list);
+        const QString text = ListExport::ExportText(&list);
+        const QString book = ListExport::ExportExcel(&list);
         SafeFile::FailWriteAt(0);
         QCOMPARE(text, QString());
         QCOMPARE(book, QString());

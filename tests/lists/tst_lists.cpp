@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-using namespace ZRmdDB;
+using namespace FormControl;
 
 // A window holding two configured lists, as the list windows do (a name with
 // no delivered configuration).
@@ -63,13 +63,13 @@ private:
     }
     static int configRows(const QString &key)
     {
-        return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
-                                        {key})
+        return DbAccess::QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
+                                    {key})
             .toInt();
     }
     static RecordSet suppliers()
     {
-        return ZRmdDbAccess::Query(
+        return DbAccess::Query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier order by SupplierID"));
     }
 
@@ -77,7 +77,7 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral(
+        DbAccess::ExecuteSQL(QStringLiteral(
             "create table tSupplier (SupplierID TEXT, SupplierName TEXT, Amount CURRENCY, Since DATETIME)"));
         const QList<QVariantList> rows = {
             {"S03", "茶行", 9, "2012-07-07 14:05:00"},
@@ -85,7 +85,7 @@ private slots:
             {"S02", "xab", 100, QVariant()},
         };
         for (const QVariantList &r : rows)
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values (?, ?, ?, ?)"), r);
+            DbAccess::ExecuteSQL(QStringLiteral("insert into tSupplier values (?, ?, ?, ?)"), r);
     }
     void cleanupTestCase() { m_dir.reset(); }
 
@@ -238,10 +238,10 @@ private slots:
         list.addColumn(QStringLiteral("n"), QStringLiteral("n"));
         for (const char *t : {"9", "10", "100"})
             list.addItem(QString::fromLatin1(t));
-        ZRmdForm::SortListView(&list, 0);
+        ListExport::SortListView(&list, 0);
         // A fresh list's sort column is the first one, so the first click toggles to descending.
         QCOMPARE(column(&list, 0), (QStringList{"9", "100", "10"}));
-        ZRmdForm::SortListView(&list, 0);
+        ListExport::SortListView(&list, 0);
         QCOMPARE(column(&list, 0), (QStringList{"10", "100", "9"}));
     }
 
@@ -259,8 +259,8 @@ private slots:
             list.setValue(row, QStringLiteral("Price"), QVariant::fromValue(m));
         }
         list.setValue(0, QStringLiteral("isDel"), true);
-        ZRmdForm::SortListView(&list, 0);
-        ZRmdForm::SortListView(&list, 0); // ascending: a, b, c
+        ListExport::SortListView(&list, 0);
+        ListExport::SortListView(&list, 0); // ascending: a, b, c
         list.removeItem(0);
         QCOMPARE(column(&list, 0), (QStringList{"b", "c"}));
         QCOMPARE(list.value(0, QStringLiteral("PRICE")).value<Money>(), Money::fromRaw(23456));
@@ -359,7 +359,7 @@ private slots:
             return Money::fromVariant(list.value(row, QStringLiteral("amount"))) >= Money::fromYuan(100);
         });
         QCOMPARE(column(&list, 1), (QStringList{"120.50", "100.00"}));
-        ZRmdForm::FilterListView(&list, QStringLiteral("03月02"));
+        ListExport::FilterListView(&list, QStringLiteral("03月02"));
         QCOMPARE(column(&list, 0), QStringList{"03月02日"});
         QCOMPARE(list.value(0, QStringLiteral("Since")).toString(), QStringLiteral("2024-03-02 11:30:00"));
     }
@@ -410,7 +410,7 @@ private slots:
         list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
         for (const QString &t : texts)
             list.addItem(QStringList{QString(), t});
-        ZRmdForm::SortListView(&list, 1);
+        ListExport::SortListView(&list, 1);
         QCOMPARE(column(&list, 1), ascending);
         // An item added while sorted goes to its place by the same order.
         list.removeItem(0);
@@ -460,18 +460,18 @@ private slots:
         list.addItem(QStringList{"3", "a"}, QStringLiteral("K3"));
         list.selectRow(0);
 
-        ZRmdForm::SortListView(&list, 1);
+        ListExport::SortListView(&list, 1);
         QVERIFY(list.isSorted());
         QCOMPARE(column(&list, 1), (QStringList{"a", "b", "c"}));
         QCOMPARE(list.headerArrow(1), QStringLiteral("Ascending"));
         QCOMPARE(list.headerArrow(0), QString());
         QCOMPARE(list.selectedKey(), QStringLiteral("K1")); // the selection follows its item
 
-        ZRmdForm::SortListView(&list, 1);
+        ListExport::SortListView(&list, 1);
         QCOMPARE(column(&list, 1), (QStringList{"c", "b", "a"}));
         QCOMPARE(list.headerArrow(1), QStringLiteral("Descending"));
 
-        ZRmdForm::SortListView(&list, 1);
+        ListExport::SortListView(&list, 1);
         QCOMPARE(column(&list, 1), (QStringList{"a", "b", "c"}));
         QCOMPARE(list.headerArrow(1), QStringLiteral("Ascending"));
 
@@ -493,7 +493,7 @@ private slots:
         list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
         list.addItem(QStringLiteral("b"));
         list.addItem(QStringLiteral("a"));
-        ZRmdForm::SortListView(&list, 0);
+        ListExport::SortListView(&list, 0);
         QCOMPARE(list.headerArrow(0), QString());
     }
 
@@ -506,7 +506,7 @@ private slots:
         list.addItem(QStringList{"a-b", "ab"});
         list.addItem(QStringList{"xab", ""});
         list.addItem(QStringList{"", "ab"});
-        ZRmdForm::FilterListView(&list, QStringLiteral("ab"));
+        ListExport::FilterListView(&list, QStringLiteral("ab"));
         QCOMPARE(column(&list, 0), (QStringList{"ABc", "xab"}));
     }
 
@@ -517,21 +517,21 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             list.addItem(QString::number(i));
         list.selectRow(2);
-        QVERIFY(ZRmdForm::RemoveSelected(&list));
+        QVERIFY(ListExport::RemoveSelected(&list));
         QCOMPARE(list.itemCount(), 4);
         QCOMPARE(list.text(list.selectedRow()), QStringLiteral("2"));
         list.selectRow(0);
-        QVERIFY(ZRmdForm::RemoveSelected(&list));
+        QVERIFY(ListExport::RemoveSelected(&list));
         QCOMPARE(list.text(list.selectedRow()), QStringLiteral("2"));
 
         ListView one;
         one.addColumn(QStringLiteral("a"), QStringLiteral("A"));
         one.addItem(QStringLiteral("only"));
         one.selectRow(0);
-        QVERIFY(ZRmdForm::RemoveSelected(&one));
+        QVERIFY(ListExport::RemoveSelected(&one));
         QCOMPARE(one.itemCount(), 0);
         QCOMPARE(one.selectedRow(), -1);
-        QVERIFY(!ZRmdForm::RemoveSelected(&one));
+        QVERIFY(!ListExport::RemoveSelected(&one));
     }
 
     void checkAll()
@@ -540,12 +540,12 @@ private slots:
         list.addColumn(QStringLiteral("a"), QStringLiteral("A"));
         list.addItem(QStringLiteral("1"));
         list.addItem(QStringLiteral("2"));
-        ZRmdForm::CheckAll(&list, true); // no check boxes: nothing
+        ListExport::CheckAll(&list, true); // no check boxes: nothing
         QVERIFY(!list.isChecked(0));
         list.setCheckBoxes(true);
-        ZRmdForm::CheckAll(&list, true);
+        ListExport::CheckAll(&list, true);
         QVERIFY(list.isChecked(0) && list.isChecked(1));
-        ZRmdForm::CheckAll(&list, false);
+        ListExport::CheckAll(&list, false);
         QVERIFY(!list.isChecked(0) && !list.isChecked(1));
     }
 
@@ -554,14 +554,14 @@ private slots:
         // 1500 and 2000 twips before the last column leave the list's width
         // less 3500 and 60 twips.
         ListView list;
-        list.resize(TwipsToPixels(5000), 200);
+        list.resize(Twips::TwipsToPixels(5000), 200);
         list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1500);
         list.addColumnTwips(QStringLiteral("b"), QStringLiteral("B"), 2000);
         list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
-        ZRmdForm::FitLastColumn(&list);
-        const double expected = std::fabs(PixelsToTwips(list.width()) - 3500) - 60;
+        ListExport::FitLastColumn(&list);
+        const double expected = std::fabs(Twips::PixelsToTwips(list.width()) - 3500) - 60;
         QCOMPARE(list.columnWidthTwips(2), expected);
-        QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / ScreenDpi());
+        QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / Twips::ScreenDpi());
     }
 
     // Whole inches stay whole twips at any screen: columns of 1 and 2 inches
@@ -578,22 +578,22 @@ private slots:
     {
         QFETCH(int, inches);
         QFETCH(double, expected);
-        const int dpi = int(std::lround(ScreenDpi()));
-        QCOMPARE(ScreenDpi(), double(dpi));
+        const int dpi = int(std::lround(Twips::ScreenDpi()));
+        QCOMPARE(Twips::ScreenDpi(), double(dpi));
         ListView list;
         list.resize(inches * dpi, 200);
         list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1440);
         list.addColumnTwips(QStringLiteral("b"), QStringLiteral("B"), 2880);
         list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
-        ZRmdForm::FitLastColumn(&list);
+        ListExport::FitLastColumn(&list);
         QCOMPARE(list.columnWidthTwips(2), expected);
     }
 
     void twips()
     {
-        QCOMPARE(TwipsToPixels(1440), int(std::lround(ScreenDpi())));
-        QCOMPARE(TwipsToPixels(0), 0);
-        QVERIFY(qAbs(PixelsToTwips(TwipsToPixels(1000)) - 1000) < 1440 / ScreenDpi());
+        QCOMPARE(Twips::TwipsToPixels(1440), int(std::lround(Twips::ScreenDpi())));
+        QCOMPARE(Twips::TwipsToPixels(0), 0);
+        QVERIFY(qAbs(Twips::PixelsToTwips(Twips::TwipsToPixels(1000)) - 1000) < 1440 / Twips::ScreenDpi());
     }
 
     // ---- configured lists ----------------------------------------------------
@@ -617,7 +617,7 @@ private slots:
         }
         QCOMPARE(headers(w.lvwThis),
                  (QStringList{"SupplierID=SupplierID", "SupplierName=SupplierName", "Amount=Amount", "Since=Since"}));
-        QCOMPARE(w.lvwThis->columnWidth(0), TwipsToPixels(1000));
+        QCOMPARE(w.lvwThis->columnWidth(0), Twips::TwipsToPixels(1000));
         QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"})); // record-set order
         QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("kS01"));
         QCOMPARE(w.lvwThis->text(1, 2), QStringLiteral("100"));
@@ -628,7 +628,7 @@ private slots:
         rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 4);
-        rs = ZRmdDbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        rs = DbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(rs, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwList")), 2);
         QCOMPARE(w.lvwList->itemKey(0), QString());
@@ -645,9 +645,9 @@ private slots:
             {key, "Since", "开始", 1200, 4, "Y", "2,I"},
         };
         for (const QVariantList &r : rows)
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
-                                                    "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
-                                     r);
+            DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
+                                 r);
         QWidget window;
         window.setObjectName(QStringLiteral("frmTstShaped"));
         ListView list(&window);
@@ -656,7 +656,7 @@ private slots:
         QVERIFY(LoadListView(rs, &list, &window, true));
         // Hidden first row still gives the keys; columns by ColOrder.
         QCOMPARE(headers(&list), (QStringList{"Amount=金额", "SupplierName=名称", "Since=开始"}));
-        QCOMPARE(list.columnWidth(1), TwipsToPixels(1500));
+        QCOMPARE(list.columnWidth(1), Twips::TwipsToPixels(1500));
         QCOMPARE(list.itemKey(2), QStringLiteral("kS03"));
         QCOMPARE(column(&list, 0), (QStringList{"", "", "九"}));
         QCOMPARE(column(&list, 2), (QStringList{"13年01月02日 08:00", "00年01月01日 01:01", "12年07月07日 14:05"}));
@@ -675,9 +675,9 @@ private slots:
             {key, "SupplierName", "名称", 1500, 3, "Y", ""},
         };
         for (const QVariantList &r : rows)
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
-                                                    "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
-                                     r);
+            DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder, IsShow, ShowValue) values (?,?,?,?,?,?,?)"),
+                                 r);
         QWidget window;
         window.setObjectName(QStringLiteral("frmStockInTotals"));
         ListView list(&window);
@@ -688,7 +688,7 @@ private slots:
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
         QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
         // Fewer rows, smaller total; new columns forget the hidden ones.
-        rs = ZRmdDbAccess::Query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
+        rs = DbAccess::Query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
         QVERIFY(LoadListView(rs, &list, &window, true));
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("100"));
         list.clearColumns();
@@ -700,7 +700,7 @@ private slots:
         TestWindow w;
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
-        ZRmdForm::SortListView(w.lvwThis, 1); // by name, ascending
+        ListExport::SortListView(w.lvwThis, 1); // by name, ascending
         QCOMPARE(w.lvwThis->headerArrow(1), QStringLiteral("Ascending"));
         rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
@@ -708,7 +708,7 @@ private slots:
         QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"}));
         QCOMPARE(w.lvwThis->headerArrow(0), QStringLiteral("Ascending"));
         QCOMPARE(w.lvwThis->headerArrow(1), QString());
-        ZRmdForm::SortListView(w.lvwThis, 0);
+        ListExport::SortListView(w.lvwThis, 0);
         QCOMPARE(w.lvwThis->sortOrder(), Qt::DescendingOrder);
         QCOMPARE(column(w.lvwThis, 0), (QStringList{"S03", "S02", "S01"}));
     }
@@ -716,7 +716,7 @@ private slots:
     void emptyRecordSetGivesHeadersOnly()
     {
         TestWindow w;
-        RecordSet rs = ZRmdDbAccess::Query(
+        RecordSet rs = DbAccess::Query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier where 1 = 0"));
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(w.lvwThis->columnCount(), 4);
@@ -727,12 +727,12 @@ private slots:
     void missingFieldShowsEmpty()
     {
         const QString key = QStringLiteral("frmTstGone-lvwThis");
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
-                                                "ColWidth, ColOrder) values (?, 'Gone', 'Gone', 1000, 1)"),
-                                 {key});
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
-                                                "ColWidth, ColOrder) values (?, 'SupplierName', 'N', 1000, 2)"),
-                                 {key});
+        DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                            "ColWidth, ColOrder) values (?, 'Gone', 'Gone', 1000, 1)"),
+                             {key});
+        DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                            "ColWidth, ColOrder) values (?, 'SupplierName', 'N', 1000, 2)"),
+                             {key});
         QWidget window;
         window.setObjectName(QStringLiteral("frmTstGone"));
         ListView list(&window);
@@ -752,7 +752,7 @@ private slots:
         w.setObjectName(QStringLiteral("frmTstTwoLists"));
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
-        RecordSet lines = ZRmdDbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        RecordSet lines = DbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(lines, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwThis")), 4);
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwList")), 2);
@@ -790,10 +790,10 @@ private slots:
         QCOMPARE(column(w.lvwThis, 1), (QStringList{"Abc 酒水", "茶行", "xab"})); // newest Since first, empty last
 
         // Both exports hold the list as shown, in its current order.
-        ZRmdForm::SetFileOpener([](const QString &) { return true; });
-        const QString text = ZRmdForm::ExportText(w.lvwThis);
-        const QString book = ZRmdForm::ExportExcel(w.lvwThis);
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener([](const QString &) { return true; });
+        const QString text = ListExport::ExportText(w.lvwThis);
+        const QString book = ListExport::ExportExcel(w.lvwThis);
+        ListExport::SetFileOpener({});
         QFile f(text);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 
@@ -61,11 +61,11 @@ private slots:
         ExecuteSQL(QStringLiteral("create table TstWare (WareID TEXT, WareName TEXT, Price CURRENCY)"));
         ExecuteSQL(QStringLiteral("insert into TstWare values ('W1', '茶', 12.5), ('W2', '可乐', 5),"
                                   " ('W3', '瓜子', 0.3333), ('W4', '果盘', 100)"));
-        ZRmdForm::SetFileOpener([](const QString &) { return true; });
+        ListExport::SetFileOpener([](const QString &) { return true; });
     }
     void cleanup()
     {
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         m_dir.reset();
     }
 
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("mnuExportTxt"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("导出为Excel文件"));
         menu->actions()[0]->trigger();
-        QFile text(ZRmdForm::TextExportFile());
+        QFile text(ListExport::TextExportFile());
         QVERIFY(text.open(QIODevice::ReadOnly));
         const QString content = QString::fromUtf8(text.readAll());
         QVERIFY(content.startsWith(QStringLiteral("WareID\tWareName\tPrice\t\r\n")));

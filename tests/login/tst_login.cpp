@@ -36,21 +36,20 @@ const QString Long200 = QString(200, QChar(0x767B)); // 200 × 登
 void addOperator(const QString &id, const QString &name, const QString &login, const QString &pw, int state = 0,
                  double discount = 50, double closeTime = 10)
 {
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
-                                            "Closetimeset, State) values (?, ?, ?, ?, ?, ?, ?)"),
-                             {id, name, login, pw, discount, closeTime, state});
+    DbAccess::ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
+                                        "Closetimeset, State) values (?, ?, ?, ?, ?, ?, ?)"),
+                         {id, name, login, pw, discount, closeTime, state});
 }
 
 void grant(const QString &id, const QString &code, int isHave)
 {
-    ZRmdDbAccess::ExecuteSQL(
-        QStringLiteral("insert into Puissance (OperatorID, SysPuissanceID, isHave) values (?, ?, ?)"),
-        {id, code, isHave});
+    DbAccess::ExecuteSQL(QStringLiteral("insert into Puissance (OperatorID, SysPuissanceID, isHave) values (?, ?, ?)"),
+                         {id, code, isHave});
 }
 
-int count(const QString &sql, const ZRmdDbAccess::Params &p = {})
+int count(const QString &sql, const DbAccess::Params &p = {})
 {
-    return ZRmdDbAccess::QueryValue(sql, p).toInt();
+    return DbAccess::QueryValue(sql, p).toInt();
 }
 
 } // namespace
@@ -64,16 +63,16 @@ private slots:
     void init()
     {
         m_stage = std::make_unique<TestSupport::LoginStage>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
         addOperator("op-cash", "收银员", "cashier", "Secret");
         addOperator("op-hash", "哈希", "hashed", Password::MakeHash("pa55"));
         addOperator("op-quote", "O'Brien", "o'brien", "q'1");
         addOperator("op-cn", "甲", "收银员甲", "密码");
         addOperator("op-stop", "停用者", "stopped", "x", 1);
-        mdPuissance::ThisOperatorID.clear();
-        mdPuissance::ThisOperatorName.clear();
-        mdPuissance::ThisOperatorDiscount = 0;
-        mdPuissance::ThisOperatorCloseTimeSet = 0;
+        AppState::ThisOperatorID.clear();
+        AppState::ThisOperatorName.clear();
+        AppState::ThisOperatorDiscount = 0;
+        AppState::ThisOperatorCloseTimeSet = 0;
     }
 
     void cleanup() { m_stage.reset(); }
@@ -86,7 +85,7 @@ private slots:
         frmLogin login;
         QCOMPARE(login.objectName(), QStringLiteral("frmLogin"));
         QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
-        QCOMPARE(login.lblVer->text(), ZRmdMain::VersionText);
+        QCOMPARE(login.lblVer->text(), AppState::VersionText);
         QVERIFY(login.lblVer->text().startsWith(QStringLiteral("版本: ")));
         QCOMPARE(login.lblLabels[0]->text(), QStringLiteral("登录名称"));
         QCOMPARE(login.lblLabels[1]->text(), QStringLiteral("登录密码"));
@@ -120,7 +119,7 @@ private slots:
         }
         QVERIFY(QFile::exists(fresh.file("Data/dat.db"))); // made from the schema at the first OK
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
+        QCOMPARE(AppState::ThisOperatorID, QStringLiteral("ph158"));
     }
 
     void dbLinkButton_data()
@@ -136,16 +135,15 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, shown);
-        QVERIFY(ZRmdIniFile::WriteIni("IsShowDBLink", value));
+        QVERIFY(IniFile::WriteIni("IsShowDBLink", value));
         frmLogin login;
         QCOMPARE(!login.cmdSelectDB->isHidden(), shown);
     }
 
     void adminReachesMainWindow()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "7"));
-        ZRmdDbAccess::ExecuteSQL(
-            "insert into CompanyInfo (CompanyName, companyaddress, phone) values ('青禾', '', '')");
+        QVERIFY(SettingsStore::SaveSetupValue("LockTime", "7"));
+        DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values ('青禾', '', '')");
         TestSupport::MessageRecorder rec;
         auto *login = new frmLogin(false);
         login->show();
@@ -156,15 +154,15 @@ private slots:
         frmMain *main = visibleMain();
         QVERIFY(main);
         QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：系统管理员"));
-        QCOMPARE(mdPuissance::ThisOperatorID, QStringLiteral("ph158"));
-        QCOMPARE(mdPuissance::ThisOperatorName, QStringLiteral("系统管理员"));
-        QCOMPARE(mdPuissance::ThisOperatorDiscount, 9999.0);
-        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 1440.0);
+        QCOMPARE(AppState::ThisOperatorID, QStringLiteral("ph158"));
+        QCOMPARE(AppState::ThisOperatorName, QStringLiteral("系统管理员"));
+        QCOMPARE(AppState::ThisOperatorDiscount, 9999.0);
+        QCOMPARE(AppState::ThisOperatorCloseTimeSet, 1440.0);
         // The first showing ran the first-start load.
-        QCOMPARE(mdThis::SetupValue().LockTime, 7);
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾"));
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 7);
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾"));
 
-        RecordSet rs = ZRmdDbAccess::Query("select * from s_log");
+        RecordSet rs = DbAccess::Query("select * from s_log");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), QStringLiteral("系统管理员"));
         QCOMPARE(rs.text("theModel"), QStringLiteral("系统管理"));
@@ -252,7 +250,7 @@ private slots:
 
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(count("select count(*) from Operator"), operators);
-        QCOMPARE(mdPuissance::ThisOperatorID, operatorID);
+        QCOMPARE(AppState::ThisOperatorID, operatorID);
         QCOMPARE(login->loggedIn(), !operatorID.isEmpty());
         QCOMPARE(visibleMain() != nullptr, !operatorID.isEmpty());
         if (!operatorID.isEmpty()) {
@@ -262,7 +260,7 @@ private slots:
         } else if (message == Invalid) {
             QCOMPARE(rec.shown[0].caption, QStringLiteral("登录"));
             QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
-            RecordSet rs = ZRmdDbAccess::Query("select * from s_log");
+            RecordSet rs = DbAccess::Query("select * from s_log");
             QCOMPARE(rs.recordCount(), 1);
             QCOMPARE(rs.text("dook"), QStringLiteral("失败"));
             QCOMPARE(rs.text("theOperator"), QString());
@@ -275,7 +273,7 @@ private slots:
         } else {
             // Disabled: nothing logged, nobody signed in.
             QCOMPARE(count("select count(*) from s_log"), 0);
-            QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
+            QVERIFY(AppState::ThisOperatorName.isEmpty());
             QVERIFY(login->isVisible());
         }
         delete login;
@@ -312,7 +310,7 @@ private slots:
         login->show();
         pressLogin(login, "weak", typed);
         QCOMPARE(login->loggedIn(), signsIn);
-        const QString now = ZRmdDbAccess::QueryValue("select pw from Operator where OperatorID='op-weak'");
+        const QString now = DbAccess::QueryValue("select pw from Operator where OperatorID='op-weak'");
         QCOMPARE(now != stored, rehashed);
         if (rehashed) {
             QVERIFY(now.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));
@@ -324,7 +322,7 @@ private slots:
 
     void databaseThatCannotOpen()
     {
-        ZRmdDbAccess::CloseDB();
+        DbAccess::CloseDB();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(m_stage->dir.file("Data/dat.db") + QLatin1String(suffix));
         QFile f(m_stage->dir.file("Data/dat.db"));
@@ -338,7 +336,7 @@ private slots:
         pressLogin(&login, "admin", "");
         QCOMPARE(rec.texts(), (QStringList{DbNotOpen, Invalid}));
         QVERIFY(!visibleMain());
-        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
+        QVERIFY(AppState::ThisOperatorID.isEmpty());
         // Every press tries the database again.
         rec.clear();
         pressLogin(&login, "admin", "");
@@ -377,18 +375,18 @@ private slots:
         QFETCH(bool, granted);
         grant("op-cash", "C030", 1);
         grant("op-cash", "C001", 0);
-        mdPuissance::ThisOperatorID = operatorID;
+        AppState::ThisOperatorID = operatorID;
         TestSupport::MessageRecorder rec;
-        QCOMPARE(mdPuissance::CheckPuissance(code), granted);
+        QCOMPARE(Puissance::CheckPuissance(code), granted);
         QCOMPARE(rec.texts(), granted ? QStringList() : QStringList{NoRight});
         rec.clear();
-        QCOMPARE(mdPuissance::HasPuissance(code), granted);
+        QCOMPARE(Puissance::HasPuissance(code), granted);
         QVERIFY(rec.shown.isEmpty());
     }
 
     void reLoginAsAnotherOperator()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "7"));
+        QVERIFY(SettingsStore::SaveSetupValue("LockTime", "7"));
         TestSupport::MessageRecorder rec;
         auto *first = new frmLogin(false);
         first->show();
@@ -400,23 +398,23 @@ private slots:
         main->ReLogin();
         QVERIFY(!main->isVisible());
         QVERIFY(frmMain::isLoaded());
-        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
-        QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
-        QCOMPARE(mdPuissance::ThisOperatorDiscount, 1.0);
-        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 1440.0);
+        QVERIFY(AppState::ThisOperatorID.isEmpty());
+        QVERIFY(AppState::ThisOperatorName.isEmpty());
+        QCOMPARE(AppState::ThisOperatorDiscount, 1.0);
+        QCOMPARE(AppState::ThisOperatorCloseTimeSet, 1440.0);
         frmLogin *again = visibleLogin();
         QVERIFY(again);
         QVERIFY(again->isReLogin());
         QVERIFY(!again->isModal());
 
         // A setting changed meanwhile is not seen: no second first-start load.
-        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "9"));
+        QVERIFY(SettingsStore::SaveSetupValue("LockTime", "9"));
         pressLogin(again, "cashier", "Secret");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(visibleMain(), main);
         QCOMPARE(main->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
-        QCOMPARE(mdPuissance::ThisOperatorCloseTimeSet, 10.0);
-        QCOMPARE(mdThis::SetupValue().LockTime, 7);
+        QCOMPARE(AppState::ThisOperatorCloseTimeSet, 10.0);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 7);
         QVERIFY(m_stage->ended.isEmpty());
         QCOMPARE(count("select count(*) from s_log where dook='成功'"), 2);
     }
@@ -430,7 +428,7 @@ private slots:
     void reLoginCancelEndsWithoutExitSteps()
     {
         QFETCH(bool, byTitleBar);
-        const QString topRun = ZRmdIniFile::ReadIni("IsTopRun");
+        const QString topRun = IniFile::ReadIni("IsTopRun");
         TestSupport::MessageRecorder rec;
         frmLogin first(false);
         first.show();
@@ -447,7 +445,7 @@ private slots:
             QTest::mouseClick(again->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_stage->ended, QList<int>{0});
         QVERIFY(rec.shown.isEmpty()); // no exit question
-        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), topRun);
+        QCOMPARE(IniFile::ReadIni("IsTopRun"), topRun);
         QCOMPARE(count("select count(*) from s_log"), logRows);
         QVERIFY(!main->isVisible());
     }
@@ -472,7 +470,7 @@ private slots:
                 QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
             return d->result();
         });
-        mdThis::ShowLogin();
+        StartUp::ShowLogin();
         QVERIFY(wasModal);
         QCOMPARE(frmMain::isLoaded(), ok);
         QVERIFY(m_stage->ended.isEmpty()); // start-up itself returns without a main window
@@ -485,10 +483,10 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         Dialogs::setModalHandler([](QDialog *) -> int { throw std::runtime_error("login picture unreadable"); });
-        mdThis::ShowLogin();
+        StartUp::ShowLogin();
         QCOMPARE(rec.texts(), QStringList{"错误信息: login picture unreadable\n错误描述: 没有找到初始的数据！"});
         QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+        QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
         QVERIFY(!frmMain::isLoaded());
         QVERIFY(!visibleLogin());
         QVERIFY(m_stage->ended.isEmpty());
@@ -496,7 +494,7 @@ private slots:
 
     void mainWindowExit()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
         TestSupport::MessageRecorder rec;
         frmLogin login;
         login.show();
@@ -508,12 +506,12 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QVERIFY(main->isVisible());
         QVERIFY(m_stage->ended.isEmpty());
-        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("0"));
+        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("0"));
         rec.clear();
         main->close();
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(m_stage->ended, QList<int>{0});
-        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
+        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
     }
 };
 

@@ -143,14 +143,14 @@ private slots:
         m_print = std::make_unique<TestSupport::PrintCapture>();
         TestSupport::fillVenue();
         TestSupport::signIn(QStringLiteral("admin"));
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         // List prices: the hour-slot discount has its own tests and boxes.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE WareType SET isDoDiscount = 0"));
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE WareType SET isDoDiscount = 0"));
     }
 
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         m_print.reset();
         m_dir.reset();
     }
@@ -172,20 +172,20 @@ private slots:
             ModalDriver driver;
             open(driver);
             QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('\n')));
-            QVERIFY(ZRmdDbAccess::ReadCount() > 0);
+            QVERIFY(DbAccess::ReadCount() > 0);
         }
         int n = 1;
         for (;; ++n) {
             MessageRecorder boxes;
             ModalDriver driver;
             const int escaped = ErrorTrap::escapedCount();
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             open(driver);
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
-            QVERIFY2(!ZRmdDbAccess::InTransaction(), qPrintable(at));
+            QVERIFY2(!DbAccess::InTransaction(), qPrintable(at));
             if (!reached)
                 break;
             QVERIFY2(!boxes.shown.isEmpty(), qPrintable(at));

@@ -1,6 +1,6 @@
 // The board's refresh interval, at start from the stored setting and when
 // the interval box is left: whole tables, no window.
-#include "frmMainRules.h"
+#include "MainRules.h"
 
 #include <QTest>
 

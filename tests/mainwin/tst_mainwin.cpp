@@ -7,6 +7,7 @@
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "OperationLog.h"
 #include "Rights.h"
 #include "RowBuilders.h"
@@ -17,7 +18,6 @@
 #include "TestSupport.h"
 #include "WriteLock.h"
 #include "frmMain.h"
-#include "frmMainRules.h"
 #include "frmPrintHC.h"
 
 #include <QAction>
@@ -41,8 +41,8 @@
 #include <QToolBar>
 #include <optional>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -175,18 +175,18 @@ private slots:
         QVERIFY(m_board->prepare());
         m_ended.clear();
         m_calls.clear();
-        ZRmdMain::SetEndProgramHandler([this](int code) { m_ended << code; });
+        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
         Bills::ForgetWarnedBills();
     }
 
     void cleanup()
     {
         frmMain::Unload();
-        mdThis::SetRunStart(QDateTime());
-        ZRmdMain::SetEndProgramHandler({});
-        mdThis::SetSetupValue({});
-        if (ZRmdHelp::IsHelpOn())
-            ZRmdHelp::CloseHelp();
+        OperationLog::SetRunStart(QDateTime());
+        AppState::SetEndProgramHandler({});
+        SystemInfo::SetSetupValue({});
+        if (DynamicHelp::IsHelpOn())
+            DynamicHelp::CloseHelp();
         m_board.reset();
     }
 
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(m);
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(m->objectName(), QStringLiteral("frmMain"));
-        QCOMPARE(m->windowTitle(), ZRmdMain::AppTitle);
+        QCOMPARE(m->windowTitle(), AppState::AppTitle);
         QCOMPARE(m->ctbThis->count(), 3);
         QCOMPARE(m->ctbThis->tabText(0), QStringLiteral("系统导航"));
         QCOMPARE(m->ctbThis->tabText(1), QStringLiteral("日常营业"));
@@ -240,7 +240,7 @@ private slots:
                                  "OperatorName"})
             QVERIFY2(m->findChild<QObject *>(QLatin1String(name)), name);
         QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：管理员"));
-        QCOMPARE(m->findChild<QLabel *>("AppName")->text(), ZRmdMain::AppTitle);
+        QCOMPARE(m->findChild<QLabel *>("AppName")->text(), AppState::AppTitle);
         // Toolbar keys, captions and pictures.
         QStringList keys;
         for (QAction *a : m->tbrMain->actions())
@@ -409,15 +409,15 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, address);
         QFETCH(bool, helpOn);
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", topRun));
-        QVERIFY(ZRmdIniFile::WriteIni("ThisTopWeb", topWeb));
-        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", isOpenHelp));
+        QVERIFY(IniFile::WriteIni("IsTopRun", topRun));
+        QVERIFY(IniFile::WriteIni("ThisTopWeb", topWeb));
+        QVERIFY(IniFile::WriteIni("IsOpenHelp", isOpenHelp));
         frmMain *m = open();
         QVERIFY(m);
         QCOMPARE(m->ctbThis->currentIndex(), page);
         if (!address.isEmpty())
             QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file(address));
-        QCOMPARE(ZRmdHelp::IsHelpOn(), helpOn);
+        QCOMPARE(DynamicHelp::IsHelpOn(), helpOn);
         QCOMPARE(m->Action("mnuZRHelp")->isChecked(), helpOn);
     }
 
@@ -446,7 +446,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, box);
         QFETCH(int, interval);
-        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", stored));
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", stored));
         frmMain *m = open();
         QVERIFY(m);
         QCOMPARE(m->board->txtTime->text(), box);
@@ -591,7 +591,7 @@ private slots:
     {
         frmMain *m = open();
         const QString config = m_board->dir().file("config.ini");
-        auto help = [&](const char *key) { return ZRmdIniFile::ReadIniFile("zrHelp", QLatin1String(key), config); };
+        auto help = [&](const char *key) { return IniFile::ReadIniFile("zrHelp", QLatin1String(key), config); };
         for (const char *menu : {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuHouseChange", "mnuExpenseAmalgamate"})
             QVERIFY2(help("main").contains(m->Action(QLatin1String(menu))->text()), qPrintable(help("main")));
         const QMap<QString, QString> menuOf{{"DoOpenHouse", "mnuOpOpen"},
@@ -631,12 +631,12 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, text);
         frmMain *m = open();
-        mdThisSql::SetCalculatorPrograms({"/nonexistent/calculator"});
-        mdThisSql::SetEditorPrograms({"/nonexistent/editor"});
+        BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
+        BillLines::SetEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
         m->Action(action)->trigger();
-        mdThisSql::SetCalculatorPrograms({});
-        mdThisSql::SetEditorPrograms({});
+        BillLines::SetCalculatorPrograms({});
+        BillLines::SetEditorPrograms({});
         QCOMPARE(rec.texts(), QStringList{text});
     }
 
@@ -798,11 +798,11 @@ private slots:
         QVERIFY(MainCommands::Unregistered().contains("ShowFind"));
         // The stock windows need stock keeping after the right.
         record("ShowWareIn");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         QVERIFY(MainCommands::Run("ShowWareIn"));
         QCOMPARE(rec.texts(), QStringList{MainCommands::StockOffMessage});
         QVERIFY(m_calls.isEmpty());
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         QVERIFY(MainCommands::Run("ShowWareIn"));
         QCOMPARE(m_calls, QStringList{"ShowWareIn"});
     }
@@ -1017,7 +1017,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, interval);
         QFETCH(bool, warned);
-        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
         QVERIFY(m->board->tmRefurbish->isActive());
         TestSupport::MessageRecorder rec;
@@ -1034,11 +1034,11 @@ private slots:
 
     void memoKeptWhileTyped()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("Remind", "交班|检查音响"));
+        QVERIFY(IniFile::WriteIni("Remind", "交班|检查音响"));
         frmMain *m = open();
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("交班\n检查音响"));
         // A stored memo changed elsewhere comes back while nothing is typed.
-        QVERIFY(ZRmdIniFile::WriteIni("Remind", "新的"));
+        QVERIFY(IniFile::WriteIni("Remind", "新的"));
         m->board->RefreshNow();
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的"));
         // Typing is kept through every refresh.
@@ -1056,7 +1056,7 @@ private slots:
         // A room in use whose plan is gone: the timer's refresh shows a box.
         ExecuteSQL("update Expense set PayLevelID='gone' where ExpenseID='E1'");
         ExecuteSQL("update The set theCode='A100' where theid='t2'"); // first on the board
-        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "3"));
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "3"));
         frmMain *m = nullptr;
         int depth = 0, maxDepth = 0, boxes = 0;
         bool timerDuringBox = true;
@@ -1098,7 +1098,7 @@ private slots:
 
     void timerTicksRefreshTheBoard()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "3"));
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "3"));
         frmMain *m = open();
         m->board->txtTime->setText("3");
         m->board->txtTime_LostFocus();
@@ -1185,7 +1185,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<html><body><a href=\"#find0\">x</a></body></html>");
         }
-        QVERIFY(ZRmdIniFile::WriteIni("WebTop", m_board->dir().file(page)));
+        QVERIFY(IniFile::WriteIni("WebTop", m_board->dir().file(page)));
         frmMain *m = open();
         // After the main window registered its own handlers.
         for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
@@ -1234,7 +1234,7 @@ private slots:
         QFETCH(QString, webTop);
         QFETCH(QString, expected);
         webTop.replace("@", m_board->dir().path()); // "@": the program folder
-        QVERIFY(ZRmdIniFile::WriteIni("WebTop", webTop));
+        QVERIFY(IniFile::WriteIni("WebTop", webTop));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(2);
         QTest::mouseClick(m->cmdGoHome, Qt::LeftButton);
@@ -1253,7 +1253,7 @@ private slots:
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
         m->Action("Openthisweb")->trigger();
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
-        QCOMPARE(QDir::fromNativeSeparators(ZRmdIniFile::ReadIni("WebTop")), m_board->dir().file("webface/find.htm"));
+        QCOMPARE(QDir::fromNativeSeparators(IniFile::ReadIni("WebTop")), m_board->dir().file("webface/find.htm"));
         m->Action("Member")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/member.htm"));
         m->Action("Home")->trigger();
@@ -1261,12 +1261,12 @@ private slots:
         rec.clear();
         m->Action("OpenOldWeb")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/index.htm"));
-        QCOMPARE(ZRmdIniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+        QCOMPARE(IniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
         // "setwebtop" stores index.htm, not the page carrying the link.
         m->ShowWebPage("find");
         emit m->wbr->anchorClicked(QUrl("#setwebtop"));
-        QCOMPARE(ZRmdIniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+        QCOMPARE(IniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
     }
 
     void helpAndGuidePages()
@@ -1287,20 +1287,20 @@ private slots:
 
     void dynamicHelpSwitch()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", "N"));
+        QVERIFY(IniFile::WriteIni("IsOpenHelp", "N"));
         frmMain *m = open();
-        QVERIFY(!ZRmdHelp::IsHelpOn());
+        QVERIFY(!DynamicHelp::IsHelpOn());
         m->Action("mnuZRHelp")->trigger();
-        QVERIFY(ZRmdHelp::IsHelpOn());
+        QVERIFY(DynamicHelp::IsHelpOn());
         QVERIFY(m->Action("mnuZRHelp")->isChecked());
         m->Action("mnuZRHelp")->trigger();
-        QVERIFY(!ZRmdHelp::IsHelpOn());
+        QVERIFY(!DynamicHelp::IsHelpOn());
         QVERIFY(m->board->txtHelp->toPlainText().isEmpty());
     }
 
     void helpBoxBlinksOnFirstRun()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(1);
         const QColor yellow(255, 255, 0);
@@ -1323,7 +1323,7 @@ private slots:
 
     void exitCancelledWritesNothing()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
         frmMain *m = open();
         const QByteArray before = [&] {
             QFile f(m_board->dir().file("config.ini"));
@@ -1344,8 +1344,8 @@ private slots:
 
     void exitSavesState()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
-        QVERIFY(ZRmdIniFile::WriteIni("IsShowToolbar", "N"));
+        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(IniFile::WriteIni("IsShowToolbar", "N"));
         frmMain *m = open();
         m->txtMemo->setPlainText("a\nb|c");
         m->board->txtTime->setText("3.5");
@@ -1356,11 +1356,11 @@ private slots:
         emit m->wbr->anchorClicked(QUrl("#appexit"));
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(m_ended, QList<int>{0});
-        QCOMPARE(ZRmdIniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
-        QCOMPARE(ZRmdIniFile::ReadIni("IsOpenHelp"), QStringLiteral("N"));
-        QCOMPARE(ZRmdIniFile::ReadIni("Remind"), QStringLiteral("a|b|c"));
-        QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
-        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
+        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
+        QCOMPARE(IniFile::ReadIni("IsOpenHelp"), QStringLiteral("N"));
+        QCOMPARE(IniFile::ReadIni("Remind"), QStringLiteral("a|b|c"));
+        QCOMPARE(IniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
         QVERIFY(QDir(m_board->dir().file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
     }
 
@@ -1377,7 +1377,7 @@ private slots:
     void exitKeepsConfigTheDiskRefuses()
     {
         QFETCH(bool, diskFull);
-        QVERIFY(ZRmdIniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
         frmMain *m = open();
         m->txtMemo->setPlainText("明天进货");
         m->board->txtTime->setText("7");
@@ -1411,7 +1411,7 @@ private slots:
             QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：") + key), qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         // What went to the database was kept.
-        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
+        QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
     }
 
     void logPruning_data()
@@ -1479,7 +1479,7 @@ private slots:
         QFETCH(QString, runStart);
         ExecuteSQL("delete from s_log");
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             const QDateTime last(QDate(2024, 5, 31), QTime(17, 0));
             for (int i = 0; i < rows; ++i)
                 ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values (?, ?, 'x')",
@@ -1489,12 +1489,12 @@ private slots:
         if (logType != "delivered") {
             ExecuteSQL("delete from pSetup where setupname in ('LogType', 'LogSaveNumber')");
             if (!logType.isEmpty())
-                QVERIFY(mdZRDll::SaveSetupValue("LogType", logType));
+                QVERIFY(SettingsStore::SaveSetupValue("LogType", logType));
             if (!keep.isEmpty())
-                QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", keep));
+                QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", keep));
         }
         frmMain *m = open();
-        mdThis::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
+        OperationLog::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
@@ -1506,8 +1506,8 @@ private slots:
     // Retention settings that cannot be read leave the log alone and say so.
     void unreadableRetentionKeepsTheLog()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("LogType", "1"));
-        QVERIFY(mdZRDll::SaveSetupValue("LogSaveNumber", "0"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", "0"));
         for (int i = 0; i < 5; ++i)
             ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values (?, '2020-01-01 10:00:00', 'x')",
                        {QStringLiteral("OLD%1").arg(i)});
@@ -1524,10 +1524,10 @@ private slots:
 
     void failedPruningStillBacksUp()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("IsDBBackup", "1"));
-        QVERIFY(mdZRDll::SaveSetupValue("LogType", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("IsDBBackup", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "1"));
         frmMain *m = open();
-        QCOMPARE(mdThis::SetupValue().IsDBBackup, true);
+        QCOMPARE(SystemInfo::SetupValue().IsDBBackup, true);
         ExecuteSQL("drop table s_log");
         m->board->txtTime->setText("10");
         TestSupport::MessageRecorder rec;
@@ -1537,8 +1537,8 @@ private slots:
         QVERIFY2(rec.shown.size() == 3, qPrintable(rec.texts().join('|')));
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("Error 91 (操作日志行数读取失败)")));
-        QCOMPARE(mdZRDll::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
-        QCOMPARE(ZRmdIniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
+        QCOMPARE(IniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
         const QStringList backups = QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files);
         QCOMPARE(backups.size(), 1);
         QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
@@ -1548,7 +1548,7 @@ private slots:
     // at start, in that order, in unexpected-error boxes; the board opens.
     void startTellsWhatDidNotLoad()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("LockTime", "40000"));
+        QVERIFY(SettingsStore::SaveSetupValue("LockTime", "40000"));
         ExecuteSQL("alter table CompanyInfo rename to CompanyInfoAway");
         TestSupport::MessageRecorder rec;
         frmMain *m = open();
@@ -1568,7 +1568,7 @@ private slots:
     // program still ends.
     void failedBackupAtExitIsTold()
     {
-        QVERIFY(mdZRDll::SaveSetupValue("IsDBBackup", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("IsDBBackup", "1"));
         frmMain *m = open();
         const QString folder = m_board->dir().file("DBBackup");
         QDir(folder).removeRecursively();
@@ -1588,17 +1588,17 @@ private slots:
     {
         int shown = 0;
         frmMain::SetLoginShower([&] { ++shown; });
-        QVERIFY(mdZRDll::SaveSetupValue("RefurbishTime", "5"));
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
         m->board->CTabThis->setCurrentIndex(1);
         m->Action("ReLogin")->trigger();
         QVERIFY(!m->isVisible());
         QCOMPARE(shown, 1);
-        QVERIFY(mdPuissance::ThisOperatorID.isEmpty());
-        QVERIFY(mdPuissance::ThisOperatorName.isEmpty());
-        QCOMPARE(mdPuissance::ThisOperatorDiscount, 1.0);
+        QVERIFY(AppState::ThisOperatorID.isEmpty());
+        QVERIFY(AppState::ThisOperatorName.isEmpty());
+        QCOMPARE(AppState::ThisOperatorDiscount, 1.0);
         QVERIFY(m->board->tmRefurbish->isActive()); // keeps refreshing while hidden
-        mdPuissance::ThisOperatorName = QStringLiteral("收银员");
+        AppState::ThisOperatorName = QStringLiteral("收银员");
         QCOMPARE(frmMain::ShowMain(), m);
         m->RefreshInfo();
         QVERIFY(m->isVisible());
@@ -1654,8 +1654,8 @@ private slots:
 
     void screenshot()
     {
-        QVERIFY(ZRmdIniFile::WriteIni("IsOpenHelp", "Y"));
-        QVERIFY(ZRmdIniFile::WriteIni("Remind", "19:00 3号桌生日蛋糕|检查A103音响"));
+        QVERIFY(IniFile::WriteIni("IsOpenHelp", "Y"));
+        QVERIFY(IniFile::WriteIni("Remind", "19:00 3号桌生日蛋糕|检查A103音响"));
         frmMain *m = open();
         m->showNormal();
         m->resize(1280, 800);

@@ -6,10 +6,10 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -246,7 +246,7 @@ void tst_MemberCards::bookingRolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     fixture();
     {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         QCOMPARE(MemberCards::BookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
     }
     QCOMPARE(card("M1").balance, QStringLiteral("100"));

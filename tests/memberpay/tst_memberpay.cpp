@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // A member picked in checkout pays part of the bill with the card; the
 // member list then shows that bill on the card's spending page.
@@ -30,11 +30,11 @@ private slots:
 void TestMemberPay::cardPaymentThroughThePicker()
 {
     TestSupport::ProgramDir dir;
-    mdThis::SetSetupValue({});
-    mdPuissance::ThisOperatorID = "ph158";
-    mdPuissance::ThisOperatorName = "收银甲";
-    mdPuissance::ThisOperatorDiscount = 100;
-    mdPuissance::ThisOperatorCloseTimeSet = 15;
+    SystemInfo::SetSetupValue({});
+    AppState::ThisOperatorID = "ph158";
+    AppState::ThisOperatorName = "收银甲";
+    AppState::ThisOperatorDiscount = 100;
+    AppState::ThisOperatorCloseTimeSet = 15;
     // Bill E1 of room 101 opened an hour ago: 100 due, 30 of it in goods
     // members pay in full. Member M1 张三 (gold 0.8) holds 100 on the card.
     TestSupport::fillCheckout(QDateTime::currentDateTime().addSecs(-3600));

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using namespace MemberQueries;
 
 namespace {
@@ -112,7 +112,7 @@ private slots:
 
     void saveNewAndRead()
     {
-        mdPuissance::ThisOperatorName = "小李";
+        AppState::ThisOperatorName = "小李";
         MemberRecord m;
         m.code = "M1";
         m.name = "张三";

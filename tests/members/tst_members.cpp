@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 
@@ -92,8 +92,8 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         fixture();
-        mdPuissance::ThisOperatorID = "ph158";
-        mdPuissance::ThisOperatorName = "管理员";
+        AppState::ThisOperatorID = "ph158";
+        AppState::ThisOperatorName = "管理员";
         m_boxes = std::make_unique<TestSupport::MessageRecorder>();
         m_modal = std::make_unique<TestSupport::ModalDriver>();
     }
@@ -648,9 +648,9 @@ private slots:
     void listSearchFails()
     {
         frmMemberList w(frmMemberList::Manage);
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         w.cmdFind->click();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(m_boxes->texts(),
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of "
                              "Module ZRmdDbAccess"});
@@ -783,7 +783,7 @@ private slots:
 
     void buttonsWithoutRights()
     {
-        mdPuissance::ThisOperatorID = "nobody";
+        AppState::ThisOperatorID = "nobody";
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();
         for (QPushButton *b : {w.cmdEdit, w.cmdDelete, w.cmdChongzhi, w.cmdSetup, w.cmdAdd}) {

@@ -107,7 +107,7 @@ void tst_Money::fromText()
 void tst_Money::fromTextPastTheTypeRaises()
 {
     for (const char *text : {"12345e13", "99999999999999999999", "1e15", "-922337203685477.5809"})
-        QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, Money::fromText(QString::fromLatin1(text)));
+        QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, Money::fromText(QString::fromLatin1(text)));
     QCOMPARE(Money::fromText("922337203685477.5807").raw(), std::numeric_limits<qint64>::max());
 }
 
@@ -197,7 +197,7 @@ void tst_Money::sumsThatDoNotFitRaise()
         return r;
     };
     if (raises) {
-        QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, apply());
+        QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, apply());
         return;
     }
     QCOMPARE(apply().raw(), result);
@@ -210,10 +210,10 @@ void tst_Money::sumsThatDoNotFitRaise()
 void tst_Money::quantitySumsThatDoNotFitRaise()
 {
     const Quantity most = Quantity::fromRaw(std::numeric_limits<qint64>::max());
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, most + Quantity::fromRaw(1));
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, -most - Quantity::fromRaw(2));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, most + Quantity::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, -most - Quantity::fromRaw(2));
     Quantity stock = most;
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, stock += Quantity::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, stock += Quantity::fromRaw(1));
     QCOMPARE(stock, most);
 }
 
@@ -276,9 +276,9 @@ void tst_Money::typedAmounts()
 void tst_Money::productsThatDoNotFitRaise()
 {
     const Money price = Money::fromYuan(15);
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.times(99999999999999.0));
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.timesInt(qint64(1) << 60));
-    QVERIFY_THROWS_EXCEPTION(ZRmdCommon::OverflowError, price.times(1e300));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.times(99999999999999.0));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.timesInt(qint64(1) << 60));
+    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.times(1e300));
     QCOMPARE(price.times(99999.0), Money::fromYuan(1499985));
     QCOMPARE(price.timesInt(-3), Money::fromYuan(-45));
 }

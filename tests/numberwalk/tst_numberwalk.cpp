@@ -35,7 +35,7 @@
 #include <QTest>
 #include <functional>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
@@ -247,7 +247,7 @@ const std::vector<Target> &targets()
         // only with it on.
         auto goodsWith = [](bool stock) {
             return [stock](ModalDriver &driver, const Act &act) {
-                TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
+                TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
                 driver.on(QStringLiteral("frmWare"), [act](QDialog *d) { act(d); });
                 frmWare().Add(QStringLiteral("T1"));
             };
@@ -396,10 +396,10 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
-        QVERIFY(mdThis::LoadSetupValue());
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
+        QVERIFY(SystemInfo::LoadSetupValue());
         ExecuteSQL("INSERT INTO MemberSetup (SetupID, SetupName, discount, InitValue, StepValue) "
                    "VALUES ('L1', '银卡', 0.9, 0, 10)");
         ExecuteSQL("INSERT INTO Member (MemberCode, MemberName, SetupID, State, chongzhi) "
@@ -418,7 +418,7 @@ private slots:
             delete o;
         if (frmOutSale *s = frmOutSale::Instance())
             delete s;
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_dir.reset();
     }
 

@@ -8,7 +8,7 @@
 namespace {
 int logRows()
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
 }
 } // namespace
 
@@ -21,7 +21,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -52,8 +52,8 @@ private slots:
         QFETCH(QString, kindText);
         QFETCH(QString, resultText);
         const QDateTime when(QDate(2024, 5, 31), QTime(18, 7, 42));
-        mdThis::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log"));
+        OperationLog::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
+        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log"));
         QVERIFY(rs.isValid());
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(QRegularExpression("^\\d{8}-\\d{6}\\d{2,3}$").match(rs.text("logid")).hasMatch());
@@ -69,10 +69,10 @@ private slots:
     void quotesStoredExactly()
     {
         const QString tricky = QStringLiteral("O'Neil'); delete from s_log; --");
-        mdThis::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
-        mdThis::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
+        OperationLog::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
         QCOMPARE(logRows(), 2);
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
+        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), tricky);
         QCOMPARE(rs.text("theDoName"), QStringLiteral("c''d"));
@@ -83,20 +83,20 @@ private slots:
     {
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 30; ++i)
-            mdThis::WriteLog(now, "op", "m", "a", 4, true, QString::number(i));
+            OperationLog::WriteLog(now, "op", "m", "a", 4, true, QString::number(i));
         QCOMPARE(logRows(), 30);
     }
 
     void belongsToCallersTransaction()
     {
         {
-            ZRmdDbAccess::Transaction t;
-            mdThis::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
+            DbAccess::Transaction t;
+            OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
         }
         QCOMPARE(logRows(), 0);
         {
-            ZRmdDbAccess::Transaction t;
-            mdThis::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
+            DbAccess::Transaction t;
+            OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
             t.commit();
         }
         QCOMPARE(logRows(), 1);
@@ -105,20 +105,20 @@ private slots:
     void failureNeverReachesCaller()
     {
         TestSupport::MessageRecorder rec;
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
-        mdThis::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
-        ZRmdDbAccess::CloseDB();
-        mdThis::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
+        DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
+        DbAccess::CloseDB();
+        OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }
 
     void strictRowRaisesSoTheCallerRollsBack()
     {
-        mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
+        OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         QVERIFY_THROWS_EXCEPTION(DbError,
-                                 mdThis::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
+                                 OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }
 };
 

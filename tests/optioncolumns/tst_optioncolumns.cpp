@@ -15,9 +15,9 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
 using TestSupport::child;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::ExecuteSQL;
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::MessageRecorder;
 using TestSupport::ProgramDir;
 using TestSupport::TableSnapshot;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -41,12 +41,12 @@ const QString InUse = QStringLiteral("不能删除此数据，因为它已经使
 
 QString setting(const QString &key)
 {
-    return mdZRDll::GetSetupValue(key);
+    return SettingsStore::GetSetupValue(key);
 }
 
 void put(const QString &key, const QString &value)
 {
-    QVERIFY(mdZRDll::SaveSetupValue(key, value));
+    QVERIFY(SettingsStore::SaveSetupValue(key, value));
 }
 
 int count(const QString &sql)
@@ -84,13 +84,13 @@ QStringList column(ListView *l, int c)
 // A failed save must leave the settings copy (and whatever check looks at)
 // as it was. A save with a closing log row written after the commit goes
 // through when only that row fails.
-TestSupport::FaultSweepOptions keeps(const mdThis::SetupValueRecord &mirror, const std::function<bool()> &check = {},
-                                     bool closingLogRow = false)
+TestSupport::FaultSweepOptions keeps(const SystemInfo::SetupValueRecord &mirror,
+                                     const std::function<bool()> &check = {}, bool closingLogRow = false)
 {
     TestSupport::FaultSweepOptions o;
     o.lastWriteMayFail = closingLogRow;
     o.failedRunCheck = [mirror, check] {
-        if (mirror != mdThis::SetupValue())
+        if (mirror != SystemInfo::SetupValue())
             return QStringLiteral("the settings copy changed without the database");
         if (check && !check())
             return QStringLiteral("memory changed without the database");
@@ -119,10 +119,10 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetSetupValue({});
-        mdThis::ThisCompanyName = mdThis::ThisCompanyAddress = mdThis::ThisCompanyPhone = QString();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        SystemInfo::SetSetupValue({});
+        SystemInfo::ThisCompanyName = SystemInfo::ThisCompanyAddress = SystemInfo::ThisCompanyPhone = QString();
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("admin");
     }
 
     void cleanup()
@@ -137,8 +137,8 @@ private:
     void signInWithoutRights()
     {
         ExecuteSQL("insert into Operator (OperatorID, operatorname, LoginName, pw) values ('op2', '小王', 'wang', '')");
-        mdPuissance::ThisOperatorID = QStringLiteral("op2");
-        mdPuissance::ThisOperatorName = QStringLiteral("小王");
+        AppState::ThisOperatorID = QStringLiteral("op2");
+        AppState::ThisOperatorName = QStringLiteral("小王");
     }
 
 private slots:
@@ -154,7 +154,7 @@ private slots:
         put("PrintExpenseEndBill", "1.0");
         put("PrinterYM", "欢迎光临");
         put("Printer", "");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.PrintEndBill = true;
             s.IsUseHC = true;
             s.station(2).enabled = true;
@@ -164,8 +164,8 @@ private slots:
             s.IsUseWareHouse = true;
             s.LockTime = 9;
         });
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
-        ZRmdIniFile::WriteIni("ThisTopWeb", "1");
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        IniFile::WriteIni("ThisTopWeb", "1");
 
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(4);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(child<QRadioButton>(w, "optPayMoneyFormat_2")->isChecked());
         QCOMPARE(child<QComboBox>(w, "cmbCloseHouseCur")->currentIndex(), 0);
         QCOMPARE(child<QLineEdit>(w, "txtLockTime")->text(), QStringLiteral("0"));
-        QCOMPARE(mdThis::SetupValue().LockTime, 0);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 0);
         QCOMPARE(child<QLineEdit>(w, "txtEndBillNum")->text(), QStringLiteral("2"));
         QCOMPARE(child<QLineEdit>(w, "txtOutSaleNum")->text(), QStringLiteral("0"));
         QCOMPARE(child<QComboBox>(w, "cmbPrinter")->currentText(), QStringLiteral("P1"));
@@ -211,7 +211,7 @@ private slots:
         // The goods list and every stored setting fail; the rest still loads.
         ExecuteSQL("drop table Ware");
         ExecuteSQL("drop table pSetup");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsDBBackup = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsDBBackup = true; });
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(0);
         QCOMPARE(child<ListView>(w, "lvwPayLevel")->itemCount(), 1);
@@ -263,8 +263,8 @@ private slots:
         QCOMPARE(setting("PayMoneyFormat"), QStringLiteral("1"));
         QCOMPARE(setting("IsAllDiscount"), on ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(setting("AllDiscount"), stored);
-        QCOMPARE(mdThis::SetupValue().IsAllDiscount, on);
-        QCOMPARE(mdThis::SetupValue().AllDiscount, stored.toDouble());
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, on);
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, stored.toDouble());
         QCOMPARE(count("select count(*) from s_log where theModel='营业设置' and theDoName='商品及服务设置' and "
                        "Dotype='修改' and dook='成功' and theContent='"
                        + content + "'"),
@@ -301,7 +301,7 @@ private slots:
         click(w, "cmdAllDiscount");
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
-        QCOMPARE(mdThis::SetupValue().IsAllDiscount, false);
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, false);
     }
 
     // Whichever read of a tab fails, the window shows that read's box first,
@@ -320,10 +320,10 @@ private slots:
         for (;; ++n) {
             MessageRecorder rec;
             const int escaped = ErrorTrap::escapedCount();
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             frmOption::ShowMe(tab);
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             delete frmOption::Instance();
             const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
@@ -351,14 +351,14 @@ private slots:
             bool inTransactionAtBox = false;
             Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
                 rec.shown << s;
-                inTransactionAtBox = inTransactionAtBox || ZRmdDbAccess::InTransaction();
+                inTransactionAtBox = inTransactionAtBox || DbAccess::InTransaction();
                 return QMessageBox::Ok;
             });
             frmOption *w = frmOption::ShowMe(5);
             child<QLineEdit>(w, "txtCompanyName")->setText("新店名");
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             click(w, "cmdSave");
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             Dialogs::setMessageHandler({});
             delete frmOption::Instance();
             if (!rec.texts().contains(QStringLiteral("单位信息不能读取")))
@@ -382,7 +382,7 @@ private slots:
         child<QRadioButton>(w, "optPayMoneyFormat_0")->setChecked(true);
         child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
         child<QLineEdit>(w, "txtAllDiscount")->setText("0.7");
-        const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord mirror = SystemInfo::SetupValue();
         const auto s = TestSupport::sweepWriteFaults(
             {"pSetup"}, [w] { click(w, "cmdAllDiscount"); }, keeps(mirror));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
@@ -394,7 +394,7 @@ private slots:
                        "theContent='启用全场折扣为：0.7'"),
                  s.faults);
         QCOMPARE(setting("AllDiscount"), QStringLiteral("0.7"));
-        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.7);
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.7);
     }
 
     void checkoutDefaults()
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
         QCOMPARE(setting("LockTime"), QStringLiteral("2")); // the whole part
-        QCOMPARE(mdThis::SetupValue().LockTime, 3); // rounded
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 3); // rounded
 
         // Without the right of the settings saves nothing changes.
         signInWithoutRights();
@@ -430,7 +430,7 @@ private slots:
         click(w, "cmdSaveCZ");
         QCOMPARE(rec.texts(), QStringList{"锁定时间超出范围，最多32767分钟！"});
         QVERIFY(TableSnapshot({"pSetup"}) == before);
-        QCOMPARE(mdThis::SetupValue().LockTime, 15);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 15);
     }
 
     void checkoutDefaultsAllOrNothing()
@@ -440,17 +440,17 @@ private slots:
         frmOption *w = frmOption::ShowMe(4);
         child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(1);
         child<QLineEdit>(w, "txtLockTime")->setText("20.6"); // the hidden box, as if loaded so
-        const int lock = mdThis::SetupValue().LockTime;
+        const int lock = SystemInfo::SetupValue().LockTime;
         QCOMPARE(lock, 15);
         const auto s = TestSupport::sweepWriteFaults(
             {"pSetup"}, [w] { click(w, "cmdSaveCZ"); },
-            keeps(mdThis::SetupValue(), [&] { return mdThis::SetupValue().LockTime == lock; }));
+            keeps(SystemInfo::SetupValue(), [&] { return SystemInfo::SetupValue().LockTime == lock; }));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QCOMPARE(s.faults, 3); // HClose added (update, insert), then LockTime
         QVERIFY(rec.texts().first().endsWith("in procedure cmdSaveCZ_Click of Form frmOption"));
         QCOMPARE(setting("HClose"), QStringLiteral("1"));
         QCOMPARE(setting("LockTime"), QStringLiteral("20"));
-        QCOMPARE(mdThis::SetupValue().LockTime, 21);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 21);
     }
 
     void printCheckCorrectsAndNamesTheStation()
@@ -538,8 +538,8 @@ private slots:
         click(w, "cmdSave");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(setting("HCNum3"), QStringLiteral("0.00001"));
-        mdThis::SetSetupValue({});
-        QVERIFY(mdThis::LoadSetupValue());
+        SystemInfo::SetSetupValue({});
+        QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(rec.shown.isEmpty());
     }
 
@@ -572,7 +572,7 @@ private slots:
 
         QCOMPARE(QueryValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
         QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='second'"), 1); // only the first row
-        QCOMPARE(mdThis::ThisCompanyAddress, QStringLiteral("人民路1号"));
+        QCOMPARE(SystemInfo::ThisCompanyAddress, QStringLiteral("人民路1号"));
         QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
         QCOMPARE(setting("PrintChongzhi"), QStringLiteral("0"));
         QCOMPARE(setting("Printer"), QStringLiteral("P2"));
@@ -586,14 +586,14 @@ private slots:
         QCOMPARE(setting("PrinterHC"), QStringLiteral("P1"));
         QCOMPARE(setting("IsUseWareHouse"), QStringLiteral("1"));
         QCOMPARE(setting("IsDBBackup"), QStringLiteral("1"));
-        QCOMPARE(mdThis::SetupValue().station(4).enabled, true);
-        QCOMPARE(mdThis::SetupValue().station(4).copies, 0);
-        QCOMPARE(mdThis::SetupValue().station(4).printer, QStringLiteral("厨房"));
-        QCOMPARE(mdThis::SetupValue().IsUseWareHouse, true);
-        QCOMPARE(mdThis::SetupValue().PrintStartBill, true);
-        QCOMPARE(ZRmdIniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
-        QVERIFY(mdAutoRun::IsAutoRun("qinghe"));
-        QCOMPARE(ZRmdIniFile::ReadIniFile("Desktop Entry", "Name", mdAutoRun::AutostartFile("qinghe")),
+        QCOMPARE(SystemInfo::SetupValue().station(4).enabled, true);
+        QCOMPARE(SystemInfo::SetupValue().station(4).copies, 0);
+        QCOMPARE(SystemInfo::SetupValue().station(4).printer, QStringLiteral("厨房"));
+        QCOMPARE(SystemInfo::SetupValue().IsUseWareHouse, true);
+        QCOMPARE(SystemInfo::SetupValue().PrintStartBill, true);
+        QCOMPARE(IniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
+        QVERIFY(AutoRun::IsAutoRun("qinghe"));
+        QCOMPARE(IniFile::ReadIniFile("Desktop Entry", "Name", AutoRun::AutostartFile("qinghe")),
                  QStringLiteral("青禾 KTV"));
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
                        "theContent=' 选择使用库存管理等'"),
@@ -606,7 +606,7 @@ private slots:
         child<QCheckBox>(w, "chkIsAutoRun")->setChecked(false);
         click(w, "cmdSave");
         QCOMPARE(count("select count(*) from CompanyInfo"), 1);
-        QVERIFY(!mdAutoRun::IsAutoRun("qinghe"));
+        QVERIFY(!AutoRun::IsAutoRun("qinghe"));
     }
 
     // Start-with-session that cannot be written tells its reason alone (OK,
@@ -627,7 +627,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"无法创建文件夹 " + plain + "/autostart"});
         QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
         QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
     }
 
     void saveOptionRights()
@@ -640,14 +640,14 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{NoRight});
         QVERIFY(w->isVisible());
         QCOMPARE(count("select count(*) from CompanyInfo"), 0);
-        QCOMPARE(mdThis::ThisCompanyName, QString());
+        QCOMPARE(SystemInfo::ThisCompanyName, QString());
     }
 
     void saveOptionFailingAnyWriteLeavesEverything()
     {
         ExecuteSQL("insert into CompanyInfo (CompanyName) values ('old')");
         put("PrinterHC", "P1");
-        mdThis::ThisCompanyName = QStringLiteral("old");
+        SystemInfo::ThisCompanyName = QStringLiteral("old");
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(5);
         child<QLineEdit>(w, "txtCompanyName")->setText("new");
@@ -656,11 +656,11 @@ private slots:
         child<QCheckBox>(w, "chkhc5")->setChecked(true);
         child<QCheckBox>(w, "chkUseWarehouse")->setChecked(true);
         child<QCheckBox>(w, "chkDBBackup")->setChecked(true);
-        const mdThis::SetupValueRecord mirror = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord mirror = SystemInfo::SetupValue();
         const auto s = TestSupport::sweepWriteFaults(
             {"pSetup", "CompanyInfo"}, [w] { click(w, "cmdSave"); },
             keeps(
-                mirror, [] { return mdThis::ThisCompanyName == QLatin1String("old"); }, true));
+                mirror, [] { return SystemInfo::ThisCompanyName == QLatin1String("old"); }, true));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
         QVERIFY(s.faults >= 20);
         QCOMPARE(s.savedAt, s.faults + 1); // only the closing log row failed
@@ -668,8 +668,8 @@ private slots:
         QVERIFY(rec.texts().contains("库存管理设置未成功，请稍候再试！"));
         QCOMPARE(count("select count(*) from s_log where theDoName='其它设置' and dook='失败'"), s.faults);
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置'"), 1); // the last, saved run
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("new"));
-        QCOMPARE(mdThis::SetupValue().station(5).enabled, true);
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("new"));
+        QCOMPARE(SystemInfo::SetupValue().station(5).enabled, true);
     }
 
     // Written as SQL on purpose: a key with a quote, goods of a type that is

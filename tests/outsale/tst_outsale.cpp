@@ -7,7 +7,7 @@
 #include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 #include "OutSaleRules.h"
 #include "PrintCapture.h"
 #include "RealBoxes.h"
@@ -35,15 +35,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
 const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware", "pSetup", "s_log"};
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -62,7 +62,7 @@ QString todaysNumber(int n)
 QStringList lineRows(const QString &saleID)
 {
     QStringList out;
-    QSqlQuery q(ZRmdDbAccess::DbConnection());
+    QSqlQuery q(DbAccess::DbConnection());
     q.prepare("SELECT wareID, num, Price, oughtMoney, ExpenseMoney, isFree, COALESCE(Description, '<null>'), "
               "operatorname, theCode, thisCode = ExpenseID, ExpenseTime, COALESCE(thePrice, '<null>'), "
               "COALESCE(Income, '<null>'), isPrint1, isPrint2 FROM OutsaleDetail WHERE ExpenseID = ? "
@@ -82,7 +82,7 @@ QStringList lineRows(const QString &saleID)
 // tables back between its runs.
 void rawExec(const QString &sql)
 {
-    QSqlQuery q(ZRmdDbAccess::DbConnection());
+    QSqlQuery q(DbAccess::DbConnection());
     if (!q.exec(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
@@ -133,36 +133,36 @@ private slots:
         m_board = std::make_unique<TestSupport::Board>(Now0);
         m_print = std::make_unique<TestSupport::PrintCapture>();
         QVERIFY(m_board->prepare());
-        QVERIFY(ZRmdIniFile::WriteIni("IsAutoAddMode", "1"));
+        QVERIFY(IniFile::WriteIni("IsAutoAddMode", "1"));
         TestSupport::fillVenue(Now0);
         // Sale prices are the list prices here; the price rule has its own tests.
         ExecuteSQL("UPDATE WareType SET isDoDiscount = 0");
         ExecuteSQL("UPDATE WareType SET isBT = 1 WHERE WareTypeID = 'T2'");
         TestSupport::signIn("admin");
-        mdPuissance::ThisOperatorDiscount = 1000;
+        AppState::ThisOperatorDiscount = 1000;
         Clock::set(Now0);
         m = frmMain::ShowMain();
         QVERIFY(m);
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = true;
             s.IsUseHC = true;
             s.station(1).enabled = true;
             s.station(1).copies = 1;
             s.station(1).printer = QStringLiteral("Kitchen");
         });
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
-        mdZRDll::SaveSetupValue("Printer", "Receipt");
-        mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
-        mdZRDll::SaveSetupValue("PrintOutSale", "1");
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        SettingsStore::SaveSetupValue("Printer", "Receipt");
+        SettingsStore::SaveSetupValue("PayMoneyFormat", "0");
+        SettingsStore::SaveSetupValue("PrintOutSale", "1");
         m_print->jobs.clear();
     }
 
     void cleanup()
     {
-        ZRmdDbAccess::FailWriteAt(0);
+        DbAccess::FailWriteAt(0);
         frmMain::Unload();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m = nullptr;
         m_print.reset();
         m_board.reset();
@@ -404,7 +404,7 @@ private slots:
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         w->chkAdd->click(); // off, remembered
-        QCOMPARE(ZRmdIniFile::ReadIni("IsAutoAddMode"), QStringLiteral("0"));
+        QCOMPARE(IniFile::ReadIni("IsAutoAddMode"), QStringLiteral("0"));
         QVERIFY(!w->chkAdd->isChecked());
         enter(w->txtInput, "kl 2");
         QCOMPARE(w->txtNum->text(), QStringLiteral("2"));
@@ -458,9 +458,9 @@ private slots:
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         TestSupport::MessageRecorder boxes;
-        ZRmdDbAccess::FailReadAt(failedRead);
+        DbAccess::FailReadAt(failedRead);
         w->LoadWares();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().contains("GetRecordSet of Module ZRmdDbAccess"),
                  qPrintable(boxes.texts().first()));
@@ -520,7 +520,7 @@ private slots:
 
     void paymentCascade()
     {
-        mdZRDll::SaveSetupValue("PayMoneyFormat", "0");
+        SettingsStore::SaveSetupValue("PayMoneyFormat", "0");
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         QCOMPARE(w->txtDiscount->text(), QStringLiteral("10.00")); // a fresh window
@@ -576,7 +576,7 @@ private slots:
         QFETCH(QString, settle);
         QFETCH(bool, warned);
         TestSupport::MessageRecorder rec;
-        mdPuissance::ThisOperatorDiscount = allowance;
+        AppState::ThisOperatorDiscount = allowance;
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         sell(w, "pj 2");
@@ -612,7 +612,7 @@ private slots:
     void allowanceWarningSelectsTheSettlement()
     {
         QFETCH(bool, handBack);
-        mdPuissance::ThisOperatorDiscount = 5;
+        AppState::ThisOperatorDiscount = 5;
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         sell(w, "pj 2");
@@ -655,7 +655,7 @@ private slots:
         QVERIFY(w->chkPrint->isChecked());
         QTest::mouseClick(w->chkPrint, Qt::LeftButton, {}, QPoint(5, w->chkPrint->height() / 2));
         QVERIFY(!w->chkPrint->isChecked());
-        QCOMPARE(mdZRDll::GetSetupValue("PrintOutSale"), QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue("PrintOutSale"), QStringLiteral("1"));
         sell(w, "pj 2");
         pay(w, "20");
         QVERIFY(w->SaveData());
@@ -867,7 +867,7 @@ private slots:
         QCOMPARE(w->lastSaleID(), id);
         QVERIFY(w->result());
         QStringList header;
-        QSqlQuery q(ZRmdDbAccess::DbConnection());
+        QSqlQuery q(DbAccess::DbConnection());
         QVERIFY(q.exec("SELECT OpenTime, CloseTime, Description, openOperator, CloseOperator, State, VoucherState, "
                        "ExpenseMoney, oughtMoney, NoMoney, factpay, CashPay, Income, COALESCE(CheckForm, '<null>') "
                        "FROM Outsale WHERE ExpenseID = '"
@@ -875,7 +875,7 @@ private slots:
         QVERIFY(q.next());
         for (int c = 0; c < 14; ++c)
             header << q.value(c).toString();
-        const QString op = mdPuissance::ThisOperatorName;
+        const QString op = AppState::ThisOperatorName;
         // Income: settled less the cost of 2 beers, a cola and a plate back (8 + 2 - 15).
         QCOMPARE(header,
                  (QStringList{"2024-05-31 14:05:00", "2024-05-31 14:05:00", "打包带走", op, op, "0", "0", "-18", "-18",
@@ -953,7 +953,7 @@ private slots:
     // Stock and kitchen printing off: Ware untouched, no flags, no ticket.
     void stockAndKitchenOff()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = false;
             s.IsUseHC = false;
         });
@@ -975,7 +975,7 @@ private slots:
     {
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
-            inTransaction << QString::number(ZRmdDbAccess::InTransaction()) + shown.text;
+            inTransaction << QString::number(DbAccess::InTransaction()) + shown.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);
@@ -1009,10 +1009,10 @@ private slots:
     {
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            shown << QString::number(ZRmdDbAccess::InTransaction()) + s.text;
+            shown << QString::number(DbAccess::InTransaction()) + s.text;
             return QMessageBox::Ok;
         });
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.station(1).printer.clear(); });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).printer.clear(); });
         QVERIFY(m_print->breakOutput());
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
@@ -1104,7 +1104,7 @@ private slots:
         QFETCH(bool, print);
         QFETCH(bool, typeUnread);
         if (print)
-            TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+            TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         for (const QString &t : SaleTables)
             rawExec(QStringLiteral("CREATE TEMP TABLE snap_%1 AS SELECT * FROM %1").arg(t));
         const auto restore = [] {
@@ -1117,7 +1117,7 @@ private slots:
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s.text;
-            if (ZRmdDbAccess::InTransaction())
+            if (DbAccess::InTransaction())
                 inTransaction << s.text;
             return QMessageBox::Ok;
         });
@@ -1132,10 +1132,10 @@ private slots:
             sell(w, "pj 2");
             sell(w, "gp 1");
             pay(w, "100");
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             const bool saved = w->SaveData();
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             QVERIFY2(inTransaction.isEmpty(), qPrintable(QString::number(n) + ": " + inTransaction.join('\n')));
             if (!reached) {
                 QVERIFY(saved);
@@ -1182,7 +1182,7 @@ private slots:
     void saveHandsBackAnUnreadGoodsType()
     {
         TestSupport::MessageRecorder boxes;
-        OutSaleData::SaveRequest request;
+        OutSaleQueries::SaveRequest request;
         CounterSales::Sale &sale = request.sale;
         sale.time = Now0;
         sale.operatorName = QStringLiteral("收银员");
@@ -1195,10 +1195,10 @@ private slots:
         for (int n = 1;; ++n) {
             line.detailID = QStringLiteral("L%1").arg(n);
             sale.lines = {line};
-            ZRmdDbAccess::FailReadAt(n);
-            const OutSaleData::SaveResult result = OutSaleData::Save(request);
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(n);
+            const OutSaleQueries::SaveResult result = OutSaleQueries::Save(request);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             if (!reached)
                 break;
             if (result.saved
@@ -1206,7 +1206,7 @@ private slots:
                     == QLatin1String("1")) {
                 ++unflagged;
                 QCOMPARE(result.failedReads.size(), size_t(1));
-                QCOMPARE(result.failedReads[0].number(), ZRmdDbAccess::FaultErrorNumber);
+                QCOMPARE(result.failedReads[0].number(), DbAccess::FaultErrorNumber);
                 QVERIFY(result.receiptError.isEmpty());
             }
         }

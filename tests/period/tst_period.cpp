@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 namespace {
 

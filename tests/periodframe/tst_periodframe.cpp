@@ -79,7 +79,7 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>(false);
-        ZRmdForm::SetFileOpener([this](const QString &path) {
+        ListExport::SetFileOpener([this](const QString &path) {
             m_opened << path;
             return true;
         });
@@ -88,7 +88,7 @@ private slots:
     void cleanupTestCase()
     {
         Clock::reset();
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
     }
     void init()
     {

@@ -135,7 +135,7 @@ private slots:
         QFETCH(bool, equality);
         QFETCH(QStringList, found);
         TestSupport::ProgramDir dir;
-        using ZRmdDbAccess::ExecuteSQL;
+        using DbAccess::ExecuteSQL;
         const QList<QPair<QString, QString>> rows{{"a", "2026-03-05 10:30:00"},
                                                   {"b", "2026-03-05 10:30:20"},
                                                   {"c", "2026-03-05 10:31:00"},
@@ -143,9 +143,9 @@ private slots:
         for (const auto &r : rows)
             ExecuteSQL(QStringLiteral("INSERT INTO Shouyininfo (theid, theDate) VALUES (?, ?)"), {r.first, r.second});
         const SqlCondition c = PeriodCondition(QStringLiteral("theDate"), start, end, equality);
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
-                                               + QStringLiteral(" ORDER BY theid"),
-                                           c.params);
+        RecordSet rs = DbAccess::Query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
+                                           + QStringLiteral(" ORDER BY theid"),
+                                       c.params);
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text(0);

@@ -36,9 +36,9 @@ void numbered(bool isOutsale, const QString &detailID, const QString &thisCode, 
     const QString theCode = isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01");
     const QString expenseID = isOutsale ? thisCode : QStringLiteral("B1");
     line(isOutsale, expenseID, thisCode, theCode, time, {detailID, ware, 1, 10, flags});
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE DetailID = ?")
-                                 .arg(isOutsale ? "OutsaleDetail" : "ExpenseDetail"),
-                             {printNo, detailID});
+    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE DetailID = ?")
+                             .arg(isOutsale ? "OutsaleDetail" : "ExpenseDetail"),
+                         {printNo, detailID});
 }
 
 } // namespace
@@ -77,7 +77,7 @@ private slots:
     }
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         TestSupport::closeInstance<frmPrintHC>();
         Clock::reset();
         m_session.reset();
@@ -172,10 +172,10 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QString, who);
         TestSupport::changeSettings(
-            [](mdThis::SetupValueRecord &s) { s.IsUseHC = false; }); // the reprint does not depend on it
+            [](SystemInfo::SetupValueRecord &s) { s.IsUseHC = false; }); // the reprint does not depend on it
         station(1, true, QStringLiteral("Kitchen1"));
         station(2, true, QStringLiteral("Bar"));
-        const QString before = ZRmdDbAccess::QueryValue(
+        const QString before = DbAccess::QueryValue(
             QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
                            "UNION ALL SELECT printNo FROM OutsaleDetail)"));
         frmPrintHC *w = frmPrintHC::ShowMe();
@@ -190,15 +190,15 @@ private slots:
         const QString text = squeezed(pdfText(m_session->jobs.last().pdfFile));
         QVERIFY2(text.contains(QStringLiteral("补")) && text.contains(who), qPrintable(text));
         // Nothing changed: no new number, no line touched; the window stays.
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("NextNo_Pr2")), QString());
-        QCOMPARE(ZRmdDbAccess::QueryValue(
-                     QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
-                                    "UNION ALL SELECT printNo FROM OutsaleDetail)")),
-                 before);
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr2")), QString());
+        QCOMPARE(
+            DbAccess::QueryValue(QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
+                                                "UNION ALL SELECT printNo FROM OutsaleDetail)")),
+            before);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lvwThis->itemCount(), 5);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A print whose read fails shows nothing itself: the read comes back
@@ -210,7 +210,7 @@ private slots:
         QTest::addColumn<QString>("error");
         const auto batch = [](bool print, int failAt) {
             return Job([=] {
-                ZRmdDbAccess::FailReadAt(failAt);
+                DbAccess::FailReadAt(failAt);
                 return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
             });
         };
@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("kitchen ticket's bill") << batch(false, 2) << QStringLiteral("无法读取帐单。");
         QTest::newRow("interim list's lines") << Job([] {
             const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
-            ZRmdDbAccess::FailReadAt(1);
+            DbAccess::FailReadAt(1);
             return mdThisPrint::PrintExpense(b, false);
         }) << QStringLiteral("无法读取帐单明细。");
     }
@@ -227,16 +227,16 @@ private slots:
     {
         QFETCH(std::function<mdThisPrint::PrintResult()>, job);
         QFETCH(QString, error);
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseHC = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         const mdThisPrint::PrintResult result = job();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(result.failedReads.size(), size_t(1));
         QCOMPARE(result.failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     void reprintFailureIsShownAndTheWindowStays()
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 
     // A reprint whose lines cannot be read: the read's box, then the print's.
@@ -259,9 +259,9 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         frmPrintHC *w = frmPrintHC::ShowMe();
         w->lvwThis->selectRow(0);
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         w->OKButton->click();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(m_session->boxes.shown.size(), 2);
         QVERIFY2(m_session->boxes.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet")),
                  qPrintable(m_session->boxes.shown[0].text));

@@ -1,6 +1,6 @@
 #include "BillLines.h"
 #include "Bills.h"
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainBoardQueries.h"
@@ -30,7 +30,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         m_dir.reset();
     }
 
@@ -46,22 +46,22 @@ private slots:
         QTest::newRow("bill for the opening ticket and the final print")
             << std::function<void()>([] { Bills::FindBill("E1"); });
         QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
-        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutData::OnAccountBills("张"); });
+        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutQueries::OnAccountBills("张"); });
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::GoodsCost("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadAssortCombo(&combo);
+            BillLines::LoadAssortCombo(&combo);
         });
         QTest::newRow("rooms combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadHouseCombo(&combo, "A1");
+            BillLines::LoadHouseCombo(&combo, "A1");
         });
         QTest::newRow("suppliers combo") << std::function<void()>([] {
             QComboBox combo;
-            mdThisSql::LoadSupplierCombo(&combo, true);
+            BillLines::LoadSupplierCombo(&combo, true);
         });
         QTest::newRow("goods members pay in full")
-            << std::function<void()>([] { CheckoutData::ExcludedFromMemberDiscount("E1"); });
+            << std::function<void()>([] { CheckoutQueries::ExcludedFromMemberDiscount("E1"); });
     }
 
     // A filler that cannot read still leaves its list's columns and its
@@ -70,16 +70,16 @@ private slots:
     {
         MessageRecorder boxes;
         ListView list;
-        ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataExpenseDetail("E1", &list, false));
+        DbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
-        ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadDataOutsaleDetail("S1", &list));
+        DbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
-        ZRmdDbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, mdThisSql::LoadEmployeeCombo(&combo));
+        DbAccess::FailReadAt(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
         QVERIFY(boxes.shown.isEmpty());
@@ -95,7 +95,7 @@ private slots:
             QVERIFY(boxes.shown.isEmpty());
         }
         MessageRecorder boxes;
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         QString procedure;
         try {
             read();

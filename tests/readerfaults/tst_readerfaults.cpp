@@ -9,7 +9,7 @@
 #include "PrintHCQueries.h"
 #include "Puissance.h"
 #include "SalePrice.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "StockCost.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
@@ -37,7 +37,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         m_dir.reset();
     }
 
@@ -49,51 +49,52 @@ private slots:
         const QString fv = QStringLiteral("GetFirstValue");
         auto row = [](const char *name, Reader r, const QString &procedure) { QTest::newRow(name) << r << procedure; };
         row(
-            "settings: price plans", [] { SettingsData::payLevels(); }, rs);
+            "settings: price plans", [] { SettingsQueries::payLevels(); }, rs);
         row(
-            "settings: room types", [] { SettingsData::houseAssorts(); }, rs);
+            "settings: room types", [] { SettingsQueries::houseAssorts(); }, rs);
         row(
-            "settings: goods types", [] { SettingsData::wareTypes(); }, rs);
+            "settings: goods types", [] { SettingsQueries::wareTypes(); }, rs);
         row(
-            "settings: goods of all types", [] { SettingsData::wares(QString()); }, rs);
+            "settings: goods of all types", [] { SettingsQueries::wares(QString()); }, rs);
         row(
-            "settings: goods of one type", [] { SettingsData::wares(QStringLiteral("T1")); }, rs);
+            "settings: goods of one type", [] { SettingsQueries::wares(QStringLiteral("T1")); }, rs);
         row(
-            "settings: every room", [] { SettingsData::houses(QString()); }, rs);
+            "settings: every room", [] { SettingsQueries::houses(QString()); }, rs);
         row(
-            "settings: rooms of one type", [] { SettingsData::houses(QStringLiteral("A1")); }, rs);
+            "settings: rooms of one type", [] { SettingsQueries::houses(QStringLiteral("A1")); }, rs);
         row(
-            "settings: operators", [] { SettingsData::operators(); }, rs);
+            "settings: operators", [] { SettingsQueries::operators(); }, rs);
         row(
-            "settings: one price plan", [] { SettingsData::payLevel(QStringLiteral("P1")); }, rs);
+            "settings: one price plan", [] { SettingsQueries::payLevel(QStringLiteral("P1")); }, rs);
         row(
-            "settings: one room type", [] { SettingsData::houseAssort(QStringLiteral("A1")); }, rs);
+            "settings: one room type", [] { SettingsQueries::houseAssort(QStringLiteral("A1")); }, rs);
         row(
-            "settings: room type choices", [] { SettingsData::assortChoices(); }, rs);
+            "settings: room type choices", [] { SettingsQueries::assortChoices(); }, rs);
         row(
-            "settings: waiters", [] { SettingsData::activeEmployees(); }, rs);
+            "settings: waiters", [] { SettingsQueries::activeEmployees(); }, rs);
         row(
-            "settings: room code taken", [] { SettingsData::houseCodeTaken(QStringLiteral("101")); }, fv);
+            "settings: room code taken", [] { SettingsQueries::houseCodeTaken(QStringLiteral("101")); }, fv);
         // The in-use check after a delete that took nothing.
         row(
-            "settings: delete's in-use check", [] { SettingsData::deleteWareType(QStringLiteral("none")); }, fv);
+            "settings: delete's in-use check", [] { SettingsQueries::deleteWareType(QStringLiteral("none")); }, fv);
         row(
-            "settings: venue row of the other settings", [] { SettingsData::saveOtherSettings({}); }, rs);
-        const StockDocs::PeriodCondition period{QStringLiteral("1=1"), {}};
-        for (StockDocs::DocKind kind : {StockDocs::DocKind::StockIn, StockDocs::DocKind::OverflowLoss}) {
-            const bool in = kind == StockDocs::DocKind::StockIn;
+            "settings: venue row of the other settings", [] { SettingsQueries::saveOtherSettings({}); }, rs);
+        const StockDocQueries::PeriodCondition period{QStringLiteral("1=1"), {}};
+        for (StockDocQueries::DocKind kind :
+             {StockDocQueries::DocKind::StockIn, StockDocQueries::DocKind::OverflowLoss}) {
+            const bool in = kind == StockDocQueries::DocKind::StockIn;
             row(
                 in ? "stock-in: documents" : "overflow/loss: documents",
-                [=] { StockDocs::Documents(kind, period, QStringLiteral("S1")); }, rs);
+                [=] { StockDocQueries::Documents(kind, period, QStringLiteral("S1")); }, rs);
             row(
                 in ? "stock-in: lines of a document" : "overflow/loss: lines of a document",
-                [=] { StockDocs::DocumentLines(kind, QStringLiteral("D1")); }, rs);
+                [=] { StockDocQueries::DocumentLines(kind, QStringLiteral("D1")); }, rs);
             row(
                 in ? "stock-in: period lines" : "overflow/loss: period lines",
-                [=] { StockDocs::PeriodLines(kind, period, QString()); }, rs);
+                [=] { StockDocQueries::PeriodLines(kind, period, QString()); }, rs);
             row(
                 in ? "stock-in: period sums" : "overflow/loss: period sums",
-                [=] { StockDocs::PeriodSums(kind, period, QString()); }, rs);
+                [=] { StockDocQueries::PeriodSums(kind, period, QString()); }, rs);
         }
         row(
             "sale windows: goods types", [] { SalePrice::LoadTypes(); }, rs);
@@ -111,7 +112,7 @@ private slots:
         row(
             "stock: stock-in",
             [] {
-                TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+                TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
                 StockCost::StockIn(QStringLiteral("W1"), Quantity(), Money());
             },
             rs);
@@ -122,14 +123,14 @@ private slots:
         row(
             "counter sales: the stored sale", [] { CounterSales::SaleRow(QStringLiteral("S1")); }, rs);
         row(
-            "stock: goods of a type", [] { StockDocs::WaresOfType(QStringLiteral("T1")); }, rs);
+            "stock: goods of a type", [] { StockDocQueries::WaresOfType(QStringLiteral("T1")); }, rs);
         row(
             "goods import: key look-up",
             [] {
-                WareData::ImportRow r;
+                WareQueries::ImportRow r;
                 r.id = QStringLiteral("W9");
                 r.name = QStringLiteral("新品");
-                WareData::InsertImportedWare(r);
+                WareQueries::InsertImportedWare(r);
             },
             rs);
     }
@@ -141,7 +142,7 @@ private slots:
         // The nth read of the call fails, for every n the call makes.
         int n = 1;
         for (;; ++n) {
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             QString raised;
             try {
                 read();
@@ -149,8 +150,8 @@ private slots:
                 // A service's own error carries the read that failed under it.
                 raised = e.failedRead() ? e.failedRead()->procedure() : e.procedure();
             }
-            const bool reached = ZRmdDbAccess::ReadCount() >= n;
-            ZRmdDbAccess::FailReadAt(0);
+            const bool reached = DbAccess::ReadCount() >= n;
+            DbAccess::FailReadAt(0);
             if (!reached)
                 break;
             QVERIFY2(!raised.isEmpty(), qPrintable(QStringLiteral("read %1 raised nothing").arg(n)));

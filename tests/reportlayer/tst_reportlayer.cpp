@@ -87,11 +87,11 @@ private slots:
         m_pdfDir = new QTemporaryDir;
         m_jobs.clear();
         Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(
+        PrinterSwitch::SetInstalledPrintersForTesting(
             QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
-        mdThis::DefaultPrinterName = QStringLiteral("Receipt");
-        mdThis::RestorePrinter();
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
+        SystemInfo::DefaultPrinterName = QStringLiteral("Receipt");
+        PrinterSwitch::RestorePrinter();
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
         usePdf();
     }
     void cleanup()
@@ -104,8 +104,8 @@ private slots:
                 QFile::copy(m_pdfDir->filePath(f), keep + QLatin1Char('/') + f);
         }
         Report::SetJobObserver({});
-        mdThis::SetReceiptPrinterReader({});
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::SetReceiptPrinterReader({});
+        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
         noPdf();
     }
     void initTestCase()
@@ -341,7 +341,7 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(read); });
+        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(read); });
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
@@ -385,31 +385,31 @@ private slots:
     void setPrinterSwitchesOnlyWhenDifferent()
     {
         noPdf();
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
-        const int before = ZRmdSelectPrinter::SelectCount();
-        mdThis::SetPrinter(QStringLiteral("Receipt"));
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
-        mdThis::SetPrinter(); // the receipt printer, already the default
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        const int before = PrinterSwitch::SelectCount();
+        PrinterSwitch::SetPrinter(QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::SelectCount(), before);
+        PrinterSwitch::SetPrinter(); // the receipt printer, already the default
+        QCOMPARE(PrinterSwitch::SelectCount(), before);
 
         // Trailing blanks never equal the device name; the stripped name is chosen.
-        mdThis::SetPrinter(QStringLiteral("Kitchen1  "));
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 1);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1  "));
+        QCOMPARE(PrinterSwitch::SelectCount(), before + 1);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
 
         // Restoring selects even when nothing changed.
-        mdThis::RestorePrinter();
-        mdThis::RestorePrinter();
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 3);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        PrinterSwitch::RestorePrinter();
+        PrinterSwitch::RestorePrinter();
+        QCOMPARE(PrinterSwitch::SelectCount(), before + 3);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
 
         // A blank receipt setting leaves the default alone.
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("   "); });
-        mdThis::SetPrinter();
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 3);
-        mdThis::SetReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
-        mdThis::SetPrinter();
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("   "); });
+        PrinterSwitch::SetPrinter();
+        QCOMPARE(PrinterSwitch::SelectCount(), before + 3);
+        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
+        PrinterSwitch::SetPrinter();
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
     }
 
     void restoreFallsBackWhenStartupPrinterIsGone_data()
@@ -422,46 +422,46 @@ private slots:
     {
         QFETCH(QString, startup);
         noPdf();
-        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
-        mdThis::DefaultPrinterName = startup;
-        mdThis::RestorePrinter();
+        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
+        SystemInfo::DefaultPrinterName = startup;
+        PrinterSwitch::RestorePrinter();
         // Not left on the job's printer: back to the system's default.
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QString());
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QString());
     }
 
     void twoJobsOnOnePrinterSwitchTwice()
     {
-        const int before = ZRmdSelectPrinter::SelectCount();
-        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
-        mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
+        const int before = PrinterSwitch::SelectCount();
+        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
+        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
         // Each job: switch and restore.
-        QCOMPARE(ZRmdSelectPrinter::SelectCount(), before + 4);
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::SelectCount(), before + 4);
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void unknownPrinterRunsOnTheDefaultAndRestores()
     {
         noPdf();
-        mdThis::SetPrinter(QStringLiteral("Kitchen1"));
+        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
         QString printerInJob;
-        mdThis::RunPrintJob(QStringLiteral("NoSuchPrinter"),
-                            [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); });
+        PrinterSwitch::RunPrintJob(QStringLiteral("NoSuchPrinter"),
+                                   [&] { printerInJob = PrinterSwitch::CurrentPrinterName(); });
         // The default of that moment (the job before had left Kitchen1).
         QCOMPARE(printerInJob, QStringLiteral("Kitchen1"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
     {
         // Without a list of installed printers, PDF files take any name.
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setCaption(QStringLiteral("station"));
-        mdThis::RunPrintJob(QStringLiteral("Bar Printer"), [&] { report.PrintReport(); });
+        PrinterSwitch::RunPrintJob(QStringLiteral("Bar Printer"), [&] { report.PrintReport(); });
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
         QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
                  QStringLiteral("Bar Printer"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
     // A printer name no installed printer bears: the job prints on the
@@ -479,23 +479,23 @@ private slots:
             noPdf();
         TestSupport::MessageRecorder rec;
         QString printerInJob;
-        mdThis::RunPrintJob(QStringLiteral("Nope"), [&] { printerInJob = ZRmdSelectPrinter::CurrentPrinterName(); });
+        PrinterSwitch::RunPrintJob(QStringLiteral("Nope"), [&] { printerInJob = PrinterSwitch::CurrentPrinterName(); });
         QCOMPARE(printerInJob, QStringLiteral("Receipt"));
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void errorInsideJobRestoresThenReaches()
     {
         bool restoredBeforeCaller = false;
         try {
-            mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [] {
-                QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+            PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {
+                QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
                 throw DbError(1, QStringLiteral("no such table: Ware"));
             });
         } catch (const DbError &e) {
-            restoredBeforeCaller = ZRmdSelectPrinter::CurrentPrinterName() == QStringLiteral("Receipt");
-            QCOMPARE(mdThis::ErrorDescription(e), QStringLiteral("no such table: Ware"));
+            restoredBeforeCaller = PrinterSwitch::CurrentPrinterName() == QStringLiteral("Receipt");
+            QCOMPARE(PrinterSwitch::ErrorDescription(e), QStringLiteral("no such table: Ware"));
         }
         QVERIFY(restoredBeforeCaller);
     }
@@ -510,13 +510,13 @@ private slots:
         QString printerAtCaller;
         QString description;
         try {
-            mdThis::RunPrintJob(QStringLiteral("Kitchen1"), [&] {
+            PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [&] {
                 ran = true;
                 throw ReportError(QStringLiteral("打印机缺纸"));
             });
         } catch (...) {
-            printerAtCaller = ZRmdSelectPrinter::CurrentPrinterName();
-            description = mdThis::ErrorDescription(std::current_exception());
+            printerAtCaller = PrinterSwitch::CurrentPrinterName();
+            description = PrinterSwitch::ErrorDescription(std::current_exception());
         }
         QVERIFY(ran);
         QVERIFY(rec.shown.isEmpty());
@@ -528,7 +528,7 @@ private slots:
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); });
+        PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); });
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }
@@ -536,12 +536,12 @@ private slots:
     void receiptPrinterFromSettingsAndRowsFromQuery()
     {
         TestSupport::ProgramDir program;
-        mdThis::SetReceiptPrinterReader({});
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
-        QCOMPARE(mdThis::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
+        PrinterSwitch::SetReceiptPrinterReader({});
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
+        QCOMPARE(PrinterSwitch::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
 
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
-                                                          "union all select '爆米花', 1, 12.5"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+                                                      "union all select '爆米花', 1, 12.5"));
         QVERIFY(rs.isValid());
         rs.moveLast();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
@@ -549,9 +549,9 @@ private slots:
         QCOMPARE(rs.position(), 1); // the caller's cursor stays where it was
         QCOMPARE(report.dataSource().rowCount(), 2);
         report.setCaption(QStringLiteral("fromquery"));
-        mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); });
+        PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); });
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
-        QCOMPARE(ZRmdSelectPrinter::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
         QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
                  qPrintable(text));
@@ -562,7 +562,7 @@ private slots:
 
     void growingControlPushesLinesBelow()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
         const QString address = QStringLiteral("浙江省杭州市西湖区文三路一百二十号青禾大厦一楼东侧");
@@ -583,18 +583,18 @@ private slots:
     {
         // No PDF mode and no printer installed: the job must fail, not vanish.
         noPdf();
-        ZRmdSelectPrinter::SetInstalledPrintersForTesting(QStringList{});
+        PrinterSwitch::SetInstalledPrintersForTesting(QStringList{});
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
-        mdThis::DefaultPrinterName.clear();
-        mdThis::RestorePrinter();
+        SystemInfo::DefaultPrinterName.clear();
+        PrinterSwitch::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        QVERIFY_THROWS_EXCEPTION(ReportError, mdThis::RunPrintJob(QString(), [&] { report.PrintReport(); }));
+        QVERIFY_THROWS_EXCEPTION(ReportError, PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); }));
         QVERIFY(m_jobs.isEmpty());
     }
 
     void sharedReportKeepsLabelsBetweenJobs()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &a = Report::Get(QStringLiteral("DRStartExpense"));
         a.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
@@ -607,7 +607,7 @@ private slots:
 
     void openingTicketLayout()
     {
-        ZRmdMain::AppPath = TestSupport::sourceDir();
+        AppState::AppPath = TestSupport::sourceDir();
         Report::ClearCache();
         Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
         ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});

@@ -21,10 +21,10 @@
 #include <QPushButton>
 #include <QTest>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 
@@ -34,7 +34,7 @@ const QString Gone = QStringLiteral("没有找到这包厢，请检查这个包�
 const QString NotFound = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
 const QString NoRight = QStringLiteral("您没有操作此项业务的权限！");
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
@@ -94,8 +94,8 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         fixture();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
         m_now = Now0;
         Clock::set([this] { return m_now; });
     }
@@ -301,7 +301,7 @@ private slots:
             QCOMPARE(rec.shown.first().icon, message == Taken ? QMessageBox::Information : QMessageBox::Warning);
             QVERIFY(w->isVisible());
             QCOMPARE(reservations(), 1);
-            QVERIFY(!ZRmdDbAccess::InTransaction());
+            QVERIFY(!DbAccess::InTransaction());
             if (message == Taken)
                 QCOMPARE(d->focusWidget(), w->imgcmbHouse);
             // Unticked, the same reservation saves and leaves the room alone.
@@ -384,7 +384,7 @@ private slots:
             w->OKButton->click();
             if (refused) {
                 QVERIFY(w->isVisible());
-                QVERIFY(!ZRmdDbAccess::InTransaction());
+                QVERIFY(!DbAccess::InTransaction());
                 if (d->focusWidget())
                     focused = d->focusWidget()->objectName();
             }
@@ -420,7 +420,7 @@ private slots:
             ModalDriver driver;
             MessageRecorder rec;
             driver.on("frmEditReservation", [](QDialog *) {});
-            ZRmdDbAccess::FailReadAt(n);
+            DbAccess::FailReadAt(n);
             bool isNow = false;
             QString answer;
             if (mode == "add")
@@ -429,7 +429,7 @@ private slots:
                 answer = frmEditReservation::Edit("V1");
             else
                 frmEditReservation::View("V1");
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             if (rec.shown.isEmpty()) {
                 QCOMPARE(driver.shown, QStringList{"frmEditReservation"}); // every read done: shown
                 break;
@@ -557,9 +557,9 @@ private slots:
         ModalDriver driver;
         MessageRecorder rec;
         frmReservation w;
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         w.ShowMe();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QVERIFY(driver.shown.isEmpty());
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.texts().last().endsWith("in procedure Init of Form frmReservation"),
@@ -679,9 +679,9 @@ private slots:
         ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C010'");
 
         rec.clear();
-        ZRmdDbAccess::FailWriteAt(1);
+        DbAccess::FailWriteAt(1);
         b->click();
-        ZRmdDbAccess::FailWriteAt(0);
+        DbAccess::FailWriteAt(0);
         QCOMPARE(rec.texts(), QStringList{failedWrite});
         QCOMPARE(w.lvwThis->itemCount(), 1);
 
@@ -724,9 +724,9 @@ private slots:
         const int escaped = ErrorTrap::escapedCount();
         if (!writeFails)
             ExecuteSQL("delete from Reservation where ReservationID='V1'");
-        ZRmdDbAccess::FailWriteAt(writeFails ? 1 : 0);
+        DbAccess::FailWriteAt(writeFails ? 1 : 0);
         QTest::mouseClick(w.cmdReservationDel, Qt::LeftButton);
-        ZRmdDbAccess::FailWriteAt(0);
+        DbAccess::FailWriteAt(0);
         QCOMPARE(rec.texts(), QStringList{box});
         QCOMPARE(rec.shown.first().icon, icon);
         QCOMPARE(value("select count(*) from Reservation"), rows);

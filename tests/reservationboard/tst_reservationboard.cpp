@@ -21,10 +21,10 @@
 #include <QTabBar>
 #include <QTest>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-using namespace mdRoomCharge;
+using namespace RoomCharge;
 
 namespace {
 

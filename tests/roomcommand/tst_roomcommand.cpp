@@ -13,9 +13,9 @@
 
 #include <QTest>
 
+using DbAccess::ExecuteSQL;
 using RoomCommand::BoardUpdate;
 using RoomCommand::FixedRoom;
-using ZRmdDbAccess::ExecuteSQL;
 
 Q_DECLARE_METATYPE(BoardUpdate)
 

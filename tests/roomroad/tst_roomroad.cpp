@@ -41,20 +41,20 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
 const QStringList BillTables = {"Expense", "ExpenseDetail", "The", "Ware"};
 
-QString value(const QString &sql, const ZRmdDbAccess::Params &params = {})
+QString value(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params);
 }
 
-double number(const QString &sql, const ZRmdDbAccess::Params &params = {})
+double number(const QString &sql, const DbAccess::Params &params = {})
 {
     return QueryValue(sql, params).toDouble();
 }
@@ -130,8 +130,8 @@ private slots:
         m = m_board->show();
         QVERIFY(m);
         // The first-start load has read the settings; the tests set their own.
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = true;
             s.IsUseHC = true;
             s.station(1).enabled = true;
@@ -141,8 +141,8 @@ private slots:
             s.station(1).printer = QStringLiteral("Kitchen");
             s.station(2).printer = QStringLiteral("Bar");
         });
-        mdThis::ThisCompanyName = QStringLiteral("青禾KTV");
-        mdZRDll::SaveSetupValue("Printer", "Receipt");
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        SettingsStore::SaveSetupValue("Printer", "Receipt");
         m_print->jobs.clear();
     }
 
@@ -150,7 +150,7 @@ private slots:
     {
         m = nullptr;
         m_board.reset();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_print.reset();
     }
 
@@ -163,7 +163,7 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintStartBill = true; });
         driver.on("frmOpenHouse", [](QDialog *d) {
             auto *w = qobject_cast<frmOpenHouse *>(d);
             QCOMPARE(w->windowTitle(), QStringLiteral("开单"));
@@ -194,7 +194,7 @@ private slots:
 
         const QString id = value("select ExpenseID from Expense where theid='t1'");
         QVERIFY(!id.isEmpty());
-        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
         QCOMPARE(b.integer("State"), 1);
@@ -243,7 +243,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(bool, opens);
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintStartBill = true; });
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
         bool stillOpen = false;
@@ -286,7 +286,7 @@ private slots:
             ExecuteSQL("delete from The where theid='t1'");
             w->OKButton->click();
             QVERIFY(w->isVisible());
-            QVERIFY(!ZRmdDbAccess::InTransaction());
+            QVERIFY(!DbAccess::InTransaction());
         });
         QCOMPARE(frmOpenHouse::Add("t1"), QString());
         QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomGoneText});
@@ -390,7 +390,7 @@ private slots:
         });
         const QString id = frmOpenHouse::Add("t4");
         QVERIFY(!id.isEmpty());
-        RecordSet b = ZRmdDbAccess::Query("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.integer("payLevelType"), 0);
         QCOMPARE(b.integer("IsUseMinMoney"), 0);
@@ -404,7 +404,7 @@ private slots:
     // the window stays open and the next try goes through.
     void openingFailsAtEachWrite()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintStartBill = true; });
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
         TestSupport::FaultSweep sweep;
@@ -426,13 +426,13 @@ private slots:
     // failure is said afterwards, outside the transaction.
     void ticketFailureAfterCommit()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.PrintStartBill = true; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintStartBill = true; });
         QVERIFY(m_print->breakOutput());
         bool inTransactionAtBox = true;
         TestSupport::MessageRecorder rec;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = ZRmdDbAccess::InTransaction();
+            inTransactionAtBox = DbAccess::InTransaction();
             return QMessageBox::Ok;
         });
         TestSupport::ModalDriver driver;
@@ -452,14 +452,14 @@ private slots:
     // window with what was typed; once the lock is gone 确定 opens the room.
     void busyDatabaseKeepsWhatWasTyped()
     {
-        QSqlDatabase db = ZRmdDbAccess::DbConnection();
+        QSqlDatabase db = DbAccess::DbConnection();
         QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
         other.setDatabaseName(db.databaseName());
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
         QList<Qt::CursorShape> whileWaiting;
-        ZRmdDbAccess::SetBusyWaitObserver([&] {
+        DbAccess::SetBusyWaitObserver([&] {
             const QCursor *c = QGuiApplication::overrideCursor();
             whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
         });
@@ -482,7 +482,7 @@ private slots:
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
         const QString opened = frmOpenHouse::Add("t1");
-        ZRmdDbAccess::SetBusyWaitObserver({});
+        DbAccess::SetBusyWaitObserver({});
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
@@ -545,8 +545,8 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
-        ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
-        mdZRDll::SaveSetupValue("IsPrintThis", "1");
+        IniFile::WriteIni("IsAutoAddMode", "0");
+        SettingsStore::SaveSetupValue("IsPrintThis", "1");
         QString batch;
         driver.on("frmExpenseDetail", [&](QDialog *d) {
             auto *w = qobject_cast<frmExpenseDetail *>(d);
@@ -580,7 +580,7 @@ private slots:
 
             // Auto-add: the code alone adds one unit; the toggle is remembered.
             w->chkAdd->click();
-            QCOMPARE(ZRmdIniFile::ReadIni("IsAutoAddMode"), QStringLiteral("1"));
+            QCOMPARE(IniFile::ReadIni("IsAutoAddMode"), QStringLiteral("1"));
             w->txtInput->setText("pj");
             pressEnter(w->txtInput);
             // A double-click on a node of the type tree adds it too.
@@ -603,7 +603,7 @@ private slots:
         m->Action("mnuOpExpense")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
 
-        RecordSet beer = ZRmdDbAccess::Query(
+        RecordSet beer = DbAccess::Query(
             "select * from ExpenseDetail where thisCode=? and wareID='W1' order by num desc", {batch});
         QCOMPARE(beer.recordCount(), 2);
         beer.moveFirst();
@@ -639,7 +639,7 @@ private slots:
     // the same steps as 关闭 (tickets included).
     void keysOfTheDetailWindow()
     {
-        mdZRDll::SaveSetupValue("IsPrintThis", "1");
+        SettingsStore::SaveSetupValue("IsPrintThis", "1");
         TestSupport::MessageRecorder rec;
         withDetail([](frmExpenseDetail *w) {
             w->activateWindow();
@@ -666,9 +666,9 @@ private slots:
     // ticket that failed, in the error box with the print context.
     void closingTellsWhatDidNotPrint()
     {
-        mdZRDll::SaveSetupValue("IsPrintThis", "0");
-        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.station(2).printer = QString(); });
+        SettingsStore::SaveSetupValue("IsPrintThis", "0");
+        IniFile::WriteIni("IsAutoAddMode", "1");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(2).printer = QString(); });
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             rec.clear(); // the fruit type's missing plan
@@ -716,7 +716,7 @@ private slots:
         QFETCH(bool, autoAdd);
         QFETCH(QString, input);
         QFETCH(QString, message);
-        ZRmdIniFile::WriteIni("IsAutoAddMode", autoAdd ? "1" : "0");
+        IniFile::WriteIni("IsAutoAddMode", autoAdd ? "1" : "0");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             rec.clear();
@@ -799,7 +799,7 @@ private slots:
             .type("T2")
             .code("009")
             .make();
-        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        IniFile::WriteIni("IsAutoAddMode", "1");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             rec.clear(); // the fruit plate's missing plan, told at opening
@@ -836,7 +836,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥0.00"));
             w->cmdClose->click();
         });
-        RecordSet g = ZRmdDbAccess::Query("select * from ExpenseDetail where DetailID<>'OLD1'");
+        RecordSet g = DbAccess::Query("select * from ExpenseDetail where DetailID<>'OLD1'");
         QCOMPARE(g.recordCount(), 1);
         g.moveFirst();
         QCOMPARE(g.integer("isFree"), 1);
@@ -873,7 +873,7 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(QString, printed);
         QFETCH(bool, refused);
-        mdZRDll::SaveSetupValue("PrintExpenseEndBill", setting);
+        SettingsStore::SaveSetupValue("PrintExpenseEndBill", setting);
         ExecuteSQL("update Expense set Other2=? where ExpenseID='E2'", {printed});
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
@@ -948,7 +948,7 @@ private slots:
             .code("005")
             .stock(10)
             .make();
-        ZRmdIniFile::WriteIni("IsAutoAddMode", "0");
+        IniFile::WriteIni("IsAutoAddMode", "0");
         TestSupport::MessageRecorder rec;
         QString batch;
         withDetail([&](frmExpenseDetail *w) {
@@ -967,7 +967,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
 
             // A line that only looks deleted still counts.
-            w->lvwDetail->setCellForeground(1, 0, mdThisSql::DeletedLineColor);
+            w->lvwDetail->setCellForeground(1, 0, BillLines::DeletedLineColor);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
             QCOMPARE(w->lvwDetail->itemCount(), 2);
@@ -975,7 +975,7 @@ private slots:
             w->cmdClose->click();
         });
         QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
-        RecordSet line = ZRmdDbAccess::Query("select * from ExpenseDetail where wareID='W5'");
+        RecordSet line = DbAccess::Query("select * from ExpenseDetail where wareID='W5'");
         QCOMPARE(line.recordCount(), 1);
         line.moveFirst();
         QCOMPARE(line.text("DetailID"), batch);
@@ -1007,16 +1007,16 @@ private slots:
     // The kitchen lines' read failing on closing: its box, then the print's.
     void closingTellsAFailedReadBeforeThePrintError()
     {
-        mdZRDll::SaveSetupValue("IsPrintThis", "0");
-        ZRmdIniFile::WriteIni("IsAutoAddMode", "1");
+        SettingsStore::SaveSetupValue("IsPrintThis", "0");
+        IniFile::WriteIni("IsAutoAddMode", "1");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             w->txtInput->setText("pj 1");
             pressEnter(w->txtInput);
             rec.clear();
-            ZRmdDbAccess::FailReadAt(1);
+            DbAccess::FailReadAt(1);
             w->cmdClose->click();
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
         });
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet of Module ZRmdDbAccess")),
@@ -1050,7 +1050,7 @@ private slots:
     // The whole-venue discount prices everything and shows its banner.
     void wholeVenueDiscount()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsAllDiscount = true;
             s.AllDiscount = 0.8;
         });

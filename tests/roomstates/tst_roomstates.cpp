@@ -6,8 +6,8 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Query;
 
 namespace {
 
@@ -257,7 +257,7 @@ void tst_RoomStates::missingRoomChangesNothing()
     TestSupport::ProgramDir dir;
     QVERIFY(!RoomStates::Read("R1").found);
     QVERIFY(!run(op));
-    QCOMPARE(ZRmdDbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
+    QCOMPARE(DbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
 }
 
 void tst_RoomStates::otherRoomsUntouched()
@@ -275,7 +275,7 @@ void tst_RoomStates::rolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     TestSupport::newRoom("R1").code("101").inUse("B").make();
     {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         QVERIFY(RoomStates::FreeOrLock("R1", "B", 10, Now));
         QCOMPARE(RoomStates::Read("R1").state.toInt(), 4);
     } // not committed

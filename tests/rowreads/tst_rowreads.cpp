@@ -6,8 +6,8 @@
 
 #include <QTest>
 
+using DbAccess::InsertRow;
 using TestSupport::MessageRecorder;
-using ZRmdDbAccess::InsertRow;
 
 namespace {
 
@@ -126,7 +126,7 @@ void TestRowReads::init()
 
 void TestRowReads::cleanup()
 {
-    ZRmdDbAccess::FailReadAt(0);
+    DbAccess::FailReadAt(0);
     m_dir.reset();
 }
 
@@ -165,7 +165,7 @@ void TestRowReads::roomByNumberAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(QString, found);
-    ZRmdDbAccess::ExecuteSQL("UPDATE The SET theCode = 'z1' WHERE theid = 'R3'");
+    DbAccess::ExecuteSQL("UPDATE The SET theCode = 'z1' WHERE theid = 'R3'");
     if (typed == "Z1")
         found = "R3"; // room numbers match without letter case
     const std::optional<RoomStates::RoomRow> r = RoomStates::FindRoomByCode(typed);
@@ -308,7 +308,7 @@ void TestRowReads::failedReadRaises()
     // itself: the window that asked shows the box.
     QFETCH(int, which);
     MessageRecorder boxes;
-    ZRmdDbAccess::FailReadAt(1);
+    DbAccess::FailReadAt(1);
     bool raised = false;
     try {
         switch (which) {

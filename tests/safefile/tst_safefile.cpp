@@ -188,13 +188,13 @@ private slots:
         TestSupport::MessageRecorder boxes;
         const auto realTime = qScopeGuard([] { Clock::reset(); });
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 0)));
-        QVERIFY(ZRmdDBBackup::BackupDB());
-        const QString list = ZRmdDBBackup::AutoBackupListFile();
+        QVERIFY(DbBackup::BackupDB());
+        const QString list = DbBackup::AutoBackupListFile();
         const QByteArray before = readBytes(list);
         QCOMPARE(before, QByteArray("202405062300.db\n"));
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 1)));
         SafeFile::FailWriteAt(1);
-        QVERIFY(ZRmdDBBackup::BackupDB());
+        QVERIFY(DbBackup::BackupDB());
         SafeFile::FailWriteAt(0);
         QCOMPARE(readBytes(list), before);
         QVERIFY(boxes.shown.isEmpty());

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <limits>
 
+using DbAccess::ExecuteSQL;
 using SalePrice::SlotPlan;
 using SalePrice::WholeVenue;
-using ZRmdDbAccess::ExecuteSQL;
 
 Q_DECLARE_METATYPE(std::optional<SlotPlan>)
 

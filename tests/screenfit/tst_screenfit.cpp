@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<Opener>("open");
         QTest::newRow("frmMain") << Opener([] { return static_cast<QWidget *>(frmMain::ShowMain()); });
         QTest::newRow("frmLogin") << Opener([] { return static_cast<QWidget *>(new frmLogin(false)); });
-        QTest::newRow("frmDbLink") << Opener([] { return static_cast<QWidget *>(new frmDbLink(ZRmdMain::AppPath)); });
+        QTest::newRow("frmDbLink") << Opener([] { return static_cast<QWidget *>(new frmDbLink(AppState::AppPath)); });
         QTest::newRow("frmZRDisplayCase") << plain<frmZRDisplayCase>();
         QTest::newRow("frmSetup") << plain<frmSetup>();
         QTest::newRow("frmUpdate") << plain<frmUpdate>();

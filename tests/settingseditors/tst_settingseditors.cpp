@@ -5,7 +5,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "RowBuilders.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmHouse.h"
@@ -32,8 +32,8 @@ using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 
 namespace {
 
@@ -76,7 +76,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        AppState::ThisOperatorName = QStringLiteral("admin");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -452,9 +452,9 @@ private slots:
         MessageRecorder rec;
         driver.on("frmHouse", [](QDialog *d) {
             setText(d, "txtHouseCode", "C1");
-            ZRmdDbAccess::FailWriteAt(1);
+            DbAccess::FailWriteAt(1);
             ok(d);
-            ZRmdDbAccess::FailWriteAt(0);
+            DbAccess::FailWriteAt(0);
         });
         QVERIFY(!frmHouse::Add(nullptr));
         QCOMPARE(rec.texts().size(), 1);
@@ -564,7 +564,7 @@ private slots:
 
         // Called on its own, the batch writer keeps its rows together too.
         const auto own = TestSupport::sweepWriteFaults({"The"}, [] {
-            SettingsData::addHouses({"C1", "C2", "C3"}, "a1", QString());
+            SettingsQueries::addHouses({"C1", "C2", "C3"}, "a1", QString());
         });
         QVERIFY2(own.problems.isEmpty(), qPrintable(own.problems.join('\n')));
         QCOMPARE(own.faults, 3);

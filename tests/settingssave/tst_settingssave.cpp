@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Settings.h"
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -18,16 +18,16 @@ namespace {
 
 // The tab with kitchen printing on and only `station` ticked; the others
 // carry values of their own so a mixed-up station shows.
-SettingsData::OtherSettings kitchenWith(int station, const QString &printer, const QString &copies)
+SettingsQueries::OtherSettings kitchenWith(int station, const QString &printer, const QString &copies)
 {
-    SettingsData::OtherSettings v;
+    SettingsQueries::OtherSettings v;
     v.companyName = QStringLiteral("青禾KTV");
     v.useKitchen = true;
     const int order[] = {1, 3, 4, 5, 2};
     for (int i = 0; i < 5; ++i) {
         const int n = order[i];
-        v.stations[i] = n == station ? SettingsData::StationValues{n, true, printer, copies}
-                                     : SettingsData::StationValues{n, false, QStringLiteral("Other"), "9"};
+        v.stations[i] = n == station ? SettingsQueries::StationValues{n, true, printer, copies}
+                                     : SettingsQueries::StationValues{n, false, QStringLiteral("Other"), "9"};
     }
     v.endBillNum = v.outSaleNum = QStringLiteral("1");
     return v;
@@ -35,7 +35,7 @@ SettingsData::OtherSettings kitchenWith(int station, const QString &printer, con
 
 QString stored(const QString &key)
 {
-    return mdZRDll::GetSetupValue(key);
+    return SettingsStore::GetSetupValue(key);
 }
 
 } // namespace
@@ -49,10 +49,10 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdZRDll::InitSetup();
-        mdThis::SetSetupValue({});
-        mdThis::ThisCompanyName.clear();
-        mdPuissance::ThisOperatorName = QStringLiteral("admin");
+        SettingsStore::InitSetup();
+        SystemInfo::SetSetupValue({});
+        SystemInfo::ThisCompanyName.clear();
+        AppState::ThisOperatorName = QStringLiteral("admin");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -87,40 +87,40 @@ private slots:
         QFETCH(QString, copies);
         QFETCH(QString, copiesKey);
         QFETCH(int, copiesHeld);
-        SettingsData::saveOtherSettings(kitchenWith(station, printer, copies));
+        SettingsQueries::saveOtherSettings(kitchenWith(station, printer, copies));
         QCOMPARE(stored(copiesKey), copies);
 
-        const mdThis::SetupValueRecord saved = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord saved = SystemInfo::SetupValue();
         QVERIFY(saved.IsUseHC);
         for (int n = 1; n <= 5; ++n) {
-            const mdThis::KitchenStation &s = saved.station(n);
+            const SystemInfo::KitchenStation &s = saved.station(n);
             QCOMPARE(s.enabled, n == station);
             QCOMPARE(s.printer, n == station ? printer : QStringLiteral("Other"));
             QCOMPARE(s.copies, n == station ? copiesHeld : 9);
         }
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
 
         // The next start loads exactly what the save left current.
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         TestSupport::MessageRecorder rec;
-        QVERIFY(mdThis::LoadSetupValue());
-        QVERIFY(mdThis::SetupValue() == saved);
+        QVERIFY(SystemInfo::LoadSetupValue());
+        QVERIFY(SystemInfo::SetupValue() == saved);
         QVERIFY(rec.shown.isEmpty());
     }
 
     // With kitchen printing off the stations are neither written nor changed.
     void kitchenOffKeepsTheStations()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseHC = true;
             s.station(3) = {true, QStringLiteral("P3"), 2};
         });
-        SettingsData::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
+        SettingsQueries::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
         v.useKitchen = false;
-        SettingsData::saveOtherSettings(v);
-        QCOMPARE(mdThis::SetupValue().IsUseHC, false);
-        QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
-        QCOMPARE(mdThis::SetupValue().station(4).enabled, false);
+        SettingsQueries::saveOtherSettings(v);
+        QCOMPARE(SystemInfo::SetupValue().IsUseHC, false);
+        QCOMPARE(SystemInfo::SetupValue().station(3).printer, QStringLiteral("P3"));
+        QCOMPARE(SystemInfo::SetupValue().station(4).enabled, false);
         QCOMPARE(stored("IsHC4"), QString());
     }
 
@@ -138,26 +138,26 @@ private slots:
     void failedSaveLeavesTheCurrentSettings()
     {
         QFETCH(int, save);
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.AllDiscount = 0.9;
             s.LockTime = 5;
             s.station(2) = {true, QStringLiteral("Bar"), 1};
         });
-        mdThis::ThisCompanyName = QStringLiteral("old");
-        const mdThis::SetupValueRecord before = mdThis::SetupValue();
+        SystemInfo::ThisCompanyName = QStringLiteral("old");
+        const SystemInfo::SetupValueRecord before = SystemInfo::SetupValue();
         int failed = 0, saved = 0;
         QStringList moved;
         const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"pSetup", "CompanyInfo"}, [&] {
             bool ok = true;
             try {
                 if (save == 0)
-                    SettingsData::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
+                    SettingsQueries::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")));
                 else if (save == 1)
-                    SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+                    SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
                 else if (save == 2)
-                    SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+                    SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
                 else
-                    SettingsData::saveLogRetention(true, QStringLiteral("500"));
+                    SettingsQueries::saveLogRetention(true, QStringLiteral("500"));
             } catch (const DbError &) {
                 ok = false;
             }
@@ -166,18 +166,18 @@ private slots:
                 return;
             }
             ++failed;
-            if (mdThis::SetupValue() != before || mdThis::ThisCompanyName != QStringLiteral("old"))
+            if (SystemInfo::SetupValue() != before || SystemInfo::ThisCompanyName != QStringLiteral("old"))
                 moved << QStringLiteral("write %1").arg(failed);
         });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(", ")));
         QVERIFY(failed >= 2);
         QCOMPARE(saved, 1);
-        const mdThis::SetupValueRecord &now = mdThis::SetupValue();
+        const SystemInfo::SetupValueRecord &now = SystemInfo::SetupValue();
         if (save == 0) {
             QCOMPARE(now.station(2).printer, QStringLiteral("New"));
             QCOMPARE(now.station(2).copies, 4);
-            QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+            QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
         } else if (save == 1) {
             QCOMPARE(now.IsAllDiscount, true);
             QCOMPARE(now.AllDiscount, 0.7);
@@ -194,50 +194,50 @@ private slots:
     // of it follows the caller's commit, and a rollback leaves both as before.
     void saveInsideACallersTransaction()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.AllDiscount = 0.9; });
-        mdThis::ThisCompanyName = QStringLiteral("old");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.AllDiscount = 0.9; });
+        SystemInfo::ThisCompanyName = QStringLiteral("old");
         {
-            ZRmdDbAccess::Transaction tr;
-            SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
-            SettingsData::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
-            QVERIFY(ZRmdDbAccess::InTransaction());
-            QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
-            QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("old"));
+            DbAccess::Transaction tr;
+            SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+            SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
+            QVERIFY(DbAccess::InTransaction());
+            QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
+            QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         }
         QCOMPARE(stored("AllDiscount"), QString());
         QCOMPARE(stored("PrinterHC3"), QString());
-        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
-        QCOMPARE(mdThis::SetupValue().IsAllDiscount, false);
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("old"));
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, false);
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         {
-            ZRmdDbAccess::Transaction tr;
-            SettingsData::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
-            SettingsData::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
-            QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
+            DbAccess::Transaction tr;
+            SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
+            SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
+            QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
             tr.commit();
         }
-        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.7);
-        QCOMPARE(mdThis::SetupValue().IsAllDiscount, true);
-        QCOMPARE(mdThis::SetupValue().station(3).printer, QStringLiteral("P3"));
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.7);
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, true);
+        QCOMPARE(SystemInfo::SetupValue().station(3).printer, QStringLiteral("P3"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
     }
 
     // The saves store the texts they always stored, under the same keys.
     void savesWriteTheTextsTheyAlwaysWrote()
     {
-        SettingsData::OtherSettings v = kitchenWith(2, QStringLiteral("吧台"), QStringLiteral("2"));
+        SettingsQueries::OtherSettings v = kitchenWith(2, QStringLiteral("吧台"), QStringLiteral("2"));
         v.printStartBill = v.printChongzhi = v.printExpenseEndBill = v.useWareHouse = true;
         v.printer = QStringLiteral("POS");
         v.printerYM = QStringLiteral("欢迎");
         v.endBillNum = QStringLiteral("2");
         v.outSaleNum = QStringLiteral("3");
         v.industryCategory = 1;
-        SettingsData::saveOtherSettings(v);
-        SettingsData::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString());
-        SettingsData::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
-        SettingsData::saveLogRetention(false, QStringLiteral("30"));
-        SettingsData::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10"));
-        SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        SettingsQueries::saveOtherSettings(v);
+        SettingsQueries::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString());
+        SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
+        SettingsQueries::saveLogRetention(false, QStringLiteral("30"));
+        SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10"));
+        SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
         const QMap<QString, QString> expected{{"PrintStartBill", "1"},
                                               {"PrintEndBill", "0"},
                                               {"PrintChongzhi", "1"},
@@ -276,7 +276,7 @@ private slots:
                                               {"RefurbishTime", "10"},
                                               {"IsPrintThis", "1"}};
         QMap<QString, QString> rows;
-        RecordSet rs = ZRmdDbAccess::Query(QStringLiteral("select setupname, setupvalue from pSetup"));
+        RecordSet rs = DbAccess::Query(QStringLiteral("select setupname, setupvalue from pSetup"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             rows.insert(rs.text(QStringLiteral("setupname")), rs.text(QStringLiteral("setupvalue")));
         for (auto it = expected.begin(); it != expected.end(); ++it)
@@ -306,10 +306,10 @@ private slots:
             default:
                 text = QStringLiteral("1");
             }
-            SettingsData::saveSetting(k.id, text);
+            SettingsQueries::saveSetting(k.id, text);
             written.insert(QString::fromLatin1(k.name), text);
         }
-        mdThis::SetupValueRecord expected;
+        SystemInfo::SetupValueRecord expected;
         expected.AllDiscount = 0.5;
         expected.LockTime = 12;
         expected.IsAllDiscount = expected.IsUseWareHouse = expected.IsDBBackup = true;
@@ -317,13 +317,13 @@ private slots:
         const char *printers[] = {"PrinterHC", "PrinterBT", "PrinterHC3", "PrinterHC4", "PrinterHC5"};
         for (int n = 1; n <= 5; ++n)
             expected.station(n) = {true, QStringLiteral("文本 ") + QLatin1String(printers[n - 1]), 12};
-        QVERIFY(mdThis::SetupValue() == expected);
+        QVERIFY(SystemInfo::SetupValue() == expected);
         for (auto it = written.begin(); it != written.end(); ++it)
             QCOMPARE(stored(it.key()), it.value());
 
-        mdThis::SetSetupValue({});
-        QVERIFY(mdThis::LoadSetupValue());
-        QVERIFY(mdThis::SetupValue() == expected);
+        SystemInfo::SetSetupValue({});
+        QVERIFY(SystemInfo::LoadSetupValue());
+        QVERIFY(SystemInfo::SetupValue() == expected);
         QCOMPARE(Settings::endBillCopies(), 7);
         QCOMPARE(Settings::refreshSeconds(), 7);
         QCOMPARE(Settings::payMoneyFormat(), QStringLiteral("文本 PayMoneyFormat"));
@@ -332,36 +332,36 @@ private slots:
 
     void lockTimeReload()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.LockTime = 8; });
-        QVERIFY(mdZRDll::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
-        QCOMPARE(SettingsData::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
-        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 8; });
+        QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
+        QCOMPARE(SettingsQueries::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 12);
 
         // A store that cannot be read changes nothing.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
-        QVERIFY(!SettingsData::reloadLockTime());
-        QCOMPARE(mdThis::SetupValue().LockTime, 12);
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        QVERIFY(!SettingsQueries::reloadLockTime());
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 12);
     }
     void oneSettingJoinsTheCallersTransaction()
     {
         // On its own it is stored.
-        SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // Inside a caller's transaction it goes when the caller rolls back.
         {
-            ZRmdDbAccess::Transaction tr;
-            SettingsData::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
+            DbAccess::Transaction tr;
+            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
         }
-        QCOMPARE(mdZRDll::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // A store that refuses it raises naming the key.
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         try {
-            SettingsData::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
+            SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
             QFAIL("a refused setting must raise");
         } catch (const DbError &e) {
             QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
         }
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
     }
 };
 

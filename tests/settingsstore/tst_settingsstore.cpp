@@ -9,19 +9,19 @@
 #include <QRegularExpression>
 #include <QTest>
 
-using namespace mdZRDll;
+using namespace SettingsStore;
 
 namespace {
 const QRegularExpression NewIdPattern(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$"));
 
 QString stored(const QString &key)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+    return DbAccess::QueryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
 }
 
 int rowsOf(const QString &key)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
 }
 } // namespace
 
@@ -55,7 +55,7 @@ private slots:
 
     void storeFailureIsReported()
     {
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         QVERIFY(!SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("5")));
         bool ok = true;
         QCOMPARE(GetSetupValue(QStringLiteral("LockTime"), &ok), QString());
@@ -119,7 +119,7 @@ private slots:
             QVERIFY(SaveSetupValue("NextNo_" + kind, last));
         QCOMPARE(GetNextNo(kind, separator, today), expected);
         QCOMPARE(stored("NextNo_" + kind), expected);
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
     }
 
     void kindsCountApart()
@@ -144,14 +144,14 @@ private slots:
         const QDate d(2024, 5, 1);
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-            QVERIFY(ZRmdDbAccess::InTransaction()); // the caller's stays open
+            QVERIFY(DbAccess::InTransaction()); // the caller's stays open
             // rolled back with the sale
         }
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00001"));
         {
-            ZRmdDbAccess::Transaction t;
+            DbAccess::Transaction t;
             QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
             t.commit();
         }
@@ -162,8 +162,8 @@ private slots:
     {
         const QDate d(2024, 5, 1);
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
-        QVERIFY(ZRmdDbAccess::OpenDB()); // as a re-login does
-        ZRmdDbAccess::Transaction t;
+        QVERIFY(DbAccess::OpenDB()); // as a re-login does
+        DbAccess::Transaction t;
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
         t.commit();
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00002"));
@@ -173,14 +173,14 @@ private slots:
     {
         // A read-only view of pSetup: reads work, writes fail.
         QVERIFY(SaveSetupValue("NextNo_Out", "20240501-00041"));
-        ZRmdDbAccess::ExecuteSQL("alter table pSetup rename to pSetupKept");
-        ZRmdDbAccess::ExecuteSQL("create view pSetup as select * from pSetupKept");
+        DbAccess::ExecuteSQL("alter table pSetup rename to pSetupKept");
+        DbAccess::ExecuteSQL("create view pSetup as select * from pSetupKept");
         const QString no = GetNextNo("Out", "-", QDate(2024, 5, 1));
         QVERIFY2(NewIdPattern.match(no).hasMatch(), qPrintable(no));
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00041"));
-        QVERIFY(!ZRmdDbAccess::InTransaction());
+        QVERIFY(!DbAccess::InTransaction());
 
-        ZRmdDbAccess::ExecuteSQL("drop view pSetup");
+        DbAccess::ExecuteSQL("drop view pSetup");
         const QString no2 = GetNextNo("Out", "-", QDate(2024, 5, 1));
         QVERIFY2(NewIdPattern.match(no2).hasMatch(), qPrintable(no2));
     }
@@ -294,7 +294,7 @@ private slots:
         bool ok = false;
         QVERIFY(Settings::logKeptByRows(&ok));
         QVERIFY(ok);
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
+        DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
         QVERIFY(!Settings::logKeptByRows(&ok));
         QVERIFY(!ok);
         ok = true;
@@ -393,11 +393,11 @@ private slots:
                                                      {"HCNum5", "5"},
                                                      {"PrinterHC5", "P5"}};
         for (const auto &[key, text] : rows)
-            ZRmdDbAccess::ExecuteSQL(
+            DbAccess::ExecuteSQL(
                 QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"), {key, text});
-        mdThis::SetSetupValue({});
-        QVERIFY(mdThis::LoadSetupValue());
-        const mdThis::SetupValueRecord &s = mdThis::SetupValue();
+        SystemInfo::SetSetupValue({});
+        QVERIFY(SystemInfo::LoadSetupValue());
+        const SystemInfo::SetupValueRecord &s = SystemInfo::SetupValue();
         QCOMPARE(s.AllDiscount, 0.85);
         QCOMPARE(s.LockTime, 20);
         QCOMPARE(s.IsAllDiscount, true);
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(s.PrintEndBill, true);
         QCOMPARE(s.PrintChongzhi, false);
         QCOMPARE(s.IsUseHC, true);
-        const mdThis::KitchenStation stations[] = {
+        const SystemInfo::KitchenStation stations[] = {
             {true, "厨房", 2}, {false, "吧台", 1}, {true, "P3", 4}, {false, "", 1}, {true, "P5", 5}};
         for (int n = 1; n <= 5; ++n) {
             QCOMPARE(s.station(n).enabled, stations[n - 1].enabled);
@@ -431,15 +431,15 @@ private slots:
 
     void mirrorEmptyStore()
     {
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.LockTime = 99;
             s.station(1).printer = "old";
         });
         TestSupport::MessageRecorder rec;
-        QVERIFY(mdThis::LoadSetupValue());
+        QVERIFY(SystemInfo::LoadSetupValue());
         // Every number and flag 0, every printer empty.
-        QVERIFY(mdThis::SetupValue() == mdThis::SetupValueRecord());
+        QVERIFY(SystemInfo::SetupValue() == SystemInfo::SetupValueRecord());
         QVERIFY(rec.shown.isEmpty());
     }
 
@@ -454,8 +454,8 @@ private slots:
             {"PrinterHC4", "P4"},    {"IsHC5", "1"},          {"HCNum5", "7"},        {"PrinterHC5", "P5"}};
         for (const auto &kv : values)
             QVERIFY(SaveSetupValue(kv.first, kv.second));
-        QVERIFY(mdThis::LoadSetupValue());
-        const auto &s = mdThis::SetupValue();
+        QVERIFY(SystemInfo::LoadSetupValue());
+        const auto &s = SystemInfo::SetupValue();
         QCOMPARE(s.AllDiscount, 0.85);
         QCOMPARE(s.LockTime, 15);
         QCOMPARE(s.IsAllDiscount, true);
@@ -501,13 +501,13 @@ private slots:
         QFETCH(bool, before);
         QFETCH(bool, on);
         QFETCH(bool, loads);
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.station(3).enabled = before; });
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.station(3).enabled = before; });
         QVERIFY(SaveSetupValue("IsHC3", text));
         TestSupport::MessageRecorder rec;
-        const Result load = mdThis::LoadSetupValue();
+        const Result load = SystemInfo::LoadSetupValue();
         QCOMPARE(bool(load), loads);
-        QCOMPARE(mdThis::SetupValue().station(3).enabled, on);
+        QCOMPARE(SystemInfo::SetupValue().station(3).enabled, on);
         QCOMPARE(load.reason().isEmpty(), loads);
         QVERIFY(rec.shown.isEmpty()); // the main window shows the reason
     }
@@ -564,8 +564,8 @@ private slots:
     // the fields after it (printers and stations) still load.
     void mirrorGoesOnPastOverflow()
     {
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) {
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.LockTime = 7;
             s.station(4).copies = 9;
         });
@@ -576,7 +576,7 @@ private slots:
         QVERIFY(SaveSetupValue("IsHC5", "1"));
         QVERIFY(SaveSetupValue("PrinterHC5", "厨房五"));
         TestSupport::MessageRecorder rec;
-        const Result load = mdThis::LoadSetupValue();
+        const Result load = SystemInfo::LoadSetupValue();
         QVERIFY(!load);
         QVERIFY(rec.shown.isEmpty());
         const QString text = load.reason();
@@ -584,64 +584,64 @@ private slots:
         QVERIFY2(text.contains("LockTime = 40000"), qPrintable(text));
         QVERIFY2(text.contains("HCNum4 = -99999"), qPrintable(text));
         QVERIFY(text.endsWith("in procedure LoadSetupValue of Module mdThis"));
-        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.9);
-        QCOMPARE(mdThis::SetupValue().LockTime, 7);
-        QCOMPARE(mdThis::SetupValue().station(4).copies, 9);
-        QCOMPARE(mdThis::SetupValue().IsAllDiscount, true);
-        QCOMPARE(mdThis::SetupValue().station(5).enabled, true);
-        QCOMPARE(mdThis::SetupValue().station(5).printer, QStringLiteral("厨房五"));
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 7);
+        QCOMPARE(SystemInfo::SetupValue().station(4).copies, 9);
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, true);
+        QCOMPARE(SystemInfo::SetupValue().station(5).enabled, true);
+        QCOMPARE(SystemInfo::SetupValue().station(5).printer, QStringLiteral("厨房五"));
     }
 
     void mirrorStoreNotAnswering()
     {
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.AllDiscount = 0.5; });
-        ZRmdDbAccess::ExecuteSQL("drop table pSetup");
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.AllDiscount = 0.5; });
+        DbAccess::ExecuteSQL("drop table pSetup");
         TestSupport::MessageRecorder rec;
-        const Result load = mdThis::LoadSetupValue();
+        const Result load = SystemInfo::LoadSetupValue();
         QVERIFY(!load);
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(load.reason().endsWith("in procedure LoadSetupValue of Module mdThis"));
-        QCOMPARE(mdThis::SetupValue().AllDiscount, 0.5);
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.5);
     }
 
     void companyInfo()
     {
-        mdThis::ThisCompanyName.clear();
-        mdThis::ThisCompanyAddress.clear();
-        mdThis::ThisCompanyPhone.clear();
-        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
-        mdThis::LoadCompanyInfo();
-        QCOMPARE(mdThis::ThisCompanyName, QString());
+        SystemInfo::ThisCompanyName.clear();
+        SystemInfo::ThisCompanyAddress.clear();
+        SystemInfo::ThisCompanyPhone.clear();
+        DbAccess::ExecuteSQL("delete from CompanyInfo");
+        SystemInfo::LoadCompanyInfo();
+        QCOMPARE(SystemInfo::ThisCompanyName, QString());
 
-        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+        DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
                                  {"青禾KTV", "中山路1号", "12345"});
-        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+        DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
                                  {"Second", "x", "y"});
-        mdThis::LoadCompanyInfo();
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
-        QCOMPARE(mdThis::ThisCompanyAddress, QStringLiteral("中山路1号"));
-        QCOMPARE(mdThis::ThisCompanyPhone, QStringLiteral("12345"));
+        SystemInfo::LoadCompanyInfo();
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
+        QCOMPARE(SystemInfo::ThisCompanyAddress, QStringLiteral("中山路1号"));
+        QCOMPARE(SystemInfo::ThisCompanyPhone, QStringLiteral("12345"));
 
         // No rows: the values stay as they were.
-        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
-        mdThis::LoadCompanyInfo();
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("青禾KTV"));
+        DbAccess::ExecuteSQL("delete from CompanyInfo");
+        SystemInfo::LoadCompanyInfo();
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
     }
 
     void systemInfoGoesOnAfterAFailingStep()
     {
-        mdThis::ThisCompanyName.clear();
-        ZRmdDbAccess::ExecuteSQL("delete from CompanyInfo");
-        ZRmdDbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
+        SystemInfo::ThisCompanyName.clear();
+        DbAccess::ExecuteSQL("delete from CompanyInfo");
+        DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
                                  {"Venue", "", ""});
         QVERIFY(SaveSetupValue("LockTime", "99999"));
         TestSupport::MessageRecorder rec;
-        const QStringList boxes = mdThis::LoadSystemInfo();
+        const QStringList boxes = SystemInfo::LoadSystemInfo();
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(boxes.size(), 1); // the mirror's text only
         QVERIFY2(boxes[0].startsWith("Error 6 (Overflow: LockTime = 99999)"), qPrintable(boxes[0]));
-        QCOMPARE(mdThis::ThisCompanyName, QStringLiteral("Venue"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("Venue"));
     }
 };
 

@@ -47,8 +47,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
     }
     void cleanup()
     {
@@ -56,13 +56,13 @@ private slots:
             delete o;
         frmMain::Unload();
         MainCommands::ClearHandlers();
-        mdThis::SetSetupValue({});
+        SystemInfo::SetSetupValue({});
         m_dir.reset();
     }
 
     void newVenueFromAnEmptyDatabase()
     {
-        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from The"), QStringLiteral("0"));
+        QCOMPARE(DbAccess::QueryValue("select count(*) from The"), QStringLiteral("0"));
         MessageRecorder boxes;
         frmMain *main = frmMain::ShowMain();
         QVERIFY(main);
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(main->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
         QCOMPARE(main->board->lvwThis->itemCount(), 20);
         QVERIFY(main->board->lvwThis->findKey(QStringLiteral("K")
-                                              + ZRmdDbAccess::QueryValue("select theid from The where theCode='V01'"))
+                                              + DbAccess::QueryValue("select theid from The where theCode='V01'"))
                 >= 0);
         shot(main, "09-board-with-rooms");
 
@@ -148,15 +148,15 @@ private slots:
             qInfo("room opening not wired yet: the walk ends at the board");
             return;
         }
-        const QString v01 = ZRmdDbAccess::QueryValue("select theid from The where theCode='V01'");
+        const QString v01 = DbAccess::QueryValue("select theid from The where theCode='V01'");
         main->board->lvwThis->selectRow(main->board->lvwThis->findKey(QStringLiteral("K") + v01));
         driver.on("frmOpenHouse", [](QDialog *d) {
             shot(d, "10-open-room");
             child<QPushButton>(d, "OKButton")->click();
         });
         QVERIFY(MainCommands::Run(QStringLiteral("DoOpenHouse")));
-        QCOMPARE(ZRmdDbAccess::QueryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
-        QCOMPARE(ZRmdDbAccess::QueryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
+        QCOMPARE(DbAccess::QueryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
+        QCOMPARE(DbAccess::QueryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
                  QStringLiteral("1"));
         shot(main, "11-board-room-open");
     }

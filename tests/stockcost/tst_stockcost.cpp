@@ -7,9 +7,9 @@
 
 #include <QTest>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Query;
-using ZRmdDbAccess::QueryValue;
+using DbAccess::ExecuteSQL;
+using DbAccess::Query;
+using DbAccess::QueryValue;
 
 // Readable failures.
 char *toString(const Quantity &value)
@@ -77,8 +77,8 @@ private slots:
 
 void tst_StockCost::init()
 {
-    mdThis::SetSetupValue({});
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+    SystemInfo::SetSetupValue({});
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
 }
 
 void tst_StockCost::weightedCost_data()
@@ -134,7 +134,7 @@ void tst_StockCost::secondLineStartsFromTheFirst()
 {
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
-    ZRmdDbAccess::Transaction transaction;
+    DbAccess::Transaction transaction;
     StockCost::StockIn("W1", q("6"), m("30")); // 10 at 5
     StockCost::StockIn("W1", q("10"), m("70")); // 20 at (70 + 50) / 20
     transaction.commit();
@@ -160,7 +160,7 @@ void tst_StockCost::nothingMovesWithoutStockKeeping()
     QFETCH(QString, op);
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
     if (op == "sale")
         QVERIFY(!StockCost::Sale("W1", q("1")));
     else if (op == "return")
@@ -225,9 +225,9 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
     {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::Updated);
-        QVERIFY(ZRmdDbAccess::InTransaction());
+        QVERIFY(DbAccess::InTransaction());
     }
     QCOMPARE(stock("W1"), QStringLiteral("4"));
     QCOMPARE(cost("W1"), QStringLiteral("5"));
@@ -256,7 +256,7 @@ void tst_StockCost::recount()
     QVERIFY(!sums.contains("w2"));
 
     // Off or on, a recount sets the stock asked for.
-    TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
     QCOMPARE(StockCost::Recount({"W1", "W2"}), 2);
     QCOMPARE(stock("W1"), QStringLiteral("1"));
     QCOMPARE(stock("W2"), QStringLiteral("0"));
@@ -317,7 +317,7 @@ void tst_StockCost::failuresSaidInChinese()
     TestSupport::ProgramDir dir;
     addWare("W1", 1, 1);
     TestSupport::MessageRecorder boxes; // the failed read's own box
-    ZRmdDbAccess::FailReadAt(1); // the next read
+    DbAccess::FailReadAt(1); // the next read
     QString description;
     try {
         QVariantMap row;
@@ -337,7 +337,7 @@ void tst_StockCost::failuresSaidInChinese()
     } catch (const DbError &e) {
         description = e.description();
     }
-    ZRmdDbAccess::FailReadAt(0);
+    DbAccess::FailReadAt(0);
     QVERIFY(!description.isEmpty());
     QVERIFY2(!description.contains(QRegularExpression("[A-Za-z]")), qPrintable(description));
 }

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -103,9 +103,9 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdThis::SetSetupValue({});
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        SystemInfo::SetSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
+        AppState::ThisOperatorName = QStringLiteral("管理员");
         TestSupport::newGoodsType(QStringLiteral("T1")).name(QStringLiteral("酒水")).make();
     }
     void cleanup() { m_dir.reset(); }
@@ -425,14 +425,14 @@ private slots:
     {
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 3, 2);
-        StockDocs::Header h;
+        StockDocQueries::Header h;
         h.date = QDate(2026, 3, 9);
         h.supplierID = QStringLiteral("S1");
-        QVector<StockDocs::Line> lines;
+        QVector<StockDocQueries::Line> lines;
         int n = 0;
         for (const auto &[ware, num, money] :
              {std::tuple{"A", "6", "30"}, std::tuple{"B", "-1", "-2.5"}, std::tuple{"A", "2", "16"}}) {
-            StockDocs::Line l;
+            StockDocQueries::Line l;
             l.id = QStringLiteral("L%1").arg(++n);
             l.wareID = QString::fromLatin1(ware);
             l.num = Quantity::fromText(QString::fromLatin1(num));
@@ -442,7 +442,7 @@ private slots:
         }
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("Ware")},
-            [&] { StockDocs::SaveWareIn(h, lines, true); });
+            [&] { StockDocQueries::SaveWareIn(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 7); // the header, three lines and three goods updates
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
@@ -472,7 +472,7 @@ private slots:
 
     void stockInWithStockKeepingOffOrWithoutLines()
     {
-        TestSupport::changeSettings([](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = false; });
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 4, 5);
         MessageRecorder boxes;
@@ -511,7 +511,7 @@ private slots:
     void overflowAndLoss()
     {
         QFETCH(int, keeping);
-        TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) { s.IsUseWareHouse = keeping; });
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = keeping; });
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 5, 1, 2.345);
         MessageRecorder boxes;
@@ -606,9 +606,9 @@ private slots:
     void lossSaveFailingAtAnyWriteLeavesEverything()
     {
         addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 8);
-        StockDocs::Header h;
+        StockDocQueries::Header h;
         h.date = QDate(2026, 3, 9);
-        QVector<StockDocs::Line> lines(2);
+        QVector<StockDocQueries::Line> lines(2);
         lines[0].id = QStringLiteral("L1");
         lines[0].wareID = QStringLiteral("A");
         lines[0].num = Quantity::fromWhole(5);
@@ -617,7 +617,7 @@ private slots:
         lines[1].num = Quantity::fromWhole(-5);
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareLoss"), QStringLiteral("WareLossList"), QStringLiteral("Ware")},
-            [&] { StockDocs::SaveWareLoss(h, lines, true); });
+            [&] { StockDocQueries::SaveWareLoss(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 5);
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("10@3.00"));

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
@@ -55,7 +55,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        mdPuissance::ThisOperatorID = QStringLiteral("OP1");
+        AppState::ThisOperatorID = QStringLiteral("OP1");
     }
     void cleanup() { m_dir.reset(); }
 
@@ -160,9 +160,9 @@ private slots:
             listed = static_cast<frmSupplierList *>(d)->lvwThis->itemCount();
             d->reject();
         });
-        ZRmdDbAccess::FailReadAt(1);
+        DbAccess::FailReadAt(1);
         frmSupplierList().ShowMe();
-        ZRmdDbAccess::FailReadAt(0);
+        DbAccess::FailReadAt(0);
         QCOMPARE(listed, 0);
         QCOMPARE(boxes.texts(), QStringList{failed.arg(1).arg("GetRecordSet")});
 
@@ -170,9 +170,9 @@ private slots:
         driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
             auto *w = static_cast<frmSupplierList *>(d);
             w->lvwThis->selectRow(0);
-            ZRmdDbAccess::FailReadAt(2); // the first read is the rights check
+            DbAccess::FailReadAt(2); // the first read is the rights check
             w->cmdDel->click();
-            ZRmdDbAccess::FailReadAt(0);
+            DbAccess::FailReadAt(0);
             listed = w->lvwThis->itemCount();
             d->reject();
         });
@@ -205,7 +205,7 @@ private slots:
     {
         addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
         QStringList opened;
-        ZRmdForm::SetFileOpener([&](const QString &path) {
+        ListExport::SetFileOpener([&](const QString &path) {
             opened << path;
             return true;
         });
@@ -216,7 +216,7 @@ private slots:
             d->reject();
         });
         frmSupplierList().ShowMe();
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.at(0).endsWith(QStringLiteral(".xlsx")));
         QVERIFY(QFileInfo(opened.at(0)).size() > 0);

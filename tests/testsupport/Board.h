@@ -43,11 +43,11 @@ public:
     // when the settings could not be written.
     bool prepare()
     {
-        if (!ZRmdIniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
-            || !ZRmdIniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+        if (!IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
+            || !IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
             return false;
-        mdPuissance::ThisOperatorID = QStringLiteral("ph158");
-        mdPuissance::ThisOperatorName = QStringLiteral("管理员");
+        AppState::ThisOperatorID = QStringLiteral("ph158");
+        AppState::ThisOperatorName = QStringLiteral("管理员");
         if (m_now.isValid())
             Clock::set([this] { return m_now; });
         return true;

@@ -47,7 +47,7 @@ namespace {
 class Inserter
 {
 public:
-    Inserter(const QString &table, const QStringList &columns) : m_query(ZRmdDbAccess::DbConnection())
+    Inserter(const QString &table, const QStringList &columns) : m_query(DbAccess::DbConnection())
     {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
@@ -249,9 +249,9 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
     DayNumbers numbers;
 
     // A large page cache keeps the index pages of half a million lines in memory.
-    const QString oldCache = ZRmdDbAccess::QueryValue(QStringLiteral("pragma cache_size"));
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = -262144"));
-    ZRmdDbAccess::BeginTrans();
+    const QString oldCache = DbAccess::QueryValue(QStringLiteral("pragma cache_size"));
+    DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = -262144"));
+    DbAccess::BeginTrans();
     try {
         const QDateTime setUp(firstDay.addDays(-30), QTime(10, 0));
 
@@ -262,7 +262,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 QStringLiteral("Operator"),
                 {"OperatorID", "operatorname", "LoginName", "pw", "discount", "Closetimeset", "Description", "State"});
             Inserter right(QStringLiteral("Puissance"), {"OperatorID", "SysPuissanceID", "isHave"});
-            const QString adminPw = ZRmdDbAccess::QueryValue(
+            const QString adminPw = DbAccess::QueryValue(
                 QStringLiteral("select pw from Operator where LoginName = 'admin'"));
             const QStringList frontRights{Rights::OpenRoom,    Rights::ConsumptionEntry, Rights::Checkout,
                                           Rights::StopRoom,    Rights::ResumeRoom,       Rights::MoveRoom,
@@ -277,8 +277,8 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 for (const QString &r : frontRights)
                     right.row({id, r, 1});
             }
-            ZRmdDbAccess::ExecuteSQL(QStringLiteral("delete from CompanyInfo"));
-            ZRmdDbAccess::ExecuteSQL(
+            DbAccess::ExecuteSQL(QStringLiteral("delete from CompanyInfo"));
+            DbAccess::ExecuteSQL(
                 QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
                 {QStringLiteral("星光量贩KTV"), QStringLiteral("人民路88号"), QStringLiteral("0571-88886666")});
         }
@@ -865,17 +865,16 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
 
         // Serial counters carry on after the generated numbers.
         for (const QString &kind : numbers.kinds())
-            ZRmdDbAccess::ExecuteSQL(
-                QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
-                {QStringLiteral("NextNo_") + kind, numbers.last(kind)});
+            DbAccess::ExecuteSQL(QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
+                                 {QStringLiteral("NextNo_") + kind, numbers.last(kind)});
 
-        ZRmdDbAccess::CommitTrans();
+        DbAccess::CommitTrans();
     } catch (...) {
-        ZRmdDbAccess::RollbackTrans();
-        ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = ") + oldCache);
+        DbAccess::RollbackTrans();
+        DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = ") + oldCache);
         throw;
     }
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = ") + oldCache);
+    DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = ") + oldCache);
     return fig;
 }
 
@@ -933,13 +932,13 @@ QString busyYearFile(const BusyYearSize &size)
         DbLinkComponent link;
         if (!link.Open(building.path()))
             throw DbError(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
-        ZRmdDbAccess::SetConnection(link.connectionName());
+        DbAccess::SetConnection(link.connectionName());
     }
     BusyYearSize fixed = size;
     fixed.lastDay = lastDay;
     fillBusyYear(fixed);
-    ZRmdDbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
-    ZRmdDbAccess::CloseDB();
+    DbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    DbAccess::CloseDB();
     QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")),
                   file); // a file already there is the same year
     return file;
@@ -948,14 +947,14 @@ QString busyYearFile(const BusyYearSize &size)
 void installBusyYear(const QString &programDir, const BusyYearSize &size)
 {
     const QString source = busyYearFile(size);
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
     const QString target = QDir(programDir).filePath(QStringLiteral("Data/dat.db"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(target + suffix);
     if (!QFile::copy(source, target))
         throw DbError(-1, QStringLiteral("cannot copy the busy year to ") + target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!ZRmdDbAccess::OpenDB())
+    if (!DbAccess::OpenDB())
         throw DbError(-1, QStringLiteral("the busy year does not open"));
 }
 

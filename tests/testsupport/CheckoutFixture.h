@@ -23,7 +23,7 @@ namespace TestSupport {
 // Bill P (room R9) was put on account by 张三: goods 10, room charge 80, 90.
 inline void fillCheckout(const QDateTime &opened)
 {
-    using ZRmdDbAccess::InsertRow;
+    using DbAccess::InsertRow;
     newPricePlan("P1")
         .name("买断")
         .buyOut()

@@ -92,8 +92,8 @@ inline void line(bool isOutsale, const QString &expenseID, const QString &thisCo
 
 inline void station(int n, bool inUse, const QString &printer, int copies = 1)
 {
-    TestSupport::changeSettings([&](mdThis::SetupValueRecord &s) {
-        s.station(n) = mdThis::KitchenStation{inUse, printer, copies};
+    TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) {
+        s.station(n) = SystemInfo::KitchenStation{inUse, printer, copies};
     });
 }
 
@@ -144,9 +144,9 @@ struct PrintSession : TestSupport::PrintCapture
 
     PrintSession()
     {
-        mdThis::SetSetupValue({});
-        mdThis::DefaultPrinterName = QStringLiteral("Office");
-        mdThis::RestorePrinter();
+        SystemInfo::SetSetupValue({});
+        SystemInfo::DefaultPrinterName = QStringLiteral("Office");
+        PrinterSwitch::RestorePrinter();
     }
 };
 

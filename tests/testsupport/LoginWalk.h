@@ -62,8 +62,8 @@ class LoginStage
 public:
     LoginStage()
     {
-        ZRmdMain::SetEndProgramHandler([this](int code) { ended << code; });
-        frmMain::SetLoginShower(&mdThis::ShowReLogin);
+        AppState::SetEndProgramHandler([this](int code) { ended << code; });
+        frmMain::SetLoginShower(&StartUp::ShowReLogin);
     }
     ~LoginStage()
     {
@@ -71,7 +71,7 @@ public:
         frmMain::Unload();
         MainCommands::ClearHandlers();
         Dialogs::setModalHandler({});
-        ZRmdMain::SetEndProgramHandler({});
+        AppState::SetEndProgramHandler({});
     }
     LoginStage(const LoginStage &) = delete;
     LoginStage &operator=(const LoginStage &) = delete;

@@ -44,14 +44,14 @@ public:
     explicit PeriodStage(const QDateTime &now = Now)
     {
         Clock::set(now);
-        ZRmdForm::SetFileOpener([this](const QString &path) {
+        ListExport::SetFileOpener([this](const QString &path) {
             opened << path;
             return true;
         });
     }
     ~PeriodStage()
     {
-        ZRmdForm::SetFileOpener({});
+        ListExport::SetFileOpener({});
         Clock::reset();
     }
     PeriodStage(const PeriodStage &) = delete;
@@ -68,7 +68,7 @@ inline QDateTime at(int day, int h, int m = 0, int s = 0)
 
 inline void insert(const QString &table, const QVariantMap &row)
 {
-    ZRmdDbAccess::InsertRow(table, row);
+    DbAccess::InsertRow(table, row);
 }
 
 inline void closedBill(const QString &id, const QString &theID, const QDateTime &open, const QDateTime &close,

@@ -7,12 +7,12 @@ namespace TestSupport {
 
 void insertBuiltRow(const QString &table, const QVariantMap &row)
 {
-    ZRmdDbAccess::InsertRow(table, row);
+    DbAccess::InsertRow(table, row);
 }
 
 QString newRowKey()
 {
-    return ZRmdDbAccess::GetNewID();
+    return DbAccess::GetNewID();
 }
 
 QVariant storedMoney(double yuan)

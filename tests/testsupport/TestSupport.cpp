@@ -77,8 +77,8 @@ TableSnapshot::TableSnapshot(const QStringList &tables)
     for (const QString &table : tables) {
         // The keys taken lately are bookkeeping that any key made changes.
         RecordSet rs = table.compare(QLatin1String("pSetup"), Qt::CaseInsensitive) == 0
-            ? ZRmdDbAccess::Query(QStringLiteral("select * from pSetup where setupname<>?"), {mdZRDll::KeysTakenKey})
-            : ZRmdDbAccess::Query(QStringLiteral("select * from ") + table);
+            ? DbAccess::Query(QStringLiteral("select * from pSetup where setupname<>?"), {SettingsStore::KeysTakenKey})
+            : DbAccess::Query(QStringLiteral("select * from ") + table);
         QStringList rows;
         for (int r = 0; r < rs.recordCount(); ++r) {
             QStringList cells;
@@ -119,19 +119,19 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
     FaultSweep sweep;
     const TableSnapshot before(tables);
     for (int n = 1;; ++n) {
-        ZRmdDbAccess::FailWriteAt(n);
+        DbAccess::FailWriteAt(n);
         try {
             save();
         } catch (...) {
             // A save that lets the error out still must leave nothing behind.
         }
-        const int writes = ZRmdDbAccess::WriteCount();
-        ZRmdDbAccess::FailWriteAt(0);
+        const int writes = DbAccess::WriteCount();
+        DbAccess::FailWriteAt(0);
         if (writes < n)
             break;
-        if (ZRmdDbAccess::InTransaction()) {
+        if (DbAccess::InTransaction()) {
             sweep.problems << QStringLiteral("write %1 failed: a transaction was left open").arg(n);
-            ZRmdDbAccess::RollbackTrans();
+            DbAccess::RollbackTrans();
         }
         const TableSnapshot after(tables);
         // Nothing ran after the failed write: it was the last, the log row.
@@ -162,14 +162,14 @@ ProgramDir::ProgramDir(bool openDatabase)
     QDir layouts(src + "/layouts");
     for (const QString &f : layouts.entryList(QDir::Files))
         QFile::copy(layouts.filePath(f), dir.filePath("layouts/" + f));
-    ZRmdMain::InitAppInfo(m_dir.path());
-    if (openDatabase && !ZRmdDbAccess::OpenDB())
+    AppState::InitAppInfo(m_dir.path());
+    if (openDatabase && !DbAccess::OpenDB())
         qFatal("test database could not be opened");
 }
 
 ProgramDir::~ProgramDir()
 {
-    ZRmdDbAccess::CloseDB();
+    DbAccess::CloseDB();
 }
 
 QString ProgramDir::file(const QString &relative) const

@@ -128,9 +128,9 @@ void closeInstance()
 template<typename Change>
 void changeSettings(Change change)
 {
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     change(next);
-    mdThis::SetSetupValue(next);
+    SystemInfo::SetSetupValue(next);
 }
 
 // With QEL_SHOT_DIR set, saves the window there as name.png, for a person

@@ -9,8 +9,8 @@ namespace TestSupport {
 
 namespace {
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::InsertRow;
+using DbAccess::ExecuteSQL;
+using DbAccess::InsertRow;
 
 // Hashing at full strength costs a login's time; a test needs only the form.
 QString quickHash(const QString &plain)
@@ -234,17 +234,17 @@ void bills(const QDateTime &now)
 
 void signIn(const QString &loginName)
 {
-    mdPuissance::OperatorRecord op;
-    if (!mdPuissance::FindOperator(loginName, &op))
+    Puissance::OperatorRecord op;
+    if (!Puissance::FindOperator(loginName, &op))
         qFatal("no operator %s in the test database", qPrintable(loginName));
-    mdPuissance::SetOperatorState(op);
+    Puissance::SetOperatorState(op);
 }
 
 Venue fillVenue(const QDateTime &now)
 {
     Venue venue;
     venue.now = now;
-    ZRmdDbAccess::Transaction transaction;
+    DbAccess::Transaction transaction;
     pricePlans();
     rooms(now);
     goods();

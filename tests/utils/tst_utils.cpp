@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace ZRmdCommon;
+using namespace Utils;
 
 class tst_Utils : public QObject
 {
@@ -73,7 +73,7 @@ void tst_Utils::showError()
     QCOMPARE(rec.shown.at(0).text, text);
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
     QCOMPARE(ShowErrorText(description, context), text);
 }
 
@@ -92,7 +92,7 @@ void tst_Utils::showErrorFromExceptions()
              QString("Error 1 (no such table: Ware) in procedure GetRecordSet of Module ZRmdDbAccess"));
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(rec.shown.at(0).caption, ZRmdMain::AppTitle);
+    QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
 }
 
 void tst_Utils::unexpectedError_data()
@@ -320,7 +320,7 @@ void tst_Utils::wholeNumberOverflow()
 // What a settings window reads from a box it saves; here between 0 and 32767.
 void tst_Utils::settingNumbers_data()
 {
-    using ZRmdCommon::RangeRead;
+    using Utils::RangeRead;
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("read");
     QTest::addColumn<double>("value");
@@ -348,8 +348,8 @@ void tst_Utils::settingNumbers()
     QFETCH(int, read);
     QFETCH(double, value);
     double out = -7;
-    QCOMPARE(int(ZRmdCommon::ReadNumberInRange(text, 0, 32767, out)), read);
-    QCOMPARE(out, read == int(ZRmdCommon::RangeRead::Ok) ? value : -7.0);
+    QCOMPARE(int(Utils::ReadNumberInRange(text, 0, 32767, out)), read);
+    QCOMPARE(out, read == int(Utils::RangeRead::Ok) ? value : -7.0);
 }
 
 void tst_Utils::plainNumberText_data()
@@ -370,7 +370,7 @@ void tst_Utils::plainNumberText()
 {
     QFETCH(double, number);
     QFETCH(QString, text);
-    QCOMPARE(ZRmdCommon::PlainNumberText(number), text);
+    QCOMPARE(Utils::PlainNumberText(number), text);
 }
 
 void tst_Utils::weekBounds_data()
@@ -493,15 +493,15 @@ void tst_Utils::pinyin()
 {
     QFETCH(QString, text);
     QFETCH(QString, initials);
-    QCOMPARE(ZRmdString::GetPinyin(text), initials);
+    QCOMPARE(Utils::GetPinyin(text), initials);
 }
 
 void tst_Utils::pinyinChar()
 {
-    QCOMPARE(ZRmdString::GetPinyinChar(QString("可口")), QString("k"));
-    QCOMPARE(ZRmdString::GetPinyinChar(QString("Z")), QString("Z"));
-    QCOMPARE(ZRmdString::GetPinyinChar(QString("-")), QString());
-    QCOMPARE(ZRmdString::GetPinyinChar(QString()), QString());
+    QCOMPARE(Utils::GetPinyinChar(QString("可口")), QString("k"));
+    QCOMPARE(Utils::GetPinyinChar(QString("Z")), QString("Z"));
+    QCOMPARE(Utils::GetPinyinChar(QString("-")), QString());
+    QCOMPARE(Utils::GetPinyinChar(QString()), QString());
 }
 
 QEL_TEST_MAIN(tst_Utils)

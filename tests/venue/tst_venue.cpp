@@ -10,7 +10,7 @@
 
 #include <QTest>
 
-using namespace ZRmdDbAccess;
+using namespace DbAccess;
 
 // The shared venue must hold what its description promises, or every test
 // built on it checks the wrong thing.
@@ -69,13 +69,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, opens);
         QFETCH(bool, configures);
-        mdPuissance::OperatorRecord op;
-        QVERIFY(mdPuissance::FindOperator(login, &op));
-        QVERIFY(mdPuissance::PasswordMatches(op, password));
-        QVERIFY(!mdPuissance::PasswordMatches(op, password + QLatin1Char('x')));
+        Puissance::OperatorRecord op;
+        QVERIFY(Puissance::FindOperator(login, &op));
+        QVERIFY(Puissance::PasswordMatches(op, password));
+        QVERIFY(!Puissance::PasswordMatches(op, password + QLatin1Char('x')));
         TestSupport::signIn(login);
-        QCOMPARE(mdPuissance::HasPuissance(Rights::OpenRoom), opens);
-        QCOMPARE(mdPuissance::HasPuissance(Rights::PricePlans), configures);
+        QCOMPARE(Puissance::HasPuissance(Rights::OpenRoom), opens);
+        QCOMPARE(Puissance::HasPuissance(Rights::PricePlans), configures);
     }
 
     void membersLevelsAndCards()

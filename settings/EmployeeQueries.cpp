@@ -1,12 +1,12 @@
-#include "EmployeeData.h"
+#include "EmployeeQueries.h"
 
 #include <QStringList>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
+using DbAccess::Query;
 
-namespace EmployeeData {
+namespace EmployeeQueries {
 
 namespace {
 
@@ -59,7 +59,7 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
     }
 
     if (employeeID.isEmpty()) {
-        const QString id = ZRmdDbAccess::GetNewID();
+        const QString id = DbAccess::GetNewID();
         columns.prepend(QStringLiteral("EmployeeID"));
         values.prepend(id);
         QStringList marks;
@@ -84,9 +84,9 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
 
 bool employeeInUse(const QString &employeeID)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
-                                                   "(exists (select 1 from Expense where employeeID=?))"),
-                                    Params{employeeID, employeeID})
+    return DbAccess::QueryValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
+                                               "(exists (select 1 from Expense where employeeID=?))"),
+                                Params{employeeID, employeeID})
                .toInt()
         != 0;
 }
@@ -107,4 +107,4 @@ DeleteResult deleteEmployee(const QString &employeeID)
     return employeeInUse(employeeID) ? DeleteResult::InUse : DeleteResult::Gone;
 }
 
-} // namespace EmployeeData
+} // namespace EmployeeQueries

@@ -9,7 +9,7 @@
 // Queries and writes of the operator editor and the password window. The
 // windows hold no SQL. Both raise DbError and show no box; a failed read
 // names its procedure, for the window to show (ErrorTrap::runRead).
-namespace AdminData {
+namespace AdminQueries {
 
 // ---- Operators ------------------------------------------------------------
 
@@ -49,9 +49,9 @@ QString operatorPassword(const QString &operatorID, bool *found);
 // Stores the hash; false when the row is gone. Raises DbError.
 bool setOperatorPassword(const QString &operatorID, const QString &storedForm);
 
-} // namespace AdminData
+} // namespace AdminQueries
 
-namespace AdminData {
+namespace AdminQueries {
 
 // ---- Operation log ------------------------------------------------------------
 
@@ -60,4 +60,4 @@ RecordSet logRows();
 // Empties the log; answers the rows deleted. Raises DbError.
 qint64 deleteAllLog();
 
-} // namespace AdminData
+} // namespace AdminQueries

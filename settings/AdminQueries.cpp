@@ -1,10 +1,10 @@
-#include "AdminData.h"
+#include "AdminQueries.h"
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
+using DbAccess::Query;
 
-namespace AdminData {
+namespace AdminQueries {
 
 RecordSet operatorRow(const QString &operatorID)
 {
@@ -28,9 +28,9 @@ RecordSet operatorRights(const QString &operatorID)
 
 bool loginNameTaken(const QString &loginName, const QString &exceptID)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
-                                                   "and OperatorID<>?"),
-                                    Params{loginName, exceptID.isNull() ? QStringLiteral("") : exceptID})
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
+                                               "and OperatorID<>?"),
+                                Params{loginName, exceptID.isNull() ? QStringLiteral("") : exceptID})
                .toInt()
         > 0;
 }
@@ -41,7 +41,7 @@ QString saveOperator(const QString &operatorID, const OperatorValues &v)
     const QString pw = v.passwordHash.isNull() ? QStringLiteral("") : v.passwordHash;
     QString id = operatorID;
     if (id.isEmpty()) {
-        id = v.loginName == QLatin1String("admin") ? AdminID : ZRmdDbAccess::GetNewID();
+        id = v.loginName == QLatin1String("admin") ? AdminID : DbAccess::GetNewID();
         ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
                                   "Closetimeset, Description, State) values (?,?,?,?,?,?,?,?)"),
                    Params{id, v.name, v.loginName, pw, v.discount, v.closeTimeSet, v.description, v.state});
@@ -80,9 +80,9 @@ bool setOperatorPassword(const QString &operatorID, const QString &storedForm)
         > 0;
 }
 
-} // namespace AdminData
+} // namespace AdminQueries
 
-namespace AdminData {
+namespace AdminQueries {
 
 RecordSet logRows()
 {
@@ -94,4 +94,4 @@ qint64 deleteAllLog()
     return ExecuteSQL(QStringLiteral("delete from s_log"));
 }
 
-} // namespace AdminData
+} // namespace AdminQueries

@@ -9,7 +9,7 @@
 // Reads and writes of table Employee for the employee list and editor. The
 // windows hold no SQL. Both raise DbError and show no box; a failed read
 // names its procedure, for the window to show (ErrorTrap::runRead).
-namespace EmployeeData {
+namespace EmployeeQueries {
 
 // One employee's row, every column; empty when the key is unknown.
 RecordSet employeeRow(const QString &employeeID);
@@ -43,4 +43,4 @@ enum class DeleteResult { Deleted, Gone, InUse };
 // the row. A statement the database refuses counts as in use.
 DeleteResult deleteEmployee(const QString &employeeID);
 
-} // namespace EmployeeData
+} // namespace EmployeeQueries

@@ -1,4 +1,4 @@
-#include "OutSaleData.h"
+#include "OutSaleQueries.h"
 
 #include "Clock.h"
 #include "DbAccess.h"
@@ -7,16 +7,16 @@
 #include "SystemInfo.h"
 #include "mdThisPrint.h"
 
-namespace OutSaleData {
+namespace OutSaleQueries {
 
 SaveResult Save(const SaveRequest &request)
 {
     SaveResult result;
     CounterSales::Sale sale = request.sale;
     try {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         // Numbered by the sale's own day, the one its time was read from.
-        sale.saleID = mdZRDll::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
+        sale.saleID = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
         // A flags read fails during the write, so it is told before the receipt's.
         CounterSales::Write(sale, result.failedReads);
         // Both prints come before the commit: the receipt's failure is only
@@ -27,7 +27,7 @@ SaveResult Save(const SaveRequest &request)
             for (DbError &failure : receipt.failedReads)
                 result.failedReads.push_back(std::move(failure));
         }
-        if (mdThis::SetupValue().IsUseHC)
+        if (SystemInfo::SetupValue().IsUseHC)
             mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, result.failedReads);
         transaction.commit();
     } catch (...) {
@@ -38,9 +38,10 @@ SaveResult Save(const SaveRequest &request)
     }
     result.saved = true;
     result.saleID = sale.saleID;
-    mdThis::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"), mdThis::LogAdd,
-                     true, QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
+    OperationLog::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
+                           OperationLog::LogAdd, true,
+                           QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
     return result;
 }
 
-} // namespace OutSaleData
+} // namespace OutSaleQueries

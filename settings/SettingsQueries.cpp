@@ -1,4 +1,4 @@
-#include "SettingsData.h"
+#include "SettingsQueries.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -12,11 +12,11 @@
 
 #include <functional>
 
-using ZRmdDbAccess::ExecuteSQL;
-using ZRmdDbAccess::Params;
-using ZRmdDbAccess::Query;
+using DbAccess::ExecuteSQL;
+using DbAccess::Params;
+using DbAccess::Query;
 
-namespace SettingsData {
+namespace SettingsQueries {
 
 namespace {
 
@@ -45,13 +45,13 @@ public:
 
     void adopt() const
     {
-        mdThis::SetupValueRecord next = mdThis::SetupValue();
+        SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
         for (const auto &[id, text] : m_written)
             if (!heldApart(id))
                 Settings::adopt(next, id, text);
         for (const auto &[id, text] : m_held)
             Settings::adopt(next, id, text);
-        mdThis::SetSetupValue(next);
+        SystemInfo::SetSetupValue(next);
     }
 
 private:
@@ -68,7 +68,7 @@ private:
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    return ZRmdDbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
                                         + keyField + QStringLiteral("=?"),
                                     Params{id})
                .toInt()
@@ -117,7 +117,7 @@ void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = t
     } catch (const Refused &r) {
         throw DbError(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
     }
-    ZRmdDbAccess::AfterCommit([writes] { writes.adopt(); });
+    DbAccess::AfterCommit([writes] { writes.adopt(); });
 }
 
 } // namespace
@@ -203,7 +203,7 @@ DeleteResult deleteWare(const QString &id)
 DeleteResult deleteOperator(const QString &id)
 {
     try {
-        ZRmdDbAccess::Transaction tr;
+        DbAccess::Transaction tr;
         ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});
         ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
         tr.commit();
@@ -228,8 +228,8 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
             w.putFlag(Settings::Id::IsAllDiscount, discountOn);
             if (!factorText.isEmpty())
                 w.put(Settings::Id::AllDiscount, factorText);
-            mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                              QStringLiteral("商品及服务设置"), mdThis::LogChange, true, logContent);
+            OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                              QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false);
 }
@@ -259,9 +259,9 @@ std::optional<QString> reloadLockTime()
     if (!ok)
         return std::nullopt;
     const QString box = OptionRules::lockTimeText(stored);
-    mdThis::SetupValueRecord next = mdThis::SetupValue();
+    SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     Settings::adopt(next, Settings::Id::LockTime, box);
-    mdThis::SetSetupValue(next);
+    SystemInfo::SetSetupValue(next);
     return box;
 }
 
@@ -303,16 +303,16 @@ void saveOtherSettings(const OtherSettings &v)
         } catch (const Refused &r) {
             throw DbError(WareHouseRefusedNumber, refusedText(r.id));
         }
-        mdThis::AddLogRow(Clock::now(), mdPuissance::ThisOperatorName, QStringLiteral("营业设置"),
-                          QStringLiteral("库存设置"), mdThis::LogChange, true,
+        OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                          QStringLiteral("库存设置"), OperationLog::LogChange, true,
                           v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                          : QStringLiteral(" 选择不使用库存管理等"));
         w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
-    ZRmdDbAccess::AfterCommit([v] {
-        mdThis::ThisCompanyName = v.companyName;
-        mdThis::ThisCompanyAddress = v.companyAddress;
-        mdThis::ThisCompanyPhone = v.companyPhone;
+    DbAccess::AfterCommit([v] {
+        SystemInfo::ThisCompanyName = v.companyName;
+        SystemInfo::ThisCompanyAddress = v.companyAddress;
+        SystemInfo::ThisCompanyPhone = v.companyPhone;
     });
 }
 
@@ -340,7 +340,7 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
             << QStringLiteral("AfterTime");
     values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
     if (key.isEmpty()) {
-        key = ZRmdDbAccess::GetNewID();
+        key = DbAccess::GetNewID();
         columns.prepend(QStringLiteral("PayLevelID"));
         values.prepend(key);
         QStringList marks;
@@ -368,7 +368,7 @@ RecordSet houseAssort(const QString &id)
 QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
 {
     if (id.isEmpty()) {
-        const QString key = ZRmdDbAccess::GetNewID();
+        const QString key = DbAccess::GetNewID();
         ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
                    Params{key, name, payLevelID});
         return key;
@@ -397,7 +397,7 @@ QString saveHouse(const QString &id, const QString &code, const QString &assortI
     // No waiter is the empty text, never Null.
     const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
     if (id.isEmpty()) {
-        const QString key = ZRmdDbAccess::GetNewID();
+        const QString key = DbAccess::GetNewID();
         ExecuteSQL(
             QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
             Params{key, code, assortID, employeeID, description});
@@ -414,17 +414,17 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
     JoinedTransaction tr;
     for (const QString &code : codes)
         ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
-                   Params{ZRmdDbAccess::GetNewID(), code, assortID, description});
+                   Params{DbAccess::GetNewID(), code, assortID, description});
     tr.commit();
 }
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    return ZRmdDbAccess::QueryValue(
+    return DbAccess::QueryValue(
                QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
                Params{code, exceptID})
                .toInt()
         > 0;
 }
 
-} // namespace SettingsData
+} // namespace SettingsQueries

@@ -1,4 +1,4 @@
-#include "CheckoutData.h"
+#include "CheckoutQueries.h"
 
 #include "Bills.h"
 #include "ExactSum.h"
@@ -7,17 +7,17 @@
 #include "RoomStates.h"
 #include "mdThisPrint.h"
 
-using ZRmdDbAccess::Params;
+using DbAccess::Params;
 
-namespace CheckoutData {
+namespace CheckoutQueries {
 
 Money ExcludedFromMemberDiscount(const QString &expenseID)
 {
-    const RecordSet rs = ZRmdDbAccess::Query(
+    const RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail d "
                        "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
                        "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
-            .arg(ZRmdDbAccess::ExactSumSql(QStringLiteral("d.oughtMoney"))),
+            .arg(ExactSum::ExactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
     return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
 }
@@ -111,16 +111,16 @@ SaveResult Save(const SaveRequest &request)
 {
     SaveResult result;
     try {
-        ZRmdDbAccess::Transaction transaction;
+        DbAccess::Transaction transaction;
         result.outcome = writeAll(request, result);
         if (result.outcome == Outcome::Saved)
             transaction.commit();
     } catch (const std::exception &e) {
         result.outcome = Outcome::Failed;
-        result.errorText = mdThis::ErrorDescription(e);
+        result.errorText = PrinterSwitch::ErrorDescription(e);
         result.printError.clear();
     }
     return result;
 }
 
-} // namespace CheckoutData
+} // namespace CheckoutQueries

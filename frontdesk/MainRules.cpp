@@ -1,4 +1,4 @@
-#include "frmMainRules.h"
+#include "MainRules.h"
 
 #include "DbAccess.h"
 #include "RoomStates.h"
@@ -108,7 +108,7 @@ IntervalInput ReadIntervalBox(const QString &text)
 {
     IntervalInput in;
     in.boxText = text;
-    const double seconds = ZRmdCommon::Val(text.trimmed());
+    const double seconds = Utils::Val(text.trimmed());
     if (seconds == 0)
         return in; // off, silently; the box keeps what was typed
     if (seconds >= 3) {
@@ -117,7 +117,7 @@ IntervalInput ReadIntervalBox(const QString &text)
             in.milliseconds = MaxRefreshSeconds * 1000;
             in.boxText = QString::number(MaxRefreshSeconds);
         } else {
-            in.milliseconds = static_cast<int>(ZRmdCommon::CLng(seconds * 1000.0));
+            in.milliseconds = static_cast<int>(Utils::CLng(seconds * 1000.0));
         }
         return in;
     }
@@ -130,12 +130,12 @@ QString IntervalToStore(const QString &boxText)
 {
     // A box not yet left may hold anything; store what leaving it would give
     // for a number past the longest interval, and never an exponent.
-    double seconds = ZRmdCommon::Val(boxText.trimmed());
+    double seconds = Utils::Val(boxText.trimmed());
     if (!std::isfinite(seconds))
         seconds = seconds > 0 ? MaxRefreshSeconds : 0;
     else if (seconds > MaxRefreshSeconds)
         seconds = MaxRefreshSeconds;
-    return ZRmdCommon::PlainNumberText(seconds);
+    return Utils::PlainNumberText(seconds);
 }
 
 QString MemoToIni(const QString &memo)

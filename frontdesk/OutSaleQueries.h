@@ -13,7 +13,7 @@
 // the kitchen tickets, then the commit and the log row. Shows no box: what
 // went wrong is handed back for the window to tell once the transaction is
 // over.
-namespace OutSaleData {
+namespace OutSaleQueries {
 
 struct SaveRequest
 {
@@ -37,4 +37,4 @@ struct SaveResult
 // there undoes the sale), commit, log row. Nothing is left of a failed save.
 SaveResult Save(const SaveRequest &request);
 
-} // namespace OutSaleData
+} // namespace OutSaleQueries

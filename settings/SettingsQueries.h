@@ -13,7 +13,7 @@
 // than one row runs in one transaction here. Reads and saves raise DbError
 // and show no box; a failed read names its procedure, for the window to show
 // (ErrorTrap::runRead), and a failed save has rolled back before it raises.
-namespace SettingsData {
+namespace SettingsQueries {
 
 // ---- Lists --------------------------------------------------------------
 
@@ -43,7 +43,7 @@ DeleteResult deleteOperator(const QString &id);
 
 // ---- Settings -----------------------------------------------------------
 
-// Each save below brings the current settings (mdThis::SetupValue) and the
+// Each save below brings the current settings (SystemInfo::SetupValue) and the
 // venue's details in memory up to date after its commit, and leaves them as
 // they were when it fails: it then raises DbError, nothing of it stored.
 
@@ -127,4 +127,4 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
 // True when a room other than exceptID holds the code.
 bool houseCodeTaken(const QString &code, const QString &exceptID = QString());
 
-} // namespace SettingsData
+} // namespace SettingsQueries

@@ -14,7 +14,7 @@
 // the member's card in one transaction and prints the final bill before the
 // commit. Nothing here shows a box: the save answers what happened and the
 // window speaks once the transaction is over.
-namespace CheckoutData {
+namespace CheckoutQueries {
 
 // Goods of a bill that members pay in full (goods types marked IsNoMember):
 // the sum of their amounts due over lines not deleted; 0 without any. A
@@ -67,4 +67,4 @@ struct SaveResult
 // when asked, commit. Anything but Saved leaves the database as it was.
 SaveResult Save(const SaveRequest &request);
 
-} // namespace CheckoutData
+} // namespace CheckoutQueries
