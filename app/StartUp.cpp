@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "OperationLog.h"
 #include "Utils.h"
 #include "frmLogin.h"
@@ -17,14 +18,14 @@ namespace StartUp {
 
 void ShowLogin()
 {
+    // Not under ErrorTrap::runWithContext: the login runs the whole session,
+    // whose failed reads must not wait for its end.
     try {
         frmMain::SetLoginShower(&ShowReLogin);
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
-    } catch (const std::exception &e) {
-        Utils::ShowError(e, QStringLiteral("没有找到初始的数据！"));
     } catch (...) {
-        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("没有找到初始的数据！"));
+        ErrorTrap::showError(std::current_exception(), QStringLiteral("没有找到初始的数据！"));
     }
 }
 
@@ -47,15 +48,8 @@ int Main(QApplication &app)
         Dialogs::critical(sqlite);
         return 1;
     }
-    try {
-        AppState::InitAppInfo();
-    } catch (const std::exception &e) {
-        Utils::ShowError(e, QStringLiteral("系统初始化错误！"));
+    if (!ErrorTrap::runWithContext(QStringLiteral("系统初始化错误！"), [] { AppState::InitAppInfo(); }))
         return 1;
-    } catch (...) {
-        Utils::ShowError(QStringLiteral("未知错误"), QStringLiteral("系统初始化错误！"));
-        return 1;
-    }
     // The exit's log prune keeps this run's rows, sign-ins included.
     OperationLog::SetRunStart(Clock::now());
     StartUp::ShowLogin();

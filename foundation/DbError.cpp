@@ -4,8 +4,3 @@ DbError::DbError(int number, const QString &description, const QString &procedur
     : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
       m_procedure(procedure)
 {}
-
-DbError::DbError(int number, const QString &description, const DbError &failedRead) : DbError(number, description)
-{
-    m_failedRead = std::make_shared<const DbError>(failedRead);
-}

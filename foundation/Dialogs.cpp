@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -133,6 +134,9 @@ int execModal(QDialog *dialog)
         prepareFileDialog(files);
     if (g_transactionOpen)
         noteAsked(dialog->objectName());
+    // The dialog's own reads are told as it meets them, not when the
+    // operation that opened it ends.
+    const FailedReads::Apart apart;
     if (g_modalHandler) {
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "FailedReads.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -64,29 +65,62 @@ QString errorDescription(std::exception_ptr error)
 
 void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place)
 {
-    // A read that raised has shown nothing yet: its own box comes first, as
-    // where the reader still shows it itself.
+    // The reads that failed on the way, then a read that raised: none has
+    // shown anything yet, and each comes before the error they led to.
+    showFailedReads();
     try {
         if (error)
             std::rethrow_exception(error);
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             showDbFailure(e);
-        else if (e.failedRead())
-            showDbFailure(*e.failedRead());
     } catch (...) {}
     Utils::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)
 {
+    FailedReads::Collector reads;
     try {
         body();
-        return true;
     } catch (...) {
         report(std::current_exception(), procedure, holder, place);
         return false;
     }
+    showFailedReads();
+    return true;
+}
+
+void showError(const QString &description, const QString &context)
+{
+    showFailedReads();
+    Utils::ShowError(description, context);
+}
+
+void showError(std::exception_ptr error, const QString &context)
+{
+    showError(errorDescription(error), context);
+}
+
+void showUnexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                    Utils::ErrorPlace place)
+{
+    showFailedReads();
+    Utils::ShowUnexpectedError(number, description, procedure, holder, place);
+}
+
+void showUnexpectedText(const QString &text)
+{
+    showFailedReads();
+    Utils::ShowUnexpectedErrorText(text);
+}
+
+void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
+               const QString &holder)
+{
+    showFailedReads();
+    Dialogs::message(icon,
+                     message + Utils::FormErrorText(errorNumber(error), errorDescription(error), procedure, holder));
 }
 
 void showDbFailure(const DbError &error)
@@ -95,10 +129,10 @@ void showDbFailure(const DbError &error)
                                Utils::ErrorPlace::Module);
 }
 
-void showDbFailures(const std::vector<DbError> &failures)
+void showFailedReads()
 {
-    for (const DbError &failure : failures)
-        showDbFailure(failure);
+    for (const DbError &read : FailedReads::take())
+        showDbFailure(read);
 }
 
 bool runRead(const std::function<void()> &body)
@@ -126,18 +160,16 @@ bool openDatabase()
 
 bool runWithContext(const QString &context, const std::function<void()> &body)
 {
+    FailedReads::Collector reads;
     try {
         body();
-        return true;
-    } catch (const DbError &e) {
-        if (e.failedRead())
-            showDbFailure(*e.failedRead());
-        Utils::ShowError(errorDescription(std::current_exception()), context);
-        return false;
     } catch (...) {
+        showFailedReads();
         Utils::ShowError(errorDescription(std::current_exception()), context);
         return false;
     }
+    showFailedReads();
+    return true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Utils.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -40,23 +41,49 @@ QString errorDescription(const std::exception &error);
 int errorNumber(std::exception_ptr error);
 QString errorDescription(std::exception_ptr error);
 
-// Runs body; an error it raises shows the unexpected-error box for
-// procedure of holder and answers false. True when body finished.
+// Runs body under its own FailedReads collector; an error it raises shows
+// the unexpected-error box for procedure of holder (report) and answers
+// false. True when body finished; the reads that failed under it show their
+// boxes when it ends either way, after any transaction it held.
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
          Utils::ErrorPlace place = Utils::ErrorPlace::Form);
 
-// The unexpected-error box for an error already caught; a DbError a read
-// raised (DbError::procedure()), or a service's DbError over a failed read
-// (DbError::failedRead()), shows the read's own box first.
+// The unexpected-error box for an error already caught. The reads that
+// failed before it (FailedReads) show their boxes first, then a DbError a
+// read raised itself (DbError::procedure()) its own.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+
+// The boxes a window shows for an error it caught itself; each shows the
+// reads that failed before it first (showFailedReads).
+// The error box: "错误信息: " description, and "错误描述: " context under it.
+void showError(const QString &description, const QString &context = QString());
+void showError(std::exception_ptr error, const QString &context = QString());
+// The unexpected-error box for procedure of holder with a number and a
+// description of the window's own.
+void showUnexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                    Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+// The unexpected-error box with a text already made (unexpectedText; several
+// joined by line breaks show in one box).
+void showUnexpectedText(const QString &text);
+inline QString unexpectedText(qint64 number, const QString &description, const QString &procedure,
+                              const QString &holder, Utils::ErrorPlace place = Utils::ErrorPlace::Form)
+{
+    return Utils::UnexpectedErrorText(number, description, procedure, holder, place);
+}
+// A box of the given icon: message, then the unexpected-error text of error
+// in procedure of the window holder ("换台失败！\n" + "Error n (...) in
+// procedure SaveData of Form frmHouseChange").
+void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
+               const QString &holder);
 
 // The box of an error the database module raised under its own procedure
 // (DbError::procedure(): a failed read, a binary column): "Error n
 // (description) in procedure GetRecordSet of Module ZRmdDbAccess".
 void showDbFailure(const DbError &error);
-// The boxes of reads handed back by a service, in the order they failed.
-void showDbFailures(const std::vector<DbError> &failures);
+// The boxes of the reads the innermost FailedReads collector holds, in the
+// order they failed; it is left empty. Call once the transaction is over.
+void showFailedReads();
 
 // The window's side of a read that shows no box: runs body; a DbError it
 // raises under a procedure of the database module shows showDbFailure and
@@ -69,9 +96,9 @@ bool runRead(const std::function<void()> &body);
 // reason under it, so the venue knows what to mend, and answers false.
 bool openDatabase();
 
-// Runs body; an error it raises shows the error box with a context
-// ("错误信息: ..." and "错误描述: " context) and answers false; a failed
-// read under it (DbError::failedRead()) shows its own box first.
+// Runs body under its own FailedReads collector; an error it raises shows
+// the error box with a context ("错误信息: ..." and "错误描述: " context)
+// and answers false; the reads that failed before it show their boxes first.
 bool runWithContext(const QString &context, const std::function<void()> &body);
 
 // The application of the program and of its tests. An error that escapes an

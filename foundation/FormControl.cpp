@@ -258,8 +258,8 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
         try {
             CreateFormControl(key, records);
         } catch (const DbError &e) {
-            Utils::ShowUnexpectedError(e, QStringLiteral("CreateFormControl"), QStringLiteral("ZRmdDB"),
-                                       Utils::ErrorPlace::Module);
+            ErrorTrap::showUnexpected(e.number(), e.description(), QStringLiteral("CreateFormControl"),
+                                      QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module);
             return false;
         }
         if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))

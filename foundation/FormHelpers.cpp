@@ -428,8 +428,8 @@ bool DeleteAutoInput(const QString &kind, const QString &text)
             QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ? collate binary"),
             {kind, text});
         return true;
-    } catch (const std::exception &e) {
-        Utils::ShowError(e, QStringLiteral("删除失败，请稍候再试！"));
+    } catch (const std::exception &) {
+        ErrorTrap::showError(std::current_exception(), QStringLiteral("删除失败，请稍候再试！"));
         return false;
     }
 }

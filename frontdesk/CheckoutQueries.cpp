@@ -2,6 +2,7 @@
 
 #include "Bills.h"
 #include "ExactSum.h"
+#include "FailedReads.h"
 #include "MemberCards.h"
 #include "PrinterSwitch.h"
 #include "RoomStates.h"
@@ -74,12 +75,8 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
             return Outcome::BillGone;
         if (!RoomStates::FreeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
-            try {
-                room = RoomStates::Read(r.theID);
-            } catch (const DbError &e) {
-                result.failedReads.push_back(e);
+            if (!FailedReads::tolerate([&] { room = RoomStates::Read(r.theID); }))
                 throw DbError(-1, QStringLiteral("包厢资料读取失败"));
-            }
             return room.found ? Outcome::BillGone : Outcome::RoomMissing;
         }
     }
@@ -92,14 +89,8 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
     if (r.print) {
         // A bill that cannot be read still goes to the print, which tells.
         std::optional<Bills::BillRow> bill;
-        try {
-            bill = Bills::FindBill(r.expenseID);
-        } catch (const DbError &e) {
-            result.failedReads.push_back(e);
-        }
-        mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
-        for (DbError &failure : printed.failedReads)
-            result.failedReads.push_back(std::move(failure));
+        FailedReads::tolerate([&] { bill = Bills::FindBill(r.expenseID); });
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
         result.printError = printed.error;
     }
     return Outcome::Saved;

@@ -59,12 +59,13 @@ struct SaveResult
     Outcome outcome = Outcome::Failed;
     QString errorText; // Failed: the error's description
     QString printError; // Saved with a print that failed: its text
-    std::vector<DbError> failedReads; // for the window to show first, in order
 };
 
 // The save in its order: bill row, room freed or locked (checkout only),
 // member booked (a paid save with a looked-up member), final bill printed
 // when asked, commit. Anything but Saved leaves the database as it was.
+// Reads that failed on the way go to FailedReads, for the window to show
+// once the transaction is over.
 SaveResult Save(const SaveRequest &request);
 
 } // namespace CheckoutQueries

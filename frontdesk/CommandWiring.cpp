@@ -8,6 +8,7 @@
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OptionHooks.h"
@@ -86,8 +87,9 @@ void printInterimList(const QString &expenseID)
         std::optional<Bills::BillRow> bill;
         if (!ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); }) || !bill)
             return;
+        FailedReads::Collector reads;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
-        ErrorTrap::showDbFailures(printed.failedReads);
+        ErrorTrap::showFailedReads();
         if (printed.warnMissingPlan)
             Dialogs::warning(Bills::MissingPlanWarning);
         if (printed.failed())

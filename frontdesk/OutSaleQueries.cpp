@@ -18,17 +18,15 @@ SaveResult Save(const SaveRequest &request)
         // Numbered by the sale's own day, the one its time was read from.
         sale.saleID = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
         // A flags read fails during the write, so it is told before the receipt's.
-        CounterSales::Write(sale, result.failedReads);
+        CounterSales::Write(sale);
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt) {
             mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID));
             result.receiptError = receipt.error;
-            for (DbError &failure : receipt.failedReads)
-                result.failedReads.push_back(std::move(failure));
         }
         if (SystemInfo::SetupValue().IsUseHC)
-            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings, result.failedReads);
+            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings);
         transaction.commit();
     } catch (...) {
         result.error = std::current_exception();

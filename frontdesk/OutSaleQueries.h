@@ -29,12 +29,13 @@ struct SaveResult
     std::exception_ptr error; // not saved: what stopped it
     QString receiptError; // saved, the receipt failed: its description
     QStringList kitchenWarnings; // saved: stations that could not print
-    std::vector<DbError> failedReads; // reads the lines' stations and the prints could not make, told first
 };
 
 // The save in its order: number ("Out", "-"), header and lines, the receipt
 // when asked, the kitchen tickets when kitchen printing is on (any failure
 // there undoes the sale), commit, log row. Nothing is left of a failed save.
+// Reads that failed on the way go to FailedReads, for the window to show
+// once the transaction is over.
 SaveResult Save(const SaveRequest &request);
 
 } // namespace OutSaleQueries

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "MainRules.h"
@@ -450,10 +451,11 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     // A copy: a box shown while reading may let the list change under us.
     const BoardItem item = *selected;
     ClearHouseInfo();
+    FailedReads::Collector reads;
     const RoomInfo::Info info = RoomInfo::ForRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
-    ErrorTrap::showDbFailures(info.failedReads);
+    ErrorTrap::showFailedReads();
     if (info.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
     ShowInfo(info);

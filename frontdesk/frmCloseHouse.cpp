@@ -10,6 +10,7 @@
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -302,9 +303,10 @@ bool frmCloseHouse::loadBill()
 {
     const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
+    FailedReads::Collector reads;
     Bills::BillCharge charge = settling ? Bills::GoodsCharge(m_billKey)
                                         : Bills::Charge(m_billKey, dtpCloseTime->dateTime());
-    ErrorTrap::showDbFailures(charge.failedReads);
+    ErrorTrap::showFailedReads();
     if (charge.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
     const Money goods = charge.goodsMoney;
@@ -660,8 +662,9 @@ QString frmCloseHouse::StoreData()
     if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
 
+    FailedReads::Collector reads;
     const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
-    ErrorTrap::showDbFailures(result.failedReads);
+    ErrorTrap::showFailedReads();
     switch (result.outcome) {
     case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "RoomCharge.h"
@@ -90,8 +91,9 @@ bool frmExpenseAmalgamate::CheckData()
         return false;
     if (room && room->state == RoomStates::InUse) {
         m_mergedBill = room->expenseID;
+        FailedReads::Collector reads;
         const Bills::BillCharge bill = Bills::Charge(m_mergedBill, Clock::now());
-        ErrorTrap::showDbFailures(bill.failedReads);
+        ErrorTrap::showFailedReads();
         if (bill.warnMissingPlan)
             Dialogs::warning(Bills::MissingPlanWarning);
         const std::optional<Money> charge = bill.roomCharge;

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "GoodsPicker.h"
 #include "IniFile.h"
@@ -311,21 +312,8 @@ bool frmExpenseDetail::SaveData()
     line.batchCode = m_batchCode;
 
     Bills::AddedLine added;
-    std::vector<DbError> failedReads;
-    const auto tellFailedReads = [&] {
-        ErrorTrap::showDbFailures(failedReads);
-        failedReads.clear();
-    };
-    const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] {
-        try {
-            added = Bills::AddLine(line, failedReads);
-        } catch (...) {
-            // The stations' read is told before the save's own error.
-            tellFailedReads();
-            throw;
-        }
-    });
-    tellFailedReads();
+    // The stations' read that failed is told first, also before the save's own error.
+    const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] { added = Bills::AddLine(line); });
     if (!ran)
         return false;
     if (added.outOfRange) {
@@ -438,14 +426,15 @@ void frmExpenseDetail::ShowRemark()
 
 void frmExpenseDetail::CloseAndPrint()
 {
+    FailedReads::Collector reads;
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
                                                                            lblEmployee->text());
-    ErrorTrap::showDbFailures(printed.failedReads);
+    ErrorTrap::showFailedReads();
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        Utils::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
-                         mdThisPrint::ExpenseThisErrorContext);
+        ErrorTrap::showError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                             mdThisPrint::ExpenseThisErrorContext);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

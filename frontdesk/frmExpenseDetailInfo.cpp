@@ -44,10 +44,9 @@ void frmExpenseDetailInfo::SaveData()
     try {
         stored = Bills::SetLineRemark(m_detailID, text);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        Dialogs::warning(QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： ")
-                         + Utils::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
-                                                QStringLiteral("SaveData"), FormName));
+        ErrorTrap::showUnder(QMessageBox::Warning,
+                             QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "),
+                             std::current_exception(), QStringLiteral("SaveData"), FormName);
         return;
     }
     // A line deleted at another station: nothing to keep.

@@ -157,8 +157,7 @@ void frmHouseChange::ReportStoreError(std::exception_ptr error)
         else
             Dialogs::warning(BillMovedAwayText);
     } catch (...) {
-        Dialogs::critical(QStringLiteral("换台失败！\n")
-                          + Utils::FormErrorText(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error),
-                                                 QStringLiteral("SaveData"), objectName()));
+        ErrorTrap::showUnder(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error, QStringLiteral("SaveData"),
+                             objectName());
     }
 }

@@ -500,7 +500,7 @@ void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         for (const QString &box : SystemInfo::LoadSystemInfo())
-            Utils::ShowUnexpectedErrorText(box);
+            ErrorTrap::showUnexpectedText(box);
         board->ReadRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
@@ -728,7 +728,7 @@ QStringList frmMain::SaveInfo()
 {
     QStringList failures;
     auto fail = [&](int number, const QString &description) {
-        failures << Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
+        failures << ErrorTrap::unexpectedText(number, description, QStringLiteral("SaveInfo"), FormName);
     };
     auto writeIni = [&](const QString &key, const QString &value) {
         if (!IniFile::WriteIni(key, value))
@@ -767,7 +767,7 @@ QStringList frmMain::SaveInfo()
     }
     writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
     if (!failures.isEmpty())
-        Dialogs::message(QMessageBox::NoIcon, failures.join(QLatin1Char('\n')));
+        ErrorTrap::showUnexpectedText(failures.join(QLatin1Char('\n')));
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
     if (SystemInfo::SetupValue().IsDBBackup) {
@@ -778,7 +778,7 @@ QStringList frmMain::SaveInfo()
         }
         if (!backup) {
             Dialogs::critical(backup.reason());
-            failures << Utils::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
+            failures << ErrorTrap::unexpectedText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
                                                   FormName);
         }
     }

@@ -7,6 +7,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "GoodsPicker.h"
@@ -511,9 +512,10 @@ bool frmOutSale::SaveData()
         sale.lines << out;
     }
 
+    FailedReads::Collector reads;
     const OutSaleQueries::SaveResult saved = OutSaleQueries::Save(request);
-    // A read the prints could not make is told first, after the commit or rollback.
-    ErrorTrap::showDbFailures(saved.failedReads);
+    // A read the save could not make is told first, after the commit or rollback.
+    ErrorTrap::showFailedReads();
     if (!saved.saved) {
         m_result = false;
         ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName);
@@ -523,8 +525,8 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        Utils::ShowError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
-                         mdThisPrint::OutSaleErrorContext);
+        ErrorTrap::showError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"), saved.receiptError),
+                             mdThisPrint::OutSaleErrorContext);
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

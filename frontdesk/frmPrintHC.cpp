@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
@@ -163,16 +164,16 @@ void frmPrintHC::Reprint()
     const bool isOutsale = Utils::Val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
     QStringList warnings;
-    std::vector<DbError> failedReads;
+    FailedReads::Collector reads;
     std::exception_ptr error;
     try {
-        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings, failedReads);
+        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings);
     } catch (...) {
         error = std::current_exception();
     }
-    ErrorTrap::showDbFailures(failedReads);
+    ErrorTrap::showFailedReads();
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)
-        Utils::ShowError(ErrorTrap::errorDescription(error), mdThisPrint::ExpenseThisErrorContext);
+        ErrorTrap::showError(error, mdThisPrint::ExpenseThisErrorContext);
 }

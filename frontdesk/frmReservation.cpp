@@ -171,36 +171,27 @@ void frmReservation::EditReservation()
 
 void frmReservation::CancelReservation()
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
-        return;
-    const QString key = selectedKey();
-    if (key.isEmpty())
-        return;
-    qint64 changed = 0;
-    try {
-        changed = ReservationQueries::Cancel(key);
-    } catch (const DbError &) {
-        Dialogs::information(InUseText);
-        return;
-    }
-    if (changed > 0)
-        LoadList();
+    changeSelected(QStringLiteral("cmdReservationCancel_Click"), ReservationQueries::Cancel);
 }
 
 void frmReservation::DeleteReservation()
+{
+    changeSelected(QStringLiteral("cmdReservationDel_Click"), ReservationQueries::Delete);
+}
+
+void frmReservation::changeSelected(const QString &procedure, qint64 (*change)(const QString &reservationID))
 {
     if (!Puissance::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
         return;
-    qint64 deleted = 0;
-    // A failed delete is shown as the error it is; only a row that was not
-    // there to delete says so with the in-use text.
-    if (!ErrorTrap::run(QStringLiteral("cmdReservationDel_Click"), objectName(),
-                        [&] { deleted = ReservationQueries::Delete(key); }))
+    qint64 changed = 0;
+    // A failed write is shown as the error it is; only a row that was no
+    // longer there to change says so with the in-use text.
+    if (!ErrorTrap::run(procedure, objectName(), [&] { changed = change(key); }))
         return;
-    if (deleted > 0)
+    if (changed > 0)
         LoadList();
     else
         Dialogs::information(InUseText);

@@ -45,4 +45,6 @@ public:
 
 private:
     QString selectedKey() const;
+    // Cancel and delete: the selected reservation changed by `change`.
+    void changeSelected(const QString &procedure, qint64 (*change)(const QString &reservationID));
 };

@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberCards.h"
@@ -155,12 +156,12 @@ void frmChongzhi::lookup(bool keepAmounts)
     const QString code = m_code.isEmpty() ? txtMemberCode->text() : m_code;
     m_code.clear();
     MemberCards::Member member;
+    FailedReads::Collector reads;
     try {
         member = MemberCards::Read(code);
-    } catch (const DbError &e) {
+    } catch (const DbError &) {
         // Only the query's own box tells it; no member is chosen.
-        if (e.failedRead())
-            ErrorTrap::showDbFailure(*e.failedRead());
+        ErrorTrap::showFailedReads();
         FormHelpers::SelectControl(txtMemberCode);
         return;
     }

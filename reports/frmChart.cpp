@@ -121,8 +121,7 @@ void frmChart::LoadExpense()
                                    counter ? QString() : StateCondition(), groups);
     });
     if (!ok) {
-        Utils::ShowUnexpectedError(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName(),
-                                   Utils::ErrorPlace::Form);
+        ErrorTrap::showUnexpected(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName());
         return;
     }
     lvwExpense->beginUpdate();

@@ -212,12 +212,12 @@ void frmCheckForm::cmdOK_Click()
         break;
     case Outcome::Changed:
         m_result = false;
-        Utils::ShowError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
+        ErrorTrap::showError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
         LoadData();
         break;
     case Outcome::Failed:
         m_result = false;
-        Utils::ShowError(failure, CheckFailed);
+        ErrorTrap::showError(failure, CheckFailed);
         break;
     }
 }

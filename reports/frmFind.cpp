@@ -76,8 +76,8 @@ QStringList columnKeys(const ListView *list)
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
-    Utils::ShowUnexpectedError(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
-                                    QStringLiteral("frmFind"), Utils::ErrorPlace::Form);
+    ErrorTrap::showUnexpected(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
+                              QStringLiteral("frmFind"));
 }
 
 } // namespace

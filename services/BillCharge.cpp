@@ -1,6 +1,7 @@
 #include "Bills.h"
 
 #include "BillMoney.h"
+#include "FailedReads.h"
 #include "RoomCharge.h"
 
 #include <QSet>
@@ -67,18 +68,6 @@ QVector<BillMoney::BillLine> billLines(const QString &strID)
     return lines;
 }
 
-// Runs a read; a failure is kept for the window and answers false.
-bool keepFailure(Bills::BillCharge &out, const std::function<void()> &read)
-{
-    try {
-        read();
-        return true;
-    } catch (const DbError &e) {
-        out.failedReads.push_back(e);
-        return false;
-    }
-}
-
 } // namespace
 
 namespace Bills {
@@ -108,10 +97,10 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
+    c.billRead = FailedReads::tolerate([&] { c.bill = FindBill(strID); });
     if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
-        keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
+        FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
         return c;
     }
     bool ok = true;
@@ -123,14 +112,14 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         ok = RoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    ok = keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); }) && ok;
+    ok = FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); }) && ok;
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
     RoomCharge::PricePlan table;
     RecordSet plan;
-    if (!keepFailure(
-            c, [&] { plan = Query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
+    if (!FailedReads::tolerate(
+            [&] { plan = Query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
     } else if (plan.isEmpty()) {
         // A window refreshing by itself warns once per bill; a person each time.
@@ -151,8 +140,8 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
 BillCharge GoodsCharge(const QString &strID)
 {
     BillCharge c;
-    c.billRead = keepFailure(c, [&] { c.bill = FindBill(strID); });
-    keepFailure(c, [&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
+    c.billRead = FailedReads::tolerate([&] { c.bill = FindBill(strID); });
+    FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
     return c;
 }
 

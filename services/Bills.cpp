@@ -92,7 +92,7 @@ QString Open(const Opening &o)
     return id;
 }
 
-AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
+AddedLine AddLine(const NewLine &line)
 {
     AddedLine out;
     out.detailID = DbAccess::GetNewID();
@@ -125,7 +125,7 @@ AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads)
         row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
     }
     if (SystemInfo::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
+        mdThisPrint::SetPrintFlags(line.wareID, row);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;

@@ -79,9 +79,9 @@ struct AddedLine
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
 // the quantity (up for a return). A line past the box range, or one that
 // takes the bill's goods money past it, is refused.
-// A failed read of the kitchen stations saves the line without them and is
-// added to failedReads for the window to tell.
-AddedLine AddLine(const NewLine &line, std::vector<DbError> &failedReads);
+// A failed read of the kitchen stations saves the line without them and goes
+// to FailedReads for the window to tell.
+AddedLine AddLine(const NewLine &line);
 // Whether the goods money of a bill (the amounts due of its lines not
 // deleted) with `adding` stays within what an amount box takes.
 bool GoodsMoneyFits(const QString &expenseID, Money adding);
@@ -240,15 +240,14 @@ void RenameMember(const QString &oldCode, const QString &newCode);
 
 // ---- A bill's money as the front desk shows it ----------------------------
 
-// Nothing here shows a box: the failed reads and the missing-plan warning go
-// back to the window.
+// Nothing here shows a box: the failed reads go to FailedReads, the
+// missing-plan warning back to the window.
 struct BillCharge
 {
     bool billRead = false; // false: its read failed
     std::optional<BillRow> bill; // none when gone or not read
     Money goodsMoney;
     std::optional<Money> roomCharge; // none when it cannot be computed
-    std::vector<DbError> failedReads; // in the order they happened
     bool warnMissingPlan = false; // show MissingPlanWarning after them
 };
 

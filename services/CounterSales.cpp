@@ -1,5 +1,6 @@
 #include "CounterSales.h"
 
+#include "FailedReads.h"
 #include "JoinedTransaction.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
@@ -23,7 +24,7 @@ QDateTime toSecond(const QDateTime &t)
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
-void writeLine(const Sale &sale, const Line &line, const QString &lineTime, std::vector<DbError> &failedReads)
+void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
 {
     QVariantMap row{
         {QStringLiteral("DetailID"), line.detailID},
@@ -43,7 +44,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime, std:
     if (!remark.isEmpty())
         row.insert(QStringLiteral("Description"), remark);
     if (SystemInfo::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row, failedReads);
+        mdThisPrint::SetPrintFlags(line.wareID, row);
     StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
@@ -53,7 +54,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime, std:
 
 } // namespace
 
-void Write(const Sale &sale, std::vector<DbError> &failedReads)
+void Write(const Sale &sale)
 {
     const QString minute = toDbText(toMinute(sale.time));
     JoinedTransaction transaction;
@@ -76,7 +77,7 @@ void Write(const Sale &sale, std::vector<DbError> &failedReads)
                         });
     const QString lineTime = toDbText(toSecond(sale.time));
     for (const Line &line : sale.lines)
-        writeLine(sale, line, lineTime, failedReads);
+        writeLine(sale, line, lineTime);
     transaction.commit();
 }
 
@@ -85,7 +86,8 @@ RecordSet SaleRow(const QString &saleID)
     try {
         return DbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
     } catch (const DbError &read) {
-        throw DbError(-1, QStringLiteral("外卖单据读取失败"), read);
+        FailedReads::add(read);
+        throw DbError(-1, QStringLiteral("外卖单据读取失败"));
     }
 }
 

@@ -47,12 +47,12 @@ struct Sale
 // from the goods row (left unwritten when the row is gone), its kitchen
 // stations when kitchen printing is on, and the goods' stock lowered by its
 // quantity when stock keeping is on. A goods type that cannot be read saves
-// its line without stations; the read is added to failedReads, shown nowhere.
-void Write(const Sale &sale, std::vector<DbError> &failedReads);
+// its line without stations; the read goes to FailedReads.
+void Write(const Sale &sale);
 
 // The stored header row with all its columns (the receipt prints from it).
-// Shows no box: a failed read raises DbError with the read's failure under
-// it (DbError::failedRead()).
+// Shows no box: a failed read goes to FailedReads and raises the service's
+// own DbError.
 RecordSet SaleRow(const QString &saleID);
 
 } // namespace CounterSales

@@ -1,6 +1,7 @@
 #include "MemberCards.h"
 
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "JoinedTransaction.h"
 #include "Password.h"
 #include "Utils.h"
@@ -21,7 +22,8 @@ Member Read(const QString &code)
                            "WHERE m.MemberCode = ?"),
             Params{code});
     } catch (const DbError &read) {
-        throw DbError(-1, QStringLiteral("会员资料读取失败"), read);
+        FailedReads::add(read);
+        throw DbError(-1, QStringLiteral("会员资料读取失败"));
     }
     Member m;
     if (rs.isEmpty())

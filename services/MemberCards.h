@@ -37,8 +37,8 @@ struct Member
     Money total;
     QString password; // stored form; empty: none
 };
-// Shows no box: a failed read raises DbError with the read's failure under
-// it (DbError::failedRead()).
+// Shows no box: a failed read goes to FailedReads and raises the service's
+// own DbError.
 Member Read(const QString &code);
 
 // Points earned by settling `settled` at `stepValue` per point: settled /

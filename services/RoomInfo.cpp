@@ -1,5 +1,6 @@
 #include "RoomInfo.h"
 
+#include "FailedReads.h"
 #include "RoomStates.h"
 
 namespace RoomInfo {
@@ -16,12 +17,8 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     Info info;
     info.asOf = now;
     std::optional<RoomStates::RoomRow> room;
-    try {
-        room = RoomStates::FindRoom(theID);
-    } catch (const DbError &e) {
-        // The panel shows no room, and the failure's box.
-        info.failedReads.push_back(e);
-    }
+    // A room that cannot be read: the panel shows none, and the read's box.
+    FailedReads::tolerate([&] { room = RoomStates::FindRoom(theID); });
     if (room) {
         info.roomFound = true;
         info.title = room->assortName + QLatin1Char(' ') + room->theCode;
@@ -31,7 +28,6 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
         return info;
 
     Bills::BillCharge charge = Bills::Charge(billID, now, warning);
-    info.failedReads.insert(info.failedReads.end(), charge.failedReads.begin(), charge.failedReads.end());
     info.warnMissingPlan = charge.warnMissingPlan;
     if (!charge.bill)
         return info;

@@ -35,7 +35,6 @@ struct Info
     QString planName;
     QDateTime asOf; // the moment the room charge and the time used run to
     std::optional<OpenBill> bill; // a room shown in use whose bill was read
-    std::vector<DbError> failedReads; // for the panel to show, in order
     bool warnMissingPlan = false; // then Bills::MissingPlanWarning
 };
 
@@ -43,7 +42,7 @@ struct Info
 // from the board's item, so the panel agrees with the list until its next
 // refresh. The room charge runs up to now; a bill whose plan is missing asks
 // for the warning as Bills::Charge does. A failed read leaves its part out
-// and is handed back in failedReads. Shows nothing itself.
+// and goes to FailedReads. Shows nothing itself.
 Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
              Bills::PlanWarning warning = Bills::PlanWarning::EachTime);
 

@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "ExactSum.h"
+#include "FailedReads.h"
 #include "JoinedTransaction.h"
 #include "SystemInfo.h"
 
@@ -18,7 +19,8 @@ RecordSet readOr(const QString &wording, const QString &sql, const Params &param
     try {
         return DbAccess::Query(sql, params);
     } catch (const DbError &read) {
-        throw DbError(-1, wording, read);
+        FailedReads::add(read);
+        throw DbError(-1, wording);
     }
 }
 

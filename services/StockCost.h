@@ -15,9 +15,8 @@
 // count. Everything here changes stock only while stock keeping is on. The
 // operations join the caller's transaction (a stock-in reads and writes the
 // goods row, so it runs in one of its own when the caller has none).
-// Database errors raise DbError; a failed read raises this module's own
-// wording with the read's failure under it (DbError::failedRead()), and
-// nothing here shows a box.
+// Database errors raise DbError; a failed read goes to FailedReads and
+// raises this module's own wording, and nothing here shows a box.
 namespace StockCost {
 
 // Whether stock is kept (the stock-keeping setting).

@@ -3,6 +3,7 @@
 
 #include "DbAccess.h"
 #include "ExactSum.h"
+#include "FailedReads.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "Settings.h"
@@ -17,13 +18,11 @@ QString lineTable(bool isOutsale)
     return isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
 }
 
-RecordSet readRows(const QString &sql, const Params &params, const QString &what, std::vector<DbError> &failedReads)
+RecordSet readRows(const QString &sql, const Params &params, const QString &what)
 {
-    try {
-        return DbAccess::Query(sql, params);
-    } catch (const DbError &e) {
-        failedReads.push_back(e);
-    }
+    RecordSet rows;
+    if (FailedReads::tolerate([&] { rows = DbAccess::Query(sql, params); }))
+        return rows;
     throw ReportError(QStringLiteral("无法读取%1。").arg(what));
 }
 
@@ -95,7 +94,7 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing)
     return row;
 }
 
-RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> &failedReads)
+RecordSet DocumentLines(bool isOutsale, const QString &id)
 {
     // A sale's lines of one goods sold at different prices stay apart.
     const QString table = lineTable(isOutsale);
@@ -111,7 +110,7 @@ RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> 
             .arg(table, price, byPrice, ExactSum::ExactSumSql(table + QStringLiteral(".num")),
                  ExactSum::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
                  ExactSum::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
-        Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"), failedReads);
+        Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
 }
 
 } // namespace mdThisPrint

@@ -25,11 +25,10 @@ namespace mdThisPrint {
 
 // How a print job ended, for the window that asked for it to show once it
 // may (a save shows it only after its transaction is over). No job here
-// shows a box itself.
+// shows a box itself: the reads that failed on the way go to FailedReads.
 struct PrintResult
 {
     QString error; // the error's description; empty when nothing failed
-    std::vector<DbError> failedReads; // reads that failed on the way, told first and in order
     bool warnMissingPlan = false; // the bill's plan is gone: tell Bills::MissingPlanWarning next
     QStringList warnings; // kitchen stations that could not print, told before the error
     bool failed() const { return !error.isEmpty(); }
@@ -61,9 +60,8 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // once. Every error reaches the caller after the printer is restored. What
 // the user should be told besides (a station without its printer, a bill
 // gone) is added to `warnings`, also when an error follows. A failed read
-// shows nothing: it is added to failedReads for the caller to tell first.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
-             std::vector<DbError> &failedReads);
+// shows nothing: it goes to FailedReads for the caller to tell first.
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
@@ -80,9 +78,9 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
 
 // Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
 // from the goods type of `wareID`; goods without a type row leave them alone.
-// A failed read leaves them alone too and is added to failedReads without a
-// box; the line is saved all the same.
-void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> &failedReads);
+// A failed read leaves them alone too and goes to FailedReads without a box;
+// the line is saved all the same.
+void SetPrintFlags(const QString &wareID, QVariantMap &line);
 
 // ---- The opening every document shares ----------------------------------
 
@@ -102,8 +100,8 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing);
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// A failed read is added to failedReads and raises ReportError.
-RecordSet DocumentLines(bool isOutsale, const QString &id, std::vector<DbError> &failedReads);
+// A failed read goes to FailedReads and raises ReportError.
+RecordSet DocumentLines(bool isOutsale, const QString &id);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the

@@ -56,7 +56,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         throw ReportError(NoBillText);
     const Bills::BillRow &bill = *found;
     const QString expenseID = bill.expenseID;
-    RecordSet lines = DocumentLines(false, expenseID, notes.failedReads);
+    RecordSet lines = DocumentLines(false, expenseID);
 
     const QDateTime now = Clock::now();
     // The final bill prints what checkout stored, also for the choice of
@@ -67,8 +67,6 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         roomCharge = bill.theMoney;
     } else {
         Bills::BillCharge charge = Bills::Charge(expenseID, now);
-        for (DbError &failure : charge.failedReads)
-            notes.failedReads.push_back(std::move(failure));
         notes.warnMissingPlan = notes.warnMissingPlan || charge.warnMissingPlan;
         if (!charge.roomCharge)
             throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));

@@ -12,11 +12,11 @@ namespace mdThisPrint {
 
 namespace {
 
-void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
+void printOutSaleJob(const RecordSet &saleIn)
 {
     RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(true, saleID, failedReads);
+    RecordSet lines = DocumentLines(true, saleID);
 
     Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
     report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
@@ -30,7 +30,7 @@ void printOutSaleJob(const RecordSet &saleIn, std::vector<DbError> &failedReads)
 
 PrintResult PrintOutSale(const RecordSet &saleIn)
 {
-    return runJob([&](PrintResult &r) { printOutSaleJob(saleIn, r.failedReads); });
+    return runJob([&](PrintResult &) { printOutSaleJob(saleIn); });
 }
 
 } // namespace mdThisPrint

@@ -21,10 +21,9 @@ inline const QString NoBillText = QStringLiteral("没有找到要打印的帐单
 // The line table of a room bill or of a counter sale.
 QString lineTable(bool isOutsale);
 
-// Rows a job cannot go on without. A failed read is kept for the caller to
-// tell before the job's own error.
-RecordSet readRows(const QString &sql, const DbAccess::Params &params, const QString &what,
-                   std::vector<DbError> &failedReads);
+// Rows a job cannot go on without. A failed read is noted (FailedReads) for
+// the caller to tell before the job's own error.
+RecordSet readRows(const QString &sql, const DbAccess::Params &params, const QString &what);
 
 // Times print as month-day and 24-hour clock.
 QString shortTime(const QDateTime &dt, const QString &format = QStringLiteral("MM-dd HH:mm"));

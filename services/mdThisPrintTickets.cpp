@@ -4,6 +4,7 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"
@@ -78,7 +79,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                                "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                                "WHERE ExpenseDetail.thisCode = ? AND COALESCE(ExpenseDetail.isDel, 0) <> 1 "
                                "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
-                Params{thisCode}, QStringLiteral("本次消费"), result.failedReads);
+                Params{thisCode}, QStringLiteral("本次消费"));
             if (!rs.isEmpty()) {
                 Money sum;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -95,7 +96,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
             }
         }
         if (SystemInfo::SetupValue().IsUseHC)
-            PrintHC(false, thisCode, false, result.warnings, result.failedReads);
+            PrintHC(false, thisCode, false, result.warnings);
         PrinterSwitch::RestorePrinter();
     } catch (...) {
         PrinterSwitch::RestorePrinter();
@@ -117,8 +118,7 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
     return number;
 }
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings,
-             std::vector<DbError> &failedReads)
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings)
 {
     const QString table = lineTable(isOutsale);
     RecordSet lines = readRows(
@@ -130,7 +130,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
                        "OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
                        "ORDER BY %1.ExpenseTime, %1.DetailID")
             .arg(table),
-        Params{thisCode}, QStringLiteral("后厨打印的消费项目"), failedReads);
+        Params{thisCode}, QStringLiteral("后厨打印的消费项目"));
     if (lines.isEmpty())
         return;
 
@@ -138,12 +138,8 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        try {
-            bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID")));
-        } catch (const DbError &e) {
-            failedReads.push_back(e);
+        if (!FailedReads::tolerate([&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError(QStringLiteral("无法读取帐单。"));
-        }
         if (!bill) {
             warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
             return;
@@ -185,18 +181,15 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
 
-void SetPrintFlags(const QString &wareID, QVariantMap &line, std::vector<DbError> &failedReads)
+void SetPrintFlags(const QString &wareID, QVariantMap &line)
 {
     RecordSet type;
-    try {
-        type = DbAccess::Query(
-            QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON Ware.WareTypeID = WareType.WareTypeID "
-                           "WHERE Ware.WareID = ?"),
-            Params{wareID});
-    } catch (const DbError &e) {
-        failedReads.push_back(e);
+    if (!FailedReads::tolerate([&] {
+            type = DbAccess::Query(QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON "
+                                                  "Ware.WareTypeID = WareType.WareTypeID WHERE Ware.WareID = ?"),
+                                   Params{wareID});
+        }))
         return;
-    }
     if (type.isEmpty())
         return;
     type.moveFirst();

@@ -4,6 +4,7 @@
 #include "DataClear.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "Utils.h"
 
 #include <exception>
@@ -19,8 +20,9 @@ bool ClearSystemData(bool full)
     qint64 n = 0;
     try {
         n = DataClear::DeleteSystemData(full);
-    } catch (const std::exception &error) {
-        Utils::ShowError(error, QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
+    } catch (const std::exception &) {
+        ErrorTrap::showError(std::current_exception(),
+                             QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
         return false;
     }
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
@@ -37,8 +39,8 @@ bool ClearPassword(const QString &memberCode)
     try {
         return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
-        Utils::ShowUnexpectedError(error, QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
-                                   Utils::ErrorPlace::Module);
+        ErrorTrap::showUnexpected(error.number(), error.description(), QStringLiteral("ClearPassword"),
+                                  QStringLiteral("mdThisSql"), Utils::ErrorPlace::Module);
     }
     return false;
 }

@@ -61,7 +61,6 @@ void OptionPageCheckout::SaveCheckoutDefaults()
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
                                               txtLockTime->text());
     } catch (const DbError &e) {
-        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName,
-                                   Utils::ErrorPlace::Form);
+        ErrorTrap::showUnexpected(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName);
     }
 }

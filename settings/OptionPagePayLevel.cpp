@@ -153,8 +153,7 @@ void OptionPagePayLevel::SaveDiscount()
         SettingsQueries::saveDiscount(format, on, factor, content);
         return;
     } catch (const DbError &e) {
-        Utils::ShowUnexpectedError(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName,
-                                   Utils::ErrorPlace::Form);
+        ErrorTrap::showUnexpected(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName);
     }
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);

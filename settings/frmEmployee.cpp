@@ -201,7 +201,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        Utils::ShowError(PhotoFile::NotPictureText());
+        ErrorTrap::showError(PhotoFile::NotPictureText());
     return true;
 }
 

@@ -190,7 +190,7 @@ bool StockDocWindow::SaveData()
     }
     if (error) {
         // The transaction is over: the lines stay for another try.
-        Utils::ShowError(ErrorTrap::errorDescription(error));
+        ErrorTrap::showError(error);
         return false;
     }
     m_result = true;

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "ListView.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
@@ -110,11 +111,11 @@ private slots:
             line.batchCode = batch;
             QElapsedTimer t;
             t.start();
-            std::vector<DbError> failed;
-            const Bills::AddedLine added = Bills::AddLine(line, failed);
+            FailedReads::Collector reads;
+            const Bills::AddedLine added = Bills::AddLine(line);
             ns << t.nsecsElapsed();
             QVERIFY(added.added);
-            QVERIFY(failed.empty());
+            QCOMPARE(FailedReads::pending(), 0);
             batch = added.batchCode;
         }
         QCOMPARE(DbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));

@@ -2,6 +2,7 @@
 #include "BillMoney.h"
 #include "Bills.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "RoomStates.h"
@@ -332,11 +333,13 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
     DbAccess::FailReadAt(read);
+    FailedReads::Collector reads;
     const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
     DbAccess::FailReadAt(0);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(int(c.failedReads.size()), 1);
-    QCOMPARE(c.failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
+    const std::vector<DbError> failedReads = FailedReads::take();
+    QCOMPARE(int(failedReads.size()), 1);
+    QCOMPARE(failedReads.front().procedure(), QStringLiteral("GetRecordSet"));
     QCOMPARE(c.billRead, billRead);
     QCOMPARE(c.goodsMoney.toString(), goods);
     QVERIFY(!c.roomCharge);

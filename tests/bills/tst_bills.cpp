@@ -1,5 +1,6 @@
 #include "Bills.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
@@ -64,9 +65,9 @@ Bills::NewLine line(const QString &bill, const QString &ware, const QString &num
 // A line added where no read is meant to fail.
 Bills::AddedLine addQuietly(const Bills::NewLine &l)
 {
-    std::vector<DbError> failed;
-    const Bills::AddedLine added = Bills::AddLine(l, failed);
-    QTest::qVerify(failed.empty(), "failed.empty()", "a read failed", __FILE__, __LINE__);
+    FailedReads::Collector reads;
+    const Bills::AddedLine added = Bills::AddLine(l);
+    QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
     return added;
 }
 
@@ -334,10 +335,11 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     TestSupport::MessageRecorder boxes;
-    std::vector<DbError> failed;
+    FailedReads::Collector reads;
     DbAccess::FailReadAt(1);
-    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"), failed);
+    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"));
     DbAccess::FailReadAt(0);
+    const std::vector<DbError> failed = FailedReads::take();
     QVERIFY(added.added);
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));

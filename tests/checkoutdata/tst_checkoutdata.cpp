@@ -1,6 +1,7 @@
 #include "CheckoutQueries.h"
 #include "CheckoutFixture.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "PrintCapture.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
@@ -313,18 +314,20 @@ void tst_CheckoutData::failedReadsAreHandedBack()
             ExecuteSQL(meanwhile);
         TestSupport::MessageRecorder boxes;
         DbAccess::FailReadAt(n);
+        FailedReads::Collector reads;
         const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+        const std::vector<DbError> failedReads = FailedReads::take();
         const bool reached = DbAccess::ReadCount() >= n;
         DbAccess::FailReadAt(0);
         QVERIFY(!DbAccess::InTransaction());
         if (!reached)
             break;
         const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
-        const bool handedBack = !result.failedReads.empty();
+        const bool handedBack = !failedReads.empty();
         const bool shown = !boxes.shown.isEmpty() && boxes.texts().first().startsWith("Error 9999 ");
         QVERIFY2(handedBack || shown, qPrintable(at));
         if (handedBack)
-            QCOMPARE(result.failedReads.front().number(), 9999);
+            QCOMPARE(failedReads.front().number(), 9999);
     }
     QVERIFY(n > 1);
 }

@@ -4,6 +4,7 @@
 #include "CheckoutFixture.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "MainCommands.h"
@@ -1073,9 +1074,9 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         line.operatorName = "收银甲";
         line.time = QDateTime::currentDateTime();
         line.theCode = "101";
-        std::vector<DbError> failed;
-        QVERIFY(Bills::AddLine(line, failed).added);
-        QVERIFY(failed.empty());
+        FailedReads::Collector reads;
+        QVERIFY(Bills::AddLine(line).added);
+        QCOMPARE(FailedReads::pending(), 0);
     };
     add("W3", "2", 15, false);
     add("W4", "1", 38, false);

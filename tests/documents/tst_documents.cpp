@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DocFixture.h"
+#include "FailedReads.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
@@ -42,9 +43,9 @@ QDateTime At()
 QStringList printHC(bool isOutsale, const QString &code, bool reprint)
 {
     QStringList warnings;
-    std::vector<DbError> failedReads;
-    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings, failedReads);
-    QTest::qVerify(failedReads.empty(), "failedReads.empty()", "a read failed", __FILE__, __LINE__);
+    FailedReads::Collector reads;
+    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings);
+    QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
     return warnings;
 }
 
@@ -498,9 +499,9 @@ private slots:
         ware(QStringLiteral("W5"), QStringLiteral("b"), QStringLiteral("T5"));
         ware(QStringLiteral("WGONE"), QStringLiteral("c"), QStringLiteral("NOTYPE"));
         QVariantMap row{{QStringLiteral("wareID"), wareID}};
-        std::vector<DbError> failedReads;
-        mdThisPrint::SetPrintFlags(wareID, row, failedReads);
-        QVERIFY(failedReads.empty());
+        FailedReads::Collector reads;
+        mdThisPrint::SetPrintFlags(wareID, row);
+        QCOMPARE(FailedReads::pending(), 0);
         for (int i = 0; i < 5; ++i) {
             const QString key = QStringLiteral("isPrint%1").arg(i + 1);
             if (flags[i] < 0)
@@ -684,9 +685,10 @@ private slots:
     void missingBillPrintsNothing()
     {
         QFETCH(PrintJob, job);
+        FailedReads::Collector reads;
         const mdThisPrint::PrintResult result = job();
         QCOMPARE(result.error, QStringLiteral("没有找到要打印的帐单。"));
-        QVERIFY(result.failedReads.empty());
+        QCOMPARE(FailedReads::pending(), 0);
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));

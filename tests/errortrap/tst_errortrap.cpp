@@ -1,5 +1,7 @@
 #include "DbAccess.h"
+#include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -89,19 +91,93 @@ private slots:
         const DbError read(9999, QStringLiteral("injected fault at read 1"), QStringLiteral("GetRecordSet"));
         const QString readBox = QStringLiteral(
             "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
-        const DbError service(-1, QStringLiteral("读取商品资料失败"), read);
-        QVERIFY(!ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"), [&] { throw service; }));
+        const auto service = [&] {
+            FailedReads::add(read);
+            throw DbError(-1, QStringLiteral("读取商品资料失败"));
+        };
+        QVERIFY(!ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"), service));
         QCOMPARE(boxes.texts(),
                  (QStringList{readBox,
                               QStringLiteral("Error -1 (读取商品资料失败) in procedure SaveData of Form frmOutSale")}));
         boxes.clear();
-        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"), [&] { throw service; }));
+        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"), service));
         QCOMPARE(boxes.texts(),
                  (QStringList{readBox, QStringLiteral("错误信息: 读取商品资料失败\n错误描述: 打印时发生错误！")}));
-        // Not a read: it passes through the read's trap and shows nothing.
+        // Not a read: it passes through the read's trap, and the read stays
+        // with the collector for the trap that reports the error.
         boxes.clear();
-        QVERIFY_THROWS_EXCEPTION(DbError, ErrorTrap::runRead([&] { throw service; }));
-        QVERIFY(boxes.shown.isEmpty());
+        {
+            FailedReads::Collector reads;
+            QVERIFY_THROWS_EXCEPTION(DbError, ErrorTrap::runRead(service));
+            QVERIFY(boxes.shown.isEmpty());
+            QCOMPARE(FailedReads::pending(), 1);
+        }
+        QCOMPARE(boxes.texts(), QStringList{readBox});
+    }
+
+    // Reads noted under nested collectors: an inner one's leftovers join the
+    // outer one after what it already holds; the outermost shows them when
+    // it ends; with none open a read shows at once. A body that finishes
+    // under run shows its reads after it, in order.
+    void failedReadsKeepTheirOrderUpTheCollectors()
+    {
+        MessageRecorder boxes;
+        const auto read = [](int n) {
+            return DbError(9999, QStringLiteral("injected fault at read %1").arg(n), QStringLiteral("GetRecordSet"));
+        };
+        const auto box = [](int n) {
+            return QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of Module "
+                                  "ZRmdDbAccess")
+                .arg(n);
+        };
+        {
+            FailedReads::Collector outer;
+            FailedReads::add(read(1));
+            {
+                FailedReads::Collector inner;
+                QVERIFY(!FailedReads::tolerate([&] { throw read(2); }));
+                QVERIFY(FailedReads::tolerate([] {}));
+                QCOMPARE(FailedReads::pending(), 1);
+            }
+            QCOMPARE(FailedReads::pending(), 2);
+            QVERIFY(boxes.shown.isEmpty());
+        }
+        QCOMPARE(boxes.texts(), (QStringList{box(1), box(2)}));
+
+        boxes.clear();
+        FailedReads::add(read(3));
+        QCOMPARE(boxes.texts(), QStringList{box(3)});
+
+        boxes.clear();
+        QVERIFY(ErrorTrap::run(QStringLiteral("Init"), QStringLiteral("frmHouse"), [&] {
+            FailedReads::add(read(4));
+            FailedReads::add(read(5));
+            QVERIFY(boxes.shown.isEmpty());
+        }));
+        QCOMPARE(boxes.texts(), (QStringList{box(4), box(5)}));
+
+        // A modal dialog opened inside an operation tells its own reads as
+        // it meets them, not when the operation ends.
+        boxes.clear();
+        TestSupport::ModalDriver driver;
+        QStringList shownInside;
+        driver.on("dlgApart", [&](QDialog *) {
+            FailedReads::add(read(6));
+            shownInside = boxes.texts();
+        });
+        QVERIFY(ErrorTrap::run(QStringLiteral("Init"), QStringLiteral("frmHouse"), [&] {
+            FailedReads::add(read(7));
+            QDialog d;
+            d.setObjectName("dlgApart");
+            Dialogs::execModal(&d);
+        }));
+        QCOMPARE(shownInside, QStringList{box(6)});
+        QCOMPARE(boxes.texts(), (QStringList{box(6), box(7)}));
+
+        // Other errors pass through tolerate and note nothing.
+        FailedReads::Collector reads;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, FailedReads::tolerate([] { throw std::runtime_error("x"); }));
+        QCOMPARE(FailedReads::pending(), 0);
     }
 
     void moduleHoldersAreNamedAsModules()

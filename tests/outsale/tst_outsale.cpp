@@ -3,6 +3,7 @@
 #include "CheckoutRules.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
@@ -1177,6 +1178,45 @@ private slots:
             QCOMPARE(typeReadsFailed, 2); // one per line
     }
 
+    // Two reads fail in one save: the first line's goods type (its stations)
+    // and then the kitchen ticket's lines, which undoes the sale. Both boxes
+    // come after the rollback, in the order the reads failed, then the
+    // save's own box; none while the write lock is held.
+    void twoFailedReadsAreToldAfterTheRollback()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << QString::number(DbAccess::InTransaction()) + s.text;
+            return QMessageBox::Ok;
+        });
+        const TestSupport::TableSnapshot before(SaleTables);
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        sell(w, "pj 2");
+        sell(w, "gp 1");
+        pay(w, "100");
+        // The ticket's query names this column; the stations' read takes them all.
+        rawExec("ALTER TABLE WareType DROP COLUMN isHC5");
+        DbAccess::FailReadAt(1); // the first line's goods type
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        DbAccess::FailReadAt(0);
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0],
+                 QStringLiteral("0Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
+                                "ZRmdDbAccess"));
+        QVERIFY2(shown[1].startsWith("0Error ") && shown[1].contains("isHC5")
+                     && shown[1].endsWith("in procedure GetRecordSet of Module ZRmdDbAccess"),
+                 qPrintable(shown[1]));
+        QVERIFY2(shown[2].startsWith("0Error ") && shown[2].contains("无法读取后厨打印的消费项目")
+                     && shown[2].endsWith("in procedure SaveData of Form frmOutSale"),
+                 qPrintable(shown[2]));
+        QVERIFY(!w->result());
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+        const TestSupport::TableSnapshot after(SaleTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
     // The save itself shows nothing: the goods type a line's stations come
     // from cannot be read, and the failure comes back with the saved sale.
     void saveHandsBackAnUnreadGoodsType()
@@ -1196,7 +1236,9 @@ private slots:
             line.detailID = QStringLiteral("L%1").arg(n);
             sale.lines = {line};
             DbAccess::FailReadAt(n);
+            FailedReads::Collector reads;
             const OutSaleQueries::SaveResult result = OutSaleQueries::Save(request);
+            const std::vector<DbError> failedReads = FailedReads::take();
             const bool reached = DbAccess::ReadCount() >= n;
             DbAccess::FailReadAt(0);
             if (!reached)
@@ -1205,8 +1247,8 @@ private slots:
                 && value("SELECT COUNT(*) FROM OutsaleDetail WHERE DetailID = ? AND isPrint1 IS NULL", {line.detailID})
                     == QLatin1String("1")) {
                 ++unflagged;
-                QCOMPARE(result.failedReads.size(), size_t(1));
-                QCOMPARE(result.failedReads[0].number(), DbAccess::FaultErrorNumber);
+                QCOMPARE(failedReads.size(), size_t(1));
+                QCOMPARE(failedReads[0].number(), DbAccess::FaultErrorNumber);
                 QVERIFY(result.receiptError.isEmpty());
             }
         }

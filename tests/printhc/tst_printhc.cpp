@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DocFixture.h"
+#include "FailedReads.h"
 
 #include "AppState.h"
 #include "Bills.h"
@@ -229,11 +230,13 @@ private slots:
         QFETCH(QString, error);
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
+        FailedReads::Collector reads;
         const mdThisPrint::PrintResult result = job();
         DbAccess::FailReadAt(0);
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
-        QCOMPARE(result.failedReads.size(), size_t(1));
-        QCOMPARE(result.failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
+        const std::vector<DbError> failedReads = FailedReads::take();
+        QCOMPARE(failedReads.size(), size_t(1));
+        QCOMPARE(failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QVERIFY(m_session->jobs.isEmpty());
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));

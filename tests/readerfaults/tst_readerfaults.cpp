@@ -3,6 +3,7 @@
 // window that asked decides when its box appears.
 #include "CounterSales.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "FormControl.h"
 #include "MemberCards.h"
 #include "OperationLog.h"
@@ -144,11 +145,14 @@ private slots:
         for (;; ++n) {
             DbAccess::FailReadAt(n);
             QString raised;
+            FailedReads::Collector reads;
             try {
                 read();
             } catch (const DbError &e) {
-                // A service's own error carries the read that failed under it.
-                raised = e.failedRead() ? e.failedRead()->procedure() : e.procedure();
+                // A service's own error leaves the read that failed under it
+                // with the collector.
+                const std::vector<DbError> failed = FailedReads::take();
+                raised = failed.empty() ? e.procedure() : failed.front().procedure();
             }
             const bool reached = DbAccess::ReadCount() >= n;
             DbAccess::FailReadAt(0);

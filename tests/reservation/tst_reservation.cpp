@@ -641,15 +641,16 @@ private slots:
 
     // Cancel and delete ask nothing and leave the room held; without a
     // selection they do nothing, without the right only the refusal shows,
-    // and a failed write shows its box and keeps the list: the in-use text
-    // for a cancel, the error itself for a delete.
+    // and a failed write shows the error itself and keeps the list.
     void cancelAndDelete_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("after"); // the row afterwards: state, or "" when deleted
         QTest::addColumn<QString>("failedWrite"); // the box of a failed write
         QTest::newRow("cancel") << "cmdReservationCancel"
-                                << "-1" << frmReservation::InUseText;
+                                << "-1"
+                                << "Error 9999 (injected fault at write 1) in procedure cmdReservationCancel_Click of "
+                                   "Form frmReservation";
         QTest::newRow("delete") << "cmdReservationDel"
                                 << ""
                                 << "Error 9999 (injected fault at write 1) in procedure cmdReservationDel_Click of "
@@ -694,24 +695,34 @@ private slots:
         QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
     }
 
-    // A delete that fails is told as the error it is, not as a reservation
-    // in use; only a row that was no longer there to delete keeps the
-    // in-use text. Either way the row and the list stay as they were.
+    // A delete or cancel that fails is told as the error it is, not as a
+    // reservation in use; only a row that was no longer there to change
+    // keeps the in-use text. Either way the row and the list stay as they
+    // were.
     void deleteFailureOrNothingDeleted_data()
     {
+        QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("writeFails"); // else the row is deleted elsewhere first
         QTest::addColumn<QString>("box");
         QTest::addColumn<QMessageBox::Icon>("icon");
-        QTest::addColumn<QString>("rows"); // reservations afterwards
+        QTest::addColumn<QString>("rows"); // reservations still waiting afterwards
         QTest::newRow("write fails")
-            << true
+            << "cmdReservationDel" << true
             << "Error 9999 (injected fault at write 1) in procedure cmdReservationDel_Click of Form frmReservation"
             << QMessageBox::NoIcon << "1";
-        QTest::newRow("deleted elsewhere") << false << frmReservation::InUseText << QMessageBox::Information << "0";
+        QTest::newRow("deleted elsewhere")
+            << "cmdReservationDel" << false << frmReservation::InUseText << QMessageBox::Information << "0";
+        QTest::newRow("cancel write fails")
+            << "cmdReservationCancel" << true
+            << "Error 9999 (injected fault at write 1) in procedure cmdReservationCancel_Click of Form frmReservation"
+            << QMessageBox::NoIcon << "1";
+        QTest::newRow("cancel deleted elsewhere")
+            << "cmdReservationCancel" << false << frmReservation::InUseText << QMessageBox::Information << "0";
     }
 
     void deleteFailureOrNothingDeleted()
     {
+        QFETCH(QString, button);
         QFETCH(bool, writeFails);
         QFETCH(QString, box);
         QFETCH(QMessageBox::Icon, icon);
@@ -724,12 +735,14 @@ private slots:
         const int escaped = ErrorTrap::escapedCount();
         if (!writeFails)
             ExecuteSQL("delete from Reservation where ReservationID='V1'");
+        auto *b = w.findChild<QPushButton *>(button);
+        QVERIFY(b);
         DbAccess::FailWriteAt(writeFails ? 1 : 0);
-        QTest::mouseClick(w.cmdReservationDel, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
         DbAccess::FailWriteAt(0);
         QCOMPARE(rec.texts(), QStringList{box});
         QCOMPARE(rec.shown.first().icon, icon);
-        QCOMPARE(value("select count(*) from Reservation"), rows);
+        QCOMPARE(value("select count(*) from Reservation where state = 0"), rows);
         QCOMPARE(w.lvwThis->itemCount(), 1);
         QCOMPARE(ErrorTrap::escapedCount(), escaped);
     }

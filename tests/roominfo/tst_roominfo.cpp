@@ -1,5 +1,6 @@
 #include "Bills.h"
 #include "DbAccess.h"
+#include "FailedReads.h"
 #include "RoomInfo.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
@@ -151,6 +152,7 @@ void tst_RoomInfo::forRoom()
     Bills::ForgetWarnedBills();
     TestSupport::MessageRecorder rec;
 
+    FailedReads::Collector reads;
     const RoomInfo::Info info = RoomInfo::ForRoom(theID, inUse, billID, Now);
     QCOMPARE(info.roomFound, !title.isEmpty());
     QCOMPARE(info.title, title);
@@ -158,7 +160,7 @@ void tst_RoomInfo::forRoom()
     // The warning is asked for, never shown here: the panel shows it.
     QCOMPARE(int(info.warnMissingPlan), warnings);
     QVERIFY(rec.shown.isEmpty());
-    QVERIFY(info.failedReads.empty());
+    QCOMPARE(FailedReads::pending(), 0);
     QCOMPARE(info.bill.has_value(), hasBill);
     if (!hasBill)
         return;

@@ -665,8 +665,7 @@ private slots:
         line.num = Quantity::fromWhole(1);
         line.price = line.amount = Money::fromYuan(5);
         sale.lines << line;
-        std::vector<DbError> failedReads;
-        CounterSales::Write(sale, failedReads);
+        CounterSales::Write(sale);
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("11@0.00"));
 
         TestSupport::clickRow(w->lvwWareType, 0);

@@ -3,6 +3,7 @@
 #include "Bills.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 
 #include <optional>
 
@@ -14,8 +15,9 @@ namespace TestSupport {
 inline void chargeShowingNotes(const QString &billID, const QDateTime &end, Money &goods, std::optional<Money> &charge,
                                Bills::PlanWarning warning = Bills::PlanWarning::EachTime)
 {
+    FailedReads::Collector reads;
     const Bills::BillCharge c = Bills::Charge(billID, end, warning);
-    ErrorTrap::showDbFailures(c.failedReads);
+    ErrorTrap::showFailedReads();
     if (c.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
     goods = c.goodsMoney;

@@ -1,0 +1,90 @@
+#include "FailedReads.h"
+
+#include "DbAccess.h"
+#include "ErrorTrap.h"
+
+#include <optional>
+
+namespace FailedReads {
+
+namespace {
+
+// Innermost last; an empty place stands for a modal dialog's apart. The
+// windows run on one thread.
+std::vector<std::optional<std::vector<DbError>>> &open()
+{
+    static std::vector<std::optional<std::vector<DbError>>> collectors;
+    return collectors;
+}
+
+// The innermost collector, or null when none is open.
+std::vector<DbError> *innermost()
+{
+    return open().empty() || !open().back() ? nullptr : &*open().back();
+}
+
+} // namespace
+
+Collector::Collector()
+{
+    open().emplace_back(std::vector<DbError>());
+}
+
+Collector::~Collector()
+{
+    std::vector<DbError> left = std::move(*open().back());
+    open().pop_back();
+    if (std::vector<DbError> *outer = innermost()) {
+        outer->insert(outer->end(), left.begin(), left.end());
+        return;
+    }
+    // Also while an error unwinds: its box (shown where it is caught) then
+    // follows the reads that failed before it, as they happened.
+    try {
+        for (const DbError &read : left)
+            ErrorTrap::showDbFailure(read);
+    } catch (...) {}
+}
+
+Apart::Apart()
+{
+    open().emplace_back(std::nullopt);
+}
+
+Apart::~Apart()
+{
+    open().pop_back();
+}
+
+void add(const DbError &read)
+{
+    if (std::vector<DbError> *collector = innermost())
+        collector->push_back(read);
+    else
+        ErrorTrap::showDbFailure(read);
+}
+
+bool tolerate(const std::function<void()> &read)
+{
+    try {
+        read();
+        return true;
+    } catch (const DbError &e) {
+        add(e);
+        return false;
+    }
+}
+
+std::vector<DbError> take()
+{
+    std::vector<DbError> *collector = innermost();
+    return collector ? std::exchange(*collector, {}) : std::vector<DbError>();
+}
+
+int pending()
+{
+    const std::vector<DbError> *collector = innermost();
+    return collector ? int(collector->size()) : 0;
+}
+
+} // namespace FailedReads
