@@ -204,9 +204,7 @@ ListCellFormat configuredFormat(FieldKind kind, const QString &format)
 {
     if (format.isEmpty())
         return [kind](const QVariant &value) { return DbAccess::GetFieldValue(value, kind); };
-    return [kind, format](const QVariant &value) {
-        return GetShowValue(DbAccess::GetFieldValue(value, kind), format);
-    };
+    return [kind, format](const QVariant &value) { return GetShowValue(DbAccess::GetFieldValue(value, kind), format); };
 }
 
 } // namespace

@@ -52,9 +52,9 @@ Result LoadSetupValue()
         const QString text = Settings::text(k.id, &ok);
         if (!ok) {
             g_setupValue = s;
-            return Result::failed(Utils::ModuleErrorText(
-                -2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
-                QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
+            return Result::failed(
+                Utils::ModuleErrorText(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
+                                       QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
         }
         if (!Settings::adopt(s, k.id, text))
             bad << QString::fromLatin1(k.name) + QStringLiteral(" = ") + text;
@@ -62,8 +62,8 @@ Result LoadSetupValue()
     g_setupValue = s;
     if (!bad.isEmpty())
         return Result::failed(Utils::ModuleErrorText(Utils::OverflowErrorNumber,
-                                                          QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                                                          QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
+                                                     QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+                                                     QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
     return Result::done();
 }
 
@@ -96,8 +96,7 @@ QStringList LoadSystemInfo()
     try {
         LoadCompanyInfo();
     } catch (const DbError &e) {
-        boxes << Utils::ModuleErrorText(e.number(), e.description(), e.procedure(),
-                                             QStringLiteral("ZRmdDbAccess"));
+        boxes << Utils::ModuleErrorText(e.number(), e.description(), e.procedure(), QStringLiteral("ZRmdDbAccess"));
     } catch (...) {}
     return boxes;
 }

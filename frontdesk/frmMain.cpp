@@ -14,13 +14,13 @@
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "MainCommands.h"
+#include "MainRules.h"
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
-#include "MainRules.h"
 
 #include <QAction>
 #include <QApplication>

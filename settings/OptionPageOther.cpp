@@ -359,7 +359,7 @@ void OptionPageOther::saveOutsideDatabase()
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A switch that cannot be written tells its reason; the rest still saves.
     const Result autoRun = AutoRun::SetProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
-                                                        chkIsAutoRun->isChecked());
+                                                      chkIsAutoRun->isChecked());
     if (!autoRun)
         Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
     if (!IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))

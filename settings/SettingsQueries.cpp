@@ -68,9 +68,9 @@ private:
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
-                                        + keyField + QStringLiteral("=?"),
-                                    Params{id})
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + keyField
+                                    + QStringLiteral("=?"),
+                                Params{id})
                .toInt()
         > 0;
 }
@@ -229,7 +229,7 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
             if (!factorText.isEmpty())
                 w.put(Settings::Id::AllDiscount, factorText);
             OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
-                              QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
+                                    QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false);
 }
@@ -304,9 +304,9 @@ void saveOtherSettings(const OtherSettings &v)
             throw DbError(WareHouseRefusedNumber, refusedText(r.id));
         }
         OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
-                          QStringLiteral("库存设置"), OperationLog::LogChange, true,
-                          v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
-                                         : QStringLiteral(" 选择不使用库存管理等"));
+                                QStringLiteral("库存设置"), OperationLog::LogChange, true,
+                                v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
+                                               : QStringLiteral(" 选择不使用库存管理等"));
         w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
     DbAccess::AfterCommit([v] {
@@ -420,9 +420,8 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    return DbAccess::QueryValue(
-               QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
-               Params{code, exceptID})
+    return DbAccess::QueryValue(QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
+                                Params{code, exceptID})
                .toInt()
         > 0;
 }

@@ -111,7 +111,7 @@ void frmLog::DeleteAll()
         return;
     Dialogs::information(QStringLiteral("共删除") + QString::number(n) + QStringLiteral("条系统日志！"));
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("系统设置"),
-                     QStringLiteral("操作日志"), 3, true, QString());
+                           QStringLiteral("操作日志"), 3, true, QString());
     LoadList();
 }
 

@@ -28,14 +28,14 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::typeInto;
-using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
 
 namespace {
 
@@ -626,7 +626,8 @@ private slots:
     void logListTitles()
     {
         ExecuteSQL("delete from s_log");
-        OperationLog::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true, "c");
+        OperationLog::WriteLog(QDateTime(QDate(2024, 5, 31), QTime(15, 7, 30)), "甲", "营业设置", "设置包厢", 2, true,
+                               "c");
         frmLog *w = frmLog::ShowMe();
         QVERIFY(w);
         ListView *l = child<ListView>(w, "lvwThis");

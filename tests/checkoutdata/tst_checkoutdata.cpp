@@ -1,5 +1,5 @@
-#include "CheckoutQueries.h"
 #include "CheckoutFixture.h"
+#include "CheckoutQueries.h"
 #include "DbAccess.h"
 #include "FailedReads.h"
 #include "PrintCapture.h"

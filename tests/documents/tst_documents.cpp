@@ -266,8 +266,7 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                            {id});
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -411,8 +410,7 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
         auto printNo = [](const QString &id) {
-            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
-                                            {id});
+            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
@@ -782,10 +780,10 @@ private slots:
         const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
         if (isOutsale)
             DbAccess::InsertRow(QStringLiteral("Outsale"),
-                                    {{"ExpenseID", id},
-                                     {"CloseTime", dbTime(t)},
-                                     {"CloseOperator", QStringLiteral("李收银")},
-                                     {"factpay", 344}});
+                                {{"ExpenseID", id},
+                                 {"CloseTime", dbTime(t)},
+                                 {"CloseOperator", QStringLiteral("李收银")},
+                                 {"factpay", 344}});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t,
              {"D1", "W1", 2, 168, "1", remark});
         line(isOutsale, id, id, isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01"), t.addSecs(60),
@@ -902,11 +900,11 @@ private slots:
         ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
         const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
         DbAccess::InsertRow(QStringLiteral("Outsale"),
-                                {{"ExpenseID", "20240301-00003"},
-                                 {"OpenTime", dbTime(t)},
-                                 {"CloseTime", dbTime(t)},
-                                 {"CloseOperator", QStringLiteral("李收银")},
-                                 {"factpay", 40}});
+                            {{"ExpenseID", "20240301-00003"},
+                             {"OpenTime", dbTime(t)},
+                             {"CloseTime", dbTime(t)},
+                             {"CloseOperator", QStringLiteral("李收银")},
+                             {"factpay", 40}});
         // Sold at 8 (discounted) in two lines of 2 and 3 units.
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O1", "W1", 2, 8});
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O2", "W1", 3, 8});

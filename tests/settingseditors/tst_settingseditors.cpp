@@ -25,6 +25,8 @@
 #include <QTest>
 #include <memory>
 
+using DbAccess::ExecuteSQL;
+using DbAccess::QueryValue;
 using TestSupport::child;
 using TestSupport::clickAndType;
 using TestSupport::MessageRecorder;
@@ -32,8 +34,6 @@ using TestSupport::ModalDriver;
 using TestSupport::ProgramDir;
 using TestSupport::setText;
 using TestSupport::textOf;
-using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
 
 namespace {
 

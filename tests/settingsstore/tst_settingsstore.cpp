@@ -393,8 +393,8 @@ private slots:
                                                      {"HCNum5", "5"},
                                                      {"PrinterHC5", "P5"}};
         for (const auto &[key, text] : rows)
-            DbAccess::ExecuteSQL(
-                QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"), {key, text});
+            DbAccess::ExecuteSQL(QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
+                                 {key, text});
         SystemInfo::SetSetupValue({});
         QVERIFY(SystemInfo::LoadSetupValue());
         const SystemInfo::SetupValueRecord &s = SystemInfo::SetupValue();
@@ -615,9 +615,9 @@ private slots:
         QCOMPARE(SystemInfo::ThisCompanyName, QString());
 
         DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
-                                 {"青禾KTV", "中山路1号", "12345"});
+                             {"青禾KTV", "中山路1号", "12345"});
         DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
-                                 {"Second", "x", "y"});
+                             {"Second", "x", "y"});
         SystemInfo::LoadCompanyInfo();
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
         QCOMPARE(SystemInfo::ThisCompanyAddress, QStringLiteral("中山路1号"));
@@ -634,7 +634,7 @@ private slots:
         SystemInfo::ThisCompanyName.clear();
         DbAccess::ExecuteSQL("delete from CompanyInfo");
         DbAccess::ExecuteSQL("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)",
-                                 {"Venue", "", ""});
+                             {"Venue", "", ""});
         QVERIFY(SaveSetupValue("LockTime", "99999"));
         TestSupport::MessageRecorder rec;
         const QStringList boxes = SystemInfo::LoadSystemInfo();
