@@ -25,7 +25,7 @@ QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int c
     if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
         return it.value();
     QVector<FieldKind> kinds(columnCount, FieldKind::Unknown);
-    if (sqlite3 *h = RawHandle(db)) {
+    if (sqlite3 *h = DbConnection::RawHandle(db)) {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
@@ -46,7 +46,7 @@ bool prepareAndExec(QSqlQuery &query, const QString &sql, const Params &params)
     if (!query.prepare(sql))
         return false;
     for (const QVariant &p : params)
-        query.addBindValue(bindValue(p));
+        query.addBindValue(DbValues::bindValue(p));
     return query.exec();
 }
 
@@ -56,7 +56,7 @@ int g_readCount = 0;
 // Runs a query into memory; answers false with the error on failure.
 bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlError &error)
 {
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen()) {
         error = QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError);
         return false;
@@ -142,7 +142,7 @@ QString QueryValue(const QString &sql, const Params &params)
 
 qint64 ExecuteSQL(const QString &sql, const Params &params)
 {
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     if (isSchemaChange(sql))
@@ -213,7 +213,7 @@ void WriteDataToDB(const QString &table, const QString &column, const QString &k
                    const QString &fileName)
 {
     const QString procedure = QStringLiteral("WriteDataToDB");
-    if (IsDatabaseFile(fileName))
+    if (DbConnection::IsDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -244,7 +244,7 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
         throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
     const QVariant v = rs.value(0);
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
-    if (IsDatabaseFile(fileName))
+    if (DbConnection::IsDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
     const Result written = SafeFile::Write(fileName, bytes);
     if (!written)

@@ -121,9 +121,9 @@ QString copyDatabaseFile(const QString &source, const QString &target, const Pro
 // program's own transaction still open (which would also lock the copy out).
 QString copyLiveDatabase(const QString &target, const Progress &progress)
 {
-    if (!DbAccess::RawHandle())
+    if (!DbConnection::RawHandle())
         return QStringLiteral("数据库没有打开");
-    return copyDatabaseFile(DbAccess::DbConnection().databaseName(), target, progress);
+    return copyDatabaseFile(DbConnection::DbConnection().databaseName(), target, progress);
 }
 
 // Writes to a temporary name beside target, then renames over it, so target
@@ -179,12 +179,12 @@ int pageSize(sqlite3 *db)
 
 QString databaseFile()
 {
-    return DbAccess::DbConnection().databaseName();
+    return DbConnection::DbConnection().databaseName();
 }
 
 bool isLiveFile(const QString &path)
 {
-    return DbAccess::IsDatabaseFile(path);
+    return DbConnection::IsDatabaseFile(path);
 }
 
 } // namespace
@@ -263,7 +263,7 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     if (leftOut)
         leftOut->clear();
     const QString live = databaseFile();
-    if (live.isEmpty() || !DbAccess::RawHandle())
+    if (live.isEmpty() || !DbConnection::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
@@ -271,9 +271,9 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     const QString check = DbSchemaCheck::FileProblem(source, DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
         return fail(check);
-    if (DbAccess::InTransaction())
+    if (DbConnection::InTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
-    const int livePage = pageSize(DbAccess::RawHandle());
+    const int livePage = pageSize(DbConnection::RawHandle());
     if (livePage <= 0)
         return fail(QStringLiteral("无法读取数据库的页大小"));
 
@@ -338,7 +338,7 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     if (!error.isEmpty())
         return fail(error);
     // The connection's cached column kinds belong to the old content.
-    if (!DbAccess::ReopenDB())
+    if (!DbConnection::ReopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (leftOut)
         *leftOut = LeftOutSentence(notTaken);

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace DbAccess {
+namespace DbConnection {
 
 namespace {
 
@@ -135,7 +135,7 @@ void SetConnection(const QString &connectionName)
         return;
     const QString previous = g_connectionName;
     g_connectionName = connectionName;
-    ForgetColumnKinds();
+    DbAccess::ForgetColumnKinds();
     DropConnection(previous);
     tellObserver();
 }
@@ -144,14 +144,14 @@ void CloseDB()
 {
     const QString previous = g_connectionName;
     g_connectionName.clear();
-    ForgetColumnKinds();
+    DbAccess::ForgetColumnKinds();
     DropConnection(previous);
     tellObserver();
 }
 
 void DisconnectDB()
 {
-    ForgetColumnKinds();
+    DbAccess::ForgetColumnKinds();
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();
@@ -160,7 +160,7 @@ void DisconnectDB()
 
 bool ReopenDB()
 {
-    ForgetColumnKinds();
+    DbAccess::ForgetColumnKinds();
     QSqlDatabase db = DbConnection();
     if (!db.isValid())
         return false;
@@ -355,4 +355,4 @@ void Transaction::commit()
     m_done = true;
 }
 
-} // namespace DbAccess
+} // namespace DbConnection

@@ -9,7 +9,7 @@
 struct sqlite3;
 
 // The one connection the whole run works on, and its transactions.
-namespace DbAccess {
+namespace DbConnection {
 
 // Opens the program's database through a new DbLinkComponent and makes its
 // connection the current one (the previous one is closed). On failure keeps
@@ -83,4 +83,4 @@ private:
     bool m_done = false;
 };
 
-} // namespace DbAccess
+} // namespace DbConnection

@@ -91,8 +91,8 @@ QString readResource(const QString &path, QByteArray &out)
 DbLinkComponent::~DbLinkComponent()
 {
     // A connection that was not made the program's connection goes with us.
-    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
-        DbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::ConnectionName())
+        DbConnection::DropConnection(m_connectionName);
 }
 
 QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
@@ -178,7 +178,7 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     // A foreign or damaged file fails here, before anything is written to
     // it. No full integrity check: a login must not cost more as the years
     // of data grow (a restore source gets the full check).
-    if (sqlite3 *h = DbAccess::RawHandle(db)) {
+    if (sqlite3 *h = DbConnection::RawHandle(db)) {
         error = DbSchemaCheck::Problem(h, DbSchemaCheck::Depth::Tables);
         if (!error.isEmpty())
             return error;
@@ -199,8 +199,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 bool DbLinkComponent::Open(const QString &programFolder)
 {
     m_lastError.clear();
-    if (!m_connectionName.isEmpty() && m_connectionName != DbAccess::ConnectionName())
-        DbAccess::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::ConnectionName())
+        DbConnection::DropConnection(m_connectionName);
     m_connectionName.clear();
 
     m_databaseFile = DatabaseFileFor(programFolder);
@@ -268,7 +268,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
             problem = PrepareConnection(db, m_busyTimeout);
     }
     if (!problem.isEmpty()) {
-        DbAccess::DropConnection(name);
+        DbConnection::DropConnection(name);
         m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
         return false;
     }

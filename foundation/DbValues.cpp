@@ -204,7 +204,7 @@ QDateTime fromDbText(const QString &text)
     return QDateTime();
 }
 
-namespace DbAccess {
+namespace DbValues {
 
 QVariant bindValue(const QVariant &value)
 {
@@ -280,4 +280,4 @@ QString ReplaceQuote(const QString &text)
     return out;
 }
 
-} // namespace DbAccess
+} // namespace DbValues

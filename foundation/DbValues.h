@@ -38,7 +38,7 @@ QDateTime fromDbText(const QString &text);
 // a null value or a text that starts with none reads 0.
 double leadingNumberOf(const QVariant &value);
 
-namespace DbAccess {
+namespace DbValues {
 
 // Converts a C++ value for binding: Money as a double of four decimals,
 // QDateTime as DbDateTimeFormat text, others unchanged.
@@ -58,4 +58,4 @@ QString GetFieldValue(const QVariant &value, FieldKind kind);
 // A text with its single quotes doubled.
 QString ReplaceQuote(const QString &text);
 
-} // namespace DbAccess
+} // namespace DbValues

@@ -160,7 +160,7 @@ void setWriteTransactionOpen(bool open)
 namespace {
 // Boxes follow the database's write transaction from the start on.
 const bool g_followsTransactions = [] {
-    DbAccess::SetTransactionObserver(&setWriteTransactionOpen);
+    DbConnection::SetTransactionObserver(&setWriteTransactionOpen);
     return true;
 }();
 } // namespace

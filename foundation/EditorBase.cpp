@@ -107,7 +107,7 @@ bool EditorBase::SaveData()
         if (m_ownTransaction) {
             stored = StoreData();
         } else {
-            DbAccess::Transaction transaction;
+            DbConnection::Transaction transaction;
             stored = StoreData();
             if (!stored.isEmpty())
                 transaction.commit();

@@ -150,7 +150,7 @@ bool runRead(const std::function<void()> &body)
 
 bool openDatabase()
 {
-    const Result result = DbAccess::OpenDB();
+    const Result result = DbConnection::OpenDB();
     if (!result)
         Dialogs::messageWithDetails(QMessageBox::Critical,
                                     QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),

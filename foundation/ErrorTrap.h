@@ -91,7 +91,7 @@ void showFailedReads();
 // error passes through.
 bool runRead(const std::function<void()> &body);
 
-// Opens the program's database (DbAccess::OpenDB); when it does not
+// Opens the program's database (DbConnection::OpenDB); when it does not
 // open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
 // reason under it, so the venue knows what to mend, and answers false.
 bool openDatabase();

@@ -203,8 +203,8 @@ namespace {
 ListCellFormat configuredFormat(FieldKind kind, const QString &format)
 {
     if (format.isEmpty())
-        return [kind](const QVariant &value) { return DbAccess::GetFieldValue(value, kind); };
-    return [kind, format](const QVariant &value) { return GetShowValue(DbAccess::GetFieldValue(value, kind), format); };
+        return [kind](const QVariant &value) { return DbValues::GetFieldValue(value, kind); };
+    return [kind, format](const QVariant &value) { return GetShowValue(DbValues::GetFieldValue(value, kind), format); };
 }
 
 } // namespace

@@ -386,7 +386,7 @@ bool AddAutoInput(const QString &kind, const QString &text)
     // exactly: "Less Sugar" and "less sugar" are two remarks.
     try {
         DbAccess::InsertRowWhere(QStringLiteral("sys_AutoInput"),
-                                 {{QStringLiteral("autoinputID"), DbAccess::GetNewID()},
+                                 {{QStringLiteral("autoinputID"), NewID::GetNewID()},
                                   {QStringLiteral("autoInputType"), kind},
                                   {QStringLiteral("thisValue"), text}},
                                  QStringLiteral("not exists (select 1 from sys_AutoInput where autoInputType = ? "

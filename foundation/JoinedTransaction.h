@@ -12,7 +12,7 @@ class JoinedTransaction
 public:
     JoinedTransaction()
     {
-        if (!DbAccess::InTransaction())
+        if (!DbConnection::InTransaction())
             m_own.emplace();
     }
     void commit()
@@ -22,5 +22,5 @@ public:
     }
 
 private:
-    std::optional<DbAccess::Transaction> m_own;
+    std::optional<DbConnection::Transaction> m_own;
 };

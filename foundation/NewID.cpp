@@ -83,9 +83,9 @@ int firstFree(const Taken &taken, int from)
 // run's own check.
 int takeCounter(const QDateTime &t, int from)
 {
-    if (!DbAccess::IsOpen())
+    if (!DbConnection::IsOpen())
         return firstFree(g_takenHere, from);
-    const bool joined = DbAccess::InTransaction();
+    const bool joined = DbConnection::InTransaction();
     try {
         JoinedTransaction trans;
         SettingsStore::Table &store = SettingsStore::Store();
@@ -111,7 +111,7 @@ int takeCounter(const QDateTime &t, int from)
 
 } // namespace
 
-namespace DbAccess {
+namespace NewID {
 
 QString GetNewID()
 {
@@ -147,4 +147,4 @@ QString GetKeyID(const QString &listKey)
     return listKey.mid(1);
 }
 
-} // namespace DbAccess
+} // namespace NewID

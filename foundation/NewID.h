@@ -3,7 +3,7 @@
 #include <QString>
 
 // Record keys.
-namespace DbAccess {
+namespace NewID {
 
 // "yyyyMMdd-HHmmss" and a counter 01..100 that starts again at 01. A counter
 // this run or another copy of the program on the same database already took
@@ -16,4 +16,4 @@ QString GetNewID();
 void ResetKeyCounter();
 QString GetKeyID(const QString &listKey);
 
-} // namespace DbAccess
+} // namespace NewID

@@ -33,7 +33,7 @@ QString choose(QWidget *parent, const QString &current)
 Result read(const QString &fileName, QByteArray *bytes, QImage *image)
 {
     // Opening the database file here would drop its locks (and it is no picture).
-    if (DbAccess::IsDatabaseFile(fileName))
+    if (DbConnection::IsDatabaseFile(fileName))
         return Result::NotPicture;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -21,7 +21,7 @@ const QString Procedure = QStringLiteral("GetRecordSet");
 
 void ForEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
 {
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
         fail(QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError));
     CountRead(Procedure);
@@ -30,7 +30,7 @@ void ForEachRow(const QString &sql, const Params &params, const std::function<vo
     bool ran = query.prepare(sql);
     if (ran) {
         for (const QVariant &p : params)
-            query.addBindValue(bindValue(p));
+            query.addBindValue(DbValues::bindValue(p));
         ran = query.exec();
     }
     if (!ran)

@@ -89,8 +89,8 @@ QString RecordSet::text(int column) const
     // Read in place: list fillers call this for every cell.
     const QVector<QVariant> *row = currentRow();
     if (!row || column < 0 || column >= row->size())
-        return DbAccess::GetFieldValue(QVariant(), fieldKind(column));
-    return DbAccess::GetFieldValue(row->at(column), m_data->kinds.value(column, FieldKind::Unknown));
+        return DbValues::GetFieldValue(QVariant(), fieldKind(column));
+    return DbValues::GetFieldValue(row->at(column), m_data->kinds.value(column, FieldKind::Unknown));
 }
 
 QString RecordSet::text(const QString &name) const

@@ -12,7 +12,7 @@ QString SettingsStore::Table::value(const QString &key, bool *ok) const
 {
     if (ok)
         *ok = false;
-    QSqlDatabase db = DbAccess::DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
         return QString();
     QSqlQuery q(db);
@@ -43,7 +43,7 @@ namespace {
 
 QSqlQuery storeQuery(const QString &sql, const QVariantList &params)
 {
-    QSqlDatabase db = DbAccess::DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery q(db);
@@ -148,7 +148,7 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &to
         trans.commit();
         return number;
     } catch (...) {
-        return DbAccess::GetNewID();
+        return NewID::GetNewID();
     }
 }
 

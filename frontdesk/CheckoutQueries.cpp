@@ -102,7 +102,7 @@ SaveResult Save(const SaveRequest &request)
 {
     SaveResult result;
     try {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         result.outcome = writeAll(request, result);
         if (result.outcome == Outcome::Saved)
             transaction.commit();

@@ -69,5 +69,5 @@ void CloseHousePayAfter::listBills()
 
 QString CloseHousePayAfter::billOfRow(int row) const
 {
-    return DbAccess::GetKeyID(lvwPayAfter->itemKey(row));
+    return NewID::GetKeyID(lvwPayAfter->itemKey(row));
 }

@@ -182,10 +182,10 @@ QString GoodsPicker::GetSelectedWareID() const
     if (ctabThis->currentIndex() == 1) {
         const QTreeWidgetItem *node = tvWare->currentItem();
         const QString key = node ? node->data(0, KeyRole).toString() : QString();
-        return key.startsWith(QLatin1Char('K')) ? DbAccess::GetKeyID(key) : QString();
+        return key.startsWith(QLatin1Char('K')) ? NewID::GetKeyID(key) : QString();
     }
     const int row = lvwWare->selectedRow();
-    return row < 0 ? QString() : DbAccess::GetKeyID(lvwWare->itemKey(row));
+    return row < 0 ? QString() : NewID::GetKeyID(lvwWare->itemKey(row));
 }
 
 bool GoodsPicker::Pick(Picked &out)
@@ -209,7 +209,7 @@ bool GoodsPicker::Pick(Picked &out)
         // The exact value behind the cents the list shows.
         out.price = lvwWare->value(row, QStringLiteral("SalePrice")).value<Money>();
     }
-    out.wareID = DbAccess::GetKeyID(lvwWare->itemKey(row));
+    out.wareID = NewID::GetKeyID(lvwWare->itemKey(row));
     out.name = lvwWare->text(row, ColName);
     out.commission = roomBill ? lvwWare->value(row, QStringLiteral("tiCheng")).value<Money>() : Money();
     return true;

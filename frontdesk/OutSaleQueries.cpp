@@ -14,7 +14,7 @@ SaveResult Save(const SaveRequest &request)
     SaveResult result;
     CounterSales::Sale sale = request.sale;
     try {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         // Numbered by the sale's own day, the one its time was read from.
         sale.saleID = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
         // A flags read fails during the write, so it is told before the receipt's.

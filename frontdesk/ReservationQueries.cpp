@@ -31,7 +31,7 @@ RecordSet Row(const QString &reservationID)
 
 QString Insert(const Reservation &r)
 {
-    const QString key = DbAccess::GetNewID();
+    const QString key = NewID::GetNewID();
     QVariantMap row = columns(r);
     row.insert(QStringLiteral("ReservationID"), key);
     DbAccess::InsertRow(QStringLiteral("Reservation"), row);
@@ -45,7 +45,7 @@ bool Update(const QString &reservationID, const Reservation &r)
     Params params;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         sets << it.key() + QStringLiteral(" = ?");
-        params << DbAccess::bindValue(it.value());
+        params << DbValues::bindValue(it.value());
     }
     params << reservationID;
     return ExecuteSQL(QStringLiteral("UPDATE Reservation SET %1 WHERE ReservationID = ?").arg(sets.join(", ")), params)

@@ -34,7 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using DbAccess::GetKeyID;
+using NewID::GetKeyID;
 
 namespace {
 

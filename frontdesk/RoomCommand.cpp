@@ -67,7 +67,7 @@ std::optional<FixedRoom> FixSelectedRoom()
         return std::nullopt;
     FixedRoom room;
     room.key = item->key;
-    room.theID = DbAccess::GetKeyID(item->key);
+    room.theID = NewID::GetKeyID(item->key);
     room.tag = item->tag;
     room.iconKey = item->iconKey;
     room.code = item->text;

@@ -186,7 +186,7 @@ void frmEditReservation::InitEditor()
 bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    return ErrorTrap::runRead([&] { BillLines::LoadHouseCombo(imgcmbHouse, DbAccess::GetKeyID(type)); });
+    return ErrorTrap::runRead([&] { BillLines::LoadHouseCombo(imgcmbHouse, NewID::GetKeyID(type)); });
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)
@@ -272,8 +272,8 @@ QString frmEditReservation::StoreData()
     r.customerName = txtCustomerName->text();
     r.customerPhone = txtCustomerPhone->text();
     r.customerNum = Utils::Val(txtCustomerNum->text());
-    r.assortID = DbAccess::GetKeyID(imgcmbAssort->currentData().toString());
-    r.theID = DbAccess::GetKeyID(imgcmbHouse->currentData().toString());
+    r.assortID = NewID::GetKeyID(imgcmbAssort->currentData().toString());
+    r.theID = NewID::GetKeyID(imgcmbHouse->currentData().toString());
     r.startTime = toMinute(dtpStartTime->dateTime());
     r.endTime = toMinute(dtpEndTime->dateTime());
     r.description = txtDesc->toPlainText();

@@ -358,7 +358,7 @@ void frmExpenseDetail::ShowThisSum()
 {
     Money sum;
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
-        if (!m_batchLines.contains(DbAccess::GetKeyID(lvwDetail->itemKey(row))))
+        if (!m_batchLines.contains(NewID::GetKeyID(lvwDetail->itemKey(row))))
             continue;
         const BillLines::LineValues line = BillLines::GetLineValues(lvwDetail, row);
         if (!line.deleted)
@@ -390,7 +390,7 @@ void frmExpenseDetail::DeleteLine()
     // Only the lines of this batch can go.
     if (m_batchCode.isEmpty() || lvwDetail->text(row, DetBatch) != m_batchCode)
         return;
-    const QString detailID = DbAccess::GetKeyID(lvwDetail->itemKey(row));
+    const QString detailID = NewID::GetKeyID(lvwDetail->itemKey(row));
     Bills::DeleteResult result = Bills::DeleteResult::NotOpen;
     if (!ErrorTrap::run(QStringLiteral("DeleteLine"), FormName,
                         [&] { result = Bills::DeleteLine(detailID, m_batchCode); }))
@@ -421,7 +421,7 @@ void frmExpenseDetail::ShowRemark()
         Dialogs::information(QStringLiteral("请先选择消费项目！"));
         return;
     }
-    frmExpenseDetailInfo::ShowThis(DbAccess::GetKeyID(lvwDetail->itemKey(row)));
+    frmExpenseDetailInfo::ShowThis(NewID::GetKeyID(lvwDetail->itemKey(row)));
 }
 
 void frmExpenseDetail::CloseAndPrint()

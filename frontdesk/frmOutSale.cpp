@@ -325,7 +325,7 @@ bool frmOutSale::AddLine()
     if (!read)
         return false;
 
-    const QString key = QStringLiteral("K") + DbAccess::GetNewID();
+    const QString key = QStringLiteral("K") + NewID::GetNewID();
     // A line or a sale past what an amount box takes could be neither paid nor saved.
     if (!m_lines.add(key, line)) {
         Dialogs::information(Money::entryRangeText());
@@ -502,7 +502,7 @@ bool frmOutSale::SaveData()
         if (!line)
             continue;
         CounterSales::Line out;
-        out.detailID = DbAccess::GetKeyID(key);
+        out.detailID = NewID::GetKeyID(key);
         out.wareID = line->wareID;
         out.num = line->num;
         out.price = line->price;

@@ -146,7 +146,7 @@ bool frmReservation::LoadList()
 
 QString frmReservation::selectedKey() const
 {
-    return lvwThis->selectedRow() < 0 ? QString() : DbAccess::GetKeyID(lvwThis->selectedKey());
+    return lvwThis->selectedRow() < 0 ? QString() : NewID::GetKeyID(lvwThis->selectedKey());
 }
 
 void frmReservation::NewReservation()

@@ -64,7 +64,7 @@ bool ReadLevel(const QString &setupID, MemberLevel *out)
 bool SaveLevel(MemberLevel &level)
 {
     if (level.setupID.isEmpty()) {
-        const QString id = GetNewID();
+        const QString id = NewID::GetNewID();
         InsertRow(QStringLiteral("MemberSetup"),
                   {{QStringLiteral("SetupID"), id},
                    {QStringLiteral("SetupName"), level.name},

@@ -224,7 +224,7 @@ void frmMember::ApplySetupInitValue()
         return;
     MemberLevel level;
     bool found = false;
-    ErrorTrap::runRead([&] { found = ReadLevel(DbAccess::GetKeyID(cboSetup->currentData().toString()), &level); });
+    ErrorTrap::runRead([&] { found = ReadLevel(NewID::GetKeyID(cboSetup->currentData().toString()), &level); });
     if (found)
         txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
 }
@@ -312,7 +312,7 @@ QString frmMember::StoreData()
     m.theFunction = txtTheFunction->text();
     m.address = txtAddress->text();
     m.sms = txtSms->text().trimmed();
-    m.setupID = DbAccess::GetKeyID(cboSetup->currentData().toString());
+    m.setupID = NewID::GetKeyID(cboSetup->currentData().toString());
     m.state = cboState->currentIndex();
     m.memberValue = Utils::Val(txtMemberValue->text());
     m.description = txtDesc->toPlainText();

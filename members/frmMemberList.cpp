@@ -174,7 +174,7 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
 QString frmMemberList::SelectedCode() const
 {
     const int row = lvwThis->selectedRow();
-    return row < 0 ? QString() : DbAccess::GetKeyID(lvwThis->itemKey(row));
+    return row < 0 ? QString() : NewID::GetKeyID(lvwThis->itemKey(row));
 }
 
 namespace {

@@ -100,7 +100,7 @@ void frmSetupMember::EditLevel()
     if (key.isEmpty())
         return;
     frmMemberSetup editor(this);
-    if (editor.Edit(DbAccess::GetKeyID(key)))
+    if (editor.Edit(NewID::GetKeyID(key)))
         LoadData();
 }
 
@@ -115,7 +115,7 @@ void frmSetupMember::DeleteLevel()
         return;
     // A level members still name stays, so no card loses its discount.
     DeleteResult deleted = DeleteResult::Failed;
-    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(DbAccess::GetKeyID(key)); })) {
+    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(NewID::GetKeyID(key)); })) {
         LoadData();
         return;
     }

@@ -186,7 +186,7 @@ bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cash
 void AddReconciliation(const QString &cashier, Money money, const QDateTime &when)
 {
     DbAccess::InsertRow(QStringLiteral("Shouyininfo"),
-                        {{QStringLiteral("theid"), DbAccess::GetNewID()},
+                        {{QStringLiteral("theid"), NewID::GetNewID()},
                          {QStringLiteral("theDate"), toDbText(when)},
                          {QStringLiteral("ShouyinName"), cashier},
                          {QStringLiteral("theMoney"), money.toDouble()}});

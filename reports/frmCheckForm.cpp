@@ -187,7 +187,7 @@ void frmCheckForm::cmdOK_Click()
     Outcome outcome = Outcome::Done;
     QString failure;
     try {
-        DbAccess::Transaction t;
+        DbConnection::Transaction t;
         int marked = 0;
         for (const QString &id : m_bills)
             marked += ReportQueries::MarkChecked(false, id, m_cashier) ? 1 : 0;

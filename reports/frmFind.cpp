@@ -317,8 +317,7 @@ void frmFind::lvwExpense_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead([&] {
-        BillLines::LoadDataExpenseDetail(DbAccess::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
-                                         chkShowAll->isChecked());
+        BillLines::LoadDataExpenseDetail(NewID::GetKeyID(lvwExpense->itemKey(row)), lvwDetail, chkShowAll->isChecked());
     });
 }
 
@@ -328,7 +327,7 @@ void frmFind::lvwOutsale_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead(
-        [&] { BillLines::LoadDataOutsaleDetail(DbAccess::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
+        [&] { BillLines::LoadDataOutsaleDetail(NewID::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
 }
 
 FindPrints::Source frmFind::printSource() const

@@ -69,7 +69,7 @@ bool writeClosing(const QString &expenseID, const Closing &closing, const QStrin
 
 QString Open(const Opening &o)
 {
-    const QString id = DbAccess::GetNewID();
+    const QString id = NewID::GetNewID();
     QVariantMap row{
         {QStringLiteral("ExpenseID"), id},
         {QStringLiteral("theid"), o.theID},
@@ -95,7 +95,7 @@ QString Open(const Opening &o)
 AddedLine AddLine(const NewLine &line)
 {
     AddedLine out;
-    out.detailID = DbAccess::GetNewID();
+    out.detailID = NewID::GetNewID();
     out.batchCode = line.batchCode.isEmpty() ? out.detailID : line.batchCode;
 
     const Money expenseMoney = line.num.times(line.price);

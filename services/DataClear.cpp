@@ -49,7 +49,7 @@ qint64 DeleteSystemData(bool full)
     if (full)
         statements += masterStatements();
     // All or nothing: a half-cleared database is worse than none cleared.
-    DbAccess::Transaction transaction;
+    DbConnection::Transaction transaction;
     qint64 total = 0;
     for (const Statement &s : statements)
         total += ExecuteSQL(s.sql, s.withAdmin ? Params{AdminOperatorID} : Params{});

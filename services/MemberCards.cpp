@@ -89,7 +89,7 @@ TopUpDone AddTopUp(const TopUp &t)
         done.result = TopUpResult::CardStopped;
         return done;
     }
-    const QString id = DbAccess::GetNewID();
+    const QString id = NewID::GetNewID();
     DbAccess::InsertRow(QStringLiteral("chongzhi"),
                         {{QStringLiteral("chongzhiid"), id},
                          {QStringLiteral("MemberCode"), m.code},

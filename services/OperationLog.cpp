@@ -29,7 +29,7 @@ QString LogResultText(bool succeeded)
 void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
                int kind, bool succeeded, const QString &content)
 {
-    if (!DbAccess::IsOpen())
+    if (!DbConnection::IsOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     // The log keeps minutes only.
     QDateTime minute = time;
@@ -39,7 +39,7 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
     DbAccess::ExecuteSQL(
         QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
                        "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {DbAccess::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
+        {NewID::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
          LogResultText(succeeded), text(content)});
 }
 
@@ -47,7 +47,7 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
               int kind, bool succeeded, const QString &content)
 {
     try {
-        if (!DbAccess::IsOpen())
+        if (!DbConnection::IsOpen())
             return;
         AddLogRow(time, operatorName, module, action, kind, succeeded, content);
     } catch (...) {

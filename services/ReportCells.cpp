@@ -93,7 +93,7 @@ QString NumberCell(const QVariant &value)
     case QMetaType::Int:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        return DbAccess::GetFieldValue(value, FieldKind::Double);
+        return DbValues::GetFieldValue(value, FieldKind::Double);
     default: {
         const QString t = value.toString();
         return t.isEmpty() ? QStringLiteral("0") : t;

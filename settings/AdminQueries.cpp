@@ -41,7 +41,7 @@ QString saveOperator(const QString &operatorID, const OperatorValues &v)
     const QString pw = v.passwordHash.isNull() ? QStringLiteral("") : v.passwordHash;
     QString id = operatorID;
     if (id.isEmpty()) {
-        id = v.loginName == QLatin1String("admin") ? AdminID : DbAccess::GetNewID();
+        id = v.loginName == QLatin1String("admin") ? AdminID : NewID::GetNewID();
         ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
                                   "Closetimeset, Description, State) values (?,?,?,?,?,?,?,?)"),
                    Params{id, v.name, v.loginName, pw, v.discount, v.closeTimeSet, v.description, v.state});

@@ -360,12 +360,12 @@ Runner::~Runner()
 
 void Runner::start()
 {
-    sqlite3 *main = DbAccess::RawHandle();
+    sqlite3 *main = DbConnection::RawHandle();
     const char *file = main ? sqlite3_db_filename(main, "main") : nullptr;
     if (!file || !*file) {
         d->out.number = -1;
         d->out.description = QStringLiteral("数据库没有打开");
-    } else if (DbAccess::InTransaction()) {
+    } else if (DbConnection::InTransaction()) {
         d->out.number = -1;
         d->out.description = QStringLiteral("事务已经开始，不能嵌套");
     } else {

@@ -59,7 +59,7 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
     }
 
     if (employeeID.isEmpty()) {
-        const QString id = DbAccess::GetNewID();
+        const QString id = NewID::GetNewID();
         columns.prepend(QStringLiteral("EmployeeID"));
         values.prepend(id);
         QStringList marks;

@@ -88,7 +88,7 @@ QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *
 QString keyOf(const ListView *l)
 {
     const int row = l->selectedRow();
-    return row < 0 ? QString() : DbAccess::GetKeyID(l->itemKey(row));
+    return row < 0 ? QString() : NewID::GetKeyID(l->itemKey(row));
 }
 
 QString stored(Settings::Id id)

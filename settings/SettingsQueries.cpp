@@ -117,7 +117,7 @@ void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = t
     } catch (const Refused &r) {
         throw DbError(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
     }
-    DbAccess::AfterCommit([writes] { writes.adopt(); });
+    DbConnection::AfterCommit([writes] { writes.adopt(); });
 }
 
 } // namespace
@@ -203,7 +203,7 @@ DeleteResult deleteWare(const QString &id)
 DeleteResult deleteOperator(const QString &id)
 {
     try {
-        DbAccess::Transaction tr;
+        DbConnection::Transaction tr;
         ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});
         ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
         tr.commit();
@@ -309,7 +309,7 @@ void saveOtherSettings(const OtherSettings &v)
                                                : QStringLiteral(" 选择不使用库存管理等"));
         w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
-    DbAccess::AfterCommit([v] {
+    DbConnection::AfterCommit([v] {
         SystemInfo::ThisCompanyName = v.companyName;
         SystemInfo::ThisCompanyAddress = v.companyAddress;
         SystemInfo::ThisCompanyPhone = v.companyPhone;
@@ -340,7 +340,7 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
             << QStringLiteral("AfterTime");
     values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
     if (key.isEmpty()) {
-        key = DbAccess::GetNewID();
+        key = NewID::GetNewID();
         columns.prepend(QStringLiteral("PayLevelID"));
         values.prepend(key);
         QStringList marks;
@@ -368,7 +368,7 @@ RecordSet houseAssort(const QString &id)
 QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
 {
     if (id.isEmpty()) {
-        const QString key = DbAccess::GetNewID();
+        const QString key = NewID::GetNewID();
         ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
                    Params{key, name, payLevelID});
         return key;
@@ -397,7 +397,7 @@ QString saveHouse(const QString &id, const QString &code, const QString &assortI
     // No waiter is the empty text, never Null.
     const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
     if (id.isEmpty()) {
-        const QString key = DbAccess::GetNewID();
+        const QString key = NewID::GetNewID();
         ExecuteSQL(
             QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
             Params{key, code, assortID, employeeID, description});
@@ -414,7 +414,7 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
     JoinedTransaction tr;
     for (const QString &code : codes)
         ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
-                   Params{DbAccess::GetNewID(), code, assortID, description});
+                   Params{NewID::GetNewID(), code, assortID, description});
     tr.commit();
 }
 

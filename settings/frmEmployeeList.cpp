@@ -99,7 +99,7 @@ void frmEmployeeList::EditEmployee()
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    if (frmEmployee::Edit(DbAccess::GetKeyID(lvwThis->selectedKey()), this))
+    if (frmEmployee::Edit(NewID::GetKeyID(lvwThis->selectedKey()), this))
         LoadList();
 }
 
@@ -111,7 +111,7 @@ void frmEmployeeList::DeleteEmployee()
         return;
     // A check that cannot be read shows its box; the list is read again.
     EmployeeQueries::DeleteResult result = EmployeeQueries::DeleteResult::Gone;
-    ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(DbAccess::GetKeyID(lvwThis->selectedKey())); });
+    ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(NewID::GetKeyID(lvwThis->selectedKey())); });
     switch (result) {
     case EmployeeQueries::DeleteResult::InUse:
         Dialogs::information(InUseText());

@@ -127,8 +127,8 @@ QString frmHouse::StoreData()
 {
     m_code = txtHouseCode->text();
     return SettingsQueries::saveHouse(
-        isAdding() ? QString() : key(), m_code, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
-        DbAccess::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
+        isAdding() ? QString() : key(), m_code, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
+        NewID::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
 }
 
 void frmHouse::writeLog(bool succeeded)

@@ -83,7 +83,7 @@ bool frmHouseAddBat::CheckData()
 
 QString frmHouseAddBat::StoreData()
 {
-    SettingsQueries::addHouses(m_codes, DbAccess::GetKeyID(imgcmbAssort->currentData().toString()),
+    SettingsQueries::addHouses(m_codes, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
                                txtDesc->toPlainText());
     return m_codes.first();
 }

@@ -97,5 +97,5 @@ bool frmHouseAssort::CheckData()
 QString frmHouseAssort::StoreData()
 {
     return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
-                                            DbAccess::GetKeyID(imgcmbAssort->currentData().toString()));
+                                            NewID::GetKeyID(imgcmbAssort->currentData().toString()));
 }

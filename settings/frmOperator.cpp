@@ -245,6 +245,6 @@ QString frmOperator::StoreData()
     v.closeTimeSet = Utils::Val(txtCloseTimeSet->text());
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
-        v.rights.append({DbAccess::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
+        v.rights.append({NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
     return AdminQueries::saveOperator(key(), v);
 }

@@ -171,7 +171,7 @@ QString StockDocBrowser::supplierKey() const
     // A text typed into the box that names no entry means every supplier.
     if (!imgcmbSupplier || imgcmbSupplier->currentIndex() < 0)
         return QString();
-    return DbAccess::GetKeyID(imgcmbSupplier->currentData().toString());
+    return NewID::GetKeyID(imgcmbSupplier->currentData().toString());
 }
 
 void StockDocBrowser::FindData()
@@ -202,7 +202,7 @@ void StockDocBrowser::ShowDocumentLines()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead(
-            [&] { rs = StockDocQueries::DocumentLines(m_kind, DbAccess::GetKeyID(lvwThis->itemKey(row))); }))
+            [&] { rs = StockDocQueries::DocumentLines(m_kind, NewID::GetKeyID(lvwThis->itemKey(row))); }))
         FormControl::LoadListView(rs, lvwList, this, true);
 }
 

@@ -27,9 +27,12 @@ QVariantMap headerValues(const QString &keyColumn, const QString &key, const Hea
 
 QVariantMap lineValues(const QString &table, const QString &docColumn, const QString &docKey, const Line &l)
 {
-    return {{table + QStringLiteral("ID"), l.id},          {docColumn, docKey},
-            {QStringLiteral("wareID"), l.wareID},          {QStringLiteral("num"), l.num.toVariant()},
-            {QStringLiteral("Price"), bindValue(l.price)}, {QStringLiteral("theMoney"), bindValue(l.money)},
+    return {{table + QStringLiteral("ID"), l.id},
+            {docColumn, docKey},
+            {QStringLiteral("wareID"), l.wareID},
+            {QStringLiteral("num"), l.num.toVariant()},
+            {QStringLiteral("Price"), DbValues::bindValue(l.price)},
+            {QStringLiteral("theMoney"), DbValues::bindValue(l.money)},
             {QStringLiteral("wareDesc"), l.desc.left(50)}};
 }
 
@@ -39,11 +42,11 @@ QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepSt
 {
     if (header.supplierID.isEmpty())
         throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
-    const QString id = GetNewID();
-    Transaction t;
+    const QString id = NewID::GetNewID();
+    DbConnection::Transaction t;
     QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
     h.insert(QStringLiteral("SupplierID"), header.supplierID);
-    h.insert(QStringLiteral("sumMoney"), bindValue(header.sumMoney));
+    h.insert(QStringLiteral("sumMoney"), DbValues::bindValue(header.sumMoney));
     InsertRow(QStringLiteral("WareIn"), h);
     for (const Line &l : lines) {
         QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
@@ -59,8 +62,8 @@ QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepSt
 
 QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
-    const QString id = GetNewID();
-    Transaction t;
+    const QString id = NewID::GetNewID();
+    DbConnection::Transaction t;
     InsertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
     for (const Line &l : lines) {
         InsertRow(QStringLiteral("WareLossList"),

@@ -132,7 +132,7 @@ void StockDocWindow::clearLineBoxes()
 
 int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money price, Money money)
 {
-    const int row = lvwThis->addItem(texts, QStringLiteral("k") + DbAccess::GetNewID());
+    const int row = lvwThis->addItem(texts, QStringLiteral("k") + NewID::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
     lvwThis->setValues(row,
                        {{QStringLiteral("num"), QVariant::fromValue(num)},
@@ -166,7 +166,7 @@ QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
     QVector<StockDocQueries::Line> lines;
     for (int row = 0; row < lvwThis->itemCount(); ++row) {
         StockDocQueries::Line l;
-        l.id = DbAccess::GetKeyID(lvwThis->itemKey(row));
+        l.id = NewID::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
         l.num = lvwThis->value(row, QStringLiteral("num")).value<Quantity>();
         l.price = lvwThis->value(row, QStringLiteral("Price")).value<Money>();

@@ -86,10 +86,10 @@ void InsertWare(const WareRecord &w)
                {QStringLiteral("WareName"), w.name},
                {QStringLiteral("Mnemonics"), w.mnemonics},
                {QStringLiteral("wareUnit"), w.unit},
-               {QStringLiteral("Price"), bindValue(w.price)},
-               {QStringLiteral("ProcurePrice"), bindValue(w.procurePrice)},
+               {QStringLiteral("Price"), DbValues::bindValue(w.price)},
+               {QStringLiteral("ProcurePrice"), DbValues::bindValue(w.procurePrice)},
                {QStringLiteral("minnum"), w.minNum.toVariant()},
-               {QStringLiteral("tiCheng"), bindValue(w.tiCheng)},
+               {QStringLiteral("tiCheng"), DbValues::bindValue(w.tiCheng)},
                {QStringLiteral("WareTypeID"), w.typeID}});
 }
 
@@ -97,10 +97,16 @@ qint64 UpdateWare(const WareRecord &w, bool keepCost)
 {
     QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, minnum = ?, tiCheng = ?, "
                                  "WareTypeID = ?");
-    Params p{w.name, w.mnemonics, w.unit, bindValue(w.price), w.minNum.toVariant(), bindValue(w.tiCheng), w.typeID};
+    Params p{w.name,
+             w.mnemonics,
+             w.unit,
+             DbValues::bindValue(w.price),
+             w.minNum.toVariant(),
+             DbValues::bindValue(w.tiCheng),
+             w.typeID};
     if (!keepCost) {
         set += QStringLiteral(", ProcurePrice = ?");
-        p << bindValue(w.procurePrice);
+        p << DbValues::bindValue(w.procurePrice);
     }
     p << w.id;
     return UpdateTable(QStringLiteral("Ware"), set, QStringLiteral("WareID = ?"), p);
@@ -137,13 +143,13 @@ void InsertImportedWare(const ImportRow &r)
                {QStringLiteral("WareName"), text(r.name)},
                {QStringLiteral("wareUnit"), text(r.unit)},
                {QStringLiteral("Mnemonics"), text(r.mnemonics)},
-               {QStringLiteral("Price"), bindValue(Money::fromText(r.price))},
+               {QStringLiteral("Price"), DbValues::bindValue(Money::fromText(r.price))},
                {QStringLiteral("WareTypeID"), text(r.typeID)},
                // An opening stock comes in with the new row; afterwards only
                // the stock writer moves it.
                {QStringLiteral("nownum"), Quantity::fromText(r.nowNum).toVariant()},
                {QStringLiteral("minnum"), Quantity::fromText(r.minNum).toVariant()},
-               {QStringLiteral("ProcurePrice"), bindValue(Money::fromText(r.procurePrice))}});
+               {QStringLiteral("ProcurePrice"), DbValues::bindValue(Money::fromText(r.procurePrice))}});
 }
 
 bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)

@@ -69,7 +69,7 @@ XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
     XlsSheet sheet;
     XlsSheet *out = &sheet;
     // The reader's own descriptor on the database file would drop its locks.
-    if (DbAccess::IsDatabaseFile(path))
+    if (DbConnection::IsDatabaseFile(path))
         throw XlsError(QStringLiteral("不能打开正在使用的数据库文件"));
     Handle x;
     const QByteArray file = QFile::encodeName(path);

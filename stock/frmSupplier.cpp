@@ -110,7 +110,7 @@ QString frmSupplier::StoreData()
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         values.insert(it.key(), it.value()->text());
     if (isAdding()) {
-        const QString id = DbAccess::GetNewID();
+        const QString id = NewID::GetNewID();
         SupplierQueries::InsertSupplier(id, values);
         return id;
     }

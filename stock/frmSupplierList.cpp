@@ -71,7 +71,7 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (lvwThis->selectedRow() < 0)
             return;
-        m_chosen = DbAccess::GetKeyID(lvwThis->selectedKey());
+        m_chosen = NewID::GetKeyID(lvwThis->selectedKey());
         accept();
     });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
@@ -137,7 +137,7 @@ void frmSupplierList::EditSupplier()
         return;
     if (lvwThis->selectedRow() < 0)
         return;
-    if (frmSupplier(this).Edit(DbAccess::GetKeyID(lvwThis->selectedKey())))
+    if (frmSupplier(this).Edit(NewID::GetKeyID(lvwThis->selectedKey())))
         LoadList();
 }
 
@@ -151,7 +151,7 @@ void frmSupplierList::DeleteSupplier()
         return;
     bool deleted = false;
     if (!ErrorTrap::runRead(
-            [&] { deleted = SupplierQueries::DeleteSupplier(DbAccess::GetKeyID(lvwThis->selectedKey())); }))
+            [&] { deleted = SupplierQueries::DeleteSupplier(NewID::GetKeyID(lvwThis->selectedKey())); }))
         return;
     if (deleted)
         LoadList();

@@ -212,7 +212,7 @@ bool frmWare::CheckData()
 QString frmWare::StoreData()
 {
     WareQueries::WareRecord w;
-    w.id = isAdding() ? DbAccess::GetNewID() : key();
+    w.id = isAdding() ? NewID::GetNewID() : key();
     w.name = txtWareName->text();
     w.mnemonics = txtMnemonics->text();
     w.unit = txtWareUnit->text();
@@ -220,7 +220,7 @@ QString frmWare::StoreData()
     w.procurePrice = Money::fromText(txtProcurePrice->text());
     w.minNum = Quantity::fromText(txtMinNum->text());
     w.tiCheng = Money::fromText(txtTicheng->text());
-    w.typeID = DbAccess::GetKeyID(imgcmbWareType->currentData().toString());
+    w.typeID = NewID::GetKeyID(imgcmbWareType->currentData().toString());
     if (isAdding()) {
         WareQueries::InsertWare(w);
         return w.id;

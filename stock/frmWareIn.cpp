@@ -188,7 +188,7 @@ bool frmWareIn::AddLine(bool isReturn)
     const Quantity num = isReturn ? -m_lineNum : m_lineNum;
     const Money money = isReturn ? -m_lineMoney : m_lineMoney;
     appendLine({txtWareName->text(), num.toString(), PriceText(txtNum->text(), txtTheMoney->text()), money.toString(2),
-                txtWareDesc->text(), DbAccess::GetKeyID(imgcmbSupplier->currentData().toString()),
+                txtWareDesc->text(), NewID::GetKeyID(imgcmbSupplier->currentData().toString()),
                 imgcmbSupplier->currentText()},
                num, price, money);
     SumMoney();
@@ -238,7 +238,7 @@ bool frmWareIn::CheckDocument()
 void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
     StockDocQueries::Header h = header;
-    h.supplierID = imgcmbSupplier->currentIndex() >= 0 ? DbAccess::GetKeyID(imgcmbSupplier->currentData().toString())
+    h.supplierID = imgcmbSupplier->currentIndex() >= 0 ? NewID::GetKeyID(imgcmbSupplier->currentData().toString())
                                                        : QString();
     h.sumMoney = m_total;
     QVector<StockDocQueries::Line> withSuppliers = lines;

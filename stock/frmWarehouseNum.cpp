@@ -94,7 +94,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     setFixedSize(760, 480);
 
     connect(lvwWareType, &ListView::rowChosen, this,
-            [this](int row) { LoadWares(DbAccess::GetKeyID(lvwWareType->itemKey(row))); });
+            [this](int row) { LoadWares(NewID::GetKeyID(lvwWareType->itemKey(row))); });
     connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::Recount);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
@@ -149,11 +149,11 @@ void frmWarehouseNum::Recount()
 {
     QStringList ids;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
-        ids << DbAccess::GetKeyID(lvwThis->itemKey(row));
+        ids << NewID::GetKeyID(lvwThis->itemKey(row));
     if (!ids.isEmpty()
         && !ErrorTrap::run(QStringLiteral("cmdCalc_Click"), objectName(), [&ids] { StockCost::Recount(ids); }))
         return;
     const int row = lvwWareType->selectedRow();
     if (row >= 0)
-        LoadWares(DbAccess::GetKeyID(lvwWareType->itemKey(row)));
+        LoadWares(NewID::GetKeyID(lvwWareType->itemKey(row)));
 }

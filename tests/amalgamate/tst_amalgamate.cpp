@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     // The receiving room's minimum spend counts goods and its own time only;
@@ -255,7 +255,7 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbAccess::InTransaction();
+            inTransactionAtBox = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         QVERIFY(mergeFromBoard("A101", "A102", fault));

@@ -119,7 +119,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     setValue("probe", "committed");
-    const QString live = DbConnection().databaseName();
+    const QString live = DbConnection::DbConnection().databaseName();
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(live);
@@ -147,10 +147,10 @@ void tst_Backup::backupInsideOwnTransaction()
     setValue("probe", "committed");
     const QString target = dir.file("copy.db");
     {
-        Transaction trans;
+        DbConnection::Transaction trans;
         setValue("probe", "uncommitted");
         QVERIFY(DbBackup::BackupDB(target));
-        QVERIFY(InTransaction());
+        QVERIFY(DbConnection::InTransaction());
         QCOMPARE(value("probe"), QString("uncommitted"));
         trans.commit();
     }
@@ -174,7 +174,7 @@ void tst_Backup::backupRefused()
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     setValue("probe", "before");
-    const QString live = DbConnection().databaseName();
+    const QString live = DbConnection::DbConnection().databaseName();
     if (target == "<live>")
         target = live;
     else if (!target.startsWith('/'))
@@ -189,7 +189,7 @@ void tst_Backup::backupRefused()
     // The program keeps working on its connection.
     setValue("probe", "still works");
     QCOMPARE(value("probe"), QString("still works"));
-    QCOMPARE(DbConnection().databaseName(), live);
+    QCOMPARE(DbConnection::DbConnection().databaseName(), live);
 }
 
 void tst_Backup::restoreRefusesNonDatabase_data()
@@ -241,12 +241,12 @@ void tst_Backup::restoreRefusesNonDatabase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    const QString live = DbConnection().databaseName();
+    const QString live = DbConnection::DbConnection().databaseName();
     const Result restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
     QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
-    QCOMPARE(DbConnection().databaseName(), live);
+    QCOMPARE(DbConnection::DbConnection().databaseName(), live);
     QCOMPARE(value("probe"), QString("live"));
 }
 
@@ -284,7 +284,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
     TestSupport::MessageRecorder boxes;
     const QString copy = dir.file("walcopy.db");
     QVERIFY(DbBackup::BackupDB(copy));
-    const QString connection = ConnectionName();
+    const QString connection = DbConnection::ConnectionName();
     const auto bytes = [](const QString &file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
@@ -314,7 +314,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
-        QCOMPARE(ConnectionName(), connection);
+        QCOMPARE(DbConnection::ConnectionName(), connection);
         QVERIFY(bytes(source) == file);
         QVERIFY(bytes(source + "-wal") == wal);
     }
@@ -748,7 +748,7 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
     if (when == "backup")
         QVERIFY(DbBackup::BackupDB(folder.filePath("202401010000.db")));
     else
-        QVERIFY(OpenDB());
+        QVERIFY(DbConnection::OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     const QStringList left = folder.entryList(QDir::Files);
     for (const QString &name : gone)
@@ -814,7 +814,7 @@ void tst_Backup::otherProgramsPartialFilesStay()
     else if (when == "auto")
         QVERIFY(DbBackup::BackupDB());
     else
-        QVERIFY(OpenDB());
+        QVERIFY(DbConnection::OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     if (when == "auto")
         expected << QFileInfo(DbBackup::AutoBackupFileName()).fileName() << "autobackup.lst";

@@ -45,7 +45,7 @@ void BenchBilling::initTestCase()
     newGoods("W1").name("啤酒").price(10).cost(4).make();
     newBill("E1").room("R1").openedAt(QDateTime(QDate(2024, 5, 1), QTime(17, 10))).plan("P1", 1).useMinimum().make();
     // Other bills' lines around it, as in a database that has run for a while.
-    DbAccess::Transaction t;
+    DbConnection::Transaction t;
     for (int bill = 0; bill < 20; ++bill)
         for (int i = 0; i < 500; ++i) {
             auto line = newBillLine(bill == 0 ? QString("E1") : QString("X%1").arg(bill), "W1",

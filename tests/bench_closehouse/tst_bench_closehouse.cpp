@@ -38,7 +38,7 @@ void tst_BenchCloseHouse::checkoutOf500Lines()
         const QDateTime opened = QDateTime::currentDateTime().addSecs(-3 * 3600);
         newBill("E1").room("R1").openedAt(opened).plan("P1", 1).make();
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             for (int w = 0; w < 50; ++w)
                 newGoods(QString("W%1").arg(w)).name(QString("商品%1").arg(w)).price(10 + w).cost(4).make();
             for (int i = 0; i < 500; ++i)

@@ -50,7 +50,7 @@ void tst_BenchDocuments::finalBill200Lines()
           {"factpay", 5000}});
     wareType(QStringLiteral("T"), 0);
     {
-        DbAccess::Transaction tx;
+        DbConnection::Transaction tx;
         for (int i = 1; i <= 200; ++i) {
             const QString w = QStringLiteral("W%1").arg(i);
             ware(w, QStringLiteral("商品%1 青岛纯生啤酒").arg(i), QStringLiteral("T"));

@@ -69,7 +69,7 @@ private slots:
         DbAccess::ExecuteSQL(
             QStringLiteral("create table tBench (ExpenseID TEXT, HouseName TEXT, Customer TEXT, StartTime DATETIME, "
                            "Money CURRENCY, Operator TEXT, State INTEGER, Memo TEXT)"));
-        DbAccess::Transaction trans;
+        DbConnection::Transaction trans;
         for (int i = 0; i < Rows; ++i) {
             const QStringList row{
                 QStringLiteral("20240301-1200%1").arg(i, 5, 10, QLatin1Char('0')),

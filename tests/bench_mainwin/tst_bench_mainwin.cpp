@@ -52,7 +52,7 @@ private slots:
         m_board = std::make_unique<TestSupport::Board>();
         QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
-        DbAccess::Transaction t;
+        DbConnection::Transaction t;
         using namespace TestSupport;
         newPricePlan("P1").name("计时").byTime().slot(1, 0, 24, 80).unit(15).set("NotOne", 2).make();
         newGoods("W1").name("啤酒").price(10).make();

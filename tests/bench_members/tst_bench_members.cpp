@@ -54,8 +54,8 @@ void tst_BenchMembers::initTestCase()
     InsertRow("MemberSetup", {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}});
     QElapsedTimer t;
     t.start();
-    Transaction tx;
-    QSqlQuery q(DbConnection());
+    DbConnection::Transaction tx;
+    QSqlQuery q(DbConnection::DbConnection());
     q.prepare("INSERT INTO Member (MemberCode, MemberName, Sex, SetupID, State, MemberValue, chongzhi, sumValue, "
               "AddDate, birthday, phone) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
     for (int i = 0; i < Members; ++i) {
@@ -105,7 +105,7 @@ void tst_BenchMembers::search()
     Params params;
     const QString sql = MemberQueries::SearchStatement(name, code, &params);
     const double bare = medianMs(7, [&] {
-        QSqlQuery q(DbConnection());
+        QSqlQuery q(DbConnection::DbConnection());
         q.setForwardOnly(true);
         q.prepare(sql);
         for (const QVariant &p : params)

@@ -22,7 +22,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         AppState::ThisOperatorID = QStringLiteral("ph158");
         using DbAccess::ExecuteSQL;
-        DbAccess::Transaction tr;
+        DbConnection::Transaction tr;
         for (int p = 0; p < 5; ++p)
             TestSupport::newPricePlan(QStringLiteral("p%1").arg(p))
                 .name(QStringLiteral("计费%1").arg(p))

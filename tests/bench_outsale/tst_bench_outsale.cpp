@@ -34,7 +34,7 @@ private slots:
             s.IsUseHC = false;
         });
         SettingsStore::SaveSetupValue("PrintOutSale", "0");
-        DbAccess::Transaction tx;
+        DbConnection::Transaction tx;
         for (int t = 0; t < 10; ++t)
             TestSupport::newGoodsType(QStringLiteral("T%1").arg(t)).name(QStringLiteral("类别%1").arg(t)).make();
         for (int i = 0; i < 500; ++i)

@@ -93,23 +93,23 @@ private slots:
         double empty = 0;
         {
             TestSupport::ProgramDir dir(false);
-            QVERIFY(OpenDB()); // made here
-            CloseDB();
+            QVERIFY(DbConnection::OpenDB()); // made here
+            DbConnection::CloseDB();
             t.start();
             for (int i = 0; i < 5; ++i) {
-                QVERIFY(OpenDB());
-                CloseDB();
+                QVERIFY(DbConnection::OpenDB());
+                DbConnection::CloseDB();
             }
             empty = t.elapsed() / 5.0;
         }
         TestSupport::ProgramDir dir;
         TestSupport::installBusyYear(dir.path());
-        const QString file = DbConnection().databaseName();
-        CloseDB();
+        const QString file = DbConnection::DbConnection().databaseName();
+        DbConnection::CloseDB();
         t.restart();
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(OpenDB());
-            CloseDB();
+            QVERIFY(DbConnection::OpenDB());
+            DbConnection::CloseDB();
         }
         const double year = t.elapsed() / 5.0;
         report("database open at login, empty database", empty, "ms", "-");

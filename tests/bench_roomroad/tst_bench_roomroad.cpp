@@ -43,7 +43,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         AppState::ThisOperatorName = QStringLiteral("管理员");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-        DbAccess::Transaction tx;
+        DbConnection::Transaction tx;
         for (int t = 0; t < 40; ++t) {
             const QString type = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
             // Every fourth type prices by an hour-slot plan.

@@ -161,17 +161,17 @@ int main(int argc, char *argv[])
     if (!firstPaintSeries())
         return 1;
     TestSupport::ProgramDir dir; // program folder with its database, as after the first run
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     qint64 emptyToMain = 0;
     if (!series(dir.path(), QString(), "empty password", &emptyToMain))
         return 1;
 
     // As the venue is told to do at once: a password for admin.
-    if (!DbAccess::OpenDB())
+    if (!DbConnection::OpenDB())
         return 1;
     DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
                          {Password::MakeHash(QStringLiteral("Admin-pw1"))});
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     if (!series(dir.path(), QStringLiteral("Admin-pw1"), "password set"))
         return 1;
 
@@ -179,7 +179,7 @@ int main(int argc, char *argv[])
     // the delivered empty password there).
     TestSupport::ProgramDir year;
     TestSupport::installBusyYear(year.path());
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     qint64 yearToMain = 0;
     if (!series(year.path(), QString(), "busy year", &yearToMain))
         return 1;

@@ -355,11 +355,11 @@ void tst_Bills::addLineRolledBackWithTheCaller()
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         QVERIFY(addQuietly(line("E1", "W1", "3")).added);
-        QVERIFY(DbAccess::InTransaction());
+        QVERIFY(DbConnection::InTransaction());
     }
-    QVERIFY(!DbAccess::InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
 }

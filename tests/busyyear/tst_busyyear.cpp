@@ -117,12 +117,12 @@ private slots:
         TestSupport::ProgramDir dir;
         InsertRow("s_log", {{"logid", "mine"}});
         TestSupport::installBusyYear(dir.path(), size);
-        QVERIFY(IsOpen());
+        QVERIFY(DbConnection::IsOpen());
         QCOMPARE(count("select count(*) from Expense where State = 0"), qint64(size.bills));
         QCOMPARE(count("select count(*) from s_log where logid = 'mine'"), qint64(0));
         // Writes go to the program folder's copy, never to the cache.
         ExecuteSQL("delete from ExpenseDetail");
-        CloseDB();
+        DbConnection::CloseDB();
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
         db.setDatabaseName(file);
         QVERIFY(db.open());

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
         QCOMPARE(rs.money(QStringLiteral("theMoney")), Money::fromYuan(340));
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
 
         // Nothing left: two empty lists, zeros, and still a row of 0.
         boxes.clear();
@@ -162,7 +162,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             boxes.shown << s;
-            inTransactionAtBox = DbAccess::InTransaction();
+            inTransactionAtBox = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         frmCheckForm w;

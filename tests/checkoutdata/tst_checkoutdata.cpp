@@ -219,7 +219,7 @@ void tst_CheckoutData::refusals()
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
     QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
-    QVERIFY(!DbAccess::InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
@@ -319,7 +319,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         const std::vector<DbError> failedReads = FailedReads::take();
         const bool reached = DbAccess::ReadCount() >= n;
         DbAccess::FailReadAt(0);
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
         if (!reached)
             break;
         const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
@@ -338,7 +338,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
     fixture();
     // The window looked the card up at 100; another station, on a connection
     // of its own, tops up 50 before the save.
-    const QString file = DbAccess::DbConnection().databaseName();
+    const QString file = DbConnection::DbConnection().databaseName();
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherStation");
         other.setDatabaseName(file);

@@ -162,7 +162,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s;
-            inTransactionAtBox = DbAccess::InTransaction();
+            inTransactionAtBox = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         m_modal->on("frmChongzhi", [&](QDialog *d) {

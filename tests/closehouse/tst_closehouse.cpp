@@ -783,7 +783,7 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     bool committedWhenTold = false;
     Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
         rec.shown << shown;
-        committedWhenTold = !DbAccess::InTransaction() && billValue("E1", "State") == "0";
+        committedWhenTold = !DbConnection::InTransaction() && billValue("E1", "State") == "0";
         return QMessageBox::Ok;
     });
     const bool saved = checkout([&](frmCloseHouse *w) {
@@ -865,7 +865,7 @@ void tst_CloseHouse::fromTheBoard()
             QCOMPARE(w->checkoutMode(), CheckoutQueries::Mode::Settlement);
             w->FindPayAfter();
             for (int i = 0; i < w->lvwPayAfter->itemCount(); ++i)
-                listed << DbAccess::GetKeyID(w->lvwPayAfter->itemKey(i));
+                listed << NewID::GetKeyID(w->lvwPayAfter->itemKey(i));
         });
         QVERIFY(MainCommands::RunWord("gzcl"));
         QCOMPARE(listed, (QStringList{"P", "E1"}));
@@ -1433,7 +1433,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
                 w->FindPayAfter();
                 QStringList keys;
                 for (const QString &key : TestSupport::listKeys(w->lvwPayAfter))
-                    keys << DbAccess::GetKeyID(key);
+                    keys << NewID::GetKeyID(key);
                 const auto row = keys.indexOf(billKey);
                 QVERIFY2(row >= 0, qPrintable(keys.join(',')));
                 TestSupport::clickRow(w->lvwPayAfter, int(row));

@@ -213,7 +213,7 @@ void TestDataClear::failedDeleteRaisesWithoutABox()
     QCOMPARE(rec.texts(), QStringList());
     QCOMPARE(counts(), before);
     QCOMPARE(m_exits, 0);
-    QVERIFY(!DbAccess::InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
 }
 
 void TestDataClear::failureRollsEverythingBack_data()
@@ -245,7 +245,7 @@ void TestDataClear::failureRollsEverythingBack()
     QVERIFY(rec.shown[1].text.endsWith("\n错误描述: 系统初始化时发生错误，请重新启动计算机后重试！"));
     QCOMPARE(counts(), before);
     QCOMPARE(count("Ware", "nownum > 0"), stock);
-    QVERIFY(!DbAccess::InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
     QCOMPARE(DataClear::DeleteSystemData(false),

@@ -122,7 +122,7 @@ private slots:
     // no success is told.
     void backupRefusedIsShown()
     {
-        choose("cmdSelectBackup", DbAccess::DbConnection().databaseName());
+        choose("cmdSelectBackup", DbConnection::DbConnection().databaseName());
         MessageRecorder rec;
         press("cmdBackup");
         QCOMPARE(rec.texts(),
@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(m_ended, QList<int>{0});
 
         // The next start opens the restored file.
-        DbAccess::CloseDB();
-        QVERIFY(DbAccess::OpenDB());
+        DbConnection::CloseDB();
+        QVERIFY(DbConnection::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
     }
@@ -261,8 +261,8 @@ private slots:
             QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
         }
         QCOMPARE(m_ended, QList<int>{0});
-        DbAccess::CloseDB();
-        QVERIFY(DbAccess::OpenDB());
+        DbConnection::CloseDB();
+        QVERIFY(DbConnection::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),

@@ -113,7 +113,7 @@ private slots:
 
         // The program ends; the next start works on the restored file.
         frmMain::Unload();
-        DbAccess::CloseDB();
+        DbConnection::CloseDB();
         QVERIFY(!signIn("admin", "later"));
         QCOMPARE(rec.texts(), QStringList{Invalid});
         rec.clear();

@@ -98,19 +98,19 @@ struct OtherWriter
 void openRefused(const QString &folder, QString *details)
 {
     MessageRecorder rec;
-    const QString before = ConnectionName();
+    const QString before = DbConnection::ConnectionName();
     const QString appPath = AppState::AppPath;
     AppState::AppPath = folder;
     const bool opened = ErrorTrap::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
-    const Result again = OpenDB();
+    const Result again = DbConnection::OpenDB();
     AppState::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
-    QCOMPARE(ConnectionName(), before);
+    QCOMPARE(DbConnection::ConnectionName(), before);
     *details = rec.shown.at(0).details;
     QVERIFY(!again);
     QVERIFY(quiet.shown.isEmpty());
@@ -195,7 +195,7 @@ private:
 void TestDbAccess::init()
 {
     m_dir = std::make_unique<ProgramDir>();
-    QVERIFY(IsOpen());
+    QVERIFY(DbConnection::IsOpen());
 }
 
 // "ORDER BY ... COLLATE PINYIN" on the program's connection, also after it
@@ -217,7 +217,7 @@ void TestDbAccess::sqlOrdersChineseByPinyin()
     QFETCH(QStringList, names);
     QFETCH(QStringList, ordered);
     if (reopened)
-        QVERIFY(ReopenDB());
+        QVERIFY(DbConnection::ReopenDB());
     ExecuteSQL(QStringLiteral("CREATE TABLE TstNames (Name TEXT COLLATE NOCASE)"));
     for (const QString &n : names)
         ExecuteSQL(QStringLiteral("INSERT INTO TstNames VALUES (?)"), {n});
@@ -232,7 +232,7 @@ void TestDbAccess::cleanup()
 {
     Clock::reset();
     m_dir.reset();
-    QVERIFY(!IsOpen());
+    QVERIFY(!DbConnection::IsOpen());
 }
 
 void TestDbAccess::fieldKindFromDeclType_data()
@@ -366,10 +366,10 @@ void TestDbAccess::typedReaders()
 
 void TestDbAccess::newIdCountersAndWrap()
 {
-    ResetKeyCounter();
+    NewID::ResetKeyCounter();
     QStringList keys;
     for (int i = 0; i < 101; ++i)
-        keys << GetNewID();
+        keys << NewID::GetNewID();
     for (int i = 0; i < 99; ++i) {
         QCOMPARE(keys.at(i).size(), 17);
         QCOMPARE(counterOf(keys.at(i)), i + 1);
@@ -382,10 +382,10 @@ void TestDbAccess::newIdCountersAndWrap()
     // A new run starts again at 01, and in the second the run before it made
     // its key passes over that one.
     Clock::set(QDateTime(QDate(2024, 7, 1), QTime(9, 0, 0)));
-    ResetKeyCounter();
-    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000001"));
-    ResetKeyCounter();
-    QCOMPARE(GetNewID(), QStringLiteral("20240701-09000002"));
+    NewID::ResetKeyCounter();
+    QCOMPARE(NewID::GetNewID(), QStringLiteral("20240701-09000001"));
+    NewID::ResetKeyCounter();
+    QCOMPARE(NewID::GetNewID(), QStringLiteral("20240701-09000002"));
 }
 
 void TestDbAccess::newIdMovesAStoppedClockOn()
@@ -394,10 +394,10 @@ void TestDbAccess::newIdMovesAStoppedClockOn()
     // neither hang waiting for the next second nor repeat a key.
     const QDateTime stopped(QDate(2024, 5, 6), QTime(7, 8, 9, 250));
     Clock::set(stopped);
-    ResetKeyCounter();
+    NewID::ResetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 250; ++i)
-        seen.insert(GetNewID());
+        seen.insert(NewID::GetNewID());
     QCOMPARE(seen.size(), 250);
     QVERIFY(seen.contains(QStringLiteral("20240506-07081101")));
     QCOMPARE(Clock::now(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 11)));
@@ -412,27 +412,27 @@ void TestDbAccess::newIdNeverRepeatsWithinASecond()
                    slept += ms;
                    fake = fake.addMSecs(ms);
                });
-    ResetKeyCounter();
+    NewID::ResetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 100; ++i)
-        seen.insert(GetNewID());
+        seen.insert(NewID::GetNewID());
     QCOMPARE(seen.size(), 100);
     QCOMPARE(slept, 0);
-    const QString wrapped = GetNewID();
+    const QString wrapped = NewID::GetNewID();
     QVERIFY(!seen.contains(wrapped));
     QCOMPARE(wrapped, QStringLiteral("20240506-07081001"));
     QCOMPARE(slept, 500);
 
     // A wrap in a later second than the cycle's first key, but with counters
     // of that second still ahead, must not repeat them either.
-    ResetKeyCounter();
+    NewID::ResetKeyCounter();
     seen.clear();
     fake = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 0));
     for (int i = 0; i < 50; ++i)
-        seen.insert(GetNewID());
+        seen.insert(NewID::GetNewID());
     fake = fake.addSecs(1);
     for (int i = 0; i < 149; ++i) {
-        const QString key = GetNewID();
+        const QString key = NewID::GetNewID();
         QVERIFY2(!seen.contains(key), qPrintable(key));
         seen.insert(key);
     }
@@ -440,10 +440,10 @@ void TestDbAccess::newIdNeverRepeatsWithinASecond()
 
 void TestDbAccess::newIdRealClockUnique()
 {
-    ResetKeyCounter();
+    NewID::ResetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 250; ++i)
-        seen.insert(GetNewID());
+        seen.insert(NewID::GetNewID());
     QCOMPARE(seen.size(), 250);
 }
 
@@ -480,7 +480,8 @@ void TestDbAccess::replaceQuoteAndKeyId()
     QFETCH(QString, function);
     QFETCH(QString, input);
     QFETCH(QString, output);
-    QCOMPARE(function == QLatin1String("ReplaceQuote") ? ReplaceQuote(input) : GetKeyID(input), output);
+    QCOMPARE(function == QLatin1String("ReplaceQuote") ? DbValues::ReplaceQuote(input) : NewID::GetKeyID(input),
+             output);
 }
 
 void TestDbAccess::deleteByKeyWithQuote()
@@ -625,10 +626,10 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
     QFETCH(int, timeoutMs);
     QFETCH(bool, begins);
     createWareTable();
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(timeoutMs)));
     QList<Qt::CursorShape> whileWaiting;
-    SetBusyWaitObserver([&] {
+    DbConnection::SetBusyWaitObserver([&] {
         const QCursor *c = QGuiApplication::overrideCursor();
         whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
     });
@@ -640,15 +641,15 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
     bool began = false;
     int code = 0;
     try {
-        BeginTrans();
+        DbConnection::BeginTrans();
         began = true;
-        RollbackTrans();
+        DbConnection::RollbackTrans();
     } catch (const DbError &e) {
         code = e.number();
     }
     const qint64 waited = clock.elapsed();
     other.reset();
-    SetBusyWaitObserver({});
+    DbConnection::SetBusyWaitObserver({});
     QCOMPARE(began, begins);
     if (holdMs == 0)
         QVERIFY(whileWaiting.isEmpty());
@@ -693,7 +694,7 @@ void TestDbAccess::engineErrorsReadChinese()
     QFETCH(QString, kind);
     QFETCH(QString, box);
     createWareTable();
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = DbConnection::DbConnection();
     QSqlQuery setup(db);
     std::unique_ptr<QSqlDatabase> other;
     QString sql = QStringLiteral("insert into TstWare values ('W9','茶',1)");
@@ -856,38 +857,38 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
 void TestDbAccess::transactions()
 {
     createWareTable();
-    QVERIFY(!InTransaction());
-    BeginTrans();
-    QVERIFY(InTransaction());
-    QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans()); // never nested
-    QVERIFY(InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
+    DbConnection::BeginTrans();
+    QVERIFY(DbConnection::InTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans()); // never nested
+    QVERIFY(DbConnection::InTransaction());
     ExecuteSQL(QStringLiteral("delete from TstWare"));
-    RollbackTrans();
-    QVERIFY(!InTransaction());
+    DbConnection::RollbackTrans();
+    QVERIFY(!DbConnection::InTransaction());
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 
-    BeginTrans();
+    DbConnection::BeginTrans();
     ExecuteSQL(QStringLiteral("delete from TstWare where WareID='W1'"));
-    CommitTrans();
+    DbConnection::CommitTrans();
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
 
     // Scope exit without commit rolls back, also when an error escapes.
     try {
-        Transaction t;
+        DbConnection::Transaction t;
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         ExecuteSQL(QStringLiteral("delete from NoSuchTable"));
         t.commit();
     } catch (const DbError &) {}
-    QVERIFY(!InTransaction());
+    QVERIFY(!DbConnection::InTransaction());
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     {
-        Transaction t;
+        DbConnection::Transaction t;
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         t.commit();
     }
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
-    QVERIFY_THROWS_EXCEPTION(DbError, CommitTrans());
-    RollbackTrans(); // harmless without a transaction
+    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::CommitTrans());
+    DbConnection::RollbackTrans(); // harmless without a transaction
 }
 
 void TestDbAccess::linkCreatesMissingDatabase()
@@ -912,11 +913,11 @@ void TestDbAccess::linkCreatesMissingDatabase()
         QCOMPARE(q.value(0).toInt() > 0, !schema.readAll().trimmed().isEmpty());
     }
     // Handing over makes it the program's connection; the old one goes.
-    const QString previous = ConnectionName();
-    SetConnection(link.connectionName());
+    const QString previous = DbConnection::ConnectionName();
+    DbConnection::SetConnection(link.connectionName());
     QVERIFY(!QSqlDatabase::contains(previous));
-    QVERIFY(IsOpen());
-    QCOMPARE(DbConnection().databaseName(), file);
+    QVERIFY(DbConnection::IsOpen());
+    QCOMPARE(DbConnection::DbConnection().databaseName(), file);
 }
 
 void TestDbAccess::linkRemovesHalfMadeDatabase()
@@ -945,7 +946,7 @@ void TestDbAccess::linkRemovesHalfMadeDatabase()
 void TestDbAccess::linkRefusesGarbage()
 {
     createWareTable();
-    const QString before = ConnectionName();
+    const QString before = DbConnection::ConnectionName();
     // A later login finds a damaged file in place of the database.
     QTemporaryDir other;
     QDir(other.path()).mkpath(QStringLiteral("Data"));
@@ -973,8 +974,8 @@ void TestDbAccess::linkRefusesGarbage()
     QCOMPARE(f.readAll(), garbage);
     QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     // The previous connection stays and works.
-    QCOMPARE(ConnectionName(), before);
-    QVERIFY(IsOpen());
+    QCOMPARE(DbConnection::ConnectionName(), before);
+    QVERIFY(DbConnection::IsOpen());
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 }
 
@@ -1179,7 +1180,7 @@ void TestDbAccess::databaseFileUnderAnyName()
     QFETCH(QString, linkTo);
     QFETCH(bool, isDatabase);
     ProgramDir dir;
-    const QString live = DbConnection().databaseName();
+    const QString live = DbConnection::DbConnection().databaseName();
     const QString path = dir.file(QStringLiteral("Data/") + name);
     if (linkTo == QLatin1String("hard"))
         QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(path).constData()), 0);
@@ -1189,8 +1190,8 @@ void TestDbAccess::databaseFileUnderAnyName()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(IsDatabaseFile(path), isDatabase);
-    QVERIFY(!IsDatabaseFile(QString()));
+    QCOMPARE(DbConnection::IsDatabaseFile(path), isDatabase);
+    QVERIFY(!DbConnection::IsDatabaseFile(QString()));
 }
 
 void TestDbAccess::linkUnwritableFolder()
@@ -1303,36 +1304,36 @@ void TestDbAccess::setupWindowSavesChoice()
 void TestDbAccess::reopenKeepsData()
 {
     createWareTable();
-    const QString name = ConnectionName();
-    DisconnectDB();
-    QVERIFY(!IsOpen());
-    QVERIFY(ReopenDB());
-    QCOMPARE(ConnectionName(), name);
+    const QString name = DbConnection::ConnectionName();
+    DbConnection::DisconnectDB();
+    QVERIFY(!DbConnection::IsOpen());
+    QVERIFY(DbConnection::ReopenDB());
+    QCOMPARE(DbConnection::ConnectionName(), name);
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
-    QVERIFY(ReopenDB()); // also while open
+    QVERIFY(DbConnection::ReopenDB()); // also while open
     QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
     {
-        QSqlQuery q(DbConnection());
+        QSqlQuery q(DbConnection::DbConnection());
         QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
         QCOMPARE(q.value(0).toInt(), 2); // FULL
     }
     // A file swapped for junk while closed does not open again.
-    const QString file = DbConnection().databaseName();
-    DisconnectDB();
+    const QString file = DbConnection::DbConnection().databaseName();
+    DbConnection::DisconnectDB();
     QFile::remove(file);
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(5000, 'j'));
     }
-    QVERIFY(!ReopenDB());
-    QVERIFY(!IsOpen());
+    QVERIFY(!DbConnection::ReopenDB());
+    QVERIFY(!DbConnection::IsOpen());
 }
 
 void TestDbAccess::waitsForAnotherWriter()
 {
     createWareTable();
-    const QString file = DbConnection().databaseName();
+    const QString file = DbConnection::DbConnection().databaseName();
     {
         OtherWriter other(file, 600);
         ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
@@ -1342,7 +1343,7 @@ void TestDbAccess::waitsForAnotherWriter()
     // A transaction of ours waits for the lock at its start.
     {
         OtherWriter other(file, 300);
-        Transaction t;
+        DbConnection::Transaction t;
         ExecuteSQL(QStringLiteral("delete from TstWare where WareID='OTHER'"));
         t.commit();
     }
@@ -1355,8 +1356,8 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     DbLinkComponent link;
     link.setBusyTimeout(150);
     QVERIFY(link.Open(m_dir->path()));
-    SetConnection(link.connectionName());
-    const QString file = DbConnection().databaseName();
+    DbConnection::SetConnection(link.connectionName());
+    const QString file = DbConnection::DbConnection().databaseName();
     OtherWriter other(file, 1500);
     try {
         ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
@@ -1364,11 +1365,11 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     } catch (const DbError &e) {
         QCOMPARE(e.number(), 5); // SQLITE_BUSY
     }
-    QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans());
-    QVERIFY(!InTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
+    QVERIFY(!DbConnection::InTransaction());
     // Reopening keeps the connection's own wait.
-    QVERIFY(ReopenDB());
-    QSqlQuery q(DbConnection());
+    QVERIFY(DbConnection::ReopenDB());
+    QSqlQuery q(DbConnection::DbConnection());
     QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
     QCOMPARE(q.value(0).toInt(), 150);
 }
@@ -1423,13 +1424,13 @@ int keyStation(const QString &mode, const QString &folder, int count)
     try {
         for (int i = 0; i < count; ++i) {
             if (i % 4 == 1 && i + 1 < count) {
-                Transaction t;
-                insert(GetNewID());
-                insert(GetNewID());
+                DbConnection::Transaction t;
+                insert(NewID::GetNewID());
+                insert(NewID::GetNewID());
                 t.commit();
                 ++i;
             } else {
-                insert(GetNewID());
+                insert(NewID::GetNewID());
             }
         }
     } catch (const DbError &e) {
@@ -1451,17 +1452,17 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
         return QMessageBox::Ok;
     });
     AppState::InitAppInfo(folder);
-    if (!DbAccess::OpenDB())
+    if (!DbConnection::OpenDB())
         return 3;
     if (mode.startsWith(QLatin1String("keys"))) {
         const int code = keyStation(mode, folder, holdMs);
-        DbAccess::CloseDB();
+        DbConnection::CloseDB();
         return code;
     }
     QElapsedTimer timer;
     QString number;
     if (mode == QLatin1String("hold")) {
-        DbAccess::Transaction t;
+        DbConnection::Transaction t;
         number = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
         QFile(QDir(folder).filePath(QStringLiteral("locked.flag"))).open(QIODevice::WriteOnly);
         QThread::msleep(holdMs);
@@ -1473,7 +1474,7 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     }
     std::printf("%s %lld\n", qPrintable(number), static_cast<long long>(timer.isValid() ? timer.elapsed() : 0));
     std::fflush(stdout);
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     return 0;
 }
 
@@ -1485,7 +1486,7 @@ void TestDbAccess::secondProgramWaitsForUs()
 {
     std::unique_ptr<QProcess> other;
     {
-        Transaction t;
+        DbConnection::Transaction t;
         QCOMPARE(SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay),
                  QStringLiteral("20240501-00001"));
         other.reset(startSecondProgram(QStringLiteral("take"), m_dir->path()));
@@ -1540,8 +1541,8 @@ void TestDbAccess::newIdPassesOverAnotherProgramsKeys()
     QCOMPARE(keys.size(), theirs);
     QCOMPARE(keys.first(), QByteArray("20250304-05060701"));
     Clock::set(KeySecond);
-    ResetKeyCounter();
-    const QString key = GetNewID();
+    NewID::ResetKeyCounter();
+    const QString key = NewID::GetNewID();
     QCOMPARE(key, mine);
     ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, 'me')"), {key});
 }
@@ -1591,11 +1592,11 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
     ExecuteSQL(QStringLiteral("alter table pSetup rename to pSetupKept"));
     ExecuteSQL(QStringLiteral("create view pSetup as select * from pSetupKept"));
     {
-        Transaction t;
-        QVERIFY_THROWS_EXCEPTION(DbError, GetNewID());
+        DbConnection::Transaction t;
+        QVERIFY_THROWS_EXCEPTION(DbError, NewID::GetNewID());
     }
-    QVERIFY(!InTransaction());
-    const QString key = GetNewID();
+    QVERIFY(!DbConnection::InTransaction());
+    const QString key = NewID::GetNewID();
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(key).hasMatch());
     ExecuteSQL(QStringLiteral("drop view pSetup"));
     ExecuteSQL(QStringLiteral("alter table pSetupKept rename to pSetup"));
@@ -1607,22 +1608,22 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
 void TestDbAccess::workAfterCommit()
 {
     QStringList done;
-    AfterCommit([&] { done << "alone"; });
+    DbConnection::AfterCommit([&] { done << "alone"; });
     QCOMPARE(done, QStringList{"alone"});
     {
-        Transaction t;
-        AfterCommit([&] { done << "committed"; });
+        DbConnection::Transaction t;
+        DbConnection::AfterCommit([&] { done << "committed"; });
         QCOMPARE(done.size(), 1);
         t.commit();
     }
     QCOMPARE(done, (QStringList{"alone", "committed"}));
     {
-        Transaction t;
-        AfterCommit([&] { done << "rolled back"; });
+        DbConnection::Transaction t;
+        DbConnection::AfterCommit([&] { done << "rolled back"; });
     }
     // Nor on the next transaction's commit.
     {
-        Transaction t;
+        DbConnection::Transaction t;
         t.commit();
     }
     QCOMPARE(done, (QStringList{"alone", "committed"}));

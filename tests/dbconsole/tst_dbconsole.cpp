@@ -32,7 +32,7 @@ int rows(const QString &table)
 bool othersCanWrite()
 {
     sqlite3 *other = nullptr;
-    sqlite3_open_v2(sqlite3_db_filename(DbAccess::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(sqlite3_db_filename(DbConnection::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
     const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(other);
     return ok;
@@ -56,7 +56,7 @@ class TestDbConsole : public QObject
         MessageRecorder rec;
         m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"))->setPlainText(text);
         m_form->findChild<QPushButton *>(QStringLiteral("cmdSQL"))->click();
-        [&] { QVERIFY(!DbAccess::InTransaction()); }();
+        [&] { QVERIFY(!DbConnection::InTransaction()); }();
         return rec.texts();
     }
 
@@ -229,13 +229,13 @@ private slots:
         const DbConsole::Outcome out = DbConsole::Run({QStringLiteral("insert into Probe values (1)"), statement});
         QVERIFY(!out.ok);
         QVERIFY(!out.description.isEmpty());
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
         QCOMPARE(rows("Probe"), 0);
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
         QCOMPARE(QueryValue(QStringLiteral("pragma user_version")).toInt(), 0);
         // The guard is gone once the run is over.
-        DbAccess::BeginTrans();
-        DbAccess::RollbackTrans();
+        DbConnection::BeginTrans();
+        DbConnection::RollbackTrans();
     }
 
     // A pointer-taking function reached past the text check (a view made

@@ -73,9 +73,9 @@ void outsideConnections(const QString &file)
 // open while the first connection is in use), another connection closing.
 int session(const QString &touch)
 {
-    if (!DbAccess::OpenDB() || !DbAccess::OpenDB())
+    if (!DbConnection::OpenDB() || !DbConnection::OpenDB())
         return 3;
-    const QString live = DbAccess::DbConnection().databaseName();
+    const QString live = DbConnection::DbConnection().databaseName();
     outsideConnections(live);
     // The database file under another name: each is refused without the
     // file being opened outside SQLite.
@@ -122,7 +122,7 @@ int session(const QString &touch)
         }
     }
     // The end of a run closes the connection, which checkpoints its WAL.
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     return 0;
 }
 
@@ -145,9 +145,9 @@ int main(int argc, char **argv)
         return session(args.value(3));
     if (mode == QLatin1String("create")) {
         arm();
-        return DbAccess::OpenDB() ? 0 : 2;
+        return DbConnection::OpenDB() ? 0 : 2;
     }
-    if (!DbAccess::OpenDB())
+    if (!DbConnection::OpenDB())
         return 3;
     if (mode == QLatin1String("restore") && args.size() > 3) {
         arm();

@@ -118,13 +118,13 @@ class TestDbSafety : public QObject
     static QString openedProbe(QString *why)
     {
         TestSupport::MessageRecorder boxes;
-        if (!OpenDB()) {
+        if (!DbConnection::OpenDB()) {
             *why = QStringLiteral("no database opens: ") + boxes.texts().join('|');
             return QString();
         }
         const QString admins = QueryValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
         const QString probe = QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
-        CloseDB();
+        DbConnection::CloseDB();
         if (admins != QLatin1String("1") || !boxes.shown.isEmpty())
             *why = QStringLiteral("incomplete database: ") + boxes.texts().join('|');
         return probe;
@@ -221,7 +221,7 @@ private slots:
     void sqliteOfDriverIsTheLinkedOne()
     {
         TestSupport::ProgramDir dir;
-        const DbLinkComponent::SqliteBuild driver = DbLinkComponent::DriverSqlite(DbConnection());
+        const DbLinkComponent::SqliteBuild driver = DbLinkComponent::DriverSqlite(DbConnection::DbConnection());
         QVERIFY(!driver.version.isEmpty());
         QCOMPARE(driver.version, DbLinkComponent::LinkedSqlite().version);
         QCOMPARE(driver.sourceId, DbLinkComponent::LinkedSqlite().sourceId);
@@ -245,7 +245,7 @@ private slots:
     {
         QFETCH(QString, touch);
         TestSupport::ProgramDir dir;
-        CloseDB(); // only the two copies hold the file
+        DbConnection::CloseDB(); // only the two copies hold the file
         const QString live = dir.file(QStringLiteral("Data/dat.db"));
 
         QProcess first;
@@ -325,7 +325,7 @@ private slots:
         const QString source = dir.file(QStringLiteral("source.db"));
         QVERIFY(DbBackup::BackupDB(source));
         setProbe(QStringLiteral("live"));
-        CloseDB();
+        DbConnection::CloseDB();
         QTemporaryDir pristine;
         copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
         copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
@@ -360,7 +360,7 @@ private slots:
         setProbe(QStringLiteral("early"));
         QVERIFY(DbBackup::BackupDB(target));
         setProbe(QStringLiteral("live"));
-        CloseDB();
+        DbConnection::CloseDB();
         QTemporaryDir pristine;
         copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
         copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
@@ -385,9 +385,9 @@ private slots:
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
         }
         // The next backup clears what the killed ones left behind.
-        QVERIFY(OpenDB());
+        QVERIFY(DbConnection::OpenDB());
         QVERIFY(DbBackup::BackupDB(target));
-        CloseDB();
+        DbConnection::CloseDB();
         QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("202401010000.db")});
         QCOMPARE(valueIn(target, QStringLiteral("probe")), QStringLiteral("live"));

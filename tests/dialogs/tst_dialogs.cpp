@@ -58,7 +58,7 @@ private slots:
         m_seen.clear();
         m_onShown = {};
         Dialogs::setMessageHandler([this](const Dialogs::Shown &s) {
-            m_seen.append({InTransaction(), s.text, s.details, s.icon});
+            m_seen.append({DbConnection::InTransaction(), s.text, s.details, s.icon});
             if (m_onShown)
                 m_onShown(s);
             return (s.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
@@ -68,7 +68,7 @@ private slots:
     void cleanup()
     {
         FailReadAt(0);
-        RollbackTrans();
+        DbConnection::RollbackTrans();
         Dialogs::setMessageHandler({});
         Dialogs::setModalHandler({});
         m_dir.reset();
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(int, rowsLeft);
         {
-            Transaction t;
+            DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             QCOMPARE(Dialogs::message(QMessageBox::Information, QStringLiteral("一")), QMessageBox::Ok);
             Dialogs::warning(QStringLiteral("二"));
@@ -106,9 +106,9 @@ private slots:
             if (end == QLatin1String("commit"))
                 t.commit();
             else if (end == QLatin1String("rollback"))
-                RollbackTrans();
+                DbConnection::RollbackTrans();
             else if (end == QLatin1String("reopen"))
-                QVERIFY(ReopenDB());
+                QVERIFY(DbConnection::ReopenDB());
             if (end != QLatin1String("scope"))
                 QCOMPARE(m_seen.size(), 3);
         }
@@ -129,7 +129,7 @@ private slots:
     void onlyTheOutermostEndReleases()
     {
         {
-            Transaction outer;
+            DbConnection::Transaction outer;
             Dialogs::information(QStringLiteral("一"));
             {
                 JoinedTransaction joined;
@@ -137,7 +137,7 @@ private slots:
                 Dialogs::information(QStringLiteral("二"));
                 joined.commit();
             }
-            QVERIFY_THROWS_EXCEPTION(DbError, BeginTrans());
+            QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
             QVERIFY(m_seen.isEmpty());
             outer.commit();
         }
@@ -166,7 +166,7 @@ private slots:
         Dialogs::execModal(&dialog);
         QCOMPARE(Dialogs::askedInTransaction(), before);
         {
-            Transaction t;
+            DbConnection::Transaction t;
             Dialogs::information(QStringLiteral("先"));
             QVERIFY(Dialogs::askYesNo(QStringLiteral("是否")));
             QVERIFY(Dialogs::confirm(QStringLiteral("确定")));
@@ -183,7 +183,7 @@ private slots:
     void errorTrapPathKeepsTheOrder()
     {
         const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmHouse"), [] {
-            Transaction t;
+            DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             Dialogs::information(QStringLiteral("先"));
             throw ErrorTrap::Failure(91, QStringLiteral("坏了"));
@@ -199,7 +199,7 @@ private slots:
         // A trap inside a caller's transaction: its box waits for the caller.
         m_seen.clear();
         {
-            Transaction t;
+            DbConnection::Transaction t;
             QVERIFY(!ErrorTrap::run(QStringLiteral("Step"), QStringLiteral("frmHouse"),
                                     [] { throw ErrorTrap::Failure(92, QStringLiteral("又坏了")); }));
             QVERIFY(m_seen.isEmpty());
@@ -217,12 +217,12 @@ private slots:
             if (!once || s.text != QStringLiteral("一"))
                 return;
             once = false;
-            Transaction again;
+            DbConnection::Transaction again;
             Dialogs::information(QStringLiteral("三"));
             again.commit();
         };
         {
-            Transaction t;
+            DbConnection::Transaction t;
             Dialogs::information(QStringLiteral("一"));
             Dialogs::information(QStringLiteral("二"));
             t.commit();
@@ -278,7 +278,7 @@ private slots:
         m_seen.clear();
         FailReadAt(2);
         {
-            Transaction t;
+            DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             QString count;
             QVERIFY(ErrorTrap::runRead([&] { count = QueryValue(QStringLiteral("select count(*) from T")); }));

@@ -451,7 +451,7 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
         {
-            DbAccess::Transaction tx;
+            DbConnection::Transaction tx;
             printHC(true, QStringLiteral("20240301-00008"), false);
             QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
@@ -464,7 +464,7 @@ private slots:
         breakOutput();
         bool raised = false;
         {
-            DbAccess::Transaction tx;
+            DbConnection::Transaction tx;
             try {
                 printHC(true, QStringLiteral("20240301-00008"), false);
                 tx.commit();
@@ -473,7 +473,7 @@ private slots:
             }
         }
         QVERIFY(raised);
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
         QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }

@@ -95,7 +95,7 @@ protected:
     {
         QString id = key();
         if (isAdding()) {
-            id = GetNewID();
+            id = NewID::GetNewID();
             InsertRow(QStringLiteral("TstItem"),
                       {{QStringLiteral("ItemID"), id},
                        {QStringLiteral("ItemName"), txtName->text()},
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(boxes.shown[0].text.contains(QStringLiteral("TstLog")));
         QVERIFY(boxes.shown[0].text.endsWith(QStringLiteral(") in procedure SaveData of Form frmTstItem")));
         QCOMPARE(count(QStringLiteral("TstItem")), 1);
-        QVERIFY(!InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     void noBoxWhileTheStoreTransactionIsOpen()
@@ -377,7 +377,7 @@ private slots:
         ExecuteSQL(QStringLiteral("insert into TstItem (ItemID, ItemName, Note) values ('A2', '可乐', '')"));
         bool inTransaction = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &) {
-            inTransaction = InTransaction();
+            inTransaction = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         ModalDriver driver;

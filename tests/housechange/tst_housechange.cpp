@@ -233,7 +233,7 @@ private slots:
         const TestSupport::TableSnapshot after(MoveTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         QCOMPARE(value("select State from The where theid='R6'"), QStringLiteral("0"));
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
         // The board was left as it was: 102 still shows its bill.
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
     }
@@ -258,7 +258,7 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbAccess::InTransaction();
+            inTransactionAtBox = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         moveFromBoard([&](frmHouseChange *w) {

@@ -322,7 +322,7 @@ private slots:
 
     void databaseThatCannotOpen()
     {
-        DbAccess::CloseDB();
+        DbConnection::CloseDB();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(m_stage->dir.file("Data/dat.db") + QLatin1String(suffix));
         QFile f(m_stage->dir.file("Data/dat.db"));

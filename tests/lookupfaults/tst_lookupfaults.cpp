@@ -185,7 +185,7 @@ private slots:
             DbAccess::FailReadAt(0);
             const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
-            QVERIFY2(!DbAccess::InTransaction(), qPrintable(at));
+            QVERIFY2(!DbConnection::InTransaction(), qPrintable(at));
             if (!reached)
                 break;
             QVERIFY2(!boxes.shown.isEmpty(), qPrintable(at));

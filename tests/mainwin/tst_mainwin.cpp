@@ -1479,7 +1479,7 @@ private slots:
         QFETCH(QString, runStart);
         ExecuteSQL("delete from s_log");
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             const QDateTime last(QDate(2024, 5, 31), QTime(17, 0));
             for (int i = 0; i < rows; ++i)
                 ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values (?, ?, 'x')",

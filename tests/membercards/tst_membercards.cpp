@@ -246,7 +246,7 @@ void tst_MemberCards::bookingRolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     fixture();
     {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         QCOMPARE(MemberCards::BookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
     }
     QCOMPARE(card("M1").balance, QStringLiteral("100"));

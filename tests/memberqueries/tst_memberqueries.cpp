@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(QueryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
         QCOMPARE(count("chongzhi", "MemberCode='OLD'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='OLD'"), 1);
-        QVERIFY(!InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     void photoClearAndEditOfVanishedMember()
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(count("Member", "ThisPhoto IS NULL"), 1);
         QCOMPARE(SaveMember(m, "GONE"), SaveMemberResult::Missing);
         QCOMPARE(count("s_log"), 1); // only the first save logged
-        QVERIFY(!InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     void deleteMember()

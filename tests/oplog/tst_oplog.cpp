@@ -90,12 +90,12 @@ private slots:
     void belongsToCallersTransaction()
     {
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "rolled back");
         }
         QCOMPARE(logRows(), 0);
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "外卖", "外卖", 1, true, "kept");
             t.commit();
         }
@@ -107,7 +107,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
-        DbAccess::CloseDB();
+        DbConnection::CloseDB();
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }

@@ -351,7 +351,7 @@ private slots:
             bool inTransactionAtBox = false;
             Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
                 rec.shown << s;
-                inTransactionAtBox = inTransactionAtBox || DbAccess::InTransaction();
+                inTransactionAtBox = inTransactionAtBox || DbConnection::InTransaction();
                 return QMessageBox::Ok;
             });
             frmOption *w = frmOption::ShowMe(5);

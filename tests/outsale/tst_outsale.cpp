@@ -63,7 +63,7 @@ QString todaysNumber(int n)
 QStringList lineRows(const QString &saleID)
 {
     QStringList out;
-    QSqlQuery q(DbAccess::DbConnection());
+    QSqlQuery q(DbConnection::DbConnection());
     q.prepare("SELECT wareID, num, Price, oughtMoney, ExpenseMoney, isFree, COALESCE(Description, '<null>'), "
               "operatorname, theCode, thisCode = ExpenseID, ExpenseTime, COALESCE(thePrice, '<null>'), "
               "COALESCE(Income, '<null>'), isPrint1, isPrint2 FROM OutsaleDetail WHERE ExpenseID = ? "
@@ -83,7 +83,7 @@ QStringList lineRows(const QString &saleID)
 // tables back between its runs.
 void rawExec(const QString &sql)
 {
-    QSqlQuery q(DbAccess::DbConnection());
+    QSqlQuery q(DbConnection::DbConnection());
     if (!q.exec(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
@@ -868,7 +868,7 @@ private slots:
         QCOMPARE(w->lastSaleID(), id);
         QVERIFY(w->result());
         QStringList header;
-        QSqlQuery q(DbAccess::DbConnection());
+        QSqlQuery q(DbConnection::DbConnection());
         QVERIFY(q.exec("SELECT OpenTime, CloseTime, Description, openOperator, CloseOperator, State, VoucherState, "
                        "ExpenseMoney, oughtMoney, NoMoney, factpay, CashPay, Income, COALESCE(CheckForm, '<null>') "
                        "FROM Outsale WHERE ExpenseID = '"
@@ -976,7 +976,7 @@ private slots:
     {
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
-            inTransaction << QString::number(DbAccess::InTransaction()) + shown.text;
+            inTransaction << QString::number(DbConnection::InTransaction()) + shown.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);
@@ -1010,7 +1010,7 @@ private slots:
     {
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            shown << QString::number(DbAccess::InTransaction()) + s.text;
+            shown << QString::number(DbConnection::InTransaction()) + s.text;
             return QMessageBox::Ok;
         });
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).printer.clear(); });
@@ -1118,7 +1118,7 @@ private slots:
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s.text;
-            if (DbAccess::InTransaction())
+            if (DbConnection::InTransaction())
                 inTransaction << s.text;
             return QMessageBox::Ok;
         });
@@ -1186,7 +1186,7 @@ private slots:
     {
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            shown << QString::number(DbAccess::InTransaction()) + s.text;
+            shown << QString::number(DbConnection::InTransaction()) + s.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);

@@ -301,7 +301,7 @@ private slots:
             QCOMPARE(rec.shown.first().icon, message == Taken ? QMessageBox::Information : QMessageBox::Warning);
             QVERIFY(w->isVisible());
             QCOMPARE(reservations(), 1);
-            QVERIFY(!DbAccess::InTransaction());
+            QVERIFY(!DbConnection::InTransaction());
             if (message == Taken)
                 QCOMPARE(d->focusWidget(), w->imgcmbHouse);
             // Unticked, the same reservation saves and leaves the room alone.
@@ -384,7 +384,7 @@ private slots:
             w->OKButton->click();
             if (refused) {
                 QVERIFY(w->isVisible());
-                QVERIFY(!DbAccess::InTransaction());
+                QVERIFY(!DbConnection::InTransaction());
                 if (d->focusWidget())
                     focused = d->focusWidget()->objectName();
             }

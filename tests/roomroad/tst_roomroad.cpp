@@ -286,7 +286,7 @@ private slots:
             ExecuteSQL("delete from The where theid='t1'");
             w->OKButton->click();
             QVERIFY(w->isVisible());
-            QVERIFY(!DbAccess::InTransaction());
+            QVERIFY(!DbConnection::InTransaction());
         });
         QCOMPARE(frmOpenHouse::Add("t1"), QString());
         QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomGoneText});
@@ -432,7 +432,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbAccess::InTransaction();
+            inTransactionAtBox = DbConnection::InTransaction();
             return QMessageBox::Ok;
         });
         TestSupport::ModalDriver driver;
@@ -452,14 +452,14 @@ private slots:
     // window with what was typed; once the lock is gone 确定 opens the room.
     void busyDatabaseKeepsWhatWasTyped()
     {
-        QSqlDatabase db = DbAccess::DbConnection();
+        QSqlDatabase db = DbConnection::DbConnection();
         QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
         other.setDatabaseName(db.databaseName());
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
         QList<Qt::CursorShape> whileWaiting;
-        DbAccess::SetBusyWaitObserver([&] {
+        DbConnection::SetBusyWaitObserver([&] {
             const QCursor *c = QGuiApplication::overrideCursor();
             whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
         });
@@ -482,7 +482,7 @@ private slots:
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
         const QString opened = frmOpenHouse::Add("t1");
-        DbAccess::SetBusyWaitObserver({});
+        DbConnection::SetBusyWaitObserver({});
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other_station"));

@@ -275,7 +275,7 @@ void tst_RoomStates::rolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     TestSupport::newRoom("R1").code("101").inUse("B").make();
     {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         QVERIFY(RoomStates::FreeOrLock("R1", "B", 10, Now));
         QCOMPARE(RoomStates::Read("R1").state.toInt(), 4);
     } // not committed

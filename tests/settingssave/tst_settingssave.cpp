@@ -197,10 +197,10 @@ private slots:
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.AllDiscount = 0.9; });
         SystemInfo::ThisCompanyName = QStringLiteral("old");
         {
-            DbAccess::Transaction tr;
+            DbConnection::Transaction tr;
             SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
             SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
-            QVERIFY(DbAccess::InTransaction());
+            QVERIFY(DbConnection::InTransaction());
             QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
             QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         }
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, false);
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         {
-            DbAccess::Transaction tr;
+            DbConnection::Transaction tr;
             SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
             SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
             QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // Inside a caller's transaction it goes when the caller rolls back.
         {
-            DbAccess::Transaction tr;
+            DbConnection::Transaction tr;
             SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
         }
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
@@ -361,7 +361,7 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
         }
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 };
 

@@ -119,7 +119,7 @@ private slots:
             QVERIFY(SaveSetupValue("NextNo_" + kind, last));
         QCOMPARE(GetNextNo(kind, separator, today), expected);
         QCOMPARE(stored("NextNo_" + kind), expected);
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     void kindsCountApart()
@@ -144,14 +144,14 @@ private slots:
         const QDate d(2024, 5, 1);
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-            QVERIFY(DbAccess::InTransaction()); // the caller's stays open
+            QVERIFY(DbConnection::InTransaction()); // the caller's stays open
             // rolled back with the sale
         }
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00001"));
         {
-            DbAccess::Transaction t;
+            DbConnection::Transaction t;
             QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
             t.commit();
         }
@@ -162,8 +162,8 @@ private slots:
     {
         const QDate d(2024, 5, 1);
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
-        QVERIFY(DbAccess::OpenDB()); // as a re-login does
-        DbAccess::Transaction t;
+        QVERIFY(DbConnection::OpenDB()); // as a re-login does
+        DbConnection::Transaction t;
         QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
         t.commit();
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00002"));
@@ -178,7 +178,7 @@ private slots:
         const QString no = GetNextNo("Out", "-", QDate(2024, 5, 1));
         QVERIFY2(NewIdPattern.match(no).hasMatch(), qPrintable(no));
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00041"));
-        QVERIFY(!DbAccess::InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
 
         DbAccess::ExecuteSQL("drop view pSetup");
         const QString no2 = GetNextNo("Out", "-", QDate(2024, 5, 1));

@@ -134,7 +134,7 @@ void tst_StockCost::secondLineStartsFromTheFirst()
 {
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
-    DbAccess::Transaction transaction;
+    DbConnection::Transaction transaction;
     StockCost::StockIn("W1", q("6"), m("30")); // 10 at 5
     StockCost::StockIn("W1", q("10"), m("70")); // 20 at (70 + 50) / 20
     transaction.commit();
@@ -225,9 +225,9 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
     {
-        DbAccess::Transaction transaction;
+        DbConnection::Transaction transaction;
         QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::Updated);
-        QVERIFY(DbAccess::InTransaction());
+        QVERIFY(DbConnection::InTransaction());
     }
     QCOMPARE(stock("W1"), QStringLiteral("4"));
     QCOMPARE(cost("W1"), QStringLiteral("5"));

@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(w.lvwThis->itemCount(), 2);
         QCOMPARE(count(QStringLiteral("WareIn")) + count(QStringLiteral("WareInList")), QStringLiteral("00"));
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("4@5.00"));
-        QVERIFY(!InTransaction());
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     void stockInWithStockKeepingOffOrWithoutLines()

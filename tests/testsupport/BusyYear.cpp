@@ -47,7 +47,7 @@ namespace {
 class Inserter
 {
 public:
-    Inserter(const QString &table, const QStringList &columns) : m_query(DbAccess::DbConnection())
+    Inserter(const QString &table, const QStringList &columns) : m_query(DbConnection::DbConnection())
     {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
@@ -251,7 +251,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
     // A large page cache keeps the index pages of half a million lines in memory.
     const QString oldCache = DbAccess::QueryValue(QStringLiteral("pragma cache_size"));
     DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = -262144"));
-    DbAccess::BeginTrans();
+    DbConnection::BeginTrans();
     try {
         const QDateTime setUp(firstDay.addDays(-30), QTime(10, 0));
 
@@ -868,9 +868,9 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
             DbAccess::ExecuteSQL(QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
                                  {QStringLiteral("NextNo_") + kind, numbers.last(kind)});
 
-        DbAccess::CommitTrans();
+        DbConnection::CommitTrans();
     } catch (...) {
-        DbAccess::RollbackTrans();
+        DbConnection::RollbackTrans();
         DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = ") + oldCache);
         throw;
     }
@@ -932,13 +932,13 @@ QString busyYearFile(const BusyYearSize &size)
         DbLinkComponent link;
         if (!link.Open(building.path()))
             throw DbError(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
-        DbAccess::SetConnection(link.connectionName());
+        DbConnection::SetConnection(link.connectionName());
     }
     BusyYearSize fixed = size;
     fixed.lastDay = lastDay;
     fillBusyYear(fixed);
     DbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")),
                   file); // a file already there is the same year
     return file;
@@ -947,14 +947,14 @@ QString busyYearFile(const BusyYearSize &size)
 void installBusyYear(const QString &programDir, const BusyYearSize &size)
 {
     const QString source = busyYearFile(size);
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
     const QString target = QDir(programDir).filePath(QStringLiteral("Data/dat.db"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(target + suffix);
     if (!QFile::copy(source, target))
         throw DbError(-1, QStringLiteral("cannot copy the busy year to ") + target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!DbAccess::OpenDB())
+    if (!DbConnection::OpenDB())
         throw DbError(-1, QStringLiteral("the busy year does not open"));
 }
 

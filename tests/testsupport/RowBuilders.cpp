@@ -12,7 +12,7 @@ void insertBuiltRow(const QString &table, const QVariantMap &row)
 
 QString newRowKey()
 {
-    return DbAccess::GetNewID();
+    return NewID::GetNewID();
 }
 
 QVariant storedMoney(double yuan)

@@ -129,9 +129,9 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
         DbAccess::FailWriteAt(0);
         if (writes < n)
             break;
-        if (DbAccess::InTransaction()) {
+        if (DbConnection::InTransaction()) {
             sweep.problems << QStringLiteral("write %1 failed: a transaction was left open").arg(n);
-            DbAccess::RollbackTrans();
+            DbConnection::RollbackTrans();
         }
         const TableSnapshot after(tables);
         // Nothing ran after the failed write: it was the last, the log row.
@@ -163,13 +163,13 @@ ProgramDir::ProgramDir(bool openDatabase)
     for (const QString &f : layouts.entryList(QDir::Files))
         QFile::copy(layouts.filePath(f), dir.filePath("layouts/" + f));
     AppState::InitAppInfo(m_dir.path());
-    if (openDatabase && !DbAccess::OpenDB())
+    if (openDatabase && !DbConnection::OpenDB())
         qFatal("test database could not be opened");
 }
 
 ProgramDir::~ProgramDir()
 {
-    DbAccess::CloseDB();
+    DbConnection::CloseDB();
 }
 
 QString ProgramDir::file(const QString &relative) const

@@ -244,7 +244,7 @@ Venue fillVenue(const QDateTime &now)
 {
     Venue venue;
     venue.now = now;
-    DbAccess::Transaction transaction;
+    DbConnection::Transaction transaction;
     pricePlans();
     rooms(now);
     goods();
