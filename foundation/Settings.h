@@ -144,7 +144,7 @@ bool flag(Id id, bool *ok = nullptr);
 qint64 whole(Id id, bool *ok = nullptr);
 
 // Stores the text under the key; true when stored. Callers own the
-// transaction (SettingsData in the settings library).
+// transaction (SettingsQueries in the settings library).
 bool store(Id id, const QString &text);
 
 // Gives the key's field in `into` the value the text reads as. False when it
