@@ -85,15 +85,7 @@ frmCloseHouse::frmCloseHouse(QWidget *parent) : EditorBase(parent)
 
 void frmCloseHouse::buildLayout()
 {
-
     memberPanel = new CloseHouseMember(this);
-    txtCustomerCode = memberPanel->txtCustomerCode;
-    cmdSelect = memberPanel->cmdSelect;
-    txtMemberName = memberPanel->txtMemberName;
-    txtpw = memberPanel->txtpw;
-    lblSetupName = memberPanel->lblSetupName;
-    lblchongzhi = memberPanel->lblchongzhi;
-    lblMemberDiscount = memberPanel->lblMemberDiscount;
 
     // Amounts panel.
     auto *amounts = new QGroupBox(QStringLiteral("消费情况"), this);
@@ -222,15 +214,15 @@ void frmCloseHouse::wireEvents()
     connect(OKButton, &QPushButton::clicked, this, [this] { SaveAs(Bills::Paid); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(cmdWinCal, &QPushButton::clicked, this, [] { DeskTools::OpenCalculator(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(memberPanel->cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { FindPayAfter(); });
     connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { ChoosePayAfter(row); });
     // Leaving these boxes looks the member up or checks the allowance.
-    txtCustomerCode->installEventFilter(this);
+    memberPanel->txtCustomerCode->installEventFilter(this);
     txtOughtMoney->installEventFilter(this);
     FormHelpers::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
-    FormHelpers::OnEnter(txtCustomerCode, [this] { txtpw->setFocus(); });
-    FormHelpers::OnEnter(txtpw, [this] { PasswordEntered(); });
+    FormHelpers::OnEnter(memberPanel->txtCustomerCode, [this] { memberPanel->txtpw->setFocus(); });
+    FormHelpers::OnEnter(memberPanel->txtpw, [this] { PasswordEntered(); });
     FormHelpers::OnEnter(txtjzrInfo, [this] {
         FindPayAfter();
         FormHelpers::SelectControl(txtjzrInfo);
@@ -386,7 +378,7 @@ void frmCloseHouse::focusOnEntry()
     if (Settings::checkoutOnPaid())
         txtFactPay->setFocus();
     else
-        FormHelpers::SelectControl(txtCustomerCode);
+        FormHelpers::SelectControl(memberPanel->txtCustomerCode);
 }
 
 // ---- Amounts -------------------------------------------------------------------
@@ -465,7 +457,7 @@ void frmCloseHouse::checkAllowance()
 {
     if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
-    const double factor = memberPanel->taken() ? AllowanceFactor(lblMemberDiscount->text()) : 1;
+    const double factor = memberPanel->taken() ? AllowanceFactor(memberPanel->lblMemberDiscount->text()) : 1;
     if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
@@ -504,7 +496,7 @@ void frmCloseHouse::LoadMember()
 
 void frmCloseHouse::PasswordEntered()
 {
-    if (txtCustomerCode->text().trimmed().isEmpty()) {
+    if (memberPanel->txtCustomerCode->text().trimmed().isEmpty()) {
         focusNextChild();
         return;
     }
@@ -514,7 +506,7 @@ void frmCloseHouse::PasswordEntered()
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
-    FormHelpers::SelectControl(txtCustomerCode);
+    FormHelpers::SelectControl(memberPanel->txtCustomerCode);
 }
 
 void frmCloseHouse::cmdSelect_Click()
@@ -522,8 +514,8 @@ void frmCloseHouse::cmdSelect_Click()
     const QString code = frmMemberList::SelectMember(this);
     if (code.isEmpty())
         return;
-    txtCustomerCode->setText(code);
-    txtCustomerCode->setFocus();
+    memberPanel->txtCustomerCode->setText(code);
+    memberPanel->txtCustomerCode->setFocus();
     LoadMember();
 }
 
@@ -591,7 +583,7 @@ bool frmCloseHouse::CheckData()
         // looked up now, as leaving would, which starts the payments again.
         if (!memberPanel->codeStandsForPanel()) {
             LoadMember();
-            if (!txtCustomerCode->text().trimmed().isEmpty() && !memberPanel->taken())
+            if (!memberPanel->txtCustomerCode->text().trimmed().isEmpty() && !memberPanel->taken())
                 return false; // the lookup told why
         }
         const PaymentFault fault = FirstPaymentFault(m_amounts, memberPanel->shownBalance());
@@ -604,7 +596,8 @@ bool frmCloseHouse::CheckData()
         if (fault == PaymentFault::Coupon)
             return failCheck(txtFreePay, QStringLiteral("您输入的赠券金额有误，请重新输入！"));
         if (memberPanel->taken() && !memberPanel->passwordMatches())
-            return failCheck(txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"), QMessageBox::Critical);
+            return failCheck(memberPanel->txtpw, QStringLiteral("您输入的会员密码不对，请重新输入！"),
+                             QMessageBox::Critical);
         switch (fault) {
         case PaymentFault::CardRange:
             return failCheck(txtChongzhiD, Money::entryRangeText());
@@ -647,7 +640,7 @@ QString frmCloseHouse::StoreData()
     r.now = Clock::now();
     CheckoutRules::Entry &e = r.entry;
     e.closeTime = dtpCloseTime->dateTime();
-    e.customerCode = txtCustomerCode->text();
+    e.customerCode = memberPanel->txtCustomerCode->text();
     e.closeOperator = AppState::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
@@ -659,7 +652,7 @@ QString frmCloseHouse::StoreData()
     e.coupon = m_amounts.coupon.amount;
     e.cash = m_amounts.cash.amount;
     e.goodsCost = m_goodsCost;
-    if (m_kind == Bills::Paid && !txtCustomerCode->text().isEmpty() && memberPanel->taken())
+    if (m_kind == Bills::Paid && !memberPanel->txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
 
     FailedReads::Collector reads;
@@ -678,9 +671,9 @@ QString frmCloseHouse::StoreData()
     case CheckoutQueries::Outcome::RoomMissing:
         throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
     case CheckoutQueries::Outcome::MemberMissing:
-        throw SaveRefused({CloseHouseMember::MemberMissingText}, txtCustomerCode);
+        throw SaveRefused({CloseHouseMember::MemberMissingText}, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::CardStopped:
-        throw SaveRefused({CloseHouseMember::CardStoppedText}, txtCustomerCode);
+        throw SaveRefused({CloseHouseMember::CardStoppedText}, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::BalanceTooLow:
     case CheckoutQueries::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
@@ -746,7 +739,8 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return EditorBase::eventFilter(watched, event);
-        const bool lookup = watched == txtCustomerCode && isVisible() && memberPanel->codeChangedSinceLookup();
+        const bool lookup = watched == memberPanel->txtCustomerCode && isVisible()
+            && memberPanel->codeChangedSinceLookup();
         const bool allowance = watched == txtOughtMoney && isVisible();
         if (lookup || allowance) {
             // The box takes its own leave first: afterwards it would drop the

@@ -51,15 +51,8 @@ public:
     void FindPayAfter();
     void ChoosePayAfter(int row);
 
-    // Member panel (its boxes, as the panel holds them).
+    // Member panel: its boxes are the panel's own.
     CloseHouseMember *memberPanel;
-    QLineEdit *txtCustomerCode;
-    QPushButton *cmdSelect;
-    QLineEdit *txtMemberName;
-    QLineEdit *txtpw;
-    QLabel *lblSetupName;
-    QLabel *lblchongzhi;
-    QLabel *lblMemberDiscount;
     // Amounts panel.
     QLineEdit *txtExpenseMoney;
     QLineEdit *txtDiscount;

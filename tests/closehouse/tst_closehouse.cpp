@@ -2,6 +2,7 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "CheckoutFixture.h"
+#include "CloseHouseMember.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "FailedReads.h"
@@ -1534,7 +1535,7 @@ void tst_CloseHouse::tabOrder()
     checkout(
         [&](frmCloseHouse *w) {
             activate(w);
-            w->txtCustomerCode->setFocus();
+            w->memberPanel->txtCustomerCode->setFocus();
             for (int i = 0; i < 40; ++i) {
                 QTest::keyClick(focused(), Qt::Key_Tab);
                 QWidget *f = focused();
@@ -1544,7 +1545,7 @@ void tst_CloseHouse::tabOrder()
                 while (named && named->objectName().isEmpty())
                     named = named->parentWidget();
                 seen << (named ? named->objectName() : QStringLiteral("?"));
-                if (f == w->txtCustomerCode)
+                if (f == w->memberPanel->txtCustomerCode)
                     break;
             }
             w->reject();

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "CheckoutFixture.h"
+#include "CloseHouseMember.h"
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberCards.h"
@@ -51,11 +52,11 @@ void TestMemberPay::cardPaymentThroughThePicker()
     });
     driver.on("frmCloseHouse", [](QDialog *d) {
         auto *w = static_cast<frmCloseHouse *>(d);
-        w->cmdSelect->click();
-        QCOMPARE(w->txtCustomerCode->text(), QString("M1"));
-        QCOMPARE(w->txtMemberName->text(), QString("张三"));
+        w->memberPanel->cmdSelect->click();
+        QCOMPARE(w->memberPanel->txtCustomerCode->text(), QString("M1"));
+        QCOMPARE(w->memberPanel->txtMemberName->text(), QString("张三"));
         QCOMPARE(w->txtOughtMoney->text(), QString("86")); // 0.8 x (100 - 30) + 30
-        w->txtpw->setText("123");
+        w->memberPanel->txtpw->setText("123");
         w->PasswordEntered();
         w->txtChongzhiD->setText("70");
         w->txtFactPay->setText("16");
