@@ -6,17 +6,25 @@
 # (Data/, DBBackup/, Export/, Other/, config.ini) are never replaced or
 # removed; config.ini is copied from the delivered default only when none is
 # there. Prints the folder it laid out.
+#   program-folder.sh --check   only checks that the folder can be used (not
+#                               inside the trees, can be made and written) and
+#                               prints it; run.sh calls it before building.
 set -euo pipefail
+# A relative QINGHE_HOME means the folder the command was started in, as for
+# any other shell tool, so it is resolved before moving to the source tree.
+DEST="${QINGHE_HOME:-$HOME/qinghe}"
+case "$DEST" in
+    /*) ;;
+    *) DEST="$PWD/$DEST" ;;
+esac
 cd "$(dirname "$0")/.."
 SRC="$(pwd -P)"
 
 say() { echo "program-folder: $*" >&2; }
 
-DEST="${QINGHE_HOME:-$HOME/qinghe}"
-case "$DEST" in
-    /*) ;;
-    *) DEST="$(pwd -P)/$DEST" ;;
-esac
+CHECK_ONLY=0
+[ "${1:-}" = "--check" ] && CHECK_ONLY=1
+
 DEST="$(realpath -m "$DEST")"
 case "$DEST" in
     *$'\n'* | *$'\r'*)
@@ -32,11 +40,43 @@ BUILD_TREE="$(dirname "$BUILT_DIR")"
 for tree in "$SRC" "$BUILD_TREE"; do
     case "$DEST/" in
         "$tree"/*)
-            say "QINGHE_HOME ($DEST) lies inside $tree; choose a folder outside the source and build trees"
+            if [ -z "${QINGHE_HOME:-}" ]; then
+                say "the default program folder $HOME/qinghe is this source tree (or lies inside it);" \
+                    "choose a folder outside the source and build trees with QINGHE_HOME, for example:" \
+                    "QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh (and the same value on every run)"
+            else
+                say "QINGHE_HOME ($DEST) lies inside $tree; choose a folder outside the source and build trees"
+            fi
             exit 1
             ;;
     esac
 done
+
+# The folder must be one this user can make and write, checked before any
+# build so that a run does not fail at its end.
+probe="$DEST"
+while [ ! -e "$probe" ]; do probe="$(dirname "$probe")"; done
+if [ -e "$DEST" ] && [ ! -d "$DEST" ]; then
+    say "QINGHE_HOME ($DEST) is a file, not a folder; choose a folder"
+    exit 1
+fi
+if [ ! -d "$probe" ] || [ ! -w "$probe" ] || [ ! -x "$probe" ]; then
+    if [ "$probe" = "$DEST" ]; then
+        say "the program folder $DEST cannot be written by $(id -un)"
+    elif [ ! -d "$probe" ]; then
+        say "the program folder $DEST cannot be made: $probe is a file; choose another folder"
+        exit 1
+    else
+        say "the program folder $DEST cannot be made: $probe cannot be written by $(id -un)"
+    fi
+    say "prepare it once as root and give it to this user, for example:" \
+        "sudo mkdir -p \"$DEST\" && sudo chown \"$(id -un):\" \"$DEST\""
+    exit 1
+fi
+if [ "$CHECK_ONLY" = 1 ]; then
+    echo "$DEST"
+    exit 0
+fi
 
 if [ ! -x "$BUILT" ]; then
     say "$BUILT is missing; build first (bash scripts/build.sh qinghe)"

@@ -12,6 +12,7 @@
 #include "Rights.h"
 #include "RowBuilders.h"
 #include "SafeFile.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -611,7 +612,11 @@ private slots:
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(guide.readAll());
         QVERIFY(!text.contains(QStringLiteral("设定打印、锁台时间")));
-        QVERIFY(text.contains(QStringLiteral("LockTime")));
+        // The lock time is told in the manager's words, with no setting's key name.
+        QVERIFY(
+            text.contains(QStringLiteral("锁台时间（结帐后包厢保持锁定、暂不能开单的分钟数）在本版本中没有设置项")));
+        for (const Settings::Key &k : Settings::keys())
+            QVERIFY2(!text.contains(QLatin1String(k.name)), k.name);
     }
 
     // 计算器 and 记事本 with nothing of the kind on the system say what to install.

@@ -21,22 +21,31 @@ class TestProgramFolder : public QObject
     {
         int code = -1;
         QString err;
+        QString out;
     };
 
     // A built program folder of its own: the step copies whatever program
     // the build made.
     QString builtDir() const { return m_tmp.filePath(QStringLiteral("build/program")); }
 
-    Run layOut(const QString &home)
+    // Runs a script of the source tree as a user would: QINGHE_HOME as given
+    // (unset when null), started in the folder `cwd` (the tests' own when empty).
+    Run script(const QString &name, const QString &home, const QStringList &args = {}, const QString &cwd = {},
+               const QString &userHome = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QINGHE_HOME"), home);
+        env.remove(QStringLiteral("QINGHE_HOME"));
+        if (!home.isNull())
+            env.insert(QStringLiteral("QINGHE_HOME"), home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("share")));
-        env.insert(QStringLiteral("HOME"), m_tmp.path());
+        env.insert(QStringLiteral("HOME"), userHome.isEmpty() ? m_tmp.path() : userHome);
         env.insert(QStringLiteral("QEL_PROGRAM_DIR"), builtDir());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"), {TestSupport::sourceDir() + QStringLiteral("/scripts/program-folder.sh")});
+        if (!cwd.isEmpty())
+            p.setWorkingDirectory(cwd);
+        p.start(QStringLiteral("bash"),
+                QStringList{TestSupport::sourceDir() + QStringLiteral("/scripts/") + name} + args);
         Run run;
         if (!p.waitForFinished(120000)) {
             p.kill();
@@ -45,8 +54,10 @@ class TestProgramFolder : public QObject
         }
         run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         run.err = QString::fromUtf8(p.readAllStandardError());
+        run.out = QString::fromUtf8(p.readAllStandardOutput());
         return run;
     }
+    Run layOut(const QString &home) { return script(QStringLiteral("program-folder.sh"), home); }
 
     static QByteArray bytes(const QString &file)
     {
@@ -166,6 +177,53 @@ private slots:
         QVERIFY(run.code > 0);
         QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
         QCOMPARE(QFileInfo::exists(home), existed);
+    }
+
+    // A relative folder is the one the command was started in, as for any
+    // shell tool, not one next to the source tree.
+    void relativeFolderFromWhereTheCommandStarted()
+    {
+        const QString today = m_tmp.filePath(QStringLiteral("work/today"));
+        QVERIFY(QDir().mkpath(today));
+        const Run run = script(QStringLiteral("program-folder.sh"), QStringLiteral("../venue"), {}, today);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(run.out.trimmed(), m_tmp.filePath(QStringLiteral("work/venue")));
+        QVERIFY(QFileInfo(m_tmp.filePath(QStringLiteral("work/venue/Data"))).isDir());
+        QVERIFY(!QFileInfo::exists(QFileInfo(TestSupport::sourceDir()).path() + QStringLiteral("/venue")));
+    }
+
+    // A clone lying where the default program folder would be is told before
+    // any build, with how to choose another folder.
+    void defaultFolderThatIsTheClone()
+    {
+        const QString userHome = m_tmp.filePath(QStringLiteral("clonehome"));
+        QVERIFY(QDir().mkpath(userHome));
+        QVERIFY(QFile::link(TestSupport::sourceDir(), userHome + QStringLiteral("/qinghe")));
+        const Run run = script(QStringLiteral("program-folder.sh"), QString(), {QStringLiteral("--check")}, {},
+                               userHome);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("default program folder")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("QINGHE_HOME=")), qPrintable(run.err));
+    }
+
+    // A folder that cannot be made is refused by the run command before it
+    // installs or builds anything, with the reason.
+    void runRefusesAFolderItCannotMakeBeforeBuilding()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("a-file"));
+        write(file, "not a folder");
+        const QString cwd = m_tmp.path();
+        Run run = script(QStringLiteral("run.sh"), QStringLiteral("a-file/ktv"), {}, cwd);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("cannot be made")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("install-deps")) && !run.out.contains(QStringLiteral("ninja")),
+                 qPrintable(run.err + run.out));
+        QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/a-file/ktv")));
+
+        run = script(QStringLiteral("run.sh"), TestSupport::sourceDir() + QStringLiteral("/venue-data"), {}, cwd);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("ninja")));
     }
 };
 
