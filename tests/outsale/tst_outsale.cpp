@@ -2,6 +2,7 @@
 #include "Board.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FailedReads.h"
 #include "GoodsPicker.h"
@@ -202,52 +203,62 @@ private slots:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("settle");
         QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("due");
         const int ok = int(OutSaleRules::PayCheck::Ok);
         const int junk = int(OutSaleRules::PayCheck::CashNotNumeric);
         const int below = int(OutSaleRules::PayCheck::CashBelowSettle);
         QTest::newRow("empty cash") << ""
-                                    << "0" << junk;
+                                    << "0" << junk << "40";
         QTest::newRow("text") << "abc"
-                              << "0" << junk;
+                              << "0" << junk << "40";
         QTest::newRow("number then text") << "12a"
-                                          << "10" << junk;
+                                          << "10" << junk << "40";
         QTest::newRow("more") << "50"
-                              << "40" << ok;
+                              << "40" << ok << "40";
         QTest::newRow("equal") << "40"
-                               << "40" << ok;
+                               << "40" << ok << "40";
         QTest::newRow("a cent short") << "39.99"
-                                      << "40" << below;
+                                      << "40" << below << "40";
         QTest::newRow("settle junk reads 0") << "0"
-                                             << "abc" << ok;
+                                             << "abc" << ok << "40";
         QTest::newRow("blanks around") << " 40 "
-                                       << "40" << ok;
+                                       << "40" << ok << "40";
         QTest::newRow("negative cash") << "-1"
-                                       << "0" << below;
+                                       << "0" << below << "40";
         // Past what the box takes: never 0, always the range message.
         const int cashRange = int(OutSaleRules::PayCheck::CashOutOfRange);
         const int settleRange = int(OutSaleRules::PayCheck::SettleOutOfRange);
         QTest::newRow("settle 1e15") << "0"
-                                     << "1e15" << settleRange;
+                                     << "1e15" << settleRange << "40";
         QTest::newRow("settle 20 digits") << "0"
-                                          << "99999999999999999999" << settleRange;
+                                          << "99999999999999999999" << settleRange << "40";
         QTest::newRow("settle 12345e13") << "0"
-                                         << "12345e13" << settleRange;
+                                         << "12345e13" << settleRange << "40";
         QTest::newRow("cash 1e15") << "1e15"
-                                   << "0" << cashRange;
+                                   << "0" << cashRange << "40";
         QTest::newRow("cash a fen past the box") << "100000000"
-                                                 << "0" << cashRange;
+                                                 << "0" << cashRange << "40";
         // 结算 counts to the fen: 20.555 is 20.56.
         QTest::newRow("half a fen short") << "20.555"
-                                          << "20.555" << below;
+                                          << "20.555" << below << "40";
         QTest::newRow("settle to the fen") << "20.56"
-                                           << "20.555" << ok;
+                                           << "20.555" << ok << "40";
+        // 结算 below 0 only pays back goods taken back.
+        const int belowZero = int(OutSaleRules::PayCheck::SettleBelowZero);
+        QTest::newRow("settle -5") << "0"
+                                   << "-5" << belowZero << "10";
+        QTest::newRow("settle a fen below 0, nothing due") << "0"
+                                                           << "-0.01" << belowZero << "0";
+        QTest::newRow("goods taken back") << "0"
+                                          << "-10" << ok << "-10";
     }
     void checkPay()
     {
         QFETCH(QString, cash);
         QFETCH(QString, settle);
         QFETCH(int, check);
-        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle)), check);
+        QFETCH(QString, due);
+        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle, Money::fromText(due))), check);
     }
 
     void quantityText_data()
