@@ -169,13 +169,17 @@ Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end =
     return Read::Ok;
 }
 
+// A text as the parser reads it: full-width digits and signs narrowed;
+// anything else outside Latin-1 becomes "?" and so stops the number.
+QByteArray numberBytes(const QString &text)
+{
+    return Utils::NarrowNumberText(text).toLatin1();
+}
+
 // The whole text as one number; blanks around it allowed.
 Read parseWhole(const QString &text, qint64 &out, int decimals = 4)
 {
-    const QString trimmed = text.trimmed();
-    // Anything outside Latin-1 (full-width digits among them) becomes "?" and
-    // so stops the number.
-    const QByteArray bytes = trimmed.toLatin1();
+    const QByteArray bytes = numberBytes(text.trimmed());
     int end = 0;
     qint64 value = 0;
     const Read r = parseDecimal(bytes, value, decimals, &end);
@@ -212,7 +216,7 @@ Money Money::fromDouble(double value)
 Money Money::fromText(const QString &text)
 {
     qint64 raw = 0;
-    switch (parseDecimal(text.toLatin1(), raw)) {
+    switch (parseDecimal(numberBytes(text), raw)) {
     case Read::Ok:
         return fromRaw(raw);
     case Read::NotNumber:
@@ -226,8 +230,7 @@ Money Money::fromText(const QString &text)
 Money::Read Money::readLeading(const QString &text, Money &out)
 {
     qint64 raw = 0;
-    // Anything outside Latin-1 (full-width digits among them) stops the number.
-    const Read r = parseDecimal(text.toLatin1(), raw);
+    const Read r = parseDecimal(numberBytes(text), raw);
     if (r != Read::Ok)
         return r;
     const Money m = fromRaw(raw);
@@ -283,7 +286,7 @@ Money Money::fromVariant(const QVariant &value)
             return value.value<Money>();
         // A stored text past what the type holds reads 0, as a whole number does.
         qint64 raw = 0;
-        return parseDecimal(value.toString().toLatin1(), raw) == Read::Ok ? fromRaw(raw) : Money();
+        return parseDecimal(numberBytes(value.toString()), raw) == Read::Ok ? fromRaw(raw) : Money();
     }
 }
 

@@ -130,10 +130,30 @@ bool fitsInt64(double r)
 
 } // namespace
 
+QString NarrowNumberText(const QString &text)
+{
+    const auto isWide = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'０' && u <= u'９') || u == u'．' || u == u'－' || u == u'＋';
+    };
+    qsizetype i = 0;
+    while (i < text.size() && !isWide(text.at(i)))
+        ++i;
+    if (i == text.size())
+        return text; // the usual case: no copy
+    QString out = text;
+    for (; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (isWide(c))
+            out[i] = QChar(char16_t(c.unicode() - (u'０' - u'0')));
+    }
+    return out;
+}
+
 double Val(const QString &text)
 {
     int end = 0;
-    QString number = scanNumber(text, &end);
+    QString number = scanNumber(NarrowNumberText(text), &end);
     if (number.isEmpty())
         return 0;
     if (number.startsWith(QLatin1Char('+')))
@@ -153,7 +173,8 @@ double Val(const QString &text)
 int ValLength(const QString &text)
 {
     int end = 0;
-    scanNumber(text, &end);
+    // One character for one: the length holds for the text as typed.
+    scanNumber(NarrowNumberText(text), &end);
     return end;
 }
 

@@ -57,9 +57,16 @@ public:
     int number() const { return OverflowErrorNumber; }
 };
 
+// The text with the full-width digits ０-９, point ．, minus － and plus ＋
+// (what a Chinese input method types in full-width mode) as their ASCII
+// forms, one character for one. Every reader of a typed number reads
+// through it, so "５８.３４" is 58.34 wherever it is typed.
+QString NarrowNumberText(const QString &text);
+
 // The number a text starts with: leading blanks skipped, an optional sign,
 // digits with "." as the decimal point whatever the locale, an optional
-// exponent ("1e3"); a text that does not start with a number reads 0.
+// exponent ("1e3"); full-width digits and signs as NarrowNumberText reads
+// them; a text that does not start with a number reads 0.
 double Val(const QString &text);
 // Length of the leading number Val reads (0 when there is none), for checks
 // that need the whole text to be numeric.

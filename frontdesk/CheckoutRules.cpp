@@ -140,6 +140,11 @@ Payment ReadPayment(const QString &text)
     return p;
 }
 
+bool SettleBelowZeroRefused(Money due, Money settle)
+{
+    return settle < Money() && due >= Money();
+}
+
 Money SettleToFen(Money settle)
 {
     return settle.rounded(2, Money::Rounding::HalfAwayFromZero);
@@ -236,7 +241,8 @@ PaymentFault FirstPaymentFault(const State &s, Money balance)
         return PaymentFault::Card;
     if (s.card.amount > balance)
         return PaymentFault::CardAboveBalance;
-    if (s.card.amount > s.settle)
+    // No card part is never above 结算, even a 结算 below 0.
+    if (s.card.amount > Money() && s.card.amount > s.settle)
         return PaymentFault::CardAboveSettle;
     if (s.settle > s.cash.amount + s.card.amount + s.coupon.amount)
         return PaymentFault::Short;

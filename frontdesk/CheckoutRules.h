@@ -89,6 +89,10 @@ struct Payment
 };
 Payment ReadPayment(const QString &text);
 Payment PaymentOf(Money amount);
+// A 结算 below 0 pays money out: only a bill whose amount due is itself
+// below 0 (goods taken back) may have one. True when it is refused.
+bool SettleBelowZeroRefused(Money due, Money settle);
+inline const QString SettleBelowZeroText = QStringLiteral("结算金额不能小于0，请重新输入！");
 // A typed 结算 counts to the fen (halves away from zero), as the member's
 // price does: the one figure that is shown, stored and printed.
 Money SettleToFen(Money settle);
@@ -135,7 +139,7 @@ enum class PaymentFault {
     Card, // not a number or negative
     CardRange,
     CardAboveBalance,
-    CardAboveSettle, // the card pays no change
+    CardAboveSettle, // a card part above 结算: the card pays no change
     Short, // cash + card + coupon below 结算
 };
 PaymentFault FirstPaymentFault(const State &state, Money balance);

@@ -1,5 +1,6 @@
 #include "OutSaleQueries.h"
 
+#include "CheckoutRules.h"
 #include "Clock.h"
 #include "DbAccess.h"
 #include "OperationLog.h"
@@ -38,7 +39,8 @@ SaveResult Save(const SaveRequest &request)
     result.saleID = sale.saleID;
     OperationLog::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
                            OperationLog::LogAdd, true,
-                           QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：") + request.settleText);
+                           QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：")
+                               + CheckoutRules::PlainText(sale.settle)); // the figure saved, as 结算 shows it
     return result;
 }
 

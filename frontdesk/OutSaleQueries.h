@@ -19,7 +19,6 @@ struct SaveRequest
 {
     CounterSales::Sale sale; // saleID left empty: the save numbers it
     bool printReceipt = false;
-    QString settleText; // the 结算 box as shown, for the log row
 };
 
 struct SaveResult

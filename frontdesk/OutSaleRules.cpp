@@ -102,7 +102,7 @@ QString QuantityText(Quantity num)
     return num.toString();
 }
 
-PayCheck CheckPay(const QString &cashText, const QString &settleText)
+PayCheck CheckPay(const QString &cashText, const QString &settleText, Money due)
 {
     const CheckoutRules::Payment cash = CheckoutRules::ReadPayment(cashText);
     const CheckoutRules::Payment settle = CheckoutRules::ReadPayment(settleText);
@@ -112,6 +112,8 @@ PayCheck CheckPay(const QString &cashText, const QString &settleText)
         return PayCheck::CashNotNumeric;
     if (!settle.inRange)
         return PayCheck::SettleOutOfRange;
+    if (CheckoutRules::SettleBelowZeroRefused(due, CheckoutRules::SettleToFen(settle.amount)))
+        return PayCheck::SettleBelowZero;
     if (CheckoutRules::SettleToFen(settle.amount) > cash.amount)
         return PayCheck::CashBelowSettle;
     return PayCheck::Ok;
@@ -125,6 +127,8 @@ QString PayCheckText(PayCheck check)
         return Money::entryRangeText();
     case PayCheck::CashNotNumeric:
         return QStringLiteral("您输入的顾客支付金额有误，请重新输入！");
+    case PayCheck::SettleBelowZero:
+        return CheckoutRules::SettleBelowZeroText;
     case PayCheck::CashBelowSettle:
         return QStringLiteral("实收金额不能小于结算金额，请检查输入是否正确！");
     case PayCheck::Ok:

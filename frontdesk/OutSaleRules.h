@@ -71,9 +71,10 @@ enum class PayCheck {
     CashOutOfRange, // the range message of the amount boxes
     CashNotNumeric, // "您输入的顾客支付金额有误，请重新输入！"
     SettleOutOfRange, // the range message, at 结算
+    SettleBelowZero, // 结算 below 0 on a sale that takes nothing back, at 结算
     CashBelowSettle, // "实收金额不能小于结算金额，请检查输入是否正确！"
 };
-PayCheck CheckPay(const QString &cashText, const QString &settleText);
+PayCheck CheckPay(const QString &cashText, const QString &settleText, Money due);
 QString PayCheckText(PayCheck check);
 
 } // namespace OutSaleRules

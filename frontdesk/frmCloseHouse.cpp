@@ -575,6 +575,8 @@ bool frmCloseHouse::CheckData()
     // Every kind stores the discount worked from 结算.
     if (!m_amounts.settleInRange)
         return failCheck(txtOughtMoney, Money::entryRangeText());
+    if (SettleBelowZeroRefused(m_amounts.due, m_amounts.settle))
+        return failCheck(txtOughtMoney, SettleBelowZeroText);
     settleToFen();
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
         setAmounts(WithoutPayments(m_amounts));

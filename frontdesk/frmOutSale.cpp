@@ -464,11 +464,13 @@ void frmOutSale::focusSettle()
 
 bool frmOutSale::CheckPay()
 {
-    const OutSaleRules::PayCheck check = OutSaleRules::CheckPay(txtFactPay->text(), txtOughtMoney->text());
-    if (check == OutSaleRules::PayCheck::Ok)
+    using OutSaleRules::PayCheck;
+    const PayCheck check = OutSaleRules::CheckPay(txtFactPay->text(), txtOughtMoney->text(), m_due);
+    if (check == PayCheck::Ok)
         return true;
     Dialogs::information(OutSaleRules::PayCheckText(check));
-    FormHelpers::SelectControl(check == OutSaleRules::PayCheck::SettleOutOfRange ? txtOughtMoney : txtFactPay);
+    const bool atSettle = check == PayCheck::SettleOutOfRange || check == PayCheck::SettleBelowZero;
+    FormHelpers::SelectControl(atSettle ? txtOughtMoney : txtFactPay);
     return false;
 }
 
@@ -485,7 +487,6 @@ bool frmOutSale::SaveData()
 
     OutSaleQueries::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
-    request.settleText = txtOughtMoney->text();
     CounterSales::Sale &sale = request.sale;
     sale.time = Clock::now();
     sale.description = txtDesc->text();

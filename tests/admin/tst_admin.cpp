@@ -758,10 +758,10 @@ private slots:
         QTest::newRow("rows with a separator") << "1"
                                                << "300" << 1 << QStringList{"1", "1,000"} << "请输入日志的保留条数！"
                                                << "";
-        QTest::newRow("rows full-width") << "1"
-                                         << "300" << 1 << QStringList{"1", QStringLiteral("１００")}
-                                         << "请输入日志的保留条数！"
-                                         << "";
+        // Typed by a Chinese input method in full-width mode.
+        QTest::newRow("rows full-width") << ""
+                                         << "" << 1 << QStringList{"1", QStringLiteral("１００")} << ""
+                                         << "100";
         // Stored as plain decimal text, never with an exponent.
         QTest::newRow("most rows") << ""
                                    << "" << 1 << QStringList{"1", "999999999"} << ""

@@ -57,6 +57,10 @@ private slots:
     void cardAgainstTheBalance();
     void settleOutOfRange_data();
     void settleOutOfRange();
+    void typedPayments_data();
+    void typedPayments();
+    void settleBelowZero_data();
+    void settleBelowZero();
 };
 
 void tst_CheckoutRules::amountDue_data()
@@ -176,6 +180,16 @@ void tst_CheckoutRules::discount_data()
                                          << "9999899999000.01"
                                          << "0"
                                          << "10.00";
+    // Ties on a fen amount round away from zero, never to the even hundredth:
+    // 4.02 / 8 x 10 = 5.025, 4.1 / 8 x 10 = 5.125.
+    QTest::newRow("tie on a fen") << "8"
+                                  << "4.02"
+                                  << "3.98"
+                                  << "5.03";
+    QTest::newRow("tie over an even hundredth") << "8"
+                                                << "4.1"
+                                                << "3.9"
+                                                << "5.13";
     QTest::newRow("largest settle on a fen") << "0.01"
                                              << "99999999.99"
                                              << "-99999999.98"
@@ -733,6 +747,66 @@ void tst_CheckoutRules::settleOutOfRange()
     QCOMPARE(AmountsInRange(s), inRange);
     // The member's price is an amount again.
     QVERIFY(WithSettle(s, m("86")).settleInRange);
+}
+
+// What a payment box counts for, typed in full width by a Chinese input
+// method as well as in ASCII.
+void tst_CheckoutRules::typedPayments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<bool>("inRange");
+    QTest::newRow("５８.３４") << QStringLiteral("５８.３４") << "58.34" << true << true;
+    QTest::newRow("３０") << QStringLiteral("３０") << "30" << true << true;
+    QTest::newRow("－５") << QStringLiteral("－５") << "-5" << true << true;
+    QTest::newRow("mixed 5８") << QStringLiteral("5８") << "58" << true << true;
+    QTest::newRow("１２３４５６７８９ past the box") << QStringLiteral("１２３４５６７８９") << "0" << true << false;
+    QTest::newRow("letters count 0") << "abc"
+                                     << "0" << false << true;
+    QTest::newRow("full-width letters count 0") << QStringLiteral("ａｂ") << "0" << false << true;
+}
+
+void tst_CheckoutRules::typedPayments()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, amount);
+    QFETCH(bool, number);
+    QFETCH(bool, inRange);
+    const Payment p = ReadPayment(text);
+    QCOMPARE(PlainText(p.amount), amount);
+    QCOMPARE(p.number, number);
+    QCOMPARE(p.inRange, inRange);
+}
+
+// A 结算 below 0 pays money out: only a bill that takes goods back (amount
+// due below 0) may have one. No card part is ever above it.
+void tst_CheckoutRules::settleBelowZero_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("10 due, -5 settled") << "10"
+                                        << "-5" << true << "5.00";
+    QTest::newRow("nothing due, a fen out") << "0"
+                                            << "-0.01" << true << "0.01";
+    QTest::newRow("10 due, 0 settled") << "10"
+                                       << "0" << false << "0.00";
+    QTest::newRow("goods taken back") << "-5"
+                                      << "-5" << false << "5.00";
+}
+
+void tst_CheckoutRules::settleBelowZero()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, settle);
+    QFETCH(bool, refused);
+    QFETCH(QString, change);
+    QCOMPARE(SettleBelowZeroRefused(m(due), m(settle)), refused);
+    State s = WithSettle(Opened(m(due), m("0"), "0"), ReadPayment(settle));
+    QCOMPARE(ChangeText(s.change), change);
+    QCOMPARE(int(FirstPaymentFault(s, m("0"))), int(PaymentFault::None));
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)

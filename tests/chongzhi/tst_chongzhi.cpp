@@ -209,8 +209,9 @@ private slots:
                                                    << "1,000"
                                                    << "请输入充值金额！"
                                                    << "txtThisMemoney";
-        QTest::newRow("credited full-width") << "10" << QStringLiteral("１０") << "请输入充值金额！"
-                                             << "txtThisMemoney";
+        QTest::newRow("credited full-width past the box")
+            << "10" << QStringLiteral("１２３４５６７８９") << "金额超出范围，最大为99999999.99！"
+            << "txtThisMemoney";
         // Once stored as 0 and as 50,000,000,000,000.
         QTest::newRow("received 1e14") << "1e14"
                                        << "10"

@@ -122,6 +122,15 @@ void typeOver(QLineEdit *box, const QString &text)
     type(text);
 }
 
+// The same through a Chinese input method in full-width mode: its
+// characters arrive as committed text.
+void typeOverCommitted(QLineEdit *box, const QString &text)
+{
+    mouseClick(box);
+    box->selectAll();
+    TestSupport::typeCommitted(box, text);
+}
+
 } // namespace
 
 class tst_CloseHouse : public QObject
@@ -178,6 +187,10 @@ private slots:
     void settleOutOfRange();
     void typedSettleToTheFen_data();
     void typedSettleToTheFen();
+    void fullWidthAmounts_data();
+    void fullWidthAmounts();
+    void settleBelowZeroRefused_data();
+    void settleBelowZeroRefused();
     void settlementRights_data();
     void settlementRights();
     void calculatorMissing_data();
@@ -1247,6 +1260,113 @@ void tst_CloseHouse::typedSettleToTheFen()
     QCOMPARE(billValue(bill, "NoMoney"), QStringLiteral("0.44"));
     QCOMPARE(billValue(bill, "factpay"), settlement ? QStringLiteral("89.56") : QStringLiteral("99.56"));
     QCOMPARE(billValue(bill, "CashPay"), settlement ? QStringLiteral("89.56") : QStringLiteral("99.56"));
+}
+
+// A Chinese input method in full-width mode types ９８.３４: it is 98.34,
+// shown, checked and saved, never 0 with the bill saved as paid.
+void tst_CloseHouse::fullWidthAmounts_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("tenths");
+    QTest::addColumn<QString>("noMoney");
+    QTest::addColumn<QString>("factpay");
+    // E1: due 100, 结算 98.34: 1.66 off, 9.834 tenths; cash 100 gives 1.66 back.
+    QTest::newRow("checkout") << false << QStringLiteral("９８.３４") << QStringLiteral("１００") << "9.83"
+                              << "1.66"
+                              << "98.34";
+    // The bill on account, due 90: 88.34 (full-width point) is 1.66 off,
+    // 9.8155… tenths; cash 9０ (mixed) gives 1.66 back.
+    QTest::newRow("settling on account") << true << QStringLiteral("８８．３４") << QStringLiteral("9０") << "9.82"
+                                         << "1.66"
+                                         << "88.34";
+}
+
+void tst_CloseHouse::fullWidthAmounts()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QString, settle);
+    QFETCH(QString, cash);
+    QFETCH(QString, tenths);
+    QFETCH(QString, noMoney);
+    QFETCH(QString, factpay);
+    TestSupport::MessageRecorder rec;
+    QString shownNoMoney, shownTenths, change;
+    const QString bill = settlement ? QStringLiteral("P") : QStringLiteral("E1");
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            typeOverCommitted(box(w, "txtOughtMoney"), settle);
+            shownNoMoney = box(w, "txtNoMoney")->text();
+            shownTenths = box(w, "txtDiscount")->text();
+            typeOverCommitted(box(w, "txtFactPay"), cash);
+            change = box(w, "txtTemp")->text();
+            QTest::keyClick(w, Qt::Key_F4);
+        },
+        settlement);
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+    QCOMPARE(shownNoMoney, noMoney);
+    QCOMPARE(shownTenths, tenths);
+    QCOMPARE(change, QStringLiteral("1.66"));
+    QCOMPARE(billValue(bill, "VoucherState"), QStringLiteral("0"));
+    QCOMPARE(billValue(bill, "NoMoney"), noMoney);
+    QCOMPARE(billValue(bill, "factpay"), factpay);
+    QCOMPARE(billValue(bill, "CashPay"), factpay); // the cash less its change
+    QCOMPARE(billValue(bill, "freepay"), QStringLiteral("0"));
+    if (!settlement) // 98.34 less the goods cost 19
+        QCOMPARE(billValue(bill, "Income"), QStringLiteral("79.34"));
+}
+
+// A 结算 below 0 on a bill that takes nothing back is refused for what it
+// is, at 结算, before the payments are looked at; nothing is written. It was
+// refused with the card's message while no card paid.
+void tst_CloseHouse::settleBelowZeroRefused_data()
+{
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("-5, F4") << "-5"
+                            << "F4" << false;
+    QTest::newRow("full-width －５, F4") << QStringLiteral("－５") << "F4" << false;
+    QTest::newRow("-0.01, F4") << "-0.01"
+                               << "F4" << false;
+    QTest::newRow("-5, free") << "-5"
+                              << "cmdFreeMoney" << false;
+    QTest::newRow("-5, on account") << "-5"
+                                    << "cmdPayAfter" << false;
+    QTest::newRow("-5, settling on account") << "-5"
+                                             << "F4" << true;
+    QTest::newRow("-5, settling free") << "-5"
+                                       << "cmdFreeMoney" << true;
+}
+
+void tst_CloseHouse::settleBelowZeroRefused()
+{
+    QFETCH(QString, settle);
+    QFETCH(QString, command);
+    QFETCH(bool, settlement);
+    TestSupport::MessageRecorder rec;
+    QString focusedBox;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            box(w, "txtjzr")->setText("赵六");
+            typeOverCommitted(box(w, "txtOughtMoney"), settle);
+            if (command == "F4")
+                QTest::keyClick(w, Qt::Key_F4);
+            else
+                clickEnabled(w, command);
+            focusedBox = focused() ? focused()->objectName() : QString();
+        },
+        settlement);
+    QVERIFY(!saved);
+    QCOMPARE(rec.texts().filter("不能小于0"), QStringList{"结算金额不能小于0，请重新输入！"});
+    QVERIFY2(rec.texts().filter("储卡").isEmpty(), qPrintable(rec.texts().join('|')));
+    QCOMPARE(focusedBox, QStringLiteral("txtOughtMoney"));
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
 }
 
 // Free and on account need their rights: an operator who holds every right

@@ -17,6 +17,8 @@ private slots:
     void fromTextPastTheTypeRaises();
     void leadingAmounts_data();
     void leadingAmounts();
+    void fullWidthReaders_data();
+    void fullWidthReaders();
     void sumsThatDoNotFitRaise_data();
     void sumsThatDoNotFitRaise();
     void quantitySumsThatDoNotFitRaise();
@@ -132,7 +134,9 @@ void tst_Money::leadingAmounts_data()
     QTest::newRow("1e400 then junk") << "1e400abc" << range << qint64(0);
     QTest::newRow("junk") << "abc" << bad << qint64(0);
     QTest::newRow("empty") << "" << bad << qint64(0);
-    QTest::newRow("full-width digits") << QStringLiteral("１２３") << bad << qint64(0);
+    // A Chinese input method in full-width mode types these: they are the number they spell.
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << ok << qint64(1230000);
+    QTest::newRow("full-width letters") << QStringLiteral("ａｂｃ") << bad << qint64(0);
 }
 
 void tst_Money::leadingAmounts()
@@ -144,6 +148,88 @@ void tst_Money::leadingAmounts()
     Money m = untouched;
     QCOMPARE(int(Money::readLeading(text, m)), read);
     QCOMPARE(m.raw(), read == int(Money::Read::Ok) ? raw : untouched.raw());
+}
+
+// A Chinese input method in full-width mode types ０-９, ．, － and ＋: every
+// reader takes them as the ASCII number they spell, mixed with ASCII too;
+// a text without a number still reads 0.
+void tst_Money::fullWidthReaders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leading"); // Money::readLeading: the amount, or "range" / "none"
+    QTest::addColumn<QString>("whole"); // Money::read and Quantity::read: the number, or "none"
+    QTest::addColumn<QString>("entry"); // Money::readEntry: the amount, or "range" / "none"
+    QTest::addColumn<double>("val"); // Utils::Val, and Money::fromText as money
+    QTest::addColumn<bool>("numeric"); // Utils::IsNumeric
+    QTest::newRow("５８.３４") << QStringLiteral("５８.３４") << "58.34"
+                               << "58.34"
+                               << "58.34" << 58.34 << true;
+    QTest::newRow("full-width point") << QStringLiteral("５８．３４") << "58.34"
+                                      << "58.34"
+                                      << "58.34" << 58.34 << true;
+    QTest::newRow("３０") << QStringLiteral("３０") << "30"
+                          << "30"
+                          << "30" << 30.0 << true;
+    QTest::newRow("－５") << QStringLiteral("－５") << "-5"
+                          << "-5"
+                          << "-5" << -5.0 << true;
+    QTest::newRow("＋７") << QStringLiteral("＋７") << "7"
+                          << "7"
+                          << "7" << 7.0 << true;
+    QTest::newRow("１２３４５６７８９ past the box") << QStringLiteral("１２３４５６７８９") << "range"
+                                                     << "123456789"
+                                                     << "range" << 123456789.0 << true;
+    QTest::newRow("mixed 5８") << QStringLiteral("5８") << "58"
+                               << "58"
+                               << "58" << 58.0 << true;
+    QTest::newRow("blanks around") << QStringLiteral(" ３ ") << "3"
+                                   << "3"
+                                   << "3" << 3.0 << true;
+    QTest::newRow("unit after") << QStringLiteral("３０元") << "30"
+                                << "none"
+                                << "none" << 30.0 << false;
+    QTest::newRow("letters") << "abc"
+                             << "none"
+                             << "none"
+                             << "none" << 0.0 << false;
+    QTest::newRow("full-width letters") << QStringLiteral("ａｂｃ") << "none"
+                                        << "none"
+                                        << "none" << 0.0 << false;
+    QTest::newRow("ideographic point is no point") << QStringLiteral("５。５") << "5"
+                                                   << "none"
+                                                   << "none" << 5.0 << false;
+}
+
+void tst_Money::fullWidthReaders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, leading);
+    QFETCH(QString, whole);
+    QFETCH(QString, entry);
+    QFETCH(double, val);
+    QFETCH(bool, numeric);
+    const auto shown = [](Money::Read r, qint64 raw) {
+        if (r == Money::Read::OutOfRange)
+            return QStringLiteral("range");
+        if (r == Money::Read::NotNumber)
+            return QStringLiteral("none");
+        return Money::fromRaw(raw).toCompactString(4);
+    };
+    Money m;
+    Money::Read r = Money::readLeading(text, m);
+    QCOMPARE(shown(r, m.raw()), leading);
+    r = Money::read(text, m);
+    QCOMPARE(shown(r, m.raw()), whole);
+    Quantity q;
+    r = Quantity::read(text, q);
+    QCOMPARE(shown(r, q.raw()), whole);
+    r = Money::readEntry(text, m);
+    QCOMPARE(shown(r, m.raw()), entry);
+    QCOMPARE(Utils::Val(text), val);
+    QCOMPARE(Money::fromText(text), Money::fromDouble(val));
+    QCOMPARE(Quantity::fromText(text).raw(), Money::fromDouble(val).raw());
+    QCOMPARE(Utils::IsNumeric(text), numeric);
+    QCOMPARE(Utils::ValLength(text) > 0, val != 0);
 }
 
 // 93 lines of 9,999,899,999,000.01 once added up to -914,683,707,463,954.23:
@@ -249,7 +335,9 @@ void tst_Money::typedAmounts_data()
     QTest::newRow("inf") << "inf" << bad << bad << qint64(0);
     QTest::newRow("nan") << "nan" << bad << bad << qint64(0);
     QTest::newRow("thousands separator") << "1,000" << bad << bad << qint64(0);
-    QTest::newRow("full-width digits") << QStringLiteral("１２３") << bad << bad << qint64(0);
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << ok << ok << qint64(1230000);
+    QTest::newRow("full-width 20 digits")
+        << QStringLiteral("９９９９９９９９９９９９９９９９９９９９") << range << range << qint64(0);
     QTest::newRow("trailing junk") << "3.2元" << bad << bad << qint64(0);
     QTest::newRow("bare exponent") << "1e" << bad << bad << qint64(0);
     QTest::newRow("empty") << "" << bad << bad << qint64(0);

@@ -26,9 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHash>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,23 +41,14 @@ using TestSupport::TableSnapshot;
 
 namespace {
 
-// Types as a cashier does: the old text selected and overwritten key by key;
-// what a keyboard has no key for (full-width digits) arrives as an input
-// method's committed text, as a Chinese input method sends it.
+// Types as a cashier does: the old text selected and overwritten key by key,
+// full-width digits committed by an input method.
 void typeKeys(QLineEdit *box, const QString &text)
 {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(box, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(box, &commit);
-        }
-    }
+    TestSupport::typeCommitted(box, text);
 }
 
 void chooseHour(QWidget *w, const char *list, int hour)
@@ -91,7 +80,7 @@ struct Target
     const char *save;
     QStringList tables;
     const char *storedSql = nullptr; // the box's value after a save
-    const char *wordsStored = nullptr; // "inf", "nan", full-width digits
+    const char *wordsStored = nullptr; // "inf", "nan"
 };
 
 template<class Editor>
@@ -426,8 +415,11 @@ private slots:
     {
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("text");
-        const QStringList numbers{"1e400", "1e15", "99999999999999999999"};
-        const QStringList words{"inf", "nan", QStringLiteral("１２")};
+        // Full-width digits are the number they spell: past the range they
+        // are refused as the same ASCII digits are.
+        const QStringList numbers{"1e400", "1e15", "99999999999999999999",
+                                  QStringLiteral("９９９９９９９９９９９９９９９９９９９９")};
+        const QStringList words{"inf", "nan"};
         for (int i = 0; i < int(targets().size()); ++i) {
             const Target &t = targets()[size_t(i)];
             for (const QString &text : numbers + words)
@@ -439,7 +431,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(QString, text);
         const Target &t = targets()[size_t(target)];
-        const bool word = !text.at(0).isDigit() || text.at(0).unicode() > 127;
+        const bool word = !text.at(0).isDigit();
         const bool stored = word && t.wordsStored;
         MessageRecorder boxes;
         ModalDriver driver;

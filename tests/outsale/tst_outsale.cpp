@@ -2,6 +2,7 @@
 #include "Board.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FailedReads.h"
 #include "GoodsPicker.h"
@@ -202,52 +203,62 @@ private slots:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("settle");
         QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("due");
         const int ok = int(OutSaleRules::PayCheck::Ok);
         const int junk = int(OutSaleRules::PayCheck::CashNotNumeric);
         const int below = int(OutSaleRules::PayCheck::CashBelowSettle);
         QTest::newRow("empty cash") << ""
-                                    << "0" << junk;
+                                    << "0" << junk << "40";
         QTest::newRow("text") << "abc"
-                              << "0" << junk;
+                              << "0" << junk << "40";
         QTest::newRow("number then text") << "12a"
-                                          << "10" << junk;
+                                          << "10" << junk << "40";
         QTest::newRow("more") << "50"
-                              << "40" << ok;
+                              << "40" << ok << "40";
         QTest::newRow("equal") << "40"
-                               << "40" << ok;
+                               << "40" << ok << "40";
         QTest::newRow("a cent short") << "39.99"
-                                      << "40" << below;
+                                      << "40" << below << "40";
         QTest::newRow("settle junk reads 0") << "0"
-                                             << "abc" << ok;
+                                             << "abc" << ok << "40";
         QTest::newRow("blanks around") << " 40 "
-                                       << "40" << ok;
+                                       << "40" << ok << "40";
         QTest::newRow("negative cash") << "-1"
-                                       << "0" << below;
+                                       << "0" << below << "40";
         // Past what the box takes: never 0, always the range message.
         const int cashRange = int(OutSaleRules::PayCheck::CashOutOfRange);
         const int settleRange = int(OutSaleRules::PayCheck::SettleOutOfRange);
         QTest::newRow("settle 1e15") << "0"
-                                     << "1e15" << settleRange;
+                                     << "1e15" << settleRange << "40";
         QTest::newRow("settle 20 digits") << "0"
-                                          << "99999999999999999999" << settleRange;
+                                          << "99999999999999999999" << settleRange << "40";
         QTest::newRow("settle 12345e13") << "0"
-                                         << "12345e13" << settleRange;
+                                         << "12345e13" << settleRange << "40";
         QTest::newRow("cash 1e15") << "1e15"
-                                   << "0" << cashRange;
+                                   << "0" << cashRange << "40";
         QTest::newRow("cash a fen past the box") << "100000000"
-                                                 << "0" << cashRange;
+                                                 << "0" << cashRange << "40";
         // 结算 counts to the fen: 20.555 is 20.56.
         QTest::newRow("half a fen short") << "20.555"
-                                          << "20.555" << below;
+                                          << "20.555" << below << "40";
         QTest::newRow("settle to the fen") << "20.56"
-                                           << "20.555" << ok;
+                                           << "20.555" << ok << "40";
+        // 结算 below 0 only pays back goods taken back.
+        const int belowZero = int(OutSaleRules::PayCheck::SettleBelowZero);
+        QTest::newRow("settle -5") << "0"
+                                   << "-5" << belowZero << "10";
+        QTest::newRow("settle a fen below 0, nothing due") << "0"
+                                                           << "-0.01" << belowZero << "0";
+        QTest::newRow("goods taken back") << "0"
+                                          << "-10" << ok << "-10";
     }
     void checkPay()
     {
         QFETCH(QString, cash);
         QFETCH(QString, settle);
         QFETCH(int, check);
-        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle)), check);
+        QFETCH(QString, due);
+        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle, Money::fromText(due))), check);
     }
 
     void quantityText_data()
@@ -370,7 +381,7 @@ private slots:
                               << "消费数量不能输入0，请重新输入！";
         QTest::newRow("inf") << "inf"
                              << "请输入消费数量！";
-        QTest::newRow("full-width digits") << QStringLiteral("２") << "请输入消费数量！";
+        QTest::newRow("full-width past a line") << QStringLiteral("１２３４５６") << "数量超出范围，每行最多99999！";
         // A line holds at most 99,999 units either way.
         QTest::newRow("13-digit barcode") << "6901234567892"
                                           << "数量超出范围，每行最多99999！";
@@ -830,6 +841,74 @@ private slots:
                  QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：20.56"));
         const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[0].pdfFile));
         QVERIFY2(receipt.contains("20.56") && !receipt.contains("20.555"), qPrintable(receipt));
+    }
+
+    // A Chinese input method in full-width mode types ３０: 30 is settled,
+    // saved and logged, never 0 with the sale logged as "３０".
+    // Due 30.34 (3.034 beers at 10), 结算 30: 0.34 off; 50 in cash gives 20 back.
+    void fullWidthSettlement()
+    {
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 3.034");
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("30.34"));
+        TestSupport::clickAndType(w->txtOughtMoney, QString());
+        TestSupport::typeCommitted(w->txtOughtMoney, QStringLiteral("３０"));
+        QCOMPARE(w->txtNoMoney->text(), QStringLiteral("0.34"));
+        QCOMPARE(w->txtDiscount->text(), QStringLiteral("9.89"));
+        TestSupport::clickAndType(w->txtFactPay, QString());
+        TestSupport::typeCommitted(w->txtFactPay, QStringLiteral("５０"));
+        QCOMPARE(w->txtTemp->text(), QStringLiteral("20.00"));
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList());
+        const QString id = todaysNumber(1);
+        QCOMPARE(value("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay FROM Outsale "
+                       "WHERE ExpenseID = ?",
+                       {id}),
+                 QStringLiteral("30.34/0.34/30/30"));
+        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
+                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：30"));
+    }
+
+    // A 结算 below 0 pays money out: refused at 结算 on a sale that takes
+    // nothing back; a sale of goods taken back pays their money out.
+    void settleBelowZero_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("settle");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("due 10, -5") << "pj 1"
+                                    << "-5" << true;
+        QTest::newRow("due 10, full-width －５") << "pj 1" << QStringLiteral("－５") << true;
+        QTest::newRow("nothing due, -0.01") << "pj 0.0001"
+                                            << "-0.01" << true;
+        QTest::newRow("a beer taken back") << "pj -1"
+                                           << "-10" << false;
+    }
+    void settleBelowZero()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, settle);
+        QFETCH(bool, refused);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, input);
+        TestSupport::clickAndType(w->txtOughtMoney, QString());
+        TestSupport::typeCommitted(w->txtOughtMoney, settle);
+        TestSupport::clickAndType(w->txtFactPay, "0");
+        QTest::keyClick(w, Qt::Key_F4);
+        if (refused) {
+            QCOMPARE(rec.texts(), QStringList{"结算金额不能小于0，请重新输入！"});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtOughtMoney));
+            QCOMPARE(value("SELECT COUNT(*) FROM Outsale"), QStringLiteral("1")); // the venue's own
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(value("SELECT factpay || '/' || CashPay FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("-10/-10"));
     }
 
     // ---- check-out ------------------------------------------------------------------

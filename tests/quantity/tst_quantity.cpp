@@ -66,7 +66,8 @@ void tst_Quantity::typedLineQuantities_data()
     QTest::newRow("inf") << "inf" << bad << qint64(0);
     QTest::newRow("nan") << "nan" << bad << qint64(0);
     QTest::newRow("1,000") << "1,000" << bad << qint64(0);
-    QTest::newRow("full-width digits") << QStringLiteral("１２") << bad << qint64(0);
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << ok << qint64(120000);
+    QTest::newRow("full-width barcode") << QStringLiteral("６９０１２３４５６７８９２") << range << qint64(0);
     QTest::newRow("unit after") << "2件" << bad << qint64(0);
 }
 

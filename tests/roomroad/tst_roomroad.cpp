@@ -707,8 +707,8 @@ private slots:
                                             << "数量超出范围，每行最多99999！";
         QTest::newRow("1e400, auto-add") << true << "pj 1e400"
                                          << "数量超出范围，每行最多99999！";
-        QTest::newRow("full-width quantity") << true << "pj １２"
-                                             << "您输入pj数量有误，请重新输入！";
+        QTest::newRow("full-width quantity past a line") << true << "pj １２３４５６"
+                                                         << "数量超出范围，每行最多99999！";
     }
 
     void quickEntryMessages()

@@ -496,7 +496,7 @@ private slots:
         QTest::newRow("1e39, infinite in single precision") << "1e39" << false << "" << range;
         QTest::newRow("20 digits") << "99999999999999999999" << false << "" << range;
         QTest::newRow("inf") << "inf" << false << "" << notNumber;
-        QTest::newRow("full-width digits") << "１２" << false << "" << notNumber;
+        QTest::newRow("full-width past the most") << "１２" << false << "" << range;
     }
 
     void discountFactor()

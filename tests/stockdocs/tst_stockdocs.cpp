@@ -336,9 +336,10 @@ private slots:
                                           << "99999999999999999999"
                                           << "金额超出范围，最大为99999999.99！"
                                           << "txtTheMoney";
-        QTest::newRow("amount full-width") << true << "aa"
-                                           << "1" << QStringLiteral("１０") << "请输入商品金额！"
-                                           << "txtTheMoney";
+        QTest::newRow("amount full-width past the box")
+            << true << "aa"
+            << "1" << QStringLiteral("１２３４５６７８９") << "金额超出范围，最大为99999999.99！"
+            << "txtTheMoney";
         QTest::newRow("zero passes") << true << "aa"
                                      << "0"
                                      << "0"

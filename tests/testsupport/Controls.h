@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -56,6 +58,22 @@ inline void clickAndType(QLineEdit *box, const QString &text)
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
+}
+
+// Types into the box that has the focus: ASCII by real keys; what a
+// keyboard has no key for (full-width digits, Chinese) arrives as an input
+// method's committed text, as a Chinese input method sends it.
+inline void typeCommitted(QWidget *box, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(box, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(box, &commit);
+        }
+    }
 }
 
 inline void click(QWidget *w, const QString &name)

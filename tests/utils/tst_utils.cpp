@@ -162,7 +162,8 @@ void tst_Utils::val_data()
     QTest::newRow("sign alone") << "-" << 0.0;
     QTest::newRow("sign then blank") << "- 5" << 0.0;
     QTest::newRow("hex is not read") << "0x1A" << 0.0;
-    QTest::newRow("full-width digits") << "１２" << 0.0;
+    QTest::newRow("full-width digits") << "１２" << 12.0;
+    QTest::newRow("full-width letters") << "ａｂ" << 0.0;
     QTest::newRow("money text") << "￥12" << 0.0;
     QTest::newRow("large") << "12345678901234" << 12345678901234.0;
     QTest::newRow("many decimals") << "0.1234567" << 0.1234567;
@@ -338,7 +339,8 @@ void tst_Utils::settingNumbers_data()
     QTest::newRow("inf") << "inf" << int(RangeRead::NotNumber) << 0.0;
     QTest::newRow("nan") << "nan" << int(RangeRead::NotNumber) << 0.0;
     QTest::newRow("1,000") << "1,000" << int(RangeRead::NotNumber) << 0.0;
-    QTest::newRow("full-width digits") << QStringLiteral("３") << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("３") << int(RangeRead::Ok) << 3.0;
+    QTest::newRow("full-width past the range") << QStringLiteral("４００００") << int(RangeRead::OutOfRange) << 0.0;
     QTest::newRow("empty") << "" << int(RangeRead::NotNumber) << 0.0;
 }
 
