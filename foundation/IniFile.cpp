@@ -19,23 +19,107 @@ struct IniText
 {
     QStringList lines; // without their endings
     QStringList endings; // "\n", "\r\n" or "" (last line without a break)
+    // The bytes of a line that is not UTF-8 in a UTF-8 file, written back as
+    // they were while the line stays unchanged; empty for every other line.
+    QList<QByteArray> raw;
     bool bom = false;
     QString eol = QStringLiteral("\r\n");
+
+    void append(const QString &line, const QString &ending)
+    {
+        lines << line;
+        endings << ending;
+        raw << QByteArray();
+    }
+    void insert(int at, const QString &line, const QString &ending)
+    {
+        lines.insert(at, line);
+        endings.insert(at, ending);
+        raw.insert(at, QByteArray());
+    }
+    void replace(int at, const QString &line)
+    {
+        lines[at] = line;
+        raw[at].clear();
+    }
 };
 
 enum class LoadResult { Ok, Missing, Failed };
 
-QString decode(const QByteArray &bytes)
+// Bytes that belong to well-formed UTF-8 sequences of more than one byte, and
+// bytes above ASCII that belong to none.
+struct Utf8Tally
 {
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Files written by the old program are in the Chinese ANSI code page.
+    qsizetype good = 0;
+    qsizetype stray = 0;
+};
+
+Utf8Tally tally(const QByteArray &bytes)
+{
+    Utf8Tally t;
+    const auto at = [&bytes](qsizetype i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0; };
+    const auto cont = [](uchar c, uchar lo = 0x80, uchar hi = 0xBF) { return c >= lo && c <= hi; };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar b = at(i);
+        int len = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF)
+            len = cont(at(i + 1)) ? 2 : 0;
+        else if (b >= 0xE0 && b <= 0xEF)
+            len = cont(at(i + 1), b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) && cont(at(i + 2)) ? 3 : 0;
+        else if (b >= 0xF0 && b <= 0xF4)
+            len = cont(at(i + 1), b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) && cont(at(i + 2))
+                    && cont(at(i + 3))
+                ? 4
+                : 0;
+        if (len == 0) {
+            ++t.stray;
+            ++i;
+        } else {
+            t.good += len;
+            i += len;
+        }
+    }
+    return t;
+}
+
+QString fromGb18030(const QByteArray &bytes)
+{
     QStringDecoder gb("GB18030");
-    if (gb.isValid())
-        return gb.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return gb.isValid() ? gb.decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// Files written by the old program are in the Chinese ANSI code page
+// (GB18030) throughout: most of their bytes above ASCII are no UTF-8. In a
+// UTF-8 file, a line with a few stray bytes (a hand edit, a cut copy) keeps
+// its bytes; it reads as UTF-8 where most of its bytes are, else as GB18030
+// (a line pasted from an old file), and every other line stays as it is.
+void decodeLines(const QList<QByteArray> &rawLines, IniText &ini)
+{
+    Utf8Tally whole;
+    for (const QByteArray &line : rawLines) {
+        const Utf8Tally t = tally(line);
+        whole.good += t.good;
+        whole.stray += t.stray;
+    }
+    const bool oldAnsiFile = whole.stray > whole.good;
+    for (int i = 0; i < rawLines.size(); ++i) {
+        const QByteArray &bytes = rawLines.at(i);
+        if (oldAnsiFile) {
+            ini.lines[i] = fromGb18030(bytes);
+            continue;
+        }
+        const Utf8Tally t = tally(bytes);
+        if (t.stray == 0) {
+            ini.lines[i] = QString::fromUtf8(bytes);
+            continue;
+        }
+        ini.lines[i] = t.good > t.stray ? QString::fromUtf8(bytes) : fromGb18030(bytes);
+        ini.raw[i] = bytes;
+    }
 }
 
 LoadResult load(const QString &fileName, IniText &ini)
@@ -55,25 +139,28 @@ LoadResult load(const QString &fileName, IniText &ini)
         ini.bom = true;
         bytes.remove(0, Utf8Bom.size());
     }
-    const QString text = decode(bytes);
+    // Lines are cut at the bytes: a line feed or carriage return is never
+    // part of a multi-byte character in UTF-8 or GB18030.
+    QList<QByteArray> rawLines;
     bool eolSeen = false;
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+    while (start < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', start);
         if (nl < 0) {
-            ini.lines << text.mid(start);
-            ini.endings << QString();
+            rawLines << bytes.mid(start);
+            ini.append(QString(), QString());
             break;
         }
-        const bool crlf = nl > start && text.at(nl - 1) == QLatin1Char('\r');
-        ini.lines << text.mid(start, nl - start - (crlf ? 1 : 0));
-        ini.endings << (crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        const bool crlf = nl > start && bytes.at(nl - 1) == '\r';
+        rawLines << bytes.mid(start, nl - start - (crlf ? 1 : 0));
+        ini.append(QString(), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
         if (!eolSeen) {
             ini.eol = ini.endings.last();
             eolSeen = true;
         }
         start = nl + 1;
     }
+    decodeLines(rawLines, ini);
     return LoadResult::Ok;
 }
 
@@ -120,12 +207,11 @@ int findSection(const IniText &ini, const QString &section)
 
 bool save(const QString &fileName, const IniText &ini)
 {
-    QString text;
-    for (int i = 0; i < ini.lines.size(); ++i)
-        text += ini.lines.at(i) + ini.endings.at(i);
-    QByteArray bytes = text.toUtf8();
-    if (ini.bom)
-        bytes.prepend(Utf8Bom);
+    QByteArray bytes = ini.bom ? Utf8Bom : QByteArray();
+    for (int i = 0; i < ini.lines.size(); ++i) {
+        bytes += ini.raw.at(i).isEmpty() ? ini.lines.at(i).toUtf8() : ini.raw.at(i);
+        bytes += ini.endings.at(i).toLatin1();
+    }
     return bool(SafeFile::Write(fileName, bytes));
 }
 
@@ -180,13 +266,11 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         if (!ini.lines.isEmpty()) {
             if (ini.endings.last().isEmpty())
                 ini.endings.last() = ini.eol;
-            if (!ini.lines.last().trimmed().isEmpty()) {
-                ini.lines << QString();
-                ini.endings << ini.eol;
-            }
+            if (!ini.lines.last().trimmed().isEmpty())
+                ini.append(QString(), ini.eol);
         }
-        ini.lines << QLatin1Char('[') + sec + QLatin1Char(']') << k + QLatin1Char('=') + value;
-        ini.endings << ini.eol << ini.eol;
+        ini.append(QLatin1Char('[') + sec + QLatin1Char(']'), ini.eol);
+        ini.append(k + QLatin1Char('=') + value, ini.eol);
         return save(fileName, ini);
     }
 
@@ -195,7 +279,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
     for (; end < ini.lines.size() && !isSection(ini.lines.at(end)); ++end) {
         QString existing, v;
         if (keyValue(ini.lines.at(end), existing, v) && sameName(existing, k)) {
-            ini.lines[end] = existing + QLatin1Char('=') + value;
+            ini.replace(end, existing + QLatin1Char('=') + value);
             return save(fileName, ini);
         }
         if (!ini.lines.at(end).trimmed().isEmpty())
@@ -205,8 +289,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
     const int at = lastFilled + 1;
     if (ini.endings.at(lastFilled).isEmpty())
         ini.endings[lastFilled] = ini.eol;
-    ini.lines.insert(at, k + QLatin1Char('=') + value);
-    ini.endings.insert(at, ini.eol);
+    ini.insert(at, k + QLatin1Char('=') + value, ini.eol);
     return save(fileName, ini);
 }
 

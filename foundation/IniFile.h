@@ -5,8 +5,9 @@
 // Settings files in the Windows profile format ("[section]" lines and
 // "key=value" lines). Section and key names are compared without case, values
 // are taken raw up to the end of the line with the blanks around them
-// trimmed. Files are UTF-8; a file that is not valid UTF-8 is read as GB18030
-// (the old ANSI code page) and written back as UTF-8.
+// trimmed. Files are UTF-8. A file in the old ANSI code page (GB18030) reads
+// as such and is written back as UTF-8; in a UTF-8 file a line with a few
+// bytes that are not UTF-8 keeps them, and every other line stays as it is.
 namespace IniFile {
 
 // The value of key in section, or "" when the file, section or key is missing

@@ -2,9 +2,10 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "JoinedTransaction.h"
-#include "SettingsStore.h"
 
 #include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <bitset>
 
@@ -20,10 +21,12 @@ constexpr int Counters = 100;
 using Taken = std::bitset<Counters + 1>; // 1..100
 
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
-// Seconds before and after now that stay noted: more than any save takes
-// between making a key and writing it, and a margin for the clocks of two
-// computers.
-constexpr int NotedSeconds = 120;
+// How long a note stays after its second has passed on this station's clock.
+// The clocks of the venue's computers may be apart (no time sync, a wrong
+// time zone): a station whose clock is behind ours meets our second later,
+// and until then the note must be there. A note in our future belongs to a
+// station whose clock is ahead and is never dropped here.
+constexpr int NotedSeconds = 24 * 3600;
 
 // The counter of this run and the counters taken in the second of its last
 // key, so that a run never repeats a key even where nothing can be noted.
@@ -63,6 +66,54 @@ QString formatTaken(const QMap<QString, Taken> &taken)
     return entries.join(QLatin1Char(';'));
 }
 
+// The notes live in pSetup beside the settings, read and written here past
+// the write-fault hook, so that the writes a save counts stay the save's own.
+// Raise DbError.
+QSqlQuery noteQuery(const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = DbConnection::DbConnection();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(-1, QStringLiteral("数据库没有打开"));
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+    }
+    return q;
+}
+
+// The notes of the seconds of one hour on one row, "NewIDUsed 2024050607",
+// so that a key reads and writes the notes of its own hour only.
+QString notesRow(const QDateTime &t)
+{
+    return NewID::KeysTakenKey + QLatin1Char(' ') + t.toString(QStringLiteral("yyyyMMddHH"));
+}
+
+QString readNotes(const QString &row)
+{
+    QSqlQuery q = noteQuery(QStringLiteral("select setupvalue from pSetup where setupname=?"), {row});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void writeNotes(const QString &row, const QString &text)
+{
+    QSqlQuery q = noteQuery(QStringLiteral("update pSetup set setupvalue=? where setupname=?"), {text, row});
+    if (q.numRowsAffected() > 0)
+        return;
+    noteQuery(QStringLiteral("insert into pSetup (setupname, setupvalue) values (?, ?)"), {row, text});
+}
+
+// Drops the rows of the hours that lie more than NotedSeconds in the past of
+// `t`; rows of later hours stay, those in the future of `t` too.
+void dropOldNotes(const QDateTime &t)
+{
+    noteQuery(QStringLiteral("delete from pSetup where setupname >= ? and setupname < ?"),
+              {NewID::KeysTakenKey + QLatin1Char(' '), notesRow(t.addSecs(-NotedSeconds))});
+}
+
 // The first counter from `from` on, wrapping after 100, that is not taken;
 // 0 when all are.
 int firstFree(const Taken &taken, int from)
@@ -88,18 +139,15 @@ int takeCounter(const QDateTime &t, int from)
     const bool joined = DbConnection::InTransaction();
     try {
         JoinedTransaction trans;
-        SettingsStore::Table &store = SettingsStore::Store();
-        QMap<QString, Taken> noted = parseTaken(store.bookkeeping(SettingsStore::KeysTakenKey));
-        const QString oldest = t.addSecs(-NotedSeconds).toString(StampFormat);
-        const QString newest = t.addSecs(NotedSeconds).toString(StampFormat);
-        for (auto it = noted.begin(); it != noted.end();)
-            it = it.key() < oldest || it.key() > newest ? noted.erase(it) : std::next(it);
+        dropOldNotes(t);
+        const QString row = notesRow(t);
+        QMap<QString, Taken> noted = parseTaken(readNotes(row));
         const QString stamp = t.toString(StampFormat);
         const int counter = firstFree(noted.value(stamp) | g_takenHere, from);
         if (counter == 0)
             return 0;
         noted[stamp].set(size_t(counter));
-        store.setBookkeeping(SettingsStore::KeysTakenKey, formatTaken(noted));
+        writeNotes(row, formatTaken(noted));
         trans.commit();
         return counter;
     } catch (const DbError &) {

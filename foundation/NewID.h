@@ -12,6 +12,10 @@ namespace NewID {
 // an open transaction the key is noted as part of it, and a database that
 // cannot note it raises DbError; outside one it never fails.
 QString GetNewID();
+// The pSetup rows where every copy of the program notes the keys it took
+// lately: this name, a blank and the hour of the keys ("yyyyMMddHH"). They
+// change with every key made, also for a save that then fails.
+inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
 // Test hook: start the key counter afresh as a new run does.
 void ResetKeyCounter();
 QString GetKeyID(const QString &listKey);

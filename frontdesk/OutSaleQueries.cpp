@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "OperationLog.h"
-#include "SettingsStore.h"
+#include "SerialNumbers.h"
 #include "SystemInfo.h"
 #include "mdThisPrint.h"
 
@@ -17,7 +17,8 @@ SaveResult Save(const SaveRequest &request)
     try {
         DbConnection::Transaction transaction;
         // Numbered by the sale's own day, the one its time was read from.
-        sale.saleID = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date());
+        sale.saleID = SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date(),
+                                               {{QStringLiteral("Outsale"), QStringLiteral("ExpenseID")}});
         // A flags read fails during the write, so it is told before the receipt's.
         CounterSales::Write(sale);
         // Both prints come before the commit: the receipt's failure is only

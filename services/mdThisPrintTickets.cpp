@@ -7,7 +7,7 @@
 #include "FailedReads.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
-#include "SettingsStore.h"
+#include "SerialNumbers.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -110,8 +110,13 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
     if (station < 1 || station > 5)
         return QString();
     const QString digit = QString::number(station);
-    const QString number = QStringLiteral("H") + digit + QStringLiteral("_")
-        + SettingsStore::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today());
+    const QString lead = QStringLiteral("H") + digit + QStringLiteral("_");
+    // A station's numbers land on the lines of both kinds of batch.
+    const QString printNo = QStringLiteral("printNo");
+    const QString time = QStringLiteral("ExpenseTime");
+    const QString number = lead
+        + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
+                                   {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
     DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
                              .arg(lineTable(isOutsale), digit),
                          Params{number, thisCode});

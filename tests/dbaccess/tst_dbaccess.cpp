@@ -4,6 +4,7 @@
 #include "DbLinkComponent.h"
 #include "ErrorTrap.h"
 #include "IniFile.h"
+#include "SerialNumbers.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "Utils.h"
@@ -185,6 +186,8 @@ private slots:
     void newIdPassesOverAnotherProgramsKeys_data();
     void newIdPassesOverAnotherProgramsKeys();
     void twoProgramsMakeKeysInTheSameSeconds();
+    void newIdKeysOfStationsWhoseClocksDiffer_data();
+    void newIdKeysOfStationsWhoseClocksDiffer();
     void newIdInsideATransactionFailsWithIt();
     void workAfterCommit();
 
@@ -1441,6 +1444,38 @@ int keyStation(const QString &mode, const QString &folder, int count)
     return 0;
 }
 
+// A station whose clock reads KeySecond plus each of the offsets (seconds) in
+// turn takes a key at each and saves a row of TstKeys with it at once.
+// Answers the keys; raises DbError when the table refuses one.
+QStringList keysOnClock(const QList<int> &offsets, const QString &station)
+{
+    QStringList keys;
+    for (const int offset : offsets) {
+        Clock::set(KeySecond.addSecs(offset));
+        keys << NewID::GetNewID();
+        ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, ?)"), {keys.last(), station});
+    }
+    return keys;
+}
+
+// "clock:0,0,600": the second program as such a station, a new run. Prints
+// its keys; a key refused by the table ends it with code 4.
+int clockStation(const QString &mode)
+{
+    QList<int> offsets;
+    for (const QString &o : mode.mid(6).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        offsets << o.toInt();
+    try {
+        for (const QString &key : keysOnClock(offsets, QStringLiteral("other")))
+            std::printf("%s\n", qPrintable(key));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(e.description()));
+        return 4;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 // The second program: opens the database as a login does, then either takes
 // a counter-sale number ("take") or takes one inside a transaction that it
 // holds open for a while ("hold"). Prints the number and the milliseconds
@@ -1454,8 +1489,8 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     AppState::InitAppInfo(folder);
     if (!DbConnection::OpenDB())
         return 3;
-    if (mode.startsWith(QLatin1String("keys"))) {
-        const int code = keyStation(mode, folder, holdMs);
+    if (mode.startsWith(QLatin1String("keys")) || mode.startsWith(QLatin1String("clock:"))) {
+        const int code = mode.startsWith(QLatin1String("keys")) ? keyStation(mode, folder, holdMs) : clockStation(mode);
         DbConnection::CloseDB();
         return code;
     }
@@ -1463,14 +1498,14 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     QString number;
     if (mode == QLatin1String("hold")) {
         DbConnection::Transaction t;
-        number = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+        number = SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay, {});
         QFile(QDir(folder).filePath(QStringLiteral("locked.flag"))).open(QIODevice::WriteOnly);
         QThread::msleep(holdMs);
         t.commit();
     } else {
         QFile(QDir(folder).filePath(QStringLiteral("writing.flag"))).open(QIODevice::WriteOnly);
         timer.start();
-        number = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+        number = SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay, {});
     }
     std::printf("%s %lld\n", qPrintable(number), static_cast<long long>(timer.isValid() ? timer.elapsed() : 0));
     std::fflush(stdout);
@@ -1487,7 +1522,7 @@ void TestDbAccess::secondProgramWaitsForUs()
     std::unique_ptr<QProcess> other;
     {
         DbConnection::Transaction t;
-        QCOMPARE(SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay),
+        QCOMPARE(SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay, {}),
                  QStringLiteral("20240501-00001"));
         other.reset(startSecondProgram(QStringLiteral("take"), m_dir->path()));
         QVERIFY(other->waitForStarted(10000));
@@ -1510,7 +1545,7 @@ void TestDbAccess::weWaitForSecondProgram()
     QVERIFY(other->waitForStarted(10000));
     QVERIFY(waitForFile(m_dir->file(QStringLiteral("locked.flag")), 10000));
     MessageRecorder rec;
-    const QString mine = SettingsStore::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay);
+    const QString mine = SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), SerialDay, {});
     QVERIFY(other->waitForFinished(20000));
     QCOMPARE(other->exitCode(), 0);
     QCOMPARE(other->readAllStandardOutput().trimmed().split(' ').value(0), QByteArray("20240501-00001"));
@@ -1582,6 +1617,56 @@ void TestDbAccess::twoProgramsMakeKeysInTheSameSeconds()
     QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), 2 * each);
     // They did work in the same seconds.
     QVERIFY(seconds[0].intersects(seconds[1]));
+}
+
+// Two stations whose clocks are ten minutes apart, each a program of its own.
+// The one behind meets the other's seconds ten minutes later: the other's
+// keys of those seconds are still noted then, however the notes were tidied
+// meanwhile by either clock, and are passed over.
+void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer_data()
+{
+    QTest::addColumn<bool>("otherFirst");
+    QTest::addColumn<QString>("other"); // the second program's clock offsets
+    QTest::addColumn<QList<int>>("mine");
+    QTest::addColumn<QString>("lastKey"); // of the station that goes second
+    // The other station, ahead, takes three keys at X; ours, at X - 10 min,
+    // takes one (and tidies the notes), then one when it reaches X.
+    QTest::newRow("other clock ahead") << true << "clock:0,0,0" << QList<int>{-600, 0} << "20250304-05060704";
+    // Ours, ahead, takes three keys at X + 10 min and one more 200 s later;
+    // the other, behind, reaches X + 10 min.
+    QTest::newRow("other clock behind") << false << "clock:600" << QList<int>{600, 600, 600, 800}
+                                        << "20250304-05160704";
+}
+
+void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer()
+{
+    QFETCH(bool, otherFirst);
+    QFETCH(QString, other);
+    QFETCH(QList<int>, mine);
+    QFETCH(QString, lastKey);
+    ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
+    NewID::ResetKeyCounter();
+    QStringList myKeys;
+    QString refused;
+    const auto runMine = [&] {
+        try {
+            myKeys = keysOnClock(mine, QStringLiteral("me"));
+        } catch (const DbError &e) {
+            refused = e.description();
+        }
+    };
+    if (!otherFirst)
+        runMine();
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    std::unique_ptr<QProcess> p(startSecondProgram(other, m_dir->path()));
+    QVERIFY(p->waitForFinished(20000));
+    QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+    const QStringList theirKeys = QString::fromLatin1(p->readAllStandardOutput().trimmed()).split(QLatin1Char('\n'));
+    if (otherFirst)
+        runMine();
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(otherFirst ? myKeys.last() : theirKeys.last(), lastKey);
+    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), myKeys.size() + theirKeys.size());
 }
 
 // Inside a save the key is noted with the save: a database that cannot note

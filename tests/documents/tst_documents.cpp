@@ -518,6 +518,19 @@ private slots:
         QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00002"));
     }
 
+    // A station's counter lost: the next ticket passes over the numbers the
+    // lines of room bills and counter sales already carry that day.
+    void newPrintNoAfterALostCounter()
+    {
+        DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO ExpenseDetail (DetailID, thisCode, printNo, ExpenseTime) "
+                                            "VALUES ('D1', 'K1', 'H2_20240301-00005', '2024-03-01 20:00:00')"));
+        DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO OutsaleDetail (DetailID, thisCode, printNo, ExpenseTime) "
+                                            "VALUES ('D2', 'S1', 'H2_20240301-00003', '2024-03-01 20:10:00')"));
+        DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname = 'NextNo_Pr2'"));
+        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00006"));
+        QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr2")), QStringLiteral("20240301-00006"));
+    }
+
     // ---- room bills -----------------------------------------------------------
 
     // The final bill prints what checkout stored; the interim list (not

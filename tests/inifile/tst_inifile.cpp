@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -52,6 +53,9 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void longAndChineseValuesRoundTrip();
     void legacyAnsiFileIsRead();
+    void legacyAnsiFileReadsEveryLine();
+    void strayBytesKeepTheOtherLines_data();
+    void strayBytesKeepTheOtherLines();
     void firstRun_data();
     void firstRun();
     void setTopRunEndsFirstRun();
@@ -363,6 +367,78 @@ void tst_IniFile::legacyAnsiFileIsRead()
     QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", m_file));
     QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口"));
     QVERIFY(readBytes(m_file).contains(QString("主窗口").toUtf8()));
+}
+
+QByteArray gb18030(const QString &text)
+{
+    QStringEncoder gb("GB18030");
+    return gb.encode(text);
+}
+
+// A whole file from an older install, in GB18030: every line reads as such,
+// also lines whose bytes happen to be UTF-8 as well ("小说" is).
+void tst_IniFile::legacyAnsiFileReadsEveryLine()
+{
+    writeBytes(m_file,
+               "[JMVR]\r\nRemind=" + gb18030("今晚啤酒补货50箱") + "\r\nIsTopRun=0\r\n[zrHelp]\r\nfrmMain="
+                   + gb18030("主窗口帮助") + "\r\nfrmBook=" + gb18030("小说") + "\r\n");
+    QVERIFY(QString::fromUtf8(gb18030("小说")).toUtf8() == gb18030("小说")); // valid UTF-8 too
+    QCOMPARE(ReadIniFile("JMVR", "Remind", m_file), QString("今晚啤酒补货50箱"));
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口帮助"));
+    QCOMPARE(ReadIniFile("zrHelp", "frmBook", m_file), QString("小说"));
+    // A write turns the whole file into UTF-8.
+    QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", m_file));
+    QCOMPARE(
+        readBytes(m_file),
+        QString("[JMVR]\r\nRemind=今晚啤酒补货50箱\r\nIsTopRun=1\r\n[zrHelp]\r\nfrmMain=主窗口帮助\r\nfrmBook=小说\r\n")
+            .toUtf8());
+}
+
+// A UTF-8 file with a few bytes that are not UTF-8: every other line reads
+// and is written back as it was, the odd line keeps its bytes until it is
+// itself replaced.
+void tst_IniFile::strayBytesKeepTheOtherLines_data()
+{
+    QTest::addColumn<QByteArray>("remindLine");
+    QTest::addColumn<QByteArray>("otherLine");
+    QTest::addColumn<QString>("remind");
+    QTest::addColumn<QString>("other"); // the value of Other= on otherLine, if any
+    const QByteArray remind = QString("Remind=今晚啤酒补货50箱").toUtf8();
+    QTest::newRow("comment ending in 0xFF") << remind << QByteArray("; by hand\xFF") << "今晚啤酒补货50箱"
+                                            << "";
+    QTest::newRow("stray byte inside the memo")
+        << QString("Remind=今晚啤酒").toUtf8() + "\xFE" + QString("补货50箱").toUtf8() << QByteArray("; note")
+        << "今晚啤酒\uFFFD补货50箱"
+        << "";
+    QTest::newRow("character cut short") << remind << QString("Other=主窗").toUtf8() + QString("口").toUtf8().left(2)
+                                         << "今晚啤酒补货50箱"
+                                         << "主窗\uFFFD\uFFFD"; // one for each byte left
+    QTest::newRow("line pasted from an old file") << remind << "Other=" + gb18030("主窗口帮助") << "今晚啤酒补货50箱"
+                                                  << "主窗口帮助";
+}
+
+void tst_IniFile::strayBytesKeepTheOtherLines()
+{
+    QFETCH(QByteArray, remindLine);
+    QFETCH(QByteArray, otherLine);
+    QFETCH(QString, remind);
+    QFETCH(QString, other);
+    const auto file = [&](const QByteArray &remindAs, const QByteArray &topRun) {
+        return "[JMVR]\r\n" + remindAs + "\r\n" + otherLine + "\r\nIsTopRun=" + topRun + "\r\n[zrHelp]\r\n"
+            + QString("frmMain=主窗口帮助\r\n").toUtf8();
+    };
+    writeBytes(m_file, file(remindLine, "0"));
+    QCOMPARE(ReadIniFile("JMVR", "Remind", m_file), remind);
+    QCOMPARE(ReadIniFile("JMVR", "Other", m_file), other);
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口帮助"));
+
+    QVERIFY(WriteIniFile("JMVR", "IsTopRun", "1", m_file));
+    QCOMPARE(readBytes(m_file), file(remindLine, "1"));
+    // The memo written back at exit replaces its own line only.
+    QVERIFY(WriteIniFile("JMVR", "Remind", "明天进货", m_file));
+    QCOMPARE(readBytes(m_file), file(QString("Remind=明天进货").toUtf8(), "1"));
+    QCOMPARE(ReadIniFile("JMVR", "Remind", m_file), QString("明天进货"));
+    QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口帮助"));
 }
 
 void tst_IniFile::firstRun_data()

@@ -1108,9 +1108,51 @@ private slots:
         QCOMPARE(shown[1], QStringLiteral("0未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！"));
     }
 
+    // The day's counters lost or damaged after a sale: the next sale and its
+    // kitchen ticket take the next numbers of the day, never the ones in use.
+    void damagedCounterNeverRepeatsANumber_data()
+    {
+        QTest::addColumn<QString>("counter"); // "<none>": the row is deleted
+        QTest::newRow("row deleted") << "<none>";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("counter not a number") << "20240531-0000x";
+        QTest::newRow("empty") << "";
+        QTest::newRow("set back to 0") << "20240531-00000";
+    }
+
+    void damagedCounterNeverRepeatsANumber()
+    {
+        QFETCH(QString, counter);
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkPrint->setChecked(false);
+        sell(w, "pj 1");
+        pay(w, "10");
+        QVERIFY(w->SaveData());
+        QCOMPARE(w->lastSaleID(), todaysNumber(1));
+        for (const QString &key : {QStringLiteral("NextNo_Out"), QStringLiteral("NextNo_Pr1")}) {
+            if (counter == QLatin1String("<none>"))
+                ExecuteSQL("DELETE FROM pSetup WHERE setupname = ?", {key});
+            else
+                QVERIFY(SettingsStore::SaveSetupValue(key, counter));
+        }
+        sell(w, "pj 1");
+        pay(w, "10");
+        QVERIFY(w->SaveData());
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(w->lastSaleID(), todaysNumber(2));
+        QCOMPARE(value("SELECT group_concat(ExpenseID || ':' || printNo, ' ') FROM "
+                       "(SELECT * FROM OutsaleDetail ORDER BY ExpenseID)"),
+                 todaysNumber(1) + ":H1_" + todaysNumber(1) + " " + todaysNumber(2) + ":H1_" + todaysNumber(2));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Out"), todaysNumber(2));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), todaysNumber(2));
+    }
+
     // A fault at each write of the check-out leaves nothing of the sale, except
-    // where the sale goes on by design: a number that cannot be made becomes a
-    // record key, a ticket number likewise, and a log row is only dropped.
+    // where the sale goes on by design: a counter that cannot be raised still
+    // gives the day's number (the next one passes over it where it landed), a
+    // ticket's counter likewise, and a log row is only dropped.
     void faultAtEveryWrite()
     {
         for (const QString &t : SaleTables)
@@ -1161,9 +1203,7 @@ private slots:
         // The day's first number (update, then insert), header, stock and line
         // twice, the station's first number (update, insert), its stamp, log.
         QCOMPARE(sweep.faults, 11);
-        QCOMPARE(wentThrough,
-                 (QStringList{"1:key logged", "2:key logged", "8:ticket-key logged", "9:ticket-key logged", "11:no-log",
-                              "12:logged"}));
+        QCOMPARE(wentThrough, (QStringList{"1:logged", "2:logged", "8:logged", "9:logged", "11:no-log", "12:logged"}));
     }
 
     // A query that fails inside the save (a goods row, a type, a number)
@@ -1277,12 +1317,12 @@ private slots:
         pay(w, "100");
         // The ticket's query names this column; the stations' read takes them all.
         rawExec("ALTER TABLE WareType DROP COLUMN isHC5");
-        DbAccess::FailReadAt(1); // the first line's goods type
+        DbAccess::FailReadAt(2); // the first line's goods type, after the day's numbers
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
         DbAccess::FailReadAt(0);
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0],
-                 QStringLiteral("0Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
+                 QStringLiteral("0Error 9999 (injected fault at read 2) in procedure GetRecordSet of Module "
                                 "ZRmdDbAccess"));
         QVERIFY2(shown[1].startsWith("0Error ") && shown[1].contains("isHC5")
                      && shown[1].endsWith("in procedure GetRecordSet of Module ZRmdDbAccess"),

@@ -11,8 +11,12 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <climits>
+#include <dlfcn.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +43,49 @@ mode_t modeOf(const QString &path)
 QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every fsync of this program passes through the one below while a Syncs
+// is alive: it notes what was synced ("file " or "folder " and the path) and
+// can make the sync of a plain file fail with a chosen error, as a quota or
+// delayed allocation does when the data is written back.
+struct Syncs
+{
+    Syncs() { current = this; }
+    ~Syncs() { current = nullptr; }
+    Syncs(const Syncs &) = delete;
+    Syncs &operator=(const Syncs &) = delete;
+    QStringList seen;
+    int failFilesWith = 0;
+    static inline Syncs *current = nullptr;
+};
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat st;
+    if (Syncs *syncs = Syncs::current; syncs && ::fstat(fd, &st) == 0) {
+        char path[PATH_MAX] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t n = ::readlink(link.constData(), path, sizeof(path) - 1);
+        const QString name = QFile::decodeName(QByteArray(path, int(qMax<ssize_t>(n, 0))));
+        syncs->seen << (S_ISDIR(st.st_mode) ? QStringLiteral("folder ") : QStringLiteral("file ")) + name;
+        if (S_ISREG(st.st_mode) && syncs->failFilesWith != 0) {
+            errno = syncs->failFilesWith;
+            return -1;
+        }
+    }
+    return real(fd);
+}
+
+namespace {
+
+// The folder as the system names it (the test folder may lie behind a link).
+QString realFolder(const QString &folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
 }
 
 } // namespace
@@ -164,6 +211,65 @@ private slots:
         QCOMPARE(result->reason(), reason);
         QCOMPARE(readBytes(file), old);
         QCOMPARE(namesIn(dir.path()), QStringList{"config.ini"});
+    }
+
+    void syncOfTheNewFileFails_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("quota") << int(EDQUOT) << "磁盘空间不足";
+        QTest::newRow("full when written back") << int(ENOSPC) << "磁盘空间不足";
+        QTest::newRow("device fails") << int(EIO) << "磁盘读写出错";
+    }
+
+    // The new file's bytes are refused only when they are synced to the disk:
+    // the old file stays byte for byte, the new one is gone, the reason is told.
+    void syncOfTheNewFileFails()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("config.ini");
+        const QByteArray old("[JMVR]\r\nIsTopRun=0\r\n");
+        writePlain(file, old);
+        Result result = Result::done();
+        {
+            Syncs syncs;
+            syncs.failFilesWith = error;
+            result = SafeFile::Write(file, QByteArray(3000, 'n'));
+            QCOMPARE(syncs.seen.size(), 1);
+            QVERIFY2(syncs.seen[0].startsWith("file " + realFolder(dir.path()) + "/config.ini."),
+                     qPrintable(syncs.seen[0]));
+        }
+        QVERIFY(!result);
+        QCOMPARE(result.reason(), reason);
+        QCOMPARE(readBytes(file), old);
+        QCOMPARE(namesIn(dir.path()), QStringList{"config.ini"});
+    }
+
+    // The new file reaches the disk before it takes the name, and the folder
+    // that now names it after: a power cut at any point leaves the old file or
+    // the whole new one.
+    void fileThenFolderAreSynced_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replaced file") << true;
+    }
+
+    void fileThenFolderAreSynced()
+    {
+        QFETCH(bool, replacing);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a.txt");
+        if (replacing)
+            writePlain(file, "old");
+        Syncs syncs;
+        QVERIFY(SafeFile::Write(file, "new"));
+        QCOMPARE(syncs.seen.size(), 2);
+        QVERIFY2(syncs.seen[0].startsWith("file " + realFolder(dir.path()) + "/a.txt."), qPrintable(syncs.seen[0]));
+        QCOMPARE(syncs.seen[1], "folder " + realFolder(dir.path()));
+        QCOMPARE(readBytes(file), QByteArray("new"));
     }
 
     // The hook fails from the chosen write on, as a disk that stays full.

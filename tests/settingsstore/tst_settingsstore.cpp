@@ -6,18 +6,11 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace SettingsStore;
 
 namespace {
-const QRegularExpression NewIdPattern(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$"));
-
-QString stored(const QString &key)
-{
-    return DbAccess::QueryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
-}
 
 int rowsOf(const QString &key)
 {
@@ -60,129 +53,6 @@ private slots:
         bool ok = true;
         QCOMPARE(GetSetupValue(QStringLiteral("LockTime"), &ok), QString());
         QVERIFY(!ok);
-    }
-
-    void nextNo_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("separator");
-        QTest::addColumn<QString>("last"); // "" = nothing stored
-        QTest::addColumn<QDate>("today");
-        QTest::addColumn<QString>("expected");
-        const QDate d(2024, 5, 1);
-        QTest::newRow("first ever") << "Out"
-                                    << "-"
-                                    << "" << d << "20240501-00001";
-        QTest::newRow("same day continues") << "Out"
-                                            << "-"
-                                            << "20240501-00041" << d << "20240501-00042";
-        QTest::newRow("next day restarts") << "Out"
-                                           << "-"
-                                           << "20240501-00041" << d.addDays(1) << "20240502-00001";
-        QTest::newRow("counter 0 restarts") << "Out"
-                                            << "-"
-                                            << "20240501-00000" << d << "20240501-00001";
-        QTest::newRow("after 99999 grows") << "Out"
-                                           << "-"
-                                           << "20240501-99999" << d << "20240501-100000";
-        QTest::newRow("six digits go on") << "Out"
-                                          << "-"
-                                          << "20240501-100000" << d << "20240501-100001";
-        QTest::newRow("long separator") << "Pr1"
-                                        << "--"
-                                        << "20240501--00007" << d << "20240501--00008";
-        QTest::newRow("no separator") << "Pr2"
-                                      << ""
-                                      << "2024050100007" << d << "2024050100008";
-        QTest::newRow("separator changed") << "Pr3"
-                                           << "-"
-                                           << "20240501_00007" << d << "20240501-00008";
-        QTest::newRow("junk restarts") << "Pr4"
-                                       << "-"
-                                       << "garbage" << d << "20240501-00001";
-        QTest::newRow("junk counter restarts") << "Pr5"
-                                               << "-"
-                                               << "20240501-12a45" << d << "20240501-00001";
-        QTest::newRow("new year") << "Out"
-                                  << "-"
-                                  << "20231231-00300" << QDate(2024, 1, 1) << "20240101-00001";
-    }
-
-    void nextNo()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, separator);
-        QFETCH(QString, last);
-        QFETCH(QDate, today);
-        QFETCH(QString, expected);
-        if (!last.isEmpty())
-            QVERIFY(SaveSetupValue("NextNo_" + kind, last));
-        QCOMPARE(GetNextNo(kind, separator, today), expected);
-        QCOMPARE(stored("NextNo_" + kind), expected);
-        QVERIFY(!DbConnection::InTransaction());
-    }
-
-    void kindsCountApart()
-    {
-        const QDate d(2024, 5, 1);
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-        QCOMPARE(GetNextNo("Pr1", "-", d), QStringLiteral("20240501-00001"));
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00003"));
-        QCOMPARE(GetNextNo("Pr1", "-", d), QStringLiteral("20240501-00002"));
-        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00003"));
-    }
-
-    void todayIsDefault()
-    {
-        const QString no = GetNextNo("Out", "-");
-        QCOMPARE(no, QDate::currentDate().toString("yyyyMMdd") + "-00001");
-    }
-
-    void joinsCallersTransaction()
-    {
-        const QDate d(2024, 5, 1);
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
-        {
-            DbConnection::Transaction t;
-            QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-            QVERIFY(DbConnection::InTransaction()); // the caller's stays open
-            // rolled back with the sale
-        }
-        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00001"));
-        {
-            DbConnection::Transaction t;
-            QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-            t.commit();
-        }
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00003"));
-    }
-
-    void workOnNewConnectionAfterReopen()
-    {
-        const QDate d(2024, 5, 1);
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00001"));
-        QVERIFY(DbConnection::OpenDB()); // as a re-login does
-        DbConnection::Transaction t;
-        QCOMPARE(GetNextNo("Out", "-", d), QStringLiteral("20240501-00002"));
-        t.commit();
-        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00002"));
-    }
-
-    void failureGivesNewIdAndStoresNothing()
-    {
-        // A read-only view of pSetup: reads work, writes fail.
-        QVERIFY(SaveSetupValue("NextNo_Out", "20240501-00041"));
-        DbAccess::ExecuteSQL("alter table pSetup rename to pSetupKept");
-        DbAccess::ExecuteSQL("create view pSetup as select * from pSetupKept");
-        const QString no = GetNextNo("Out", "-", QDate(2024, 5, 1));
-        QVERIFY2(NewIdPattern.match(no).hasMatch(), qPrintable(no));
-        QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00041"));
-        QVERIFY(!DbConnection::InTransaction());
-
-        DbAccess::ExecuteSQL("drop view pSetup");
-        const QString no2 = GetNextNo("Out", "-", QDate(2024, 5, 1));
-        QVERIFY2(NewIdPattern.match(no2).hasMatch(), qPrintable(no2));
     }
 
     // ---- settings mirror ----

@@ -77,7 +77,8 @@ TableSnapshot::TableSnapshot(const QStringList &tables)
     for (const QString &table : tables) {
         // The keys taken lately are bookkeeping that any key made changes.
         RecordSet rs = table.compare(QLatin1String("pSetup"), Qt::CaseInsensitive) == 0
-            ? DbAccess::Query(QStringLiteral("select * from pSetup where setupname<>?"), {SettingsStore::KeysTakenKey})
+            ? DbAccess::Query(QStringLiteral("select * from pSetup where setupname not like ?"),
+                              {NewID::KeysTakenKey + QLatin1Char('%')})
             : DbAccess::Query(QStringLiteral("select * from ") + table);
         QStringList rows;
         for (int r = 0; r < rs.recordCount(); ++r) {
