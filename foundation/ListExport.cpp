@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "Money.h"
+#include "Quantity.h"
 #include "SafeFile.h"
 
 #include <QDateTime>
@@ -55,12 +57,62 @@ QString newWorkbookPath(const ListView *list)
     return path;
 }
 
-// A number as lists show them: optional minus, digits with or without
-// thousands commas, optional decimals. "0012" is a code, not a number.
-bool readsAsNumber(const QString &text)
+// A number as a list shows it, and the spreadsheet format that shows it so:
+// blanks around it (a right-aligned field), a minus, a currency sign, digits
+// with or without thousands commas, decimals or a bare point ("12." of
+// "0.##"). "0012" is a code, not a number.
+struct ShownNumber
 {
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,2}(,\\d{3})+|[1-9]\\d*)(\\.\\d+)?$"));
-    return number.match(text).hasMatch();
+    double value = 0;
+    QByteArray format;
+};
+
+bool readShownNumber(const QString &shown, ShownNumber &out)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^(-?)(￥?)(0|[1-9]\\d{0,2}(?:,\\d{3})+|[1-9]\\d*)(\\.\\d*)?$"));
+    const QRegularExpressionMatch m = number.match(shown.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const QString whole = m.captured(3);
+    const QString decimals = m.captured(4);
+    QByteArray format = m.captured(2).isEmpty() ? QByteArray() : QByteArrayLiteral("\"\xEF\xBF\xA5\"");
+    format += whole.contains(QLatin1Char(',')) ? QByteArrayLiteral("#,##0") : QByteArrayLiteral("0");
+    if (!decimals.isEmpty())
+        format += '.' + QByteArray(decimals.size() - 1, '0');
+    out.format = format;
+    out.value = (QString(whole).remove(QLatin1Char(',')) + decimals).toDouble();
+    if (!m.captured(1).isEmpty())
+        out.value = -out.value;
+    return true;
+}
+
+// The number a typed row holds for a cell, when it holds one.
+bool typedNumber(const QVariant &value, double &out)
+{
+    const int type = value.typeId();
+    if (type == qMetaTypeId<Money>()) {
+        out = value.value<Money>().toDouble();
+        return true;
+    }
+    if (type == qMetaTypeId<Quantity>()) {
+        out = value.value<Quantity>().toDouble();
+        return true;
+    }
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out = value.toDouble();
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Columns of codes, keys and phone numbers stay text even when they hold
@@ -73,13 +125,14 @@ bool keyNamesACode(const QString &key)
         || k.contains(QLatin1String("card"));
 }
 
-// A column is written as numbers when every text it shows is one.
+// A column is written as numbers when every text it shows is one; a column
+// whose key names a code only when its rows hold numbers for it.
 std::vector<bool> numberColumns(const ListView *list)
 {
     std::vector<bool> numeric(size_t(list->columnCount()), false);
     for (int c = 0; c < list->columnCount(); ++c) {
-        if (keyNamesACode(list->columnKey(c)))
-            continue;
+        const QString key = list->columnKey(c);
+        const bool code = keyNamesACode(key);
         bool any = false;
         bool all = true;
         for (int r = 0; r < list->itemCount() && all; ++r) {
@@ -87,22 +140,13 @@ std::vector<bool> numberColumns(const ListView *list)
             if (cell.isEmpty())
                 continue;
             any = true;
-            all = readsAsNumber(cell);
+            ShownNumber shown;
+            double typed = 0;
+            all = readShownNumber(cell, shown) && (!code || typedNumber(list->value(r, key), typed));
         }
         numeric[size_t(c)] = any && all;
     }
     return numeric;
-}
-
-// The spreadsheet format that shows a number as the list did: the same
-// decimals, thousands commas when the list had them.
-QByteArray numberFormatOf(const QString &text)
-{
-    QByteArray format = text.contains(QLatin1Char(',')) ? QByteArrayLiteral("#,##0") : QByteArrayLiteral("0");
-    const int dot = int(text.indexOf(QLatin1Char('.')));
-    if (dot >= 0)
-        format += '.' + QByteArray(text.size() - dot - 1, '0');
-    return format;
 }
 
 // The desktop launcher starts whether or not a program takes the file, so
@@ -221,14 +265,17 @@ QString ExportExcel(ListView *list)
             const QString cell = list->text(r, c);
             if (cell.isEmpty())
                 continue;
-            if (numeric[size_t(c)]) {
-                const QByteArray shown = numberFormatOf(cell);
-                lxw_format *&format = numberFormats[shown];
+            ShownNumber shown;
+            if (numeric[size_t(c)] && readShownNumber(cell, shown)) {
+                lxw_format *&format = numberFormats[shown.format];
                 if (!format) {
                     format = workbook_add_format(book);
-                    format_set_num_format(format, shown.constData());
+                    format_set_num_format(format, shown.format.constData());
                 }
-                const double value = QString(cell).remove(QLatin1Char(',')).toDouble();
+                // The row's own value where it holds one: exact, whatever
+                // the cell rounds it to.
+                double value = shown.value;
+                typedNumber(list->value(r, list->columnKey(c)), value);
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, format);
             } else {
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.toUtf8().constData(), nullptr);

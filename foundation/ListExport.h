@@ -20,9 +20,11 @@ void FilterListView(ListView *list, const QString &text);
 // Writes the list as shown (every column, current order) to a new .xlsx under
 // Export/ in the program folder (made when missing), header row bold, column
 // widths from the headers, then opens it with the desktop's program. A column
-// whose every text is a number (and whose key does not name a code) is
-// written as numbers in the format the list showed them. When nothing opens
-// the file a box tells where it was saved. Answers
+// whose every text shows a number (blanks around it, a ￥ in front, thousands
+// commas allowed; a key naming a code only when the rows hold numbers) is
+// written as number cells in the format the list showed them (currency
+// included), each the value the row holds where it holds one. When nothing
+// opens the file a box tells where it was saved. Answers
 // the file's path, or "" when it could not be written (a box says so).
 QString ExportExcel(ListView *list);
 

@@ -233,19 +233,24 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return cellText(item, c);
     case Qt::ForegroundRole: {
-        if (c < item.cellForeground.size() && item.cellForeground.at(c).isValid())
-            return item.cellForeground.at(c);
-        if (item.foreground.isValid())
-            return item.foreground;
+        const ListItemLooks *looks = item.looks.get();
+        if (!looks)
+            return QVariant();
+        if (c < looks->cellForeground.size() && looks->cellForeground.at(c).isValid())
+            return looks->cellForeground.at(c);
+        if (looks->foreground.isValid())
+            return looks->foreground;
         return QVariant();
     }
-    case Qt::FontRole:
-        if (item.bold || (c < item.cellBold.size() && item.cellBold.at(c)))
+    case Qt::FontRole: {
+        const ListItemLooks *looks = item.looks.get();
+        if (looks && (looks->bold || (c < looks->cellBold.size() && looks->cellBold.at(c))))
             return m_boldFont;
         return QVariant();
+    }
     case Qt::DecorationRole:
-        if (c == 0 && !item.icon.isNull())
-            return item.icon;
+        if (c == 0 && item.looks && !item.looks->icon.isNull())
+            return item.looks->icon;
         return QVariant();
     case Qt::CheckStateRole:
         if (c == 0 && m_checkBoxes)
@@ -522,6 +527,12 @@ void ListView::setColumnFormat(int column, int field, const ListCellFormat &form
                                   {Qt::DisplayRole});
 }
 
+void ListView::showFields(const QVector<ListCellFormat> &formats)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        setColumnFormat(c, c, formats.value(c));
+}
+
 ListCellFormat ListView::columnFormat(int column) const
 {
     return column >= 0 && column < columnCount() ? m_model->m_columns[column].format : ListCellFormat();
@@ -625,6 +636,14 @@ int ListView::addRow(const QVector<QVariant> &cells, const QString &key)
     item->key = key;
     item->cells = cells;
     return addPlaced(std::move(item));
+}
+
+int ListView::insertRow(int row, const QVector<QVariant> &cells, const QString &key)
+{
+    auto item = std::make_unique<ListItem>();
+    item->key = key;
+    item->cells = cells;
+    return placeRow(std::move(item), row);
 }
 
 int ListView::addPlaced(std::unique_ptr<ListItem> item)
@@ -812,13 +831,16 @@ int ListView::findKey(const QString &key) const
 
 QVariant ListView::itemTag(int row) const
 {
-    return row >= 0 && row < itemCount() ? item(row).tag : QVariant();
+    if (row < 0 || row >= itemCount())
+        return QVariant();
+    const ListItemLooks *looks = item(row).looks.get();
+    return looks ? looks->tag : QVariant();
 }
 
 void ListView::setItemTag(int row, const QVariant &tag)
 {
     if (row >= 0 && row < itemCount())
-        itemRef(row).tag = tag;
+        itemRef(row).ownLooks().tag = tag;
 }
 
 const QVariant *ListView::cellValue(const ListItem &item, const QString &key) const
@@ -885,7 +907,7 @@ void ListView::setItemForeground(int row, const QColor &color)
 {
     if (row < 0 || row >= itemCount())
         return;
-    itemRef(row).foreground = color;
+    itemRef(row).ownLooks().foreground = color;
     emitRowChanged(row);
 }
 
@@ -893,7 +915,7 @@ void ListView::setCellForeground(int row, int column, const QColor &color)
 {
     if (row < 0 || row >= itemCount() || column < 0)
         return;
-    QVector<QColor> &cells = itemRef(row).cellForeground;
+    QVector<QColor> &cells = itemRef(row).ownLooks().cellForeground;
     if (cells.size() <= column)
         cells.resize(column + 1);
     cells[column] = color;
@@ -904,17 +926,19 @@ QColor ListView::cellForeground(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return QColor();
-    const ListItem &it = item(row);
-    if (column >= 0 && column < it.cellForeground.size() && it.cellForeground.at(column).isValid())
-        return it.cellForeground.at(column);
-    return it.foreground;
+    const ListItemLooks *looks = item(row).looks.get();
+    if (!looks)
+        return QColor();
+    if (column >= 0 && column < looks->cellForeground.size() && looks->cellForeground.at(column).isValid())
+        return looks->cellForeground.at(column);
+    return looks->foreground;
 }
 
 void ListView::setItemBold(int row, bool bold)
 {
     if (row < 0 || row >= itemCount())
         return;
-    itemRef(row).bold = bold;
+    itemRef(row).ownLooks().bold = bold;
     emitRowChanged(row);
 }
 
@@ -922,7 +946,7 @@ void ListView::setCellBold(int row, int column, bool bold)
 {
     if (row < 0 || row >= itemCount() || column < 0)
         return;
-    QVector<bool> &cells = itemRef(row).cellBold;
+    QVector<bool> &cells = itemRef(row).ownLooks().cellBold;
     if (cells.size() <= column)
         cells.resize(column + 1);
     cells[column] = bold;
@@ -933,15 +957,15 @@ bool ListView::cellBold(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return false;
-    const ListItem &it = item(row);
-    return it.bold || (column >= 0 && column < it.cellBold.size() && it.cellBold.at(column));
+    const ListItemLooks *looks = item(row).looks.get();
+    return looks && (looks->bold || (column >= 0 && column < looks->cellBold.size() && looks->cellBold.at(column)));
 }
 
 void ListView::setItemIcon(int row, const QIcon &icon)
 {
     if (row < 0 || row >= itemCount())
         return;
-    itemRef(row).icon = icon;
+    itemRef(row).ownLooks().icon = icon;
     emitRowChanged(row);
 }
 

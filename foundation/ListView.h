@@ -58,6 +58,18 @@ struct ListColumn
     ListCellFormat format;
 };
 
+// What few rows have: colours, bold cells, an icon, a tag. Kept out of the
+// row, which a list of many thousand rows holds for each.
+struct ListItemLooks
+{
+    QColor foreground; // the whole row; invalid: default colour
+    QVector<QColor> cellForeground; // per column; invalid entries use the row's
+    bool bold = false; // the whole row
+    QVector<bool> cellBold; // per column, added to the row's
+    QIcon icon; // shown before the first column's text
+    QVariant tag; // free for the caller
+};
+
 // One row of a list: its texts by column (or its typed cells, shown through
 // the columns' formats), the record key and its looks.
 struct ListItem
@@ -68,18 +80,20 @@ struct ListItem
     // A typed row's values by field, usually the record's own row (shared,
     // not copied); the columns say which field each one shows.
     QVector<QVariant> cells;
-    QColor foreground; // the whole row; invalid: default colour
-    QVector<QColor> cellForeground; // per column; invalid entries use the row's
-    bool bold = false; // the whole row
-    QVector<bool> cellBold; // per column, added to the row's
-    QIcon icon; // shown before the first column's text
-    Qt::CheckState check = Qt::Unchecked;
-    QVariant tag; // free for the caller
     // The typed values behind the row (Money, Quantity, flags) by field key,
     // compared without case: what saves and sums read, whatever the texts
     // show. A row holds a few, so a flat list (a hash per row would cost
     // more than the row itself in lists of many thousand rows).
     QList<std::pair<QString, QVariant>> values;
+    Qt::CheckState check = Qt::Unchecked;
+    std::unique_ptr<ListItemLooks> looks; // null: default looks
+
+    ListItemLooks &ownLooks()
+    {
+        if (!looks)
+            looks = std::make_unique<ListItemLooks>();
+        return *looks;
+    }
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -152,6 +166,9 @@ public:
     // value's plain text); the rows shown are formatted again at once.
     void setColumnFormat(int column, int field, const ListCellFormat &format);
     ListCellFormat columnFormat(int column) const;
+    // Every column c shows field c of the typed rows through formats[c] (an
+    // empty or missing one: the value's plain text).
+    void showFields(const QVector<ListCellFormat> &formats);
 
     // Columns the list holds values of without showing them (a configured
     // column the user hid): sums still count them. Cleared with the columns.
@@ -168,6 +185,7 @@ public:
     // A typed row: each column shows its field of cells through its format;
     // cells also answer value() by the column's key. Placed as addItem.
     int addRow(const QVector<QVariant> &cells, const QString &key = QString());
+    int insertRow(int row, const QVector<QVariant> &cells, const QString &key = QString());
     // Typed rows added without a key are keyed by prefix + their field's
     // text, made when asked (-1: no such keys).
     void setKeyField(int field, const QString &prefix);

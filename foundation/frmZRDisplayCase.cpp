@@ -106,6 +106,8 @@ void frmZRDisplayCase::LoadData(const QString &key)
                                                    FormControl::PlainNumberText(Money::fromDouble(row.colWidth)),
                                                    orderText(row.colOrder), row.showValue},
                                        row.colName);
+        // The save reads the width kept as a number, never its text.
+        lvwThis->setValue(r, QStringLiteral("width"), row.colWidth);
         // Ticked exactly when the list shows the column.
         lvwThis->setChecked(r, row.shown());
     }
@@ -156,6 +158,7 @@ void frmZRDisplayCase::widthEdited(const QString &text)
         return;
     // A width past the widest stays as typed, for the save to refuse.
     const double twips = Utils::Val(text);
+    lvwThis->setValue(row, QStringLiteral("width"), twips);
     lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::PlainNumberText(Money::fromDouble(twips)) : text);
 }
 
@@ -184,7 +187,7 @@ void frmZRDisplayCase::moveSelected(int step)
 bool frmZRDisplayCase::SaveData()
 {
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
-        if (widthFits(Utils::Val(lvwThis->text(r, ColWidth))))
+        if (widthFits(lvwThis->value(r, QStringLiteral("width")).toDouble()))
             continue;
         lvwThis->selectRow(r);
         Dialogs::information(QStringLiteral("栏目宽度超出范围，最多99999！"));
@@ -197,7 +200,7 @@ bool frmZRDisplayCase::SaveData()
         row.colName = lvwThis->itemKey(r);
         row.colTitle = lvwThis->text(r, ColTitle);
         row.isShow = lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N");
-        row.colWidth = Utils::Val(lvwThis->text(r, ColWidth));
+        row.colWidth = lvwThis->value(r, QStringLiteral("width")).toDouble();
         row.displayCase = 0;
         row.showValue = lvwThis->text(r, ColShowValue);
         rows.append(row);

@@ -68,6 +68,9 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60, Qt::AlignRight);
     if (m_kind == Kind::RoomBill)
         lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), 50, Qt::AlignRight);
+    // The rows hold the prices; a cell shows two decimals.
+    const ListCellFormat price = [](const QVariant &v) { return v.value<Money>().toString(2); };
+    lvwWare->showFields({{}, {}, price, price, price});
     tvWare = new QTreeWidget;
     tvWare->setObjectName(QStringLiteral("tvWare"));
     tvWare->setHeaderHidden(true);
@@ -132,20 +135,16 @@ void GoodsPicker::LoadWares()
     lvwWare->clearItems();
     for (const SalePrice::Goods &g : list.goods) {
         const QString key = QStringLiteral("K") + g.wareID;
-        const QString sale = g.salePrice.toString(2);
-        QStringList texts{g.mnemonic, g.name, sale, g.listPrice.toString(2)};
-        if (roomBill)
-            texts << g.commission.toString(2);
-        const int row = lvwWare->addItem(texts, key);
-        lvwWare->setValues(row,
-                           {{QStringLiteral("SalePrice"), QVariant::fromValue(g.salePrice)},
-                            {QStringLiteral("tiCheng"), QVariant::fromValue(g.commission)}});
+        const int row = lvwWare->addRow({g.mnemonic, g.name, QVariant::fromValue(g.salePrice),
+                                         QVariant::fromValue(g.listPrice), QVariant::fromValue(g.commission)},
+                                        key);
         m_listRowOfKey.insert(key.toLower(), row);
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
             const QString tail = roomBill ? QStringLiteral("   提 ") + g.commission.toString(2)
                                           : QStringLiteral("   (") + g.listPrice.toString(2) + QLatin1Char(')');
-            auto *node = new QTreeWidgetItem(QStringList{g.name + QStringLiteral("   ") + sale + tail});
+            auto *node = new QTreeWidgetItem(
+                QStringList{g.name + QStringLiteral("   ") + g.salePrice.toString(2) + tail});
             node->setData(0, KeyRole, key);
             node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
             node->setIcon(0, file);

@@ -333,21 +333,22 @@ bool frmExpenseDetail::SaveData()
     const Money amount = num.times(picked.price);
     const Money due = gift ? Money() : amount;
     ShowNewLine(added.detailID, picked.wareID,
-                {picked.name, BillLines::QuantityText(num.toDouble()), picked.price.toString(2), due.toString(2),
-                 line.stewardName, line.time.toString(QStringLiteral("HH:mm")), line.operatorName, m_batchCode},
-                {num, picked.price, due, false, gift});
+                {picked.name, QVariant::fromValue(num), QVariant::fromValue(picked.price), QVariant::fromValue(due),
+                 line.stewardName, line.time, line.operatorName, m_batchCode},
+                gift);
     ShowThisSum();
     ResetEntry();
     return true;
 }
 
-void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                                   const BillLines::LineValues &values)
+void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QVector<QVariant> &cells,
+                                   bool gift)
 {
-    // Newest first, as the bill's lines are listed.
-    const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
+    // Newest first, as the bill's lines are listed; a row as the bill's
+    // lines were read, its amounts in its cells.
+    const int row = lvwDetail->insertRow(0, cells, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    BillLines::SetLineValues(lvwDetail, row, values);
+    lvwDetail->setValues(row, {{QStringLiteral("isDel"), false}, {QStringLiteral("isFree"), gift}});
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
         lvwDetail->setCellForeground(row, 0, BillLines::GiftLineColor);

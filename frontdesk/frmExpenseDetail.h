@@ -91,8 +91,7 @@ protected:
 private:
     void Init();
     void LoadBill();
-    void ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                     const BillLines::LineValues &values);
+    void ShowNewLine(const QString &detailID, const QString &wareID, const QVector<QVariant> &cells, bool gift);
     void ShowThisSum();
     void ResetEntry();
     void SetDeleteState(int row);

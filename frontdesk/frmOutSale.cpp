@@ -132,6 +132,13 @@ void frmOutSale::buildLayout()
     lvwDetail->addColumn(QStringLiteral("oughtMoney"), QStringLiteral("金额"), 70, Qt::AlignRight);
     lvwDetail->addColumn(QStringLiteral("isFree"), QStringLiteral("免费"), 45, Qt::AlignCenter);
     lvwDetail->addColumn(QStringLiteral("Description"), QStringLiteral("备注"), 120);
+    // The rows hold the line's quantity, price, amount and gift flag.
+    const ListCellFormat money = [](const QVariant &v) { return v.value<Money>().toString(2); };
+    lvwDetail->showFields({{},
+                           [](const QVariant &v) { return OutSaleRules::QuantityText(v.value<Quantity>()); },
+                           money,
+                           money,
+                           [](const QVariant &v) { return v.toBool() ? QStringLiteral("是") : QString(); }});
 
     lblThisSum = new QLabel;
     lblThisSum->setObjectName(QStringLiteral("lblThisSum"));
@@ -333,9 +340,9 @@ bool frmOutSale::AddLine()
         return false;
     }
     const Money amount = line.amount();
-    const int row = lvwDetail->addItem({line.name, OutSaleRules::QuantityText(num), line.price.toString(2),
-                                        amount.toString(2), line.gift ? QStringLiteral("是") : QString(), QString()},
-                                       key);
+    const int row = lvwDetail->addRow({line.name, QVariant::fromValue(num), QVariant::fromValue(line.price),
+                                       QVariant::fromValue(amount), line.gift, QString()},
+                                      key);
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)

@@ -91,6 +91,11 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     lvwThis->addColumn(QStringLiteral("ExpenseID"), QStringLiteral("账单号"), TwipsToPixels(1800));
     lvwThis->addColumn(QStringLiteral("ExpenseTime"), QStringLiteral("消费时间"), TwipsToPixels(1700));
     lvwThis->addColumn(QStringLiteral("thisCode"), QStringLiteral("本次消费号"), 0);
+    // The rows hold the line's time; the day and minute are shown.
+    lvwThis->showFields({{}, {}, {}, [](const QVariant &v) {
+                             const QDateTime t = v.toDateTime();
+                             return t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString();
+                         }});
     lvwThis->setColumnHidden(ColThisCode, true);
 
     // Enter in the search box searches; it must not reach a default button.
@@ -125,10 +130,9 @@ void frmPrintHC::addTickets(bool isOutsale, const QDateTime &since)
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QDateTime t = rs.dateTime(QStringLiteral("ExpenseTime"));
-        const int row = lvwThis->addItem(QStringList{
-            rs.text(QStringLiteral("printNo")), rs.text(QStringLiteral("theCode")),
-            rs.text(QStringLiteral("ExpenseID")), t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString(),
-            rs.text(QStringLiteral("thisCode"))});
+        const int row = lvwThis->addRow({rs.text(QStringLiteral("printNo")), rs.text(QStringLiteral("theCode")),
+                                         rs.text(QStringLiteral("ExpenseID")), t.isValid() ? QVariant(t) : QVariant(),
+                                         rs.text(QStringLiteral("thisCode"))});
         lvwThis->setItemTag(row, isOutsale ? 1 : 0);
     }
 }

@@ -2,6 +2,7 @@
 #include "ScreenFit.h"
 
 #include "Clock.h"
+#include "DbValues.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -27,10 +28,16 @@ const double DefaultTwips = 1440;
 
 // A stored time as the list shows it, to the minute; an empty one as the
 // common empty-date text.
-QString timeText(const RecordSet &rs, const QString &field)
+QVariant timeValue(const RecordSet &rs, const QString &field)
 {
     const QDateTime t = rs.dateTime(field);
-    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : rs.text(field);
+    return t.isValid() ? QVariant(t) : QVariant(rs.text(field));
+}
+
+QString timeText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                  : value.toString();
 }
 
 } // namespace
@@ -115,6 +122,14 @@ bool frmReservation::LoadList()
     lvwThis->addColumnTwips(QStringLiteral("TheCode"), QStringLiteral("手牌编号"), DefaultTwips);
     lvwThis->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("登记人"), DefaultTwips);
     lvwThis->addColumnTwips(QStringLiteral("Description"), QStringLiteral("备注"), DefaultTwips);
+    // The rows hold the hours, times and guests as numbers and times.
+    lvwThis->showFields({[](const QVariant &v) { return QString::number(v.toLongLong()) + QStringLiteral("小时"); },
+                         timeText,
+                         {},
+                         {},
+                         [](const QVariant &v) { return DbValues::GetFieldValue(v, FieldKind::Integer); },
+                         timeText,
+                         timeText});
     if (!read)
         return false;
 
@@ -122,13 +137,12 @@ bool frmReservation::LoadList()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QDateTime arrival = rs.dateTime(QStringLiteral("startTime"));
         const qint64 hours = arrival.isValid() ? HoursUntil(now, arrival) : 0;
-        const int row = lvwThis->addItem(
-            QStringList{QString::number(hours) + QStringLiteral("小时"),
-                        timeText(rs, QStringLiteral("ReservationTime")), rs.text(QStringLiteral("CustomerName")),
-                        rs.text(QStringLiteral("CustomerPhone")), rs.text(QStringLiteral("CustomerNum")),
-                        timeText(rs, QStringLiteral("startTime")), timeText(rs, QStringLiteral("endtime")),
-                        rs.text(QStringLiteral("AssortName")), rs.text(QStringLiteral("TheCode")),
-                        rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("Description"))},
+        const int row = lvwThis->addRow(
+            {hours, timeValue(rs, QStringLiteral("ReservationTime")), rs.text(QStringLiteral("CustomerName")),
+             rs.text(QStringLiteral("CustomerPhone")), rs.value(QStringLiteral("CustomerNum")),
+             timeValue(rs, QStringLiteral("startTime")), timeValue(rs, QStringLiteral("endtime")),
+             rs.text(QStringLiteral("AssortName")), rs.text(QStringLiteral("TheCode")),
+             rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("Description"))},
             QStringLiteral("K") + rs.text(QStringLiteral("ReservationID")));
         lvwThis->setItemBold(row, arrival.isValid() && hours >= 0 && hours < 12);
     }

@@ -62,6 +62,9 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
                                 "thismemoney",  "operatorname", "Description"};
     for (int i = 0; i < 7; ++i)
         lvwThis->addColumnTwips(QString::fromLatin1(keys[i]), QString::fromUtf8(captions[i]), 1600);
+    // The rows hold the time and the amounts; whole yuan are shown.
+    const ListCellFormat yuan = [](const QVariant &v) { return v.value<Money>().toString(0); };
+    lvwThis->showFields({shortTime, {}, {}, yuan, yuan, {}, {}});
     PrepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
     txtFactPay->setText(QStringLiteral("0"));
@@ -117,10 +120,10 @@ void frmChongzhiList::FindData()
         const Money c = money(row, credited);
         received += f;
         toCard += c;
-        lvwThis->addItem({shortTime(rs.valueAt(int(row), time)), rs.valueAt(int(row), code).toString(),
-                          rs.valueAt(int(row), name).toString(), f.toString(0), c.toString(0),
-                          rs.valueAt(int(row), op).toString(), rs.valueAt(int(row), desc).toString()},
-                         QStringLiteral("K") + rs.valueAt(int(row), id).toString());
+        lvwThis->addRow({rs.valueAt(int(row), time), rs.valueAt(int(row), code), rs.valueAt(int(row), name),
+                         QVariant::fromValue(f), QVariant::fromValue(c), rs.valueAt(int(row), op),
+                         rs.valueAt(int(row), desc)},
+                        QStringLiteral("K") + rs.valueAt(int(row), id).toString());
     }
     lvwThis->endUpdate();
     txtFactPay->setText(received.toString(0));

@@ -223,18 +223,31 @@ void frmMemberList::LoadData()
     const int points = rs.fieldIndex(QStringLiteral("MemberValue"));
     const int sum = rs.fieldIndex(QStringLiteral("sumValue"));
     const int discount = rs.fieldIndex(QStringLiteral("Discount"));
-    const QString usable = QStringLiteral("可用");
-    const QString stopped = QStringLiteral("停用");
-    const QString yuan = QStringLiteral("￥");
+    // The rows hold the stored values; the cells show them as the list
+    // always did.
+    const auto yuan = [](int decimals) {
+        return [decimals](const QVariant &v) { return v.value<Money>().toString(decimals); };
+    };
+    lvwThis->showFields(
+        {{},
+         {},
+         [](const QVariant &v) { return v.toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"); },
+         [](const QVariant &v) { return dateText(v, false); },
+         {},
+         [](const QVariant &v) { return QStringLiteral("￥") + v.value<Money>().toGroupedString(0); },
+         [](const QVariant &v) { return dateText(v, true); },
+         {},
+         yuan(0),
+         yuan(2),
+         yuan(2)});
     lvwThis->beginUpdate();
     for (int row = 0; row < rs.recordCount(); ++row) {
         const QString memberCode = rs.valueAt(row, code).toString();
-        lvwThis->addItem(
-            {memberCode, rs.valueAt(row, name).toString(), rs.valueAt(row, state).toDouble() == 0 ? usable : stopped,
-             dateText(rs.valueAt(row, birthday), false), rs.valueAt(row, sex).toString(),
-             yuan + moneyOf(rs.valueAt(row, balance)).toGroupedString(0), dateText(rs.valueAt(row, addDate), true),
-             rs.valueAt(row, level).toString(), moneyOf(rs.valueAt(row, points)).toString(0),
-             moneyOf(rs.valueAt(row, sum)).toString(2), moneyOf(rs.valueAt(row, discount)).toString(2)},
+        lvwThis->addRow(
+            {memberCode, rs.valueAt(row, name), rs.valueAt(row, state), rs.valueAt(row, birthday), rs.valueAt(row, sex),
+             QVariant::fromValue(moneyOf(rs.valueAt(row, balance))), rs.valueAt(row, addDate), rs.valueAt(row, level),
+             QVariant::fromValue(moneyOf(rs.valueAt(row, points))), QVariant::fromValue(moneyOf(rs.valueAt(row, sum))),
+             QVariant::fromValue(moneyOf(rs.valueAt(row, discount)))},
             QStringLiteral("K") + memberCode);
     }
     lvwThis->endUpdate();

@@ -7,6 +7,7 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "Puissance.h"
+#include "ReportCells.h"
 #include "ReportFormat.h"
 #include "Rights.h"
 #include "Utils.h"
@@ -45,6 +46,11 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     lvwMemberSetup->addColumnTwips(QStringLiteral("discount"), QStringLiteral("折扣比率"), 1400);
     lvwMemberSetup->addColumnTwips(QStringLiteral("InitValue"), QStringLiteral("初始积分"), 1440);
     lvwMemberSetup->addColumnTwips(QStringLiteral("StepValue"), QStringLiteral("积分方法"), 1440);
+    // The rows hold the discount and the points as read.
+    lvwMemberSetup->showFields({{},
+                                [](const QVariant &v) { return numberText(v.toDouble(), QStringLiteral("0.00")); },
+                                ReportCells::NumberCell,
+                                ReportCells::NumberCell});
     cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
     cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
     cmdDelete = FormParts::button(this, QStringLiteral("cmdDelete"), QStringLiteral("删除"));
@@ -77,10 +83,9 @@ void frmSetupMember::LoadData()
     if (!ErrorTrap::runRead([&] { rs = LevelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        lvwMemberSetup->addItem({rs.text(QStringLiteral("SetupName")),
-                                 numberText(rs.number(QStringLiteral("discount")), QStringLiteral("0.00")),
-                                 rs.text(QStringLiteral("InitValue")), rs.text(QStringLiteral("StepValue"))},
-                                QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
+        lvwMemberSetup->addRow({rs.text(QStringLiteral("SetupName")), rs.number(QStringLiteral("discount")),
+                                rs.value(QStringLiteral("InitValue")), rs.value(QStringLiteral("StepValue"))},
+                               QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
 }
 
 void frmSetupMember::AddLevel()

@@ -33,6 +33,23 @@ PeriodFrame::Frame reorderFrame()
     return s;
 }
 
+// The rankings' cells, right-aligned in eight places as the old lists
+// printed them; the rows hold the numbers.
+QString rankCell(const QVariant &value)
+{
+    return ReportCells::Padded(value.toString());
+}
+
+QString paddedHashCell(const QVariant &value)
+{
+    return ReportCells::Padded(ReportCells::HashDecimalsCell(value));
+}
+
+QString paddedFixedCell(const QVariant &value)
+{
+    return ReportCells::Padded(ReportCells::Fixed2Cell(value));
+}
+
 void rankingColumns(ListView *list)
 {
     PeriodFrame::AddColumns(list,
@@ -40,6 +57,7 @@ void rankingColumns(ListView *list)
                              {"WareName", "商品及服务名称", 2000},
                              {"Num", "消费数量", 2000},
                              {"OughtMoney", "消费金额", 3000}});
+    list->showFields({rankCell, ReportCells::PlainCell, paddedHashCell, paddedHashCell});
 }
 
 } // namespace
@@ -120,6 +138,8 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
                 {"OughtMoney", "消费金额", 3000},
                 {"Other1", "提成员工", 3000},
                 {"TiChengMoney", "提成", 1440}});
+    lvwSteward->showFields(
+        {rankCell, ReportCells::PlainCell, paddedFixedCell, paddedFixedCell, ReportCells::PlainCell, paddedFixedCell});
     PrepareList(lvwSteward, true);
     v->addWidget(lvwSteward, 1);
     tabThis->addTab(page, QStringLiteral("服务员提成排行"));
@@ -181,9 +201,8 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
     list->beginUpdate();
     int rank = 0;
     for (const ReportQueries::RankRow &r : rows)
-        list->addItem(QStringList{Padded(QString::number(++rank)), r.name, Padded(ReportCells::HashDecimals(r.num)),
-                                  Padded(ReportCells::HashDecimals(r.oughtMoney))},
-                      QStringLiteral("K") + r.key);
+        list->addRow({++rank, r.name, QVariant::fromValue(r.num), QVariant::fromValue(r.oughtMoney)},
+                     QStringLiteral("K") + r.key);
     list->endUpdate();
 }
 
@@ -199,9 +218,8 @@ void frmBusReorder::LoadSteward()
     lvwSteward->beginUpdate();
     int rank = 0;
     for (const ReportQueries::RankRow &r : rows) {
-        lvwSteward->addItem(QStringList{Padded(QString::number(++rank)), r.name, Padded(ReportCells::Fixed2(r.num)),
-                                        Padded(ReportCells::Fixed2(r.oughtMoney)), r.employee,
-                                        Padded(ReportCells::Fixed2(r.tiCheng))});
+        lvwSteward->addRow({++rank, r.name, QVariant::fromValue(r.num), QVariant::fromValue(r.oughtMoney), r.employee,
+                            QVariant::fromValue(r.tiCheng)});
         money += r.oughtMoney;
         commission += r.tiCheng;
     }

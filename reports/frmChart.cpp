@@ -5,7 +5,6 @@
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
-#include "Utils.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -95,6 +94,8 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
                 {"ExpenseMoney", "消费金额", 2000},
                 {"FactPay", "结帐金额", 2000},
                 {"Income", "利润情况", 2000}});
+    lvwExpense->showFields(
+        {ReportCells::PlainCell, ReportCells::WholeCell, ReportCells::WholeCell, ReportCells::WholeCell});
     lvwExpense->setClickSorts(false);
     lvwExpense->clearSortArrows();
     ctbThis->addTab(lvwExpense, QStringLiteral("列表"));
@@ -126,26 +127,29 @@ void frmChart::LoadExpense()
     }
     lvwExpense->beginUpdate();
     for (const ReportQueries::ChartGroup &g : groups)
-        lvwExpense->addItem(QStringList{g.key, ReportCells::Whole(g.expenseMoney), ReportCells::Whole(g.factPay),
-                                        ReportCells::Whole(g.income)});
+        lvwExpense->addRow({g.key, QVariant::fromValue(g.expenseMoney), QVariant::fromValue(g.factPay),
+                            QVariant::fromValue(g.income)});
     lvwExpense->endUpdate();
     fillChart();
 }
 
 void frmChart::fillChart()
 {
-    // The chart shows the list's cells, the same whole numbers.
+    // The chart shows the list's values as the list shows them: whole yuan.
     auto *chart = new QChart;
     chart->setTitle(QString());
     m_series = new QBarSeries(chart);
     const char *names[] = {"消费金额", "实收金额", "利润情况"};
+    const char *fields[] = {"ExpenseMoney", "FactPay", "Income"};
     QStringList categories;
     for (int r = 0; r < lvwExpense->itemCount(); ++r)
         categories << lvwExpense->text(r, 0);
     for (int s = 0; s < 3; ++s) {
         auto *set = new QBarSet(QString::fromUtf8(names[s]));
         for (int r = 0; r < lvwExpense->itemCount(); ++r)
-            *set << Utils::Val(lvwExpense->text(r, s + 1));
+            *set << Money::fromVariant(lvwExpense->value(r, QLatin1String(fields[s])))
+                        .rounded(0, Money::Rounding::HalfAwayFromZero)
+                        .toDouble();
         m_series->append(set);
     }
     chart->addSeries(m_series);

@@ -76,6 +76,8 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
                              {"factpay", "实收合计", 1800},
                              {"CashPay", "实收现金", 1440},
                              {"freepay", "赠券支付", 1440}});
+    lvwExpense->showFields({PlainCell, PlainCell, ClockCell, Fixed2Cell, Fixed2Cell, Fixed2Cell});
+    lvwExpense->setKeyField(0, QStringLiteral("K"));
     addList(lvwExpense);
     ctbThis->addTab(lvwExpense, QStringLiteral("包厢情况"));
     lvwOutsale = new ListView;
@@ -85,6 +87,8 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
                              {"CloseTime", "结帐时间", 1500},
                              {"factpay", "实收合计", 1800},
                              {"CashPay", "实收现金", 1440}});
+    lvwOutsale->showFields({PlainCell, ClockCell, Fixed2Cell, Fixed2Cell});
+    lvwOutsale->setKeyField(0, QStringLiteral("K"));
     addList(lvwOutsale);
     for (ListView *list : {lvwExpense, lvwOutsale})
         list->setHeaderArrow(0, QStringLiteral("Ascending"));
@@ -135,9 +139,8 @@ void frmCheckForm::LoadData()
                 const Money c = Money::fromVariant(q.value(CbCashPay));
                 const Money p = Money::fromVariant(q.value(CbFreePay));
                 const QString id = q.value(CbExpenseID).toString();
-                lvwExpense->addItem(QStringList{id, q.value(CbMarkerCode).toString(), ClockCell(q.value(CbCloseTime)),
-                                                Fixed2(f), Fixed2(c), Fixed2(p)},
-                                    QStringLiteral("K") + id);
+                lvwExpense->addRow({id, q.value(CbMarkerCode), q.value(CbCloseTime), QVariant::fromValue(f),
+                                    QVariant::fromValue(c), QVariant::fromValue(p)});
                 m_bills << id;
                 fact += f;
                 cash += c;
@@ -159,8 +162,7 @@ void frmCheckForm::LoadData()
                 const Money f = Money::fromVariant(q.value(CsFactPay));
                 const Money c = Money::fromVariant(q.value(CsCashPay));
                 const QString id = q.value(CsExpenseID).toString();
-                lvwOutsale->addItem(QStringList{id, ClockCell(q.value(CsCloseTime)), Fixed2(f), Fixed2(c)},
-                                    QStringLiteral("K") + id);
+                lvwOutsale->addRow({id, q.value(CsCloseTime), QVariant::fromValue(f), QVariant::fromValue(c)});
                 m_sales << id;
                 fact += f;
                 cash += c;

@@ -46,22 +46,11 @@ QVector<QVariant> rowValues(const QSqlQuery &q, int columns)
     return cells;
 }
 
-QString plainCell(const QVariant &value)
-{
-    return value.toString();
-}
-
-QString moneyCell(const QVariant &value)
-{
-    return Fixed2(Money::fromVariant(value));
-}
-
 // Each column shows its own field of the row, formatted when shown; a row
 // is keyed by its first field.
 void showFields(ListView *list, const QVector<ListCellFormat> &formats)
 {
-    for (int c = 0; c < formats.size(); ++c)
-        list->setColumnFormat(c, c, formats.at(c));
+    list->showFields(formats);
     list->setKeyField(0, QStringLiteral("K"));
 }
 
@@ -138,9 +127,9 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"CloseDesc", "结帐备注", 1440}});
     PrepareList(lvwExpense, false);
     showFields(lvwExpense,
-               {plainCell, plainCell, plainCell, plainCell, MinuteCell, plainCell, MinuteCell, plainCell, NumberCell,
-                NumberCell, VoucherStateText, moneyCell, moneyCell, moneyCell, moneyCell, moneyCell, moneyCell,
-                plainCell, plainCell});
+               {PlainCell, PlainCell, PlainCell, PlainCell, MinuteCell, PlainCell, MinuteCell, PlainCell, NumberCell,
+                NumberCell, VoucherStateText, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell,
+                PlainCell, PlainCell});
     lvwDetail = new ListView(split0);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     setDesignLineColumns(lvwDetail);
@@ -173,7 +162,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"factpay", "实收金额", 1200},
                 {"Description", "备注", 3000}});
     PrepareList(lvwOutSale, false);
-    showFields(lvwOutSale, {plainCell, MinuteCell, plainCell, moneyCell, moneyCell, plainCell});
+    showFields(lvwOutSale, {PlainCell, MinuteCell, PlainCell, Fixed2Cell, Fixed2Cell, PlainCell});
     lvwOutSaleDetail = new ListView(split1);
     lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
     setDesignLineColumns(lvwOutSaleDetail);

@@ -76,6 +76,9 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
                 {"Income", "营业利润", 1440},
                 {"CloseDesc", "结帐备注", 1440}});
     PrepareList(lvwExpense, true);
+    lvwExpense->showFields({PlainCell, MinuteCell, MinuteCell, PlainCell, NumberCell, VoucherStateText, Currency2Cell,
+                            Currency2Cell, Currency2Cell, Currency2Cell, Currency2Cell, PlainCell});
+    lvwExpense->setKeyField(0, QStringLiteral("K"));
     lblStartMoney = AddTotalBox(bar, QStringLiteral("门票:"), QStringLiteral("lblStartMoney"));
     lblTheMoney = AddTotalBox(bar, QStringLiteral("包厢费:"), QStringLiteral("lblTheMoney"));
     lblOughtMoney = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoney"));
@@ -93,6 +96,8 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
                 {"Income", "营业利润", 2000},
                 {"Description", "结帐备注", 3000}});
     PrepareList(lvwOutSale, true);
+    lvwOutSale->showFields({PlainCell, MinuteCell, PlainCell, Currency2Cell, Currency2Cell, Currency2Cell, PlainCell});
+    lvwOutSale->setKeyField(0, QStringLiteral("K"));
     lblOughtMoneyOutSale = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoneyOutSale"));
     lblFactPayOutSale = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));
     lblIncomeOutSale = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncomeOutSale"));
@@ -130,13 +135,12 @@ void frmFindIncome::FindData()
                 const Money o = Money::fromVariant(q.value(IbOughtMoney));
                 const Money f = Money::fromVariant(q.value(IbFactPay));
                 const Money i = Money::fromVariant(q.value(IbIncome));
-                const QString id = q.value(IbExpenseID).toString();
-                lvwExpense->addItem(QStringList{id, MinuteCell(q.value(IbOpenTime)), MinuteCell(q.value(IbCloseTime)),
-                                                q.value(IbCloseOperator).toString(), NumberCell(q.value(IbCustomerNum)),
-                                                VoucherStateText(q.value(IbVoucherState)), Currency2(s), Currency2(r),
-                                                Currency2(o), Currency2(f), Currency2(i + s),
-                                                q.value(IbCloseDesc).toString()},
-                                    QStringLiteral("K") + id);
+                // The list keeps the amounts read; the profit column holds
+                // the profit with the admission.
+                lvwExpense->addRow({q.value(IbExpenseID), q.value(IbOpenTime), q.value(IbCloseTime),
+                                    q.value(IbCloseOperator), q.value(IbCustomerNum), q.value(IbVoucherState),
+                                    QVariant::fromValue(s), QVariant::fromValue(r), QVariant::fromValue(o),
+                                    QVariant::fromValue(f), QVariant::fromValue(i + s), q.value(IbCloseDesc)});
                 start += s;
                 room += r;
                 ought += o;
@@ -162,11 +166,9 @@ void frmFindIncome::FindData()
             const Money o = Money::fromVariant(q.value(IsOughtMoney));
             const Money f = Money::fromVariant(q.value(IsFactPay));
             const Money i = Money::fromVariant(q.value(IsIncome));
-            const QString id = q.value(IsExpenseID).toString();
-            lvwOutSale->addItem(QStringList{id, MinuteCell(q.value(IsCloseTime)), q.value(IsCloseOperator).toString(),
-                                            Currency2(o), Currency2(f), Currency2(i),
-                                            q.value(IsDescription).toString()},
-                                QStringLiteral("K") + id);
+            lvwOutSale->addRow({q.value(IsExpenseID), q.value(IsCloseTime), q.value(IsCloseOperator),
+                                QVariant::fromValue(o), QVariant::fromValue(f), QVariant::fromValue(i),
+                                q.value(IsDescription)});
             sOught += o;
             sFact += f;
             sIncome += i;

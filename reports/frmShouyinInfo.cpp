@@ -56,6 +56,7 @@ frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), pa
                 {"ShouyinName", "收银员", 1500},
                 {"theMoney", "金额", 2800},
                 {"blank", "", 1440}});
+    lvwThis->showFields({ReportCells::MinuteCell, ReportCells::PlainCell, ReportCells::Fixed2Cell});
     PrepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
     auto *bar = new QHBoxLayout;
@@ -81,9 +82,8 @@ void frmShouyinInfo::FindData()
             PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money m = Money::fromVariant(q.value(HiTheMoney));
-                lvwThis->addItem(QStringList{ReportCells::MinuteCell(q.value(HiTheDate)),
-                                             q.value(HiShouyinName).toString(), ReportCells::Fixed2(m), QString()},
-                                 QStringLiteral("K") + q.value(HiTheID).toString());
+                lvwThis->addRow({q.value(HiTheDate), q.value(HiShouyinName), QVariant::fromValue(m)},
+                                QStringLiteral("K") + q.value(HiTheID).toString());
                 total += m;
             });
     });

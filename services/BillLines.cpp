@@ -74,10 +74,26 @@ QStringList &editors()
     return programs;
 }
 
-QString timeText(const RecordSet &rs, const QString &field)
+QVariant timeValue(const RecordSet &rs, const QString &field)
 {
     const QDateTime t = rs.dateTime(field);
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+QString timeCell(const QVariant &value)
+{
+    const QDateTime t = value.toDateTime();
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString quantityCell(const QVariant &value)
+{
+    return QuantityText(value.value<Quantity>().toDouble());
+}
+
+QString priceCell(const QVariant &value)
+{
+    return value.value<Money>().toString(2);
 }
 
 } // namespace
@@ -89,16 +105,6 @@ QString QuantityText(double num)
     if (num > -1 && num < 1)
         return Money::fromDouble(num).toCompactString();
     return QString::number(num, 'g', 15);
-}
-
-void SetLineValues(ListView *list, int row, const LineValues &v)
-{
-    list->setValues(row,
-                    {{QStringLiteral("num"), QVariant::fromValue(v.num)},
-                     {QStringLiteral("Price"), QVariant::fromValue(v.price)},
-                     {QStringLiteral("oughtMoney"), QVariant::fromValue(v.due)},
-                     {QStringLiteral("isDel"), v.deleted},
-                     {QStringLiteral("isFree"), v.gift}});
 }
 
 LineValues GetLineValues(const ListView *list, int row)
@@ -138,6 +144,7 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
                  {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
                  {"operatorname", QStringLiteral("记帐人"), 1000, Left},
                  {"thisCode", QStringLiteral("本次单号"), 0, Left}});
+    list->showFields({{}, quantityCell, priceCell, priceCell, {}, timeCell});
     if (failure)
         std::rethrow_exception(failure);
     if (rs.isEmpty())
@@ -145,22 +152,18 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 
     list->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QStringList texts{
-            rs.text(QStringLiteral("WareName")),
-            QuantityText(rs.number(QStringLiteral("num"))),
-            rs.money(QStringLiteral("Price")).toString(2),
-            rs.money(QStringLiteral("oughtMoney")).toString(2),
-            rs.text(QStringLiteral("Other1")),
-            timeText(rs, QStringLiteral("ExpenseTime")),
-            rs.text(QStringLiteral("operatorname")),
-            rs.text(QStringLiteral("thisCode")),
-        };
-        const int row = list->addItem(texts, QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+        const int row = list->addRow({rs.text(QStringLiteral("WareName")),
+                                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
+                                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney"))),
+                                      rs.text(QStringLiteral("Other1")), timeValue(rs, QStringLiteral("ExpenseTime")),
+                                      rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("thisCode"))},
+                                     QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
         list->setItemTag(row, rs.text(QStringLiteral("wareID")));
-        SetLineValues(list, row,
-                      {Quantity::fromVariant(rs.value(QStringLiteral("num"))), rs.money(QStringLiteral("Price")),
-                       rs.money(QStringLiteral("oughtMoney")), rs.integer(QStringLiteral("isDel")) == 1,
-                       rs.integer(QStringLiteral("isFree")) == 1});
+        // The line's amounts are its cells; the flags travel beside them.
+        list->setValues(row,
+                        {{QStringLiteral("isDel"), rs.integer(QStringLiteral("isDel")) == 1},
+                         {QStringLiteral("isFree"), rs.integer(QStringLiteral("isFree")) == 1}});
         if (rs.integer(QStringLiteral("isDel")) == 1)
             list->setCellForeground(row, 0, DeletedLineColor);
         else if (rs.integer(QStringLiteral("isFree")) == 1)
@@ -187,6 +190,7 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
                  {"num", QStringLiteral("数量"), 1000, Right},
                  {"Price", QStringLiteral("单价"), 1000, Right},
                  {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
+    list->showFields({{}, quantityCell, priceCell, priceCell});
     if (failure)
         std::rethrow_exception(failure);
     if (rs.isEmpty())
@@ -194,10 +198,11 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 
     list->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        list->addItem(QStringList{rs.text(QStringLiteral("WareName")), QuantityText(rs.number(QStringLiteral("num"))),
-                                  rs.money(QStringLiteral("Price")).toString(2),
-                                  rs.money(QStringLiteral("oughtMoney")).toString(2)},
-                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+        list->addRow({rs.text(QStringLiteral("WareName")),
+                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
+                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney")))},
+                     QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
     }
     list->endUpdate();
 }

@@ -36,11 +36,12 @@ QString QuantityText(double num);
 // 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
 // entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
 // name is red on a deleted line (listed only when includeDeleted), blue on a
-// gift line; each item carries its LineValues.
+// gift line; each item is a typed row (quantity, price, amount and time in
+// its cells) with the flags isDel and isFree beside them.
 void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
 
-// The exact values a room-bill line's list item carries beside its texts:
-// what sums read (a deleted line is known by its flag, not by its colour).
+// The exact values of a room-bill line's list item: what sums read (a
+// deleted line is known by its flag, not by its colour).
 struct LineValues
 {
     Quantity num;
@@ -49,7 +50,6 @@ struct LineValues
     bool deleted = false;
     bool gift = false;
 };
-void SetLineValues(ListView *list, int row, const LineValues &values);
 LineValues GetLineValues(const ListView *list, int row);
 // Fills the list with the lines of one counter sale, by goods name: 消费项目
 // 数量 单价 金额.

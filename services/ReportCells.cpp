@@ -141,6 +141,36 @@ QString Padded(const QString &text, int width)
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
+QString Fixed2Cell(const QVariant &value)
+{
+    return Fixed2(Money::fromVariant(value));
+}
+
+QString Grouped2Cell(const QVariant &value)
+{
+    return Grouped2(Money::fromVariant(value));
+}
+
+QString Currency2Cell(const QVariant &value)
+{
+    return Currency2(Money::fromVariant(value));
+}
+
+QString WholeCell(const QVariant &value)
+{
+    return Whole(Money::fromVariant(value));
+}
+
+QString HashDecimalsCell(const QVariant &value)
+{
+    return HashDecimals(Money::fromVariant(value));
+}
+
+QString PlainCell(const QVariant &value)
+{
+    return value.toString();
+}
+
 QString VoucherStateText(const QVariant &value)
 {
     qint64 state = 0;

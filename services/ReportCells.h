@@ -29,6 +29,16 @@ QString HashDecimals(Money m);
 // "@@@@@@@@": right-aligned in a field of `width` characters; a longer text whole.
 QString Padded(const QString &text, int width = 8);
 
+// The money formats for a list column whose typed cells hold money (a Money
+// or a stored number): the list keeps the value, these show it.
+QString Fixed2Cell(const QVariant &value);
+QString Grouped2Cell(const QVariant &value);
+QString Currency2Cell(const QVariant &value);
+QString WholeCell(const QVariant &value);
+QString HashDecimalsCell(const QVariant &value);
+// A cell's value as its plain text.
+QString PlainCell(const QVariant &value);
+
 // Bill state read as a whole number: 1 "免单", 2 "挂帐", anything else "现结".
 QString VoucherStateText(const QVariant &value);
 

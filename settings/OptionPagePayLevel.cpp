@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbValues.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
@@ -103,15 +104,21 @@ void OptionPagePayLevel::LoadPayLevelList()
         for (int i = 1; i <= 4; ++i)
             l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
+        // The rows hold the least charge and the way of charging as read.
+        l->showFields(
+            {{},
+             [](const QVariant &v) { return OptionRules::numberText(DbValues::GetFieldValue(v, FieldKind::Double)); },
+             [](const QVariant &v) {
+                 return v.toLongLong() == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率");
+             }});
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevels(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList t{
-            rs.text(QStringLiteral("PayLevelName")), OptionRules::numberText(rs.text(QStringLiteral("minMoney"))),
-            rs.integer(QStringLiteral("payType")) == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率")};
+        QVector<QVariant> t{rs.text(QStringLiteral("PayLevelName")), rs.value(QStringLiteral("minMoney")),
+                            rs.integer(QStringLiteral("payType"))};
         for (int i = 1; i <= 4; ++i) {
             const QString n = QString::number(i);
             // A slot shows only while every slot before it ends before 24.
@@ -121,7 +128,7 @@ void OptionPagePayLevel::LoadPayLevelList()
                                             rs.text(QStringLiteral("MinMoneyA") + n),
                                             rs.text(QStringLiteral("Price") + n));
         }
-        l->addItem(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
+        l->addRow(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
     }
     l->endUpdate();
 }

@@ -6,6 +6,7 @@
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "Puissance.h"
+#include "ReportCells.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 
@@ -136,17 +137,26 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->addColumnTwips(QStringLiteral("nownum"), QStringLiteral("当前库存"), 1200);
         l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
+        // The rows hold the price, stock and commission as read.
+        l->showFields({{},
+                       {},
+                       {},
+                       [](const QVariant &v) { return v.value<Money>().toString(2); },
+                       {},
+                       {},
+                       ReportCells::NumberCell,
+                       ReportCells::NumberCell});
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wares(wareTypeID); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        l->addItem(QStringList{rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                               rs.text(QStringLiteral("Mnemonics")), rs.money(QStringLiteral("Price")).toString(2),
-                               rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
-                               rs.text(QStringLiteral("nownum")), rs.text(QStringLiteral("tiCheng"))},
-                   QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
+        l->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
+                   rs.text(QStringLiteral("Mnemonics")), QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                   rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
+                   rs.value(QStringLiteral("nownum")), rs.value(QStringLiteral("tiCheng"))},
+                  QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
     l->endUpdate();
 }
 

@@ -96,6 +96,8 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     lvwWareInSum->addColumn(QStringLiteral("wareUnit"), QStringLiteral("单位"), 80);
     lvwWareInSum->addColumn(QStringLiteral("Num"), QStringLiteral("数量"), 110, Qt::AlignRight);
     lvwWareInSum->addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"), 130, Qt::AlignRight);
+    const ListCellFormat grouped = [](const QVariant &v) { return GroupedText(Money::fromVariant(v)); };
+    lvwWareInSum->showFields({{}, {}, grouped, grouped});
     auto *v3 = new QVBoxLayout(page3);
     if (stockIn) {
         auto *bar2 = new QHBoxLayout;
@@ -233,8 +235,9 @@ void StockDocBrowser::findSums()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const Money money = rs.money(QStringLiteral("TheMoney")).rounded(4);
         total += money;
-        lvwWareInSum->addItem({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                               GroupedText(Money::fromVariant(rs.value(QStringLiteral("Num")))), GroupedText(money)});
+        lvwWareInSum->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
+                              QVariant::fromValue(Money::fromVariant(rs.value(QStringLiteral("Num")))),
+                              QVariant::fromValue(money)});
     }
     lvwWareInSum->endUpdate();
     if (txtSumMoney)

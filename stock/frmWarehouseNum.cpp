@@ -81,6 +81,9 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     lvwThis->addColumn(QStringLiteral("minnum"), QStringLiteral("最低库存"), 80, Qt::AlignRight);
     lvwThis->addColumn(QStringLiteral("nownum"), QStringLiteral("现存量"), 80, Qt::AlignRight);
     lvwThis->addColumn(QStringLiteral("short"), QStringLiteral("应补充量"), 80, Qt::AlignRight);
+    // The rows hold the quantities; the cells show them right-aligned.
+    const ListCellFormat quantity = [](const QVariant &v) { return QuantityCell(v.toLongLong()); };
+    lvwThis->showFields({{}, {}, quantity, quantity, quantity});
     for (ListView *l : {lvwWareType, lvwThis})
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
 
@@ -136,9 +139,9 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
         const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));
         const qint64 c = wholeOf(rs.value(QStringLiteral("nownum")));
         const qint64 shortage = c > m ? 0 : m - c;
-        const int row = lvwThis->addItem({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")),
-                                          QuantityCell(m), QuantityCell(c), QuantityCell(shortage)},
-                                         QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
+        const int row = lvwThis->addRow(
+            {rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")), m, c, shortage},
+            QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
         if (shortage != 0)
             lvwThis->setCellForeground(row, ColName, Qt::red);
     }

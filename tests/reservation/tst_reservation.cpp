@@ -601,7 +601,7 @@ private slots:
         w.LoadList();
         QStringList shown;
         for (int i = 0; i < w.lvwThis->itemCount(); ++i)
-            shown << w.lvwThis->text(i, 0) + (w.lvwThis->item(i).bold ? "*" : "");
+            shown << w.lvwThis->text(i, 0) + (w.lvwThis->cellBold(i, 0) ? "*" : "");
         QCOMPARE(shown, rows);
 
         // Sorted by the header, the hours go by their number ("1小时" before
