@@ -118,7 +118,7 @@ int findSection(const IniText &ini, const QString &section)
     return -1;
 }
 
-bool save(const QString &fileName, const IniText &ini)
+bool save(const QString &fileName, const IniText &ini, QString *why)
 {
     QString text;
     for (int i = 0; i < ini.lines.size(); ++i)
@@ -126,7 +126,10 @@ bool save(const QString &fileName, const IniText &ini)
     QByteArray bytes = text.toUtf8();
     if (ini.bom)
         bytes.prepend(Utf8Bom);
-    return bool(SafeFile::Write(fileName, bytes));
+    const Result written = SafeFile::Write(fileName, bytes);
+    if (!written && why)
+        *why = written.reason();
+    return bool(written);
 }
 
 bool hasLineBreak(const QString &s)
@@ -157,18 +160,24 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
     return QString();
 }
 
-bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName)
+bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName,
+                  QString *why)
 {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     if (fileName.isEmpty() || sec.isEmpty() || k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k)
         || hasLineBreak(value) || sec.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
-        || k.startsWith(QLatin1Char('[')))
+        || k.startsWith(QLatin1Char('['))) {
+        if (why)
+            *why = QStringLiteral("名称或内容不能保存在设置文件中");
         return false;
+    }
 
     IniText ini;
     switch (load(fileName, ini)) {
     case LoadResult::Failed:
+        if (why)
+            *why = QStringLiteral("无法读取原有的设置文件");
         return false; // never replace a file we could not read
     case LoadResult::Missing:
     case LoadResult::Ok:
@@ -187,7 +196,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         }
         ini.lines << QLatin1Char('[') + sec + QLatin1Char(']') << k + QLatin1Char('=') + value;
         ini.endings << ini.eol << ini.eol;
-        return save(fileName, ini);
+        return save(fileName, ini, why);
     }
 
     int end = header + 1; // one past the section's last line
@@ -196,7 +205,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         QString existing, v;
         if (keyValue(ini.lines.at(end), existing, v) && sameName(existing, k)) {
             ini.lines[end] = existing + QLatin1Char('=') + value;
-            return save(fileName, ini);
+            return save(fileName, ini, why);
         }
         if (!ini.lines.at(end).trimmed().isEmpty())
             lastFilled = end;
@@ -207,7 +216,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         ini.endings[lastFilled] = ini.eol;
     ini.lines.insert(at, k + QLatin1Char('=') + value);
     ini.endings.insert(at, ini.eol);
-    return save(fileName, ini);
+    return save(fileName, ini, why);
 }
 
 QString ConfigFile()
@@ -220,9 +229,9 @@ QString ReadIni(const QString &key)
     return ReadIniFile(QStringLiteral("JMVR"), key, ConfigFile());
 }
 
-bool WriteIni(const QString &key, const QString &value)
+bool WriteIni(const QString &key, const QString &value, QString *why)
 {
-    return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile());
+    return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile(), why);
 }
 
 } // namespace IniFile
@@ -234,9 +243,9 @@ bool IsFirstRun()
     return Utils::Val(IniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
 }
 
-bool SetTopRun()
+bool SetTopRun(QString *why)
 {
-    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"));
+    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"), why);
 }
 
 } // namespace IniFile

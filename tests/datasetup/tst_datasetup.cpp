@@ -269,6 +269,53 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // The version row deleted in the console (as the full clearing does): the
+    // backup is told good and its restore goes through, the success box
+    // saying the missing version was read as the program's.
+    void backupWithoutVersionRowRestores()
+    {
+        {
+            frmUpdate console;
+            console.show();
+            MessageRecorder rec;
+            auto *text = child<QPlainTextEdit>(&console, "txtSQL");
+            text->setFocus();
+            QTest::keyClicks(text, QStringLiteral("DELETE FROM pSetup WHERE setupname='dbver'"));
+            TestSupport::click(&console, QStringLiteral("cmdSQL"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
+        }
+        const QString copy = m_dir->file(QStringLiteral("DBBackup/no-version.db"));
+        choose("cmdSelectBackup", copy);
+        // The settings gain the version row again; the rest comes back as it was.
+        QStringList tables = Tables;
+        tables.removeAll(QStringLiteral("pSetup"));
+        const TableSnapshot backedUp(tables);
+        {
+            MessageRecorder rec;
+            press("cmdBackup");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
+        }
+        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+
+        choose("cmdSelectResume", copy);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(
+                rec.texts(),
+                (QStringList{RestoreAsk,
+                             RestoreDone + QStringLiteral("\n恢复文件没有版本记录，已按本系统的版本 1.0 恢复。")}));
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        DbConnection::CloseDB();
+        QVERIFY(DbConnection::OpenDB());
+        const TableSnapshot restarted(tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname = 'dbver'")),
+                 QStringLiteral("1.0"));
+    }
+
     void restoreRefusedOrCancelledChangesNothing()
     {
         const QString notADatabase = m_dir->file(QStringLiteral("DBBackup/notes.db"));

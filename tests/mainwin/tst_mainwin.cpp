@@ -1407,8 +1407,11 @@ private slots:
                  QStringList{"config.ini"});
         QVERIFY2(rec.shown.size() == 2, qPrintable(rec.texts().join('|')));
         const QString box = rec.shown.at(1).text;
+        // Each key with the reason the disk gave.
+        const QString reason = diskFull ? QStringLiteral("磁盘空间不足") : QStringLiteral("没有写入权限");
         for (const char *key : {"IsTopRun", "IsOpenHelp", "Remind", "IsShowToolbar"})
-            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：") + key), qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(key), reason)),
+                     qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         // What went to the database was kept.
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
