@@ -118,19 +118,23 @@ private:
     };
 };
 
-// A writer that crashed: in another process, opens file in rollback-journal
-// mode, changes every row of table filler inside a transaction too large for
-// its cache (so changed pages already reached the file) and is killed, as a
-// power cut would stop it. Leaves file with a hot journal beside it.
-void crashWriter(const QString &file)
+// A writer that crashed: in another process, opens file and changes every
+// row of table filler, then is killed, as a power cut would stop it. In
+// rollback-journal mode the change is one transaction too large for its
+// cache (so changed pages already reached the file): a hot journal is left
+// beside file. In WAL mode the change is committed to the -wal, which stays
+// with the -shm.
+void crashWriter(const QString &file, bool walMode = false)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(file).constData(), &db);
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
-                     "UPDATE filler SET t = hex(randomblob(600));",
+                     walMode ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                               "UPDATE filler SET t = hex(randomblob(600));"
+                             : "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
+                               "UPDATE filler SET t = hex(randomblob(600));",
                      nullptr, nullptr, nullptr);
         ::kill(::getpid(), SIGKILL);
         ::_exit(1);
@@ -139,7 +143,15 @@ void crashWriter(const QString &file)
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
-    QVERIFY(QFileInfo(file + "-journal").size() > 512);
+    QVERIFY(QFileInfo(file + (walMode ? "-wal" : "-journal")).size() > 512);
+}
+
+// 24 bytes that are no journal, left beside file.
+void junkJournal(const QString &file)
+{
+    QFile junk(file + "-journal");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    QCOMPARE(junk.write(QByteArray("not a journal, 24 bytes!")), 24);
 }
 
 // A database of another kind, large enough that a crashed writer's
@@ -1194,29 +1206,10 @@ void tst_Backup::backupReplacesTheTargetsCompanions()
     const QString target = dir.file("DBBackup/b2.db");
     QVERIFY(QDir().mkpath(dir.file("DBBackup")));
     makeFiller(target);
-    if (left == "crash") {
-        crashWriter(target);
-    } else if (left == "wal") {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            sqlite3 *db = nullptr;
-            sqlite3_open(QFile::encodeName(target).constData(), &db);
-            sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                         "UPDATE filler SET t = hex(randomblob(600));",
-                         nullptr, nullptr, nullptr);
-            ::kill(::getpid(), SIGKILL);
-            ::_exit(1);
-        }
-        QVERIFY(child > 0);
-        QCOMPARE(::waitpid(child, nullptr, 0), child);
-        QVERIFY(QFileInfo(target + "-wal").size() > 4096);
-        QVERIFY(QFileInfo::exists(target + "-shm"));
-    } else {
-        QFile junk(target + "-journal");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray("not a journal, 24 bytes!"));
-    }
+    if (left == "junk")
+        junkJournal(target);
+    else
+        crashWriter(target, left == "wal");
     setValue("probe", "the venue's data");
     const Result backup = DbBackup::BackupDB(target);
     QVERIFY2(backup, qPrintable(backup.reason()));
@@ -1260,9 +1253,7 @@ void tst_Backup::restoreLeavesAJournalOut()
         }
     }
     if (journal == "junk") {
-        QFile junk(source + "-journal");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray("not a journal, 24 bytes!"));
+        junkJournal(source);
     } else {
         const QString other = dir.file("other.db");
         makeFiller(other);

@@ -65,6 +65,19 @@ class TestDataSetup : public QObject
         QCOMPARE(driver.shown, QStringList{QStringLiteral("dlgOpen")});
     }
 
+    // Types sql into the database console and runs it.
+    void runInConsole(const QString &sql)
+    {
+        frmUpdate console;
+        console.show();
+        MessageRecorder rec;
+        auto *text = child<QPlainTextEdit>(&console, "txtSQL");
+        text->setFocus();
+        QTest::keyClicks(text, sql);
+        TestSupport::click(&console, QStringLiteral("cmdSQL"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
+    }
+
 private slots:
     void init()
     {
@@ -228,16 +241,7 @@ private slots:
     // it restores, without the index, and the success box says it stayed out.
     void backupAfterConsoleChangeRestores()
     {
-        {
-            frmUpdate console;
-            console.show();
-            MessageRecorder rec;
-            auto *text = child<QPlainTextEdit>(&console, "txtSQL");
-            text->setFocus();
-            QTest::keyClicks(text, QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
-            TestSupport::click(&console, QStringLiteral("cmdSQL"));
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
-        }
+        runInConsole(QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
         const QString copy = m_dir->file(QStringLiteral("DBBackup/after-console.db"));
         choose("cmdSelectBackup", copy);
         const TableSnapshot backedUp(Tables);
@@ -274,16 +278,7 @@ private slots:
     // saying the missing version was read as the program's.
     void backupWithoutVersionRowRestores()
     {
-        {
-            frmUpdate console;
-            console.show();
-            MessageRecorder rec;
-            auto *text = child<QPlainTextEdit>(&console, "txtSQL");
-            text->setFocus();
-            QTest::keyClicks(text, QStringLiteral("DELETE FROM pSetup WHERE setupname='dbver'"));
-            TestSupport::click(&console, QStringLiteral("cmdSQL"));
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
-        }
+        runInConsole(QStringLiteral("DELETE FROM pSetup WHERE setupname='dbver'"));
         const QString copy = m_dir->file(QStringLiteral("DBBackup/no-version.db"));
         choose("cmdSelectBackup", copy);
         // The settings gain the version row again; the rest comes back as it was.
