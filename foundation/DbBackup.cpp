@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
 #include "SafeFile.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -26,11 +28,180 @@ namespace {
 // How long a backup waits for a lock another program holds.
 constexpr int BusyWaitMs = 10000;
 
+// The engine's failure as a box tells it: the Chinese sentence, then SQLite's words.
 QString sqliteMessage(sqlite3 *db, int rc)
 {
-    if (db)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(rc));
+    if (!db)
+        return DbErrorText::DescribeEngineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    const int code = sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
+    return DbErrorText::DescribeEngineError(code, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+const char *const Companions[] = {"-journal", "-wal", "-shm"};
+
+// Copies the bytes of one file to a new one; empty when done, else why.
+QString copyBytes(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(from), SafeFile::ReasonText(errno));
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(error));
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QString why;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = QStringLiteral("无法读取文件 %1：%2")
+                      .arg(QDir::toNativeSeparators(from), SafeFile::ReasonText(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n && why.isEmpty();) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                why = QStringLiteral("无法写入文件 %1：%2")
+                          .arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(w < 0 ? errno : EIO));
+            else
+                done += w;
+        }
+        if (!why.isEmpty())
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && why.isEmpty())
+        why = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(errno));
+    return why;
+}
+
+// True when the file's header says it is kept in WAL mode.
+bool walModeHeader(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(100);
+    return header.size() == 100 && header.startsWith(QByteArray("SQLite format 3", 16)) && header.at(18) == 2;
+}
+
+// A database file the user picked, read the way a restore reads it: nothing
+// is written beside it, and nothing beside it that belongs to another file
+// or to a crashed writer is played into it. A file in WAL mode whose -wal
+// no program has open is read from a copy of the two (reading it in place
+// would leave a -shm behind); a journal that SQLite would roll into the file
+// (a crashed writer's, or another file's) is left out.
+class SourceFile
+{
+public:
+    SourceFile(const QString &file, const QString &scratchFolder)
+        : m_file(file),
+          m_scratch(DbLinkComponent::PartialFileName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
+    {}
+    ~SourceFile()
+    {
+        QFile::remove(m_scratch);
+        for (const char *suffix : Companions)
+            QFile::remove(m_scratch + QLatin1String(suffix));
+    }
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+
+    // Finds how to read the file; empty when it can be, else why.
+    QString open()
+    {
+        const QString kind = DbSchemaCheck::FileKindProblem(m_file);
+        if (!kind.isEmpty())
+            return kind;
+        const QString journal = m_file + QStringLiteral("-journal");
+        const bool wal = QFileInfo::exists(m_file + QStringLiteral("-wal"));
+        const bool shm = QFileInfo::exists(m_file + QStringLiteral("-shm"));
+        if (wal && !shm)
+            return copyAlone();
+        if (!wal && walModeHeader(m_file)) {
+            // Without its -wal every row is in the file itself.
+            if (QFileInfo(journal).size() > 0)
+                m_journal = journal;
+            m_uri = DbSchemaCheck::ReadOnlyUri(m_file, true);
+            return QString();
+        }
+        m_uri = DbSchemaCheck::ReadOnlyUri(m_file);
+        if (!hotJournal())
+            return QString();
+        m_journal = journal;
+        if (wal)
+            return copyAlone();
+        m_uri = DbSchemaCheck::ReadOnlyUri(m_file, true);
+        return QString();
+    }
+
+    QByteArray uri() const { return m_uri; }
+
+    // problem, and the journal left out when there was one: without it the
+    // file may not read as it was meant to.
+    QString explain(const QString &problem) const
+    {
+        if (problem.isEmpty() || m_journal.isEmpty())
+            return problem;
+        return problem
+            + QStringLiteral("\n恢复文件旁有一次中断的写入留下的日志文件 %1，读取时没有使用它。")
+                  .arg(QDir::toNativeSeparators(m_journal));
+    }
+
+private:
+    // A journal beside the file that SQLite would roll back into it, with
+    // no program writing it (a writer's lock would keep it from being hot).
+    bool hotJournal() const
+    {
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(m_uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        const bool hot = rc != SQLITE_OK && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+        sqlite3_close(db);
+        return hot;
+    }
+
+    QString copyAlone()
+    {
+        if (!QDir().mkpath(QFileInfo(m_scratch).absolutePath()))
+            return QStringLiteral("无法创建文件夹 %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(m_scratch).absolutePath()));
+        QString why = copyBytes(m_file, m_scratch);
+        if (why.isEmpty())
+            why = copyBytes(m_file + QStringLiteral("-wal"), m_scratch + QStringLiteral("-wal"));
+        m_uri = DbSchemaCheck::ReadOnlyUri(m_scratch);
+        return why;
+    }
+
+    QString m_file;
+    QString m_scratch;
+    QByteArray m_uri;
+    QString m_journal;
+};
+
+QString scratchFolder()
+{
+    return AppState::AppFile(QStringLiteral("DBBackup"));
+}
+
+// What the restore asks of a file before it takes its rows, checked the way
+// the restore reads it; empty when it would take it.
+QString restoreProblem(const QString &file)
+{
+    SourceFile source(file, scratchFolder());
+    QString why = source.open();
+    if (why.isEmpty())
+        why = DbSchemaCheck::UriProblem(source.uri(), file, DbSchemaCheck::Depth::Content, true);
+    return source.explain(why);
 }
 
 // Copies the database behind src page by page into a new file at target.
@@ -129,7 +300,8 @@ QString copyLiveDatabase(const QString &target, const Progress &progress)
 // Writes to a temporary name beside target, then renames over it, so target
 // never holds a half-written copy. makeFolder: create target's folder when
 // missing (the program's own DBBackup); a folder the user chose must exist.
-QString backupTo(const QString &target, bool makeFolder, const Progress &progress = {})
+// restorable: the copy must be one the restore takes, else it replaces nothing.
+QString backupTo(const QString &target, bool makeFolder, bool restorable, const Progress &progress = {})
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -146,7 +318,20 @@ QString backupTo(const QString &target, bool makeFolder, const Progress &progres
     DbLinkComponent::RemoveStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
     const QString temp = DbLinkComponent::PartialFileName(info.absoluteFilePath());
     QFile::remove(temp);
-    const QString error = copyLiveDatabase(temp, progress);
+    QString error = copyLiveDatabase(temp, progress);
+    if (error.isEmpty() && restorable) {
+        error = restoreProblem(temp);
+        if (!error.isEmpty())
+            error = QStringLiteral("这个备份以后不能恢复：") + error;
+    }
+    // The journal, WAL and shared memory beside target belong to the file
+    // being replaced: left there, any reader would roll them into the new one.
+    for (const char *suffix : Companions) {
+        const QString companion = target + QLatin1String(suffix);
+        if (error.isEmpty() && ::unlink(QFile::encodeName(companion).constData()) != 0 && errno != ENOENT)
+            error = QStringLiteral("无法删除旧文件的日志 %1：%2")
+                        .arg(QDir::toNativeSeparators(companion), SafeFile::ReasonText(errno));
+    }
     if (!error.isEmpty()) {
         QFile::remove(temp);
         return error;
@@ -154,9 +339,18 @@ QString backupTo(const QString &target, bool makeFolder, const Progress &progres
     // One rename replaces the old file: at every moment the name holds the
     // old copy or the new one, whole.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
+        const QString why = SafeFile::ReasonText(errno);
         QFile::remove(temp);
-        return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(target), why);
+        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), why);
+    }
+    // The name now opens, as the restore opens it, to what was written.
+    if (restorable) {
+        SourceFile written(target, scratchFolder());
+        error = written.open();
+        if (error.isEmpty())
+            error = DbSchemaCheck::UriProblem(written.uri(), target, DbSchemaCheck::Depth::Tables, false);
+        if (!error.isEmpty())
+            return QStringLiteral("备份文件写入后无法读取：") + written.explain(error);
     }
     return QString();
 }
@@ -234,7 +428,7 @@ Result BackupDB(const QString &target, const Progress &progress)
     const QString file = target.isEmpty() ? AutoBackupFileName() : target;
     // Renaming a copy over the open database would cut it off from its WAL.
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
-                                           : backupTo(file, target.isEmpty(), progress);
+                                           : backupTo(file, target.isEmpty(), true, progress);
     if (!error.isEmpty())
         return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
     if (target.isEmpty())
@@ -244,7 +438,7 @@ Result BackupDB(const QString &target, const Progress &progress)
 
 QString CheckProgramDatabase(const QString &fileName)
 {
-    return DbSchemaCheck::FileProblem(fileName, DbSchemaCheck::Depth::Columns, true);
+    return restoreProblem(fileName);
 }
 
 QString LeftOutSentence(const QStringList &objects)
@@ -257,20 +451,24 @@ QString LeftOutSentence(const QStringList &objects)
     return QStringLiteral("恢复文件中本系统没有的内容没有恢复：%1。").arg(shown.join(QStringLiteral("、")));
 }
 
-Result RestoreDB(const QString &source, QString *leftOut, const Progress &progress)
+Result RestoreDB(const QString &source, QString *notes, const Progress &progress)
 {
     auto fail = [](const QString &why) { return Result::failed(QStringLiteral("数据恢复时出错！\n错误描述：") + why); };
-    if (leftOut)
-        leftOut->clear();
+    if (notes)
+        notes->clear();
     const QString live = databaseFile();
     if (live.isEmpty() || !DbConnection::RawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
         return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
-    const QString check = DbSchemaCheck::FileProblem(source, DbSchemaCheck::Depth::Sound, true);
+    const QString backups = scratchFolder();
+    SourceFile sourceFile(source, backups);
+    QString check = sourceFile.open();
+    if (check.isEmpty())
+        check = DbSchemaCheck::UriProblem(sourceFile.uri(), source, DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
-        return fail(check);
+        return fail(sourceFile.explain(check));
     if (DbConnection::InTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
     const int livePage = pageSize(DbConnection::RawHandle());
@@ -280,7 +478,6 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     // The source's schema is never taken: a new database is made from the
     // program's own, at the live file's page size, and only the rows of the
     // program's tables and columns are copied into it and checked.
-    const QString backups = AppState::AppFile(QStringLiteral("DBBackup"));
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
     const QString rebuilt = DbLinkComponent::PartialFileName(
@@ -291,10 +488,11 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     };
     removeRebuilt();
     QStringList notTaken;
-    QString error = DbSchemaCheck::BuildFromRows(source, rebuilt, livePage, &notTaken);
+    QString versionNote;
+    QString error = DbSchemaCheck::BuildFromRows(sourceFile.uri(), rebuilt, livePage, &notTaken, &versionNote);
     if (!error.isEmpty()) {
         removeRebuilt();
-        return fail(error);
+        return fail(sourceFile.explain(error));
     }
 
     // Keeping the old content is the first half of the work, the copy the second.
@@ -307,7 +505,7 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     // Keep what is replaced.
     const QString keep = QDir(backups).filePath(
         QStringLiteral("restore-") + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
-    error = backupTo(keep, true, half(0));
+    error = backupTo(keep, true, false, half(0));
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(error);
@@ -340,8 +538,11 @@ Result RestoreDB(const QString &source, QString *leftOut, const Progress &progre
     // The connection's cached column kinds belong to the old content.
     if (!DbConnection::ReopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
-    if (leftOut)
-        *leftOut = LeftOutSentence(notTaken);
+    if (notes) {
+        QStringList sentences{versionNote, LeftOutSentence(notTaken)};
+        sentences.removeAll(QString());
+        *notes = sentences.join(QLatin1Char('\n'));
+    }
     return Result::done();
 }
 

@@ -17,23 +17,32 @@ using Progress = std::function<bool(int done, int total)>;
 // target is empty (DBBackup made when missing; a chosen target's folder must
 // exist). The copy is consistent even while another program writes, the
 // connection stays open and no window is closed; target never holds a
-// half-written copy. Shows nothing: a failure hands back the text the window
-// shows in its error box ("数据备份时出错！" and the reason).
+// half-written copy. The finished copy is checked as RestoreDB would check
+// it, and replaces target only when RestoreDB would take it; the journal,
+// WAL and shared memory of the file it replaces are removed first. Shows
+// nothing: a failure hands back the text the window shows in its error box
+// ("数据备份时出错！" and the reason).
 Result BackupDB(const QString &target = QString(), const Progress &progress = {});
 
 // Replaces the database's content with the rows of source, a sound database
-// of this program (read only, never changed): a new database is made from
-// the program's own schema and the rows of the program's tables and columns
-// are copied into it; whatever else source holds (triggers, views, indexes,
-// tables, columns, its own definitions of our tables) stays out and is named
-// in *leftOut in one sentence (empty when nothing did). A source lacking a
-// table or column the program needs, or whose rows break the program's keys,
-// is refused naming the table. The replaced content is kept under DBBackup/;
-// the new content goes into the live file in one transaction, so every
-// program connected to it sees the restored data. The caller ends the
-// program after. A failure leaves the database as it was and hands back the
-// text the window shows in its error box ("数据恢复时出错！" and the reason).
-Result RestoreDB(const QString &source, QString *leftOut = nullptr, const Progress &progress = {});
+// of this program: a new database is made from the program's own schema and
+// the rows of the program's tables and columns are copied into it. Source
+// is read, never changed, and nothing is left beside it: a journal there
+// that SQLite would roll into it (a crashed writer's, another file's) is
+// left out and named when the file does not read without it. A source
+// lacking a table or column the program needs, whose rows break the
+// program's keys (a key left empty included), of a newer version than the
+// program's, or without an administrator "admin" able to sign in and manage
+// the operators, is refused saying why. *notes receives, one sentence a
+// line, what the success box tells besides: a missing or older version read
+// as the program's, and whatever of source stayed out (triggers, views,
+// indexes, tables, columns, its own definitions of our tables); empty when
+// neither. The replaced content is kept under DBBackup/; the new content
+// goes into the live file in one transaction, so every program connected
+// to it sees the restored data. The caller ends the program after. A
+// failure leaves the database as it was and hands back the text the window
+// shows in its error box ("数据恢复时出错！" and the reason).
+Result RestoreDB(const QString &source, QString *notes = nullptr, const Progress &progress = {});
 
 // The automatic backup file for the current minute.
 QString AutoBackupFileName();
@@ -50,7 +59,7 @@ void PruneAutoBackups(const QString &newest);
 // The sentence telling which objects of a restored file stayed out ("" for none).
 QString LeftOutSentence(const QStringList &objects);
 
-// Answers an empty text when fileName is a database of this program, or why not.
+// Answers an empty text when RestoreDB would take fileName, or why not.
 QString CheckProgramDatabase(const QString &fileName);
 
 } // namespace DbBackup

@@ -1,5 +1,8 @@
 #include "DbSchemaCheck.h"
 
+#include "DbErrorText.h"
+#include "Rights.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +10,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace DbSchemaCheck {
 
@@ -16,9 +21,16 @@ namespace {
 // Tables whose presence marks a database of this program.
 const char *const kCoreTables[] = {"The", "Expense", "ExpenseDetail", "Operator", "SysPuissance", "pSetup"};
 
-QString message(sqlite3 *db, int rc)
+QString rawMessage(sqlite3 *db, int rc)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The engine's failure as a box tells it: the Chinese sentence, then SQLite's words.
+QString message(sqlite3 *db, int rc)
+{
+    const int code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
+    return DbErrorText::DescribeEngineError(code, rawMessage(db, rc));
 }
 
 // One statement with bound texts; answers its rows (each row's columns as
@@ -94,16 +106,26 @@ const QHash<QString, QSet<QString>> &expectedLayout(QString *error)
     return cached;
 }
 
-// Runs sql (one statement or several, nothing bound); empty when it went through.
-QString exec(sqlite3 *db, const QByteArray &sql)
+// Runs sql (one statement or several, nothing bound); empty when it went
+// through, else SQLite's own words.
+QString execRaw(sqlite3 *db, const QByteArray &sql)
 {
     char *msg = nullptr;
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &msg);
     if (rc == SQLITE_OK)
         return QString();
-    const QString text = msg ? QString::fromUtf8(msg) : message(db, rc);
+    const QString text = msg ? QString::fromUtf8(msg) : rawMessage(db, rc);
     sqlite3_free(msg);
     return text;
+}
+
+// The same, told as a box tells an engine failure.
+QString exec(sqlite3 *db, const QByteArray &sql)
+{
+    const QString raw = execRaw(db, sql);
+    if (raw.isEmpty())
+        return raw;
+    return DbErrorText::DescribeEngineError(sqlite3_extended_errcode(db), raw);
 }
 
 // Runs the program's schema script on db; empty when it went through.
@@ -196,24 +218,196 @@ QString Problem(sqlite3 *db, Depth depth)
                 return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(t, c);
         }
     }
-    const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", &error);
+    if (depth == Depth::Content)
+        return ContentProblem(db, QStringLiteral("数据库"));
+    return QString();
+}
+
+namespace {
+
+// The program's tables, each with its key columns, as the schema script gives them.
+const QList<QStringList> &programKeys(QString *error)
+{
+    static QList<QStringList> cached;
+    if (!cached.isEmpty())
+        return cached;
+    if (sqlite3 *mem = schemaInMemory(error)) {
+        const QStringList tables = column(
+            mem, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name",
+            error);
+        for (const QString &t : tables) {
+            QStringList entry{t};
+            for (const QStringList &row : rows(mem, "SELECT name FROM pragma_table_info(?) WHERE pk > 0", {t}, error))
+                entry << row.first();
+            if (entry.size() > 1)
+                cached << entry;
+        }
+        sqlite3_close(mem);
+    }
+    return cached;
+}
+
+// The numbers of a version such as "1.0.2"; empty when the text is not one.
+QList<qint64> versionNumbers(const QString &version)
+{
+    QList<qint64> out;
+    for (const QString &part : version.split(QLatin1Char('.'))) {
+        if (part.isEmpty() || part.size() > 9)
+            return {};
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        }
+        out << part.toLongLong();
+    }
+    return out;
+}
+
+// Below 0 when a is older than b, 0 for the same version, above 0 when newer.
+int compareVersions(const QList<qint64> &a, const QList<qint64> &b)
+{
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        const qint64 x = a.value(i), y = b.value(i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+QString versionProblem(sqlite3 *db, const QString &subject)
+{
+    QString error;
+    const QString stored = StoredVersion(db, &error);
+    if (!error.isEmpty() || stored.isEmpty())
+        return error;
+    const QString program = ProgramVersion();
+    const QList<qint64> numbers = versionNumbers(stored);
+    if (numbers.isEmpty())
+        return QStringLiteral("%1的版本记录 dbver（%2）无法识别").arg(subject, stored);
+    if (compareVersions(numbers, versionNumbers(program)) > 0)
+        return QStringLiteral("%1的版本 %2 比本系统的版本 %3 新，请用新版本的程序").arg(subject, stored, program);
+    return QString();
+}
+
+QString nullKeyProblem(sqlite3 *db, const QString &subject)
+{
+    QString error;
+    for (const QStringList &entry : programKeys(&error)) {
+        for (int i = 1; i < entry.size(); ++i) {
+            const QStringList found = column(
+                db, "SELECT 1 FROM " + quoted(entry.first()) + " WHERE " + quoted(entry.at(i)) + " IS NULL LIMIT 1",
+                &error);
+            if (!error.isEmpty())
+                return error;
+            if (!found.isEmpty())
+                return QStringLiteral("%1中表 %2 的数据不符合本系统的要求：有空的键值（%2.%3）")
+                    .arg(subject, entry.first(), entry.at(i));
+        }
+    }
+    return error;
+}
+
+// The administrator as the sign-in finds it: by the login name, refused when
+// disabled; and the right that lets it manage the operators.
+QString adminProblem(sqlite3 *db, const QString &subject)
+{
+    const QString login = QStringLiteral("admin");
+    QString error;
+    const QList<QStringList> found = rows(db, "SELECT OperatorID, State = 1 FROM Operator WHERE LoginName = ?", {login},
+                                          &error);
     if (!error.isEmpty())
         return error;
-    if (version.isEmpty() || version.first().trimmed().isEmpty())
-        return QStringLiteral("不是本系统的数据库（没有版本记录 dbver）");
+    if (found.isEmpty())
+        return QStringLiteral("%1中没有系统管理员 %2，恢复后将无法登录管理本系统").arg(subject, login);
+    if (found.first().at(1) == QLatin1String("1"))
+        return QStringLiteral("%1中的系统管理员 %2 已停用，恢复后将无法登录管理本系统").arg(subject, login);
+    const QList<QStringList> right = rows(
+        db, "SELECT isHave = 1 FROM Puissance WHERE OperatorID = ? AND SysPuissanceID = ?",
+        {found.first().at(0), QString(Rights::Operators)}, &error);
+    if (!error.isEmpty())
+        return error;
+    if (right.isEmpty() || right.first().at(0) != QLatin1String("1"))
+        return QStringLiteral("%1中的系统管理员 %2 没有“操作员及权限”（%3）的权限，恢复后将无法管理本系统")
+            .arg(subject, login, QString(Rights::Operators));
     return QString();
+}
+
+} // namespace
+
+QString ProgramVersion()
+{
+    static QString cached;
+    if (!cached.isEmpty())
+        return cached;
+    QString error;
+    if (sqlite3 *mem = schemaInMemory(&error)) {
+        QFile f(QStringLiteral(":/db/delivered.sql"));
+        if (f.open(QIODevice::ReadOnly) && exec(mem, f.readAll()).isEmpty())
+            cached = StoredVersion(mem, &error);
+        sqlite3_close(mem);
+    }
+    return cached;
+}
+
+QString StoredVersion(sqlite3 *db, QString *error)
+{
+    const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", error);
+    return error->isEmpty() ? version.value(0).trimmed() : QString();
+}
+
+QString ContentProblem(sqlite3 *db, const QString &subject)
+{
+    QString why = versionProblem(db, subject);
+    if (why.isEmpty())
+        why = nullKeyProblem(db, subject);
+    if (why.isEmpty())
+        why = adminProblem(db, subject);
+    return why;
+}
+
+QString FileKindProblem(const QString &fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    struct stat st;
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0) {
+        if (errno == EACCES)
+            return QStringLiteral("无法读取文件 %1").arg(shown);
+        return QStringLiteral("文件不存在：%1").arg(shown);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 是一个文件夹，不是数据库文件").arg(shown);
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("%1 是一个管道（FIFO），不是数据库文件").arg(shown);
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("%1 是一个套接字，不是数据库文件").arg(shown);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("%1 是一个设备，不是数据库文件").arg(shown);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 不是普通文件，不是数据库文件").arg(shown);
+    if (!QFileInfo(fileName).isReadable())
+        return QStringLiteral("无法读取文件 %1").arg(shown);
+    return QString();
+}
+
+QByteArray ReadOnlyUri(const QString &file, bool immutable)
+{
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") + "?mode=ro"
+        + (immutable ? "&immutable=1" : "");
 }
 
 QString FileProblem(const QString &fileName, Depth depth, bool integrity)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return QStringLiteral("文件不存在：%1").arg(QDir::toNativeSeparators(fileName));
-    if (!info.isReadable())
-        return QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(fileName));
+    const QString kind = FileKindProblem(fileName);
+    if (!kind.isEmpty())
+        return kind;
+    return UriProblem(ReadOnlyUri(fileName), fileName, depth, integrity);
+}
+
+QString UriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity)
+{
     // Read through SQLite only: the file may be one this process has open.
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString why;
     if (rc != SQLITE_OK) {
         why = QStringLiteral("不是有效的数据库文件：") + message(db, rc);
@@ -223,9 +417,9 @@ QString FileProblem(const QString &fileName, Depth depth, bool integrity)
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         if (rc == SQLITE_NOTADB)
-            why = QStringLiteral("不是有效的数据库文件：%1").arg(QDir::toNativeSeparators(fileName));
+            why = QStringLiteral("不是有效的数据库文件：%1").arg(QDir::toNativeSeparators(shownName));
         else if (rc == SQLITE_CORRUPT)
-            why = integrityText({message(db, rc)});
+            why = integrityText({rawMessage(db, rc)});
         else if (rc != SQLITE_OK)
             why = QStringLiteral("不是有效的数据库文件：") + message(db, rc);
         if (why.isEmpty() && integrity) {
@@ -234,6 +428,13 @@ QString FileProblem(const QString &fileName, Depth depth, bool integrity)
                 why = integrityText({why});
             else if (result.isEmpty() || result.first() != QLatin1String("ok"))
                 why = integrityText(result);
+        }
+        if (why.isEmpty()) {
+            // Rows of another text encoding cannot be copied into ours.
+            const QStringList encoding = column(db, "PRAGMA encoding", &why);
+            if (why.isEmpty() && encoding.value(0).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+                why = QStringLiteral("不是本系统的数据库（文本编码是 %1，本系统的数据库是 UTF-8）")
+                          .arg(encoding.value(0));
         }
         if (why.isEmpty() && depth != Depth::Sound)
             why = Problem(db, depth);
@@ -366,22 +567,19 @@ QString copyTable(sqlite3 *db, const QString &table)
     }
     const QByteArray sql = "INSERT INTO main." + quoted(table) + " (" + (rowid.isEmpty() ? "" : "rowid, ") + list
         + ") SELECT " + (rowid.isEmpty() ? QByteArray() : rowid + ", ") + list + from;
-    error = exec(db, sql);
-    if (!error.isEmpty())
-        return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
-    return QString();
+    error = execRaw(db, sql);
+    if (error.isEmpty())
+        return error;
+    // A full disk or a read error is not the rows' fault.
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
+        return DbErrorText::DescribeEngineError(sqlite3_extended_errcode(db), error);
+    return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
 }
 
-// The percent-encoded URI that opens file read-only.
-QByteArray readOnlyUri(const QString &file)
-{
-    return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") + "?mode=ro";
-}
-
-QString copyRows(sqlite3 *db, const QString &source, QStringList *leftOut)
+QString copyRows(sqlite3 *db, const QByteArray &sourceUri, QStringList *leftOut)
 {
     QString error;
-    rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(readOnlyUri(source))}, &error);
+    rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(sourceUri)}, &error);
     if (!error.isEmpty())
         return QStringLiteral("无法读取恢复文件：") + error;
     const QList<QStringList> tables = rows(
@@ -406,9 +604,11 @@ QString copyRows(sqlite3 *db, const QString &source, QStringList *leftOut)
 
 } // namespace
 
-QString BuildFromRows(const QString &source, const QString &target, int pageSize, QStringList *leftOut)
+QString BuildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
+                      QString *versionNote)
 {
     leftOut->clear();
+    versionNote->clear();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
@@ -429,7 +629,7 @@ QString BuildFromRows(const QString &source, const QString &target, int pageSize
     else if (!sqlite3_get_autocommit(db))
         exec(db, "ROLLBACK");
     if (error.isEmpty())
-        error = copyRows(db, source, leftOut);
+        error = copyRows(db, sourceUri, leftOut);
     if (error.isEmpty()) {
         const QStringList check = column(db, "PRAGMA integrity_check", &error);
         if (error.isEmpty() && (check.isEmpty() || check.first() != QLatin1String("ok")))
@@ -440,10 +640,20 @@ QString BuildFromRows(const QString &source, const QString &target, int pageSize
         if (error.isEmpty() && !broken.isEmpty())
             error = QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：引用的数据不存在").arg(broken.first());
     }
-    if (error.isEmpty()) {
-        const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", &error);
-        if (error.isEmpty() && (version.isEmpty() || version.first().trimmed().isEmpty()))
-            error = QStringLiteral("不是本系统的数据库（没有版本记录 dbver）");
+    const QString subject = QStringLiteral("恢复文件");
+    if (error.isEmpty())
+        error = ContentProblem(db, subject);
+    // The rows now stand in the program's own schema: a missing or older
+    // version becomes the program's, as a new database is made.
+    const QString stored = error.isEmpty() ? StoredVersion(db, &error) : QString();
+    const QString program = ProgramVersion();
+    if (error.isEmpty() && stored != program) {
+        if (stored.isEmpty())
+            *versionNote = QStringLiteral("%1没有版本记录，已按本系统的版本 %2 恢复。").arg(subject, program);
+        else if (compareVersions(versionNumbers(stored), versionNumbers(program)) < 0)
+            *versionNote = QStringLiteral("%1的版本 %2 早于本系统的版本 %3，已按本系统的版本恢复。")
+                               .arg(subject, stored, program);
+        rows(db, "INSERT OR REPLACE INTO pSetup (setupname, setupvalue) VALUES ('dbver', ?)", {program}, &error);
     }
     if (error.isEmpty()) {
         const QStringList size = column(db, "PRAGMA page_size", &error);

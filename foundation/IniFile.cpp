@@ -205,14 +205,17 @@ int findSection(const IniText &ini, const QString &section)
     return -1;
 }
 
-bool save(const QString &fileName, const IniText &ini)
+bool save(const QString &fileName, const IniText &ini, QString *why)
 {
     QByteArray bytes = ini.bom ? Utf8Bom : QByteArray();
     for (int i = 0; i < ini.lines.size(); ++i) {
         bytes += ini.raw.at(i).isEmpty() ? ini.lines.at(i).toUtf8() : ini.raw.at(i);
         bytes += ini.endings.at(i).toLatin1();
     }
-    return bool(SafeFile::Write(fileName, bytes));
+    const Result written = SafeFile::Write(fileName, bytes);
+    if (!written && why)
+        *why = written.reason();
+    return bool(written);
 }
 
 bool hasLineBreak(const QString &s)
@@ -243,18 +246,24 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
     return QString();
 }
 
-bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName)
+bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName,
+                  QString *why)
 {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     if (fileName.isEmpty() || sec.isEmpty() || k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k)
         || hasLineBreak(value) || sec.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
-        || k.startsWith(QLatin1Char('[')))
+        || k.startsWith(QLatin1Char('['))) {
+        if (why)
+            *why = QStringLiteral("名称或内容不能保存在设置文件中");
         return false;
+    }
 
     IniText ini;
     switch (load(fileName, ini)) {
     case LoadResult::Failed:
+        if (why)
+            *why = QStringLiteral("无法读取原有的设置文件");
         return false; // never replace a file we could not read
     case LoadResult::Missing:
     case LoadResult::Ok:
@@ -271,7 +280,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         }
         ini.append(QLatin1Char('[') + sec + QLatin1Char(']'), ini.eol);
         ini.append(k + QLatin1Char('=') + value, ini.eol);
-        return save(fileName, ini);
+        return save(fileName, ini, why);
     }
 
     int end = header + 1; // one past the section's last line
@@ -280,7 +289,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         QString existing, v;
         if (keyValue(ini.lines.at(end), existing, v) && sameName(existing, k)) {
             ini.replace(end, existing + QLatin1Char('=') + value);
-            return save(fileName, ini);
+            return save(fileName, ini, why);
         }
         if (!ini.lines.at(end).trimmed().isEmpty())
             lastFilled = end;
@@ -290,7 +299,7 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
     if (ini.endings.at(lastFilled).isEmpty())
         ini.endings[lastFilled] = ini.eol;
     ini.insert(at, k + QLatin1Char('=') + value, ini.eol);
-    return save(fileName, ini);
+    return save(fileName, ini, why);
 }
 
 QString ConfigFile()
@@ -303,9 +312,9 @@ QString ReadIni(const QString &key)
     return ReadIniFile(QStringLiteral("JMVR"), key, ConfigFile());
 }
 
-bool WriteIni(const QString &key, const QString &value)
+bool WriteIni(const QString &key, const QString &value, QString *why)
 {
-    return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile());
+    return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile(), why);
 }
 
 } // namespace IniFile
@@ -317,9 +326,9 @@ bool IsFirstRun()
     return Utils::Val(IniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
 }
 
-bool SetTopRun()
+bool SetTopRun(QString *why)
 {
-    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"));
+    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"), why);
 }
 
 } // namespace IniFile

@@ -20,13 +20,14 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
 // (SafeFile), so a crash or a full disk never leaves it cut. False when the
 // file could not be written (the old one then stays as it was), or when the names or value
 // cannot be stored in this format (a line break anywhere, "=" in the key,
-// "]" in the section, an empty section or key).
-bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName);
+// "]" in the section, an empty section or key); *why then tells the reason.
+bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName,
+                  QString *why = nullptr);
 
 // The program's own settings: section "JMVR" of config.ini in the program
 // folder. Read at each call; nothing is cached.
 QString ReadIni(const QString &key);
-bool WriteIni(const QString &key, const QString &value);
+bool WriteIni(const QString &key, const QString &value, QString *why = nullptr);
 
 // config.ini in the program folder.
 QString ConfigFile();
@@ -38,7 +39,7 @@ namespace IniFile {
 
 // True unless IsTopRun reads as the number 1 ("1", "1.0").
 bool IsFirstRun();
-// Writes IsTopRun=1; false when config.ini could not be written.
-bool SetTopRun();
+// Writes IsTopRun=1; false when config.ini could not be written (*why: the reason).
+bool SetTopRun(QString *why = nullptr);
 
 } // namespace IniFile

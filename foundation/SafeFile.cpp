@@ -17,7 +17,9 @@ namespace {
 int g_failAt = 0;
 int g_count = 0;
 
-QString reasonText(int error)
+} // namespace
+
+QString ReasonText(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -44,9 +46,11 @@ QString reasonText(int error)
     }
 }
 
+namespace {
+
 Result failed(int error)
 {
-    return Result::failed(reasonText(error));
+    return Result::failed(ReasonText(error));
 }
 
 // The file a name stands for: a link's target, so that the link itself stays.

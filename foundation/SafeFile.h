@@ -18,6 +18,9 @@ namespace SafeFile {
 // permissions, a replaced one keeps its own.
 Result Write(const QString &fileName, const QByteArray &bytes);
 
+// The reason in Chinese for a system error number (errno) of a file step.
+QString ReasonText(int error);
+
 // Test hook: from the nth write on (1 the next one) every write fails after
 // its bytes went to the new file, as on a disk that is full when they are
 // flushed. 0 turns it off.

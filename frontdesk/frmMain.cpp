@@ -730,13 +730,18 @@ QStringList frmMain::SaveInfo()
     auto fail = [&](int number, const QString &description) {
         failures << ErrorTrap::unexpectedText(number, description, QStringLiteral("SaveInfo"), FormName);
     };
+    auto iniFailed = [&](const QString &key, const QString &why) {
+        fail(75, QStringLiteral("config.ini 写入失败：%1（%2）").arg(key, why));
+    };
     auto writeIni = [&](const QString &key, const QString &value) {
-        if (!IniFile::WriteIni(key, value))
-            fail(75, QStringLiteral("config.ini 写入失败：") + key);
+        QString why;
+        if (!IniFile::WriteIni(key, value, &why))
+            iniFailed(key, why);
     };
 
-    if (!IniFile::SetTopRun())
-        fail(75, QStringLiteral("config.ini 写入失败：IsTopRun"));
+    QString why;
+    if (!IniFile::SetTopRun(&why))
+        iniFailed(QStringLiteral("IsTopRun"), why);
     QAction *help = Action(QStringLiteral("mnuZRHelp"));
     writeIni(QStringLiteral("IsOpenHelp"), help && help->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     writeIni(QStringLiteral("Remind"), MainRules::MemoToIni(txtMemo->toPlainText()));

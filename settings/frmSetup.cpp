@@ -201,19 +201,20 @@ void frmSetup::cmdResume_Click()
         return;
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
-    QString leftOut;
+    QString notes;
     Result restore = Result::done();
     {
         ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
-        restore = DbBackup::RestoreDB(file, &leftOut, progress.callback());
+        restore = DbBackup::RestoreDB(file, &notes, progress.callback());
     }
     if (!restore) {
         Dialogs::critical(restore.reason());
         return;
     }
-    // What of the file stayed out (a console index, a trigger) goes on its own line.
+    // How the version was read and what of the file stayed out (a console
+    // index, a trigger) go on lines of their own.
     Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
-                         + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
+                         + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes));
     // At once: no exit question, no settings written, no backup at exit.
     AppState::EndProgram(0);
 }

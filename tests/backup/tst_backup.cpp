@@ -13,10 +13,199 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace DbAccess;
+
+namespace {
+
+// A disk that is full under one folder: while in scope, every SQLite
+// connection opened through the default VFS from then on is refused its
+// writes to files there with SQLITE_FULL, as SQLite answers ENOSPC.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &folder)
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        s_prefix = QFile::encodeName(QFileInfo(folder).absoluteFilePath()) + '/';
+        s_vfs = *s_real;
+        s_vfs.iVersion = 2;
+        s_vfs.zName = "qel-full-disk";
+        s_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
+        s_vfs.xOpen = open;
+        s_vfs.xDelete = [](sqlite3_vfs *, const char *name, int sync) { return s_real->xDelete(s_real, name, sync); };
+        s_vfs.xAccess = [](sqlite3_vfs *, const char *name, int flags, int *out) {
+            return s_real->xAccess(s_real, name, flags, out);
+        };
+        s_vfs.xFullPathname = [](sqlite3_vfs *, const char *name, int n, char *out) {
+            return s_real->xFullPathname(s_real, name, n, out);
+        };
+        s_vfs.xRandomness = [](sqlite3_vfs *, int n, char *out) { return s_real->xRandomness(s_real, n, out); };
+        s_vfs.xSleep = [](sqlite3_vfs *, int us) { return s_real->xSleep(s_real, us); };
+        s_vfs.xCurrentTime = [](sqlite3_vfs *, double *t) { return s_real->xCurrentTime(s_real, t); };
+        s_vfs.xGetLastError = [](sqlite3_vfs *, int n, char *out) { return s_real->xGetLastError(s_real, n, out); };
+        s_vfs.xCurrentTimeInt64 = [](sqlite3_vfs *, sqlite3_int64 *t) { return s_real->xCurrentTimeInt64(s_real, t); };
+        s_vfs.xSetSystemCall = nullptr;
+        s_vfs.xGetSystemCall = nullptr;
+        s_vfs.xNextSystemCall = nullptr;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    ~FullDisk() { sqlite3_vfs_unregister(&s_vfs); }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+    struct File
+    {
+        sqlite3_file base;
+        sqlite3_file *real;
+        bool full;
+    };
+    static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)
+    {
+        auto *file = reinterpret_cast<File *>(f);
+        file->real = reinterpret_cast<sqlite3_file *>(file + 1);
+        file->full = name && QByteArray(name).startsWith(s_prefix);
+        file->base.pMethods = nullptr;
+        const int rc = s_real->xOpen(s_real, name, file->real, flags, outFlags);
+        if (file->real->pMethods)
+            file->base.pMethods = &s_methods;
+        return rc;
+    }
+
+    static inline sqlite3_vfs *s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline QByteArray s_prefix;
+    static inline const sqlite3_io_methods s_methods = {
+        3,
+        [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); },
+        [](sqlite3_file *f, void *buf, int n, sqlite3_int64 at) {
+            return real(f)->pMethods->xRead(real(f), buf, n, at);
+        },
+        [](sqlite3_file *f, const void *buf, int n, sqlite3_int64 at) {
+            if (reinterpret_cast<File *>(f)->full)
+                return SQLITE_FULL;
+            return real(f)->pMethods->xWrite(real(f), buf, n, at);
+        },
+        [](sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+        [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+        [](sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); },
+        [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file *f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+        [](sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+        [](sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+        [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); },
+        [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file *f, int region, int size, int extend, void volatile **out) {
+            return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+        },
+        [](sqlite3_file *f, int offset, int n, int flags) {
+            return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+        },
+        [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); },
+        [](sqlite3_file *f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); },
+        [](sqlite3_file *f, sqlite3_int64 at, int n, void **out) {
+            return real(f)->pMethods->xFetch(real(f), at, n, out);
+        },
+        [](sqlite3_file *f, sqlite3_int64 at, void *p) { return real(f)->pMethods->xUnfetch(real(f), at, p); },
+    };
+};
+
+// A writer that crashed: in another process, opens file and changes every
+// row of table filler, then is killed, as a power cut would stop it. In
+// rollback-journal mode the change is one transaction too large for its
+// cache (so changed pages already reached the file): a hot journal is left
+// beside file. In WAL mode the change is committed to the -wal, which stays
+// with the -shm.
+void crashWriter(const QString &file, bool walMode = false)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_exec(db,
+                     walMode ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                               "UPDATE filler SET t = hex(randomblob(600));"
+                             : "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
+                               "UPDATE filler SET t = hex(randomblob(600));",
+                     nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFileInfo(file + (walMode ? "-wal" : "-journal")).size() > 512);
+}
+
+// 24 bytes that are no journal, left beside file.
+void junkJournal(const QString &file)
+{
+    QFile junk(file + "-journal");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    QCOMPARE(junk.write(QByteArray("not a journal, 24 bytes!")), 24);
+}
+
+// A database of another kind, large enough that a crashed writer's
+// transaction spills into the file.
+void makeFiller(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "PRAGMA journal_mode=DELETE; CREATE TABLE filler (t TEXT);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                          "INSERT INTO filler SELECT hex(randomblob(500)) FROM n;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// What lies in a folder, with each file's bytes.
+QMap<QString, QByteArray> folderContent(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(name));
+        out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+    }
+    return out;
+}
+
+// A value of pSetup as any SQLite reader sees the file: opened for writing,
+// so a journal beside it is rolled into it first.
+QString readerSees(const QString &file, const QString &name)
+{
+    sqlite3 *db = nullptr;
+    QString out = QStringLiteral("<unreadable>");
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray key = name.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT setupvalue FROM pSetup WHERE setupname = ?", -1, &stmt, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.constData(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(stmt);
+            out = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
+                                   : QStringLiteral("<error %1>").arg(rc);
+        } else {
+            out = QStringLiteral("<error %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+} // namespace
 
 class tst_Backup : public QObject
 {
@@ -47,6 +236,20 @@ private slots:
     void partialCopiesOfEndedProgramsGo();
     void otherProgramsPartialFilesStay_data();
     void otherProgramsPartialFilesStay();
+    void restoreReadsTheVersion_data();
+    void restoreReadsTheVersion();
+    void backupIsOneTheRestoreTakes_data();
+    void backupIsOneTheRestoreTakes();
+    void restoreRefusesALockedOutSource_data();
+    void restoreRefusesALockedOutSource();
+    void backupReplacesTheTargetsCompanions_data();
+    void backupReplacesTheTargetsCompanions();
+    void restoreLeavesAJournalOut_data();
+    void restoreLeavesAJournalOut();
+    void restoreNamesWhatTheSourceIs_data();
+    void restoreNamesWhatTheSourceIs();
+    void fullDiskIsToldInChinese_data();
+    void fullDiskIsToldInChinese();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -200,7 +403,6 @@ void tst_Backup::restoreRefusesNonDatabase_data()
     QTest::newRow("empty file") << QByteArray() << false;
     QTest::newRow("sqlite of another program") << QByteArray() << true;
     QTest::newRow("our table names, not their columns") << QByteArray("columns") << true;
-    QTest::newRow("our tables, no version row") << QByteArray("dbver") << true;
 }
 
 void tst_Backup::restoreRefusesNonDatabase()
@@ -211,16 +413,7 @@ void tst_Backup::restoreRefusesNonDatabase()
     TestSupport::MessageRecorder boxes;
     setValue("probe", "live");
     const QString source = dir.file("bad.db");
-    if (foreignDatabase && content == "dbver") {
-        QVERIFY(DbBackup::BackupDB(source));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-            db.setDatabaseName(source);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec("DELETE FROM pSetup WHERE setupname = 'dbver'"));
-        }
-        QSqlDatabase::removeDatabase("foreign");
-    } else if (foreignDatabase) {
+    if (foreignDatabase) {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(source);
@@ -308,9 +501,12 @@ void tst_Backup::restoreTakesTheSourcesWal()
         }
         const QByteArray file = bytes(source);
         const QByteArray wal = bytes(source + "-wal");
+        const QStringList names = QDir(QFileInfo(source).absolutePath()).entryList(QDir::Files | QDir::Hidden);
 
         setValue("probe", "live");
         QVERIFY(DbBackup::RestoreDB(source));
+        // The source's folder as it was: no -shm left beside it.
+        QCOMPARE(QDir(QFileInfo(source).absolutePath()).entryList(QDir::Files | QDir::Hidden), names);
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
@@ -439,6 +635,13 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake_data()
                        "ALTER TABLE Puissance_copy RENAME TO Puissance",
                        "INSERT INTO Puissance (OperatorID, SysPuissanceID) VALUES (NULL, 'S02')"}
         << QStringLiteral("Puissance");
+    // Lists show such rows, but nothing can edit or delete them.
+    QTest::newRow("a goods item without its key")
+        << QStringList{"INSERT INTO Ware (WareID, WareName) VALUES (NULL, '啤酒')"}
+        << QStringLiteral("表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）");
+    QTest::newRow("a room without its key")
+        << QStringList{"INSERT INTO The (theid, theCode) VALUES (NULL, 'A101')"}
+        << QStringLiteral("表 The 的数据不符合本系统的要求：有空的键值（The.theid）");
 }
 
 void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
@@ -823,4 +1026,351 @@ void tst_Backup::otherProgramsPartialFilesStay()
     left.sort();
     QCOMPARE(left, expected);
     QVERIFY(DbBackup::CheckProgramDatabase(place.filePath("copy.db")).isEmpty());
+}
+
+// The version row: none (the data clearing and the console remove it) reads
+// as the program's own version, an older one is taken into the program's
+// schema, both told in the success box and stored as the program's version
+// 1.0; a newer or unreadable one is refused naming it. "<none>" deletes the
+// row; on the live database it goes before the backup, as the issue saw it.
+void tst_Backup::restoreReadsTheVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("onLive");
+    QTest::addColumn<QString>("outcome"); // the note of a restore, or "refused: " and the reason
+    QTest::newRow("row deleted before the backup")
+        << "<none>" << true << "恢复文件没有版本记录，已按本系统的版本 1.0 恢复。";
+    QTest::newRow("row deleted in the file")
+        << "<none>" << false << "恢复文件没有版本记录，已按本系统的版本 1.0 恢复。";
+    QTest::newRow("blank") << "  " << false << "恢复文件没有版本记录，已按本系统的版本 1.0 恢复。";
+    QTest::newRow("older") << "0.9" << false << "恢复文件的版本 0.9 早于本系统的版本 1.0，已按本系统的版本恢复。";
+    QTest::newRow("the same, written longer") << "1.0.0" << false << "";
+    QTest::newRow("the same") << "1.0" << false << "";
+    QTest::newRow("newer") << "1.1" << false << "refused: 恢复文件的版本 1.1 比本系统的版本 1.0 新，请用新版本的程序";
+    QTest::newRow("newer by a third number")
+        << "1.0.1" << false << "refused: 恢复文件的版本 1.0.1 比本系统的版本 1.0 新，请用新版本的程序";
+    QTest::newRow("newer by ten") << "1.10" << false
+                                  << "refused: 恢复文件的版本 1.10 比本系统的版本 1.0 新，请用新版本的程序";
+    QTest::newRow("unreadable") << "v2" << false << "refused: 恢复文件的版本记录 dbver（v2）无法识别";
+}
+
+void tst_Backup::restoreReadsTheVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, onLive);
+    QFETCH(QString, outcome);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "saved");
+    const QStringList change = version == "<none>"
+        ? QStringList{"DELETE FROM pSetup WHERE setupname = 'dbver'"}
+        : QStringList{QStringLiteral("UPDATE pSetup SET setupvalue = '%1' WHERE setupname = 'dbver'").arg(version)};
+    if (onLive)
+        ExecuteSQL(change.first());
+    const QString source = dir.file("versioned.db");
+    const Result backup = DbBackup::BackupDB(source);
+    QVERIFY2(backup, qPrintable(backup.reason()));
+    if (!onLive)
+        QVERIFY(runOn(source, change));
+    setValue("probe", "changed later");
+
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY(boxes.shown.isEmpty());
+    if (outcome.startsWith("refused: ")) {
+        QVERIFY(!restore);
+        QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + outcome.mid(9));
+        QCOMPARE(value("probe"), QString("changed later"));
+        return;
+    }
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(notes, outcome);
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(value("dbver"), QString("1.0"));
+}
+
+// A backup is told as made only when the restore would take it; otherwise
+// the file of that name stays as it was and the reason is told.
+void tst_Backup::backupIsOneTheRestoreTakes_data()
+{
+    QTest::addColumn<QString>("statement"); // run on the live database
+    QTest::addColumn<QString>("reason"); // "" for a backup made
+    QTest::newRow("no version row") << "DELETE FROM pSetup WHERE setupname = 'dbver'"
+                                    << "";
+    QTest::newRow("a newer version") << "UPDATE pSetup SET setupvalue = '2.0' WHERE setupname = 'dbver'"
+                                     << "数据库的版本 2.0 比本系统的版本 1.0 新，请用新版本的程序";
+    QTest::newRow("admin disabled") << "UPDATE Operator SET State = 1 WHERE LoginName = 'admin'"
+                                    << "数据库中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    QTest::newRow("a goods item without its key")
+        << "INSERT INTO Ware (WareID, WareName) VALUES (NULL, '啤酒')"
+        << "数据库中表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）";
+}
+
+void tst_Backup::backupIsOneTheRestoreTakes()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, reason);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "older copy");
+    const QString target = dir.file("copy.db");
+    QVERIFY(DbBackup::BackupDB(target));
+    setValue("probe", "now");
+    ExecuteSQL(statement);
+    const Result backup = DbBackup::BackupDB(target);
+    QVERIFY(boxes.shown.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY2(backup, qPrintable(backup.reason()));
+        QCOMPARE(DbBackup::CheckProgramDatabase(target), QString());
+        QVERIFY(DbBackup::RestoreDB(target));
+        QCOMPARE(value("probe"), QString("now"));
+        return;
+    }
+    QVERIFY(!backup);
+    QCOMPARE(backup.reason(), QStringLiteral("数据备份时出错！\n错误描述：这个备份以后不能恢复：") + reason);
+    QCOMPARE(valueIn(target, "probe"), QString("older copy"));
+    QCOMPARE(QDir(dir.path()).entryList({"copy.db*"}, QDir::Files), QStringList{"copy.db"});
+}
+
+// A source whose administrator cannot sign in or cannot manage operators
+// would lock everybody out: refused, saying so, and nothing is replaced.
+// The administrator is found as the sign-in finds it, by its login name.
+void tst_Backup::restoreRefusesALockedOutSource_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("reason"); // "" when the restore goes through
+    QTest::newRow("no operators at all") << QStringList{"DELETE FROM Operator", "DELETE FROM Puissance"}
+                                         << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
+    QTest::newRow("admin renamed") << QStringList{"UPDATE Operator SET LoginName = 'boss' WHERE LoginName = 'admin'"}
+                                   << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
+    QTest::newRow("admin disabled") << QStringList{"UPDATE Operator SET State = 1 WHERE OperatorID = 'ph158'"}
+                                    << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    QTest::newRow("admin disabled as 1.0") << QStringList{"UPDATE Operator SET State = 1.0 WHERE OperatorID = 'ph158'"}
+                                           << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    QTest::newRow("no rights")
+        << QStringList{"DELETE FROM Puissance"}
+        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+    QTest::newRow("operators right taken away")
+        << QStringList{"UPDATE Puissance SET isHave = 0 WHERE OperatorID = 'ph158' AND SysPuissanceID = 'S01'"}
+        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+    // What the sign-in lets through restores.
+    QTest::newRow("state empty") << QStringList{"UPDATE Operator SET State = NULL WHERE OperatorID = 'ph158'"} << "";
+    QTest::newRow("login in capitals, other rights gone")
+        << QStringList{"UPDATE Operator SET LoginName = 'ADMIN' WHERE OperatorID = 'ph158'",
+                       "DELETE FROM Puissance WHERE SysPuissanceID <> 'S01'"}
+        << "";
+}
+
+void tst_Backup::restoreRefusesALockedOutSource()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    setValue("probe", "saved");
+    const QString source = dir.file("locked-out.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    QVERIFY(runOn(source, statements));
+    setValue("probe", "live");
+    const QStringList kept = QDir(dir.file("DBBackup")).entryList(QDir::Files);
+    const Result restore = DbBackup::RestoreDB(source);
+    QVERIFY(boxes.shown.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY2(restore, qPrintable(restore.reason()));
+        QCOMPARE(value("probe"), QString("saved"));
+        return;
+    }
+    QVERIFY(!restore);
+    QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
+    QCOMPARE(value("probe"), QString("live"));
+    QCOMPARE(QueryValue("SELECT count(*) FROM Operator WHERE LoginName = 'admin' AND State = 0"), QString("1"));
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), kept);
+}
+
+// A backup onto a file that has a journal, WAL or shared memory beside it:
+// those belong to the file being replaced and go with it, so any reader of
+// the new file sees the new copy, not the old file's pages rolled into it.
+void tst_Backup::backupReplacesTheTargetsCompanions_data()
+{
+    QTest::addColumn<QString>("left"); // what the old file left beside it
+    QTest::newRow("hot journal of a crashed writer") << "crash";
+    QTest::newRow("WAL of a writer killed in WAL mode") << "wal";
+    QTest::newRow("24 bytes of junk as journal") << "junk";
+}
+
+void tst_Backup::backupReplacesTheTargetsCompanions()
+{
+    QFETCH(QString, left);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString target = dir.file("DBBackup/b2.db");
+    QVERIFY(QDir().mkpath(dir.file("DBBackup")));
+    makeFiller(target);
+    if (left == "junk")
+        junkJournal(target);
+    else
+        crashWriter(target, left == "wal");
+    setValue("probe", "the venue's data");
+    const Result backup = DbBackup::BackupDB(target);
+    QVERIFY2(backup, qPrintable(backup.reason()));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(readerSees(target, "probe"), QString("the venue's data"));
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"b2.db*"}, QDir::Files | QDir::Hidden), QStringList{"b2.db"});
+    QCOMPARE(DbBackup::CheckProgramDatabase(target), QString());
+}
+
+// A source with a journal beside it that SQLite would roll into it (junk,
+// or another file's crash journal) is read without it and left as it was;
+// when the file does not read without it, the box names the journal.
+void tst_Backup::restoreLeavesAJournalOut_data()
+{
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("24 bytes of junk") << "junk" << false;
+    QTest::newRow("another file's crash journal") << "other" << false;
+    QTest::newRow("junk beside a damaged file") << "junk" << true;
+}
+
+void tst_Backup::restoreLeavesAJournalOut()
+{
+    QFETCH(QString, journal);
+    QFETCH(bool, damaged);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    // Enough rows that smeared pages hit them.
+    for (int i = 0; i < 300; ++i)
+        TestSupport::newBill(QStringLiteral("E%1").arg(i)).room(QString(200, QLatin1Char('x'))).make();
+    setValue("probe", "saved");
+    const QString folder = dir.file("DBBackup");
+    const QString source = dir.file("DBBackup/b1.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    if (damaged) {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qint64 at = 8 * 4096; at + 4096 <= f.size(); at += 3 * 4096) {
+            f.seek(at + 20);
+            f.write(QByteArray(200, '\x5a'));
+        }
+    }
+    if (journal == "junk") {
+        junkJournal(source);
+    } else {
+        const QString other = dir.file("other.db");
+        makeFiller(other);
+        crashWriter(other);
+        QVERIFY(QFile::rename(other + "-journal", source + "-journal"));
+    }
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    setValue("probe", "live");
+
+    const Result restore = DbBackup::RestoreDB(source);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(folderContent(folder).value("b1.db"), before.value("b1.db"));
+    QCOMPARE(folderContent(folder).value("b1.db-journal"), before.value("b1.db-journal"));
+    if (damaged) {
+        QVERIFY(!restore);
+        const QString text = restore.reason();
+        QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("恢复文件旁有一次中断的写入留下的日志文件 %1，读取时没有使用它。")
+                                   .arg(QDir::toNativeSeparators(source + "-journal"))),
+                 qPrintable(text));
+        QCOMPARE(value("probe"), QString("live"));
+        return;
+    }
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(value("probe"), QString("saved"));
+    // Only the kept content of the live file came into the folder.
+    QStringList added = folderContent(folder).keys();
+    for (const QString &name : before.keys())
+        added.removeAll(name);
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(added.first().startsWith("restore-"), qPrintable(added.first()));
+}
+
+// What cannot be a database is named as what it is, in Chinese.
+void tst_Backup::restoreNamesWhatTheSourceIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the source's path
+    QTest::newRow("missing") << "missing"
+                             << "文件不存在：%1";
+    QTest::newRow("a folder") << "folder"
+                              << "%1 是一个文件夹，不是数据库文件";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "%1 是一个管道（FIFO），不是数据库文件";
+    QTest::newRow("a UTF-16 database of ours") << "utf16"
+                                               << "不是本系统的数据库（文本编码是 UTF-16le，本系统的数据库是 UTF-8）";
+}
+
+void tst_Backup::restoreNamesWhatTheSourceIs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("source.db");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(source));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    } else if (kind == "utf16") {
+        // Our schema and delivered rows, kept as UTF-16 text.
+        QFile schema(":/db/schema.sql");
+        QFile delivered(":/db/delivered.sql");
+        QVERIFY(schema.open(QIODevice::ReadOnly) && delivered.open(QIODevice::ReadOnly));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(source).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA encoding = 'UTF-16le'", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, delivered.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    setValue("probe", "live");
+    const Result restore = DbBackup::RestoreDB(source);
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty());
+    if (reason.contains("%1"))
+        reason = reason.arg(QDir::toNativeSeparators(source));
+    QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
+    QCOMPARE(value("probe"), QString("live"));
+}
+
+// A full disk during a backup or a restore is told in Chinese first, with
+// SQLite's words after, and changes nothing.
+void tst_Backup::fullDiskIsToldInChinese_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("fullFolder"); // under the program folder
+    QTest::newRow("backup") << "backup"
+                            << "usb";
+    QTest::newRow("restore, making the new content") << "restore"
+                                                     << "DBBackup";
+    QTest::newRow("restore, writing the live file") << "restore"
+                                                    << "Data";
+}
+
+void tst_Backup::fullDiskIsToldInChinese()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, fullFolder);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QVERIFY(QDir().mkpath(dir.file("usb")));
+    setValue("probe", "saved");
+    const QString copy = dir.file("saved.db");
+    QVERIFY(DbBackup::BackupDB(copy));
+    setValue("probe", "live");
+    Result result = Result::done();
+    {
+        const FullDisk full(dir.file(fullFolder));
+        result = operation == "backup" ? DbBackup::BackupDB(dir.file("usb/copy.db")) : DbBackup::RestoreDB(copy);
+    }
+    QVERIFY(!result);
+    QVERIFY(boxes.shown.isEmpty());
+    const QString head = operation == "backup" ? QStringLiteral("数据备份时出错！")
+                                               : QStringLiteral("数据恢复时出错！");
+    QCOMPARE(result.reason(), head + QStringLiteral("\n错误描述：磁盘已满，数据没有写入：database or disk is full"));
+    QCOMPARE(value("probe"), QString("live"));
+    QCOMPARE(QDir(dir.file("usb")).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part*"}, QDir::Files), QStringList());
 }

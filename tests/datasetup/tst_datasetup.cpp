@@ -65,6 +65,19 @@ class TestDataSetup : public QObject
         QCOMPARE(driver.shown, QStringList{QStringLiteral("dlgOpen")});
     }
 
+    // Types sql into the database console and runs it.
+    void runInConsole(const QString &sql)
+    {
+        frmUpdate console;
+        console.show();
+        MessageRecorder rec;
+        auto *text = child<QPlainTextEdit>(&console, "txtSQL");
+        text->setFocus();
+        QTest::keyClicks(text, sql);
+        TestSupport::click(&console, QStringLiteral("cmdSQL"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
+    }
+
 private slots:
     void init()
     {
@@ -228,16 +241,7 @@ private slots:
     // it restores, without the index, and the success box says it stayed out.
     void backupAfterConsoleChangeRestores()
     {
-        {
-            frmUpdate console;
-            console.show();
-            MessageRecorder rec;
-            auto *text = child<QPlainTextEdit>(&console, "txtSQL");
-            text->setFocus();
-            QTest::keyClicks(text, QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
-            TestSupport::click(&console, QStringLiteral("cmdSQL"));
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
-        }
+        runInConsole(QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
         const QString copy = m_dir->file(QStringLiteral("DBBackup/after-console.db"));
         choose("cmdSelectBackup", copy);
         const TableSnapshot backedUp(Tables);
@@ -267,6 +271,44 @@ private slots:
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
         QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),
                  QStringLiteral("0"));
+    }
+
+    // The version row deleted in the console (as the full clearing does): the
+    // backup is told good and its restore goes through, the success box
+    // saying the missing version was read as the program's.
+    void backupWithoutVersionRowRestores()
+    {
+        runInConsole(QStringLiteral("DELETE FROM pSetup WHERE setupname='dbver'"));
+        const QString copy = m_dir->file(QStringLiteral("DBBackup/no-version.db"));
+        choose("cmdSelectBackup", copy);
+        // The settings gain the version row again; the rest comes back as it was.
+        QStringList tables = Tables;
+        tables.removeAll(QStringLiteral("pSetup"));
+        const TableSnapshot backedUp(tables);
+        {
+            MessageRecorder rec;
+            press("cmdBackup");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
+        }
+        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+
+        choose("cmdSelectResume", copy);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(
+                rec.texts(),
+                (QStringList{RestoreAsk,
+                             RestoreDone + QStringLiteral("\n恢复文件没有版本记录，已按本系统的版本 1.0 恢复。")}));
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        DbConnection::CloseDB();
+        QVERIFY(DbConnection::OpenDB());
+        const TableSnapshot restarted(tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname = 'dbver'")),
+                 QStringLiteral("1.0"));
     }
 
     void restoreRefusedOrCancelledChangesNothing()

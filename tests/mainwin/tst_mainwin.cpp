@@ -1412,8 +1412,11 @@ private slots:
                  QStringList{"config.ini"});
         QVERIFY2(rec.shown.size() == 2, qPrintable(rec.texts().join('|')));
         const QString box = rec.shown.at(1).text;
+        // Each key with the reason the disk gave.
+        const QString reason = diskFull ? QStringLiteral("磁盘空间不足") : QStringLiteral("没有写入权限");
         for (const char *key : {"IsTopRun", "IsOpenHelp", "Remind", "IsShowToolbar"})
-            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：") + key), qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(key), reason)),
+                     qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         // What went to the database was kept.
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
@@ -1538,15 +1541,18 @@ private slots:
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
-        // The count query's own box, then the one report of the step that failed.
-        QVERIFY2(rec.shown.size() == 3, qPrintable(rec.texts().join('|')));
+        // The count query's own box, then the one report of the step that
+        // failed; the backup still runs, and tells that a copy without the
+        // log table could never be restored, so none is written.
+        QVERIFY2(rec.shown.size() == 4, qPrintable(rec.texts().join('|')));
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("in procedure SaveInfo of Form frmMain")));
         QVERIFY(rec.shown.at(2).text.contains(QStringLiteral("Error 91 (操作日志行数读取失败)")));
+        QCOMPARE(rec.shown.at(3).text,
+                 QStringLiteral("数据备份时出错！\n错误描述：这个备份以后不能恢复："
+                                "不是本系统的数据库（缺少表 s_log）"));
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
         QCOMPARE(IniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
-        const QStringList backups = QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files);
-        QCOMPARE(backups.size(), 1);
-        QVERIFY(QRegularExpression("^\\d{12}\\.db$").match(backups.first()).hasMatch());
+        QCOMPARE(QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files), QStringList());
     }
 
     // Settings that do not fit and venue details that cannot be read are told
