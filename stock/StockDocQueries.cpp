@@ -13,6 +13,28 @@ QString DocDateText(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
+Money ToFen(Money amount)
+{
+    return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+Money StockInPrice(Quantity num, Money amount)
+{
+    if (num.isZero())
+        return Money();
+    // Both hold ten-thousandths: amount raw x 100 over quantity raw is fen.
+    const qint64 fen = multiplyDivide(amount.raw(), 100, num.raw(), Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(fen).timesInt(Money::Scale / 100);
+}
+
+Money LossAmount(Quantity num, Money price)
+{
+    // The exact product rounded once, straight to the fen.
+    const qint64 fen = multiplyDivide(num.raw(), price.raw(), Quantity::Scale * (Money::Scale / 100),
+                                      Money::Rounding::HalfAwayFromZero);
+    return Money::fromRaw(fen).timesInt(Money::Scale / 100);
+}
+
 namespace {
 
 QVariantMap headerValues(const QString &keyColumn, const QString &key, const Header &h)

@@ -40,6 +40,17 @@ struct Line
 // The stored text of a document date.
 QString DocDateText(const QDate &date);
 
+// A line's figures are kept to the fen, halves away from zero, as the lists
+// show them: the document total, the browsers and the weighted cost then add
+// up to what the user saw.
+Money ToFen(Money amount);
+// A stock-in line's unit price: the amount as typed over the quantity as
+// typed, to the fen; 0 for quantity 0.
+Money StockInPrice(Quantity num, Money amount);
+// An overflow or loss line's amount: quantity x the goods' exact sale price,
+// to the fen. Raises Utils::OverflowError past what Money holds.
+Money LossAmount(Quantity num, Money price);
+
 // Answer the new document's key; raise on failure (nothing stored then).
 QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
 QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);

@@ -117,15 +117,6 @@ bool frmWareIn::eventFilter(QObject *watched, QEvent *event)
     return StockDocWindow::eventFilter(watched, event);
 }
 
-Money frmWareIn::UnitPrice(Quantity num, Money money)
-{
-    if (num.isZero())
-        return Money();
-    // Both hold ten-thousandths, so the amount's raw over the quantity's is
-    // the price in yuan; a box amount times the scale stays far inside 64 bits.
-    return Money::fromRaw(divideRounded(money.raw() * Quantity::Scale, num.raw(), Money::Rounding::HalfAwayFromZero));
-}
-
 QString frmWareIn::PriceText(const QString &num, const QString &money)
 {
     // Shown while typing: a quantity or an amount past what its box takes
@@ -140,11 +131,9 @@ QString frmWareIn::PriceText(const QString &num, const QString &money)
     }
     if (q.isZero())
         return QStringLiteral("0");
-    if (amount.raw() > Money::MaxEntryRaw || amount.raw() < -Money::MaxEntryRaw)
+    if (!amount.fitsEntry())
         return QStringLiteral("0");
-    // Amount / quantity to the cent, halves away from zero, exactly.
-    const qint64 cents = divideRounded(amount.raw() * 100, q.raw(), Money::Rounding::HalfAwayFromZero);
-    return Money::fromRaw(cents * 100).toString(2);
+    return StockDocQueries::StockInPrice(q, amount).toString(2);
 }
 
 void frmWareIn::CalcPrice()
@@ -183,13 +172,14 @@ bool frmWareIn::AddLine(bool isReturn)
 {
     if (!CheckLine())
         return false;
-    // A return negates the quantity and the amount, not the price.
-    const Money price = UnitPrice(m_lineNum, m_lineMoney);
+    // Price and amount to the fen, the price from the amount as typed; a
+    // return negates the quantity and the amount, not the price.
+    const Money price = StockDocQueries::StockInPrice(m_lineNum, m_lineMoney);
     const Quantity num = isReturn ? -m_lineNum : m_lineNum;
-    const Money money = isReturn ? -m_lineMoney : m_lineMoney;
-    appendLine({txtWareName->text(), num.toString(), PriceText(txtNum->text(), txtTheMoney->text()), money.toString(2),
-                txtWareDesc->text(), NewID::GetKeyID(imgcmbSupplier->currentData().toString()),
-                imgcmbSupplier->currentText()},
+    const Money typed = StockDocQueries::ToFen(m_lineMoney);
+    const Money money = isReturn ? -typed : typed;
+    appendLine({txtWareName->text(), num.toString(), price.toString(2), money.toString(2), txtWareDesc->text(),
+                NewID::GetKeyID(imgcmbSupplier->currentData().toString()), imgcmbSupplier->currentText()},
                num, price, money);
     SumMoney();
     clearLineBoxes();
@@ -222,7 +212,7 @@ bool frmWareIn::CheckDocument()
     Money typed;
     switch (Money::readEntry(text, typed)) {
     case Money::Read::Ok:
-        m_total = typed;
+        m_total = StockDocQueries::ToFen(typed);
         return true;
     case Money::Read::NotNumber:
         Dialogs::information(QStringLiteral("请输入合计金额！"));

@@ -17,11 +17,9 @@ public:
     bool Add();
     bool IsCanSetupList() const { return true; }
 
-    // The unit price the window shows for a quantity and an amount.
+    // The unit price the window shows for a quantity and an amount, to the
+    // fen as the line stores it.
     static QString PriceText(const QString &num, const QString &money);
-    // The exact unit price a line stores: amount / quantity to a
-    // ten-thousandth, halves away from zero; 0 for quantity 0.
-    static Money UnitPrice(Quantity num, Money money);
 
     // Adds the entered line (a return line with isReturn); false when a
     // check failed.
@@ -29,8 +27,8 @@ public:
     bool CheckLine();
     // The sum of the lines' amounts into the total box.
     void SumMoney();
-    // The document total: the sum of the lines unless another total was
-    // typed over it.
+    // The document total: the sum of the lines' amounts (each to the fen)
+    // unless another total was typed over it, which is kept to the fen too.
     Money total() const { return m_total; }
 
     QComboBox *imgcmbSupplier;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 frmWareLoss *frmWareLoss::ShowMe(QWidget *parent)
 {
@@ -103,11 +104,22 @@ bool frmWareLoss::AddLine()
         return false;
     Quantity num;
     Quantity::readLine(txtNum->text(), num);
-    // Valued when the line is added, from the quantity and the goods item's
-    // exact price; the list shows both to the cent.
-    const Money amount = num.times(m_price);
-    appendLine({txtWareName->text(), num.toString(), m_price.toString(2), amount.toString(2), txtWareDesc->text()}, num,
-               m_price, amount);
+    // Valued when the line is added: the quantity times the goods item's
+    // exact sale price, to the fen; the price is kept to the fen as shown.
+    // An amount past what an amount box takes (a big quantity at a big or
+    // damaged price) is refused, never wrapped.
+    std::optional<Money> amount;
+    try {
+        amount = StockDocQueries::LossAmount(num, m_price);
+    } catch (const Utils::OverflowError &) {}
+    if (!amount || !amount->fitsEntry()) {
+        Dialogs::information(Money::entryRangeText());
+        FormHelpers::SelectControl(txtNum);
+        return false;
+    }
+    const Money price = StockDocQueries::ToFen(m_price);
+    appendLine({txtWareName->text(), num.toString(), price.toString(2), amount->toString(2), txtWareDesc->text()}, num,
+               price, *amount);
     clearLineBoxes();
     m_price = Money();
     txtMnemonics->setFocus();

@@ -4,6 +4,8 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "RowBuilders.h"
+#include "SingleInstance.h"
+#include "StockDocBrowser.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -14,8 +16,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace DbAccess;
@@ -85,6 +90,28 @@ QString money4(const QString &sql)
     return out.join(QLatin1Char(','));
 }
 
+QStringList columnTexts(ListView *list, const QString &key)
+{
+    QStringList out;
+    const int c = list->columnIndex(key);
+    for (int r = 0; r < list->itemCount(); ++r)
+        out << list->text(r, c);
+    return out;
+}
+
+QStringList sorted(QStringList texts)
+{
+    texts.sort();
+    return texts;
+}
+
+// The browser's period: that one day.
+void onDay(PeriodFrame *w, const QDate &day)
+{
+    w->dtpStart->setDateTime(QDateTime(day, QTime(0, 0)));
+    w->dtpEnd->setDateTime(QDateTime(day.addDays(1), QTime(0, 0)));
+}
+
 QStringList rowTexts(ListView *list)
 {
     QStringList rows;
@@ -108,7 +135,14 @@ private slots:
         AppState::ThisOperatorName = QStringLiteral("管理员");
         TestSupport::newGoodsType(QStringLiteral("T1")).name(QStringLiteral("酒水")).make();
     }
-    void cleanup() { m_dir.reset(); }
+    void cleanup()
+    {
+        // A failed check leaves its modeless window open: the next test gets a fresh one.
+        if (frmWareLoss *w = SingleInstance::instance<frmWareLoss>())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_dir.reset();
+    }
 
     void unitPriceShown_data()
     {
@@ -200,41 +234,73 @@ private slots:
         QCOMPARE(rows.text(QStringLiteral("WareInID")), doc.text(QStringLiteral("WareInID")));
     }
 
-    // Prices and amounts of four decimals go into the document as typed: the
-    // list shows them to the cent, the save and the total use the exact
-    // values (3 x 2.3456 = 7.0368, 2 x 2.3456 = 4.6912, together 11.728;
-    // the cents shown would give 7.04 + 4.69 = 11.73).
-    void stockInKeepsFourDecimals()
+    // Price and amount are kept to the fen (halves away from zero) as the
+    // lines show them: the stored lines, the total, the weighted cost and the
+    // browser all agree with the window. 10.1234 / 3 = 3.3745 gives 3.37 and
+    // 10.12; 20.5555 / 7 = 2.9365 gives 2.94 and 20.56; the return of 3 for 2
+    // 0.67 and -2.00. Total 10.12 + 20.56 - 2.00 = 28.68 (30.68 before the
+    // return). Cost of P: stock 1 at 0.36, 7 for 20.56: (20.56 + 0.36) / 8 =
+    // 2.615, 2.62 (from 20.5555 it would be 2.6144, 2.61). K: stock 3 at 1,
+    // 3 for 10.12: 13.12 / 6 = 2.19; less 3 for 2: (13.14 - 2) / 3 = 3.71.
+    void stockInToTheFen()
     {
         addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
-        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        addWare(QStringLiteral("K"), QStringLiteral("kl"), 3, 1);
+        addWare(QStringLiteral("P"), QStringLiteral("pj"), 1, 0.36);
         MessageRecorder boxes;
         ModalDriver driver;
-        QStringList lines;
-        QString total;
+        QStringList prices, lines, totals;
         driver.on(QStringLiteral("frmWareIn"), [&](QDialog *d) {
             auto *w = static_cast<frmWareIn *>(d);
-            for (const auto &[num, money] : {std::pair{"3", "7.0368"}, std::pair{"2", "4.6912"}}) {
-                typeKeys(w->txtMnemonics, QStringLiteral("aa"));
+            w->dtpInTime->setDate(QDate(2026, 3, 9));
+            const struct
+            {
+                const char *mnemonic, *num, *money;
+                bool isReturn;
+            } typed[] = {{"kl", "3", "10.1234", false}, {"pj", "7", "20.5555", false}, {"kl", "3", "2", true}};
+            for (const auto &t : typed) {
+                typeKeys(w->txtMnemonics, QString::fromLatin1(t.mnemonic));
                 QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
-                typeKeys(w->txtNum, QString::fromLatin1(num));
+                typeKeys(w->txtNum, QString::fromLatin1(t.num));
                 QTest::keyClick(w->txtNum, Qt::Key_Return);
-                typeKeys(w->txtTheMoney, QString::fromLatin1(money));
-                QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+                typeKeys(w->txtTheMoney, QString::fromLatin1(t.money));
+                prices << w->txtPrice->text();
+                QTest::mouseClick(t.isReturn ? w->cmdWareOut : w->cmdAdd, Qt::LeftButton);
+                totals << w->txtSumMoney->text();
             }
             lines = rowTexts(w->lvwThis);
-            total = w->txtSumMoney->text();
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
         QVERIFY(frmWareIn().Add());
         QCOMPARE(boxes.texts(), QStringList());
-        QCOMPARE(lines, (QStringList{"商品A|3|2.35|7.04||S1|供应站", "商品A|2|2.35|4.69||S1|供应站"}));
-        QCOMPARE(total, QStringLiteral("11.728"));
-        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareInList ORDER BY num DESC")),
-                 QStringLiteral("2.3456,2.3456"));
-        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareInList ORDER BY num DESC")),
-                 QStringLiteral("7.0368,4.6912"));
-        QCOMPARE(money4(QStringLiteral("SELECT sumMoney FROM WareIn")), QStringLiteral("11.7280"));
+        QCOMPARE(prices, (QStringList{"3.37", "2.94", "0.67"}));
+        QCOMPARE(lines,
+                 (QStringList{"商品K|3|3.37|10.12||S1|供应站", "商品P|7|2.94|20.56||S1|供应站",
+                              "商品K|-3|0.67|-2.00||S1|供应站"}));
+        QCOMPARE(totals, (QStringList{"10.12", "30.68", "28.68"}));
+        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareInList ORDER BY rowid")),
+                 QStringLiteral("3.3700,2.9400,0.6700"));
+        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareInList ORDER BY rowid")),
+                 QStringLiteral("10.1200,20.5600,-2.0000"));
+        QCOMPARE(money4(QStringLiteral("SELECT sumMoney FROM WareIn")), QStringLiteral("28.6800"));
+        QCOMPARE(stockAndCost(QStringLiteral("P")), QStringLiteral("8@2.62"));
+        QCOMPARE(stockAndCost(QStringLiteral("K")), QStringLiteral("3@3.71"));
+
+        // The browser lists the document as the window showed it.
+        frmWareInList *list = frmWareInList::ShowMe();
+        onDay(list, QDate(2026, 3, 9));
+        list->tabThis->setCurrentIndex(1);
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QCOMPARE(sorted(columnTexts(list->lvwWareinList, QStringLiteral("Price"))),
+                 (QStringList{"0.67", "2.94", "3.37"}));
+        QCOMPARE(sorted(columnTexts(list->lvwWareinList, QStringLiteral("theMoney"))),
+                 (QStringList{"-2", "10.12", "20.56"}));
+        QCOMPARE(list->txtListMoney->text(), QStringLiteral("28.68"));
+        list->tabThis->setCurrentIndex(2);
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QCOMPARE(rowTexts(list->lvwWareInSum), (QStringList{"商品K|瓶|0.00|8.12", "商品P|瓶|7.00|20.56"}));
+        QCOMPARE(list->txtSumMoney->text(), QStringLiteral("28.68"));
+        list->close();
     }
 
     // A total typed over the computed one is what the document stores; one
@@ -247,6 +313,12 @@ private slots:
         QTest::newRow("typed total") << "12.5"
                                      << ""
                                      << "12.5000";
+        QTest::newRow("to the fen, half away from zero") << "12.345"
+                                                         << ""
+                                                         << "12.3500";
+        QTest::newRow("to the fen, down") << "12.3449"
+                                          << ""
+                                          << "12.3400";
         QTest::newRow("emptied") << ""
                                  << ""
                                  << "0.0000";
@@ -541,27 +613,78 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
-    // A loss or overflow line is valued from the goods item's exact price,
-    // never from the cent-rounded one the list shows (3 x 2.35 would be 7.05).
-    void lossLineKeepsFourDecimals()
+    // A loss or overflow line keeps the sale price to the fen and values the
+    // line at quantity x the exact sale price, rounded once to the fen, halves
+    // away from zero: -4 x 2.6233 = -10.4932 gives -10.49; 3 x 1.3332 = 3.9996
+    // gives 4.00; 0.5 x 2.0099 = 1.00495 gives 1.00 (not 1.0050 first, then
+    // 1.01); -1 x 0.125 gives -0.13.
+    void lossLineToTheFen()
     {
-        addWare(QStringLiteral("B"), QStringLiteral("bb"), 10, 1, 2.3456);
+        addWare(QStringLiteral("B"), QStringLiteral("bb"), 10, 1, 2.6233);
+        addWare(QStringLiteral("C"), QStringLiteral("cc"), 10, 1, 1.3332);
+        addWare(QStringLiteral("D"), QStringLiteral("dd"), 10, 1, 2.0099);
+        addWare(QStringLiteral("E"), QStringLiteral("ee"), 10, 1, 0.125);
         MessageRecorder boxes;
         frmWareLoss *w = frmWareLoss::ShowMe();
-        for (const char *num : {"3", "-1"}) {
-            typeKeys(w->txtMnemonics, QStringLiteral("bb"));
+        w->dtpInTime->setDate(QDate(2026, 3, 9));
+        for (const auto &[mnemonic, num] :
+             {std::pair{"bb", "-4"}, std::pair{"cc", "3"}, std::pair{"dd", "0.5"}, std::pair{"ee", "-1"}}) {
+            typeKeys(w->txtMnemonics, QString::fromLatin1(mnemonic));
             QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
             typeKeys(w->txtNum, QString::fromLatin1(num));
             QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
         }
-        QCOMPARE(rowTexts(w->lvwThis), (QStringList{"商品B|3|2.35|7.04|", "商品B|-1|2.35|-2.35|"}));
+        QCOMPARE(rowTexts(w->lvwThis),
+                 (QStringList{"商品B|-4|2.62|-10.49|", "商品C|3|1.33|4.00|", "商品D|0.5|2.01|1.00|",
+                              "商品E|-1|0.13|-0.13|"}));
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList());
-        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareLossList ORDER BY num DESC")),
-                 QStringLiteral("2.3456,2.3456"));
-        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareLossList ORDER BY num DESC")),
-                 QStringLiteral("7.0368,-2.3456"));
-        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("12@1.00"));
+        QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareLossList ORDER BY rowid")),
+                 QStringLiteral("2.6200,1.3300,2.0100,0.1300"));
+        QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareLossList ORDER BY rowid")),
+                 QStringLiteral("-10.4900,4.0000,1.0000,-0.1300"));
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("6@1.00"));
+        QCOMPARE(stockAndCost(QStringLiteral("D")), QStringLiteral("10.5@1.00"));
+
+        frmWareLossList *list = frmWareLossList::ShowMe();
+        onDay(list, QDate(2026, 3, 9));
+        list->tabThis->setCurrentIndex(1);
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QCOMPARE(sorted(columnTexts(list->lvwWareinList, QStringLiteral("theMoney"))),
+                 (QStringList{"-0.13", "-10.49", "1", "4"}));
+        list->tabThis->setCurrentIndex(2);
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QCOMPARE(
+            rowTexts(list->lvwWareInSum),
+            (QStringList{"商品B|瓶|-4.00|-10.49", "商品C|瓶|3.00|4.00", "商品D|瓶|0.50|1.00", "商品E|瓶|-1.00|-0.13"}));
+        list->close();
+    }
+
+    // A line amount past what an amount box takes is refused with the range
+    // message, as on a stock-in line; so is one past what Money holds (a sale
+    // price a damaged row made huge), never wrapped.
+    void lossLineAmountPastTheLimitIsRefused_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("num");
+        QTest::newRow("2 x 99999999.99") << 99999999.99 << "2";
+        QTest::newRow("99999 x 1e12") << 1e12 << "99999";
+    }
+    void lossLineAmountPastTheLimitIsRefused()
+    {
+        QFETCH(double, price);
+        QFETCH(QString, num);
+        addWare(QStringLiteral("H"), QStringLiteral("hh"), 10, 1, price);
+        MessageRecorder boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        typeKeys(w->txtMnemonics, QStringLiteral("hh"));
+        QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+        typeKeys(w->txtNum, num);
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{Money::entryRangeText()});
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->txtNum));
+        w->close();
     }
 
     void lossLineQuantityMustFitALine_data()
