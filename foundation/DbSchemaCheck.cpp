@@ -196,12 +196,19 @@ QString Problem(sqlite3 *db, Depth depth)
                 return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(t, c);
         }
     }
-    const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", &error);
+    const QString version = Version(db, &error);
     if (!error.isEmpty())
         return error;
-    if (version.isEmpty() || version.first().trimmed().isEmpty())
+    if (version.trimmed().isEmpty())
         return QStringLiteral("不是本系统的数据库（没有版本记录 dbver）");
     return QString();
+}
+
+const char *const VersionQuery = "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'";
+
+QString Version(sqlite3 *db, QString *error)
+{
+    return column(db, VersionQuery, error).value(0);
 }
 
 QString FileProblem(const QString &fileName, Depth depth, bool integrity)
@@ -441,8 +448,8 @@ QString BuildFromRows(const QString &source, const QString &target, int pageSize
             error = QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：引用的数据不存在").arg(broken.first());
     }
     if (error.isEmpty()) {
-        const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", &error);
-        if (error.isEmpty() && (version.isEmpty() || version.first().trimmed().isEmpty()))
+        const QString version = Version(db, &error);
+        if (error.isEmpty() && version.trimmed().isEmpty())
             error = QStringLiteral("不是本系统的数据库（没有版本记录 dbver）");
     }
     if (error.isEmpty()) {

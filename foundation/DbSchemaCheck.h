@@ -17,6 +17,12 @@ enum class Depth {
 // Empty when db holds the program's database to the given depth, else why not.
 QString Problem(sqlite3 *db, Depth depth);
 
+// The statement that reads the database's version, the pSetup row "dbver";
+// every reader of the version runs this one.
+extern const char *const VersionQuery;
+// The version db holds, "" without the row; why it could not be read in *error.
+QString Version(sqlite3 *db, QString *error);
+
 // Opens fileName read-only and checks it; also runs SQLite's integrity check
 // first when integrity is true. Empty when all is well.
 QString FileProblem(const QString &fileName, Depth depth, bool integrity);

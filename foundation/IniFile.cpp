@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppState.h"
+#include "ConfigIni.h"
 #include "SafeFile.h"
 #include "Utils.h"
 
@@ -231,12 +232,12 @@ namespace IniFile {
 
 bool IsFirstRun()
 {
-    return Utils::Val(IniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
+    return !ConfigIni::isOn(ConfigIni::Id::IsTopRun);
 }
 
 bool SetTopRun()
 {
-    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"));
+    return ConfigIni::writeFlag(ConfigIni::Id::IsTopRun, true);
 }
 
 } // namespace IniFile
