@@ -2,12 +2,12 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "IniFile.h"
 #include "OperationLog.h"
 #include "Puissance.h"
 #include "frmDbLink.h"
@@ -117,7 +117,7 @@ void frmLogin::FormLoad()
     lblVer->setText(AppState::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);
-    const bool showLink = IniFile::ReadIni(QStringLiteral("IsShowDBLink")) == QLatin1String("1");
+    const bool showLink = ConfigIni::isOn(ConfigIni::Id::IsShowDBLink);
     // The theme's icon is looked up only for a button that is shown.
     if (showLink && cmdSelectDB->icon().isNull())
         cmdSelectDB->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));

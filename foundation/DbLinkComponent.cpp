@@ -1,8 +1,8 @@
 #include "DbLinkComponent.h"
 
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbSchemaCheck.h"
-#include "IniFile.h"
 #include "TextOrder.h"
 
 #include <QAtomicInt>
@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("JMVR");
-const QString kKey = QStringLiteral("DbFile");
 QStringList g_creationScripts;
 
 QString configFile(const QString &programFolder)
@@ -457,10 +455,10 @@ void DbLinkComponent::SetCreationScripts(const QStringList &files)
 
 QString DbLinkComponent::ConfiguredFile(const QString &programFolder)
 {
-    return IniFile::ReadIniFile(kSection, kKey, configFile(programFolder)).trimmed();
+    return ConfigIni::text(ConfigIni::Id::DbFile, configFile(programFolder));
 }
 
 bool DbLinkComponent::SaveConfiguredFile(const QString &programFolder, const QString &file)
 {
-    return IniFile::WriteIniFile(kSection, kKey, file, configFile(programFolder));
+    return ConfigIni::write(ConfigIni::Id::DbFile, file, configFile(programFolder));
 }

@@ -349,9 +349,11 @@ QString ProgramVersion()
     return cached;
 }
 
+const char *const VersionQuery = "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'";
+
 QString StoredVersion(sqlite3 *db, QString *error)
 {
-    const QStringList version = column(db, "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'", error);
+    const QStringList version = column(db, VersionQuery, error);
     return error->isEmpty() ? version.value(0).trimmed() : QString();
 }
 

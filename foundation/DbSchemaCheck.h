@@ -35,6 +35,10 @@ QByteArray ReadOnlyUri(const QString &file, bool immutable = false);
 // FileProblem for a database opened by its URI; shownName names it in the answer.
 QString UriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity);
 
+// The statement that reads the database's version, the pSetup row "dbver";
+// every reader of the version runs this one.
+extern const char *const VersionQuery;
+
 // The database version this program's schema is (the delivered "dbver").
 QString ProgramVersion();
 // The "dbver" row's value, trimmed; "" when there is none or it is blank.

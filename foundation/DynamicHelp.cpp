@@ -1,6 +1,6 @@
 #include "DynamicHelp.h"
 
-#include "IniFile.h"
+#include "ConfigIni.h"
 
 #include <QAction>
 #include <QEvent>
@@ -120,7 +120,7 @@ namespace DynamicHelp {
 
 QString GetHelpText(const QString &key)
 {
-    QString text = IniFile::ReadIniFile(QStringLiteral("zrHelp"), key.toLower(), IniFile::ConfigFile());
+    QString text = ConfigIni::helpText(key.toLower());
     text.replace(QLatin1Char('|'), QStringLiteral("\n    "));
     return QStringLiteral("    ") + text;
 }

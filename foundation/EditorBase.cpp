@@ -103,13 +103,14 @@ bool EditorBase::SaveData()
         return false;
     QString stored;
     std::exception_ptr error;
+    m_refusal.reset();
     try {
         if (m_ownTransaction) {
             stored = StoreData();
         } else {
             DbConnection::Transaction transaction;
             stored = StoreData();
-            if (!stored.isEmpty())
+            if (!stored.isEmpty() && !m_refusal)
                 transaction.commit();
         }
     } catch (...) {
@@ -117,7 +118,13 @@ bool EditorBase::SaveData()
     }
     // Boxes only once the transaction is over.
     if (error) {
+        m_refusal.reset();
         ReportStoreError(error);
+        return false;
+    }
+    if (m_refusal) {
+        const ErrorTrap::Refusal refusal = *std::exchange(m_refusal, std::nullopt);
+        ErrorTrap::refuse(refusal);
         return false;
     }
     if (stored.isEmpty()) {
@@ -143,6 +150,12 @@ void EditorBase::vanished()
 void EditorBase::ReportStoreError(std::exception_ptr error)
 {
     ErrorTrap::report(error, QStringLiteral("SaveData"), objectName());
+}
+
+QString EditorBase::refuse(const ErrorTrap::Refusal &refusal)
+{
+    m_refusal = refusal;
+    return QString();
 }
 
 bool EditorBase::failCheck(QWidget *field, const QString &text, QMessageBox::Icon icon)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ErrorTrap.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <exception>
+#include <optional>
 
 class QPushButton;
 
@@ -14,6 +17,7 @@ class QPushButton;
 // store in one transaction and reports what goes wrong:
 // - a record that vanished before Edit could load it, or before OK could
 //   store it: a box (VanishedText), the editor closes and answers false;
+// - a save the rules refuse (refuse): rolled back, then its box;
 // - an error raised by the store: rolled back and the unexpected-error box
 //   for procedure "SaveData" of the editor's object name (ReportStoreError
 //   may be overridden for a message of the editor's own); the editor stays
@@ -71,6 +75,12 @@ protected:
     // Runs after a successful store and commit (a message, a refresh).
     virtual void AfterStore() {}
 
+    // Refuses the save from inside StoreData, which then answers what this
+    // answers (""): the base rolls the transaction back, then shows the
+    // refusal (ErrorTrap::refuse). A store running its own transaction rolls
+    // it back itself.
+    QString refuse(const ErrorTrap::Refusal &refusal);
+
     // Shows the check's box and puts the focus on field with its text
     // selected, first bringing forward the tab page that holds it. Answers
     // false so a check can "return failCheck(...)".
@@ -102,4 +112,5 @@ private:
     bool m_addLoop = false;
     bool m_ownTransaction = false;
     bool m_closeOnInitError = false;
+    std::optional<ErrorTrap::Refusal> m_refusal;
 };

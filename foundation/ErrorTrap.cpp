@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "FailedReads.h"
+#include "FormHelpers.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -15,6 +16,8 @@ Failure::Failure(int number, const QString &description)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
 {}
 
+namespace {
+
 int errorNumber(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&error))
@@ -25,6 +28,8 @@ int errorNumber(const std::exception &error)
         return o->number();
     return GeneralErrorNumber;
 }
+
+} // namespace
 
 QString errorDescription(const std::exception &error)
 {
@@ -129,10 +134,32 @@ void showDbFailure(const DbError &error)
                                Utils::ErrorPlace::Module);
 }
 
+void refuse(const Refusal &refusal)
+{
+    showFailedReads();
+    Dialogs::message(refusal.icon, refusal.text, QMessageBox::Ok, QMessageBox::NoButton, refusal.caption);
+    if (refusal.focus)
+        FormHelpers::SelectControl(refusal.focus);
+}
+
 void showFailedReads()
 {
-    for (const DbError &read : FailedReads::take())
-        showDbFailure(read);
+    const bool together = FailedReads::gathering();
+    const std::vector<DbError> reads = FailedReads::take();
+    if (!together) {
+        for (const DbError &read : reads)
+            showDbFailure(read);
+        return;
+    }
+    QStringList texts;
+    for (const DbError &read : reads) {
+        const QString text = Utils::ModuleErrorText(read.number(), read.description(), read.procedure(),
+                                                    QStringLiteral("ZRmdDbAccess"));
+        if (!texts.contains(text))
+            texts << text;
+    }
+    if (!texts.isEmpty())
+        Utils::ShowUnexpectedErrorText(texts.join(QLatin1Char('\n')));
 }
 
 bool runRead(const std::function<void()> &body)
@@ -143,7 +170,10 @@ bool runRead(const std::function<void()> &body)
     } catch (const DbError &e) {
         if (e.procedure().isEmpty())
             throw;
-        showDbFailure(e);
+        if (FailedReads::gathering())
+            FailedReads::add(e);
+        else
+            showDbFailure(e);
         return false;
     }
 }
@@ -213,8 +243,9 @@ QString eventName(const QEvent *event)
     return key ? QString::fromLatin1(key) : QString::number(int(event->type()));
 }
 
-} // namespace
-
+// How the guard names an escaped error: the window that holds the receiver
+// (a form), or the receiver's class when no window holds it (a module); the
+// procedure is the receiver's name and the event ("txtCode_KeyPress").
 QString holderOf(const QObject *receiver, Utils::ErrorPlace *place)
 {
     for (const QObject *o = receiver; o; o = o->parent()) {
@@ -233,6 +264,8 @@ QString procedureOf(const QObject *receiver, const QEvent *event)
 {
     return (receiver ? nameOf(receiver) : QStringLiteral("QApplication")) + QLatin1Char('_') + eventName(event);
 }
+
+} // namespace
 
 int escapedCount()
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DbError;
+class QWidget;
 
 // The one error trap of the windows and modules: runs a body and turns any
 // error it raises into the unexpected-error box naming the procedure and the
@@ -36,7 +37,6 @@ constexpr int GeneralErrorNumber = 5;
 // The number and description of a caught error, as the box shows them:
 // database errors and Failure carry their own, the overflow error its
 // number 6; anything else is number 5 with its message.
-int errorNumber(const std::exception &error);
 QString errorDescription(const std::exception &error);
 int errorNumber(std::exception_ptr error);
 QString errorDescription(std::exception_ptr error);
@@ -63,19 +63,31 @@ void showError(std::exception_ptr error, const QString &context = QString());
 // description of the window's own.
 void showUnexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                     Utils::ErrorPlace place = Utils::ErrorPlace::Form);
-// The unexpected-error box with a text already made (unexpectedText; several
-// joined by line breaks show in one box).
+// The unexpected-error box with texts already made (Utils::FormErrorText),
+// several joined by line breaks in one box: a window's close-down report.
 void showUnexpectedText(const QString &text);
-inline QString unexpectedText(qint64 number, const QString &description, const QString &procedure,
-                              const QString &holder, Utils::ErrorPlace place = Utils::ErrorPlace::Form)
-{
-    return Utils::UnexpectedErrorText(number, description, procedure, holder, place);
-}
 // A box of the given icon: message, then the unexpected-error text of error
 // in procedure of the window holder ("换台失败！\n" + "Error n (...) in
 // procedure SaveData of Form frmHouseChange").
 void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
                const QString &holder);
+
+// A save or a command the rules refuse: not an error, nothing of it stays
+// (the store answers it as a value and its transaction rolls back). The
+// window shows it once the transaction is over (refuse).
+struct Refusal
+{
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    // The box whose input is refused: its text selected after the message.
+    QWidget *focus = nullptr;
+    // The box's caption; "" the application title.
+    QString caption;
+};
+
+// Shows a refusal: the reads that failed before it first, then its box, then
+// the focus on the refused input.
+void refuse(const Refusal &refusal);
 
 // The box of an error the database module raised under its own procedure
 // (DbError::procedure(): a failed read, a binary column): "Error n
@@ -83,12 +95,14 @@ void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_pt
 void showDbFailure(const DbError &error);
 // The boxes of the reads the innermost FailedReads collector holds, in the
 // order they failed; it is left empty. Call once the transaction is over.
+// A Gathering collector's reads show in one box, each text once.
 void showFailedReads();
 
 // The window's side of a read that shows no box: runs body; a DbError it
-// raises under a procedure of the database module shows showDbFailure and
-// answers false, so the window goes on as after an empty read. Any other
-// error passes through.
+// raises under a procedure of the database module shows showDbFailure (or,
+// while a window's loading gathers them, FailedReads::Gathering, is noted
+// there) and answers false, so the window goes on as after an empty read.
+// Any other error passes through.
 bool runRead(const std::function<void()> &body);
 
 // Opens the program's database (DbConnection::OpenDB); when it does not
@@ -111,12 +125,6 @@ public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
-
-// How the guard names an escaped error: the window that holds the receiver
-// (a form), or the receiver's class when no window holds it (a module); the
-// procedure is the receiver's name and the event ("txtCode_KeyPress").
-QString holderOf(const QObject *receiver, Utils::ErrorPlace *place = nullptr);
-QString procedureOf(const QObject *receiver, const QEvent *event);
 
 // Errors the application's guard has caught since start. A window that
 // handles its own failures never leaves one to it.

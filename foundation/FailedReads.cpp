@@ -9,30 +9,36 @@ namespace FailedReads {
 
 namespace {
 
+struct Open
+{
+    std::vector<DbError> reads;
+    bool gathering = false;
+};
+
 // Innermost last; an empty place stands for a modal dialog's apart. The
 // windows run on one thread.
-std::vector<std::optional<std::vector<DbError>>> &open()
+std::vector<std::optional<Open>> &open()
 {
-    static std::vector<std::optional<std::vector<DbError>>> collectors;
+    static std::vector<std::optional<Open>> collectors;
     return collectors;
 }
 
-// The innermost collector, or null when none is open.
+// The innermost collector's reads, or null when none is open.
 std::vector<DbError> *innermost()
 {
-    return open().empty() || !open().back() ? nullptr : &*open().back();
+    return open().empty() || !open().back() ? nullptr : &open().back()->reads;
 }
 
 } // namespace
 
 Collector::Collector()
 {
-    open().emplace_back(std::vector<DbError>());
+    open().emplace_back(Open());
 }
 
 Collector::~Collector()
 {
-    std::vector<DbError> left = std::move(*open().back());
+    std::vector<DbError> left = std::move(open().back()->reads);
     open().pop_back();
     if (std::vector<DbError> *outer = innermost()) {
         outer->insert(outer->end(), left.begin(), left.end());
@@ -44,6 +50,16 @@ Collector::~Collector()
         for (const DbError &read : left)
             ErrorTrap::showDbFailure(read);
     } catch (...) {}
+}
+
+Gathering::Gathering()
+{
+    open().back()->gathering = true;
+}
+
+bool gathering()
+{
+    return !open().empty() && open().back() && open().back()->gathering;
 }
 
 Apart::Apart()

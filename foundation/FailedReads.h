@@ -24,6 +24,18 @@ public:
     Collector &operator=(const Collector &) = delete;
 };
 
+// A collector for a window's loading that also takes the reads a window
+// would show at once (ErrorTrap::runRead): the window shows them when its
+// loading is over, in one box, each text once (ErrorTrap::showFailedReads).
+class Gathering : public Collector
+{
+public:
+    Gathering();
+};
+
+// True while the innermost collector is a Gathering.
+bool gathering();
+
 // A modal dialog's own events, opened from inside an operation: while it
 // lives no collector is open, so what fails under it is not held back until
 // the operation that opened it ends.

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppState.h"
+#include "ConfigIni.h"
 #include "SafeFile.h"
 #include "Utils.h"
 
@@ -323,12 +324,12 @@ namespace IniFile {
 
 bool IsFirstRun()
 {
-    return Utils::Val(IniFile::ReadIni(QStringLiteral("IsTopRun"))) != 1.0;
+    return !ConfigIni::isOn(ConfigIni::Id::IsTopRun);
 }
 
 bool SetTopRun(QString *why)
 {
-    return IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"), why);
+    return ConfigIni::writeFlag(ConfigIni::Id::IsTopRun, true, why);
 }
 
 } // namespace IniFile

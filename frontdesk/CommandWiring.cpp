@@ -66,13 +66,15 @@ using MainCommands::SetHandler;
 // A stop, resume or freed hold of the room: the update expects the state the
 // board offered the command in. Refused, the room was changed by another station meanwhile:
 // say so and reload the list so the board shows the room as it is now.
-RoomCommand::BoardUpdate changeRoomState(const std::function<bool()> &update, const RoomCommand::BoardUpdate &done)
+// A failed write shows the unexpected-error box naming the command.
+RoomCommand::BoardUpdate changeRoomState(const QString &command, const std::function<bool()> &update,
+                                         const RoomCommand::BoardUpdate &done)
 {
     try {
         if (update())
             return done;
-    } catch (const DbError &e) {
-        Dialogs::message(QMessageBox::Warning, e.description());
+    } catch (const DbError &) {
+        ErrorTrap::report(std::current_exception(), command, QStringLiteral("frmMain"));
         return RoomCommand::BoardUpdate::None();
     }
     Dialogs::message(QMessageBox::Warning, QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！"));
@@ -96,8 +98,8 @@ void printInterimList(const QString &expenseID)
             Dialogs::message(QMessageBox::NoIcon, printed.error);
         else
             Bills::MarkListPrinted(expenseID);
-    } catch (const DbError &e) {
-        Dialogs::message(QMessageBox::Warning, e.description());
+    } catch (const DbError &) {
+        ErrorTrap::report(std::current_exception(), QStringLiteral("PrintExpenseList"), QStringLiteral("frmMain"));
     }
 }
 void registerFrontDesk(frmMain *main)
@@ -138,11 +140,14 @@ void registerFrontDesk(frmMain *main)
     // Stopping an idle room (a lock that has run out counts as idle) and
     // resuming a stopped or locked one; the id column and tag stay.
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseStop"), [](const FixedRoom &room) {
-        return changeRoomState([&room] { return RoomStates::Stop(room.theID, Clock::now()); },
-                               BoardUpdate::Stopped(room.tag));
+        return changeRoomState(
+            QStringLiteral("HouseStop"), [&room] { return RoomStates::Stop(room.theID, Clock::now()); },
+            BoardUpdate::Stopped(room.tag));
     });
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseResume"), [](const FixedRoom &room) {
-        return changeRoomState([&room] { return RoomStates::Resume(room.theID); }, BoardUpdate::Idle(room.tag));
+        return changeRoomState(
+            QStringLiteral("HouseResume"), [&room] { return RoomStates::Resume(room.theID); },
+            BoardUpdate::Idle(room.tag));
     });
     // The interim list needs no right; the board does not change.
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("PrintExpenseList"), [](const FixedRoom &room) {
@@ -178,7 +183,9 @@ void registerReservations(frmMain *main)
     });
     // Frees a held room only: the reservation and the room's key of it stay.
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("CancelReservation"), [](const FixedRoom &room) {
-        return changeRoomState([&room] { return RoomStates::ReleaseHold(room.theID); }, BoardUpdate::Idle(room.tag));
+        return changeRoomState(
+            QStringLiteral("CancelReservation"), [&room] { return RoomStates::ReleaseHold(room.theID); },
+            BoardUpdate::Idle(room.tag));
     });
     RoomCommand::RegisterRoomCommand(main, QStringLiteral("ViewReservation"), [main](const FixedRoom &room) {
         frmEditReservation::View(room.tag, main);

@@ -1,12 +1,12 @@
 #include "GoodsPicker.h"
 
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "Rights.h"
@@ -95,9 +95,8 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     }
     box->addWidget(ctabThis, 1);
 
-    connect(chkAdd, &QPushButton::clicked, this, [](bool on) {
-        IniFile::WriteIni(QStringLiteral("IsAutoAddMode"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    connect(chkAdd, &QPushButton::clicked, this,
+            [](bool on) { ConfigIni::writeFlag(ConfigIni::Id::IsAutoAddMode, on); });
     connect(cmdWareAdd, &QPushButton::clicked, this, [this] { cmdWareAdd_Click(); });
     connect(lvwWare, &ListView::itemDoubleClicked, this, [this](int) { emit addRequested(); });
     connect(tvWare, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {

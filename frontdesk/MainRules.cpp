@@ -138,23 +138,6 @@ QString IntervalToStore(const QString &boxText)
     return Utils::PlainNumberText(seconds);
 }
 
-QString MemoToIni(const QString &memo)
-{
-    QString s = memo;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    s.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    s.replace(QChar(0x2029), QLatin1Char('|')); // paragraph separator of a text box
-    return s;
-}
-
-QString MemoFromIni(const QString &stored)
-{
-    QString s = stored;
-    s.replace(QLatin1Char('|'), QLatin1Char('\n'));
-    return s;
-}
-
 QString CommandWord(const QString &address)
 {
     const int hash = address.indexOf(QLatin1Char('#'));

@@ -72,10 +72,6 @@ inline const QString TooShortWarning = QStringLiteral("您设置的刷新时间�
 // "0") as plain decimal text, at most the longest interval.
 QString IntervalToStore(const QString &boxText);
 
-// config.ini keeps the memo on one line: line breaks become "|".
-QString MemoToIni(const QString &memo);
-QString MemoFromIni(const QString &stored);
-
 // The command word of a link: what follows the address's first "#", in lower
 // case; "" when there is no "#" or nothing follows it.
 QString CommandWord(const QString &address);

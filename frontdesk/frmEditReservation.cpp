@@ -32,13 +32,6 @@ namespace {
 
 const QString PickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
 
-// A refusal of the hold: rolled back, then said with its icon and focus.
-struct Refusal
-{
-    QString text;
-    QMessageBox::Icon icon;
-};
-
 // A read the window cannot do without: its box has been shown, and the
 // loading stops with the "Init" box.
 void mustRead(bool read)
@@ -303,25 +296,11 @@ QString frmEditReservation::StoreData()
         RoomStates::Room stored;
         mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(r.theID); }));
         if (stored.found)
-            throw Refusal{RoomTakenText, QMessageBox::Information};
-        throw Refusal{RoomGoneText, QMessageBox::Warning};
+            return refuse({RoomTakenText, QMessageBox::Information, imgcmbHouse});
+        return refuse({RoomGoneText});
     }
     m_heldRoom = m_tickedAtSave ? r.theID : QString();
     return key;
-}
-
-void frmEditReservation::ReportStoreError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Refusal &r) {
-        if (r.icon == QMessageBox::Information)
-            failCheck(imgcmbHouse, r.text);
-        else
-            Dialogs::warning(r.text);
-    } catch (...) {
-        EditorBase::ReportStoreError(error);
-    }
 }
 
 void frmEditReservation::AfterStore()

@@ -56,7 +56,6 @@ protected:
     bool LoadData(const QString &key) override;
     bool CheckData() override;
     QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
     QString VanishedText() const override { return NotFoundText; }
     void AfterStore() override;
 

@@ -18,16 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A refusal of the merge that is not an error: rolled back, then said.
-struct Refusal
-{
-    Bills::MergeResult result;
-};
-
-} // namespace
-
 const QString frmExpenseAmalgamate::WrongCodeCaption = QStringLiteral("错误的包厢号");
 const QString frmExpenseAmalgamate::MergedNotInUseText = QStringLiteral(
     "请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
@@ -109,20 +99,15 @@ bool frmExpenseAmalgamate::CheckData()
 QString frmExpenseAmalgamate::StoreData()
 {
     const Bills::MergeResult result = Bills::Merge({txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge});
-    if (result != Bills::MergeResult::Merged)
-        throw Refusal{result};
+    if (result != Bills::MergeResult::Merged) {
+        const bool first = result == Bills::MergeResult::MergedRoomNotInUse;
+        return refuse({first ? MergedNotInUseText : ReceivingNotInUseText, QMessageBox::Warning, first ? txt1 : txt2,
+                       WrongCodeCaption});
+    }
     return m_mergedBill;
 }
 
 void frmExpenseAmalgamate::ReportStoreError(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Refusal &r) {
-        const bool first = r.result == Bills::MergeResult::MergedRoomNotInUse;
-        Dialogs::warning(first ? MergedNotInUseText : ReceivingNotInUseText, WrongCodeCaption);
-        FormHelpers::SelectControl(first ? txt1 : txt2);
-    } catch (...) {
-        ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
-    }
+    ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
 }

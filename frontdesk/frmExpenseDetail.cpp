@@ -4,12 +4,12 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "GoodsPicker.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "Puissance.h"
 #include "Quantity.h"
@@ -203,7 +203,7 @@ void frmExpenseDetail::Init()
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
         ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cmbSteward); });
-        chkAdd->setChecked(Utils::Val(IniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        chkAdd->setChecked(ConfigIni::isOn(ConfigIni::Id::IsAutoAddMode));
         chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
     });

@@ -26,12 +26,6 @@ namespace {
 const int CodeMaxLength = 50;
 const int DescMaxLength = 50;
 
-// A refusal of the save that is not an error: rolled back, then said.
-struct Refusal
-{
-    Bills::MoveResult result;
-};
-
 } // namespace
 
 const QString frmHouseChange::NewRoomTakenText = QStringLiteral("您要更换的包厢已被占用或暂停使用，请重新输入！");
@@ -125,7 +119,7 @@ QString frmHouseChange::StoreData()
     if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txtNewHouseCode->text()); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
-        throw Refusal{Bills::MoveResult::NewRoomTaken};
+        return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
 
     Bills::Move m;
     m.expenseID = key();
@@ -136,8 +130,10 @@ QString frmHouseChange::StoreData()
     m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
     m.operatorName = AppState::ThisOperatorName;
     const Bills::MoveResult result = Bills::MoveTo(m);
+    if (result == Bills::MoveResult::NewRoomTaken)
+        return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
     if (result != Bills::MoveResult::Moved)
-        throw Refusal{result};
+        return refuse({BillMovedAwayText});
 
     // A failed log row does not stop the move.
     OperationLog::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
@@ -149,15 +145,6 @@ QString frmHouseChange::StoreData()
 
 void frmHouseChange::ReportStoreError(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Refusal &r) {
-        if (r.result == Bills::MoveResult::NewRoomTaken)
-            failCheck(txtNewHouseCode, NewRoomTakenText, QMessageBox::Warning);
-        else
-            Dialogs::warning(BillMovedAwayText);
-    } catch (...) {
-        ErrorTrap::showUnder(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error, QStringLiteral("SaveData"),
-                             objectName());
-    }
+    ErrorTrap::showUnder(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error, QStringLiteral("SaveData"),
+                         objectName());
 }

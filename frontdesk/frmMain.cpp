@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "CommandWiring.h"
+#include "ConfigIni.h"
 #include "DataClear.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
@@ -451,7 +452,7 @@ void frmMain::SetCommandStates(const QString &iconKey)
 void frmMain::ReloadMemo()
 {
     if (!txtMemo->document()->isModified()) {
-        txtMemo->setPlainText(MainRules::MemoFromIni(IniFile::ReadIni(QStringLiteral("Remind"))));
+        txtMemo->setPlainText(ConfigIni::text(ConfigIni::Id::Remind));
         txtMemo->document()->setModified(false);
     }
 }
@@ -521,7 +522,7 @@ void frmMain::SetupForm()
         appName->setText(AppState::AppTitle);
     FormHelpers::SetFormIcon(this);
 
-    const double topWeb = Utils::Val(IniFile::ReadIni(QStringLiteral("ThisTopWeb")));
+    const double topWeb = ConfigIni::number(ConfigIni::Id::ThisTopWeb);
     if (topWeb == 1)
         ctbThis->setCurrentIndex(1);
     else if (topWeb == 2)
@@ -556,7 +557,7 @@ void frmMain::SetupForm()
     if (IniFile::IsFirstRun()) {
         ShowGuide();
         DynamicHelp::OpenHelp();
-    } else if (IniFile::ReadIni(QStringLiteral("IsOpenHelp")) == QLatin1String("Y")) {
+    } else if (ConfigIni::isOn(ConfigIni::Id::IsOpenHelp)) {
         DynamicHelp::OpenHelp();
     }
 }
@@ -616,7 +617,7 @@ void frmMain::Navigate(const QUrl &url)
 void frmMain::ShowHomePage(bool useDefault)
 {
     ctbThis->setCurrentIndex(0);
-    const QString address = useDefault ? QString() : IniFile::ReadIni(QStringLiteral("WebTop")).trimmed();
+    const QString address = useDefault ? QString() : ConfigIni::text(ConfigIni::Id::WebTop);
     const QString ownPage = MainRules::OwnPageFile(address, AppState::AppPath);
     if (address.isEmpty())
         Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/index.htm"))));
@@ -659,7 +660,7 @@ void frmMain::FindHouse()
 void frmMain::SetWebTop(const QString &url)
 {
     const QString value = url.isEmpty() ? QStringLiteral("index.htm") : url;
-    if (IniFile::WriteIni(QStringLiteral("WebTop"), value))
+    if (ConfigIni::write(ConfigIni::Id::WebTop, value))
         Dialogs::information(QStringLiteral("已将此页设置为系统首页！"));
     else
         Dialogs::critical(QStringLiteral("设置失败，请稍后重新！"));
@@ -728,23 +729,19 @@ QStringList frmMain::SaveInfo()
 {
     QStringList failures;
     auto fail = [&](int number, const QString &description) {
-        failures << ErrorTrap::unexpectedText(number, description, QStringLiteral("SaveInfo"), FormName);
+        failures << Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
     };
-    auto iniFailed = [&](const QString &key, const QString &why) {
-        fail(75, QStringLiteral("config.ini 写入失败：%1（%2）").arg(key, why));
-    };
-    auto writeIni = [&](const QString &key, const QString &value) {
-        QString why;
-        if (!IniFile::WriteIni(key, value, &why))
-            iniFailed(key, why);
+    using ConfigIni::Id;
+    auto written = [&](Id id, bool ok, const QString &why) {
+        if (!ok)
+            fail(75, QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(ConfigIni::key(id).name), why));
     };
 
     QString why;
-    if (!IniFile::SetTopRun(&why))
-        iniFailed(QStringLiteral("IsTopRun"), why);
+    written(Id::IsTopRun, IniFile::SetTopRun(&why), why);
     QAction *help = Action(QStringLiteral("mnuZRHelp"));
-    writeIni(QStringLiteral("IsOpenHelp"), help && help->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    writeIni(QStringLiteral("Remind"), MainRules::MemoToIni(txtMemo->toPlainText()));
+    written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);
+    written(Id::Remind, ConfigIni::write(Id::Remind, txtMemo->toPlainText(), &why), why);
     try {
         // Settings that cannot be read must not read as "keep nothing".
         bool typeRead = false;
@@ -770,7 +767,7 @@ QStringList frmMain::SaveInfo()
     } catch (const DbError &) {
         fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
     }
-    writeIni(QStringLiteral("IsShowToolbar"), QStringLiteral("Y"));
+    written(Id::IsShowToolbar, ConfigIni::writeFlag(Id::IsShowToolbar, true, &why), why);
     if (!failures.isEmpty())
         ErrorTrap::showUnexpectedText(failures.join(QLatin1Char('\n')));
     // The backup comes last and runs whatever failed before it; its own box
@@ -783,8 +780,8 @@ QStringList frmMain::SaveInfo()
         }
         if (!backup) {
             Dialogs::critical(backup.reason());
-            failures << ErrorTrap::unexpectedText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
-                                                  FormName);
+            failures << Utils::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
+                                             FormName);
         }
     }
     return failures;

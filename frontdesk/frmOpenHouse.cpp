@@ -35,12 +35,6 @@ namespace {
 
 const int DescMaxLength = 50;
 
-// A refusal of the save that is not an error: rolled back and said as is.
-struct Refusal
-{
-    QString text;
-};
-
 } // namespace
 
 const QString frmOpenHouse::RoomTakenText = QStringLiteral("这个包厢已被占用或暂停使用，请返回主窗口刷新后再试！");
@@ -219,7 +213,7 @@ QString frmOpenHouse::StoreData()
     if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_theID); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
-        throw Refusal{RoomGoneText};
+        return refuse({RoomGoneText});
 
     Bills::Opening o;
     o.theID = m_theID;
@@ -244,7 +238,7 @@ QString frmOpenHouse::StoreData()
         RoomStates::Room stored;
         if (!ErrorTrap::runRead([&] { stored = RoomStates::Read(m_theID); }))
             throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-        throw Refusal{stored.found ? RoomTakenText : RoomGoneText};
+        return refuse({stored.found ? RoomTakenText : RoomGoneText});
     }
 
     if (chkPrint->isChecked()) {
@@ -257,17 +251,6 @@ QString frmOpenHouse::StoreData()
             m_printError = mdThisPrint::SavedNotPrintedText(QStringLiteral("开台已完成"), failure);
     }
     return expenseID;
-}
-
-void frmOpenHouse::ReportStoreError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Refusal &r) {
-        Dialogs::warning(r.text);
-    } catch (...) {
-        EditorBase::ReportStoreError(error);
-    }
 }
 
 void frmOpenHouse::AfterStore()

@@ -46,7 +46,6 @@ protected:
     bool LoadData(const QString &) override { return true; }
     bool CheckData() override;
     QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
     void AfterStore() override;
 
 private:

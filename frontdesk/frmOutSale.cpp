@@ -4,6 +4,7 @@
 #include "BillLines.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -11,7 +12,6 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "GoodsPicker.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "OutSaleQueries.h"
 #include "Quantity.h"
@@ -267,7 +267,7 @@ void frmOutSale::Init()
     ClearForm();
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        chkAdd->setChecked(Utils::Val(IniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
+        chkAdd->setChecked(ConfigIni::isOn(ConfigIni::Id::IsAutoAddMode));
         chkPrint->setChecked(Settings::printOutSale());
     });
 }

@@ -31,14 +31,6 @@
 
 using namespace MemberQueries;
 
-namespace {
-
-// Raised inside the save for a code a deleted member's records still carry.
-struct CodeCarriedRefusal
-{};
-
-} // namespace
-
 QString frmMember::CodeCarriedText(const QString &code)
 {
     return QStringLiteral("会员编号 ") + code
@@ -336,25 +328,17 @@ QString frmMember::StoreData()
     case SaveMemberResult::Missing:
         return QString();
     case SaveMemberResult::CodeCarried:
-        throw CodeCarriedRefusal();
+        return refuse({CodeCarriedText(txtMemberCode->text()), QMessageBox::Warning, txtMemberCode});
     }
     return m.code;
 }
 
 void frmMember::ReportStoreError(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CodeCarriedRefusal &) {
-        Dialogs::warning(CodeCarriedText(txtMemberCode->text()));
-        FormHelpers::SelectControl(txtMemberCode);
-        return;
-    } catch (...) {}
-    Dialogs::warning(QStringLiteral("会员编号为： ") + txtMemberCode->text()
-                     + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： ")
-                     + QString::number(ErrorTrap::errorNumber(error)) + QStringLiteral(" (")
-                     + ErrorTrap::errorDescription(error)
-                     + QStringLiteral(") in procedure SaveData of Form frmMember"));
+    ErrorTrap::showUnder(QMessageBox::Warning,
+                         QStringLiteral("会员编号为： ") + txtMemberCode->text()
+                             + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
+                         error, QStringLiteral("SaveData"), objectName());
 }
 
 void frmMember::ClearForNext()

@@ -1,7 +1,9 @@
 #include "DbConsole.h"
 
 #include "DbAccess.h"
+#include "DbErrorText.h"
 #include "DbLinkComponent.h"
+#include "DbSchemaCheck.h"
 #include "ErrorTrap.h"
 
 #include <QThread>
@@ -156,6 +158,14 @@ int stopWhenCancelled(void *flag)
     return static_cast<std::atomic_bool *>(flag)->load() ? 1 : 0;
 }
 
+// The engine's failure as every other engine error is told: the Chinese
+// sentence for its code, the engine's own detail after it.
+void fail(sqlite3 *db, Outcome &out)
+{
+    out.number = sqlite3_extended_errcode(db);
+    out.description = DbErrorText::DescribeEngineError(out.number, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 // Runs one statement (and anything SQLite finds after it) to its end.
 bool execute(sqlite3 *db, const QString &statement, Outcome &out)
 {
@@ -172,8 +182,7 @@ bool execute(sqlite3 *db, const QString &statement, Outcome &out)
                 rc = SQLITE_OK;
         }
         if (rc != SQLITE_OK) {
-            out.number = sqlite3_errcode(db);
-            out.description = QString::fromUtf8(sqlite3_errmsg(db));
+            fail(db, out);
             sqlite3_finalize(stmt);
             return false;
         }
@@ -254,12 +263,6 @@ struct Runner::State
 };
 
 namespace {
-
-void fail(sqlite3 *db, Outcome &out)
-{
-    out.number = sqlite3_errcode(db);
-    out.description = QString::fromUtf8(sqlite3_errmsg(db));
-}
 
 int schemaVersion(sqlite3 *db)
 {
@@ -407,8 +410,7 @@ Outcome Run(const QStringList &parts)
 
 QString DatabaseVersion()
 {
-    RecordSet rs = DbAccess::Query(QStringLiteral("select setupvalue from pSetup where setupname = ?"),
-                                   {QStringLiteral("dbver")});
+    RecordSet rs = DbAccess::Query(QString::fromLatin1(DbSchemaCheck::VersionQuery));
     if (rs.isEmpty())
         return QString();
     rs.moveFirst();

@@ -2,9 +2,9 @@
 
 #include "AppState.h"
 #include "AutoRun.h"
+#include "ConfigIni.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
-#include "IniFile.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
@@ -227,7 +227,7 @@ void OptionPageOther::load()
 {
     // The start page is kept per machine in config.ini.
     step([this] {
-        const int v = int(OptionRules::wholeNumber(IniFile::ReadIni(QStringLiteral("ThisTopWeb"))));
+        const double v = ConfigIni::number(ConfigIni::Id::ThisTopWeb);
         // 2 is the memo page, which this list does not offer: it shows the start page.
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
@@ -362,6 +362,6 @@ void OptionPageOther::saveOutsideDatabase()
                                                       chkIsAutoRun->isChecked());
     if (!autoRun)
         Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
-    if (!IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QString::number(qMax(0, cmbTopWeb->currentIndex()))))
+    if (!ConfigIni::write(ConfigIni::Id::ThisTopWeb, QString::number(qMax(0, cmbTopWeb->currentIndex()))))
         Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
 }

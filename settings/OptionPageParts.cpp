@@ -1,7 +1,9 @@
 #include "OptionPageParts.h"
 
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "ListView.h"
 
 #include <QCheckBox>
@@ -12,10 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 namespace OptionPageParts {
+
+const QString StoreUnreadText = QStringLiteral("设置数据不能读取");
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -96,7 +99,7 @@ QString stored(Settings::Id id)
     bool ok = false;
     const QString v = Settings::text(id, &ok);
     if (!ok)
-        throw std::runtime_error("settings store");
+        throw DbError(-1, StoreUnreadText, QStringLiteral("GetSetupValue"));
     return v;
 }
 
@@ -109,7 +112,14 @@ void step(const std::function<void()> &body)
 {
     try {
         body();
-    } catch (...) {}
+    } catch (const DbError &e) {
+        FailedReads::add(e.procedure().isEmpty() ? DbError(e.number(), e.description(), QStringLiteral("Form_Load"))
+                                                 : e);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        FailedReads::add(
+            DbError(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error), QStringLiteral("Form_Load")));
+    }
 }
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)

@@ -40,11 +40,14 @@ QWidget *listWithButtons(QWidget *parent, ListView *l, const QList<QPushButton *
 QString keyOf(const ListView *l);
 
 // A setting read for the window, as stored or as its flag reads: a store
-// that cannot be read fails the step.
+// that cannot be read fails the step with StoreUnreadText.
+extern const QString StoreUnreadText;
 QString stored(Settings::Id id);
 bool storedFlag(Settings::Id id);
 
-// One step of the loading: a failure skips it and the next one runs.
+// One step of the loading: a failure skips it and the next one runs. The
+// failure is noted with the reads that failed (FailedReads), for the window
+// to show once its loading is over.
 void step(const std::function<void()> &body);
 
 // The lower list follows the upper one's selection, moved by mouse or

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "OperationLog.h"
 #include "OptionPageCheckout.h"
@@ -106,9 +107,11 @@ void frmOption::Init()
 }
 
 // Each page's stored values first, then the lists; a failing step is
-// skipped and the next one runs.
+// skipped and the next one runs. What could not be read is told in one box
+// once the window is filled.
 void frmOption::LoadOption()
 {
+    FailedReads::Gathering reads;
     otherPage->load();
     payLevelPage->load();
     checkoutPage->load();
@@ -118,6 +121,7 @@ void frmOption::LoadOption()
     step([this] { warePage->LoadWareList(QString()); });
     step([this] { payLevelPage->LoadPayLevelList(); });
     step([this] { operatorPage->LoadOperatorList(); });
+    ErrorTrap::showFailedReads();
 }
 
 // ---- Saving -----------------------------------------------------------------

@@ -146,6 +146,31 @@ private slots:
         QCOMPARE(rows("Probe"), 0);
     }
 
+    // An engine failure is told in Chinese first, with the engine's own
+    // detail after it, typed and run as the user does.
+    void failureSpeaksChinese_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QString head = QStringLiteral("执行失败！ Error 1 in procedure cmdSQL_Click of Form frmUpdate\n");
+        QTest::newRow("no such table") << "update Nosuch set x=1" << head + "数据库语句执行出错：no such table: Nosuch";
+        QTest::newRow("syntax") << "selec 1" << head + "数据库语句执行出错：near \"selec\": syntax error";
+    }
+
+    void failureSpeaksChinese()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        m_form->show();
+        auto *box = m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"));
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        MessageRecorder rec;
+        QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("cmdSQL")), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{shown});
+        QCOMPARE(box->toPlainText(), typed);
+    }
+
     void blankTextDoesNothing()
     {
         QVERIFY(run(QStringLiteral("   ")).isEmpty());

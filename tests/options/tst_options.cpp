@@ -222,6 +222,20 @@ private slots:
         QCOMPARE(rec.shown.size(), 1); // the goods query's own box only
     }
 
+    // A settings store that cannot be read is told once, in one box, and the
+    // window still opens with everything else loaded.
+    void unreadableSettingsShowTheirBox()
+    {
+        ExecuteSQL("drop table pSetup");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        QVERIFY(w);
+        QCOMPARE(rec.texts(),
+                 QStringList{"Error -1 (设置数据不能读取) in procedure GetSetupValue of Module ZRmdDbAccess"});
+        QCOMPARE(child<ListView>(w, "lvwOperator")->itemCount(), 1);
+        QCOMPARE(child<QTabWidget>(w, "ctbThis")->currentIndex(), 0);
+    }
+
     void discountSave_data()
     {
         QTest::addColumn<bool>("on");
