@@ -21,3 +21,14 @@ private:
     QString m_description;
     QString m_procedure;
 };
+
+// A save refused before it wrote anything: a stored figure it would change
+// (a balance, points, a stock, a cost) does not read as a number
+// (DbValues::ReadStoredMoney). Its description names the row and the field,
+// for the box the window shows.
+class DamagedFigure : public DbError
+{
+public:
+    // row: who holds the figure ("会员 M1（张三）"); field: its caption ("储值").
+    DamagedFigure(const QString &row, const QString &field);
+};

@@ -206,6 +206,49 @@ QDateTime fromDbText(const QString &text)
 
 namespace DbValues {
 
+bool ReadStoredMoney(const QVariant &value, Money &out)
+{
+    if (!value.isValid() || value.isNull()) {
+        out = Money();
+        return true;
+    }
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        text = value.toString();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!std::isfinite(value.toDouble()))
+            return false;
+        // As printed with 15 significant digits: every amount the program stores.
+        text = QString::number(value.toDouble(), 'g', 15);
+        break;
+    case QMetaType::QString:
+        text = value.toString();
+        break;
+    default:
+        return false;
+    }
+    Money m;
+    if (Money::read(text, m) != Money::Read::Ok)
+        return false;
+    out = m;
+    return true;
+}
+
+bool ReadStoredQuantity(const QVariant &value, Quantity &out)
+{
+    Money m;
+    if (!ReadStoredMoney(value, m))
+        return false;
+    out = Quantity::fromRaw(m.raw());
+    return true;
+}
+
 QVariant bindValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

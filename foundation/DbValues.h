@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Quantity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,6 +40,14 @@ QDateTime fromDbText(const QString &text);
 double leadingNumberOf(const QVariant &value);
 
 namespace DbValues {
+
+// A stored figure that a save changes (a balance, points, a stock, a cost),
+// read before it is written back: null reads 0; a number, or a text that is
+// wholly one, reads when the type holds it. Anything else (an empty or other
+// text, infinity, a number past the type) answers false: arithmetic on it
+// would store infinity or a figure that was never there.
+bool ReadStoredMoney(const QVariant &value, Money &out);
+bool ReadStoredQuantity(const QVariant &value, Quantity &out);
 
 // Converts a C++ value for binding: Money as a double of four decimals,
 // QDateTime as DbDateTimeFormat text, others unchanged.

@@ -76,6 +76,10 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const DamagedFigure &e) {
+        // Refused before anything was written: the figure to mend, not a fault.
+        Dialogs::warning(e.description());
+        return;
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             showDbFailure(e);

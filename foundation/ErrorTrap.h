@@ -50,7 +50,8 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
 
 // The unexpected-error box for an error already caught. The reads that
 // failed before it (FailedReads) show their boxes first, then a DbError a
-// read raised itself (DbError::procedure()) its own.
+// read raised itself (DbError::procedure()) its own. A save refused over a
+// damaged stored figure (DamagedFigure) shows its text as a warning instead.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             Utils::ErrorPlace place = Utils::ErrorPlace::Form);
 

@@ -57,9 +57,21 @@ Outcome memberOutcome(MemberCards::ChargeResult r)
     return Outcome::Failed;
 }
 
+// Every amount a closed bill shows: a free or on-account save takes no
+// payment, so the amount due is checked here and not only at a payment box.
+bool closingInRange(const Bills::Closing &c)
+{
+    for (const Money amount : {c.theMoney, c.expenseMoney, c.noMoney, c.freePay, c.factPay, c.cashPay, c.cardPay})
+        if (!amount.fitsEntry())
+            return false;
+    return true;
+}
+
 Outcome writeAll(const SaveRequest &r, SaveResult &result)
 {
     Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
+    if (!closingInRange(closing))
+        return Outcome::OutOfRange;
     if (!closing.cardPay.isZero()) {
         // A card part is only ever the part booked below, on that card.
         if (r.memberCode.isEmpty())
@@ -106,6 +118,9 @@ SaveResult Save(const SaveRequest &request)
         result.outcome = writeAll(request, result);
         if (result.outcome == Outcome::Saved)
             transaction.commit();
+    } catch (const DamagedFigure &e) {
+        result.outcome = Outcome::DamagedFigure;
+        result.errorText = e.description();
     } catch (const std::exception &e) {
         result.outcome = Outcome::Failed;
         result.errorText = PrinterSwitch::ErrorDescription(e);

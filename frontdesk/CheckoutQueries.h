@@ -51,17 +51,21 @@ enum class Outcome {
     CardStopped, // the member's card is stopped
     BalanceTooLow, // the card holds less than the card part now
     CardWithoutMember, // a card part with no looked-up member to charge it to
+    OutOfRange, // an amount of the bill past what an amount box takes: Money::entryRangeText()
+    DamagedFigure, // a member's figure to change does not read as a number: errorText names it
     Failed, // a database error: errorText says which
 };
 
 struct SaveResult
 {
     Outcome outcome = Outcome::Failed;
-    QString errorText; // Failed: the error's description
+    QString errorText; // Failed and DamagedFigure: the error's description
     QString printError; // Saved with a print that failed: its text
 };
 
-// The save in its order: bill row, room freed or locked (checkout only),
+// The save in its order: the bill's amounts checked against what an amount
+// box takes (amount due, room charge, settled, discount, payments; nothing
+// past it is ever stored, whichever kind), bill row, room freed or locked (checkout only),
 // member booked (a paid save with a looked-up member), final bill printed
 // when asked, commit. Anything but Saved leaves the database as it was.
 // Reads that failed on the way go to FailedReads, for the window to show

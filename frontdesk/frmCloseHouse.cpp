@@ -679,6 +679,10 @@ QString frmCloseHouse::StoreData()
     case CheckoutQueries::Outcome::BalanceTooLow:
     case CheckoutQueries::Outcome::CardWithoutMember:
         throw SaveRefused({CardTooLowText}, txtChongzhiD);
+    case CheckoutQueries::Outcome::OutOfRange:
+        throw SaveRefused({Money::entryRangeText()}, nullptr);
+    case CheckoutQueries::Outcome::DamagedFigure:
+        throw SaveRefused({result.errorText}, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::Failed:
         break;
     }

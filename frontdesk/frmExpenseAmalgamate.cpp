@@ -10,6 +10,7 @@
 #include "FormParts.h"
 #include "RoomCharge.h"
 #include "RoomStates.h"
+#include "Settings.h"
 #include "frmMain.h"
 
 #include <QGridLayout>
@@ -67,6 +68,8 @@ bool frmExpenseAmalgamate::CheckData()
 {
     m_mergedBill.clear();
     m_mergedRoomCharge = Money();
+    m_receivingBill.clear();
+    m_receivingRoomCharge = Money();
     // Room codes match without letter case, as the database finds them. Two
     // empty boxes are no room at all: the merge answers with the first box.
     if (!txt1->text().isEmpty() && txt1->text().compare(txt2->text(), Qt::CaseInsensitive) == 0) {
@@ -74,31 +77,60 @@ bool frmExpenseAmalgamate::CheckData()
         FormHelpers::SelectControl(txt2);
         return false;
     }
-    // The merged bill's room charge up to now, worked out before the merge
+    // Both bills' room charges up to now, worked out before the merge
     // begins; a room not in use is refused by the merge itself.
-    std::optional<RoomStates::RoomRow> room;
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txt1->text()); }))
+    const QDateTime now = Clock::now();
+    Money mergedGoods;
+    Money receivingGoods;
+    if (!chargeRoom(txt1->text(), now, true, m_mergedBill, mergedGoods, m_mergedRoomCharge))
         return false;
-    if (room && room->state == RoomStates::InUse) {
-        m_mergedBill = room->expenseID;
-        FailedReads::Collector reads;
-        const Bills::BillCharge bill = Bills::Charge(m_mergedBill, Clock::now());
-        ErrorTrap::showFailedReads();
-        if (bill.warnMissingPlan)
-            Dialogs::warning(Bills::MissingPlanWarning);
-        const std::optional<Money> charge = bill.roomCharge;
-        if (!charge) {
-            Dialogs::warning(CheckoutRules::ChargeFailedText);
-            return false;
-        }
-        m_mergedRoomCharge = *charge;
+    if (m_mergedBill.isEmpty())
+        return true;
+    if (!chargeRoom(txt2->text(), now, false, m_receivingBill, receivingGoods, m_receivingRoomCharge))
+        return false;
+    if (m_receivingBill.isEmpty())
+        return true;
+    // The bills as one: an amount due past the range could never be checked out.
+    const Money goods = mergedGoods + receivingGoods;
+    const Money roomCharge = m_mergedRoomCharge + m_receivingRoomCharge;
+    if (!goods.fitsEntry() || !roomCharge.fitsEntry()
+        || !CheckoutRules::AmountDue(goods, roomCharge, Settings::payMoneyFormat()).fitsEntry()) {
+        Dialogs::warning(Money::entryRangeText());
+        return false;
     }
+    return true;
+}
+
+bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill,
+                                      Money &goods, Money &roomCharge)
+{
+    std::optional<RoomStates::RoomRow> room;
+    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(code); }))
+        return false;
+    if (!room || room->state != RoomStates::InUse)
+        return true;
+    FailedReads::Collector reads;
+    const Bills::BillCharge charge = Bills::Charge(room->expenseID, at);
+    ErrorTrap::showFailedReads();
+    // The merged bill's plan is the one that goes; the receiving one's is told at checkout.
+    if (warnMissingPlan && charge.warnMissingPlan)
+        Dialogs::warning(Bills::MissingPlanWarning);
+    if (!charge.roomCharge) {
+        Dialogs::warning(CheckoutRules::ChargeFailedText);
+        return false;
+    }
+    bill = room->expenseID;
+    goods = charge.goodsMoney;
+    roomCharge = *charge.roomCharge;
     return true;
 }
 
 QString frmExpenseAmalgamate::StoreData()
 {
-    const Bills::MergeResult result = Bills::Merge({txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge});
+    const Bills::MergeResult result = Bills::Merge(
+        {txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge, m_receivingBill, m_receivingRoomCharge});
+    if (result == Bills::MergeResult::OutOfRange)
+        return refuse({Money::entryRangeText()});
     if (result != Bills::MergeResult::Merged) {
         const bool first = result == Bills::MergeResult::MergedRoomNotInUse;
         return refuse({first ? MergedNotInUseText : ReceivingNotInUseText, QMessageBox::Warning, first ? txt1 : txt2,

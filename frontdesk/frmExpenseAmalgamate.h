@@ -3,6 +3,8 @@
 #include "EditorBase.h"
 #include "Money.h"
 
+#include <QDateTime>
+
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +35,14 @@ protected:
     void ReportStoreError(std::exception_ptr error) override;
 
 private:
+    // The bill of the room in use numbered code and its goods and room charge
+    // up to at; no bill when the room is not in use. False when a read or the
+    // charge failed, after its box.
+    bool chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill, Money &goods,
+                    Money &roomCharge);
+
     QString m_mergedBill;
     Money m_mergedRoomCharge;
+    QString m_receivingBill;
+    Money m_receivingRoomCharge;
 };

@@ -142,17 +142,31 @@ AddedLine AddLine(const NewLine &line)
     return out;
 }
 
-bool GoodsMoneyFits(const QString &expenseID, Money adding)
+namespace {
+
+// The goods money of a bill in ten-thousandths: each stored amount as a whole
+// number of them, so the sum is exact far past the box range, and a sum
+// beyond it (stored before the range was kept) compares as what it is
+// instead of wrapping.
+double goodsRaw(const QString &expenseID)
 {
-    // Each stored amount as whole ten-thousandths; their sum is exact far
-    // past the box range, and a sum beyond it (stored before the range was
-    // kept) compares as what it is instead of wrapping.
     const RecordSet rs = DbAccess::Query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail WHERE ExpenseID = ? AND COALESCE(isDel, 0) <> 1")
             .arg(ExactSum::ExactSumRawSql(QStringLiteral("oughtMoney"))),
         Params{expenseID});
-    const double raw = (rs.isEmpty() ? 0.0 : rs.value(0).toDouble()) + double(adding.raw());
+    return rs.isEmpty() ? 0.0 : rs.value(0).toDouble();
+}
+
+bool rawFits(double raw)
+{
     return std::isfinite(raw) && std::fabs(raw) <= double(Money::MaxEntryRaw);
+}
+
+} // namespace
+
+bool GoodsMoneyFits(const QString &expenseID, Money adding)
+{
+    return rawFits(goodsRaw(expenseID) + double(adding.raw()));
 }
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
@@ -254,9 +268,19 @@ MergeResult Merge(const Merging &m)
     const std::optional<BillRow> from = openBill(mergedBill);
     if (!from)
         return MergeResult::MergedRoomNotInUse;
+    // Its room charge was worked out for this bill only.
+    if (receivingBill != m.receivingBill)
+        return MergeResult::ReceivingRoomNotInUse;
     const std::optional<BillRow> into = openBill(receivingBill);
     if (!into)
         return MergeResult::ReceivingRoomNotInUse;
+
+    // The receiving bill as it would stand: past the range it could be
+    // neither checked out nor settled.
+    const double goods = goodsRaw(receivingBill) + goodsRaw(mergedBill);
+    const double roomCharge = double(m.receivingRoomCharge.raw()) + double(m.mergedRoomCharge.raw());
+    if (!rawFits(goods) || !rawFits(roomCharge) || !rawFits(goods + roomCharge))
+        return MergeResult::OutOfRange;
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});

@@ -150,6 +150,9 @@ enum class MergeResult {
     Merged,
     MergedRoomNotInUse, // no room in use under the first number
     ReceivingRoomNotInUse, // no room in use under the second number
+    // The receiving bill's goods money, room charge or their sum would pass
+    // what an amount box takes: Money::entryRangeText(), nothing moved.
+    OutOfRange,
 };
 // Merges the bill of the room in use numbered mergedCode into the bill of the
 // room in use numbered receivingCode: the lines move over, the merged room is
@@ -157,7 +160,12 @@ enum class MergeResult {
 // goes onto the receiving bill: its room charge up to the merge (worked out by
 // the caller before, for mergedBill) onto the carried charge oldMoney, its
 // admission and its guests. The numbers are used exactly as typed. A merged
-// room that holds another bill than mergedBill by now counts as not in use.
+// room that holds another bill than mergedBill by now counts as not in use,
+// and a receiving room that holds another bill than receivingBill too.
+// Before anything moves, the receiving bill's goods money (both bills' lines
+// not deleted, read inside the transaction), its room charge (both charges
+// worked out by the caller) and their sum must stay within what an amount
+// box takes, else OutOfRange.
 // Raises DbError when a row cannot be written (nothing is left changed).
 struct Merging
 {
@@ -165,6 +173,8 @@ struct Merging
     QString receivingCode;
     QString mergedBill;
     Money mergedRoomCharge;
+    QString receivingBill;
+    Money receivingRoomCharge; // up to the same moment as mergedRoomCharge
 };
 MergeResult Merge(const Merging &merging);
 

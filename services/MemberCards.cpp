@@ -11,11 +11,12 @@ using DbAccess::Params;
 
 namespace MemberCards {
 
-Member Read(const QString &code)
+namespace {
+
+RecordSet queryMember(const QString &code)
 {
-    RecordSet rs;
     try {
-        rs = DbAccess::Query(
+        return DbAccess::Query(
             QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
                            "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
                            "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
@@ -25,6 +26,10 @@ Member Read(const QString &code)
         FailedReads::add(read);
         throw DbError(-1, QStringLiteral("会员资料读取失败"));
     }
+}
+
+Member memberOf(const RecordSet &rs)
+{
     Member m;
     if (rs.isEmpty())
         return m;
@@ -46,6 +51,31 @@ Member Read(const QString &code)
     return m;
 }
 
+// The figures a write is about to change, as stored: one that does not read
+// as a number refuses the write before anything is written, where relative
+// arithmetic would store infinity or a figure that was never there.
+void requireReadable(const RecordSet &rs, const Member &m, std::initializer_list<const char *> columns)
+{
+    for (const char *column : columns) {
+        Money stored;
+        if (DbValues::ReadStoredMoney(rs.value(QLatin1String(column)), stored))
+            continue;
+        QString caption = QStringLiteral("储值");
+        if (qstrcmp(column, "MemberValue") == 0)
+            caption = QStringLiteral("会员积分");
+        else if (qstrcmp(column, "sumValue") == 0)
+            caption = QStringLiteral("累计消费");
+        throw DamagedFigure(QStringLiteral("会员 %1（%2）").arg(m.code, m.name), caption);
+    }
+}
+
+} // namespace
+
+Member Read(const QString &code)
+{
+    return memberOf(queryMember(code));
+}
+
 qint64 PointsFor(Money settled, double stepValue)
 {
     if (stepValue == 0)
@@ -58,11 +88,13 @@ ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
     if (cardPart < Money())
         return ChargeResult::NegativeCardPart;
     JoinedTransaction transaction;
-    const Member m = Read(code);
+    const RecordSet row = queryMember(code);
+    const Member m = memberOf(row);
     if (!m.found)
         return ChargeResult::MemberMissing;
     if (m.state == Stopped)
         return ChargeResult::CardStopped;
+    requireReadable(row, m, {"chongzhi", "MemberValue", "sumValue"});
     if (m.balance < cardPart)
         return ChargeResult::BalanceTooLow;
     const qint64 changed = ExecuteSQL(
@@ -82,13 +114,15 @@ TopUpDone AddTopUp(const TopUp &t)
 {
     TopUpDone done;
     JoinedTransaction transaction;
-    const Member m = Read(t.code);
+    const RecordSet row = queryMember(t.code);
+    const Member m = memberOf(row);
     if (!m.found)
         return done;
     if (m.state == Stopped) {
         done.result = TopUpResult::CardStopped;
         return done;
     }
+    requireReadable(row, m, {"chongzhi"});
     const QString id = NewID::GetNewID();
     DbAccess::InsertRow(QStringLiteral("chongzhi"),
                         {{QStringLiteral("chongzhiid"), id},

@@ -15,7 +15,9 @@
 // card is never charged below zero. The operations join the caller's
 // transaction (a write of several statements runs in one of its own when the
 // caller has none); anything but a success inside the caller's transaction
-// means the caller rolls back. Database errors raise DbError.
+// means the caller rolls back. Database errors raise DbError; a figure to
+// change that does not read as a number as stored (damaged outside the
+// program) raises DamagedFigure before anything is written.
 namespace MemberCards {
 
 enum CardState : int { Usable = 0, Stopped = 1 };

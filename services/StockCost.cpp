@@ -54,9 +54,30 @@ void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money
 
 namespace {
 
+// The figures of a goods row a write is about to change, as stored: one that
+// does not read as a number refuses the write before anything is written.
+void requireReadable(const RecordSet &ware, const QString &wareID)
+{
+    const std::pair<const char *, const char *> fields[] = {{"nownum", "当前库存"}, {"ProcurePrice", "成本价"}};
+    for (const auto &[column, caption] : fields) {
+        if (!ware.hasField(QLatin1String(column)))
+            continue;
+        Money stored;
+        if (!DbValues::ReadStoredMoney(ware.value(QLatin1String(column)), stored))
+            throw DamagedFigure(
+                QStringLiteral("商品 %1（%2）").arg(wareID, ware.value(QStringLiteral("WareName")).toString()),
+                QString::fromUtf8(caption));
+    }
+}
+
 // Stock is kept to four decimals; a row without a stock counts from 0.
 bool raiseStock(const QString &wareID, Quantity by)
 {
+    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT nownum, WareName FROM Ware WHERE wareID = ?"),
+                                  Params{wareID});
+    if (ware.isEmpty())
+        return false;
+    requireReadable(ware, wareID);
     return ExecuteSQL(QStringLiteral("UPDATE Ware SET nownum = ROUND(COALESCE(nownum, 0) + ?, 4) WHERE wareID = ?"),
                       Params{by.toVariant(), wareID})
         == 1;
@@ -104,10 +125,11 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     if (!IsKeepingStock())
         return StockInResult::NotKeeping;
     JoinedTransaction transaction;
-    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE wareID = ?"),
-                                  Params{wareID});
+    const RecordSet ware = readOr(
+        WareUnread, QStringLiteral("SELECT nownum, ProcurePrice, WareName FROM Ware WHERE wareID = ?"), Params{wareID});
     if (ware.isEmpty())
         return StockInResult::GoodsMissing;
+    requireReadable(ware, wareID);
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
     const StockAndCost after = AfterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q,

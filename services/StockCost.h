@@ -16,7 +16,9 @@
 // operations join the caller's transaction (a stock-in reads and writes the
 // goods row, so it runs in one of its own when the caller has none).
 // Database errors raise DbError; a failed read goes to FailedReads and
-// raises this module's own wording, and nothing here shows a box.
+// raises this module's own wording, and nothing here shows a box. A stock or
+// cost to change that does not read as a number as stored (damaged outside
+// the program) raises DamagedFigure before it is written.
 namespace StockCost {
 
 // Whether stock is kept (the stock-keeping setting).

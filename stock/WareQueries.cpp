@@ -136,6 +136,14 @@ void InsertImportedWare(const ImportRow &r)
     const RecordSet same = DbAccess::Query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
     if (!same.isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
+    // A price or cost past what an amount box takes could never be sold or
+    // booked; the window names the sheet row.
+    const Money price = Money::fromText(r.price);
+    const Money procurePrice = Money::fromText(r.procurePrice);
+    if (!price.fitsEntry())
+        throw DbError(ImportRefusedNumber, QStringLiteral("单价 %1：").arg(r.price) + Money::entryRangeText());
+    if (!procurePrice.fitsEntry())
+        throw DbError(ImportRefusedNumber, QStringLiteral("成本价 %1：").arg(r.procurePrice) + Money::entryRangeText());
     // An empty cell is empty text, as a typed-in goods item's is.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     InsertRow(QStringLiteral("Ware"),
@@ -143,13 +151,13 @@ void InsertImportedWare(const ImportRow &r)
                {QStringLiteral("WareName"), text(r.name)},
                {QStringLiteral("wareUnit"), text(r.unit)},
                {QStringLiteral("Mnemonics"), text(r.mnemonics)},
-               {QStringLiteral("Price"), DbValues::bindValue(Money::fromText(r.price))},
+               {QStringLiteral("Price"), DbValues::bindValue(price)},
                {QStringLiteral("WareTypeID"), text(r.typeID)},
                // An opening stock comes in with the new row; afterwards only
                // the stock writer moves it.
                {QStringLiteral("nownum"), Quantity::fromText(r.nowNum).toVariant()},
                {QStringLiteral("minnum"), Quantity::fromText(r.minNum).toVariant()},
-               {QStringLiteral("ProcurePrice"), DbValues::bindValue(Money::fromText(r.procurePrice))}});
+               {QStringLiteral("ProcurePrice"), DbValues::bindValue(procurePrice)}});
 }
 
 bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)

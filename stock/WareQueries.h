@@ -70,8 +70,9 @@ struct ImportRow
 {
     QString id, name, unit, mnemonics, price, typeName, typeID, nowNum, minNum, procurePrice;
 };
-// Appends the goods row; raises DbError for a row without a key or with a
-// key that exists (both numbered ImportRefusedNumber) and for a failed write.
+// Appends the goods row; raises DbError for a row without a key, with a key
+// that exists or with a price or cost past what an amount box takes (all
+// numbered ImportRefusedNumber) and for a failed write.
 // A failed look-up of the key raises the read's DbError (its procedure
 // named, no box shown); the window shows its box and tells the row refused
 // with ImportUnreadText.

@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "MainCommands.h"
 #include "RowBuilders.h"
+#include "SettingsStore.h"
 #include "ShownCharge.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -214,6 +215,59 @@ private slots:
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(value("select oldMoney from Expense where ExpenseID='E2'"), QStringLiteral("125"));
         QCOMPARE(owed("E2"), (QStringList{"36.00", "489.00"}));
+    }
+
+    // A merge that would take the receiving bill past what an amount box
+    // takes is refused with the range message before its transaction: the
+    // numbers typed, Enter to the next box, a click on 确定. Room charges
+    // 125 and 65 come on top of the goods.
+    void pastTheRange_data()
+    {
+        QTest::addColumn<double>("mergedGoods"); // added to A101's 24
+        QTest::addColumn<double>("receivingGoods"); // added to A102's 12
+        QTest::addColumn<QString>("payMoneyFormat");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("goods past the most") << 50000006.0 << 49999998.0 << "0" << true;
+        // 99,999,999.50 due: kept to the fen it fits, rounded to whole yuan it does not.
+        QTest::newRow("due to the fen") << 50000000.0 << 49999773.5 << "0" << false;
+        QTest::newRow("due rounded to whole yuan") << 50000000.0 << 49999773.5 << "2" << true;
+    }
+
+    void pastTheRange()
+    {
+        QFETCH(double, mergedGoods);
+        QFETCH(double, receivingGoods);
+        QFETCH(QString, payMoneyFormat);
+        QFETCH(bool, refused);
+        TestSupport::newBillLine("E1", "W1", "D3").due(mergedGoods).make();
+        TestSupport::newBillLine("E2", "W1", "D4").due(receivingGoods).make();
+        QVERIFY(SettingsStore::SaveSetupValue("PayMoneyFormat", payMoneyFormat));
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MergeTables);
+        TestSupport::ModalDriver driver;
+        bool open = false;
+        driver.on("frmExpenseAmalgamate", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::mouseClick(w->txt1, Qt::LeftButton);
+            QTest::keyClicks(w->txt1, "A101");
+            QTest::keyClick(w->txt1, Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), "A102");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            open = w->isVisible();
+        });
+        MainCommands::Run("DoExpenseAmalgamate");
+        QCOMPARE(open, refused);
+        const TestSupport::TableSnapshot after(MergeTables);
+        if (!refused) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QCOMPARE(value("select ExpenseID from ExpenseDetail where DetailID = 'D3'"), QStringLiteral("E2"));
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{"金额超出范围，最大为99999999.99！"});
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QVERIFY(!DbConnection::InTransaction());
     }
 
     // A merged bill whose room charge cannot be worked out is refused with

@@ -102,6 +102,8 @@ private slots:
     void addLine_data();
     void addLine();
     void addLineStartsOrJoinsABatch();
+    void addLineAtTheBillLimit_data();
+    void addLineAtTheBillLimit();
     void addLineOntoABillNotOpen_data();
     void addLineOntoABillNotOpen();
     void addLineWithVanishedGoods();
@@ -119,6 +121,8 @@ private slots:
     void move();
     void merge_data();
     void merge();
+    void mergePastTheRange_data();
+    void mergePastTheRange();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
     void renameMember();
@@ -281,6 +285,39 @@ void tst_Bills::addLineStartsOrJoinsABatch()
     QVERIFY(second.detailID != first.detailID);
     QCOMPARE(second.batchCode, first.detailID);
     QCOMPARE(value("SELECT COUNT(*) FROM ExpenseDetail WHERE thisCode = ?", {first.detailID}), QStringLiteral("2"));
+}
+
+void tst_Bills::addLineAtTheBillLimit_data()
+{
+    QTest::addColumn<double>("onBill"); // a line already on E1, amount due
+    QTest::addColumn<bool>("deleted"); // that line deleted
+    QTest::addColumn<QString>("price"); // the new line: one unit at this price
+    QTest::addColumn<bool>("added");
+
+    // 99,999,999.99 is the most a bill's goods take.
+    QTest::newRow("up to the most exactly") << 99999999.0 << false << "0.99" << true;
+    QTest::newRow("a fen past the most") << 99999999.0 << false << "1" << false;
+    QTest::newRow("at the most, a fen more") << 99999999.99 << false << "0.01" << false;
+    QTest::newRow("a deleted line does not count") << 99999999.99 << true << "1" << true;
+    QTest::newRow("a return brings it down") << 99999999.99 << false << "-1" << true;
+}
+
+void tst_Bills::addLineAtTheBillLimit()
+{
+    QFETCH(double, onBill);
+    QFETCH(bool, deleted);
+    QFETCH(QString, price);
+    QFETCH(bool, added);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::newBillLine("E1", "W2", "D1").due(onBill).deleted(deleted).make();
+    Bills::NewLine l = line("E1", "W1", "1");
+    l.price = Money::fromText(price);
+    const Bills::AddedLine result = addQuietly(l);
+    QCOMPARE(result.added, added);
+    QCOMPARE(result.outOfRange, !added);
+    QCOMPARE(count("ExpenseDetail"), added ? 2 : 1);
 }
 
 void tst_Bills::addLineOntoABillNotOpen_data()
@@ -586,22 +623,34 @@ void tst_Bills::merge_data()
     QTest::addColumn<QString>("receiving");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("chargedBill"); // the bill whose room charge was worked out
+    QTest::addColumn<QString>("chargedReceiving"); // the receiving bill whose room charge was worked out
 
     QTest::newRow("two rooms in use") << "101"
-                                      << "102" << int(Bills::MergeResult::Merged) << "E1";
+                                      << "102" << int(Bills::MergeResult::Merged) << "E1"
+                                      << "E2";
     QTest::newRow("merged room's bill changed meanwhile")
         << "101"
-        << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E9";
+        << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E9"
+        << "E2";
+    QTest::newRow("receiving room's bill changed meanwhile")
+        << "101"
+        << "102" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
+        << "E9";
     QTest::newRow("same room twice") << "101"
-                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1";
+                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
+                                     << "E2";
     QTest::newRow("receiving room idle") << "101"
-                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1";
+                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
+                                         << "E2";
     QTest::newRow("merged room idle") << "103"
-                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
+                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                      << "E2";
     QTest::newRow("number with a blank") << " 101"
-                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
+                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                         << "E2";
     QTest::newRow("empty number") << ""
-                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1";
+                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                  << "E2";
 }
 
 void tst_Bills::merge()
@@ -610,6 +659,7 @@ void tst_Bills::merge()
     QFETCH(QString, receiving);
     QFETCH(int, result);
     QFETCH(QString, chargedBill);
+    QFETCH(QString, chargedReceiving);
 
     TestSupport::ProgramDir dir;
     fixture();
@@ -617,7 +667,8 @@ void tst_Bills::merge()
     ExecuteSQL("UPDATE Expense SET StartMoney = 20, CustomerNum = 2, oldMoney = 5 WHERE ExpenseID = 'E2'");
     const QString l1 = addQuietly(line("E1", "W1", "2")).detailID;
     const QString l2 = addQuietly(line("E2", "W2", "1")).detailID;
-    const Bills::Merging m{merged, receiving, chargedBill, Money::fromText("45.55")};
+    const Bills::Merging m{
+        merged, receiving, chargedBill, Money::fromText("45.55"), chargedReceiving, Money::fromText("12")};
     QCOMPARE(int(Bills::Merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
     // The merged bill's room charge (its own carried charge included), admission and guests stay on the receiving bill.
@@ -634,6 +685,55 @@ void tst_Bills::merge()
     QCOMPARE(RoomStates::Read("R1").expenseID, done ? QString() : QStringLiteral("E1"));
     QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("E2"));
+}
+
+void tst_Bills::mergePastTheRange_data()
+{
+    QTest::addColumn<double>("mergedGoods");
+    QTest::addColumn<bool>("mergedDeleted"); // the merged bill's goods line is deleted
+    QTest::addColumn<double>("receivingGoods");
+    QTest::addColumn<QString>("mergedCharge");
+    QTest::addColumn<QString>("receivingCharge");
+    QTest::addColumn<int>("result");
+    const int merged = int(Bills::MergeResult::Merged);
+    const int refused = int(Bills::MergeResult::OutOfRange);
+
+    QTest::newRow("goods past the most") << 50000010.0 << false << 50000030.0 << "0"
+                                         << "0" << refused;
+    QTest::newRow("goods the most exactly") << 50000000.0 << false << 49999999.99 << "0"
+                                            << "0" << merged;
+    QTest::newRow("a deleted line does not count") << 50000010.0 << true << 50000030.0 << "0"
+                                                   << "0" << merged;
+    QTest::newRow("room charge past the most") << 0.0 << false << 0.0 << "60000000"
+                                               << "40000000" << refused;
+    QTest::newRow("amount due the most exactly") << 30000000.0 << false << 20000000.0 << "29999999.99"
+                                                 << "20000000" << merged;
+    QTest::newRow("amount due a fen past the most") << 30000000.0 << false << 20000000.0 << "30000000"
+                                                    << "20000000" << refused;
+}
+
+void tst_Bills::mergePastTheRange()
+{
+    QFETCH(double, mergedGoods);
+    QFETCH(bool, mergedDeleted);
+    QFETCH(double, receivingGoods);
+    QFETCH(QString, mergedCharge);
+    QFETCH(QString, receivingCharge);
+    QFETCH(int, result);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::newBillLine("E1", "W2", "D1").due(mergedGoods).deleted(mergedDeleted).make();
+    TestSupport::newBillLine("E2", "W2", "D2").due(receivingGoods).make();
+    const TestSupport::TableSnapshot before({"The", "Expense", "ExpenseDetail"});
+    const Bills::Merging m{"101", "102", "E1", Money::fromText(mergedCharge), "E2", Money::fromText(receivingCharge)};
+    QCOMPARE(int(Bills::Merge(m)), result);
+    QVERIFY(!DbConnection::InTransaction());
+    const TestSupport::TableSnapshot after({"The", "Expense", "ExpenseDetail"});
+    if (result == int(Bills::MergeResult::OutOfRange))
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    else
+        QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = 'D1'"), QStringLiteral("E2"));
 }
 
 void tst_Bills::failureAtEachWriteLeavesNothing_data()
@@ -662,7 +762,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     else if (op == "move")
         save = [] { Bills::MoveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
     else
-        save = [] { Bills::Merge({"101", "102", "E1", Money::fromYuan(12)}); };
+        save = [] { Bills::Merge({"101", "102", "E1", Money::fromYuan(12), "E2", Money::fromYuan(8)}); };
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));

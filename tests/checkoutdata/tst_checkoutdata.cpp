@@ -79,6 +79,10 @@ private slots:
     void lockTime();
     void refusals_data();
     void refusals();
+    void amountsPastTheRange_data();
+    void amountsPastTheRange();
+    void damagedMemberFigure_data();
+    void damagedMemberFigure();
     void settlementLeavesTheRoomAlone();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
@@ -219,6 +223,117 @@ void tst_CheckoutData::refusals()
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
     QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
+    QVERIFY(!DbConnection::InTransaction());
+    const TestSupport::TableSnapshot after(Tables);
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+void tst_CheckoutData::amountsPastTheRange_data()
+{
+    QTest::addColumn<bool>("settlement"); // settle bill P put on account instead of checking out E1
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("roomCharge");
+    QTest::addColumn<int>("outcome");
+    using O = CheckoutQueries::Outcome;
+    // Two bills merged before the merge was checked: 50,000,030 + 50,000,010.
+    QTest::newRow("free, merged past the most") << false << int(Bills::Free) << "100000040"
+                                                << "0" << int(O::OutOfRange);
+    // 99,999,999.50 rounded to whole yuan.
+    QTest::newRow("on account, rounded past the most") << false << int(Bills::OnAccount) << "100000000"
+                                                       << "0" << int(O::OutOfRange);
+    QTest::newRow("settled paid, past the most") << true << int(Bills::Paid) << "100000000"
+                                                 << "80" << int(O::OutOfRange);
+    QTest::newRow("settled free, past the most") << true << int(Bills::Free) << "100000000"
+                                                 << "80" << int(O::OutOfRange);
+    QTest::newRow("room charge past the most") << false << int(Bills::Free) << "100"
+                                               << "100000000" << int(O::OutOfRange);
+    QTest::newRow("free, the most exactly") << false << int(Bills::Free) << "99999999.99"
+                                            << "46" << int(O::Saved);
+    QTest::newRow("on account, the most exactly") << false << int(Bills::OnAccount) << "99999999.99"
+                                                  << "46" << int(O::Saved);
+}
+
+// Free and on-account saves take no payment box: the amount due itself is
+// checked at the save, before anything is written.
+void tst_CheckoutData::amountsPastTheRange()
+{
+    QFETCH(bool, settlement);
+    QFETCH(int, kind);
+    QFETCH(QString, due);
+    QFETCH(QString, roomCharge);
+    QFETCH(int, outcome);
+    TestSupport::ProgramDir dir;
+    fixture();
+    CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
+    if (settlement) {
+        r.mode = CheckoutQueries::Mode::Settlement;
+        r.expenseID = "P";
+        r.theID = "R9";
+    }
+    r.memberCode.clear();
+    r.entry.card = Money();
+    r.entry.due = m(due);
+    r.entry.settle = m(due);
+    r.entry.cash = m(due);
+    r.entry.roomCharge = m(roomCharge);
+    const TestSupport::TableSnapshot before(Tables);
+    QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
+    QVERIFY(!DbConnection::InTransaction());
+    const TestSupport::TableSnapshot after(Tables);
+    if (outcome != int(CheckoutQueries::Outcome::Saved)) {
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        return;
+    }
+    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(bill.money("ExpenseMoney"), m(due));
+    QCOMPARE(bill.integer("VoucherState"), qint64(kind));
+}
+
+void tst_CheckoutData::damagedMemberFigure_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::addColumn<QString>("field"); // as the box names it
+    // The column's numeric affinity stores 1e999 as infinity.
+    QTest::newRow("balance 1e999") << "chongzhi"
+                                   << "'1e999'"
+                                   << "储值";
+    QTest::newRow("balance inf") << "chongzhi"
+                                 << "'inf'"
+                                 << "储值";
+    QTest::newRow("points abc") << "MemberValue"
+                                << "'abc'"
+                                << "会员积分";
+    QTest::newRow("spending empty") << "sumValue"
+                                    << "''"
+                                    << "累计消费";
+    QTest::newRow("spending past the type") << "sumValue"
+                                            << "'99999999999999999999'"
+                                            << "累计消费";
+}
+
+// A member whose stored figure was damaged outside the program: a paid
+// checkout naming the member, with no card part, is refused with a box
+// naming the member and the field, and writes nothing.
+void tst_CheckoutData::damagedMemberFigure()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    TestSupport::ProgramDir dir;
+    fixture();
+    // The damage is the point: written as SQL.
+    ExecuteSQL("UPDATE Member SET " + column + " = " + stored + " WHERE MemberCode = 'M1'");
+    const TestSupport::TableSnapshot before(Tables);
+    CheckoutQueries::SaveRequest r = request(Bills::Paid);
+    r.entry.card = Money();
+    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+    QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::DamagedFigure));
+    QCOMPARE(result.errorText,
+             QStringLiteral("会员 M1（张三）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
+                            "请先修正这个数据。")
+                 .arg(field));
     QVERIFY(!DbConnection::InTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));

@@ -383,6 +383,47 @@ private slots:
         QVERIFY(m_print->jobs.isEmpty());
     }
 
+    // A balance damaged outside the program shows as 0; the top-up would
+    // store a figure that was never there over it, so it is refused with a
+    // box naming the member and the field, and nothing is written. The
+    // amounts are typed, 保存 clicked.
+    void damagedBalanceRefusesTheTopUp_data()
+    {
+        QTest::addColumn<QString>("stored"); // an SQL literal
+        QTest::newRow("abc") << "'abc'";
+        QTest::newRow("1e999") << "'1e999'";
+        QTest::newRow("empty text") << "''";
+    }
+    void damagedBalanceRefusesTheTopUp()
+    {
+        QFETCH(QString, stored);
+        ExecuteSQL("UPDATE Member SET chongzhi = " + stored + " WHERE MemberCode = 'A01'");
+        const TestSupport::TableSnapshot before({"Member", "chongzhi"});
+        QString shown;
+        bool open = false;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            shown = textOf(d, "txtchongzhi");
+            for (const char *name : {"txtFactPay", "txtThisMemoney"}) {
+                auto *box = child<QLineEdit>(d, name);
+                QTest::mouseClick(box, Qt::LeftButton);
+                box->selectAll();
+                QTest::keyClicks(box, "100");
+            }
+            QTest::mouseClick(child<QPushButton>(d, "cmdSave"), Qt::LeftButton);
+            open = d->isVisible();
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("A01"));
+        QVERIFY(open);
+        QCOMPARE(shown, QStringLiteral("0"));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{"会员 A01（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
+                             "请先修正这个数据。"});
+        const TestSupport::TableSnapshot after({"Member", "chongzhi"});
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QVERIFY(m_print->jobs.isEmpty());
+    }
+
     // 会员编号 changed after Enter chose a member, then 保存 without Enter:
     // the top-up goes to the code shown, looked up again (or is refused),
     // and the receipt names the member credited. The amounts stay typed.

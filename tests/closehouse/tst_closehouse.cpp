@@ -185,6 +185,9 @@ private slots:
     void typingKeepsTheTypedText();
     void settleOutOfRange_data();
     void settleOutOfRange();
+    void amountDuePastTheRange_data();
+    void amountDuePastTheRange();
+    void damagedCardFigureRefusesThePaidSave();
     void typedSettleToTheFen_data();
     void typedSettleToTheFen();
     void fullWidthAmounts_data();
@@ -1217,6 +1220,67 @@ void tst_CloseHouse::settleOutOfRange()
     QCOMPARE(focusedBox, QStringLiteral("txtOughtMoney"));
     QCOMPARE(shownSettle, settle); // never quietly rewritten to 0
     QCOMPARE(shownDiscount, QString());
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// A bill whose amount due passed the range (lines merged onto it before the
+// merge was checked): free and on account take no payment box, yet the save
+// refuses the amount due with the range message after the rollback.
+void tst_CloseHouse::amountDuePastTheRange_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("settlement");
+    QTest::newRow("免单") << "cmdFreeMoney" << false;
+    QTest::newRow("挂帐") << "cmdPayAfter" << false;
+    QTest::newRow("免单 settling a bill on account") << "cmdFreeMoney" << true;
+}
+
+void tst_CloseHouse::amountDuePastTheRange()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, settlement);
+    // E1: due 100 + 99,999,950; P: 90 + 99,999,950.
+    TestSupport::newBillLine(settlement ? "P" : "E1", "W1", "BIG").due(99999950).make();
+    TestSupport::MessageRecorder rec;
+    bool open = false;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            typeOver(box(w, "txtjzr"), "Zhao Liu");
+            mouseClick(child<QPushButton>(w, command));
+            open = w->isVisible();
+        },
+        settlement);
+    QVERIFY(!saved);
+    QVERIFY(open);
+    QCOMPARE(rec.texts().filter("金额"), QStringList{"金额超出范围，最大为99999999.99！"});
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// A member's balance damaged outside the program (stored as infinity) shows
+// as 0; a paid checkout naming the member, with no card part, is refused with
+// a box naming the member and the field, and nothing is written.
+void tst_CloseHouse::damagedCardFigureRefusesThePaidSave()
+{
+    ExecuteSQL("UPDATE Member SET chongzhi = '1e999' WHERE MemberCode = 'M1'");
+    TestSupport::MessageRecorder rec;
+    QString balance;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        typeOver(box(w, "txtCustomerCode"), "M1");
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        typeOver(box(w, "txtpw"), "123");
+        balance = child<QLabel>(w, "lblchongzhi")->text();
+        typeOver(box(w, "txtFactPay"), "100");
+        QTest::keyClick(w, Qt::Key_F4);
+    });
+    QVERIFY(!saved);
+    QCOMPARE(balance, QStringLiteral("0"));
+    QCOMPARE(rec.texts(),
+             QStringList{"会员 M1（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
+                         "请先修正这个数据。"});
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
 }
 

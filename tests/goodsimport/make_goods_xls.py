@@ -4,7 +4,8 @@
 # stores beforehand, a price cell holds letters and a stock cell is empty.
 # no_key.xls: the second goods row has no key, the first empty text cells.
 # blank_rows.xls: blank sheet rows between goods; on "Sheet1" the keys are
-# numbers and one is missing, on "Sheet2" a key comes back after a blank row.
+# numbers and one is missing, on "Sheet2" a key comes back after a blank row,
+# on "Sheet3" and "Sheet4" a price and a cost pass what an amount takes.
 # Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
 import xlwt
 
@@ -57,6 +58,13 @@ for name, rows in [
     ("Sheet2", {1: ["W201", "可乐", "听", "kl", 3, "酒水", "T01", 12, 2, 1.5],
                 3: ["W202", "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 1.5],
                 4: ["W201", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
+    # The most an amount takes, then a price and a cost past it.
+    ("Sheet3", {1: ["W301", "金卡套餐", "套", "jk", 99999999.99, "套餐", "T01", 1, 0, 99999999.99],
+                3: ["W302", "雪碧", "听", "xb", 123456789012.5, "酒水", "T01", 12, 2, 1.5],
+                4: ["W303", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
+    ("Sheet4", {1: ["W401", "可乐", "听", "kl", 3, "酒水", "T01", 12, 2, 1.5],
+                3: ["W402", "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 123456789012.5],
+                4: ["W403", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
 ]:
     s = blank.add_sheet(name)
     for c, h in enumerate(headings):

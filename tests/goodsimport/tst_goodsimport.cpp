@@ -131,6 +131,14 @@ private slots:
         QTest::newRow("key repeated after a blank row") << "Sheet2"
                                                         << "第 5 行：商品编号 W201 已存在"
                                                         << "W201,W202";
+        // 99999999.99 is the most an amount takes; a price or cost past it
+        // could be neither sold nor booked.
+        QTest::newRow("price past the range") << "Sheet3"
+                                              << "第 4 行：单价 123456789012.5：金额超出范围，最大为99999999.99！"
+                                              << "W301";
+        QTest::newRow("cost past the range") << "Sheet4"
+                                             << "第 4 行：成本价 123456789012.5：金额超出范围，最大为99999999.99！"
+                                             << "W401";
     }
     void refusalNamesTheSheetRow()
     {

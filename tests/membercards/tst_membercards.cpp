@@ -79,6 +79,8 @@ private slots:
     void bookingRolledBackWithTheCaller();
     void topUp_data();
     void topUp();
+    void damagedFigureRefusesTheWrite_data();
+    void damagedFigureRefusesTheWrite();
     void password_data();
     void password();
     void passwordOfAMissingMember();
@@ -307,6 +309,81 @@ void tst_MemberCards::topUp()
     QCOMPARE(rows.text("Description"), QStringLiteral("活动"));
     QCOMPARE(rows.text("operatorname"), QStringLiteral("收银甲"));
     QCOMPARE(rows.text("OperatorTime"), QStringLiteral("2024-05-01 10:11:12"));
+}
+
+void tst_MemberCards::damagedFigureRefusesTheWrite_data()
+{
+    QTest::addColumn<bool>("topUp"); // else a paid bill booked on the card
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::addColumn<QString>("field"); // as the box names it; empty: the write goes through
+
+    // The column's numeric affinity stores 1e999 as infinity.
+    QTest::newRow("top-up, balance 1e999") << true << "chongzhi"
+                                           << "'1e999'"
+                                           << "储值";
+    QTest::newRow("top-up, balance abc") << true << "chongzhi"
+                                         << "'abc'"
+                                         << "储值";
+    QTest::newRow("top-up, balance empty text") << true << "chongzhi"
+                                                << "''"
+                                                << "储值";
+    QTest::newRow("top-up, balance inf") << true << "chongzhi"
+                                         << "'inf'"
+                                         << "储值";
+    // A top-up changes the balance only.
+    QTest::newRow("top-up, points abc") << true << "MemberValue"
+                                        << "'abc'"
+                                        << "";
+    QTest::newRow("booking, balance 1e999") << false << "chongzhi"
+                                            << "'1e999'"
+                                            << "储值";
+    QTest::newRow("booking, points abc") << false << "MemberValue"
+                                         << "'abc'"
+                                         << "会员积分";
+    QTest::newRow("booking, spending empty text") << false << "sumValue"
+                                                  << "''"
+                                                  << "累计消费";
+}
+
+void tst_MemberCards::damagedFigureRefusesTheWrite()
+{
+    QFETCH(bool, topUp);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    TestSupport::ProgramDir dir;
+    fixture();
+    // The damage is the point: written as SQL.
+    ExecuteSQL("UPDATE Member SET " + column + " = " + stored + " WHERE MemberCode = 'M1'");
+    const TestSupport::TableSnapshot before({"Member", "chongzhi"});
+    QString refusal;
+    try {
+        if (topUp) {
+            MemberCards::TopUp t;
+            t.code = "M1";
+            t.credited = m("50");
+            t.received = m("50");
+            t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
+            QCOMPARE(int(MemberCards::AddTopUp(t).result), int(MemberCards::TopUpResult::ToppedUp));
+        } else {
+            QCOMPARE(int(MemberCards::BookPayment("M1", m("120"), Money())), int(MemberCards::ChargeResult::Booked));
+        }
+    } catch (const DamagedFigure &e) {
+        refusal = e.description();
+    }
+    QVERIFY(!DbConnection::InTransaction());
+    if (field.isEmpty()) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(card("M1").balance, QStringLiteral("150"));
+        return;
+    }
+    QCOMPARE(refusal,
+             QStringLiteral("会员 M1（张三）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
+                            "请先修正这个数据。")
+                 .arg(field));
+    const TestSupport::TableSnapshot after({"Member", "chongzhi"});
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
 
 void tst_MemberCards::password_data()

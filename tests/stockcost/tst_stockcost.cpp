@@ -67,6 +67,8 @@ private slots:
     void relativeChanges();
     void relativeChangeOfVanishedGoods();
     void stockInRolledBackWithTheCaller();
+    void damagedFigureRefusesTheWrite_data();
+    void damagedFigureRefusesTheWrite();
     void recount();
     void recountWritesOnlyWhatDiffers();
     void recountOfNoGoods();
@@ -231,6 +233,83 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
     }
     QCOMPARE(stock("W1"), QStringLiteral("4"));
     QCOMPARE(cost("W1"), QStringLiteral("5"));
+}
+
+void tst_StockCost::damagedFigureRefusesTheWrite_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::addColumn<QString>("field"); // as the box names it; empty: the write goes through
+
+    // The column's numeric affinity stores 1e999 as infinity.
+    QTest::newRow("sale, stock 1e999") << "sale"
+                                       << "nownum"
+                                       << "'1e999'"
+                                       << "当前库存";
+    QTest::newRow("deleted line back, stock abc") << "return"
+                                                  << "nownum"
+                                                  << "'abc'"
+                                                  << "当前库存";
+    QTest::newRow("loss, stock empty text") << "overflow"
+                                            << "nownum"
+                                            << "''"
+                                            << "当前库存";
+    QTest::newRow("stock-in, stock inf") << "stockIn"
+                                         << "nownum"
+                                         << "'inf'"
+                                         << "当前库存";
+    QTest::newRow("stock-in, cost abc") << "stockIn"
+                                        << "ProcurePrice"
+                                        << "'abc'"
+                                        << "成本价";
+    QTest::newRow("stock-in, cost 1e999") << "stockIn"
+                                          << "ProcurePrice"
+                                          << "'1e999'"
+                                          << "成本价";
+    // A sale leaves the cost alone, whatever it holds.
+    QTest::newRow("sale, cost abc") << "sale"
+                                    << "ProcurePrice"
+                                    << "'abc'"
+                                    << "";
+}
+
+void tst_StockCost::damagedFigureRefusesTheWrite()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    TestSupport::ProgramDir dir;
+    TestSupport::newGoods("W1").name("啤酒").stock(10).cost(5).make();
+    // The damage is the point: written as SQL.
+    ExecuteSQL("UPDATE Ware SET " + column + " = " + stored + " WHERE WareID = 'W1'");
+    const TestSupport::TableSnapshot before({"Ware"});
+    QString refusal;
+    try {
+        if (op == "sale")
+            StockCost::Sale("W1", q("2"));
+        else if (op == "return")
+            StockCost::Return("W1", q("2"));
+        else if (op == "overflow")
+            StockCost::OverflowOrLoss("W1", q("-2"));
+        else
+            StockCost::StockIn("W1", q("2"), m("20"));
+    } catch (const DamagedFigure &e) {
+        refusal = e.description();
+    }
+    QVERIFY(!DbConnection::InTransaction());
+    if (field.isEmpty()) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(stock("W1"), QStringLiteral("8"));
+        return;
+    }
+    QCOMPARE(refusal,
+             QStringLiteral("商品 W1（啤酒）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
+                            "请先修正这个数据。")
+                 .arg(field));
+    const TestSupport::TableSnapshot after({"Ware"});
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
 
 void tst_StockCost::recount()
