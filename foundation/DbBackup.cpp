@@ -2,9 +2,10 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "Result.h"
 #include "SafeFile.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "DbLinkComponent.h"
 
-#include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbSchemaCheck.h"
 #include "IniFile.h"
 #include "TextOrder.h"

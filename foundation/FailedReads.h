@@ -36,6 +36,11 @@ public:
     Apart &operator=(const Apart &) = delete;
 };
 
+// How a failed read is shown once no collector holds it: the windows' box
+// (ErrorTrap installs it; the engine itself shows nothing).
+using Presenter = void (*)(const DbError &read);
+void setPresenter(Presenter present);
+
 // Notes a failed read under the innermost collector. With none open the
 // read's box is shown at once (held by Dialogs while a transaction is open).
 void add(const DbError &read);

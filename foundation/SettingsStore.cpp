@@ -2,7 +2,10 @@
 
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "JoinedTransaction.h"
+#include "NewID.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,6 @@
 #include "CommandWiring.h"
 
 #include "AppState.h"
-#include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
 #include "DataClearPrompts.h"

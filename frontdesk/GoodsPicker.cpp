@@ -1,19 +1,20 @@
 #include "GoodsPicker.h"
 
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "IniFile.h"
 #include "ListView.h"
-#include "Puissance.h"
+#include "Money.h"
+#include "NewID.h"
 #include "Rights.h"
 #include "SalePrice.h"
 #include "Utils.h"
 #include "frmMain.h"
 #include "frmWare.h"
+#include "RightCheck.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -241,7 +242,7 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
 
 void GoodsPicker::cmdWareAdd_Click()
 {
-    if (!Puissance::CheckPuissance(Rights::Goods))
+    if (!RightCheck::CheckPuissance(Rights::Goods))
         return;
     {
         frmWare editor(window());

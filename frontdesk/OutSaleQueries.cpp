@@ -1,7 +1,8 @@
 #include "OutSaleQueries.h"
 
 #include "Clock.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
+#include "NewID.h"
 #include "OperationLog.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"

@@ -1,6 +1,7 @@
 #include "frmExpenseDetail.h"
 
 #include "AppState.h"
+#include "BillLineLists.h"
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
@@ -11,7 +12,6 @@
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
-#include "Puissance.h"
 #include "Quantity.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
@@ -23,6 +23,7 @@
 #include "frmMain.h"
 #include "frmWare.h"
 #include "mdThisPrint.h"
+#include "RightCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,7 +165,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && !Puissance::CheckPuissance(Rights::GiftGoods))
+        if (on && !RightCheck::CheckPuissance(Rights::GiftGoods))
             chkFree->setChecked(false);
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
@@ -202,7 +203,7 @@ void frmExpenseDetail::Init()
     FormHelpers::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cmbSteward); });
+        ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(Utils::Val(IniFile::ReadIni(QStringLiteral("IsAutoAddMode"))) == 1);
         chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
@@ -212,7 +213,7 @@ void frmExpenseDetail::Init()
 
 void frmExpenseDetail::LoadBill()
 {
-    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
@@ -342,15 +343,15 @@ bool frmExpenseDetail::SaveData()
 }
 
 void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                                   const BillLines::LineValues &values)
+                                   const BillLineLists::LineValues &values)
 {
     // Newest first, as the bill's lines are listed.
     const int row = lvwDetail->insertItem(0, texts, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    BillLines::SetLineValues(lvwDetail, row, values);
+    BillLineLists::SetLineValues(lvwDetail, row, values);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, BillLines::GiftLineColor);
+        lvwDetail->setCellForeground(row, 0, BillLineLists::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 
@@ -360,7 +361,7 @@ void frmExpenseDetail::ShowThisSum()
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
         if (!m_batchLines.contains(NewID::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        const BillLines::LineValues line = BillLines::GetLineValues(lvwDetail, row);
+        const BillLineLists::LineValues line = BillLineLists::GetLineValues(lvwDetail, row);
         if (!line.deleted)
             sum += line.due;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Money.h"
 #include "SalePrice.h"
 
@@ -92,7 +92,7 @@ private:
     void Init();
     void LoadBill();
     void ShowNewLine(const QString &detailID, const QString &wareID, const QStringList &texts,
-                     const BillLines::LineValues &values);
+                     const BillLineLists::LineValues &values);
     void ShowThisSum();
     void ResetEntry();
     void SetDeleteState(int row);

@@ -1,12 +1,13 @@
 #include "frmMain.h"
+#include "DbError.h"
 #include "ProgressBox.h"
+#include "Result.h"
 #include "ScreenFit.h"
 
 #include "AppState.h"
 #include "Clock.h"
 #include "CommandWiring.h"
 #include "DataClear.h"
-#include "DbAccess.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
@@ -16,6 +17,7 @@
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OperationLog.h"
+#include "PrinterSwitch.h"
 #include "Puissance.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
@@ -499,6 +501,7 @@ void frmMain::RegisterOwnCommands()
 void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        PrinterSwitch::rememberDefaultPrinter();
         for (const QString &box : SystemInfo::LoadSystemInfo())
             ErrorTrap::showUnexpectedText(box);
         board->ReadRefreshInterval();

@@ -7,7 +7,6 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "Puissance.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
@@ -16,6 +15,7 @@
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
 #include "mdThisPrint.h"
+#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +140,7 @@ QString frmOpenHouse::Add(const QString &theID)
         return QString();
     const QString expenseID = w.key();
     if (w.m_thenExpense) {
-        if (Puissance::CheckPuissance(Rights::ConsumptionEntry))
+        if (RightCheck::CheckPuissance(Rights::ConsumptionEntry))
             frmExpenseDetail::Add(expenseID);
         else
             Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));

@@ -1,10 +1,9 @@
 #include "frmOutSale.h"
 
 #include "AppState.h"
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
@@ -13,6 +12,8 @@
 #include "GoodsPicker.h"
 #include "IniFile.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
 #include "OutSaleQueries.h"
 #include "Quantity.h"
 #include "Settings.h"
@@ -339,7 +340,7 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
-        lvwDetail->setCellForeground(row, ColName, BillLines::GiftLineColor);
+        lvwDetail->setCellForeground(row, ColName, BillLineLists::GiftLineColor);
     ShowThisSum();
     ShowAmountDue();
     ResetEntry();

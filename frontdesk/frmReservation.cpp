@@ -8,11 +8,11 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "Period.h"
-#include "Puissance.h"
 #include "ReservationQueries.h"
 #include "Rights.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
+#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -151,7 +151,7 @@ QString frmReservation::selectedKey() const
 
 void frmReservation::NewReservation()
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     bool isNow = false;
     if (!frmEditReservation::Add(isNow, QString(), nullptr, this).isEmpty())
@@ -160,7 +160,7 @@ void frmReservation::NewReservation()
 
 void frmReservation::EditReservation()
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -181,7 +181,7 @@ void frmReservation::DeleteReservation()
 
 void frmReservation::changeSelected(const QString &procedure, qint64 (*change)(const QString &reservationID))
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())

@@ -4,9 +4,9 @@
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "MemberQueries.h"
-#include "Puissance.h"
 #include "Rights.h"
 #include "frmChongzhi.h"
+#include "RightCheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +68,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     txtThisMemoney->setText(QStringLiteral("0"));
 
     connect(cmdChongzhi, &QPushButton::clicked, this, [this] {
-        if (!Puissance::CheckPuissance(Rights::CardTopUp))
+        if (!RightCheck::CheckPuissance(Rights::CardTopUp))
             return;
         frmChongzhi topUp(this);
         topUp.Add(QString());

@@ -6,8 +6,8 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "MemberQueries.h"
-#include "Puissance.h"
 #include "ReportFormat.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "Utils.h"
 
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using Puissance::CheckPuissance;
+using RightCheck::CheckPuissance;
 using namespace MemberQueries;
 
 namespace {

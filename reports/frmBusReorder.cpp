@@ -1,7 +1,7 @@
 #include "frmBusReorder.h"
 #include "WaitCursor.h"
 
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
@@ -130,7 +130,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
 
     // Each step of the preparation stands on its own.
     try {
-        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cboEmployee); });
+        ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {}
 }
 

@@ -1,8 +1,10 @@
 #include "DbConsole.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbLinkComponent.h"
 #include "ErrorTrap.h"
+#include "RecordSet.h"
 
 #include <QThread>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "ErrorTrap.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
@@ -51,7 +51,7 @@ void OptionPageCheckout::load()
 
 void OptionPageCheckout::SaveCheckoutDefaults()
 {
-    if (!Puissance::CheckPuissance(Rights::OtherSettings))
+    if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
         Dialogs::information(OptionRules::LockTimeRangeText);

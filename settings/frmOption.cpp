@@ -15,7 +15,7 @@
 #include "OptionPagePayLevel.h"
 #include "OptionPageWare.h"
 #include "OptionRules.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SingleInstance.h"
@@ -124,7 +124,7 @@ void frmOption::LoadOption()
 
 void frmOption::SaveOption()
 {
-    if (!Puissance::CheckPuissance(Rights::OtherSettings))
+    if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;
     if (!otherPage->CheckPrintInput())
         return;

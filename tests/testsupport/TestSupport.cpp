@@ -2,7 +2,9 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ListView.h"
+#include "RecordSet.h"
 #include "SettingsStore.h"
 
 #include <QDialog>
