@@ -1,7 +1,9 @@
-# qel_add_library(name DEPENDS lib...): one library per code folder, sources globbed
-# so that adding a file needs no edit of a shared list.
+# qel_add_library(name DEPENDS lib... [PRIVATE lib...]): one library per code
+# folder, sources globbed so that adding a file needs no edit of a shared list.
+# DEPENDS are the libraries its headers need (passed on to its users); PRIVATE
+# the ones only its sources use, so that an edge nobody uses shows.
 function(qel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT _src)
         set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -10,6 +12,9 @@ function(qel_add_library name)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    if(ARG_PRIVATE)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+    endif()
     target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 

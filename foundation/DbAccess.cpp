@@ -1,6 +1,11 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "DbErrorText.h"
 
+#include "DbValues.h"
+#include "RecordSet.h"
+#include "Result.h"
 #include "SafeFile.h"
 
 #include <QFile>

@@ -2,13 +2,7 @@
 
 // The data layer's one header: statements here, and the parts they work
 // with, so a caller includes this alone.
-#include "DbConnection.h"
-#include "DbError.h"
-#include "DbValues.h"
-#include "Money.h"
-#include "NewID.h"
 #include "RecordSet.h"
-#include "Result.h"
 
 #include <QString>
 #include <QVariant>

@@ -3,9 +3,11 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "Result.h"
 #include "SafeFile.h"
 
 #include <QDateTime>

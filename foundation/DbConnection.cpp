@@ -1,9 +1,11 @@
 #include "DbConnection.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "DbErrorText.h"
 
 #include "AppState.h"
 #include "DbLinkComponent.h"
+#include "Result.h"
 #include "WaitCursor.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "ConfigIni.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbSchemaCheck.h"
 #include "TextOrder.h"
 

@@ -1,7 +1,6 @@
 #include "FailedReads.h"
 
-#include "DbAccess.h"
-#include "ErrorTrap.h"
+#include "DbError.h"
 
 #include <optional>
 
@@ -23,13 +22,34 @@ std::vector<std::optional<Open>> &open()
     return collectors;
 }
 
-// The innermost collector's reads, or null when none is open.
+FailedReads::Presenter &presenter()
+{
+    static FailedReads::Presenter shown = nullptr;
+    return shown;
+}
+
+// A read's box, through the windows' presenter; without windows (a tool or
+// a test of the engine alone) the failure goes to the log.
+void show(const DbError &read)
+{
+    if (presenter())
+        presenter()(read);
+    else
+        qWarning("%s", qPrintable(read.description()));
+}
+
+// The innermost collector, or null when none is open.
 std::vector<DbError> *innermost()
 {
     return open().empty() || !open().back() ? nullptr : &open().back()->reads;
 }
 
 } // namespace
+
+void setPresenter(Presenter present)
+{
+    presenter() = present;
+}
 
 Collector::Collector()
 {
@@ -48,7 +68,7 @@ Collector::~Collector()
     // follows the reads that failed before it, as they happened.
     try {
         for (const DbError &read : left)
-            ErrorTrap::showDbFailure(read);
+            show(read);
     } catch (...) {}
 }
 
@@ -77,7 +97,7 @@ void add(const DbError &read)
     if (std::vector<DbError> *collector = innermost())
         collector->push_back(read);
     else
-        ErrorTrap::showDbFailure(read);
+        show(read);
 }
 
 bool tolerate(const std::function<void()> &read)

@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 
 #include <functional>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     Apart(const Apart &) = delete;
     Apart &operator=(const Apart &) = delete;
 };
+
+// How a failed read is shown once no collector holds it: the windows' box
+// (ErrorTrap installs it; the engine itself shows nothing).
+using Presenter = void (*)(const DbError &read);
+void setPresenter(Presenter present);
 
 // Notes a failed read under the innermost collector. With none open the
 // read's box is shown at once (held by Dialogs while a transaction is open).

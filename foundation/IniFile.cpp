@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ConfigIni.h"
+#include "Result.h"
 #include "SafeFile.h"
 #include "Utils.h"
 

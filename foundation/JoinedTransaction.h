@@ -1,6 +1,6 @@
+#include "DbConnection.h"
 #pragma once
 
-#include "DbAccess.h"
 
 #include <optional>
 

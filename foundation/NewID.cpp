@@ -1,6 +1,7 @@
 #include "NewID.h"
 #include "Clock.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "JoinedTransaction.h"
 
 #include <QMap>

@@ -2,9 +2,9 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
-#include "Dialogs.h"
-#include "ErrorTrap.h"
+#include "DbError.h"
 #include "Password.h"
+#include "RecordSet.h"
 
 namespace Puissance {
 
@@ -28,17 +28,6 @@ bool granted(const QString &rightCode)
 bool HasPuissance(const QString &rightCode)
 {
     return granted(rightCode);
-}
-
-bool CheckPuissance(const QString &rightCode)
-{
-    // A right that cannot be read shows the read's box and counts as not held.
-    bool held = false;
-    ErrorTrap::runRead([&] { held = granted(rightCode); });
-    if (held)
-        return true;
-    Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));
-    return false;
 }
 
 bool FindOperator(const QString &loginName, OperatorRecord *out)

@@ -6,11 +6,9 @@
 // The operator state itself lives in AppState.h.
 namespace Puissance {
 
-// True when the signed-in operator holds the right of that exact code;
-// otherwise shows "您没有操作此项业务的权限！" and answers false.
-bool CheckPuissance(const QString &rightCode);
-// The same without any box (for enabling commands); a failed read raises
-// DbError naming its procedure.
+// True when the signed-in operator holds the right of that exact code,
+// without any box (the windows' check with its box is RightCheck); a failed
+// read raises DbError naming its procedure.
 bool HasPuissance(const QString &rightCode);
 
 // One row of table Operator as the login reads it.

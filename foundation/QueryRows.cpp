@@ -1,4 +1,7 @@
 #include "QueryRows.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "DbValues.h"
 
 #include <QSqlError>
 

@@ -1,4 +1,5 @@
 #include "SafeFile.h"
+#include "DbAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

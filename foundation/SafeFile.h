@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbAccess.h"
 #include "Result.h"
 
 #include <QByteArray>

@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "JoinedTransaction.h"
+#include "RecordSet.h"
 #include "SettingsStore.h"
 
 #include <algorithm>

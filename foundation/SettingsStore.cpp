@@ -1,6 +1,10 @@
 #include "SettingsStore.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "JoinedTransaction.h"
+#include "NewID.h"
 
 #include <QSqlQuery>
 #include <memory>

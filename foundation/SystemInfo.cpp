@@ -1,11 +1,13 @@
 #include "SystemInfo.h"
 
 #include "DbAccess.h"
+#include "DbError.h"
+#include "RecordSet.h"
+#include "Result.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "Utils.h"
 
-#include <QPrinterInfo>
 
 namespace SystemInfo {
 
@@ -82,9 +84,6 @@ QStringList LoadSystemInfo()
 {
     QStringList boxes;
     // Each step on its own: one that fails must not keep the others from running.
-    try {
-        DefaultPrinterName = QPrinterInfo::defaultPrinterName();
-    } catch (...) {}
     try {
         SystemInfo::InitSetupObject();
     } catch (...) {}

@@ -1,7 +1,5 @@
 #include "Utils.h"
 
-#include "DbAccess.h"
-#include "Dialogs.h"
 
 #include <QLocale>
 #include <QStringConverter>
@@ -24,41 +22,12 @@ QString ShowErrorText(const QString &description, const QString &context)
     return text;
 }
 
-void ShowError(const QString &description, const QString &context)
-{
-    Dialogs::critical(ShowErrorText(description, context));
-}
-
-void ShowError(const std::exception &error, const QString &context)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&error))
-        ShowError(db->description(), context);
-    else
-        ShowError(QString::fromUtf8(error.what()), context);
-}
-
 QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                             ErrorPlace place)
 {
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
         + QStringLiteral(") in procedure ") + procedure
         + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module ")) + holder;
-}
-
-void ShowUnexpectedErrorText(const QString &text)
-{
-    Dialogs::message(QMessageBox::NoIcon, text);
-}
-
-void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                         ErrorPlace place)
-{
-    ShowUnexpectedErrorText(UnexpectedErrorText(number, description, procedure, holder, place));
-}
-
-void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder, ErrorPlace place)
-{
-    ShowUnexpectedError(error.number(), error.description(), procedure, holder, place);
 }
 
 // ---- Numbers --------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 
 #include <QDateTime>
 #include <QString>
@@ -7,17 +8,14 @@
 
 class DbError;
 
-// Error boxes, number reading and rounding, week bounds and text splitting.
+// Error texts, number reading and rounding, week bounds and text splitting.
 namespace Utils {
 
-// ---- Error boxes ----------------------------------------------------------
+// ---- Error texts -----------------------------------------------------------
 
 // "错误信息: " + description, and when context is not empty a line break,
 // "错误描述: " and the context.
 QString ShowErrorText(const QString &description, const QString &context = QString());
-// Critical box (OK, application title) with ShowErrorText.
-void ShowError(const QString &description, const QString &context = QString());
-void ShowError(const std::exception &error, const QString &context = QString());
 
 // Where a trapped procedure lives, for the unexpected-error text.
 enum class ErrorPlace { Form, Module };
@@ -35,13 +33,6 @@ inline QString ModuleErrorText(qint64 number, const QString &description, const 
 {
     return UnexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
 }
-// The unexpected-error box: OK button, no icon, application title.
-void ShowUnexpectedErrorText(const QString &text);
-void ShowUnexpectedError(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                         ErrorPlace place);
-// Same for a caught database error (its number and description).
-void ShowUnexpectedError(const DbError &error, const QString &procedure, const QString &holder, ErrorPlace place);
-
 // ---- Numbers --------------------------------------------------------------
 
 // Error number used for a whole number that does not fit (as the old runtime's

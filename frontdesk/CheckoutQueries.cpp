@@ -1,6 +1,9 @@
 #include "CheckoutQueries.h"
 
 #include "Bills.h"
+#include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
 #include "MemberCards.h"

@@ -2,8 +2,8 @@
 
 #include "Bills.h"
 #include "CheckoutRules.h"
-#include "DbAccess.h"
 #include "Money.h"
+#include "RecordSet.h"
 
 #include <QDateTime>
 #include <QString>

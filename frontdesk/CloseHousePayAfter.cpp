@@ -1,11 +1,12 @@
 #include "CloseHousePayAfter.h"
 
 #include "CheckoutQueries.h"
-#include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "frmZRDisplayCase.h"
+#include "NewID.h"
+#include "RecordSet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

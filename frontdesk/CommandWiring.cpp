@@ -1,10 +1,10 @@
 #include "CommandWiring.h"
 
 #include "AppState.h"
-#include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
 #include "DataClearPrompts.h"
+#include "DbError.h"
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"

@@ -8,12 +8,14 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
-#include "Puissance.h"
+#include "Money.h"
+#include "NewID.h"
 #include "Rights.h"
 #include "SalePrice.h"
 #include "Utils.h"
 #include "frmMain.h"
 #include "frmWare.h"
+#include "RightCheck.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -239,7 +241,7 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
 
 void GoodsPicker::cmdWareAdd_Click()
 {
-    if (!Puissance::CheckPuissance(Rights::Goods))
+    if (!RightCheck::CheckPuissance(Rights::Goods))
         return;
     {
         frmWare editor(window());

@@ -1,4 +1,5 @@
 #include "MainBoardQueries.h"
+#include "DbAccess.h"
 
 namespace MainBoardQueries {
 

@@ -1,6 +1,6 @@
+#include "RecordSet.h"
 #pragma once
 
-#include "DbAccess.h"
 
 // Queries of the main window's room board.
 namespace MainBoardQueries {

@@ -1,7 +1,7 @@
 #include "MainCommands.h"
 
 #include "Dialogs.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SystemInfo.h"
 
@@ -163,7 +163,7 @@ bool Run(const QString &procedure, const QVariant &arg)
     }
     // A copy: the handler may replace the registrations while it runs.
     const Handler handler = it->handler;
-    if (!p->right.isEmpty() && !Puissance::CheckPuissance(p->right))
+    if (!p->right.isEmpty() && !RightCheck::CheckPuissance(p->right))
         return true;
     if (p->needsStock && !SystemInfo::SetupValue().IsUseWareHouse) {
         Dialogs::information(StockOffMessage);

@@ -1,6 +1,5 @@
 #include "MainRules.h"
 
-#include "DbAccess.h"
 #include "RoomStates.h"
 #include "Utils.h"
 

@@ -2,7 +2,8 @@
 
 #include "CheckoutRules.h"
 #include "Clock.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
+#include "NewID.h"
 #include "OperationLog.h"
 #include "SerialNumbers.h"
 #include "SystemInfo.h"

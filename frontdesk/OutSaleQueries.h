@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CounterSales.h"
-#include "DbAccess.h"
 
 #include <QString>
 #include <QStringList>

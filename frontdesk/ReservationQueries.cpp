@@ -1,4 +1,7 @@
 #include "ReservationQueries.h"
+#include "DbAccess.h"
+#include "DbValues.h"
+#include "NewID.h"
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;

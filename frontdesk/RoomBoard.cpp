@@ -3,9 +3,8 @@
 // interval. Commands go to the window through signals.
 #include "RoomBoard.h"
 
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -13,6 +12,9 @@
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "MainRules.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "RoomInfo.h"
 #include "RoomStates.h"
 #include "Settings.h"
@@ -281,7 +283,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     h->addWidget(panel);
 
     // Columns of the bill's lines before any bill is shown.
-    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(QString(), lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(QString(), lvwDetail, false); });
 
     tmRefurbish = new QTimer(this);
     tmRefurbish->setObjectName(QStringLiteral("tmRefurbish"));
@@ -460,7 +462,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         Dialogs::warning(Bills::MissingPlanWarning);
     ShowInfo(info);
     if (item.iconKey == MainRules::KeyUse)
-        ErrorTrap::runRead([&] { BillLines::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
+        ErrorTrap::runRead([&] { BillLineLists::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
 void RoomBoard::ShowInfo(const RoomInfo::Info &info)

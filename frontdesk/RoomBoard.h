@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ListView.h"
-#include "frmMainBoardList.h"
+#include "RoomBoardList.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "RoomCommand.h"
 
-#include "DbAccess.h"
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "frmMain.h"
+#include "NewID.h"
 
 namespace RoomCommand {
 

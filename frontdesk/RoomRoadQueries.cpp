@@ -1,6 +1,7 @@
 #include "RoomRoadQueries.h"
 
 #include "Bills.h"
+#include "DbAccess.h"
 #include "Settings.h"
 
 using DbAccess::Query;

@@ -1,12 +1,14 @@
 #include "frmCloseHouse.h"
 
 #include "AppState.h"
+#include "BillLineLists.h"
 #include "BillLines.h"
 #include "Bills.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
 #include "CloseHouseMember.h"
 #include "CloseHousePayAfter.h"
+#include "DbError.h"
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -15,7 +17,6 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
-#include "Puissance.h"
 #include "Rights.h"
 #include "RoomCharge.h"
 #include "Settings.h"
@@ -23,6 +24,7 @@
 #include "Utils.h"
 #include "frmMemberList.h"
 #include "mdThisPrint.h"
+#include "RightCheck.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -331,7 +333,7 @@ bool frmCloseHouse::loadBill()
     const QDateTime opened = bill.openTime;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
-    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
     memberPanel->showBillCode(bill.customerCode);
     chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
@@ -542,7 +544,7 @@ void frmCloseHouse::SaveAs(Bills::Settlement kind)
 
 void frmCloseHouse::cmdFreeMoney_Click()
 {
-    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::FreeCheckout))
+    if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::FreeCheckout))
         return;
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
         return;
@@ -552,7 +554,7 @@ void frmCloseHouse::cmdFreeMoney_Click()
 
 void frmCloseHouse::cmdPayAfter_Click()
 {
-    if (m_billKey.isEmpty() || !Puissance::CheckPuissance(Rights::OnAccountCheckout))
+    if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (HasPayments(m_amounts)) {
         Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));

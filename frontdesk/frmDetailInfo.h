@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RemarkBox.h"
+#include "RemarkDialog.h"
 
 // The remark picker (备注信息) of a counter-sale line: answers a remark typed
 // or picked from the remembered remarks; writes only those.

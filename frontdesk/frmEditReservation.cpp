@@ -1,14 +1,17 @@
 #include "frmEditReservation.h"
 
 #include "AppState.h"
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "NewID.h"
 #include "Period.h"
+#include "RecordSet.h"
 #include "ReservationQueries.h"
 #include "RoomStates.h"
 #include "Utils.h"
@@ -153,7 +156,7 @@ void frmEditReservation::InitEditor()
     dtpStartTime->setDateTime(now);
     dtpEndTime->setDateTime(now);
 
-    mustRead(ErrorTrap::runRead([this] { BillLines::LoadAssortCombo(imgcmbAssort); }));
+    mustRead(ErrorTrap::runRead([this] { BillLineLists::LoadAssortCombo(imgcmbAssort); }));
     if (!m_presetRoom.isEmpty()) {
         std::optional<RoomStates::RoomRow> room;
         mustRead(ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_presetRoom); }));
@@ -179,7 +182,7 @@ void frmEditReservation::InitEditor()
 bool frmEditReservation::loadRooms()
 {
     const QString type = imgcmbAssort->currentIndex() >= 0 ? imgcmbAssort->currentData().toString() : QString();
-    return ErrorTrap::runRead([&] { BillLines::LoadHouseCombo(imgcmbHouse, NewID::GetKeyID(type)); });
+    return ErrorTrap::runRead([&] { BillLineLists::LoadHouseCombo(imgcmbHouse, NewID::GetKeyID(type)); });
 }
 
 bool frmEditReservation::selectKey(QComboBox *combo, const QString &key)

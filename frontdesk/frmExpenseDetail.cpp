@@ -1,17 +1,19 @@
 #include "frmExpenseDetail.h"
 
 #include "AppState.h"
+#include "BillLineLists.h"
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
 #include "ConfigIni.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "GoodsPicker.h"
 #include "ListView.h"
-#include "Puissance.h"
+#include "NewID.h"
 #include "Quantity.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
@@ -23,6 +25,7 @@
 #include "frmMain.h"
 #include "frmWare.h"
 #include "mdThisPrint.h"
+#include "RightCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,7 +167,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         } catch (const DbError &) {}
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && !Puissance::CheckPuissance(Rights::GiftGoods))
+        if (on && !RightCheck::CheckPuissance(Rights::GiftGoods))
             chkFree->setChecked(false);
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
@@ -202,7 +205,7 @@ void frmExpenseDetail::Init()
     FormHelpers::SetFormIcon(this);
     ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         LoadWares();
-        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cmbSteward); });
+        ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cmbSteward); });
         chkAdd->setChecked(ConfigIni::isOn(ConfigIni::Id::IsAutoAddMode));
         chkPrintThis->setChecked(Settings::printThisTicket());
         LoadBill();
@@ -212,7 +215,7 @@ void frmExpenseDetail::Init()
 
 void frmExpenseDetail::LoadBill()
 {
-    ErrorTrap::runRead([this] { BillLines::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
+    ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
@@ -351,7 +354,7 @@ void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareI
     lvwDetail->setValues(row, {{QStringLiteral("isDel"), false}, {QStringLiteral("isFree"), gift}});
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, BillLines::GiftLineColor);
+        lvwDetail->setCellForeground(row, 0, BillLineLists::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 
@@ -361,7 +364,7 @@ void frmExpenseDetail::ShowThisSum()
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
         if (!m_batchLines.contains(NewID::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        const BillLines::LineValues line = BillLines::GetLineValues(lvwDetail, row);
+        const BillLineLists::LineValues line = BillLineLists::GetLineValues(lvwDetail, row);
         if (!line.deleted)
             sum += line.due;
     }

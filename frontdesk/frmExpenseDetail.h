@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Money.h"
 #include "SalePrice.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RemarkBox.h"
+#include "RemarkDialog.h"
 
 // The remark of one room-bill line (备注信息), printed on its kitchen ticket:
 // typed, or picked from the remembered remarks. The box starts with the

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "Clock.h"
-#include "DbAccess.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"

@@ -1,5 +1,7 @@
 #include "frmMain.h"
+#include "DbError.h"
 #include "ProgressBox.h"
+#include "Result.h"
 #include "ScreenFit.h"
 
 #include "AppState.h"
@@ -7,7 +9,6 @@
 #include "CommandWiring.h"
 #include "ConfigIni.h"
 #include "DataClear.h"
-#include "DbAccess.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
@@ -17,6 +18,7 @@
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OperationLog.h"
+#include "PrinterSwitch.h"
 #include "Puissance.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
@@ -500,6 +502,7 @@ void frmMain::RegisterOwnCommands()
 void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
+        PrinterSwitch::rememberDefaultPrinter();
         for (const QString &box : SystemInfo::LoadSystemInfo())
             ErrorTrap::showUnexpectedText(box);
         board->ReadRefreshInterval();

@@ -3,11 +3,13 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "Puissance.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
@@ -16,6 +18,7 @@
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
 #include "mdThisPrint.h"
+#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,7 +137,7 @@ QString frmOpenHouse::Add(const QString &theID)
         return QString();
     const QString expenseID = w.key();
     if (w.m_thenExpense) {
-        if (Puissance::CheckPuissance(Rights::ConsumptionEntry))
+        if (RightCheck::CheckPuissance(Rights::ConsumptionEntry))
             frmExpenseDetail::Add(expenseID);
         else
             Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));

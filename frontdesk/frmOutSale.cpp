@@ -1,7 +1,7 @@
 #include "frmOutSale.h"
 
 #include "AppState.h"
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
 #include "ConfigIni.h"
@@ -13,6 +13,8 @@
 #include "FormParts.h"
 #include "GoodsPicker.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
 #include "OutSaleQueries.h"
 #include "Quantity.h"
 #include "Settings.h"
@@ -346,7 +348,7 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
-        lvwDetail->setCellForeground(row, ColName, BillLines::GiftLineColor);
+        lvwDetail->setCellForeground(row, ColName, BillLineLists::GiftLineColor);
     ShowThisSum();
     ShowAmountDue();
     ResetEntry();

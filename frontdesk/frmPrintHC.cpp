@@ -1,8 +1,6 @@
 #include "frmPrintHC.h"
 
-#include "BillLines.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
@@ -12,6 +10,7 @@
 #include "ListView.h"
 #include "PrintHCQueries.h"
 #include "PrinterSwitch.h"
+#include "RecordSet.h"
 #include "SingleInstance.h"
 #include "Utils.h"
 #include "mdThisPrint.h"

@@ -1,4 +1,7 @@
 #include "frmReservation.h"
+#include "DbError.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "ScreenFit.h"
 
 #include "Clock.h"
@@ -9,11 +12,11 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "Period.h"
-#include "Puissance.h"
 #include "ReservationQueries.h"
 #include "Rights.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
+#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -165,7 +168,7 @@ QString frmReservation::selectedKey() const
 
 void frmReservation::NewReservation()
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     bool isNow = false;
     if (!frmEditReservation::Add(isNow, QString(), nullptr, this).isEmpty())
@@ -174,7 +177,7 @@ void frmReservation::NewReservation()
 
 void frmReservation::EditReservation()
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())
@@ -195,7 +198,7 @@ void frmReservation::DeleteReservation()
 
 void frmReservation::changeSelected(const QString &procedure, qint64 (*change)(const QString &reservationID))
 {
-    if (!Puissance::CheckPuissance(Rights::Reservations))
+    if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
     const QString key = selectedKey();
     if (key.isEmpty())

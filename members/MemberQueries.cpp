@@ -3,8 +3,10 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "JoinedTransaction.h"
 #include "MemberCards.h"
+#include "NewID.h"
 #include "OperationLog.h"
 
 using namespace DbAccess;

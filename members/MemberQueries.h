@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "Money.h"
 #include "PeriodRules.h"
+#include "RecordSet.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,12 +1,14 @@
 #include "frmChongzhiList.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "ScreenFit.h"
 
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "MemberQueries.h"
-#include "Puissance.h"
 #include "Rights.h"
 #include "frmChongzhi.h"
+#include "RightCheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +73,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     txtThisMemoney->setText(QStringLiteral("0"));
 
     connect(cmdChongzhi, &QPushButton::clicked, this, [this] {
-        if (!Puissance::CheckPuissance(Rights::CardTopUp))
+        if (!RightCheck::CheckPuissance(Rights::CardTopUp))
             return;
         frmChongzhi topUp(this);
         topUp.Add(QString());

@@ -2,13 +2,14 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberQueries.h"
+#include "NewID.h"
 #include "PhotoFile.h"
+#include "RecordSet.h"
 #include "ReportFormat.h"
 #include "Utils.h"
 

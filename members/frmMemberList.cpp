@@ -1,4 +1,8 @@
 #include "frmMemberList.h"
+#include "DbError.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "ScreenFit.h"
 
 #include "DataClearPrompts.h"
@@ -10,12 +14,12 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "MemberQueries.h"
-#include "Puissance.h"
 #include "Rights.h"
 #include "frmChangePw.h"
 #include "frmChongzhi.h"
 #include "frmMember.h"
 #include "frmSetupMember.h"
+#include "RightCheck.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using Puissance::CheckPuissance;
+using RightCheck::CheckPuissance;
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "NewID.h"
 #include "Puissance.h"
+#include "RecordSet.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "Utils.h"
 
@@ -20,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using Puissance::CheckPuissance;
+using RightCheck::CheckPuissance;
 using namespace MemberQueries;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "SystemInfo.h"
 
 namespace FindPrints {
@@ -37,7 +38,7 @@ void PreviewBillList(const Source &source, QWidget *parent)
     if (source.bills.isEmpty())
         return;
     PrepareBillList(source);
-    Report::Get(BillList).Preview(parent);
+    ReportPreview::preview(Report::Get(BillList), parent);
 }
 
 void PrepareStatement(const Source &source, const QString &operatorName, const QDateTime &now)

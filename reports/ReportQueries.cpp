@@ -2,6 +2,8 @@
 
 #include "DbAccess.h"
 #include "ExactSum.h"
+#include "Money.h"
+#include "NewID.h"
 #include "Period.h"
 #include "QueryRows.h"
 

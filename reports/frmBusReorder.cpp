@@ -1,7 +1,8 @@
 #include "frmBusReorder.h"
+#include "Money.h"
 #include "WaitCursor.h"
 
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "ReportCells.h"
@@ -150,7 +151,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
 
     // Each step of the preparation stands on its own.
     try {
-        ErrorTrap::runRead([this] { BillLines::LoadEmployeeCombo(cboEmployee); });
+        ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {}
 }
 

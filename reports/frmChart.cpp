@@ -1,4 +1,5 @@
 #include "frmChart.h"
+#include "Money.h"
 #include "WaitCursor.h"
 
 #include "ErrorTrap.h"

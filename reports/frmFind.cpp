@@ -1,11 +1,12 @@
 #include "frmFind.h"
+#include "Money.h"
+#include "NewID.h"
 #include "ScreenFit.h"
 #include "WaitCursor.h"
 
 #include "AppState.h"
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -306,7 +307,7 @@ void frmFind::lvwExpense_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead([&] {
-        BillLines::LoadDataExpenseDetail(NewID::GetKeyID(lvwExpense->itemKey(row)), lvwDetail, chkShowAll->isChecked());
+        BillLineLists::LoadDataExpenseDetail(NewID::GetKeyID(lvwExpense->itemKey(row)), lvwDetail, chkShowAll->isChecked());
     });
 }
 
@@ -316,7 +317,7 @@ void frmFind::lvwOutsale_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead(
-        [&] { BillLines::LoadDataOutsaleDetail(NewID::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
+        [&] { BillLineLists::LoadDataOutsaleDetail(NewID::GetKeyID(lvwOutSale->itemKey(row)), lvwOutSaleDetail); });
 }
 
 FindPrints::Source frmFind::printSource() const

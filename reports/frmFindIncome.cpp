@@ -1,4 +1,5 @@
 #include "frmFindIncome.h"
+#include "Money.h"
 #include "WaitCursor.h"
 
 #include "ErrorTrap.h"

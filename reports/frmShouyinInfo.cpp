@@ -1,4 +1,5 @@
 #include "frmShouyinInfo.h"
+#include "Money.h"
 #include "WaitCursor.h"
 
 #include "ErrorTrap.h"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 status=0
-for header in $(git ls-files 'foundation/*.h' 'services/*.h' 'stock/*.h' 'settings/*.h' 'members/*.h' \
+for header in $(git ls-files 'foundation/*.h' 'services/*.h' 'widgets/*.h' 'stock/*.h' 'settings/*.h' 'members/*.h' \
     'reports/*.h' 'frontdesk/*.h' 'app/*.h'); do
     base=$(basename "$header" .h)
     # A namespace opened on a line of its own, its block not closed on the next

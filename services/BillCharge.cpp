@@ -1,7 +1,10 @@
 #include "Bills.h"
 
 #include "BillMoney.h"
+#include "DbAccess.h"
 #include "FailedReads.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "RoomCharge.h"
 
 #include <QSet>

@@ -2,67 +2,38 @@
 
 #include "Money.h"
 #include "Quantity.h"
+#include "RecordSet.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-class ListView;
-class QComboBox;
+class RecordSet;
 
-// Shared pieces of the windows that show bill lines: the two bill-line list
-// fillers, the pick-list combo fillers, the stay length in words and the
-// calculator launcher.
-//
-// The fillers show no box: a failed query raises DbError naming its
-// procedure, for the window to show (ErrorTrap::runRead), after the list's
-// columns are set or the combo emptied.
-//
-// The keyed combos ("image combos") are QComboBoxes whose items carry their
-// record key behind "K" as item data (Qt::UserRole); GetKeyID strips it.
+// Shared pieces of the windows that show bill lines, without widgets: the
+// rows of the bill-line lists and pick-list combos, a quantity as the lists
+// show it, the stay length in words and the calculator and editor launchers.
 namespace BillLines {
-
-// Item text colours of the room-bill list: a deleted line wins over a gift.
-inline const QColor DeletedLineColor = QColor(Qt::red);
-inline const QColor GiftLineColor = QColor(Qt::blue);
 
 // A quantity as the lists show it: 0 as "0", a fraction between -1 and 1 with
 // a leading zero and at most two decimals ("0.5", "-0.25"), anything else as
 // its plain number ("2", "1.5", "-3").
 QString QuantityText(double num);
 
-// Fills the list with the lines of one room bill, newest first: eight columns
-// 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
-// entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
-// name is red on a deleted line (listed only when includeDeleted), blue on a
-// gift line; each item is a typed row (quantity, price, amount and time in
-// its cells) with the flags isDel and isFree beside them.
-void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
-
-// The exact values of a room-bill line's list item: what sums read (a
-// deleted line is known by its flag, not by its colour).
-struct LineValues
-{
-    Quantity num;
-    Money price;
-    Money due; // oughtMoney: 0 on a gift
-    bool deleted = false;
-    bool gift = false;
-};
-LineValues GetLineValues(const ListView *list, int row);
-// Fills the list with the lines of one counter sale, by goods name: 消费项目
-// 数量 单价 金额.
-void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);
-
-// Room types, selecting the first.
-void LoadAssortCombo(QComboBox *combo);
-// Rooms, all of them or those of one room type, selecting the first.
-void LoadHouseCombo(QComboBox *combo, const QString &assortID);
-// A blank entry, then the names of the active employees; the blank selected.
-void LoadEmployeeCombo(QComboBox *combo);
-// Suppliers, after a blank entry keyed "K" when asked; the first selected.
-void LoadSupplierCombo(QComboBox *combo, bool withBlank);
+// The rows behind the bill-line lists and the pick-list combos (the window
+// side fills them, BillLineLists). Each raises DbError when the query fails.
+// The lines of one room bill, newest first, with the goods' code and name.
+RecordSet expenseLines(const QString &expenseID, bool includeDeleted);
+// The lines of one counter sale, by goods name.
+RecordSet outsaleLines(const QString &outsaleID);
+// Room types (AssortID, AssortName).
+RecordSet roomTypeRows();
+// Rooms (theid, theCode), all of them or those of one room type.
+RecordSet roomRows(const QString &assortID);
+// The names of the active employees (employeename).
+RecordSet activeEmployeeNames();
+// Suppliers (SupplierID, SupplierName).
+RecordSet supplierRows();
 
 // The length of a stay: "45分钟", "2小时5分钟"; "未知" when the end lies
 // before the start or a time is missing.

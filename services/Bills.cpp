@@ -1,8 +1,13 @@
 #include "Bills.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "ExactSum.h"
 #include "JoinedTransaction.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "RoomStates.h"
 #include "StockCost.h"
 #include "SystemInfo.h"

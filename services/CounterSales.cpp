@@ -1,5 +1,7 @@
 #include "CounterSales.h"
 
+#include "DbAccess.h"
+#include "DbError.h"
 #include "FailedReads.h"
 #include "JoinedTransaction.h"
 #include "StockCost.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DbAccess.h"
 #include "Money.h"
 #include "Quantity.h"
+#include "RecordSet.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "DataClear.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "MemberCards.h"
 
 using DbAccess::ExecuteSQL;

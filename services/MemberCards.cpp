@@ -1,9 +1,15 @@
 #include "MemberCards.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "DbValues.h"
 #include "FailedReads.h"
 #include "JoinedTransaction.h"
+#include "Money.h"
+#include "NewID.h"
 #include "Password.h"
+#include "RecordSet.h"
 #include "Utils.h"
 
 using DbAccess::ExecuteSQL;

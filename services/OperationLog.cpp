@@ -1,6 +1,10 @@
 #include "OperationLog.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "Utils.h"
 
 #include <QTime>

@@ -1,4 +1,5 @@
 #include "PrintHCQueries.h"
+#include "DbAccess.h"
 
 namespace PrintHCQueries {
 

@@ -1,7 +1,6 @@
 #include "PrinterSwitch.h"
 
-#include "DbAccess.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
 #include "ReportLayout.h"
 #include "Settings.h"
 #include "SystemInfo.h"
@@ -126,14 +125,19 @@ void RunPrintJob(const QString &printer, const std::function<void()> &body)
     RestorePrinter();
 }
 
+void rememberDefaultPrinter()
+{
+    SystemInfo::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
+}
+
 QString ErrorDescription(const std::exception &e)
 {
-    return ErrorTrap::errorDescription(e);
+    return ErrorText::errorDescription(e);
 }
 
 QString ErrorDescription(std::exception_ptr error)
 {
-    return ErrorTrap::errorDescription(error);
+    return ErrorText::errorDescription(error);
 }
 
 } // namespace PrinterSwitch

@@ -53,6 +53,10 @@ void SetPrinter(const QString &name = QString());
 // by the first-start load) the default again, always.
 void RestorePrinter();
 
+// Remembers the system's default printer of this moment as the start-up
+// default (SystemInfo::DefaultPrinterName): the main window's first start.
+void rememberDefaultPrinter();
+
 // The receipt printer's name: the setting "Printer", read at every job.
 QString ReceiptPrinterName();
 // Replaces where the setting is read (tests); an empty reader restores the

@@ -1,15 +1,13 @@
 #include "Report.h"
 
 #include "AppState.h"
-#include "Dialogs.h"
 #include "PrinterSwitch.h"
+#include "RecordSet.h"
 #include "ReportRenderer.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QtMath>
@@ -225,50 +223,6 @@ void Report::PrintReport(int copies)
     const int n = qMax(1, copies);
     for (int i = 0; i < n; ++i)
         printOnce();
-}
-
-int Report::Preview(QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(caption());
-    // The print dialog of the preview starts on the printer jobs print on.
-    const QString printerName = PrinterSwitch::CurrentPrinterName();
-    if (!printerName.isEmpty() && !PrinterSwitch::PdfMode())
-        printer.setPrinterName(printerName);
-    setupPage(&printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(caption().isEmpty() ? m_layout.name : caption());
-    std::exception_ptr failure;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &failure](QPrinter *p) {
-        try {
-            render(p);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    // Printing to PDF files, the preview's print button writes the file as
-    // every other job does, without the print dialog and its home-folder file.
-    if (PrinterSwitch::PdfMode()) {
-        const QList<QAction *> actions = dialog.findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
-                continue;
-            action->setObjectName(QStringLiteral("actPrint"));
-            QObject::connect(action, &QAction::triggered, &dialog, [this, &dialog, &failure] {
-                try {
-                    printOnce();
-                    dialog.accept();
-                } catch (...) {
-                    failure = std::current_exception();
-                    dialog.reject();
-                }
-            });
-        }
-    }
-    const int result = Dialogs::execModal(&dialog);
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
 }
 
 void Report::SetJobObserver(std::function<void(const ReportJob &)> observer)

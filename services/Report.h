@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordSet.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
 
@@ -60,8 +61,6 @@ public:
     // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job.
     void PrintReport(int copies = 1);
 
-    // Shows the print preview modally (through Dialogs::execModal).
-    int Preview(QWidget *parent = nullptr);
 
     // Lays out and paints every page on a printer already set up (page size
     // is set from the layout); answers the number of pages.

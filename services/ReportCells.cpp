@@ -1,6 +1,7 @@
 #include "ReportCells.h"
 
-#include "DbAccess.h"
+#include "DbValues.h"
+#include "Money.h"
 #include "Utils.h"
 
 namespace ReportCells {

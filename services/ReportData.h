@@ -1,4 +1,5 @@
 #pragma once
+#include "RecordSet.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 // Kept apart from ReportData.cpp so that users of hand-built data need not
 // link the database layer.
-#include "DbAccess.h"
+#include "RecordSet.h"
 #include "ReportData.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "RoomStates.h"
 
 #include "DbAccess.h"
+#include "RecordSet.h"
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;

@@ -1,6 +1,8 @@
 #include "SalePrice.h"
 
 #include "DbAccess.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 

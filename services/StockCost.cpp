@@ -1,9 +1,14 @@
 #include "StockCost.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "DbValues.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
 #include "JoinedTransaction.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "SystemInfo.h"
 
 using DbAccess::ExecuteSQL;

@@ -5,6 +5,7 @@
 #include "ExactSum.h"
 #include "FailedReads.h"
 #include "PrinterSwitch.h"
+#include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
 #include "SystemInfo.h"

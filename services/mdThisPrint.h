@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Bills.h"
-#include "DbAccess.h"
+#include "RecordSet.h"
 #include "ReportLayout.h"
 
 #include <QDate>

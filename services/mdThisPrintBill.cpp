@@ -5,6 +5,8 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
 #include "SystemInfo.h"

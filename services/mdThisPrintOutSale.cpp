@@ -1,6 +1,7 @@
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
+#include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DbAccess.h"
 #include "mdThisPrint.h"
+#include "RecordSet.h"
 
 #include <QDateTime>
 #include <QString>

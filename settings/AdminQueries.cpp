@@ -1,4 +1,6 @@
 #include "AdminQueries.h"
+#include "DbAccess.h"
+#include "NewID.h"
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;

@@ -1,6 +1,6 @@
+#include "RecordSet.h"
 #pragma once
 
-#include "DbAccess.h"
 
 #include <QList>
 #include <QPair>

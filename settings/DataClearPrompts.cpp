@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "DataClear.h"
-#include "DbAccess.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "Utils.h"

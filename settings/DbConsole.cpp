@@ -1,10 +1,12 @@
 #include "DbConsole.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
 #include "ErrorTrap.h"
+#include "RecordSet.h"
 
 #include <QThread>
 #include <atomic>

@@ -1,4 +1,7 @@
 #include "EmployeeQueries.h"
+#include "DbAccess.h"
+#include "DbError.h"
+#include "NewID.h"
 
 #include <QStringList>
 

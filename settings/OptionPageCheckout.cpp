@@ -1,10 +1,11 @@
 #include "OptionPageCheckout.h"
 
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
@@ -51,7 +52,7 @@ void OptionPageCheckout::load()
 
 void OptionPageCheckout::SaveCheckoutDefaults()
 {
-    if (!Puissance::CheckPuissance(Rights::OtherSettings))
+    if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
         Dialogs::information(OptionRules::LockTimeRangeText);

@@ -5,13 +5,14 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "OptionPageParts.h"
-#include "Puissance.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
 #include "frmHouseAssort.h"
 #include "frmZRDisplayCase.h"
+#include "RightCheck.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -50,7 +51,7 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
     follow(lvwHouseAssort, this, [this] { LoadHouseList(); });
 
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return RightCheck::CheckPuissance(code); };
     connect(aAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::RoomTypes) && frmHouseAssort::Add(window()))
             LoadHouseAssortList();

@@ -5,7 +5,8 @@
 #include "ListView.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
-#include "Puissance.h"
+#include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 
@@ -26,19 +27,19 @@ OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
     // The operator editor comes with the administration windows (hooks) and
     // opens over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (Puissance::CheckPuissance(Rights::Operators) && OptionHooks::OperatorAdd
+        if (RightCheck::CheckPuissance(Rights::Operators) && OptionHooks::OperatorAdd
             && OptionHooks::OperatorAdd(window()))
             LoadOperatorList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!Puissance::CheckPuissance(Rights::Operators))
+        if (!RightCheck::CheckPuissance(Rights::Operators))
             return;
         const QString key = keyOf(lvwOperator);
         if (!key.isEmpty() && OptionHooks::OperatorEdit && OptionHooks::OperatorEdit(window(), key))
             LoadOperatorList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (Puissance::CheckPuissance(Rights::Operators))
+        if (RightCheck::CheckPuissance(Rights::Operators))
             DeleteOperator();
     });
 }

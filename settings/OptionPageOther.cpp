@@ -8,6 +8,7 @@
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
+#include "Result.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 

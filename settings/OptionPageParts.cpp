@@ -5,6 +5,7 @@
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ListView.h"
+#include "NewID.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "DbValues.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -10,12 +11,13 @@
 #include "OptionPageParts.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
-#include "Puissance.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmPayLevel.h"
+#include "RightCheck.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,20 +65,20 @@ OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
 
     // The editors open over the whole options window.
     connect(add, &QPushButton::clicked, this, [this] {
-        if (!Puissance::CheckPuissance(Rights::PricePlans))
+        if (!RightCheck::CheckPuissance(Rights::PricePlans))
             return;
         if (frmPayLevel::Add(window()))
             LoadPayLevelList();
     });
     connect(editB, &QPushButton::clicked, this, [this] {
-        if (!Puissance::CheckPuissance(Rights::PricePlans))
+        if (!RightCheck::CheckPuissance(Rights::PricePlans))
             return;
         const QString key = keyOf(lvwPayLevel);
         if (!key.isEmpty() && frmPayLevel::Edit(key, window()))
             LoadPayLevelList();
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (Puissance::CheckPuissance(Rights::PricePlans))
+        if (RightCheck::CheckPuissance(Rights::PricePlans))
             DeletePayLevel();
     });
     connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::SaveDiscount);
@@ -140,7 +142,7 @@ void OptionPagePayLevel::DeletePayLevel()
 
 void OptionPagePayLevel::SaveDiscount()
 {
-    if (!Puissance::CheckPuissance(Rights::PricePlans))
+    if (!RightCheck::CheckPuissance(Rights::PricePlans))
         return;
     const QString text = txtAllDiscount->text();
     const bool on = ChkAllDiscount->isChecked();

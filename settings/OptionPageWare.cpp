@@ -3,10 +3,13 @@
 #include "ErrorTrap.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Money.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "Puissance.h"
+#include "RecordSet.h"
 #include "ReportCells.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 
@@ -51,7 +54,7 @@ OptionPageWare::OptionPageWare(QWidget *parent) : QWidget(parent)
     // The goods editors belong to the stock windows; their hooks are filled
     // where the commands are wired. Until then a button stops after its right.
     // The editors open over the whole options window.
-    auto right = [](QLatin1StringView code) { return Puissance::CheckPuissance(code); };
+    auto right = [](QLatin1StringView code) { return RightCheck::CheckPuissance(code); };
     connect(tAdd, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::GoodsTypes) && OptionHooks::WareTypeAdd && OptionHooks::WareTypeAdd(window(), QString()))
             LoadWareTypeList();

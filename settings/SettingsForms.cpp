@@ -1,6 +1,7 @@
 #include "SettingsForms.h"
 
 #include "ErrorTrap.h"
+#include "RecordSet.h"
 #include "SettingsQueries.h"
 
 #include <QComboBox>

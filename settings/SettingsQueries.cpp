@@ -2,7 +2,11 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "JoinedTransaction.h"
+#include "NewID.h"
 #include "OperationLog.h"
 #include "OptionRules.h"
 #include "RoomStates.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbAccess.h"
 #include "PayLevelRules.h"
+#include "RecordSet.h"
 #include "Settings.h"
 
 #include <QString>

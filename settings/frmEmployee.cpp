@@ -6,6 +6,7 @@
 #include "FormControl.h"
 #include "FormParts.h"
 #include "PhotoFile.h"
+#include "RecordSet.h"
 #include "Utils.h"
 
 #include <QComboBox>

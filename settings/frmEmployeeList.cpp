@@ -6,9 +6,11 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
-#include "Puissance.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "frmEmployee.h"
+#include "RightCheck.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -87,7 +89,7 @@ void frmEmployeeList::LoadList()
 
 void frmEmployeeList::AddEmployee()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmEmployee::Add(this))
         LoadList();
@@ -95,7 +97,7 @@ void frmEmployeeList::AddEmployee()
 
 void frmEmployeeList::EditEmployee()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
@@ -105,7 +107,7 @@ void frmEmployeeList::EditEmployee()
 
 void frmEmployeeList::DeleteEmployee()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;

@@ -1,11 +1,11 @@
 #include "frmHouseAddBat.h"
 
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "HouseRules.h"
+#include "NewID.h"
 #include "SettingsForms.h"
 #include "SettingsQueries.h"
 #include "Utils.h"

@@ -1,10 +1,11 @@
 #include "frmHouseAssort.h"
 
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "SettingsQueries.h"
 #include "Utils.h"
 

@@ -9,7 +9,8 @@
 #include "FormParts.h"
 #include "ListView.h"
 #include "OperationLog.h"
-#include "Puissance.h"
+#include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
@@ -69,7 +70,7 @@ frmLog::frmLog(QWidget *parent) : ListWindowBase(parent)
     connect(cmddel, &QPushButton::clicked, this, &frmLog::DeleteAll);
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         // The same right as the start page's word for the retention.
-        if (Puissance::CheckPuissance(Rights::LogRetention))
+        if (RightCheck::CheckPuissance(Rights::LogRetention))
             frmLogSetup::Edit(this);
     });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -99,7 +100,7 @@ void frmLog::LoadList()
 
 void frmLog::DeleteAll()
 {
-    if (!Puissance::CheckPuissance(Rights::DeleteWholeLog))
+    if (!RightCheck::CheckPuissance(Rights::DeleteWholeLog))
         return;
     if (Dialogs::message(QMessageBox::Warning, QStringLiteral("系统操作日志删除后将不能恢复，您确认要删除吗？"),
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)

@@ -7,7 +7,9 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "Money.h"
+#include "NewID.h"
 #include "Password.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "Utils.h"
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -16,7 +17,7 @@
 #include "OptionPagePayLevel.h"
 #include "OptionPageWare.h"
 #include "OptionRules.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SingleInstance.h"
@@ -128,7 +129,7 @@ void frmOption::LoadOption()
 
 void frmOption::SaveOption()
 {
-    if (!Puissance::CheckPuissance(Rights::OtherSettings))
+    if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;
     if (!otherPage->CheckPrintInput())
         return;

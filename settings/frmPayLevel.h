@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DbAccess.h"
 #include "EditorBase.h"
 #include "PayLevelRules.h"
+#include "RecordSet.h"
 
 class QComboBox;
 class QGridLayout;

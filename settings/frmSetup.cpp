@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "Result.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "Puissance.h"
+#include "RightCheck.h"
 #include "Rights.h"
 
 #include <QCloseEvent>
@@ -48,7 +48,7 @@ QString trimSpaces(const QString &text)
 void frmUpdate::ShowMe(QWidget *parent)
 {
     // The console runs any statement: checked here too, whoever calls.
-    if (!Puissance::CheckPuissance(Rights::DatabaseConsole))
+    if (!RightCheck::CheckPuissance(Rights::DatabaseConsole))
         return;
     frmUpdate w(parent);
     Dialogs::execModal(&w);

@@ -1,10 +1,12 @@
 #include "StockDocBrowser.h"
 
-#include "BillLines.h"
-#include "DbAccess.h"
+#include "BillLineLists.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "SingleInstance.h"
 
 #include <QComboBox>
@@ -127,7 +129,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     });
 
     if (stockIn)
-        ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, true); });
+        ErrorTrap::runRead([this] { BillLineLists::LoadSupplierCombo(imgcmbSupplier, true); });
     resize(900, 600);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "PeriodFrame.h"
 #include "StockDocQueries.h"
 

@@ -1,7 +1,11 @@
 #include "StockDocQueries.h"
 
+#include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "ErrorTrap.h"
 #include "ExactSum.h"
+#include "NewID.h"
 #include "StockCost.h"
 
 using namespace DbAccess;

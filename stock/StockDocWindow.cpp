@@ -2,12 +2,13 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
 #include "Utils.h"
 #include "WareQueries.h"
 

@@ -1,4 +1,6 @@
 #include "SupplierQueries.h"
+#include "DbAccess.h"
+#include "DbError.h"
 
 using namespace DbAccess;
 

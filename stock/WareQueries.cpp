@@ -1,5 +1,8 @@
 #include "WareQueries.h"
 
+#include "DbAccess.h"
+#include "DbError.h"
+#include "DbValues.h"
 #include "Utils.h"
 
 using namespace DbAccess;

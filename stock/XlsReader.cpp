@@ -1,6 +1,6 @@
 #include "XlsReader.h"
+#include "DbConnection.h"
 
-#include "DbAccess.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "frmDataImport.h"
+#include "DbError.h"
 #include "WaitCursor.h"
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"

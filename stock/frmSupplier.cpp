@@ -1,8 +1,8 @@
 #include "frmSupplier.h"
 
-#include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
+#include "NewID.h"
 #include "SupplierQueries.h"
 
 #include <QGridLayout>

@@ -1,15 +1,16 @@
 #include "frmSupplierList.h"
 
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
-#include "Puissance.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "SupplierQueries.h"
 #include "frmSupplier.h"
+#include "RightCheck.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ void frmSupplierList::LoadList()
 
 void frmSupplierList::AddSupplier()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (frmSupplier(this).Add())
         LoadList();
@@ -133,7 +134,7 @@ void frmSupplierList::AddSupplier()
 
 void frmSupplierList::EditSupplier()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;
@@ -143,7 +144,7 @@ void frmSupplierList::EditSupplier()
 
 void frmSupplierList::DeleteSupplier()
 {
-    if (!Puissance::CheckPuissance(Rights::SuppliersAndStaff))
+    if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
     if (lvwThis->selectedRow() < 0)
         return;

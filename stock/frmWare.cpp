@@ -1,10 +1,12 @@
 #include "frmWare.h"
 
-#include "DbAccess.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "WareQueries.h"

@@ -1,7 +1,6 @@
 #include "frmWareIn.h"
 
-#include "BillLines.h"
-#include "DbAccess.h"
+#include "BillLineLists.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -9,6 +8,8 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
 #include "StockCost.h"
 #include "Utils.h"
 
@@ -97,7 +98,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(false); });
     connect(cmdWareOut, &QPushButton::clicked, this, [this] { AddLine(true); });
 
-    ErrorTrap::runRead([this] { BillLines::LoadSupplierCombo(imgcmbSupplier, false); });
+    ErrorTrap::runRead([this] { BillLineLists::LoadSupplierCombo(imgcmbSupplier, false); });
     DynamicHelp::ShowHelp(objectName(), QString());
 }
 

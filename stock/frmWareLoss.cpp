@@ -4,6 +4,7 @@
 #include "DynamicHelp.h"
 #include "FormHelpers.h"
 #include "ListView.h"
+#include "Money.h"
 #include "SingleInstance.h"
 #include "StockCost.h"
 #include "Utils.h"

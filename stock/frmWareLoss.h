@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "StockDocWindow.h"
 
 // Overflow and loss document, modeless and single: a positive quantity is

@@ -1,5 +1,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "Money.h"
 #include "RowBuilders.h"
 #include "ShownCharge.h"
 #include "TestMain.h"

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"

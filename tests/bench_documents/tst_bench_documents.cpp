@@ -1,7 +1,7 @@
+#include "DbConnection.h"
 #include "DocFixture.h"
 
 #include "Bills.h"
-#include "DbAccess.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"

@@ -5,6 +5,7 @@
 #include "Board.h"
 #include "BusyYear.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "IniFile.h"
 #include "RowBuilders.h"
 #include "TestMain.h"

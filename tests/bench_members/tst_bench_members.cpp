@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "TestMain.h"

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ListView.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"

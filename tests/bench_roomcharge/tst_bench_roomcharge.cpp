@@ -1,3 +1,4 @@
+#include "Money.h"
 #include "RoomCharge.h"
 
 #include <QTest>

@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "BusyYear.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "Dialogs.h"
 #include "Password.h"
 #include "StartUp.h"

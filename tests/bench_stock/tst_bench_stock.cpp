@@ -1,6 +1,8 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "StockCost.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"

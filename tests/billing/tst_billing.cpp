@@ -1,10 +1,14 @@
+#include "BillLineLists.h"
 #include "BillLines.h"
 #include "BillMoney.h"
 #include "Bills.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "FailedReads.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "ShownCharge.h"
@@ -474,7 +478,7 @@ void TestBilling::onAccountBillsBySigner()
 void TestBilling::expenseLineList()
 {
     ListView list;
-    BillLines::LoadDataExpenseDetail("E1", &list, false);
+    BillLineLists::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.columnCount(), 8);
     QStringList captions;
     for (int c = 0; c < list.columnCount(); ++c)
@@ -490,33 +494,33 @@ void TestBilling::expenseLineList()
     QCOMPARE(list.texts(2), (QStringList{"啤酒", "2", "10.00", "20.00", "小李", "17:20", "收银甲", "B-D1"}));
     QCOMPARE(list.itemKey(2), QString("KD1"));
     QCOMPARE(list.itemTag(2).toString(), QString("W1"));
-    QCOMPARE(list.cellForeground(1, 0), BillLines::GiftLineColor);
-    QVERIFY(list.cellForeground(1, 1) != BillLines::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != BillLines::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != BillLines::DeletedLineColor);
+    QCOMPARE(list.cellForeground(1, 0), BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(1, 1) != BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(0, 0) != BillLineLists::DeletedLineColor);
 }
 
 void TestBilling::expenseLineListWithDeleted()
 {
     ListView list;
-    BillLines::LoadDataExpenseDetail("E1", &list, true);
+    BillLineLists::LoadDataExpenseDetail("E1", &list, true);
     QCOMPARE(list.itemCount(), 4);
     const int row = list.findKey("KD2");
     QCOMPARE(row, 2);
     // Deleted wins over gift.
-    QCOMPARE(list.cellForeground(row, 0), BillLines::DeletedLineColor);
+    QCOMPARE(list.cellForeground(row, 0), BillLineLists::DeletedLineColor);
     // The flags and amounts travel with the line, whatever its colour.
-    list.setCellForeground(row, 0, BillLines::GiftLineColor);
-    const BillLines::LineValues deleted = BillLines::GetLineValues(&list, row);
+    list.setCellForeground(row, 0, BillLineLists::GiftLineColor);
+    const BillLineLists::LineValues deleted = BillLineLists::GetLineValues(&list, row);
     QVERIFY(deleted.deleted);
-    const BillLines::LineValues beer = BillLines::GetLineValues(&list, list.findKey("KD1"));
+    const BillLineLists::LineValues beer = BillLineLists::GetLineValues(&list, list.findKey("KD1"));
     QVERIFY(!beer.deleted && !beer.gift);
     QCOMPARE(beer.num, Quantity::fromWhole(2));
     QCOMPARE(beer.price, Money::fromYuan(10));
     QCOMPARE(beer.due, Money::fromYuan(20));
-    QVERIFY(BillLines::GetLineValues(&list, list.findKey("KD3")).gift);
+    QVERIFY(BillLineLists::GetLineValues(&list, list.findKey("KD3")).gift);
     // Refilling replaces what was there.
-    BillLines::LoadDataExpenseDetail("E1", &list, false);
+    BillLineLists::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.itemCount(), 3);
     QCOMPARE(list.findKey("KD2"), -1);
 }
@@ -526,7 +530,7 @@ void TestBilling::expenseLineListOfEmptyBill()
     ListView list;
     list.addColumn("x", "old");
     list.addItem("stale");
-    BillLines::LoadDataExpenseDetail("E9", &list, true);
+    BillLineLists::LoadDataExpenseDetail("E9", &list, true);
     QCOMPARE(list.columnCount(), 8);
     QCOMPARE(list.itemCount(), 0);
 }
@@ -540,7 +544,7 @@ void TestBilling::outsaleLineList()
             .due(std::get<4>(l))
             .make();
     ListView list;
-    BillLines::LoadDataOutsaleDetail("20240501-00001", &list);
+    BillLineLists::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
     QCOMPARE(list.columnWidth(3), Twips::TwipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
@@ -576,14 +580,14 @@ void TestBilling::quantityText()
 void TestBilling::houseCombo()
 {
     QComboBox combo;
-    BillLines::LoadHouseCombo(&combo, "");
+    BillLineLists::LoadHouseCombo(&combo, "");
     QCOMPARE(combo.count(), 5);
     QCOMPARE(combo.currentIndex(), 0);
-    BillLines::LoadHouseCombo(&combo, "A2");
+    BillLineLists::LoadHouseCombo(&combo, "A2");
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentText(), QString("201"));
     QCOMPARE(combo.currentData().toString(), QString("KR3"));
-    BillLines::LoadHouseCombo(&combo, "A3");
+    BillLineLists::LoadHouseCombo(&combo, "A3");
     QCOMPARE(combo.count(), 0);
     QCOMPARE(combo.currentIndex(), -1);
 }
@@ -591,22 +595,22 @@ void TestBilling::houseCombo()
 void TestBilling::assortEmployeeSupplierCombos()
 {
     QComboBox combo;
-    BillLines::LoadAssortCombo(&combo);
+    BillLineLists::LoadAssortCombo(&combo);
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentData().toString(), QString("KA1"));
     QCOMPARE(combo.currentText(), QString("小包"));
 
-    BillLines::LoadEmployeeCombo(&combo);
+    BillLineLists::LoadEmployeeCombo(&combo);
     QCOMPARE(combo.count(), 2); // the blank and the one active employee
     QCOMPARE(combo.itemText(1), QString("小李"));
     QCOMPARE(combo.currentIndex(), 0);
 
-    BillLines::LoadSupplierCombo(&combo, true);
+    BillLineLists::LoadSupplierCombo(&combo, true);
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.currentData().toString(), QString("K"));
     InsertRow("Supplier", {{"SupplierID", "S1"}, {"SupplierName", "酒水商"}});
-    BillLines::LoadSupplierCombo(&combo, false);
+    BillLineLists::LoadSupplierCombo(&combo, false);
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentData().toString(), QString("KS1"));
 }

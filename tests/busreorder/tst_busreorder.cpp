@@ -1,3 +1,4 @@
+#include "DbAccess.h"
 #include "ReportFixture.h"
 
 #include "ListExport.h"

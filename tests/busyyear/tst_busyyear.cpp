@@ -1,5 +1,6 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

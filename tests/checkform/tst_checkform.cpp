@@ -1,3 +1,6 @@
+#include "DbConnection.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "ReportFixture.h"
 
 #include "AppState.h"

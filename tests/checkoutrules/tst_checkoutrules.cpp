@@ -810,4 +810,5 @@ void tst_CheckoutRules::settleBelowZero()
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)
+#include "Money.h"
 #include "tst_checkoutrules.moc"

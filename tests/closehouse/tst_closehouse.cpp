@@ -5,11 +5,14 @@
 #include "CloseHouseMember.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "FailedReads.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "MemberCards.h"
+#include "Money.h"
+#include "NewID.h"
 #include "RealBoxes.h"
 #include "Rights.h"
 #include "RoomStates.h"
@@ -20,7 +23,7 @@
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmMain.h"
-#include "frmMainBoardList.h"
+#include "RoomBoardList.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"

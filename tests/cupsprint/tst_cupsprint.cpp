@@ -1,7 +1,6 @@
 #include "DocFixture.h"
 
 #include "Bills.h"
-#include "DbAccess.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"

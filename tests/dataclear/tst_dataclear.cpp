@@ -2,6 +2,7 @@
 #include "DataClear.h"
 #include "DataClearPrompts.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"

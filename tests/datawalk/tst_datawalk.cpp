@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "LoginWalk.h"
 #include "MainCommands.h"
 #include "StartUp.h"

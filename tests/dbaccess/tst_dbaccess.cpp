@@ -1,9 +1,16 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "DbLinkComponent.h"
+#include "DbValues.h"
 #include "ErrorTrap.h"
 #include "IniFile.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
+#include "Result.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -728,7 +735,8 @@ void TestDbAccess::engineErrorsReadChinese()
         ExecuteSQL(sql);
         QFAIL("no error raised");
     } catch (const DbError &e) {
-        Utils::ShowUnexpectedError(e, QStringLiteral("SaveData"), QStringLiteral("frmProbe"), Utils::ErrorPlace::Form);
+        ErrorTrap::showUnexpected(e.number(), e.description(), QStringLiteral("SaveData"), QStringLiteral("frmProbe"),
+                                  Utils::ErrorPlace::Form);
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
     if (other) {

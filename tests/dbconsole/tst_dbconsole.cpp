@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DbConsole.h"
 #include "TestMain.h"
 #include "TestSupport.h"

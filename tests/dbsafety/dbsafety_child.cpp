@@ -13,6 +13,8 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "PhotoFile.h"
 #include "frmDbLink.h"

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbConnection.h"
 #include "DbLinkComponent.h"
 #include "TestMain.h"
 #include "TestSupport.h"

@@ -1,4 +1,6 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"

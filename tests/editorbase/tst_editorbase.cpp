@@ -1,7 +1,11 @@
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "EditorBase.h"
 #include "FormParts.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "PhotoFile.h"
 #include "Puissance.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"

@@ -1,4 +1,4 @@
-#include "DbAccess.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"

@@ -1,3 +1,4 @@
+#include "DbError.h"
 #include "ReportFixture.h"
 
 #include "AppState.h"

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "FormHelpers.h"
 #include "ListView.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

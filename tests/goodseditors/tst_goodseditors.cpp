@@ -1,5 +1,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"

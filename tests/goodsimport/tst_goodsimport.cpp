@@ -2,6 +2,8 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ListView.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"

@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "AutoRun.h"
+#include "DbAccess.h"
 #include "IniFile.h"
+#include "Result.h"
 #include "SafeFile.h"
 #include "TestSupport.h"
 #include "WriteLock.h"

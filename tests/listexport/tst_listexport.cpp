@@ -1,3 +1,4 @@
+#include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"

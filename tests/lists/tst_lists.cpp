@@ -3,6 +3,8 @@
 #include "FormControl.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Money.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"

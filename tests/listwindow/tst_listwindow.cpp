@@ -3,6 +3,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "ListWindowBase.h"
+#include "Money.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmZRDisplayCase.h"

@@ -1,5 +1,4 @@
 #include "AppState.h"
-#include "DbAccess.h"
 #include "TestMain.h"
 
 #include <QFile>

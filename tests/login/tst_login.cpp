@@ -1,9 +1,11 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "IniFile.h"
 #include "LoginWalk.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "RecordSet.h"
 #include "SettingsStore.h"
 #include "StartUp.h"
 #include "SystemInfo.h"
@@ -11,6 +13,7 @@
 #include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "RightCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -377,7 +380,7 @@ private slots:
         grant("op-cash", "C001", 0);
         AppState::ThisOperatorID = operatorID;
         TestSupport::MessageRecorder rec;
-        QCOMPARE(Puissance::CheckPuissance(code), granted);
+        QCOMPARE(RightCheck::CheckPuissance(code), granted);
         QCOMPARE(rec.texts(), granted ? QStringList() : QStringList{NoRight});
         rec.clear();
         QCOMPARE(Puissance::HasPuissance(code), granted);

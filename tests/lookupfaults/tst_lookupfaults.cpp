@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ErrorTrap.h"
 #include "PrintCapture.h"
 #include "SystemInfo.h"

@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "Clock.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "MainCommands.h"

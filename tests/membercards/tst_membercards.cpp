@@ -1,6 +1,9 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "MemberCards.h"
+#include "Money.h"
 #include "Password.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

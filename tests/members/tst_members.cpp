@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "RecordSet.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"

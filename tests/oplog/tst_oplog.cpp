@@ -1,5 +1,8 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "OperationLog.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

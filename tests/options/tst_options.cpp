@@ -4,6 +4,7 @@
 #include "AutoRun.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "IniFile.h"

@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "Period.h"
+#include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,7 @@
 #include "DbAccess.h"
+#include "Money.h"
 #include "PeriodRules.h"
+#include "RecordSet.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
 #include "TestMain.h"

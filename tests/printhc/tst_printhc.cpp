@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DbError.h"
 #include "DocFixture.h"
 #include "FailedReads.h"
 

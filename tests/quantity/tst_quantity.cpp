@@ -1,3 +1,4 @@
+#include "Money.h"
 #include "Quantity.h"
 #include "Utils.h"
 

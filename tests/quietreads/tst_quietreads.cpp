@@ -1,7 +1,8 @@
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Bills.h"
 #include "CheckoutQueries.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "ListView.h"
 #include "MainBoardQueries.h"
 #include "ReservationQueries.h"
@@ -50,15 +51,15 @@ private slots:
         QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::GoodsCost("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
-            BillLines::LoadAssortCombo(&combo);
+            BillLineLists::LoadAssortCombo(&combo);
         });
         QTest::newRow("rooms combo") << std::function<void()>([] {
             QComboBox combo;
-            BillLines::LoadHouseCombo(&combo, "A1");
+            BillLineLists::LoadHouseCombo(&combo, "A1");
         });
         QTest::newRow("suppliers combo") << std::function<void()>([] {
             QComboBox combo;
-            BillLines::LoadSupplierCombo(&combo, true);
+            BillLineLists::LoadSupplierCombo(&combo, true);
         });
         QTest::newRow("goods members pay in full")
             << std::function<void()>([] { CheckoutQueries::ExcludedFromMemberDiscount("E1"); });
@@ -71,15 +72,15 @@ private slots:
         MessageRecorder boxes;
         ListView list;
         DbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataExpenseDetail("E1", &list, false));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
         DbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadDataOutsaleDetail("S1", &list));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
         DbAccess::FailReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLines::LoadEmployeeCombo(&combo));
+        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
         QVERIFY(boxes.shown.isEmpty());

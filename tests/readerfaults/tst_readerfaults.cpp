@@ -3,9 +3,11 @@
 // window that asked decides when its box appears.
 #include "CounterSales.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "FailedReads.h"
 #include "FormControl.h"
 #include "MemberCards.h"
+#include "Money.h"
 #include "OperationLog.h"
 #include "PrintHCQueries.h"
 #include "Puissance.h"

@@ -1,7 +1,11 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbError.h"
+#include "Money.h"
 #include "PrinterSwitch.h"
+#include "RecordSet.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "ReportFormat.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -643,7 +647,7 @@ private slots:
                 : -1;
             return int(QDialog::Rejected);
         });
-        report.Preview();
+        ReportPreview::preview(report);
         Dialogs::setModalHandler({});
         QVERIFY2(shownPages >= 2, qPrintable(QString::number(shownPages)));
         QVERIFY(pdfFiles().isEmpty());

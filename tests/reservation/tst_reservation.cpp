@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "TestMain.h"

@@ -1,5 +1,5 @@
 #include "Clock.h"
-#include "DbAccess.h"
+#include "Money.h"
 #include "RoomBoard.h"
 #include "RoomInfo.h"
 #include "RowBuilders.h"

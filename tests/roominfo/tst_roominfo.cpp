@@ -1,5 +1,4 @@
 #include "Bills.h"
-#include "DbAccess.h"
 #include "FailedReads.h"
 #include "RoomInfo.h"
 #include "RowBuilders.h"

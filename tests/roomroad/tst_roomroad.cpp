@@ -1,13 +1,16 @@
 #include "AppState.h"
-#include "BillLines.h"
+#include "BillLineLists.h"
 #include "Bills.h"
 #include "Board.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "Money.h"
 #include "PrintCapture.h"
+#include "RecordSet.h"
 #include "Report.h"
 #include "Rights.h"
 #include "RowBuilders.h"
@@ -967,7 +970,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
 
             // A line that only looks deleted still counts.
-            w->lvwDetail->setCellForeground(1, 0, BillLines::DeletedLineColor);
+            w->lvwDetail->setCellForeground(1, 0, BillLineLists::DeletedLineColor);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
             QCOMPARE(w->lvwDetail->itemCount(), 2);

@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "TestMain.h"

@@ -1,5 +1,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
+#include "DbError.h"
+#include "Money.h"
 #include "RoomStates.h"
 #include "TestMain.h"
 #include "TestSupport.h"

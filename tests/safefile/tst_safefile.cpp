@@ -1,5 +1,7 @@
 #include "Clock.h"
+#include "DbAccess.h"
 #include "DbBackup.h"
+#include "Result.h"
 #include "SafeFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"

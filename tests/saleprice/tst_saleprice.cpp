@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "Money.h"
 #include "RowBuilders.h"
 #include "SalePrice.h"
 #include "TestMain.h"

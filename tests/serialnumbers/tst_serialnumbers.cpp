@@ -1,4 +1,6 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
 #include "TestMain.h"

@@ -2,6 +2,9 @@
 // committed save replaces them, a failed one leaves them as they were.
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "RecordSet.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
 #include "SettingsStore.h"

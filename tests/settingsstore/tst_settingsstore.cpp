@@ -1,5 +1,8 @@
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "NewID.h"
+#include "Result.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"

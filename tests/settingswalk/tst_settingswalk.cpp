@@ -7,7 +7,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "frmMainBoardList.h"
+#include "RoomBoardList.h"
 #include "frmOption.h"
 
 #include <QComboBox>

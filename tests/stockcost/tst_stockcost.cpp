@@ -1,4 +1,7 @@
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
+#include "Money.h"
 #include "RowBuilders.h"
 #include "StockCost.h"
 #include "SystemInfo.h"

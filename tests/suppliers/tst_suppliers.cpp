@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "RecordSet.h"
 #include "Rights.h"
 #include "RowBuilders.h"
 #include "TestMain.h"

@@ -1,6 +1,8 @@
 #include "BusyYear.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "DbLinkComponent.h"
 #include "Rights.h"
 

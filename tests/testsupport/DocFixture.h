@@ -2,7 +2,6 @@
 
 // Rows and PDF reading shared by the tests of the printed documents.
 
-#include "DbAccess.h"
 #include "PrintCapture.h"
 #include "PrinterSwitch.h"
 #include "Report.h"

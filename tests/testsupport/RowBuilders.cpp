@@ -2,6 +2,7 @@
 
 #include "DbAccess.h"
 #include "Money.h"
+#include "NewID.h"
 
 namespace TestSupport {
 

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "Money.h"
 
 #include <optional>
 

@@ -2,7 +2,10 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "ListView.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "SettingsStore.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "Venue.h"
 
 #include "DbAccess.h"
+#include "DbConnection.h"
 #include "Password.h"
 #include "Puissance.h"
 #include "RowBuilders.h"

@@ -1,4 +1,4 @@
-#include "frmMainBoardList.h"
+#include "RoomBoardList.h"
 
 #include "TextOrder.h"
 

@@ -1,11 +1,11 @@
 #include "frmZRDisplayCase.h"
 
-#include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListView.h"
+#include "Money.h"
 #include "Utils.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+#include "ErrorText.h"
 #include "Utils.h"
 
 #include <QApplication>
@@ -18,28 +20,11 @@ class QWidget;
 // window (or module) that holds it.
 namespace ErrorTrap {
 
-// An error carrying the number the unexpected-error box shows.
-class Failure : public std::runtime_error
-{
-public:
-    Failure(int number, const QString &description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
-};
-
-// Number shown for an error that carries none of its own.
-constexpr int GeneralErrorNumber = 5;
-
-// The number and description of a caught error, as the box shows them:
-// database errors and Failure carry their own, the overflow error its
-// number 6; anything else is number 5 with its message.
-QString errorDescription(const std::exception &error);
-int errorNumber(std::exception_ptr error);
-QString errorDescription(std::exception_ptr error);
+// The error kinds and texts the boxes show, from the engine.
+using ErrorText::errorDescription;
+using ErrorText::errorNumber;
+using ErrorText::Failure;
+using ErrorText::GeneralErrorNumber;
 
 // Runs body under its own FailedReads collector; an error it raises shows
 // the unexpected-error box for procedure of holder (report) and answers

@@ -1,6 +1,6 @@
 #include "EditorBase.h"
 
-#include "DbAccess.h"
+#include "DbConnection.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "Result.h"
 
 #include <QByteArray>
 #include <QImage>

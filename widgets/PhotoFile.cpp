@@ -1,8 +1,9 @@
 #include "PhotoFile.h"
 
-#include "DbAccess.h"
+#include "DbConnection.h"
 #include "Dialogs.h"
 #include "FormHelpers.h"
+#include "Result.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,12 @@
 #include "ErrorTrap.h"
 
 #include "AppState.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
+#include "Result.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -12,61 +14,28 @@
 
 namespace ErrorTrap {
 
-Failure::Failure(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{}
-
 namespace {
 
-int errorNumber(const std::exception &error)
+// The plain boxes under the trap's entry points.
+// Critical box (OK, application title) with Utils::ShowErrorText.
+void errorBox(const QString &description, const QString &context)
 {
-    if (const auto *db = dynamic_cast<const DbError *>(&error))
-        return db->number();
-    if (const auto *f = dynamic_cast<const Failure *>(&error))
-        return f->number();
-    if (const auto *o = dynamic_cast<const Utils::OverflowError *>(&error))
-        return o->number();
-    return GeneralErrorNumber;
+    Dialogs::critical(Utils::ShowErrorText(description, context));
+}
+
+// The unexpected-error box: OK button, no icon, application title.
+void unexpectedBox(const QString &text)
+{
+    Dialogs::message(QMessageBox::NoIcon, text);
+}
+
+void unexpectedBox(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                   Utils::ErrorPlace place)
+{
+    unexpectedBox(Utils::UnexpectedErrorText(number, description, procedure, holder, place));
 }
 
 } // namespace
-
-QString errorDescription(const std::exception &error)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&error))
-        return db->description();
-    if (const auto *f = dynamic_cast<const Failure *>(&error))
-        return f->description();
-    return QString::fromUtf8(error.what());
-}
-
-namespace {
-
-// Calls use(error) for a std::exception, or answers fallback for anything else.
-template<typename T, typename Use>
-T withError(std::exception_ptr error, T fallback, Use use)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return use(e);
-    } catch (...) {}
-    return fallback;
-}
-
-} // namespace
-
-int errorNumber(std::exception_ptr error)
-{
-    return withError<int>(error, GeneralErrorNumber, [](const std::exception &e) { return errorNumber(e); });
-}
-
-QString errorDescription(std::exception_ptr error)
-{
-    return withError<QString>(error, QStringLiteral("未知错误"),
-                              [](const std::exception &e) { return errorDescription(e); });
-}
 
 void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place)
 {
@@ -84,7 +53,7 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
         if (!e.procedure().isEmpty())
             showDbFailure(e);
     } catch (...) {}
-    Utils::ShowUnexpectedError(errorNumber(error), errorDescription(error), procedure, holder, place);
+    unexpectedBox(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)
@@ -103,7 +72,7 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
 void showError(const QString &description, const QString &context)
 {
     showFailedReads();
-    Utils::ShowError(description, context);
+    errorBox(description, context);
 }
 
 void showError(std::exception_ptr error, const QString &context)
@@ -115,13 +84,13 @@ void showUnexpected(qint64 number, const QString &description, const QString &pr
                     Utils::ErrorPlace place)
 {
     showFailedReads();
-    Utils::ShowUnexpectedError(number, description, procedure, holder, place);
+    unexpectedBox(number, description, procedure, holder, place);
 }
 
 void showUnexpectedText(const QString &text)
 {
     showFailedReads();
-    Utils::ShowUnexpectedErrorText(text);
+    unexpectedBox(text);
 }
 
 void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
@@ -134,7 +103,7 @@ void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_pt
 
 void showDbFailure(const DbError &error)
 {
-    Utils::ShowUnexpectedError(error.number(), error.description(), error.procedure(), QStringLiteral("ZRmdDbAccess"),
+    unexpectedBox(error.number(), error.description(), error.procedure(), QStringLiteral("ZRmdDbAccess"),
                                Utils::ErrorPlace::Module);
 }
 
@@ -145,6 +114,12 @@ void refuse(const Refusal &refusal)
     if (refusal.focus)
         FormHelpers::SelectControl(refusal.focus);
 }
+
+namespace {
+// Reads the engine could not hold back show as the windows' boxes from the
+// start, in every program that has the trap.
+[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showDbFailure), true);
+} // namespace
 
 void showFailedReads()
 {
@@ -163,7 +138,7 @@ void showFailedReads()
             texts << text;
     }
     if (!texts.isEmpty())
-        Utils::ShowUnexpectedErrorText(texts.join(QLatin1Char('\n')));
+        unexpectedBox(texts.join(QLatin1Char('\n')));
 }
 
 bool runRead(const std::function<void()> &body)
@@ -199,7 +174,7 @@ bool runWithContext(const QString &context, const std::function<void()> &body)
         body();
     } catch (...) {
         showFailedReads();
-        Utils::ShowError(errorDescription(std::current_exception()), context);
+        errorBox(errorDescription(std::current_exception()), context);
         return false;
     }
     showFailedReads();
@@ -279,6 +254,7 @@ int escapedCount()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::UseChineseLocale();
+    FailedReads::setPresenter(&showDbFailure);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

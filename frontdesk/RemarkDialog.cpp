@@ -1,4 +1,4 @@
-#include "RemarkBox.h"
+#include "RemarkDialog.h"
 
 #include "FormHelpers.h"
 #include "FormParts.h"

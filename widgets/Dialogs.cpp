@@ -1,7 +1,7 @@
 #include "Dialogs.h"
 
 #include "AppState.h"
-#include "DbAccess.h"
+#include "DbConnection.h"
 #include "FailedReads.h"
 
 #include <QCursor>

@@ -2,9 +2,13 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "ListView.h"
+#include "Money.h"
+#include "NewID.h"
+#include "RecordSet.h"
 #include "Utils.h"
 
 #include <QAbstractSpinBox>

@@ -1,5 +1,8 @@
 #include "FormControl.h"
 
+#include "DbAccess.h"
+#include "DbError.h"
+#include "DbValues.h"
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"
 #include "ListView.h"

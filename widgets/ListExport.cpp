@@ -7,6 +7,7 @@
 #include "ListView.h"
 #include "Money.h"
 #include "Quantity.h"
+#include "Result.h"
 #include "SafeFile.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbAccess.h"
 #include "Money.h"
+#include "RecordSet.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,0 +1,203 @@
+#include "BillLineLists.h"
+
+#include "BillLines.h"
+#include "DbError.h"
+#include "ListView.h"
+#include "Money.h"
+#include "Quantity.h"
+#include "RecordSet.h"
+#include "Twips.h"
+
+#include <QComboBox>
+#include <exception>
+
+namespace BillLineLists {
+
+namespace {
+
+struct Column
+{
+    const char *key;
+    QString caption;
+    int twips;
+    Qt::Alignment alignment;
+};
+
+const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+void prepareList(ListView *list, const QVector<Column> &columns)
+{
+    list->clearAll();
+    for (const Column &c : columns) {
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::TwipsToPixels(c.twips),
+                                        c.alignment);
+        list->setColumnWidth(col, Twips::TwipsToPixels(c.twips));
+    }
+    // The first column is the sort column, but rows stay in the query's order.
+    list->setSortColumn(0, Qt::AscendingOrder);
+    list->clearHeaderArrows();
+    list->setHeaderArrow(0, QStringLiteral("Ascending"));
+}
+
+QVariant timeValue(const RecordSet &rs, const QString &field)
+{
+    const QDateTime t = rs.dateTime(field);
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+QString timeCell(const QVariant &value)
+{
+    const QDateTime t = value.toDateTime();
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString quantityCell(const QVariant &value)
+{
+    return BillLines::QuantityText(value.value<Quantity>().toDouble());
+}
+
+QString priceCell(const QVariant &value)
+{
+    return value.value<Money>().toString(2);
+}
+
+} // namespace
+
+LineValues GetLineValues(const ListView *list, int row)
+{
+    LineValues v;
+    v.num = list->value(row, QStringLiteral("num")).value<Quantity>();
+    v.price = list->value(row, QStringLiteral("Price")).value<Money>();
+    v.due = list->value(row, QStringLiteral("oughtMoney")).value<Money>();
+    v.deleted = list->value(row, QStringLiteral("isDel")).toBool();
+    v.gift = list->value(row, QStringLiteral("isFree")).toBool();
+    return v;
+}
+
+void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted)
+{
+    RecordSet rs;
+    std::exception_ptr failure;
+    try {
+        rs = BillLines::expenseLines(expenseID, includeDeleted);
+    } catch (const DbError &) {
+        failure = std::current_exception();
+    }
+
+    // The columns stand also when the lines cannot be read.
+    prepareList(list,
+                {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                 {"num", QStringLiteral("数量"), 600, Right},
+                 {"Price", QStringLiteral("单价"), 1000, Right},
+                 {"oughtMoney", QStringLiteral("金额"), 1300, Right},
+                 {"Other1", QStringLiteral("提成员工"), 950, Left},
+                 {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
+                 {"operatorname", QStringLiteral("记帐人"), 1000, Left},
+                 {"thisCode", QStringLiteral("本次单号"), 0, Left}});
+    list->showFields({{}, quantityCell, priceCell, priceCell, {}, timeCell});
+    if (failure)
+        std::rethrow_exception(failure);
+    if (rs.isEmpty())
+        return;
+
+    list->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int row = list->addRow({rs.text(QStringLiteral("WareName")),
+                                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
+                                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney"))),
+                                      rs.text(QStringLiteral("Other1")), timeValue(rs, QStringLiteral("ExpenseTime")),
+                                      rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("thisCode"))},
+                                     QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+        list->setItemTag(row, rs.text(QStringLiteral("wareID")));
+        // The line's amounts are its cells; the flags travel beside them.
+        list->setValues(row,
+                        {{QStringLiteral("isDel"), rs.integer(QStringLiteral("isDel")) == 1},
+                         {QStringLiteral("isFree"), rs.integer(QStringLiteral("isFree")) == 1}});
+        if (rs.integer(QStringLiteral("isDel")) == 1)
+            list->setCellForeground(row, 0, DeletedLineColor);
+        else if (rs.integer(QStringLiteral("isFree")) == 1)
+            list->setCellForeground(row, 0, GiftLineColor);
+    }
+    list->endUpdate();
+}
+
+void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
+{
+    RecordSet rs;
+    std::exception_ptr failure;
+    try {
+        rs = BillLines::outsaleLines(outsaleID);
+    } catch (const DbError &) {
+        failure = std::current_exception();
+    }
+
+    prepareList(list,
+                {{"WareName", QStringLiteral("消费项目"), 1600, Left},
+                 {"num", QStringLiteral("数量"), 1000, Right},
+                 {"Price", QStringLiteral("单价"), 1000, Right},
+                 {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
+    list->showFields({{}, quantityCell, priceCell, priceCell});
+    if (failure)
+        std::rethrow_exception(failure);
+    if (rs.isEmpty())
+        return;
+
+    list->beginUpdate();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        list->addRow({rs.text(QStringLiteral("WareName")),
+                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
+                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney")))},
+                     QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
+    }
+    list->endUpdate();
+}
+
+namespace {
+
+// Fills a keyed combo from two columns of rows and selects its first entry.
+void fillKeyedCombo(QComboBox *combo, RecordSet rs, const QString &keyField, const QString &textField)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        combo->addItem(rs.text(textField), QStringLiteral("K") + rs.text(keyField));
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+void LoadAssortCombo(QComboBox *combo)
+{
+    combo->clear();
+    fillKeyedCombo(combo, BillLines::roomTypeRows(), QStringLiteral("AssortID"), QStringLiteral("AssortName"));
+}
+
+void LoadHouseCombo(QComboBox *combo, const QString &assortID)
+{
+    combo->clear();
+    fillKeyedCombo(combo, BillLines::roomRows(assortID), QStringLiteral("theid"), QStringLiteral("theCode"));
+}
+
+void LoadEmployeeCombo(QComboBox *combo)
+{
+    combo->clear();
+    combo->addItem(QString());
+    // The blank entry stays selected also when the names cannot be read.
+    combo->setCurrentIndex(0);
+    RecordSet rs = BillLines::activeEmployeeNames();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        combo->addItem(rs.text(QStringLiteral("employeename")));
+    combo->setCurrentIndex(0);
+}
+
+void LoadSupplierCombo(QComboBox *combo, bool withBlank)
+{
+    combo->clear();
+    if (withBlank)
+        combo->addItem(QString(), QStringLiteral("K"));
+    fillKeyedCombo(combo, BillLines::supplierRows(), QStringLiteral("SupplierID"), QStringLiteral("SupplierName"));
+}
+
+} // namespace BillLineLists

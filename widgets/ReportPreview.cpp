@@ -1,0 +1,57 @@
+#include "ReportPreview.h"
+
+#include "Dialogs.h"
+#include "PrinterSwitch.h"
+#include "Report.h"
+
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace ReportPreview {
+
+int preview(Report &report, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.caption());
+    // The print dialog of the preview starts on the printer jobs print on.
+    const QString printerName = PrinterSwitch::CurrentPrinterName();
+    if (!printerName.isEmpty() && !PrinterSwitch::PdfMode())
+        printer.setPrinterName(printerName);
+    report.setupPage(&printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(report.caption().isEmpty() ? report.name() : report.caption());
+    std::exception_ptr failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report, &failure](QPrinter *p) {
+        try {
+            report.render(p);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // Printing to PDF files, the preview's print button writes the file as
+    // every other job does, without the print dialog and its home-folder file.
+    if (PrinterSwitch::PdfMode()) {
+        const QList<QAction *> actions = dialog.findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
+                continue;
+            action->setObjectName(QStringLiteral("actPrint"));
+            QObject::connect(action, &QAction::triggered, &dialog, [&report, &dialog, &failure] {
+                try {
+                    report.PrintReport(1);
+                    dialog.accept();
+                } catch (...) {
+                    failure = std::current_exception();
+                    dialog.reject();
+                }
+            });
+        }
+    }
+    const int result = Dialogs::execModal(&dialog);
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+} // namespace ReportPreview

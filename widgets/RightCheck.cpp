@@ -1,0 +1,20 @@
+#include "RightCheck.h"
+
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "Puissance.h"
+
+namespace RightCheck {
+
+bool CheckPuissance(const QString &rightCode)
+{
+    // A right that cannot be read shows the read's box and counts as not held.
+    bool held = false;
+    ErrorTrap::runRead([&] { held = Puissance::HasPuissance(rightCode); });
+    if (held)
+        return true;
+    Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));
+    return false;
+}
+
+} // namespace RightCheck
