@@ -1029,6 +1029,32 @@ private slots:
         QCOMPARE(shown[1], QStringLiteral("0未找到后厨打印机1，请在“营业设置”中重新设置后厨打印机1！"));
     }
 
+    // A receipt printer that fails keeps no order from the kitchen: the sale
+    // is saved, its kitchen ticket prints and keeps its number, and the box
+    // names the document that did not print.
+    void receiptFailureStillPrintsTheKitchenTicket()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << s.text;
+            return QMessageBox::Ok;
+        });
+        m_print->failOn({QStringLiteral("Receipt")});
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(w->SaveData());
+        QCOMPARE(jobReports(), QStringList{"DRExpenseThisHC@Kitchen"});
+        QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(value("SELECT printNo FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QStringLiteral("20240531-00001"));
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("错误信息: 外卖收银已完成，但单据没有打印：外卖结帐单：打印机“Receipt”"
+                                            "没有响应。\n错误描述: 外卖结帐打印时出错！")});
+    }
+
     // A fault at each write of the check-out leaves nothing of the sale, except
     // where the sale goes on by design: a number that cannot be made becomes a
     // record key, a ticket number likewise, and a log row is only dropped.
