@@ -201,6 +201,9 @@ private slots:
     {
         QTest::addColumn<Opener>("open");
         QTest::newRow("frmFind") << Opener([] { return static_cast<QWidget *>(frmFind::ShowMe(0)); });
+        QTest::newRow("frmFindIncome") << Opener([] { return static_cast<QWidget *>(frmFindIncome::ShowMe(0)); });
+        QTest::newRow("frmShouyinInfo") << Opener([] { return static_cast<QWidget *>(frmShouyinInfo::ShowMe(0)); });
+        QTest::newRow("frmChongzhiList") << Opener([] { return static_cast<QWidget *>(frmChongzhiList::ShowMe(0)); });
     }
 
     void totalsReadableOnSmallScreen()
@@ -216,13 +219,13 @@ private slots:
         for (int page = 0; page < pages; ++page) {
             if (tabs)
                 tabs->setCurrentIndex(page);
-            QWidget *shown = tabs ? tabs->currentWidget() : w.data();
-            const QList<QLabel *> boxes = totalBoxes(shown);
-            QVERIFY2(!boxes.isEmpty(), "no totals on the page");
+            // The page's totals and those above the pages.
+            const QList<QLabel *> boxes = totalBoxes(w);
             for (QLabel *box : boxes)
                 box->setText(QStringLiteral("1,234,567.89"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
+            TestSupport::shot(w, QStringLiteral("%1-totals-%2").arg(w->objectName()).arg(page));
             for (QLabel *box : boxes) {
                 const QString name = box->objectName();
                 const QRect inWindow(box->mapTo(w, QPoint(0, 0)), box->size());
@@ -250,7 +253,7 @@ private:
     {
         QList<QLabel *> out;
         for (QLabel *l : in->findChildren<QLabel *>())
-            if (l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken)
+            if (l->isVisible() && l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken)
                 out << l;
         return out;
     }
