@@ -228,6 +228,10 @@ protected:
             }
             edit->selectAll();
             m_reselect = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            // A window that gives the focus and then sets the text still
+            // ends with it selected.
+            if (!m_fill)
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
             break;
         }
         case QEvent::MouseButtonRelease:

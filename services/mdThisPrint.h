@@ -69,11 +69,13 @@ QString KitchenTicketFailure(const QString &number, int station, const QString &
 // numbers stored on the lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then
-// KitchenTicketError names the failed ones (KitchenTicketFailure, a line each). Other errors (DbError) stop at
-// once. Every error reaches the caller after the printer is restored. What
-// the user should be told besides (a station without its printer, a bill
-// gone) is added to `warnings`, also when an error follows. A failed read
-// shows nothing: it goes to FailedReads for the caller to tell first.
+// KitchenTicketError names the failed ones (KitchenTicketFailure, a line
+// each). Other errors (DbError) stop at once, told after the tickets that
+// failed before them. Every error reaches the caller after the printer is
+// restored. What the user should be told besides (a station without its
+// printer, a bill gone) is added to `warnings`, also when an error follows.
+// A failed read shows nothing: it goes to FailedReads for the caller to tell
+// first.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may
