@@ -137,16 +137,21 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     split0->setStretchFactor(0, 3);
     split0->setStretchFactor(1, 1);
     v0->addWidget(split0, 1);
+    // Seven totals do not fit one row of a 1024-pixel screen: two rows, so
+    // every total is read without scrolling.
     auto *bar0 = new QHBoxLayout;
     lblSumNum = AddTotalBox(bar0, QStringLiteral("顾客数"), QStringLiteral("lblSumNum"), 900);
     lblSumStartMoney = AddTotalBox(bar0, QStringLiteral("门票"), QStringLiteral("lblSumStartMoney"));
     lblSumMoney = AddTotalBox(bar0, QStringLiteral("实收合计"), QStringLiteral("lblSumMoney"));
     lblCashPay = AddTotalBox(bar0, QStringLiteral("实收现金"), QStringLiteral("lblCashPay"));
-    lblSumChongzhi = AddTotalBox(bar0, QStringLiteral("储卡支付"), QStringLiteral("lblSumChongzhi"));
-    lblSumFreePay = AddTotalBox(bar0, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
-    lblSumExpenseMoney = AddTotalBox(bar0, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
     bar0->addStretch(1);
-    v0->addWidget(ScreenFit::ScrollingRow(bar0));
+    auto *bar0b = new QHBoxLayout;
+    lblSumChongzhi = AddTotalBox(bar0b, QStringLiteral("储卡支付"), QStringLiteral("lblSumChongzhi"));
+    lblSumFreePay = AddTotalBox(bar0b, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
+    lblSumExpenseMoney = AddTotalBox(bar0b, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
+    bar0b->addStretch(1);
+    v0->addLayout(bar0);
+    v0->addLayout(bar0b);
     ctbThis->addTab(page0, QStringLiteral("包厢情况"));
 
     // Page 1: counter sales, their lines and totals.

@@ -26,6 +26,7 @@ namespace {
 constexpr double MaxContinuousMm = 5000.0;
 
 std::function<void(const ReportJob &)> g_observer;
+QStringList g_failingPrinters;
 
 double twipsToMm(double twips)
 {
@@ -194,6 +195,8 @@ void Report::printOnce()
     job.report = m_layout.name;
     job.caption = caption();
     job.printer = PrinterSwitch::CurrentPrinterName();
+    if (g_failingPrinters.contains(job.printer))
+        throw ReportError(QStringLiteral("打印机“%1”没有响应。").arg(job.printer));
     if (PrinterSwitch::PdfMode()) {
         const QString dir = PrinterSwitch::PdfDir();
         if (!QDir().mkpath(dir))
@@ -228,6 +231,11 @@ void Report::PrintReport(int copies)
 void Report::SetJobObserver(std::function<void(const ReportJob &)> observer)
 {
     g_observer = std::move(observer);
+}
+
+void Report::SetFailingPrintersForTesting(const QStringList &printers)
+{
+    g_failingPrinters = printers;
 }
 
 QString ReportPdfFileName(const QString &dir, const QString &caption)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPrinter;
@@ -74,6 +75,9 @@ public:
 
     // Called after each printed copy (tests look at what printed).
     static void SetJobObserver(std::function<void(const ReportJob &)> observer);
+    // Test hook: every job on one of these printers fails as a jammed
+    // printer does (ReportError); an empty list ends it.
+    static void SetFailingPrintersForTesting(const QStringList &printers);
 
 private:
     ReportControl *findLabel(const QString &section, const QString &control);

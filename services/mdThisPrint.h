@@ -43,12 +43,25 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 
 // Prints the consumption ticket of a room-bill batch on the receipt printer
 // when `print`, then the batch's kitchen tickets when kitchen printing is on
-// (SetupValue().IsUseHC). An empty batch code does nothing at all. An error
-// ends the job after the printer is restored; kitchen tickets not yet printed
-// stay unprinted.
+// (SetupValue().IsUseHC). An empty batch code does nothing at all. The
+// kitchen tickets print whether or not the consumption ticket did. The
+// error names, one line each, every document that did not print: the
+// consumption ticket, and each kitchen ticket with its number and station
+// (numbered ones can be printed again from the reprint window). The printer
+// is restored at the end.
 PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
 // The context text of a failed consumption or kitchen ticket's box.
 inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
+
+// The documents' names in the lines of a failure.
+inline const QString ConsumptionTicketName = QStringLiteral("消费单");
+inline const QString KitchenTicketName = QStringLiteral("后厨单");
+inline const QString OutSaleReceiptName = QStringLiteral("外卖结帐单");
+// Said after the kitchen tickets that were numbered but did not print.
+inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。");
+// One failed kitchen ticket: "后厨单 <number>（后厨打印机<station>）：<why>";
+// without a number (a reprint of unnumbered lines) the number is left out.
+QString KitchenTicketFailure(const QString &number, int station, const QString &why);
 
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
@@ -56,11 +69,13 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 // numbers stored on the lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then
-// KitchenTicketError names the failed ones. Other errors (DbError) stop at
-// once. Every error reaches the caller after the printer is restored. What
-// the user should be told besides (a station without its printer, a bill
-// gone) is added to `warnings`, also when an error follows. A failed read
-// shows nothing: it goes to FailedReads for the caller to tell first.
+// KitchenTicketError names the failed ones (KitchenTicketFailure, a line
+// each). Other errors (DbError) stop at once, told after the tickets that
+// failed before them. Every error reaches the caller after the printer is
+// restored. What the user should be told besides (a station without its
+// printer, a bill gone) is added to `warnings`, also when an error follows.
+// A failed read shows nothing: it goes to FailedReads for the caller to tell
+// first.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may

@@ -73,8 +73,11 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
     PrintResult result;
     if (thisCode.isEmpty())
         return result;
-    try {
-        if (print) {
+    // Each document is tried on its own: a jammed receipt printer must not
+    // keep the kitchen from its order.
+    QStringList failed;
+    if (print) {
+        try {
             PrinterSwitch::SetPrinter(QString());
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
@@ -97,15 +100,30 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
                 report.PrintReport(1);
             }
+        } catch (...) {
+            failed << ConsumptionTicketName + QStringLiteral("：")
+                    + PrinterSwitch::ErrorDescription(std::current_exception());
         }
-        if (SystemInfo::SetupValue().IsUseHC)
-            PrintHC(false, thisCode, false, result.warnings);
-        PrinterSwitch::RestorePrinter();
-    } catch (...) {
-        PrinterSwitch::RestorePrinter();
-        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
     }
+    if (SystemInfo::SetupValue().IsUseHC) {
+        try {
+            PrintHC(false, thisCode, false, result.warnings);
+        } catch (const KitchenTicketError &e) {
+            failed << e.description() << KitchenReprintHint;
+        } catch (...) {
+            failed << KitchenTicketName + QStringLiteral("：")
+                    + PrinterSwitch::ErrorDescription(std::current_exception());
+        }
+    }
+    PrinterSwitch::RestorePrinter();
+    result.error = failed.join(QLatin1Char('\n'));
     return result;
+}
+
+QString KitchenTicketFailure(const QString &number, int station, const QString &why)
+{
+    const QString ticket = number.isEmpty() ? KitchenTicketName : KitchenTicketName + QLatin1Char(' ') + number;
+    return QStringLiteral("%1（后厨打印机%2）：%3").arg(ticket, QString::number(station), why);
 }
 
 QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
@@ -177,12 +195,16 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             try {
                 printStationTicket(st, lines, number, reprint, isOutsale, waiter);
             } catch (const ReportError &e) {
-                failed << QStringLiteral("后厨打印机%1：%2").arg(st.number).arg(e.description());
+                failed << KitchenTicketFailure(number, st.number, e.description());
             }
         }
     } catch (...) {
         PrinterSwitch::RestorePrinter();
-        throw;
+        if (failed.isEmpty())
+            throw;
+        // The tickets that failed before are told with what stopped the rest.
+        failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::ErrorDescription(std::current_exception());
+        throw KitchenTicketError(failed.join(QLatin1Char('\n')));
     }
     PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())

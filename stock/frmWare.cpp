@@ -92,7 +92,7 @@ frmWare::frmWare(QWidget *parent) : EditorBase(parent)
 
     setAddLoop(true);
     connectButtons(OKButton, CancelButton);
-    txtMnemonics->installEventFilter(this);
+    FormHelpers::FillOnFocus(txtMnemonics, [this] { return Utils::GetPinyin(txtWareName->text()); });
 }
 
 bool frmWare::Add(const QString &parentTypeID)
@@ -109,15 +109,6 @@ QString frmWare::MissingTypeText(const QString &typeID)
 bool frmWare::stockOn() const
 {
     return SystemInfo::SetupValue().IsUseWareHouse;
-}
-
-bool frmWare::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtMnemonics && event->type() == QEvent::FocusIn && txtMnemonics->text().trimmed().isEmpty()) {
-        txtMnemonics->setText(Utils::GetPinyin(txtWareName->text()));
-        txtMnemonics->selectAll();
-    }
-    return EditorBase::eventFilter(watched, event);
 }
 
 void frmWare::InitEditor()

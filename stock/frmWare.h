@@ -47,7 +47,6 @@ protected:
     bool CheckData() override;
     QString StoreData() override;
     void ClearForNext() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ClearData(bool all);

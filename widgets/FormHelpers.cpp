@@ -205,37 +205,82 @@ void SelectControl(QWidget *control)
     }
 }
 
-// Selects a box's whole text when it gets the focus. Queued, so a mouse
-// click that gave the focus does not put the cursor back afterwards.
+namespace {
+
+// Selects a box's whole text when it gets the focus, first filling an empty
+// box when it has a filler. A click that gives the focus places the cursor
+// after the focus arrived, which drops the selection: the release of that
+// click selects the text again, so typing replaces it as after Tab.
 class SelectOnFocus : public QObject
 {
 public:
-    using QObject::QObject;
+    SelectOnFocus(QLineEdit *box, std::function<QString()> fill) : QObject(box), m_fill(std::move(fill)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (!edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            m_reselect = false;
+            if (m_fill) {
+                if (!edit->text().trimmed().isEmpty())
+                    return false;
+                edit->setText(m_fill());
+            }
+            edit->selectAll();
+            m_reselect = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            // A window that gives the focus and then sets the text still
+            // ends with it selected.
+            if (!m_fill)
                 QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (m_reselect) {
+                m_reselect = false;
+                edit->selectAll();
+            }
+            break;
+        case QEvent::FocusOut:
+            m_reselect = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    std::function<QString()> m_fill;
+    bool m_reselect = false;
 };
+
+const QString SelectOnFocusName = QStringLiteral("qel_SelectOnFocus");
+
+void addSelectOnFocus(QLineEdit *box, std::function<QString()> fill)
+{
+    // Found by name: without Q_OBJECT a typed findChild would take any child.
+    if (!box || box->findChild<QObject *>(SelectOnFocusName, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new SelectOnFocus(box, std::move(fill));
+    filter->setObjectName(SelectOnFocusName);
+    box->installEventFilter(filter);
+}
+
+} // namespace
 
 void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes)
 {
-    for (QLineEdit *box : boxes) {
-        if (!box)
-            continue;
-        // Found by name: without Q_OBJECT a typed findChild would take any child.
-        const QString name = QStringLiteral("qel_SelectOnFocus");
-        if (box->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-            continue;
-        auto *filter = new SelectOnFocus(box);
-        filter->setObjectName(name);
-        box->installEventFilter(filter);
-    }
+    for (QLineEdit *box : boxes)
+        addSelectOnFocus(box, {});
+}
+
+void FillOnFocus(QLineEdit *box, std::function<QString()> fill)
+{
+    addSelectOnFocus(box, std::move(fill));
 }
 
 namespace {

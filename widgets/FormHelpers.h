@@ -69,6 +69,10 @@ std::optional<Quantity> ReadLineQuantity(QLineEdit *box, const QString &emptyTex
 // These boxes select their whole text whenever they get the focus, by key or
 // by mouse, so typing replaces what stood there.
 void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes);
+// A box the program fills on entry: when it gets the focus, by key or by
+// mouse, while blank (once trimmed), it is filled with fill() and the filled
+// text is selected, so typing replaces it. A box with text is left alone.
+void FillOnFocus(QLineEdit *box, std::function<QString()> fill);
 
 // Shows a file-open dialog with a filter in the old "text|*.a;*.b" form,
 // starting in current's folder (home when empty). Answers the chosen file, or

@@ -209,6 +209,39 @@ private slots:
         QVERIFY(plain->selectedText().isEmpty()); // boxes not named keep the click's cursor
     }
 
+    // A box filled on entry: blank, a click fills it and selects what was
+    // filled, so typing at once replaces it; holding text, it is left as
+    // the user had it and the click places the cursor.
+    void fillOnFocusByMouse()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *name = new QLineEdit(QStringLiteral("Tea"), &window);
+        auto *code = new QLineEdit(&window);
+        layout->addWidget(name);
+        layout->addWidget(code);
+        int fills = 0;
+        FormHelpers::FillOnFocus(code, [&] {
+            ++fills;
+            return name->text();
+        });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(code, Qt::LeftButton, {}, code->rect().center());
+        QCOMPARE(code->selectedText(), QStringLiteral("Tea"));
+        QTest::keyClicks(code, QStringLiteral("cha"));
+        QCOMPARE(code->text(), QStringLiteral("cha"));
+
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() - 5, code->height() / 2));
+        QTest::keyClicks(code, QStringLiteral("x"));
+        QCOMPARE(code->text(), QStringLiteral("chax"));
+        QCOMPARE(fills, 1);
+    }
+
     void selectFile()
     {
         const QString photo = m_dir->file(QStringLiteral("Image/Default.jpg"));

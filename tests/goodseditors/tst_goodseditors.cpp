@@ -10,6 +10,7 @@
 #include "frmWareLevel.h"
 #include "frmWareType.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -305,6 +306,43 @@ private slots:
         QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromYuan(-5));
         QCOMPARE(rs.number(QStringLiteral("minnum")), 3.0);
         QCOMPARE(rs.text(QStringLiteral("WareTypeID")), QStringLiteral("T2"));
+    }
+
+    // The mnemonic box fills itself from the name on entry; entered by a
+    // click as by Tab, the filled text is selected and typing replaces it.
+    void wareMnemonicFilledOnEntryIsReplacedByTyping_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("mouse click") << true;
+    }
+    void wareMnemonicFilledOnEntryIsReplacedByTyping()
+    {
+        QFETCH(bool, byMouse);
+        addType(QStringLiteral("T1"), QStringLiteral("茶水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *name = child<QLineEdit>(d, "txtWareName");
+            auto *mnemonic = child<QLineEdit>(d, "txtMnemonics");
+            TestSupport::clickAndType(name, QStringLiteral("Tea"));
+            if (byMouse) {
+                QTest::mouseClick(mnemonic, Qt::LeftButton, {}, mnemonic->rect().center());
+            } else {
+                QTest::keyClick(name, Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), mnemonic);
+            }
+            QCOMPARE(mnemonic->selectedText(), QStringLiteral("Tea"));
+            QTest::keyClicks(mnemonic, QStringLiteral("cha"));
+            TestSupport::clickAndType(child<QLineEdit>(d, "txtPrice"), QStringLiteral("8"));
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            click(d, "CancelButton");
+        });
+        QVERIFY(frmWare().Add(QStringLiteral("T1")));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+        QCOMPARE(field(QStringLiteral("SELECT Mnemonics FROM Ware WHERE WareName = 'Tea'")), QStringLiteral("cha"));
     }
 
     void wareStockControlsFollowStockKeeping_data()

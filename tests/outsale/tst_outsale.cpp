@@ -1150,6 +1150,31 @@ private slots:
                  todaysNumber(1) + ":H1_" + todaysNumber(1) + " " + todaysNumber(2) + ":H1_" + todaysNumber(2));
         QCOMPARE(SettingsStore::GetSetupValue("NextNo_Out"), todaysNumber(2));
         QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), todaysNumber(2));
+
+    // A receipt printer that fails keeps no order from the kitchen: the sale
+    // is saved, its kitchen ticket prints and keeps its number, and the box
+    // names the document that did not print.
+    void receiptFailureStillPrintsTheKitchenTicket()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << s.text;
+            return QMessageBox::Ok;
+        });
+        m_print->failOn({QStringLiteral("Receipt")});
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QVERIFY(w->SaveData());
+        QCOMPARE(jobReports(), QStringList{"DRExpenseThisHC@Kitchen"});
+        QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(value("SELECT printNo FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QStringLiteral("20240531-00001"));
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("错误信息: 外卖收银已完成，但单据没有打印：外卖结帐单：打印机“Receipt”"
+                                            "没有响应。\n错误描述: 外卖结帐打印时出错！")});
     }
 
     // A fault at each write of the check-out leaves nothing of the sale, except

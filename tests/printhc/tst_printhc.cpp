@@ -204,31 +204,39 @@ private slots:
     }
 
     // A print whose read fails shows nothing itself: the read comes back
-    // first for the window to tell, then the job's own error.
+    // first for the window to tell, then the job's own error. The kitchen
+    // tickets print all the same when only the consumption ticket's read
+    // failed.
     void failedReadsComeBackWithoutABox_data()
     {
         using Job = std::function<mdThisPrint::PrintResult()>;
         QTest::addColumn<Job>("job");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("printed");
         const auto batch = [](bool print, int failAt) {
             return Job([=] {
                 DbAccess::FailReadAt(failAt);
                 return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
             });
         };
-        QTest::newRow("consumption ticket's lines") << batch(true, 1) << QStringLiteral("无法读取本次消费。");
-        QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("无法读取后厨打印的消费项目。");
-        QTest::newRow("kitchen ticket's bill") << batch(false, 2) << QStringLiteral("无法读取帐单。");
+        QTest::newRow("consumption ticket's lines") << batch(true, 1) << QStringLiteral("消费单：无法读取本次消费。")
+                                                    << QStringList{"DRExpenseThisHC@Kitchen1"};
+        QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("后厨单：无法读取后厨打印的消费项目。")
+                                       << QStringList();
+        QTest::newRow("kitchen ticket's bill")
+            << batch(false, 2) << QStringLiteral("后厨单：无法读取帐单。") << QStringList();
         QTest::newRow("interim list's lines") << Job([] {
             const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
             DbAccess::FailReadAt(1);
             return mdThisPrint::PrintExpense(b, false);
-        }) << QStringLiteral("无法读取帐单明细。");
+        }) << QStringLiteral("无法读取帐单明细。")
+                                              << QStringList();
     }
     void failedReadsComeBackWithoutABox()
     {
         QFETCH(std::function<mdThisPrint::PrintResult()>, job);
         QFETCH(QString, error);
+        QFETCH(QStringList, printed);
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         FailedReads::Collector reads;
@@ -239,7 +247,7 @@ private slots:
         QCOMPARE(failedReads.size(), size_t(1));
         QCOMPARE(failedReads[0].procedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
-        QVERIFY(m_session->jobs.isEmpty());
+        QCOMPARE(m_session->reports(), printed);
         QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
     }
 

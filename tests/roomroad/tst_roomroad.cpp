@@ -24,6 +24,7 @@
 #include "frmExpenseDetailInfo.h"
 #include "frmMain.h"
 #include "frmOpenHouse.h"
+#include "frmPrintHC.h"
 #include "frmWare.h"
 
 #include <QAction>
@@ -687,9 +688,83 @@ private slots:
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(rec.shown[0].text, QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
-        QVERIFY2(rec.shown[1].text.startsWith(QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨打印机1：")),
+        QVERIFY2(rec.shown[1].text.startsWith(
+                     QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单 H1_20240531-00001（后厨打印机1）：")),
                  qPrintable(rec.shown[1].text));
         QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
+    }
+
+    // A printer that fails at closing never costs the kitchen its order: the
+    // consumption ticket failing, the kitchen and bar tickets still print
+    // with their numbers; a kitchen ticket failing keeps its number for the
+    // reprint window, which prints it again. The box names every document
+    // that did not print.
+    void closingWithAFailingPrinter_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("receipt printer") << "Receipt" << QStringList{"DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}
+                                         << QStringLiteral("消费单：打印机“Receipt”没有响应。");
+        QTest::newRow("kitchen station 1")
+            << "Kitchen" << QStringList{"DRExpenseThis@Receipt", "DRExpenseThisHC@Bar"}
+            << QStringLiteral("后厨单 H1_20240531-00001（后厨打印机1）：打印机“Kitchen”没有响应。\n"
+                              "没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。");
+    }
+    void closingWithAFailingPrinter()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, told);
+        SettingsStore::SaveSetupValue("IsPrintThis", "1");
+        IniFile::WriteIni("IsAutoAddMode", "0");
+        m_print->failOn({failing});
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QVERIFY(w->chkPrintThis->isChecked());
+            rec.clear(); // the fruit type's missing plan
+            // As the cashier does: code and quantity, Enter, F5 adds; twice.
+            for (const char *input : {"PJ 1", "hs 1"}) {
+                w->txtInput->setFocus();
+                QTest::keyClicks(w->txtInput, QString::fromLatin1(input));
+                pressEnter(w->txtInput);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            }
+            QCOMPARE(w->lvwDetail->itemCount(), 3);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(m_print->reports(), printed);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(rec.shown[0].text,
+                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：") + told
+                     + QStringLiteral("\n错误描述: 打印时发生错误！"));
+        // Every kitchen ticket took its number, printed or not.
+        QCOMPARE(value("select printNo from ExpenseDetail where wareID='W1'"), QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(value("select printNo from ExpenseDetail where wareID='W2' and DetailID<>'OLD1'"),
+                 QStringLiteral("H2_20240531-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QStringLiteral("20240531-00001"));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr2"), QStringLiteral("20240531-00001"));
+
+        // The reprint window lists both tickets; once the printer works
+        // again the failed one prints there, with its own number.
+        m_print->failOn({});
+        m_print->jobs.clear();
+        frmPrintHC *reprint = frmPrintHC::ShowMe();
+        QVERIFY(reprint);
+        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::ColPrintNo);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"H1_20240531-00001", "H2_20240531-00001"}));
+        const int row = rowOf(reprint->lvwThis, frmPrintHC::ColPrintNo, "H1_20240531-00001");
+        TestSupport::clickRow(reprint->lvwThis, row);
+        QTest::mouseClick(reprint->OKButton, Qt::LeftButton);
+        QCOMPARE(m_print->reports(), (QStringList{"DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
+        QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(rec.shown.size(), 1);
+        reprint->close();
     }
 
     void quickEntryMessages_data()
@@ -1026,8 +1101,8 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral(
-                     "错误信息: 消费已保存，但单据没有打印：无法读取后厨打印的消费项目。\n错误描述: 打印时发生错误！"));
+                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单：无法读取后厨打印的消费项目。\n错误描述: "
+                                "打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 

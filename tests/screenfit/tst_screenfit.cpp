@@ -55,7 +55,9 @@
 #include "frmWarehouseNum.h"
 #include "frmZRDisplayCase.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 
@@ -190,6 +192,70 @@ private slots:
         QVERIFY2(opened.width() <= MaxWidth && opened.height() <= MaxHeight,
                  qPrintable(QStringLiteral("opens %1x%2").arg(opened.width()).arg(opened.height())));
         QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    }
+
+    // The totals under a report's lists: on a maximised window every box
+    // lies inside the window, nothing of it hidden (no sideways scrolling),
+    // and a busy month's amount fits in it.
+    void totalsReadableOnSmallScreen_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("frmFind") << Opener([] { return static_cast<QWidget *>(frmFind::ShowMe(0)); });
+        QTest::newRow("frmFindIncome") << Opener([] { return static_cast<QWidget *>(frmFindIncome::ShowMe(0)); });
+        QTest::newRow("frmShouyinInfo") << Opener([] { return static_cast<QWidget *>(frmShouyinInfo::ShowMe(0)); });
+        QTest::newRow("frmChongzhiList") << Opener([] { return static_cast<QWidget *>(frmChongzhiList::ShowMe(0)); });
+    }
+
+    void totalsReadableOnSmallScreen()
+    {
+        QFETCH(Opener, open);
+        QPointer<QWidget> w = open();
+        QVERIFY(w);
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("ctbThis"));
+        const int pages = tabs ? tabs->count() : 1;
+        int checked = 0;
+        for (int page = 0; page < pages; ++page) {
+            if (tabs)
+                tabs->setCurrentIndex(page);
+            // The page's totals and those above the pages.
+            const QList<QLabel *> boxes = totalBoxes(w);
+            for (QLabel *box : boxes)
+                box->setText(QStringLiteral("1,234,567.89"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            TestSupport::shot(w, QStringLiteral("%1-totals-%2").arg(w->objectName()).arg(page));
+            for (QLabel *box : boxes) {
+                const QString name = box->objectName();
+                const QRect inWindow(box->mapTo(w, QPoint(0, 0)), box->size());
+                QVERIFY2(w->rect().contains(inWindow),
+                         qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a window %6 wide")
+                                        .arg(name)
+                                        .arg(inWindow.x())
+                                        .arg(inWindow.y())
+                                        .arg(inWindow.width())
+                                        .arg(inWindow.height())
+                                        .arg(w->width())));
+                QVERIFY2(box->visibleRegion() == QRegion(box->rect()),
+                         qPrintable(name + QStringLiteral(" partly hidden")));
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width(),
+                         qPrintable(name + QStringLiteral(" too narrow for its amount")));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
+    }
+
+private:
+    // The sunken boxes a total is shown in.
+    static QList<QLabel *> totalBoxes(QWidget *in)
+    {
+        QList<QLabel *> out;
+        for (QLabel *l : in->findChildren<QLabel *>())
+            if (l->isVisible() && l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken)
+                out << l;
+        return out;
     }
 };
 

@@ -530,6 +530,27 @@ private slots:
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
     }
 
+    // The code box takes a code of 20 characters whole, typed key by key,
+    // and no 21st.
+    void roomCodeOfTwentyCharacters()
+    {
+        TestSupport::newRoomType("a1").name("大包").make();
+        ModalDriver driver;
+        MessageRecorder rec;
+        const QString twenty = QStringLiteral("VIP-ROOM-2024-A01-XY");
+        QCOMPARE(twenty.size(), 20);
+        driver.on("frmHouse", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            clickAndType(child<QLineEdit>(d, "txtHouseCode"), twenty + QStringLiteral("Z"));
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        QVERIFY(frmHouse::Add(nullptr));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(value("select group_concat(theCode) from The"), twenty);
+    }
+
     void batchIsAllOrNothing()
     {
         TestSupport::newRoomType("a1").name("大包").make();

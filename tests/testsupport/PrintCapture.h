@@ -31,6 +31,7 @@ public:
     ~PrintCapture()
     {
         Report::SetJobObserver({});
+        Report::SetFailingPrintersForTesting({});
         qunsetenv("PRINT_TO_PDF_DIR");
     }
     PrintCapture(const PrintCapture &) = delete;
@@ -40,6 +41,8 @@ public:
     bool breakOutput() { return failPrintJobs(pdf.path()); }
     // Jobs reach the folder again.
     void mend() { qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8()); }
+    // Jobs on these printers fail, the others print (an empty list: none fail).
+    void failOn(const QStringList &printers) { Report::SetFailingPrintersForTesting(printers); }
 
     // "report@printer" of every job so far.
     QStringList reports() const
