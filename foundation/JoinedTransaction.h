@@ -1,7 +1,6 @@
 #include "DbConnection.h"
 #pragma once
 
-
 #include <optional>
 
 // The caller's transaction, or one of our own for a write of several

@@ -8,7 +8,6 @@
 #include "SettingsStore.h"
 #include "Utils.h"
 
-
 namespace SystemInfo {
 
 namespace {

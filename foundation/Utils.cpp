@@ -1,6 +1,5 @@
 #include "Utils.h"
 
-
 #include <QLocale>
 #include <QStringConverter>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
-#include "frmZRDisplayCase.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "frmZRDisplayCase.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

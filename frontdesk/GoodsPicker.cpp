@@ -10,12 +10,12 @@
 #include "ListView.h"
 #include "Money.h"
 #include "NewID.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SalePrice.h"
 #include "Utils.h"
 #include "frmMain.h"
 #include "frmWare.h"
-#include "RightCheck.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "RecordSet.h"
 #pragma once
 
-
 // Queries of the main window's room board.
 namespace MainBoardQueries {
 

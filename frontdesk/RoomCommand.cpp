@@ -2,8 +2,8 @@
 
 #include "MainCommands.h"
 #include "MainRules.h"
-#include "frmMain.h"
 #include "NewID.h"
+#include "frmMain.h"
 
 namespace RoomCommand {
 

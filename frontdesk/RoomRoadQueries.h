@@ -1,7 +1,6 @@
 #include "RecordSet.h"
 #pragma once
 
-
 #include <QString>
 
 // The reads of the opening and consumption windows.

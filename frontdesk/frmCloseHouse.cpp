@@ -17,6 +17,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "RoomCharge.h"
 #include "Settings.h"
@@ -24,7 +25,6 @@
 #include "Utils.h"
 #include "frmMemberList.h"
 #include "mdThisPrint.h"
-#include "RightCheck.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

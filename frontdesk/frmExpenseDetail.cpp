@@ -15,6 +15,7 @@
 #include "ListView.h"
 #include "NewID.h"
 #include "Quantity.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "Settings.h"
@@ -25,7 +26,6 @@
 #include "frmMain.h"
 #include "frmWare.h"
 #include "mdThisPrint.h"
-#include "RightCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>

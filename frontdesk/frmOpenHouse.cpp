@@ -10,6 +10,7 @@
 #include "FormParts.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "RoomRoadQueries.h"
 #include "RoomStates.h"
@@ -18,7 +19,6 @@
 #include "frmExpenseDetail.h"
 #include "frmMain.h"
 #include "mdThisPrint.h"
-#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,10 +13,10 @@
 #include "ListView.h"
 #include "Period.h"
 #include "ReservationQueries.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "frmEditReservation.h"
 #include "frmMain.h"
-#include "RightCheck.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

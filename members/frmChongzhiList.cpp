@@ -6,9 +6,9 @@
 #include "ErrorTrap.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "frmChongzhi.h"
-#include "RightCheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -14,12 +14,12 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "frmChangePw.h"
 #include "frmChongzhi.h"
 #include "frmMember.h"
 #include "frmSetupMember.h"
-#include "RightCheck.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -312,7 +312,8 @@ void frmFind::lvwExpense_ItemClick()
     if (row < 0)
         return;
     ErrorTrap::runRead([&] {
-        BillLineLists::LoadDataExpenseDetail(NewID::GetKeyID(lvwExpense->itemKey(row)), lvwDetail, chkShowAll->isChecked());
+        BillLineLists::LoadDataExpenseDetail(NewID::GetKeyID(lvwExpense->itemKey(row)), lvwDetail,
+                                             chkShowAll->isChecked());
     });
 }
 

@@ -1,7 +1,6 @@
 #include "RecordSet.h"
 #pragma once
 
-
 // Queries of the kitchen-ticket reprint window.
 namespace PrintHCQueries {
 

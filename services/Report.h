@@ -62,7 +62,6 @@ public:
     // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job.
     void PrintReport(int copies = 1);
 
-
     // Lays out and paints every page on a printer already set up (page size
     // is set from the layout); answers the number of pages.
     int render(QPrinter *printer) const;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DbAccess.h"
-#include "mdThisPrint.h"
 #include "RecordSet.h"
+#include "mdThisPrint.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "RecordSet.h"
 #pragma once
 
-
 #include <QByteArray>
 #include <QDate>
 #include <QString>

@@ -6,13 +6,13 @@
 #include "ListView.h"
 #include "OptionPageParts.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "frmHouse.h"
 #include "frmHouseAddBat.h"
 #include "frmHouseAssort.h"
 #include "frmZRDisplayCase.h"
-#include "RightCheck.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -12,12 +12,12 @@
 #include "OptionRules.h"
 #include "PayLevelRules.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmPayLevel.h"
-#include "RightCheck.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

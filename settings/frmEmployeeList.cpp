@@ -8,9 +8,9 @@
 #include "ListView.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "frmEmployee.h"
-#include "RightCheck.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,6 @@
 #include "XlsReader.h"
 #include "DbConnection.h"
 
-
 #include <QFile>
 
 #include <freexl.h>

@@ -7,10 +7,10 @@
 #include "ListView.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "Rights.h"
 #include "SupplierQueries.h"
 #include "frmSupplier.h"
-#include "RightCheck.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

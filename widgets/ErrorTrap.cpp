@@ -104,7 +104,7 @@ void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_pt
 void showDbFailure(const DbError &error)
 {
     unexpectedBox(error.number(), error.description(), error.procedure(), QStringLiteral("ZRmdDbAccess"),
-                               Utils::ErrorPlace::Module);
+                  Utils::ErrorPlace::Module);
 }
 
 void refuse(const Refusal &refusal)

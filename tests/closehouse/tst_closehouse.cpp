@@ -15,6 +15,7 @@
 #include "NewID.h"
 #include "RealBoxes.h"
 #include "Rights.h"
+#include "RoomBoardList.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
@@ -23,7 +24,6 @@
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmMain.h"
-#include "RoomBoardList.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

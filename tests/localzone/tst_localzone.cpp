@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "DbValues.h"
 #include "TestMain.h"
 
 #include <QFile>

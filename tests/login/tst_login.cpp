@@ -6,6 +6,7 @@
 #include "Password.h"
 #include "Puissance.h"
 #include "RecordSet.h"
+#include "RightCheck.h"
 #include "SettingsStore.h"
 #include "StartUp.h"
 #include "SystemInfo.h"
@@ -13,7 +14,6 @@
 #include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
-#include "RightCheck.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1150,6 +1150,7 @@ private slots:
                  todaysNumber(1) + ":H1_" + todaysNumber(1) + " " + todaysNumber(2) + ":H1_" + todaysNumber(2));
         QCOMPARE(SettingsStore::GetSetupValue("NextNo_Out"), todaysNumber(2));
         QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), todaysNumber(2));
+    }
 
     // A receipt printer that fails keeps no order from the kitchen: the sale
     // is saved, its kitchen ticket prints and keeps its number, and the box

@@ -3,11 +3,11 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MainCommands.h"
+#include "RoomBoardList.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "RoomBoardList.h"
 #include "frmOption.h"
 
 #include <QComboBox>
