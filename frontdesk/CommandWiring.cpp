@@ -60,6 +60,7 @@ namespace CommandWiring {
 namespace {
 
 using MainCommands::SetHandler;
+namespace Procedures = MainCommands::Procedures;
 
 // ---- Front desk: rooms, bills and counter sales -------------------------
 
@@ -67,14 +68,14 @@ using MainCommands::SetHandler;
 // board offered the command in. Refused, the room was changed by another station meanwhile:
 // say so and reload the list so the board shows the room as it is now.
 // A failed write shows the unexpected-error box naming the command.
-RoomCommand::BoardUpdate changeRoomState(const QString &command, const std::function<bool()> &update,
+RoomCommand::BoardUpdate changeRoomState(const MainCommands::Procedure &command, const std::function<bool()> &update,
                                          const RoomCommand::BoardUpdate &done)
 {
     try {
         if (update())
             return done;
     } catch (const DbError &) {
-        ErrorTrap::report(std::current_exception(), command, QStringLiteral("frmMain"));
+        ErrorTrap::report(std::current_exception(), command.name, QStringLiteral("frmMain"));
         return RoomCommand::BoardUpdate::None();
     }
     Dialogs::message(QMessageBox::Warning, QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！"));
@@ -99,7 +100,7 @@ void printInterimList(const QString &expenseID)
         else
             Bills::MarkListPrinted(expenseID);
     } catch (const DbError &) {
-        ErrorTrap::report(std::current_exception(), QStringLiteral("PrintExpenseList"), QStringLiteral("frmMain"));
+        ErrorTrap::report(std::current_exception(), Procedures::PrintExpenseList.name, QStringLiteral("frmMain"));
     }
 }
 void registerFrontDesk(frmMain *main)
@@ -107,19 +108,19 @@ void registerFrontDesk(frmMain *main)
     using RoomCommand::BoardUpdate;
     using RoomCommand::FixedRoom;
     // Opening a room: the item shows it in use with the new bill.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoOpenHouse"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::DoOpenHouse, [](const FixedRoom &room) {
         const QString expenseID = frmOpenHouse::Add(room.theID);
         return expenseID.isEmpty() ? BoardUpdate::None() : BoardUpdate::InUse(expenseID);
     });
     // Consumption onto the room's open bill; the board shows it from its next refresh.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoAddExpense"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::DoAddExpense, [](const FixedRoom &room) {
         frmExpenseDetail::Add(room.tag);
         return BoardUpdate::None();
     });
     // The kitchen-ticket reprint window, modeless, one instance.
-    SetHandler(main, QStringLiteral("ShowPrintHC"), [main](const QVariant &) { frmPrintHC::ShowMe(main); });
+    SetHandler(main, Procedures::ShowPrintHC, [main](const QVariant &) { frmPrintHC::ShowMe(main); });
     // Checkout of the selected room in use; the room shows locked or idle as the save left it.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoCloseHouse"), [main](const RoomCommand::FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::DoCloseHouse, [main](const RoomCommand::FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
@@ -128,36 +129,35 @@ void registerFrontDesk(frmMain *main)
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoHouseChange"), [main](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::DoHouseChange, [main](const FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmHouseChange(main).Edit(room.tag))
             return BoardUpdate::None();
         return BoardUpdate::ReloadList();
     });
     // Merging two rooms' bills: any two rooms may change, so the whole board is rebuilt on its first tab.
-    RoomCommand::RegisterBoardCommand(main, QStringLiteral("DoExpenseAmalgamate"), [main](const QVariant &) {
+    RoomCommand::RegisterBoardCommand(main, Procedures::DoExpenseAmalgamate, [main](const QVariant &) {
         return frmExpenseAmalgamate(main).Add() ? BoardUpdate::RebuildBoard(0) : BoardUpdate::None();
     });
     // Stopping an idle room (a lock that has run out counts as idle) and
     // resuming a stopped or locked one; the id column and tag stay.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseStop"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::HouseStop, [](const FixedRoom &room) {
         return changeRoomState(
-            QStringLiteral("HouseStop"), [&room] { return RoomStates::Stop(room.theID, Clock::now()); },
+            Procedures::HouseStop, [&room] { return RoomStates::Stop(room.theID, Clock::now()); },
             BoardUpdate::Stopped(room.tag));
     });
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("HouseResume"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::HouseResume, [](const FixedRoom &room) {
         return changeRoomState(
-            QStringLiteral("HouseResume"), [&room] { return RoomStates::Resume(room.theID); },
-            BoardUpdate::Idle(room.tag));
+            Procedures::HouseResume, [&room] { return RoomStates::Resume(room.theID); }, BoardUpdate::Idle(room.tag));
     });
     // The interim list needs no right; the board does not change.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("PrintExpenseList"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::PrintExpenseList, [](const FixedRoom &room) {
         printInterimList(room.tag);
         return BoardUpdate::None();
     });
     // The counter sale (toolbar 外卖收银, start page "outsale"), modeless, one instance.
-    SetHandler(main, QStringLiteral("ShowOutSale"), [main](const QVariant &) { frmOutSale::ShowMe(main); });
+    SetHandler(main, Procedures::ShowOutSale, [main](const QVariant &) { frmOutSale::ShowMe(main); });
     // Settling bills put on account; the board follows at its next refresh.
-    RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowPayAfter"), [main](const QVariant &) {
+    RoomCommand::RegisterBoardCommand(main, Procedures::ShowPayAfter, [main](const QVariant &) {
         frmCloseHouse(main).DoPayAfter();
         return RoomCommand::BoardUpdate::None();
     });
@@ -171,7 +171,7 @@ void registerReservations(frmMain *main)
     // A new reservation with the selected room preset. Held at once, the item
     // shows the hold; a hold on another room chosen in the editor shows from
     // a reload of the list, so no wrong room is marked.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("DoReservation"), [main](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::DoReservation, [main](const FixedRoom &room) {
         bool isNow = false;
         QString heldRoom;
         const QString key = frmEditReservation::Add(isNow, room.theID, &heldRoom, main);
@@ -182,17 +182,17 @@ void registerReservations(frmMain *main)
         return BoardUpdate::ReloadList();
     });
     // Frees a held room only: the reservation and the room's key of it stay.
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("CancelReservation"), [](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::CancelReservation, [](const FixedRoom &room) {
         return changeRoomState(
-            QStringLiteral("CancelReservation"), [&room] { return RoomStates::ReleaseHold(room.theID); },
+            Procedures::CancelReservation, [&room] { return RoomStates::ReleaseHold(room.theID); },
             BoardUpdate::Idle(room.tag));
     });
-    RoomCommand::RegisterRoomCommand(main, QStringLiteral("ViewReservation"), [main](const FixedRoom &room) {
+    RoomCommand::RegisterRoomCommand(main, Procedures::ViewReservation, [main](const FixedRoom &room) {
         frmEditReservation::View(room.tag, main);
         return BoardUpdate::None();
     });
     // The list may have changed any reservation: the board is rebuilt on its first tab.
-    RoomCommand::RegisterBoardCommand(main, QStringLiteral("ShowReservationList"), [main](const QVariant &) {
+    RoomCommand::RegisterBoardCommand(main, Procedures::ShowReservationList, [main](const QVariant &) {
         frmReservation(main).ShowMe();
         return BoardUpdate::RebuildBoard(0);
     });
@@ -202,28 +202,26 @@ void registerReservations(frmMain *main)
 void registerSettings(frmMain *main)
 {
     // The options window on the tab the command names (menu, toolbar 营业设置, start-page words).
-    SetHandler(main, QStringLiteral("ShowOption"),
-               [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
+    SetHandler(main, Procedures::ShowOption, [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
 }
 
 // ---- Administration: operators, rights, log, data clearing, tools --------
 void registerAdministration(frmMain *main)
 {
-    SetHandler(main, QStringLiteral("ClearBusinessData"),
-               [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
-    SetHandler(main, QStringLiteral("OpenCalc"), [](const QVariant &) { DeskTools::OpenCalculator(); });
-    SetHandler(main, QStringLiteral("OpenNotepad"), [](const QVariant &) { DeskTools::OpenTextEditor(); });
+    SetHandler(main, Procedures::ClearBusinessData, [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
+    SetHandler(main, Procedures::OpenCalc, [](const QVariant &) { DeskTools::OpenCalculator(); });
+    SetHandler(main, Procedures::OpenNotepad, [](const QVariant &) { DeskTools::OpenTextEditor(); });
     // The signed-in operator's own password, no right needed.
-    SetHandler(main, QStringLiteral("ShowChangePw"),
+    SetHandler(main, Procedures::ShowChangePw,
                [main](const QVariant &) { frmChangePw::ShowMe(1, AppState::ThisOperatorID, main); });
     // The log viewer (modeless, one instance) and its retention dialog.
-    SetHandler(main, QStringLiteral("FindSysLog"), [main](const QVariant &) { frmLog::ShowMe(main); });
-    SetHandler(main, QStringLiteral("ShowLogSetup"), [main](const QVariant &) { frmLogSetup::Edit(main); });
+    SetHandler(main, Procedures::FindSysLog, [main](const QVariant &) { frmLog::ShowMe(main); });
+    SetHandler(main, Procedures::ShowLogSetup, [main](const QVariant &) { frmLogSetup::Edit(main); });
     // The options window's operator page opens the operator editor after its Rights::Operators check.
     OptionHooks::OperatorAdd = [](QWidget *parent) { return frmOperator::Add(parent); };
     OptionHooks::OperatorEdit = [](QWidget *parent, const QString &key) { return frmOperator::Edit(key, parent); };
     // The staff list, modal; it checks Rights::SuppliersAndStaff itself for its changes.
-    SetHandler(main, QStringLiteral("ShowEmployeeList"), [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
+    SetHandler(main, Procedures::ShowEmployeeList, [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
 }
 
 // ---- Data management, database console and About box ----------------------
@@ -231,11 +229,11 @@ void registerDataTools(frmMain *main)
 {
     // Backup, restore and clearing (Rights::DataManagement checked by the dispatcher); a restore
     // or a clearing ends the program.
-    SetHandler(main, QStringLiteral("ShowDataSetup"), [main](const QVariant &) { frmSetup::ShowMe(main); });
+    SetHandler(main, Procedures::ShowDataSetup, [main](const QVariant &) { frmSetup::ShowMe(main); });
     // The console checks its Rights::DatabaseConsole itself as well.
-    SetHandler(main, QStringLiteral("ShowDBSQL"), [main](const QVariant &) { frmUpdate::ShowMe(main); });
+    SetHandler(main, Procedures::ShowDBSQL, [main](const QVariant &) { frmUpdate::ShowMe(main); });
     // The About box needs no right; it stays loaded once shown.
-    SetHandler(main, QStringLiteral("ShowAbout"), [main](const QVariant &) { frmAbout::ShowMe(main); });
+    SetHandler(main, Procedures::ShowAbout, [main](const QVariant &) { frmAbout::ShowMe(main); });
     // The options window's cmdSee: the two receipt styles.
     OptionHooks::SeePrintType = [](QWidget *parent) { frmSeePrintType::ShowMe(parent); };
 }
@@ -244,13 +242,13 @@ void registerDataTools(frmMain *main)
 void registerGoodsAndStock(frmMain *main)
 {
     // Rights and the stock-keeping gate are checked by the dispatcher.
-    SetHandler(main, QStringLiteral("ShowSupplierList"), [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
-    SetHandler(main, QStringLiteral("ShowWareIn"), [main](const QVariant &) { frmWareIn(main).Add(); });
-    SetHandler(main, QStringLiteral("ShowWareLoss"), [main](const QVariant &) { frmWareLoss::ShowMe(main); });
-    SetHandler(main, QStringLiteral("ShowWarehouseNum"), [main](const QVariant &) { frmWarehouseNum::Add(main); });
+    SetHandler(main, Procedures::ShowSupplierList, [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
+    SetHandler(main, Procedures::ShowWareIn, [main](const QVariant &) { frmWareIn(main).Add(); });
+    SetHandler(main, Procedures::ShowWareLoss, [main](const QVariant &) { frmWareLoss::ShowMe(main); });
+    SetHandler(main, Procedures::ShowWarehouseNum, [main](const QVariant &) { frmWarehouseNum::Add(main); });
     // The browsers open on today's range and query nothing until 查询.
-    SetHandler(main, QStringLiteral("ShowWareInList"), [main](const QVariant &) { frmWareInList::ShowMe(main); });
-    SetHandler(main, QStringLiteral("ShowWareLossList"), [main](const QVariant &) { frmWareLossList::ShowMe(main); });
+    SetHandler(main, Procedures::ShowWareInList, [main](const QVariant &) { frmWareInList::ShowMe(main); });
+    SetHandler(main, Procedures::ShowWareLossList, [main](const QVariant &) { frmWareLossList::ShowMe(main); });
 
     // The options window's goods pages open the goods editors; it checks
     // the rights and reloads its lists on a true answer.
@@ -266,32 +264,31 @@ void registerGoodsAndStock(frmMain *main)
 void registerMembers(frmMain *main)
 {
     // Member levels and the member list, both modal.
-    SetHandler(main, QStringLiteral("ShowSetupMember"), [main](const QVariant &) { frmSetupMember::ShowMe(main); });
-    SetHandler(main, QStringLiteral("ShowMemberList"), [main](const QVariant &) { frmMemberList::ShowMe(main); });
+    SetHandler(main, Procedures::ShowSetupMember, [main](const QVariant &) { frmSetupMember::ShowMe(main); });
+    SetHandler(main, Procedures::ShowMemberList, [main](const QVariant &) { frmMemberList::ShowMe(main); });
     // The top-up history, modeless, one instance: the menu and the links give
     // a period and it queries at once; the toolbar's opens it without one,
     // listing nothing until 查询. Both need Rights::TopUpHistory.
-    SetHandler(main, QStringLiteral("FindChongzhi"),
+    SetHandler(main, Procedures::FindChongzhi,
                [main](const QVariant &period) { frmChongzhiList::ShowMe(period.toInt(), main); });
-    SetHandler(main, QStringLiteral("ShowChongzhi"), [main](const QVariant &) { frmChongzhiList::ShowMe(main); });
+    SetHandler(main, Procedures::ShowChongzhi, [main](const QVariant &) { frmChongzhiList::ShowMe(main); });
 }
 
 // ---- Reports ----------------------------------------------------------------
 void registerReports(frmMain *main)
 {
     // Period report windows, modeless, one instance each; the argument is the period.
-    SetHandler(main, QStringLiteral("ShowFind"), [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
-    SetHandler(main, QStringLiteral("ShowFindIncome"),
+    SetHandler(main, Procedures::ShowFind, [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
+    SetHandler(main, Procedures::ShowFindIncome,
                [main](const QVariant &arg) { frmFindIncome::ShowMe(arg.toInt(), main); });
-    SetHandler(main, QStringLiteral("ShowBusReorder"),
+    SetHandler(main, Procedures::ShowBusReorder,
                [main](const QVariant &arg) { frmBusReorder::ShowMe(arg.toInt(), main); });
     // The chart always opens on this month.
-    SetHandler(main, QStringLiteral("ShowChart"), [main](const QVariant &) { frmChart::ShowMe(2, main); });
-    SetHandler(main, QStringLiteral("ShowShouyinInfo"),
+    SetHandler(main, Procedures::ShowChart, [main](const QVariant &) { frmChart::ShowMe(2, main); });
+    SetHandler(main, Procedures::ShowShouyinInfo,
                [main](const QVariant &arg) { frmShouyinInfo::ShowMe(arg.toInt(), main); });
     // The cashier reconciliation, modal, for the signed-in operator.
-    SetHandler(main, QStringLiteral("ShowCheckForm"),
-               [](const QVariant &) { frmCheckForm::Edit(AppState::ThisOperatorID); });
+    SetHandler(main, Procedures::ShowCheckForm, [](const QVariant &) { frmCheckForm::Edit(AppState::ThisOperatorID); });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "RightCheck.h"
-#include "Rights.h"
 #include "SystemInfo.h"
 
 #include <QHash>
@@ -17,9 +16,9 @@ struct Registered
     Handler handler;
 };
 
-QHash<QString, Registered> &handlers()
+QHash<const Procedure *, Registered> &handlers()
 {
-    static QHash<QString, Registered> h;
+    static QHash<const Procedure *, Registered> h;
     return h;
 }
 
@@ -38,100 +37,46 @@ UnregisteredHandler &unregisteredHandler()
     return h;
 }
 
-Command cmd(const char *procedure, const QVariant &arg = QVariant())
+Command cmd(const Procedure &procedure, const QVariant &arg = QVariant())
 {
-    return Command{QString::fromLatin1(procedure), arg};
+    return Command{procedure.name, arg};
 }
 
 } // namespace
 
-const QVector<Procedure> &Procedures()
-{
-    static const QVector<Procedure> list = {
-        // Room commands of the board.
-        {QStringLiteral("DoOpenHouse"), Rights::OpenRoom},
-        {QStringLiteral("DoAddExpense"), Rights::ConsumptionEntry},
-        {QStringLiteral("DoCloseHouse"), Rights::Checkout},
-        {QStringLiteral("ShowPayAfter"), Rights::Checkout},
-        {QStringLiteral("HouseStop"), Rights::StopRoom},
-        {QStringLiteral("HouseResume"), Rights::ResumeRoom},
-        {QStringLiteral("DoHouseChange"), Rights::MoveRoom},
-        {QStringLiteral("DoExpenseAmalgamate"), Rights::MergeRooms},
-        {QStringLiteral("PrintExpenseList"), QString()},
-        {QStringLiteral("DoReservation"), Rights::Reservations},
-        {QStringLiteral("CancelReservation"), Rights::Reservations},
-        {QStringLiteral("ViewReservation"), Rights::ViewReservations},
-        {QStringLiteral("ShowReservationList"), QString()},
-        // Show procedures of the menus, toolbar and start page.
-        {QStringLiteral("ShowFind"), Rights::BusinessQuery},
-        {QStringLiteral("ShowFindIncome"), Rights::ProfitReport},
-        {QStringLiteral("ShowBusReorder"), Rights::SalesRanking},
-        {QStringLiteral("ShowChart"), Rights::Chart},
-        {QStringLiteral("ShowCheckForm"), Rights::CashierReconciliation},
-        {QStringLiteral("ShowShouyinInfo"), Rights::ReconciliationHistory},
-        {QStringLiteral("FindChongzhi"), Rights::TopUpHistory},
-        // The toolbar's top-up history checks the same right as the menu's.
-        {QStringLiteral("ShowChongzhi"), Rights::TopUpHistory},
-        {QStringLiteral("ShowSetupMember"), Rights::MemberLevels},
-        {QStringLiteral("ShowMemberList"), QString()},
-        {QStringLiteral("ShowSupplierList"), Rights::SupplierList},
-        {QStringLiteral("ShowWareIn"), Rights::StockIn, true},
-        {QStringLiteral("ShowWareLoss"), Rights::OverflowLossEntry},
-        {QStringLiteral("ShowWareInList"), Rights::StockInRecords},
-        {QStringLiteral("ShowWareLossList"), Rights::OverflowLossRecords},
-        {QStringLiteral("ShowWarehouseNum"), Rights::StockList, true},
-        {QStringLiteral("ShowOutSale"), Rights::CounterSale},
-        {QStringLiteral("ShowOption"), QString()},
-        {QStringLiteral("ShowEmployeeList"), QString()},
-        {QStringLiteral("FindSysLog"), Rights::OperationLog},
-        {QStringLiteral("ShowDataSetup"), Rights::DataManagement},
-        {QStringLiteral("ShowDBSQL"), Rights::DatabaseConsole},
-        {QStringLiteral("ShowChangePw"), QString()},
-        {QStringLiteral("ShowAbout"), QString()},
-        {QStringLiteral("ShowPrintHC"), QString()},
-        {QStringLiteral("ShowLogSetup"), Rights::LogRetention},
-        {QStringLiteral("ClearBusinessData"), Rights::DataManagement},
-        {QStringLiteral("OpenCalc"), QString()},
-        {QStringLiteral("OpenNotepad"), QString()},
-        // The main window's own pages and state.
-        {QStringLiteral("ShowBoard"), QString()},
-        {QStringLiteral("FindHouse"), QString()},
-        {QStringLiteral("ShowHomePage"), QString()},
-        {QStringLiteral("ShowWebPage"), QString()},
-        {QStringLiteral("ShowGuide"), QString()},
-        {QStringLiteral("ShowHelpFile"), QString()},
-        {QStringLiteral("SwitchHelp"), QString()},
-        {QStringLiteral("SetWebTop"), QString()},
-        {QStringLiteral("ReLogin"), QString()},
-        {QStringLiteral("AppExit"), QString()},
-    };
-    return list;
-}
+using namespace Procedures;
 
 const Procedure *FindProcedure(const QString &name)
 {
-    for (const Procedure &p : Procedures())
-        if (p.name == name)
-            return &p;
+    for (const Procedure *p : All)
+        if (p->name == name)
+            return p;
     return nullptr;
+}
+
+void SetHandler(const void *owner, const Procedure &procedure, Handler handler)
+{
+    if (handler)
+        handlers().insert(&procedure, Registered{owner, std::move(handler)});
+    else
+        handlers().remove(&procedure);
 }
 
 void SetHandler(const QString &procedure, Handler handler)
 {
-    SetHandler(nullptr, procedure, std::move(handler));
+    if (const Procedure *p = FindProcedure(procedure))
+        SetHandler(nullptr, *p, std::move(handler));
 }
 
-void SetHandler(const void *owner, const QString &procedure, Handler handler)
+bool HasHandler(const Procedure &procedure)
 {
-    if (handler)
-        handlers().insert(procedure, Registered{owner, std::move(handler)});
-    else
-        handlers().remove(procedure);
+    return handlers().contains(&procedure);
 }
 
 bool HasHandler(const QString &procedure)
 {
-    return handlers().contains(procedure);
+    const Procedure *p = FindProcedure(procedure);
+    return p && HasHandler(*p);
 }
 
 void ClearHandlers()
@@ -150,27 +95,30 @@ void ClearHandlers(const void *owner)
     }
 }
 
-bool Run(const QString &procedure, const QVariant &arg)
+bool Run(const Procedure &procedure, const QVariant &arg)
 {
-    const Procedure *p = FindProcedure(procedure);
-    if (!p)
-        return false;
-    const auto it = handlers().constFind(procedure);
+    const auto it = handlers().constFind(&procedure);
     if (it == handlers().constEnd()) {
         const UnregisteredHandler report = unregisteredHandler();
-        report(procedure);
+        report(procedure.name);
         return false;
     }
     // A copy: the handler may replace the registrations while it runs.
     const Handler handler = it->handler;
-    if (!p->right.isEmpty() && !RightCheck::CheckPuissance(p->right))
+    if (!procedure.right.isEmpty() && !RightCheck::CheckPuissance(procedure.right))
         return true;
-    if (p->needsStock && !SystemInfo::SetupValue().IsUseWareHouse) {
+    if (procedure.gate == Gate::Stock && !SystemInfo::SetupValue().IsUseWareHouse) {
         Dialogs::information(StockOffMessage);
         return true;
     }
     handler(arg);
     return true;
+}
+
+bool Run(const QString &procedure, const QVariant &arg)
+{
+    const Procedure *p = FindProcedure(procedure);
+    return p && Run(*p, arg);
 }
 
 void SetUnregisteredHandler(UnregisteredHandler handler)
@@ -200,51 +148,51 @@ QStringList Unregistered()
 const QVector<WordCommand> &StartPageWords()
 {
     static const QVector<WordCommand> words = {
-        {QStringLiteral("setwebtop"), cmd("SetWebTop", QString())},
-        {QStringLiteral("common"), cmd("ShowBoard")},
-        {QStringLiteral("showoptionprint"), cmd("ShowOption", 5)},
-        {QStringLiteral("showoptionpaylevel"), cmd("ShowOption", 0)},
-        {QStringLiteral("showoptionhouse"), cmd("ShowOption", 1)},
-        {QStringLiteral("showoptionware"), cmd("ShowOption", 2)},
-        {QStringLiteral("showoptionoperator"), cmd("ShowOption", 3)},
-        {QStringLiteral("checkform"), cmd("ShowCheckForm")},
-        {QStringLiteral("shouyininfo"), cmd("ShowShouyinInfo")},
-        {QStringLiteral("gzcl"), cmd("ShowPayAfter")},
-        {QStringLiteral("membersetup"), cmd("ShowSetupMember")},
-        {QStringLiteral("memberedit"), cmd("ShowMemberList")},
-        {QStringLiteral("employee"), cmd("ShowEmployeeList")},
-        {QStringLiteral("outsale"), cmd("ShowOutSale")},
-        {QStringLiteral("doreservation"), cmd("DoReservation")},
-        {QStringLiteral("showreservation"), cmd("ShowReservationList")},
-        {QStringLiteral("showmember"), cmd("ShowMemberList")},
-        {QStringLiteral("showsetmember"), cmd("ShowSetupMember")},
-        {QStringLiteral("changepw"), cmd("ShowChangePw")},
-        {QStringLiteral("showsyssetup"), cmd("ShowDataSetup")},
-        {QStringLiteral("showlog"), cmd("FindSysLog")},
-        {QStringLiteral("setuplog"), cmd("ShowLogSetup")},
-        {QStringLiteral("showwarehousenum"), cmd("ShowWarehouseNum")},
-        {QStringLiteral("supplier"), cmd("ShowSupplierList")},
-        {QStringLiteral("find0"), cmd("ShowFind", 0)},
-        {QStringLiteral("find1"), cmd("ShowFind", 1)},
-        {QStringLiteral("find2"), cmd("ShowFind", 2)},
-        {QStringLiteral("findchongzhi0"), cmd("FindChongzhi", 0)},
-        {QStringLiteral("findbusincome0"), cmd("ShowFindIncome", 0)},
-        {QStringLiteral("findbusincome1"), cmd("ShowFindIncome", 1)},
-        {QStringLiteral("findbusincome2"), cmd("ShowFindIncome", 2)},
-        {QStringLiteral("findpaihang"), cmd("ShowBusReorder", 0)},
-        {QStringLiteral("showchart"), cmd("ShowChart")},
-        {QStringLiteral("showbusreorder0"), cmd("ShowBusReorder", 0)},
-        {QStringLiteral("showbusreorder1"), cmd("ShowBusReorder", 1)},
-        {QStringLiteral("showbusreorder2"), cmd("ShowBusReorder", 2)},
-        {QStringLiteral("chongzhi"), cmd("FindChongzhi", 0)},
-        {QStringLiteral("dataandchart"), cmd("ShowChart")},
-        {QStringLiteral("wareinlist"), cmd("ShowWareInList")},
-        {QStringLiteral("warelosslist"), cmd("ShowWareLossList")},
-        {QStringLiteral("warein"), cmd("ShowWareIn")},
-        {QStringLiteral("wareloss"), cmd("ShowWareLoss")},
-        {QStringLiteral("sysinit_cleardata"), cmd("ClearBusinessData")},
-        {QStringLiteral("relogin"), cmd("ReLogin")},
-        {QStringLiteral("appexit"), cmd("AppExit")},
+        {QStringLiteral("setwebtop"), cmd(SetWebTop, QString())},
+        {QStringLiteral("common"), cmd(ShowBoard)},
+        {QStringLiteral("showoptionprint"), cmd(ShowOption, 5)},
+        {QStringLiteral("showoptionpaylevel"), cmd(ShowOption, 0)},
+        {QStringLiteral("showoptionhouse"), cmd(ShowOption, 1)},
+        {QStringLiteral("showoptionware"), cmd(ShowOption, 2)},
+        {QStringLiteral("showoptionoperator"), cmd(ShowOption, 3)},
+        {QStringLiteral("checkform"), cmd(ShowCheckForm)},
+        {QStringLiteral("shouyininfo"), cmd(ShowShouyinInfo)},
+        {QStringLiteral("gzcl"), cmd(ShowPayAfter)},
+        {QStringLiteral("membersetup"), cmd(ShowSetupMember)},
+        {QStringLiteral("memberedit"), cmd(ShowMemberList)},
+        {QStringLiteral("employee"), cmd(ShowEmployeeList)},
+        {QStringLiteral("outsale"), cmd(ShowOutSale)},
+        {QStringLiteral("doreservation"), cmd(DoReservation)},
+        {QStringLiteral("showreservation"), cmd(ShowReservationList)},
+        {QStringLiteral("showmember"), cmd(ShowMemberList)},
+        {QStringLiteral("showsetmember"), cmd(ShowSetupMember)},
+        {QStringLiteral("changepw"), cmd(ShowChangePw)},
+        {QStringLiteral("showsyssetup"), cmd(ShowDataSetup)},
+        {QStringLiteral("showlog"), cmd(FindSysLog)},
+        {QStringLiteral("setuplog"), cmd(ShowLogSetup)},
+        {QStringLiteral("showwarehousenum"), cmd(ShowWarehouseNum)},
+        {QStringLiteral("supplier"), cmd(ShowSupplierList)},
+        {QStringLiteral("find0"), cmd(ShowFind, 0)},
+        {QStringLiteral("find1"), cmd(ShowFind, 1)},
+        {QStringLiteral("find2"), cmd(ShowFind, 2)},
+        {QStringLiteral("findchongzhi0"), cmd(FindChongzhi, 0)},
+        {QStringLiteral("findbusincome0"), cmd(ShowFindIncome, 0)},
+        {QStringLiteral("findbusincome1"), cmd(ShowFindIncome, 1)},
+        {QStringLiteral("findbusincome2"), cmd(ShowFindIncome, 2)},
+        {QStringLiteral("findpaihang"), cmd(ShowBusReorder, 0)},
+        {QStringLiteral("showchart"), cmd(ShowChart)},
+        {QStringLiteral("showbusreorder0"), cmd(ShowBusReorder, 0)},
+        {QStringLiteral("showbusreorder1"), cmd(ShowBusReorder, 1)},
+        {QStringLiteral("showbusreorder2"), cmd(ShowBusReorder, 2)},
+        {QStringLiteral("chongzhi"), cmd(FindChongzhi, 0)},
+        {QStringLiteral("dataandchart"), cmd(ShowChart)},
+        {QStringLiteral("wareinlist"), cmd(ShowWareInList)},
+        {QStringLiteral("warelosslist"), cmd(ShowWareLossList)},
+        {QStringLiteral("warein"), cmd(ShowWareIn)},
+        {QStringLiteral("wareloss"), cmd(ShowWareLoss)},
+        {QStringLiteral("sysinit_cleardata"), cmd(ClearBusinessData)},
+        {QStringLiteral("relogin"), cmd(ReLogin)},
+        {QStringLiteral("appexit"), cmd(AppExit)},
     };
     return words;
 }
@@ -269,21 +217,21 @@ Command CommandOfToolbarKey(const QString &key)
 {
     const QString k = key.toUpper();
     static const QVector<QPair<QString, Command>> keys = {
-        {QStringLiteral("HOME"), cmd("ShowHomePage", 0)},
-        {QStringLiteral("COMMON"), cmd("ShowBoard")},
-        {QStringLiteral("OPENHOUSE"), cmd("DoOpenHouse")},
-        {QStringLiteral("CLOSEHOUSE"), cmd("DoCloseHouse")},
-        {QStringLiteral("EXPENSE"), cmd("DoAddExpense")},
-        {QStringLiteral("OUTSALE"), cmd("ShowOutSale")},
-        {QStringLiteral("RESERVATION"), cmd("ShowReservationList")},
-        {QStringLiteral("CHECKFORM"), cmd("ShowCheckForm")},
-        {QStringLiteral("MEMBER"), cmd("ShowWebPage", QStringLiteral("member"))},
-        {QStringLiteral("CHONGZHI"), cmd("ShowChongzhi")},
-        {QStringLiteral("EMPLOYEE"), cmd("ShowEmployeeList")},
-        {QStringLiteral("OPTION"), cmd("ShowOption", 5)},
-        {QStringLiteral("FIND"), cmd("ShowWebPage", QStringLiteral("find"))},
-        {QStringLiteral("RELOGIN"), cmd("ReLogin")},
-        {QStringLiteral("EXIT"), cmd("AppExit")},
+        {QStringLiteral("HOME"), cmd(ShowHomePage, 0)},
+        {QStringLiteral("COMMON"), cmd(ShowBoard)},
+        {QStringLiteral("OPENHOUSE"), cmd(DoOpenHouse)},
+        {QStringLiteral("CLOSEHOUSE"), cmd(DoCloseHouse)},
+        {QStringLiteral("EXPENSE"), cmd(DoAddExpense)},
+        {QStringLiteral("OUTSALE"), cmd(ShowOutSale)},
+        {QStringLiteral("RESERVATION"), cmd(ShowReservationList)},
+        {QStringLiteral("CHECKFORM"), cmd(ShowCheckForm)},
+        {QStringLiteral("MEMBER"), cmd(ShowWebPage, QStringLiteral("member"))},
+        {QStringLiteral("CHONGZHI"), cmd(ShowChongzhi)},
+        {QStringLiteral("EMPLOYEE"), cmd(ShowEmployeeList)},
+        {QStringLiteral("OPTION"), cmd(ShowOption, 5)},
+        {QStringLiteral("FIND"), cmd(ShowWebPage, QStringLiteral("find"))},
+        {QStringLiteral("RELOGIN"), cmd(ReLogin)},
+        {QStringLiteral("EXIT"), cmd(AppExit)},
     };
     for (const auto &p : keys)
         if (p.first == k)
@@ -306,68 +254,66 @@ const QVector<Menu> &MenuBar()
     static const QVector<Menu> menus = {
         {QStringLiteral("营业操作"),
          QStringLiteral("mnuOperation"),
-         {item("顾客开单", "mnuOpOpen", "F2", cmd("DoOpenHouse")),
-          item("增加消费", "mnuOpExpense", "F3", cmd("DoAddExpense")),
-          item("打印清单", "mnuPrintExpense", "F12", cmd("PrintExpenseList")),
-          item("顾客结帐", "mnuOpEnd", "F4", cmd("DoCloseHouse")),
+         {item("顾客开单", "mnuOpOpen", "F2", cmd(DoOpenHouse)),
+          item("增加消费", "mnuOpExpense", "F3", cmd(DoAddExpense)),
+          item("打印清单", "mnuPrintExpense", "F12", cmd(PrintExpenseList)),
+          item("顾客结帐", "mnuOpEnd", "F4", cmd(DoCloseHouse)),
           sep,
-          item("挂帐结算", "mnuPayAfter", "", cmd("ShowPayAfter")),
+          item("挂帐结算", "mnuPayAfter", "", cmd(ShowPayAfter)),
           sep,
-          item("暂停使用", "mnuHouseStop", "F8", cmd("HouseStop")),
-          item("恢复使用", "mnuHouseResume", "F9", cmd("HouseResume")),
+          item("暂停使用", "mnuHouseStop", "F8", cmd(HouseStop)),
+          item("恢复使用", "mnuHouseResume", "F9", cmd(HouseResume)),
           sep,
-          item("换台", "mnuHouseChange", "", cmd("DoHouseChange")),
-          item("并台", "mnuExpenseAmalgamate", "", cmd("DoExpenseAmalgamate")),
+          item("换台", "mnuHouseChange", "", cmd(DoHouseChange)),
+          item("并台", "mnuExpenseAmalgamate", "", cmd(DoExpenseAmalgamate)),
           sep,
-          item("补打后厨单据", "mnuPrintHC", "", cmd("ShowPrintHC")),
+          item("补打后厨单据", "mnuPrintHC", "", cmd(ShowPrintHC)),
           sep,
-          item("顾客预订", "mnuReservation", "", cmd("DoReservation")),
-          item("查看预订", "mnuReservationView", "", cmd("ViewReservation")),
-          item("取消预订", "mnuReservationCancel", "", cmd("CancelReservation")),
+          item("顾客预订", "mnuReservation", "", cmd(DoReservation)),
+          item("查看预订", "mnuReservationView", "", cmd(ViewReservation)),
+          item("取消预订", "mnuReservationCancel", "", cmd(CancelReservation)),
           sep,
-          item("包厢定位", "mnuFindHouse", "F5", cmd("FindHouse"))},
+          item("包厢定位", "mnuFindHouse", "F5", cmd(FindHouse))},
          {}},
         {QStringLiteral("营业统计"),
          QStringLiteral("mnuBusFind"),
-         {item("收银对帐", "mnuCheckForm", "", cmd("ShowCheckForm")),
-          item("收银对帐记录", "mnuCheckInfo", "", cmd("ShowShouyinInfo")), sep,
-          item("储卡充值记录", "mnuFindChongzhi", "", cmd("FindChongzhi", 0)), sep,
-          item("营业查询", "mnuFind", "", cmd("ShowFind", 0)),
-          item("营业利润统计", "mnuBusFindIncome", "", cmd("ShowFindIncome", 0)),
-          item("销售排行", "mnuBusReorder", "", cmd("ShowBusReorder", 0)),
-          item("统计图表", "mnuFindChart", "", cmd("ShowChart")), sep,
-          item("查看进货记录", "mnuWareInList", "", cmd("ShowWareInList")),
-          item("查看报损记录", "mnuShowWareLossList", "", cmd("ShowWareLossList")),
-          item("查看库存情况", "mnuWarehouseNum", "", cmd("ShowWarehouseNum"))},
+         {item("收银对帐", "mnuCheckForm", "", cmd(ShowCheckForm)),
+          item("收银对帐记录", "mnuCheckInfo", "", cmd(ShowShouyinInfo)), sep,
+          item("储卡充值记录", "mnuFindChongzhi", "", cmd(FindChongzhi, 0)), sep,
+          item("营业查询", "mnuFind", "", cmd(ShowFind, 0)),
+          item("营业利润统计", "mnuBusFindIncome", "", cmd(ShowFindIncome, 0)),
+          item("销售排行", "mnuBusReorder", "", cmd(ShowBusReorder, 0)),
+          item("统计图表", "mnuFindChart", "", cmd(ShowChart)), sep,
+          item("查看进货记录", "mnuWareInList", "", cmd(ShowWareInList)),
+          item("查看报损记录", "mnuShowWareLossList", "", cmd(ShowWareLossList)),
+          item("查看库存情况", "mnuWarehouseNum", "", cmd(ShowWarehouseNum))},
          {}},
         {QStringLiteral("营业设置"),
          QStringLiteral("mnuBusSetup"),
-         {item("营业设置", "mnuBusCommon", "", cmd("ShowOption", 5)),
-          item("员工管理", "mnuEmployee", "", cmd("ShowEmployeeList")), sep,
-          item("会员设置", "mnuSetupMember", "", cmd("ShowSetupMember")),
-          item("会员管理", "mnuMember", "", cmd("ShowMemberList")), sep,
-          item("供应商管理", "mnuSupplierList", "", cmd("ShowSupplierList")),
-          item("商品进货", "mnuWareIn", "", cmd("ShowWareIn")),
-          item("商品报溢/报损", "mnuWareLoss", "", cmd("ShowWareLoss"))},
+         {item("营业设置", "mnuBusCommon", "", cmd(ShowOption, 5)),
+          item("员工管理", "mnuEmployee", "", cmd(ShowEmployeeList)), sep,
+          item("会员设置", "mnuSetupMember", "", cmd(ShowSetupMember)),
+          item("会员管理", "mnuMember", "", cmd(ShowMemberList)), sep,
+          item("供应商管理", "mnuSupplierList", "", cmd(ShowSupplierList)),
+          item("商品进货", "mnuWareIn", "", cmd(ShowWareIn)),
+          item("商品报溢/报损", "mnuWareLoss", "", cmd(ShowWareLoss))},
          {}},
         {QStringLiteral("系统设置"),
          QStringLiteral("mnuSysSetup"),
-         {item("修改登录密码", "mnuChangePw", "", cmd("ShowChangePw")),
-          item("查看操作日志", "mnuLog", "", cmd("FindSysLog")),
-          item("数据管理...", "mnuSetup", "", cmd("ShowDataSetup")), sep,
-          item("数据库操作", "mnuDBSQL", "", cmd("ShowDBSQL"))},
+         {item("修改登录密码", "mnuChangePw", "", cmd(ShowChangePw)),
+          item("查看操作日志", "mnuLog", "", cmd(FindSysLog)), item("数据管理...", "mnuSetup", "", cmd(ShowDataSetup)),
+          sep, item("数据库操作", "mnuDBSQL", "", cmd(ShowDBSQL))},
          {}},
         {QStringLiteral("其它工具"),
          QStringLiteral("mnuOtherTools"),
-         {item("计算器", "mnuOtherToolsCalc", "F11", cmd("OpenCalc")),
-          item("记事本", "mnuOtherToolsNotepad", "", cmd("OpenNotepad"))},
+         {item("计算器", "mnuOtherToolsCalc", "F11", cmd(OpenCalc)),
+          item("记事本", "mnuOtherToolsNotepad", "", cmd(OpenNotepad))},
          {}},
-        {QStringLiteral("系统首页"), QStringLiteral("mnuReturnTop"), {}, cmd("ShowHomePage", 0)},
+        {QStringLiteral("系统首页"), QStringLiteral("mnuReturnTop"), {}, cmd(ShowHomePage, 0)},
         {QStringLiteral("帮助"),
          QStringLiteral("mnuHelp"),
-         {item("动态帮助", "mnuZRHelp", "F1", cmd("SwitchHelp")),
-          item("帮助主题", "mnuHelpfile", "", cmd("ShowHelpFile")),
-          item("使用向导", "mnuHelpOne", "", cmd("ShowGuide")), item("关于", "mnuAbout", "", cmd("ShowAbout"))},
+         {item("动态帮助", "mnuZRHelp", "F1", cmd(SwitchHelp)), item("帮助主题", "mnuHelpfile", "", cmd(ShowHelpFile)),
+          item("使用向导", "mnuHelpOne", "", cmd(ShowGuide)), item("关于", "mnuAbout", "", cmd(ShowAbout))},
          {}},
     };
     return menus;

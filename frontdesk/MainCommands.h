@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Rights.h"
+
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,33 +16,126 @@
 // handler runs, the dispatcher checks the procedure's right (the right
 // message is shown by the check itself) and, for the stock windows, that
 // stock keeping is on.
+//
+// Each procedure is declared once, below, with its right and gate; code names
+// it by its constant (MainCommands::Procedures::ShowFind) when it registers
+// the handler, puts it on a menu or runs it, so finding the constant's usages
+// finds all of them. The stored text (menus, the board's signal, tests) is
+// the constant's own name.
 namespace MainCommands {
 
 using Handler = std::function<void(const QVariant &arg)>;
 
-struct Procedure
-{
-    QString name;
-    QString right; // "" for none
-    bool needsStock = false;
+// What a procedure needs besides its right.
+enum class Gate {
+    None,
+    Stock // stock keeping on (营业设置, 其它设置)
 };
 
-// The procedures the main window knows, with their rights.
-const QVector<Procedure> &Procedures();
+// For a procedure that checks no right.
+inline constexpr QLatin1StringView NoRight{};
+
+struct Procedure
+{
+    QLatin1StringView name; // as commands store it
+    QLatin1StringView right; // empty for none
+    Gate gate = Gate::None;
+};
+
+// One line per procedure: its name, its right, its gate. The constants and
+// Procedures::All are both made from it, so a procedure cannot be run or
+// given a handler without its right being declared.
+#define QEL_MAIN_PROCEDURES(X) \
+    /* Room commands of the board. */ \
+    X(DoOpenHouse, Rights::OpenRoom, Gate::None) \
+    X(DoAddExpense, Rights::ConsumptionEntry, Gate::None) \
+    X(DoCloseHouse, Rights::Checkout, Gate::None) \
+    X(ShowPayAfter, Rights::Checkout, Gate::None) \
+    X(HouseStop, Rights::StopRoom, Gate::None) \
+    X(HouseResume, Rights::ResumeRoom, Gate::None) \
+    X(DoHouseChange, Rights::MoveRoom, Gate::None) \
+    X(DoExpenseAmalgamate, Rights::MergeRooms, Gate::None) \
+    X(PrintExpenseList, NoRight, Gate::None) \
+    X(DoReservation, Rights::Reservations, Gate::None) \
+    X(CancelReservation, Rights::Reservations, Gate::None) \
+    X(ViewReservation, Rights::ViewReservations, Gate::None) \
+    X(ShowReservationList, NoRight, Gate::None) \
+    /* Show procedures of the menus, toolbar and start page. */ \
+    X(ShowFind, Rights::BusinessQuery, Gate::None) \
+    X(ShowFindIncome, Rights::ProfitReport, Gate::None) \
+    X(ShowBusReorder, Rights::SalesRanking, Gate::None) \
+    X(ShowChart, Rights::Chart, Gate::None) \
+    X(ShowCheckForm, Rights::CashierReconciliation, Gate::None) \
+    X(ShowShouyinInfo, Rights::ReconciliationHistory, Gate::None) \
+    X(FindChongzhi, Rights::TopUpHistory, Gate::None) \
+    /* The toolbar's top-up history checks the same right as the menu's. */ \
+    X(ShowChongzhi, Rights::TopUpHistory, Gate::None) \
+    X(ShowSetupMember, Rights::MemberLevels, Gate::None) \
+    X(ShowMemberList, NoRight, Gate::None) \
+    X(ShowSupplierList, Rights::SupplierList, Gate::None) \
+    X(ShowWareIn, Rights::StockIn, Gate::Stock) \
+    X(ShowWareLoss, Rights::OverflowLossEntry, Gate::None) \
+    X(ShowWareInList, Rights::StockInRecords, Gate::None) \
+    X(ShowWareLossList, Rights::OverflowLossRecords, Gate::None) \
+    X(ShowWarehouseNum, Rights::StockList, Gate::Stock) \
+    X(ShowOutSale, Rights::CounterSale, Gate::None) \
+    X(ShowOption, NoRight, Gate::None) \
+    X(ShowEmployeeList, NoRight, Gate::None) \
+    X(FindSysLog, Rights::OperationLog, Gate::None) \
+    X(ShowDataSetup, Rights::DataManagement, Gate::None) \
+    X(ShowDBSQL, Rights::DatabaseConsole, Gate::None) \
+    X(ShowChangePw, NoRight, Gate::None) \
+    X(ShowAbout, NoRight, Gate::None) \
+    X(ShowPrintHC, NoRight, Gate::None) \
+    X(ShowLogSetup, Rights::LogRetention, Gate::None) \
+    X(ClearBusinessData, Rights::DataManagement, Gate::None) \
+    X(OpenCalc, NoRight, Gate::None) \
+    X(OpenNotepad, NoRight, Gate::None) \
+    /* The main window's own pages and state. */ \
+    X(ShowBoard, NoRight, Gate::None) \
+    X(FindHouse, NoRight, Gate::None) \
+    X(ShowHomePage, NoRight, Gate::None) \
+    X(ShowWebPage, NoRight, Gate::None) \
+    X(ShowGuide, NoRight, Gate::None) \
+    X(ShowHelpFile, NoRight, Gate::None) \
+    X(SwitchHelp, NoRight, Gate::None) \
+    X(SetWebTop, NoRight, Gate::None) \
+    X(ReLogin, NoRight, Gate::None) \
+    X(AppExit, NoRight, Gate::None)
+
+namespace Procedures {
+
+#define QEL_PROCEDURE_CONSTANT(name, right, gate) \
+    inline constexpr Procedure name{QLatin1StringView(#name), right, gate};
+QEL_MAIN_PROCEDURES(QEL_PROCEDURE_CONSTANT)
+#undef QEL_PROCEDURE_CONSTANT
+
+// Every procedure above, in the order of the list.
+#define QEL_PROCEDURE_ENTRY(name, right, gate) &name,
+inline constexpr const Procedure *All[] = {QEL_MAIN_PROCEDURES(QEL_PROCEDURE_ENTRY)};
+#undef QEL_PROCEDURE_ENTRY
+
+} // namespace Procedures
+
+// The declared procedure of a stored name, or null.
 const Procedure *FindProcedure(const QString &name);
 
 // Registers (or, with an empty handler, removes) the code of a procedure.
+// `owner` tags the registration so ClearHandlers(owner) removes it.
+void SetHandler(const void *owner, const Procedure &procedure, Handler handler);
+// The same by stored name (tests); a name no procedure has registers nothing.
 void SetHandler(const QString &procedure, Handler handler);
+bool HasHandler(const Procedure &procedure);
 bool HasHandler(const QString &procedure);
 // Removes every handler (tests, end of the main window).
 void ClearHandlers();
 // Removes the handlers registered with this owner tag.
 void ClearHandlers(const void *owner);
-void SetHandler(const void *owner, const QString &procedure, Handler handler);
 
 // Runs a procedure: right check, stock gate, then its handler. False when
-// the procedure is unknown or has no handler (nothing was done); a known
-// procedure without a handler is also reported to the unregistered handler.
+// it has no handler (nothing was done; also reported to the unregistered
+// handler) or, by stored name, when no procedure has the name.
+bool Run(const Procedure &procedure, const QVariant &arg = QVariant());
 bool Run(const QString &procedure, const QVariant &arg = QVariant());
 
 // Called when a command names a procedure that no window has registered: a

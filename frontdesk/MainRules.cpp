@@ -1,5 +1,6 @@
 #include "MainRules.h"
 
+#include "MainCommands.h"
 #include "RoomStates.h"
 #include "Utils.h"
 
@@ -87,12 +88,12 @@ QString ToolbarKeyOfMenu(const QString &menuName)
 QString DefaultCommand(const QString &iconKey)
 {
     if (iconKey == KeyUse)
-        return QStringLiteral("DoAddExpense");
+        return MainCommands::Procedures::DoAddExpense.name;
     if (iconKey == KeyStop || iconKey == KeyLock)
-        return QStringLiteral("HouseResume");
+        return MainCommands::Procedures::HouseResume.name;
     if (iconKey == KeyReservation)
-        return QStringLiteral("ViewReservation");
-    return QStringLiteral("DoOpenHouse");
+        return MainCommands::Procedures::ViewReservation.name;
+    return MainCommands::Procedures::DoOpenHouse.name;
 }
 
 QString TimeUsedText(const QDateTime &openTime, const QDateTime &now)

@@ -11,6 +11,7 @@
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
+#include "MainCommands.h"
 #include "MainRules.h"
 #include "Money.h"
 #include "NewID.h"
@@ -180,7 +181,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     connect(lvwThis, &RoomBoardList::spacePressed, this, [this] {
         const BoardItem *it = SelectedHouse();
         if (it && it->iconKey.compare(MainRules::KeyUse, Qt::CaseInsensitive) == 0)
-            emit commandRequested(QStringLiteral("DoCloseHouse"));
+            emit commandRequested(MainCommands::Procedures::DoCloseHouse.name);
     });
     connect(lvwThis, &RoomBoardList::contextMenuAt, this, &RoomBoard::contextMenuRequested);
     connect(lvwThis, &RoomBoardList::focusEntered, this,

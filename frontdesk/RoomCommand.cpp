@@ -130,12 +130,12 @@ bool RunOnSelectedRoom(const RoomBody &body)
     return true;
 }
 
-void RegisterRoomCommand(const void *owner, const QString &procedure, RoomBody body)
+void RegisterRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body)
 {
     MainCommands::SetHandler(owner, procedure, [body](const QVariant &) { RunOnSelectedRoom(body); });
 }
 
-void RegisterBoardCommand(const void *owner, const QString &procedure, BoardBody body)
+void RegisterBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body)
 {
     MainCommands::SetHandler(owner, procedure, [body](const QVariant &arg) { Apply(body(arg)); });
 }

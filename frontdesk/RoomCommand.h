@@ -5,6 +5,10 @@
 #include <functional>
 #include <optional>
 
+namespace MainCommands {
+struct Procedure;
+}
+
 // The frame every room command of the board runs in. The dispatcher
 // (MainCommands::Run) checks the command's right first; the frame then takes
 // the selected room (none: the command ends silently), fixes its key, tag and
@@ -14,7 +18,7 @@
 // item is looked up again by its key afterwards; when it is gone, the board is
 // left as the rebuild made it.
 //
-//   RoomCommand::RegisterRoomCommand(owner, "DoCloseHouse",
+//   RoomCommand::RegisterRoomCommand(owner, MainCommands::Procedures::DoCloseHouse,
 //       [](const RoomCommand::FixedRoom &room) {
 //           if (room.iconKey != MainRules::KeyUse) return RoomCommand::BoardUpdate::None();
 //           if (!frmCloseHouse::Edit(room.tag)) return RoomCommand::BoardUpdate::None();
@@ -79,10 +83,10 @@ using BoardBody = std::function<BoardUpdate(const QVariant &arg)>;
 // selected room fixed, body, board update. The dispatcher has checked the
 // right before the handler runs. `owner` tags the registration so it can be
 // removed with MainCommands::ClearHandlers(owner).
-void RegisterRoomCommand(const void *owner, const QString &procedure, RoomBody body);
+void RegisterRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body);
 // A command that needs no selected room (settling bills on account, the
 // reservation list): body, then the board update.
-void RegisterBoardCommand(const void *owner, const QString &procedure, BoardBody body);
+void RegisterBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body);
 
 // Runs a room command's frame directly (without the dispatcher): for callers
 // that have already checked the right. False when no room was selected.

@@ -427,7 +427,7 @@ void frmMain::ConnectBoard()
     connect(board, &RoomBoard::checkoutRequested, this, [this] {
         QAction *checkout = Action(QStringLiteral("mnuOpEnd"));
         if (checkout && checkout->isEnabled())
-            MainCommands::Run(QStringLiteral("DoCloseHouse"));
+            MainCommands::Run(MainCommands::Procedures::DoCloseHouse);
     });
     connect(board, &RoomBoard::contextMenuRequested, this, [this](const QPoint &pos) {
         if (mnuOperation)
@@ -478,13 +478,14 @@ QWidget *frmMain::BuildMemoPage()
 void frmMain::RegisterOwnCommands()
 {
     using MainCommands::SetHandler;
-    SetHandler(this, QStringLiteral("ShowBoard"), [this](const QVariant &) { ShowBoard(); });
-    SetHandler(this, QStringLiteral("FindHouse"), [this](const QVariant &) { FindHouse(); });
-    SetHandler(this, QStringLiteral("ShowHomePage"), [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
-    SetHandler(this, QStringLiteral("ShowWebPage"), [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
-    SetHandler(this, QStringLiteral("ShowGuide"), [this](const QVariant &) { ShowGuide(); });
-    SetHandler(this, QStringLiteral("ShowHelpFile"), [this](const QVariant &) { ShowHelpFile(); });
-    SetHandler(this, QStringLiteral("SwitchHelp"), [this](const QVariant &) {
+    namespace Procedures = MainCommands::Procedures;
+    SetHandler(this, Procedures::ShowBoard, [this](const QVariant &) { ShowBoard(); });
+    SetHandler(this, Procedures::FindHouse, [this](const QVariant &) { FindHouse(); });
+    SetHandler(this, Procedures::ShowHomePage, [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
+    SetHandler(this, Procedures::ShowWebPage, [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
+    SetHandler(this, Procedures::ShowGuide, [this](const QVariant &) { ShowGuide(); });
+    SetHandler(this, Procedures::ShowHelpFile, [this](const QVariant &) { ShowHelpFile(); });
+    SetHandler(this, Procedures::SwitchHelp, [this](const QVariant &) {
         QAction *item = Action(QStringLiteral("mnuZRHelp"));
         // The menu item has already turned its mark over when it was clicked.
         if (item && item->isChecked())
@@ -492,9 +493,9 @@ void frmMain::RegisterOwnCommands()
         else
             DynamicHelp::CloseHelp();
     });
-    SetHandler(this, QStringLiteral("SetWebTop"), [this](const QVariant &arg) { SetWebTop(arg.toString()); });
-    SetHandler(this, QStringLiteral("ReLogin"), [this](const QVariant &) { ReLogin(); });
-    SetHandler(this, QStringLiteral("AppExit"), [this](const QVariant &) { close(); });
+    SetHandler(this, Procedures::SetWebTop, [this](const QVariant &arg) { SetWebTop(arg.toString()); });
+    SetHandler(this, Procedures::ReLogin, [this](const QVariant &) { ReLogin(); });
+    SetHandler(this, Procedures::AppExit, [this](const QVariant &) { close(); });
 }
 
 // ---------------------------------------------------------------- start-up

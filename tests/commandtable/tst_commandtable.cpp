@@ -390,6 +390,21 @@ private slots:
     // No command of the menus, the toolbar or the start page is left without its window.
     void noCommandWithoutItsWindow() { QCOMPARE(MainCommands::Unregistered(), QStringList()); }
 
+    // Every declared procedure has its handler, also those only the board
+    // runs, and its stored name finds that one declaration; the main window's
+    // end takes every handler with it.
+    void everyProcedureHasItsHandler()
+    {
+        for (const MainCommands::Procedure *p : MainCommands::Procedures::All) {
+            const QString name = p->name;
+            QVERIFY2(MainCommands::HasHandler(*p), qPrintable(name));
+            QCOMPARE(MainCommands::FindProcedure(name), p);
+        }
+        frmMain::Unload();
+        for (const MainCommands::Procedure *p : MainCommands::Procedures::All)
+            QVERIFY2(!MainCommands::HasHandler(*p), qPrintable(QString(p->name)));
+    }
+
     void command_data()
     {
         QTest::addColumn<QString>("source"); // menu (item name), tool (button key), word (start-page link)

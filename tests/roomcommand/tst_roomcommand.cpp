@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(BoardUpdate)
 
 namespace {
 
-const QString Probe = QStringLiteral("DoCloseHouse"); // a room command with Rights::Checkout
+const MainCommands::Procedure &Probe = MainCommands::Procedures::DoCloseHouse; // a room command, Rights::Checkout
 
 // The small venue (101 idle, 102 in use with E1, 103 stopped on the first
 // tab; 201 held first on the second) and the bills the commands open.
@@ -181,10 +181,11 @@ private slots:
 
         // A board command runs without a selected room and rebuilds on the first tab.
         int runs = 0;
-        RoomCommand::RegisterBoardCommand(this, QStringLiteral("ShowReservationList"), [&runs](const QVariant &) {
-            ++runs;
-            return BoardUpdate::RebuildBoard(0);
-        });
+        RoomCommand::RegisterBoardCommand(this, MainCommands::Procedures::ShowReservationList,
+                                          [&runs](const QVariant &) {
+                                              ++runs;
+                                              return BoardUpdate::RebuildBoard(0);
+                                          });
         m->board->lvwThis->selectRow(-1);
         QVERIFY(MainCommands::Run(QStringLiteral("ShowReservationList")));
         QCOMPARE(runs, 1);
