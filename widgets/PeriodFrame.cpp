@@ -98,19 +98,19 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     row->addWidget(dtpEnd);
     row->addSpacing(12);
 
-    m_buttons = new QHBoxLayout;
-    m_buttons->setSpacing(4);
-    row->addLayout(m_buttons);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    row->addLayout(buttons);
     cmdFind = new QPushButton(QStringLiteral("查询"), picTitle);
     cmdFind->setObjectName(QStringLiteral("cmdFind"));
     cmdFind->setAutoDefault(false);
-    m_buttons->addWidget(cmdFind);
+    buttons->addWidget(cmdFind);
     connect(cmdFind, &QPushButton::clicked, this, [this] { FindData(); });
 
     cmdOutExcel = new QPushButton(QStringLiteral("导出"), picTitle);
     cmdOutExcel->setObjectName(QStringLiteral("cmdOutExcel"));
     cmdOutExcel->setAutoDefault(false);
-    m_buttons->addWidget(cmdOutExcel);
+    buttons->addWidget(cmdOutExcel);
     const bool textFirst = frame.exportKind != Export::ExcelThenText;
     const bool popup = frame.exportKind == Export::TextThenExcel || frame.exportKind == Export::ExcelThenText;
     mnuExport = addExportMenu(popup ? cmdOutExcel : nullptr, frame.exportTextCaption, frame.exportExcelCaption,
@@ -122,11 +122,19 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     else if (frame.exportKind == Export::None)
         cmdOutExcel->hide();
     row->addStretch(1);
-    band->addWidget(ScreenFit::ScrollingRow(row));
+    band->addLayout(row);
 
+    // The second row: the window's own controls, its own buttons at the
+    // right end, so the first row fits a 1024-wide screen whole.
+    auto *second = new QHBoxLayout;
+    second->setSpacing(6);
+    band->addLayout(second);
     m_extras = new QHBoxLayout;
     m_extras->setSpacing(6);
-    band->addLayout(m_extras);
+    second->addLayout(m_extras, 1);
+    m_windowButtons = new QHBoxLayout;
+    m_windowButtons->setSpacing(4);
+    second->addLayout(m_windowButtons);
     if (frame.states != StateList::None) {
         auto *label = new QLabel(QStringLiteral("统计项目:"), picTitle);
         m_extras->addWidget(label);
@@ -182,7 +190,7 @@ void PeriodFrame::addBandButton(QPushButton *button)
 {
     button->setParent(picTitle);
     button->setAutoDefault(false);
-    m_buttons->addWidget(button);
+    m_windowButtons->addWidget(button);
 }
 
 void PeriodFrame::PrepareList(ListView *list, bool sorts)

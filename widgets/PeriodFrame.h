@@ -136,14 +136,15 @@ protected:
     // the like are already there); and the area under the band.
     QHBoxLayout *bandExtras() const { return m_extras; }
     QVBoxLayout *body() const { return m_body; }
-    // Adds a button after 导出.
+    // Adds a button of the window's own at the right end of the band's
+    // second row (查询 and 导出 stay beside the pickers).
     void addBandButton(QPushButton *button);
 
 private:
     void loadTitleBand();
 
     Frame m_frame;
-    QHBoxLayout *m_buttons = nullptr;
     QHBoxLayout *m_extras = nullptr;
+    QHBoxLayout *m_windowButtons = nullptr;
     QVBoxLayout *m_body = nullptr;
 };

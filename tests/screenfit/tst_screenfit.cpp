@@ -55,8 +55,15 @@
 #include "frmWarehouseNum.h"
 #include "frmZRDisplayCase.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -247,7 +254,120 @@ private slots:
         QVERIFY(checked > 0);
     }
 
+    // The period band on top of each report window: every control lies
+    // inside the window, none cut off by the band or squeezed below what its
+    // caption needs, as the window opens and at its restored size.
+    void periodBandFitsSmallScreen_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("frmFind") << Opener([] { return static_cast<QWidget *>(frmFind::ShowMe(0)); });
+        QTest::newRow("frmFindIncome") << Opener([] { return static_cast<QWidget *>(frmFindIncome::ShowMe(0)); });
+        QTest::newRow("frmChart") << Opener([] { return static_cast<QWidget *>(frmChart::ShowMe(0)); });
+        QTest::newRow("frmBusReorder") << Opener([] { return static_cast<QWidget *>(frmBusReorder::ShowMe(0)); });
+        QTest::newRow("frmShouyinInfo") << Opener([] { return static_cast<QWidget *>(frmShouyinInfo::ShowMe(0)); });
+        QTest::newRow("frmChongzhiList") << Opener([] { return static_cast<QWidget *>(frmChongzhiList::ShowMe(0)); });
+        QTest::newRow("frmWareInList") << Opener([] { return static_cast<QWidget *>(frmWareInList::ShowMe(0)); });
+        QTest::newRow("frmWareLossList") << Opener([] { return static_cast<QWidget *>(frmWareLossList::ShowMe(0)); });
+    }
+
+    void periodBandFitsSmallScreen()
+    {
+        QFETCH(Opener, open);
+        QPointer<PeriodFrame> w = qobject_cast<PeriodFrame *>(open());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (const bool restored : {false, true}) {
+            if (restored)
+                w->showNormal();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            TestSupport::shot(w, QStringLiteral("%1-band-%2").arg(w->objectName()).arg(restored));
+            const QList<QWidget *> controls = bandControls(w->picTitle);
+            QVERIFY(controls.contains(w->cmdFind));
+            for (QWidget *control : controls) {
+                const QString fault = cutOff(control, w);
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(QStringLiteral("%1 in a window %2 wide: %3")
+                                        .arg(describe(control))
+                                        .arg(w->width())
+                                        .arg(fault)));
+            }
+        }
+    }
+
 private:
+    // The controls a user sees in the band: buttons, captions, pickers,
+    // boxes and lists, not the parts inside a picker or a box.
+    static QList<QWidget *> bandControls(QWidget *band)
+    {
+        QList<QWidget *> out;
+        for (QWidget *c : band->findChildren<QWidget *>()) {
+            if (!c->isVisible())
+                continue;
+            QWidget *parent = c->parentWidget();
+            if (qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent))
+                continue;
+            if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QLabel *>(c) || qobject_cast<QAbstractSpinBox *>(c)
+                || qobject_cast<QComboBox *>(c) || qobject_cast<QLineEdit *>(c) || qobject_cast<QListWidget *>(c))
+                out << c;
+        }
+        return out;
+    }
+
+    static QString describe(const QWidget *c)
+    {
+        QString text;
+        if (auto *b = qobject_cast<const QAbstractButton *>(c))
+            text = b->text();
+        else if (auto *l = qobject_cast<const QLabel *>(c))
+            text = l->text();
+        const QRect r(c->mapTo(c->window(), QPoint(0, 0)), c->size());
+        return QStringLiteral("%1 %2 \"%3\" at %4,%5 %6x%7")
+            .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName(), text)
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    }
+
+    // Empty when the whole control shows: inside each widget it sits in up
+    // to the window (a strip that scrolls hides what lies past its edge),
+    // and as large as its caption or contents need.
+    static QString cutOff(QWidget *control, QWidget *window)
+    {
+        QRect r = control->rect();
+        for (QWidget *p = control; p != window; p = p->parentWidget()) {
+            r.translate(p->pos());
+            QWidget *holder = p->parentWidget();
+            if (!holder->rect().contains(r))
+                return QStringLiteral("outside %1 %2")
+                    .arg(QString::fromLatin1(holder->metaObject()->className()), holder->objectName());
+        }
+        if (auto *push = qobject_cast<QPushButton *>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+            if (push->fontMetrics().horizontalAdvance(push->text()) > room.width())
+                return QStringLiteral("caption cut");
+            return QString();
+        }
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                return QStringLiteral("caption cut");
+            return QString();
+        }
+        // A size the window set itself is the size it wants.
+        if (control->minimumSize() == control->maximumSize())
+            return QString();
+        // A tick or option has no smaller size than its text and mark.
+        const QSize need = qobject_cast<QAbstractButton *>(control) ? control->sizeHint() : control->minimumSizeHint();
+        if (control->width() < need.width() || control->height() < need.height())
+            return QStringLiteral("squeezed below %1x%2").arg(need.width()).arg(need.height());
+        return QString();
+    }
+
     // The sunken boxes a total is shown in.
     static QList<QLabel *> totalBoxes(QWidget *in)
     {
