@@ -88,34 +88,6 @@ bool readShownNumber(const QString &shown, ShownNumber &out)
     return true;
 }
 
-// The number a typed row holds for a cell, when it holds one.
-bool typedNumber(const QVariant &value, double &out)
-{
-    const int type = value.typeId();
-    if (type == qMetaTypeId<Money>()) {
-        out = value.value<Money>().toDouble();
-        return true;
-    }
-    if (type == qMetaTypeId<Quantity>()) {
-        out = value.value<Quantity>().toDouble();
-        return true;
-    }
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        out = value.toDouble();
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Columns of codes, keys and phone numbers stay text even when they hold
 // only digits: a spreadsheet would drop their leading zeros or sum them.
 bool keyNamesACode(const QString &key)
@@ -143,7 +115,7 @@ std::vector<bool> numberColumns(const ListView *list)
             any = true;
             ShownNumber shown;
             double typed = 0;
-            all = readShownNumber(cell, shown) && (!code || typedNumber(list->value(r, key), typed));
+            all = readShownNumber(cell, shown) && (!code || ListView::typedNumber(list->value(r, key), typed));
         }
         numeric[size_t(c)] = any && all;
     }
@@ -276,7 +248,7 @@ QString ExportExcel(ListView *list)
                 // The row's own value where it holds one: exact, whatever
                 // the cell rounds it to.
                 double value = shown.value;
-                typedNumber(list->value(r, list->columnKey(c)), value);
+                ListView::typedNumber(list->value(r, list->columnKey(c)), value);
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, format);
             } else {
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.toUtf8().constData(), nullptr);

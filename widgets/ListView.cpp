@@ -105,26 +105,11 @@ CellOrder cellOrder(const QVariant &value, bool byNumber)
             o.rank = 1; // reads 0, as an empty text did
         return o;
     }
-    const int type = value.typeId();
-    if (type == qMetaTypeId<Money>()) {
+    if (ListView::typedNumber(value, o.number)) {
         o.rank = 1;
-        o.number = value.value<Money>().toDouble();
         return o;
     }
-    if (type == qMetaTypeId<Quantity>()) {
-        o.rank = 1;
-        o.number = value.value<Quantity>().toDouble();
-        return o;
-    }
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (value.typeId()) {
     case QMetaType::Bool:
         o.rank = 1;
         o.number = value.toDouble();
@@ -1155,4 +1140,31 @@ void ListView::emitHeaderChanged()
 {
     if (columnCount() > 0)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool ListView::typedNumber(const QVariant &value, double &out)
+{
+    const int type = value.typeId();
+    if (type == qMetaTypeId<Money>()) {
+        out = value.value<Money>().toDouble();
+        return true;
+    }
+    if (type == qMetaTypeId<Quantity>()) {
+        out = value.value<Quantity>().toDouble();
+        return true;
+    }
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out = value.toDouble();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -142,6 +142,10 @@ public:
     explicit ListView(QWidget *parent = nullptr);
     ~ListView() override;
 
+    // The number a typed cell holds (money, quantity, a whole or real
+    // number), for sorting and export alike; false for any other value.
+    static bool typedNumber(const QVariant &value, double &out);
+
     // Columns. Widths are in pixels (QTreeView::columnWidth / setColumnWidth).
     int addColumn(const QString &key, const QString &caption, int widthPx = 100,
                   Qt::Alignment alignment = Qt::AlignLeft);
