@@ -6,6 +6,7 @@
 
 #include "AppState.h"
 #include "BillLineLists.h"
+#include "CellTable.h"
 #include "Clock.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
@@ -230,13 +231,15 @@ void frmFind::LoadExpense()
     Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
     const QString state = StateCondition();
     const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
-    lvwExpense->beginUpdate();
+    // The list and the printed list hold the same rows, once.
+    CellTable bills;
     const bool ok = ErrorTrap::runRead([&] {
         const int columns = lvwExpense->columnCount();
+        QVector<QVariant> cells(columns);
         ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
             using namespace ReportQueries;
-            // The list keeps the row's values and formats the cells it shows.
-            QVector<QVariant> cells = rowValues(q, columns);
+            for (int c = 0; c < columns; ++c)
+                cells[c] = q.value(c);
             const QVariant &num = cells.at(FbCustomerNum);
             const Money start = Money::fromVariant(cells.at(FbStartMoney));
             const Money o = Money::fromVariant(cells.at(FbOughtMoney));
@@ -244,23 +247,24 @@ void frmFind::LoadExpense()
             const Money c = Money::fromVariant(cells.at(FbCashPay));
             const Money card = Money::fromVariant(cells.at(FbChongzhiPay));
             const Money coupon = Money::fromVariant(cells.at(FbFreePay));
-            // Printed as the amount read, not as stored.
-            cells[FbFactPay] = f.toDouble();
-            lvwExpense->addRow(cells);
             // A whole number is added as it is; reading it back from its text
             // gives the same and costs most of a row.
             const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
             guests.add(whole ? double(num.toLongLong()) : Utils::Val(NumberCell(num)));
+            // Printed as the amount read, not as stored.
+            cells[FbFactPay] = f.toDouble();
+            bills.addRow(cells);
             startMoney += start;
             factPay += f;
             cashPay += c;
             chongzhi += card;
             freePay += coupon;
             ought += o;
-            m_bills.addRow(cells);
         });
     });
-    lvwExpense->endUpdate();
+    // The list keeps the rows' values and formats the cells it shows.
+    lvwExpense->addRows(bills);
+    m_bills = ReportData(columnKeys(lvwExpense), bills);
     if (!ok) {
         reportFailedQuery(QStringLiteral("LoadExpense"));
         return;

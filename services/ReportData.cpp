@@ -1,12 +1,11 @@
 #include "ReportData.h"
 
+#include <algorithm>
+
 void ReportData::addRow(const QVariantList &values)
 {
-    QVariantList row = values;
-    while (row.size() < m_columns.size())
-        row.append(QVariant());
-    row = row.mid(0, m_columns.size());
-    m_rows.append(row);
+    // A value past the columns is dropped; a missing one reads as null.
+    m_rows.addRow(values.constData(), int(std::min(values.size(), m_columns.size())));
 }
 
 int ReportData::columnIndex(const QString &name) const
@@ -20,9 +19,9 @@ int ReportData::columnIndex(const QString &name) const
 
 QVariant ReportData::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_rows[row][column];
+    return m_rows.value(row, column);
 }
 
 QVariant ReportData::value(int row, const QString &column) const

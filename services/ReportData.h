@@ -1,4 +1,5 @@
 #pragma once
+#include "CellTable.h"
 #include "RecordSet.h"
 
 #include <QStringList>
@@ -14,6 +15,9 @@ class ReportData
 public:
     ReportData() = default;
     explicit ReportData(const QStringList &columns) : m_columns(columns) {}
+    // The table's rows under these columns, shared with whoever filled it
+    // (a list showing the same query).
+    ReportData(const QStringList &columns, const CellTable &rows) : m_columns(columns), m_rows(rows) {}
 
     // Every visible row of the set, from its first row, whatever its cursor.
     static ReportData fromRecordSet(const RecordSet &rs);
@@ -27,7 +31,7 @@ public:
 
     const QStringList &columns() const { return m_columns; }
     int columnCount() const { return m_columns.size(); }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_rows.rowCount(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int columnIndex(const QString &name) const; // case-insensitive; -1 when absent
     bool hasColumn(const QString &name) const { return columnIndex(name) >= 0; }
@@ -36,5 +40,5 @@ public:
 
 private:
     QStringList m_columns;
-    QVector<QVariantList> m_rows;
+    CellTable m_rows;
 };

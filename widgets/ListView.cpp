@@ -138,17 +138,25 @@ CellOrder cellOrder(const QVariant &value, bool byNumber)
 
 // A place of a value in a row's list; -1 when absent. Keys are compared
 // without case, so a caller's spelling of a field never loses its value.
-int valuePlace(const ListItem &item, const QString &key)
+int valuePlace(const ListRow &row, const QString &key)
 {
-    for (int i = 0; i < item.values.size(); ++i)
-        if (item.values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
+    if (!row.item)
+        return -1;
+    const auto &values = row.item->values;
+    for (int i = 0; i < values.size(); ++i)
+        if (values.at(i).first.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-bool hasOwnText(const ListItem &item, int column)
+bool hasOwnText(const ListRow &row, int column)
 {
-    return column >= 0 && column < item.texts.size() && !item.texts.at(column).isNull();
+    return row.item && column >= 0 && column < row.item->texts.size() && !row.item->texts.at(column).isNull();
+}
+
+const ListItemLooks *looksOf(const ListRow &row)
+{
+    return row.item ? row.item->looks.get() : nullptr;
 }
 
 QString shownValue(const QVariant &value, const ListCellFormat &format)
@@ -186,39 +194,55 @@ int ListViewModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString ListViewModel::cellText(const ListItem &item, int column) const
+QVariant ListViewModel::cell(const ListRow &row, int field) const
 {
-    if (item.cells.isEmpty() || hasOwnText(item, column) || column < 0 || column >= int(m_columns.size()))
-        return column >= 0 && column < item.texts.size() ? item.texts.at(column) : QString();
-    const ListColumn &col = m_columns[column];
-    return shownValue(col.field >= 0 ? item.cells.value(col.field) : QVariant(), col.format);
+    if (row.cells < 0)
+        return QVariant();
+    return row.inTable ? m_cells.value(row.cells, field) : m_rowVectors.at(row.cells).value(field);
 }
 
-QVariant ListViewModel::sortValue(const ListItem &item, int column) const
+int ListViewModel::fieldCount(const ListRow &row) const
+{
+    if (row.cells < 0)
+        return 0;
+    return row.inTable ? m_cells.fieldCount(row.cells) : int(m_rowVectors.at(row.cells).size());
+}
+
+QString ListViewModel::cellText(const ListRow &row, int column) const
+{
+    if (!isTyped(row) || hasOwnText(row, column) || column < 0 || column >= int(m_columns.size())) {
+        const ListItem *item = row.item.get();
+        return item && column >= 0 && column < item->texts.size() ? item->texts.at(column) : QString();
+    }
+    const ListColumn &col = m_columns[column];
+    return shownValue(cell(row, col.field), col.format);
+}
+
+QVariant ListViewModel::sortValue(const ListRow &row, int column) const
 {
     if (column < 0 || column >= int(m_columns.size()))
         return QVariant();
     const ListColumn &col = m_columns[column];
-    const int place = valuePlace(item, col.key);
+    const int place = valuePlace(row, col.key);
     if (place >= 0)
-        return item.values.at(place).second;
-    if (!item.cells.isEmpty() && col.field >= 0 && !hasOwnText(item, column))
-        return item.cells.value(col.field);
-    return cellText(item, column);
+        return row.item->values.at(place).second;
+    if (isTyped(row) && col.field >= 0 && !hasOwnText(row, column))
+        return cell(row, col.field);
+    return cellText(row, column);
 }
 
 QVariant ListViewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_items.size()))
         return QVariant();
-    const ListItem &item = *m_items[index.row()];
+    const ListRow &item = m_items[size_t(index.row())];
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return cellText(item, c);
     case Qt::ForegroundRole: {
-        const ListItemLooks *looks = item.looks.get();
+        const ListItemLooks *looks = looksOf(item);
         if (!looks)
             return QVariant();
         if (c < looks->cellForeground.size() && looks->cellForeground.at(c).isValid())
@@ -228,14 +252,14 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
         return QVariant();
     }
     case Qt::FontRole: {
-        const ListItemLooks *looks = item.looks.get();
+        const ListItemLooks *looks = looksOf(item);
         if (looks && (looks->bold || (c < looks->cellBold.size() && looks->cellBold.at(c))))
             return m_boldFont;
         return QVariant();
     }
     case Qt::DecorationRole:
-        if (c == 0 && item.looks && !item.looks->icon.isNull())
-            return item.looks->icon;
+        if (c == 0 && looksOf(item) && !looksOf(item)->icon.isNull())
+            return looksOf(item)->icon;
         return QVariant();
     case Qt::CheckStateRole:
         if (c == 0 && m_checkBoxes)
@@ -246,7 +270,7 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
             return int(m_columns[c].alignment);
         return QVariant();
     case Qt::UserRole:
-        return item.key;
+        return item.item ? item.item->key : QString();
     default:
         return QVariant();
     }
@@ -257,7 +281,7 @@ bool ListViewModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!index.isValid() || index.row() >= int(m_items.size()))
         return false;
     if (role == Qt::CheckStateRole && index.column() == 0 && m_checkBoxes) {
-        m_items[index.row()]->check = static_cast<Qt::CheckState>(value.toInt());
+        m_items[size_t(index.row())].check = static_cast<Qt::CheckState>(value.toInt());
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;
     }
@@ -309,7 +333,7 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
     std::vector<CellOrder> orders;
     orders.reserve(n);
     for (int i = 0; i < n; ++i)
-        orders.push_back(cellOrder(sortValue(*m_items[i], column), byNumber));
+        orders.push_back(cellOrder(sortValue(m_items[size_t(i)], column), byNumber));
     // Sort keys once per text: comparing keys is much cheaper than collating texts.
     QCollator &collator = listCollator();
     std::vector<QCollatorSortKey> keys;
@@ -330,15 +354,15 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
             cmp = keys[keyOf[a]].compare(keys[keyOf[b]]);
         return ascending ? cmp < 0 : cmp > 0;
     });
-    std::vector<std::unique_ptr<ListItem>> sorted;
+    std::vector<ListRow> sorted;
     sorted.reserve(n);
     for (int i : perm)
-        sorted.push_back(std::move(m_items[i]));
+        sorted.push_back(std::move(m_items[size_t(i)]));
     m_items.swap(sorted);
     return perm;
 }
 
-int ListViewModel::sortedInsertPlace(const ListItem &item, int column, Qt::SortOrder order) const
+int ListViewModel::sortedInsertPlace(const ListRow &item, int column, Qt::SortOrder order) const
 {
     // After every item that does not come later, so equal cells keep their
     // order of arrival.
@@ -349,7 +373,7 @@ int ListViewModel::sortedInsertPlace(const ListItem &item, int column, Qt::SortO
     int hi = int(m_items.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const CellOrder there = cellOrder(sortValue(*m_items[mid], column), byNumber);
+        const CellOrder there = cellOrder(sortValue(m_items[size_t(mid)], column), byNumber);
         int cmp = (there.rank > here.rank) - (there.rank < here.rank);
         if (cmp == 0 && here.rank == 1)
             cmp = (there.number > here.number) - (there.number < here.number);
@@ -430,7 +454,7 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListViewMod
             [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
                 if (m_model->m_batch == 0 && roles.contains(Qt::CheckStateRole) && tl.column() == 0) {
                     for (int r = tl.row(); r <= br.row(); ++r)
-                        emit itemCheckChanged(r, m_model->m_items[r]->check == Qt::Checked);
+                        emit itemCheckChanged(r, m_model->m_items[size_t(r)].check == Qt::Checked);
                 }
             });
 }
@@ -609,41 +633,85 @@ void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
 
 int ListView::addItem(const QStringList &texts, const QString &key)
 {
-    auto item = std::make_unique<ListItem>();
-    item->key = key;
-    item->texts = texts;
-    return addPlaced(std::move(item));
+    ListRow row;
+    row.item = std::make_unique<ListItem>();
+    row.item->key = key;
+    row.item->texts = texts;
+    return addPlaced(std::move(row));
+}
+
+ListRow ListView::typedRow(const QVector<QVariant> &cells, const QString &key)
+{
+    ListRow row;
+    if (!cells.isEmpty()) {
+        row.cells = int(m_model->m_rowVectors.size());
+        m_model->m_rowVectors.append(cells);
+    }
+    if (!key.isNull()) {
+        row.item = std::make_unique<ListItem>();
+        row.item->key = key;
+    }
+    return row;
 }
 
 int ListView::addRow(const QVector<QVariant> &cells, const QString &key)
 {
-    auto item = std::make_unique<ListItem>();
-    item->key = key;
-    item->cells = cells;
-    return addPlaced(std::move(item));
+    return addPlaced(typedRow(cells, key));
 }
 
 int ListView::insertRow(int row, const QVector<QVariant> &cells, const QString &key)
 {
-    auto item = std::make_unique<ListItem>();
-    item->key = key;
-    item->cells = cells;
-    return placeRow(std::move(item), row);
+    return placeRow(typedRow(cells, key), row);
 }
 
-int ListView::addPlaced(std::unique_ptr<ListItem> item)
+void ListView::addRows(const CellTable &table)
+{
+    const int n = table.rowCount();
+    if (n == 0)
+        return;
+    beginUpdate();
+    auto &items = m_model->m_items;
+    int first = 0;
+    if (m_model->m_cells.isEmpty()) {
+        m_model->m_cells = table;
+    } else {
+        first = -1;
+        QVector<QVariant> cells;
+        for (int r = 0; r < n; ++r) {
+            cells.resize(table.fieldCount(r));
+            for (int f = 0; f < cells.size(); ++f)
+                cells[f] = table.value(r, f);
+            const int at = m_model->m_cells.addRow(cells);
+            if (first < 0)
+                first = at;
+        }
+    }
+    items.reserve(items.size() + size_t(n));
+    for (int r = 0; r < n; ++r) {
+        ListRow row;
+        if (table.fieldCount(r) > 0) {
+            row.cells = first + r;
+            row.inTable = true;
+        }
+        items.push_back(std::move(row));
+    }
+    endUpdate();
+}
+
+int ListView::addPlaced(ListRow item)
 {
     int row = itemCount();
     if (m_sorted && m_model->m_batch == 0)
-        row = m_model->sortedInsertPlace(*item, m_sortColumn, m_sortOrder);
+        row = m_model->sortedInsertPlace(item, m_sortColumn, m_sortOrder);
     return placeRow(std::move(item), row);
 }
 
 int ListView::insertItem(int row, const QStringList &texts, const QString &key)
 {
-    auto item = std::make_unique<ListItem>();
-    item->key = key;
-    item->texts = texts;
+    ListRow item;
+    item.item = std::make_unique<ListItem>();
+    item.item->key = key;
+    item.item->texts = texts;
     return placeRow(std::move(item), row);
 }
 
@@ -655,17 +723,21 @@ void ListView::keepRows(const std::function<bool(int row)> &keep)
         kept[size_t(r)] = keep(r);
     beginUpdate();
     auto &items = m_model->m_items;
-    std::vector<std::unique_ptr<ListItem>> left;
+    std::vector<ListRow> left;
     left.reserve(items.size());
     for (int r = 0; r < n; ++r) {
         if (kept[size_t(r)])
             left.push_back(std::move(items[size_t(r)]));
     }
     items.swap(left);
+    if (items.empty()) {
+        m_model->m_cells.clear();
+        m_model->m_rowVectors.clear();
+    }
     endUpdate();
 }
 
-int ListView::placeRow(std::unique_ptr<ListItem> item, int row)
+int ListView::placeRow(ListRow item, int row)
 {
     row = std::clamp(row, 0, itemCount());
     if (m_model->m_batch > 0) {
@@ -695,10 +767,14 @@ void ListView::clearItems()
 {
     if (m_model->m_batch > 0) {
         m_model->m_items.clear();
+        m_model->m_cells.clear();
+        m_model->m_rowVectors.clear();
         return;
     }
     m_model->beginResetModel();
     m_model->m_items.clear();
+    m_model->m_cells.clear();
+    m_model->m_rowVectors.clear();
     m_model->endResetModel();
 }
 
@@ -732,14 +808,12 @@ int ListView::itemCount() const
     return int(m_model->m_items.size());
 }
 
-const ListItem &ListView::item(int row) const
-{
-    return *m_model->m_items.at(row);
-}
-
 ListItem &ListView::itemRef(int row)
 {
-    return *m_model->m_items.at(row);
+    ListRow &r = m_model->m_items.at(size_t(row));
+    if (!r.item)
+        r.item = std::make_unique<ListItem>();
+    return *r.item;
 }
 
 void ListView::emitRowChanged(int row)
@@ -753,16 +827,16 @@ QString ListView::text(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return QString();
-    return m_model->cellText(item(row), column);
+    return m_model->cellText(rowAt(row), column);
 }
 
 QStringList ListView::texts(int row) const
 {
     if (row < 0 || row >= itemCount())
         return QStringList();
-    const ListItem &it = item(row);
-    if (it.cells.isEmpty())
-        return it.texts;
+    const ListRow &it = rowAt(row);
+    if (!m_model->isTyped(it))
+        return it.item ? it.item->texts : QStringList();
     QStringList shown;
     shown.reserve(columnCount());
     for (int c = 0; c < columnCount(); ++c)
@@ -774,12 +848,12 @@ void ListView::setText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= itemCount() || column < 0)
         return;
-    ListItem &it = itemRef(row);
-    QStringList &t = it.texts;
+    const bool typed = m_model->isTyped(rowAt(row));
+    QStringList &t = itemRef(row).texts;
     while (t.size() <= column)
         t.append(QString());
     // In a typed row a null text would mean "show the cell's value".
-    t[column] = text.isNull() && !it.cells.isEmpty() ? QStringLiteral("") : text;
+    t[column] = text.isNull() && typed ? QStringLiteral("") : text;
     emitRowChanged(row);
 }
 
@@ -793,10 +867,11 @@ QString ListView::itemKey(int row) const
 {
     if (row < 0 || row >= itemCount())
         return QString();
-    const ListItem &it = item(row);
-    if (!it.key.isNull() || m_keyField < 0 || m_keyField >= it.cells.size())
-        return it.key;
-    return m_keyPrefix + it.cells.at(m_keyField).toString();
+    const ListRow &it = rowAt(row);
+    const QString key = it.item ? it.item->key : QString();
+    if (!key.isNull() || m_keyField < 0 || m_keyField >= m_model->fieldCount(it))
+        return key;
+    return m_keyPrefix + m_model->cell(it, m_keyField).toString();
 }
 
 void ListView::setItemKey(int row, const QString &key)
@@ -818,7 +893,7 @@ QVariant ListView::itemTag(int row) const
 {
     if (row < 0 || row >= itemCount())
         return QVariant();
-    const ListItemLooks *looks = item(row).looks.get();
+    const ListItemLooks *looks = looksOf(rowAt(row));
     return looks ? looks->tag : QVariant();
 }
 
@@ -828,25 +903,25 @@ void ListView::setItemTag(int row, const QVariant &tag)
         itemRef(row).ownLooks().tag = tag;
 }
 
-const QVariant *ListView::cellValue(const ListItem &item, const QString &key) const
+int ListView::cellField(const ListRow &row, const QString &key) const
 {
-    if (item.cells.isEmpty())
-        return nullptr;
+    if (!m_model->isTyped(row))
+        return -1;
     const int column = columnIndex(key);
     int field = column >= 0 ? m_model->m_columns[column].field : -1;
     if (column < 0) {
         const int hidden = hiddenColumnIndex(key);
         field = m_hiddenFields.value(hidden, -1);
     }
-    return field >= 0 && field < item.cells.size() ? &item.cells.at(field) : nullptr;
+    return field >= 0 && field < m_model->fieldCount(row) ? field : -1;
 }
 
 void ListView::setValue(int row, const QString &key, const QVariant &value)
 {
     if (row < 0 || row >= itemCount())
         return;
+    const int place = valuePlace(rowAt(row), key);
     ListItem &it = itemRef(row);
-    const int place = valuePlace(it, key);
     if (place >= 0)
         it.values[place].second = value;
     else
@@ -854,9 +929,9 @@ void ListView::setValue(int row, const QString &key, const QVariant &value)
     // The sort column sorts by this value now: the row goes to its place.
     if (m_sorted && m_model->m_batch == 0 && m_sortColumn >= 0 && columnIndex(key) == m_sortColumn) {
         auto &items = m_model->m_items;
-        std::unique_ptr<ListItem> moving = std::move(items[size_t(row)]);
+        ListRow moving = std::move(items[size_t(row)]);
         items.erase(items.begin() + row);
-        const int to = m_model->sortedInsertPlace(*moving, m_sortColumn, m_sortOrder);
+        const int to = m_model->sortedInsertPlace(moving, m_sortColumn, m_sortOrder);
         items.insert(items.begin() + row, std::move(moving));
         moveItem(row, to);
     }
@@ -872,20 +947,20 @@ QVariant ListView::value(int row, const QString &key) const
 {
     if (row < 0 || row >= itemCount())
         return QVariant();
-    const ListItem &it = item(row);
+    const ListRow &it = rowAt(row);
     const int place = valuePlace(it, key);
     if (place >= 0)
-        return it.values.at(place).second;
-    const QVariant *cell = cellValue(it, key);
-    return cell ? *cell : QVariant();
+        return it.item->values.at(place).second;
+    const int field = cellField(it, key);
+    return field >= 0 ? m_model->cell(it, field) : QVariant();
 }
 
 bool ListView::hasValue(int row, const QString &key) const
 {
     if (row < 0 || row >= itemCount())
         return false;
-    const ListItem &it = item(row);
-    return valuePlace(it, key) >= 0 || cellValue(it, key) != nullptr;
+    const ListRow &it = rowAt(row);
+    return valuePlace(it, key) >= 0 || cellField(it, key) >= 0;
 }
 
 void ListView::setItemForeground(int row, const QColor &color)
@@ -911,7 +986,7 @@ QColor ListView::cellForeground(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return QColor();
-    const ListItemLooks *looks = item(row).looks.get();
+    const ListItemLooks *looks = looksOf(rowAt(row));
     if (!looks)
         return QColor();
     if (column >= 0 && column < looks->cellForeground.size() && looks->cellForeground.at(column).isValid())
@@ -942,7 +1017,7 @@ bool ListView::cellBold(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return false;
-    const ListItemLooks *looks = item(row).looks.get();
+    const ListItemLooks *looks = looksOf(rowAt(row));
     return looks && (looks->bold || (column >= 0 && column < looks->cellBold.size() && looks->cellBold.at(column)));
 }
 
@@ -989,7 +1064,7 @@ bool ListView::checkBoxes() const
 
 bool ListView::isChecked(int row) const
 {
-    return row >= 0 && row < itemCount() && item(row).check == Qt::Checked;
+    return row >= 0 && row < itemCount() && rowAt(row).check == Qt::Checked;
 }
 
 void ListView::setChecked(int row, bool checked)
@@ -997,9 +1072,9 @@ void ListView::setChecked(int row, bool checked)
     if (row < 0 || row >= itemCount())
         return;
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    if (item(row).check == state)
+    if (rowAt(row).check == state)
         return;
-    itemRef(row).check = state;
+    m_model->m_items[size_t(row)].check = state;
     if (m_model->m_batch == 0 && columnCount() > 0) {
         const QModelIndex idx = m_model->index(row, 0);
         emit m_model->dataChanged(idx, idx, {Qt::CheckStateRole});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellTable.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -70,22 +72,19 @@ struct ListItemLooks
     QVariant tag; // free for the caller
 };
 
-// One row of a list: its texts by column (or its typed cells, shown through
-// the columns' formats), the record key and its looks.
+// What a row holds beside its typed cells: its texts by column, the record
+// key, typed values and looks. A typed row from a query has none of these
+// and then costs no allocation of its own.
 struct ListItem
 {
     QString key;
     // By column. In a typed row only the cells set as text (non-null).
     QStringList texts;
-    // A typed row's values by field, usually the record's own row (shared,
-    // not copied); the columns say which field each one shows.
-    QVector<QVariant> cells;
     // The typed values behind the row (Money, Quantity, flags) by field key,
     // compared without case: what saves and sums read, whatever the texts
     // show. A row holds a few, so a flat list (a hash per row would cost
     // more than the row itself in lists of many thousand rows).
     QList<std::pair<QString, QVariant>> values;
-    Qt::CheckState check = Qt::Unchecked;
     std::unique_ptr<ListItemLooks> looks; // null: default looks
 
     ListItemLooks &ownLooks()
@@ -94,6 +93,18 @@ struct ListItem
             looks = std::make_unique<ListItemLooks>();
         return *looks;
     }
+};
+
+// One row as the list holds it: where its typed cells are, its check and
+// what else it has.
+struct ListRow
+{
+    // The row's cells: a row of the list's cell table, or of the row
+    // vectors it was given; -1: a row of texts.
+    int cells = -1;
+    bool inTable = false;
+    Qt::CheckState check = Qt::Unchecked;
+    std::unique_ptr<ListItem> item; // null: nothing beside the cells
 };
 
 // The table behind ListView. Rows are held in display order: sorting moves
@@ -115,20 +126,29 @@ public:
 private:
     friend class ListView;
     std::vector<ListColumn> m_columns;
-    std::vector<std::unique_ptr<ListItem>> m_items;
+    std::vector<ListRow> m_items;
+    // The typed rows' values, by their place of arrival; rows refer to them.
+    // A bulk fill's rows lie in one table; a row added alone keeps the
+    // caller's vector (shared, not copied: often a record set's own row).
+    CellTable m_cells;
+    QVector<QVector<QVariant>> m_rowVectors;
     bool m_checkBoxes = false;
     QFont m_boldFont;
     QIcon m_ascending;
     QIcon m_descending;
     int m_batch = 0;
 
-    QString cellText(const ListItem &item, int column) const;
+    // The row's value in field (invalid when it has none).
+    QVariant cell(const ListRow &row, int field) const;
+    int fieldCount(const ListRow &row) const;
+    bool isTyped(const ListRow &row) const { return row.cells >= 0; }
+    QString cellText(const ListRow &row, int column) const;
     // The value a cell sorts by: its typed value where the row holds one,
     // else its text.
-    QVariant sortValue(const ListItem &item, int column) const;
+    QVariant sortValue(const ListRow &row, int column) const;
     // Answers the old row of each new place.
     std::vector<int> sortRows(int column, Qt::SortOrder order);
-    int sortedInsertPlace(const ListItem &item, int column, Qt::SortOrder order) const;
+    int sortedInsertPlace(const ListRow &row, int column, Qt::SortOrder order) const;
 };
 
 // A report-style list: headers with keys, items with keys and sub-item texts,
@@ -190,6 +210,9 @@ public:
     // cells also answer value() by the column's key. Placed as addItem.
     int addRow(const QVector<QVariant> &cells, const QString &key = QString());
     int insertRow(int row, const QVector<QVariant> &cells, const QString &key = QString());
+    // Every row of table as a typed row, in one change; an empty list holds
+    // the table itself (shared, not copied). Sorted once while sorting is on.
+    void addRows(const CellTable &table);
     // Typed rows added without a key are keyed by prefix + their field's
     // text, made when asked (-1: no such keys).
     void setKeyField(int field, const QString &prefix);
@@ -200,7 +223,6 @@ public:
     void clearAll(); // columns and items
     void moveItem(int from, int to);
     int itemCount() const;
-    const ListItem &item(int row) const;
 
     QString text(int row, int column = 0) const;
     QStringList texts(int row) const;
@@ -298,10 +320,13 @@ private:
     int m_pendingRow = -1; // current but not yet selected
     int m_selectedAtPress = -1; // the selected row when the mouse went down
 
-    ListItem &itemRef(int row);
-    int placeRow(std::unique_ptr<ListItem> item, int row);
-    int addPlaced(std::unique_ptr<ListItem> item); // at its sorted place while sorted
-    const QVariant *cellValue(const ListItem &item, const QString &key) const;
+    const ListRow &rowAt(int row) const { return m_model->m_items.at(size_t(row)); }
+    ListItem &itemRef(int row); // made when the row has none yet
+    ListRow typedRow(const QVector<QVariant> &cells, const QString &key);
+    int placeRow(ListRow item, int row);
+    int addPlaced(ListRow item); // at its sorted place while sorted
+    // The field of a typed row's cells that a column key names; -1: none.
+    int cellField(const ListRow &row, const QString &key) const;
     void emitRowChanged(int row);
     void emitHeaderChanged();
 };

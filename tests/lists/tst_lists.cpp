@@ -1,3 +1,4 @@
+#include "CellTable.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
@@ -324,6 +325,49 @@ private slots:
         TestSupport::clickHeader(&list, 1);
         std::reverse(ascending.begin(), ascending.end());
         QCOMPARE(column(&list, 1), ascending);
+    }
+
+    // A query's rows handed over in one table behave as rows added one by
+    // one: shown through the formats, keyed, read and sorted by value, and
+    // the caller's table keeps its rows whatever the list does after.
+    void tableOfRowsActsAsTypedRows()
+    {
+        QWidget window;
+        ListView list(&window);
+        list.resize(400, 300);
+        list.addColumn(QStringLiteral("id"), QStringLiteral("单号"));
+        list.addColumn(QStringLiteral("amount"), QStringLiteral("金额"));
+        list.showFields({{}, [](const QVariant &v) { return QString::number(v.toDouble(), 'f', 2); }});
+        list.setKeyField(0, QStringLiteral("K"));
+        list.setHiddenColumns({QStringLiteral("memo")}, {2});
+        window.show();
+        list.addRow({QStringLiteral("E0"), 5.0});
+        CellTable bills;
+        bills.addRow(QVector<QVariant>{QStringLiteral("E1"), 10.0, QStringLiteral("甲")});
+        bills.addRow(QVector<QVariant>{QStringLiteral("E2"), 9.5, QVariant()});
+        list.addRows(bills);
+        list.addRow({QStringLiteral("E3"), 100.0});
+        QCOMPARE(column(&list, 0), (QStringList{"E0", "E1", "E2", "E3"}));
+        QCOMPARE(column(&list, 1), (QStringList{"5.00", "10.00", "9.50", "100.00"}));
+        QCOMPARE(list.itemKey(1), QStringLiteral("KE1"));
+        QCOMPARE(list.findKey(QStringLiteral("ke2")), 2);
+        QCOMPARE(list.value(1, QStringLiteral("amount")), QVariant(10.0));
+        QCOMPARE(list.value(1, QStringLiteral("memo")), QVariant(QStringLiteral("甲")));
+        QVERIFY(!list.hasValue(3, QStringLiteral("memo")));
+        TestSupport::clickHeader(&list, 1);
+        QCOMPARE(column(&list, 0), (QStringList{"E0", "E2", "E1", "E3"}));
+        list.setText(1, 0, QStringLiteral("改"));
+        QCOMPARE(list.text(1, 0), QStringLiteral("改"));
+        QCOMPARE(list.itemKey(1), QStringLiteral("KE2"));
+
+        // An empty list holds the table itself; adding to either keeps the other's rows.
+        list.clearItems();
+        list.addRows(bills);
+        list.addRow({QStringLiteral("E4"), 1.0});
+        QCOMPARE(bills.rowCount(), 2);
+        bills.addRow(QVector<QVariant>{QStringLiteral("E5"), 2.0});
+        QCOMPARE(list.itemCount(), 3);
+        QCOMPARE(column(&list, 0), (QStringList{"E4", "E2", "E1"}));
     }
 
     // A configured amount column shows "9", "10", "100": it sorts by the

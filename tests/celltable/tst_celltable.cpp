@@ -1,0 +1,112 @@
+#include "CellTable.h"
+#include "Money.h"
+#include "Quantity.h"
+#include "TestMain.h"
+
+#include <QDateTime>
+#include <QTest>
+
+// A value reads back from the table as it was added: same type, same
+// nullness, same value, whatever block it landed in.
+class TestCellTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void compareExactly(const QVariant &got, const QVariant &want)
+    {
+        QCOMPARE(got.isValid(), want.isValid());
+        QCOMPARE(got.isNull(), want.isNull());
+        QCOMPARE(got.typeId(), want.typeId());
+        QCOMPARE(got, want);
+        if (want.typeId() == QMetaType::QString)
+            QCOMPARE(got.toString().isNull(), want.toString().isNull());
+    }
+
+private slots:
+    void valueReadsBackAsAdded_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QVariant(QStringLiteral("包厢A01"));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("text longer than a block") << QVariant(QString(40000, QLatin1Char('x')));
+        QTest::newRow("int") << QVariant(-7);
+        QTest::newRow("whole number past 32 bits") << QVariant(qlonglong(9007199254740993LL));
+        QTest::newRow("real") << QVariant(12.345);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("money") << QVariant::fromValue(Money::fromText(QStringLiteral("1234.56")));
+        QTest::newRow("quantity") << QVariant::fromValue(Quantity::fromText(QStringLiteral("2.5")));
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 5)));
+        QTest::newRow("no value") << QVariant();
+        QTest::newRow("database null of a text") << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("database null of a number") << QVariant(QMetaType::fromType<qlonglong>());
+    }
+    void valueReadsBackAsAdded()
+    {
+        QFETCH(QVariant, value);
+        CellTable table;
+        const QVariant row[] = {QStringLiteral("before"), value, 42};
+        QCOMPARE(table.addRow(row, 3), 0);
+        compareExactly(table.value(0, 1), value);
+        compareExactly(table.value(0, 0), QVariant(QStringLiteral("before")));
+        compareExactly(table.value(0, 2), QVariant(42));
+    }
+
+    // Rows differ in width; outside a row's fields or rows the value is invalid.
+    void rowsOfDifferentWidths()
+    {
+        CellTable table;
+        table.addRow(QVector<QVariant>{1, 2, 3});
+        table.addRow(QVector<QVariant>{});
+        table.addRow(QVector<QVariant>{QStringLiteral("a")});
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(table.fieldCount(0), 3);
+        QCOMPARE(table.fieldCount(1), 0);
+        QCOMPARE(table.fieldCount(2), 1);
+        QCOMPARE(table.value(0, 2), QVariant(3));
+        QVERIFY(!table.value(0, 3).isValid());
+        QVERIFY(!table.value(1, 0).isValid());
+        QCOMPARE(table.value(2, 0), QVariant(QStringLiteral("a")));
+        QVERIFY(!table.value(2, -1).isValid());
+        QVERIFY(!table.value(3, 0).isValid());
+        QCOMPARE(table.fieldCount(-1), 0);
+    }
+
+    // A year of rows spans many blocks of cells and texts; each row keeps its own.
+    void manyRowsKeepTheirValues()
+    {
+        CellTable table;
+        const int rows = 30000;
+        for (int r = 0; r < rows; ++r)
+            table.addRow(QVector<QVariant>{QStringLiteral("E%1").arg(r), qlonglong(r) * 3,
+                                           r % 7 ? QVariant(r / 4.0) : QVariant(),
+                                           QString(r % 13, QChar(0x4E00 + r % 50))});
+        QCOMPARE(table.rowCount(), rows);
+        for (int r : {0, 1, 4095, 4096, 12345, rows - 1}) {
+            QCOMPARE(table.value(r, 0), QVariant(QStringLiteral("E%1").arg(r)));
+            QCOMPARE(table.value(r, 1), QVariant(qlonglong(r) * 3));
+            QCOMPARE(table.value(r, 2), r % 7 ? QVariant(r / 4.0) : QVariant());
+            QCOMPARE(table.value(r, 3).toString(), QString(r % 13, QChar(0x4E00 + r % 50)));
+        }
+    }
+
+    // A copy shares the rows until one side adds or clears.
+    void copiesKeepTheirRows()
+    {
+        CellTable table;
+        table.addRow(QVector<QVariant>{QStringLiteral("one")});
+        CellTable copy = table;
+        table.addRow(QVector<QVariant>{QStringLiteral("two")});
+        QCOMPARE(copy.rowCount(), 1);
+        QCOMPARE(table.rowCount(), 2);
+        table.clear();
+        QVERIFY(table.isEmpty());
+        QCOMPARE(copy.value(0, 0), QVariant(QStringLiteral("one")));
+        copy.addRow(QVector<QVariant>{QStringLiteral("three")});
+        QCOMPARE(copy.value(1, 0), QVariant(QStringLiteral("three")));
+    }
+};
+
+QEL_TEST_MAIN(TestCellTable)
+#include "tst_celltable.moc"
