@@ -3,29 +3,43 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
-#include <limits>
-
 namespace {
 
-enum class Kind : qint32 { Text, Int, LongLong, Double, Null, Other };
+// A cell is 8 bytes: a real number as its own bits, anything else under a
+// tag in the top 16 bits, a pattern no real number read from a database
+// has (a NaN with a payload; such a number is kept aside as it came).
+using Cell = quint64;
 
-struct Cell
-{
-    Kind kind;
-    qint32 size; // a text's length
-    union {
-        qint64 whole; // also a null value's type
-        double real;
-        qint64 at; // a text's start in the text blocks, an other value's place
-    };
+enum Tag : quint64 {
+    TextTag = 0xFFF9, // text block start (32 bits) and length (16 bits)
+    IntTag = 0xFFFA,
+    LongLongTag = 0xFFFB, // within 48 bits
+    NullTag = 0xFFFC, // the null value's type
+    OtherTag = 0xFFFD, // place among the values kept aside
 };
 
+constexpr int TagShift = 48;
+constexpr quint64 PayloadMask = (quint64(1) << TagShift) - 1;
+constexpr qint64 LongLongLimit = qint64(1) << (TagShift - 1);
+
+constexpr Cell tagged(Tag tag, quint64 payload)
+{
+    return (quint64(tag) << TagShift) | (payload & PayloadMask);
+}
+
+bool isTagged(Cell c)
+{
+    const quint64 top = c >> TagShift;
+    return top >= TextTag && top <= OtherTag;
+}
+
 // Values in blocks of a fixed size that never move: growing adds a block
-// instead of copying all before it, and a block is small enough that the
-// memory of the fill before is used again.
+// instead of copying all before it.
 template<typename T, int Bits>
 class Blocks
 {
@@ -36,12 +50,17 @@ public:
     Blocks(const Blocks &other) : m_size(other.m_size)
     {
         for (qsizetype i = 0; i < qsizetype(other.m_blocks.size()); ++i) {
-            m_blocks.push_back(std::unique_ptr<T[]>(new T[size_t(BlockSize)]));
+            m_blocks.push_back(newBlock());
             const qsizetype used = std::min(BlockSize, m_size - i * BlockSize);
-            std::copy(other.m_blocks[size_t(i)].get(), other.m_blocks[size_t(i)].get() + used, m_blocks.back().get());
+            std::copy(other.m_blocks[size_t(i)], other.m_blocks[size_t(i)] + used, m_blocks.back());
         }
     }
     Blocks &operator=(const Blocks &) = delete;
+    ~Blocks()
+    {
+        for (T *block : m_blocks)
+            delete[] block;
+    }
 
     qsizetype size() const { return m_size; }
     const T &at(qsizetype i) const { return m_blocks[size_t(i >> Bits)][size_t(i & (BlockSize - 1))]; }
@@ -51,24 +70,25 @@ public:
             if (!m_blocks.empty() && (m_size & (BlockSize - 1)) != 0)
                 m_size = qsizetype(m_blocks.size()) << Bits; // the rest of the block stays unused
             if (qsizetype(m_blocks.size()) * BlockSize <= m_size)
-                m_blocks.push_back(std::unique_ptr<T[]>(new T[size_t(BlockSize)]));
+                m_blocks.push_back(newBlock());
         }
         T *first = &m_blocks[size_t(m_size >> Bits)][size_t(m_size & (BlockSize - 1))];
         m_size += n;
         return first;
     }
-    void reserveBlocks(qsizetype values) { m_blocks.reserve(size_t((values >> Bits) + 1)); }
 
 private:
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<T *> m_blocks;
     qsizetype m_size = 0;
+
+    static T *newBlock() { return new T[size_t(BlockSize)]; }
 };
 
 } // namespace
 
 struct CellTable::Data : QSharedData
 {
-    Blocks<Cell, 12> cells;
+    Blocks<Cell, 13> cells;
     // Where each row's cells start and how many there are.
     QVector<std::pair<qint32, qint32>> rows;
     Blocks<char16_t, 15> text; // a text lies within one block
@@ -98,24 +118,30 @@ QVariant CellTable::value(int row, int field) const
 {
     if (field < 0 || field >= fieldCount(row))
         return QVariant();
-    const Cell &c = d->cells.at(d->rows.at(row).first + field);
-    switch (c.kind) {
-    case Kind::Text:
-        // An empty text stays an empty text, not a null one.
-        return c.size == 0 ? QVariant(QStringLiteral(""))
-                           : QVariant(QString(reinterpret_cast<const QChar *>(&d->text.at(c.at)), qsizetype(c.size)));
-    case Kind::Int:
-        return QVariant(int(c.whole));
-    case Kind::LongLong:
-        return QVariant(qlonglong(c.whole));
-    case Kind::Double:
-        return QVariant(c.real);
-    case Kind::Null:
-        return QVariant(QMetaType(int(c.whole)));
-    case Kind::Other:
-        break;
+    const Cell c = d->cells.at(d->rows.at(row).first + field);
+    if (!isTagged(c)) {
+        double real;
+        memcpy(&real, &c, sizeof real);
+        return QVariant(real);
     }
-    return d->others.at(c.at);
+    const quint64 payload = c & PayloadMask;
+    switch (c >> TagShift) {
+    case TextTag: {
+        // An empty text stays an empty text, not a null one.
+        const qsizetype size = qsizetype(payload & 0xFFFF);
+        if (size == 0)
+            return QVariant(QStringLiteral(""));
+        return QVariant(QString(reinterpret_cast<const QChar *>(&d->text.at(qsizetype(payload >> 16))), size));
+    }
+    case IntTag:
+        return QVariant(int(quint32(payload)));
+    case LongLongTag:
+        return QVariant(qlonglong(payload) - (payload >= quint64(LongLongLimit) ? qint64(1) << TagShift : 0));
+    case NullTag:
+        return QVariant(QMetaType(int(payload)));
+    default:
+        return d->others.at(qsizetype(payload));
+    }
 }
 
 int CellTable::addRow(const QVariant *values, int count)
@@ -127,47 +153,44 @@ int CellTable::addRow(const QVariant *values, int count)
     const qint32 first = qint32(data.cells.size() - (cells ? count : 0));
     for (int i = 0; i < count; ++i) {
         const QVariant &v = values[i];
-        Cell c;
-        c.size = 0;
-        c.whole = 0;
-        c.kind = Kind::Other;
-        if (v.isNull()) {
-            c.kind = Kind::Null;
-            c.whole = v.typeId();
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::QString: {
-                const QString &s = *static_cast<const QString *>(v.constData());
-                if (s.isNull() || s.size() > data.text.BlockSize)
-                    break;
-                c.kind = Kind::Text;
-                c.size = qint32(s.size());
-                if (c.size > 0) {
+        Cell c = 0;
+        bool aside = true;
+        const int type = v.typeId();
+        if (type == QMetaType::QString) {
+            const QString &s = *static_cast<const QString *>(v.constData());
+            const quint64 at = quint64(data.text.size());
+            if (!s.isNull() && s.size() <= data.text.BlockSize && at + quint64(s.size()) <= 0xFFFFFFFFu) {
+                if (s.size() > 0) {
                     char16_t *to = data.text.tail(s.size());
-                    c.at = data.text.size() - s.size();
-                    std::copy(s.utf16(), s.utf16() + s.size(), to);
+                    memcpy(to, s.constData(), size_t(s.size()) * sizeof(char16_t));
+                    c = tagged(TextTag, (quint64(data.text.size() - s.size()) << 16) | quint64(s.size()));
+                } else {
+                    c = tagged(TextTag, 0);
                 }
-                break;
+                aside = false;
+            } else if (v.isNull()) {
+                c = tagged(NullTag, quint32(type));
+                aside = false;
             }
-            case QMetaType::Int:
-                c.kind = Kind::Int;
-                c.whole = *static_cast<const int *>(v.constData());
-                break;
-            case QMetaType::LongLong:
-                c.kind = Kind::LongLong;
-                c.whole = *static_cast<const qlonglong *>(v.constData());
-                break;
-            case QMetaType::Double:
-                c.kind = Kind::Double;
-                c.real = *static_cast<const double *>(v.constData());
-                break;
-            default:
-                break;
+        } else if (v.isNull()) {
+            c = tagged(NullTag, quint32(type));
+            aside = false;
+        } else if (type == QMetaType::Double) {
+            memcpy(&c, v.constData(), sizeof c);
+            aside = isTagged(c);
+        } else if (type == QMetaType::LongLong) {
+            const qint64 whole = *static_cast<const qlonglong *>(v.constData());
+            if (whole >= -LongLongLimit && whole < LongLongLimit) {
+                c = tagged(LongLongTag, quint64(whole));
+                aside = false;
             }
+        } else if (type == QMetaType::Int) {
+            c = tagged(IntTag, quint32(*static_cast<const int *>(v.constData())));
+            aside = false;
         }
-        if (c.kind == Kind::Other) {
+        if (aside) {
             *data.others.tail(1) = v;
-            c.at = data.others.size() - 1;
+            c = tagged(OtherTag, quint64(data.others.size() - 1));
         }
         if (cells)
             cells[i] = c;
@@ -176,12 +199,6 @@ int CellTable::addRow(const QVariant *values, int count)
     }
     data.rows.append({first, qint32(count)});
     return rowCount() - 1;
-}
-
-void CellTable::reserve(int rows, int fieldsPerRow)
-{
-    d->rows.reserve(rows);
-    d->cells.reserveBlocks(qsizetype(rows) * fieldsPerRow);
 }
 
 void CellTable::clear()

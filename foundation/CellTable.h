@@ -27,8 +27,6 @@ public:
     // Rows may differ in width. Answers the new row's place.
     int addRow(const QVariant *values, int count);
     int addRow(const QVector<QVariant> &values) { return addRow(values.constData(), int(values.size())); }
-    // Room for so many rows of so many fields, before a large fill.
-    void reserve(int rows, int fieldsPerRow);
     void clear();
 
 private:

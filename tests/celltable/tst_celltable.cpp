@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <cstring>
+#include <limits>
 
 // A value reads back from the table as it was added: same type, same
 // nullness, same value, whatever block it landed in.
@@ -33,7 +35,15 @@ private slots:
         QTest::newRow("text longer than a block") << QVariant(QString(40000, QLatin1Char('x')));
         QTest::newRow("int") << QVariant(-7);
         QTest::newRow("whole number past 32 bits") << QVariant(qlonglong(9007199254740993LL));
+        QTest::newRow("negative whole number") << QVariant(qlonglong(-5));
+        QTest::newRow("largest whole number held in the cell") << QVariant(qlonglong((1LL << 47) - 1));
+        QTest::newRow("smallest whole number held in the cell") << QVariant(qlonglong(-(1LL << 47)));
+        QTest::newRow("whole number past the cell") << QVariant(qlonglong(1LL << 47));
+        QTest::newRow("largest whole number") << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("smallest int") << QVariant(std::numeric_limits<int>::min());
         QTest::newRow("real") << QVariant(12.345);
+        QTest::newRow("negative real") << QVariant(-0.01);
+        QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
         QTest::newRow("bool") << QVariant(true);
         QTest::newRow("money") << QVariant::fromValue(Money::fromText(QStringLiteral("1234.56")));
         QTest::newRow("quantity") << QVariant::fromValue(Quantity::fromText(QStringLiteral("2.5")));
@@ -49,8 +59,34 @@ private slots:
         const QVariant row[] = {QStringLiteral("before"), value, 42};
         QCOMPARE(table.addRow(row, 3), 0);
         compareExactly(table.value(0, 1), value);
+        if (value.typeId() == QMetaType::QString)
+            QCOMPARE(table.value(0, 1).toString().size(), value.toString().size());
         compareExactly(table.value(0, 0), QVariant(QStringLiteral("before")));
         compareExactly(table.value(0, 2), QVariant(42));
+    }
+
+    // Not-a-number compares unequal to itself: its bits must come back.
+    void notANumberKeepsItsBits_data()
+    {
+        QTest::addColumn<quint64>("bits");
+        QTest::newRow("quiet") << quint64(0x7FF8000000000000ULL);
+        QTest::newRow("negative quiet") << quint64(0xFFF8000000000000ULL);
+        QTest::newRow("with a payload") << quint64(0xFFFA00000000002AULL);
+        QTest::newRow("all ones") << quint64(0xFFFFFFFFFFFFFFFFULL);
+    }
+    void notANumberKeepsItsBits()
+    {
+        QFETCH(quint64, bits);
+        double nan;
+        memcpy(&nan, &bits, sizeof nan);
+        CellTable table;
+        table.addRow(QVector<QVariant>{nan});
+        const QVariant got = table.value(0, 0);
+        QCOMPARE(got.typeId(), int(QMetaType::Double));
+        const double back = got.toDouble();
+        quint64 gotBits;
+        memcpy(&gotBits, &back, sizeof gotBits);
+        QCOMPARE(gotBits, bits);
     }
 
     // Rows differ in width; outside a row's fields or rows the value is invalid.
