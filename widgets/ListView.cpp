@@ -354,11 +354,23 @@ std::vector<int> ListViewModel::sortRows(int column, Qt::SortOrder order)
             cmp = keys[keyOf[a]].compare(keys[keyOf[b]]);
         return ascending ? cmp < 0 : cmp > 0;
     });
-    std::vector<ListRow> sorted;
-    sorted.reserve(n);
-    for (int i : perm)
-        sorted.push_back(std::move(m_items[size_t(i)]));
-    m_items.swap(sorted);
+    // Rows to their new places in place, cycle by cycle: a second array of
+    // rows would be a large allocation on every sort.
+    std::vector<int> from = perm;
+    for (int i = 0; i < n; ++i) {
+        if (from[size_t(i)] < 0 || from[size_t(i)] == i)
+            continue;
+        ListRow held = std::move(m_items[size_t(i)]);
+        int j = i;
+        while (from[size_t(j)] != i) {
+            const int k = from[size_t(j)];
+            m_items[size_t(j)] = std::move(m_items[size_t(k)]);
+            from[size_t(j)] = -1;
+            j = k;
+        }
+        m_items[size_t(j)] = std::move(held);
+        from[size_t(j)] = -1;
+    }
     return perm;
 }
 

@@ -101,9 +101,9 @@ struct ListRow
 {
     // The row's cells: a row of the list's cell table, or of the row
     // vectors it was given; -1: a row of texts.
-    int cells = -1;
+    qint32 cells = -1;
     bool inTable = false;
-    Qt::CheckState check = Qt::Unchecked;
+    quint8 check = Qt::Unchecked; // a Qt::CheckState; the row takes 16 bytes
     std::unique_ptr<ListItem> item; // null: nothing beside the cells
 };
 
