@@ -312,7 +312,7 @@ void work(Runner::State &s)
     sqlite3_progress_handler(db, 1000, stopWhenCancelled, &s.cancel);
     bool ok = true;
     for (const QString &part : s.parts) {
-        const QStringList statements = Statements(part);
+        const QStringList statements = DbConsole::Statements(part);
         if (statements.isEmpty()) {
             out.number = ErrorTrap::GeneralErrorNumber;
             out.description = QStringLiteral("没有要执行的语句");
