@@ -410,17 +410,17 @@ std::optional<Money> frmOutSale::settleAmount() const
     const Payment settle = ReadPayment(txtOughtMoney->text());
     if (!settle.inRange)
         return std::nullopt;
-    return SettleToFen(settle.amount);
+    return CheckoutRules::SettleToFen(settle.amount);
 }
 
 void frmOutSale::settleToFen()
 {
     const Payment typed = ReadPayment(txtOughtMoney->text());
-    if (!typed.inRange || SettleToFen(typed.amount) == typed.amount)
+    if (!typed.inRange || CheckoutRules::SettleToFen(typed.amount) == typed.amount)
         return;
     // The discount and the change were worked from this figure already.
     const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(PlainText(SettleToFen(typed.amount)));
+    txtOughtMoney->setText(PlainText(CheckoutRules::SettleToFen(typed.amount)));
 }
 
 void frmOutSale::settleChanged()
@@ -445,7 +445,7 @@ void frmOutSale::cashChanged()
         txtTemp->clear();
         return;
     }
-    const Money change = Change(Money(), cash.amount, Money(), *settle);
+    const Money change = CheckoutRules::Change(Money(), cash.amount, Money(), *settle);
     txtTemp->setText(ChangeText(change));
     QPalette p = txtTemp->palette();
     p.setColor(QPalette::Text, ChangeColor(change));
