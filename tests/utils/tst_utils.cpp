@@ -178,15 +178,15 @@ void tst_Utils::val()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(Val(text), value);
+    QCOMPARE(Utils::Val(text), value);
 }
 
 void tst_Utils::valIgnoresLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const double v = Val("1.5");
-    const double w = Val("1,5");
+    const double v = Utils::Val("1.5");
+    const double w = Utils::Val("1,5");
     QLocale::setDefault(saved);
     QCOMPARE(v, 1.5);
     QCOMPARE(w, 1.0);
@@ -213,7 +213,7 @@ void tst_Utils::isNumeric()
     QFETCH(QString, text);
     QFETCH(bool, numeric);
     QFETCH(int, length);
-    QCOMPARE(IsNumeric(text), numeric);
+    QCOMPARE(Utils::IsNumeric(text), numeric);
     QCOMPARE(ValLength(text), length);
 }
 
@@ -239,7 +239,7 @@ void tst_Utils::cLng()
 {
     QFETCH(double, number);
     QFETCH(qint64, whole);
-    QCOMPARE(CLng(number), whole);
+    QCOMPARE(Utils::CLng(number), whole);
 }
 
 void tst_Utils::valInt_data()
@@ -257,7 +257,7 @@ void tst_Utils::valInt()
 {
     QFETCH(QString, text);
     QFETCH(qint64, whole);
-    QCOMPARE(ValInt(text), whole);
+    QCOMPARE(Utils::ValInt(text), whole);
 }
 
 void tst_Utils::roundInt_data()
@@ -309,7 +309,7 @@ void tst_Utils::wholeNumberOverflow()
 {
     QFETCH(double, number);
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundInt(number));
-    QVERIFY_THROWS_EXCEPTION(OverflowError, CLng(number));
+    QVERIFY_THROWS_EXCEPTION(OverflowError, Utils::CLng(number));
     qint64 out = 7;
     QVERIFY(!TryRoundInt(number, out));
     QCOMPARE(out, qint64(7));
