@@ -52,7 +52,7 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             showDbFailure(e);
-    } catch (...) {}
+    } catch (...) {} // only sorting out the kind: every other error has its box below
     unexpectedBox(errorNumber(error), errorDescription(error), procedure, holder, place);
 }
 
@@ -116,24 +116,29 @@ void refuse(const Refusal &refusal)
 }
 
 namespace {
-// Reads the engine could not hold back show as the windows' boxes from the
-// start, in every program that has the trap.
-[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showDbFailure), true);
+// A noted failure's own box.
+void showNoted(const FailedReads::Noted &failed)
+{
+    unexpectedBox(failed.text());
+}
+
+// Failures the engine could not hold back show as the windows' boxes from
+// the start, in every program that has the trap.
+[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showNoted), true);
 } // namespace
 
 void showFailedReads()
 {
     const bool together = FailedReads::gathering();
-    const std::vector<DbError> reads = FailedReads::take();
+    const std::vector<FailedReads::Noted> noted = FailedReads::take();
     if (!together) {
-        for (const DbError &read : reads)
-            showDbFailure(read);
+        for (const FailedReads::Noted &failed : noted)
+            showNoted(failed);
         return;
     }
     QStringList texts;
-    for (const DbError &read : reads) {
-        const QString text = Utils::ModuleErrorText(read.number(), read.description(), read.procedure(),
-                                                    QStringLiteral("ZRmdDbAccess"));
+    for (const FailedReads::Noted &failed : noted) {
+        const QString text = failed.text();
         if (!texts.contains(text))
             texts << text;
     }
@@ -254,7 +259,7 @@ int escapedCount()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::UseChineseLocale();
-    FailedReads::setPresenter(&showDbFailure);
+    FailedReads::setPresenter(&showNoted);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
