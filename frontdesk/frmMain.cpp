@@ -12,6 +12,7 @@
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
@@ -511,7 +512,7 @@ void frmMain::Init()
         board->ReadRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
-            throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
+            throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
         RefreshInfo();
         tmrHelp->start();
     });
@@ -745,7 +746,7 @@ void frmMain::SaveInfo()
                 body();
             } catch (...) {
                 const std::exception_ptr error = std::current_exception();
-                fail(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error));
+                fail(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
             }
         };
         using ConfigIni::Id;

@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "TestMain.h"
@@ -43,7 +44,7 @@ private slots:
             case 0:
                 throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
             case 1:
-                throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
+                throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
             case 2:
                 throw Utils::OverflowError();
             case 3:
@@ -100,7 +101,7 @@ private slots:
                  (QStringList{readBox,
                               QStringLiteral("Error -1 (读取商品资料失败) in procedure SaveData of Form frmOutSale")}));
         boxes.clear();
-        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"), service));
+        QVERIFY(!ErrorTrap::run(QStringLiteral("打印时发生错误！"), service));
         QCOMPARE(boxes.texts(),
                  (QStringList{readBox, QStringLiteral("错误信息: 读取商品资料失败\n错误描述: 打印时发生错误！")}));
         // Not a read: it passes through the read's trap, and the read stays
@@ -261,8 +262,8 @@ private slots:
     void contextTrapShowsTheErrorBoxWithItsContext()
     {
         MessageRecorder boxes;
-        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"),
-                                           [] { throw DbError(1, QStringLiteral("打印机不在")); }));
+        QVERIFY(!ErrorTrap::run(QStringLiteral("打印时发生错误！"),
+                                [] { throw DbError(1, QStringLiteral("打印机不在")); }));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("错误信息: 打印机不在\n错误描述: 打印时发生错误！")});
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
     }
