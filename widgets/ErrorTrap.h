@@ -7,8 +7,6 @@
 #include <QString>
 #include <exception>
 #include <functional>
-#include <stdexcept>
-#include <vector>
 
 class QWidget;
 

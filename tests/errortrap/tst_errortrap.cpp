@@ -181,6 +181,49 @@ private slots:
         QCOMPARE(FailedReads::pending(), 0);
     }
 
+    // A step's failure noted as its text takes its place among the failed
+    // reads: a box each in the order noted, or under a Gathering one box,
+    // each text once, joined by line breaks. With no collector open it
+    // shows at once.
+    void stepTextsTakeTheirPlaceAmongTheReads()
+    {
+        const QString read = QStringLiteral("Error 1 (no such table: s_log) in procedure GetRecordSet of Module "
+                                            "ZRmdDbAccess");
+        const QString remind = QStringLiteral(
+            "Error 75 (config.ini 写入失败：Remind（磁盘空间不足）) in procedure SaveInfo of Form frmMain");
+        const QString refurbish = QStringLiteral(
+            "Error 5 (设置保存失败：RefurbishTime) in procedure SaveInfo of Form frmMain");
+        auto note = [&] {
+            FailedReads::addText(remind);
+            FailedReads::add(DbError(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
+            FailedReads::addText(refurbish);
+            FailedReads::addText(remind);
+        };
+        MessageRecorder boxes;
+        {
+            FailedReads::Collector apart;
+            note();
+            QCOMPARE(FailedReads::pending(), 4);
+            ErrorTrap::showFailedReads();
+            QCOMPARE(FailedReads::pending(), 0);
+        }
+        QCOMPARE(boxes.texts(), (QStringList{remind, read, refurbish, remind}));
+
+        boxes.clear();
+        {
+            FailedReads::Gathering together;
+            note();
+            ErrorTrap::showFailedReads();
+        }
+        QCOMPARE(boxes.texts(), QStringList{remind + "\n" + read + "\n" + refurbish});
+        QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
+
+        boxes.clear();
+        FailedReads::addText(refurbish);
+        QCOMPARE(boxes.texts(), QStringList{refurbish});
+        QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
+    }
+
     void moduleHoldersAreNamedAsModules()
     {
         MessageRecorder boxes;
