@@ -348,7 +348,7 @@ Transaction::~Transaction()
         return;
     try {
         RollbackTrans();
-    } catch (...) {}
+    } catch (...) {} // a destructor must not throw; it may run while an error unwinds
 }
 
 void Transaction::commit()

@@ -535,10 +535,11 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ErrorTrap::showError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"),
-                                                              mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
-                                                                  + saved.receiptError),
-                             mdThisPrint::OutSaleErrorContext);
+        ErrorTrap::refuse(
+            ErrorTrap::Refusal::error(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"),
+                                                                       mdThisPrint::OutSaleReceiptName
+                                                                           + QStringLiteral("：") + saved.receiptError),
+                                      mdThisPrint::OutSaleErrorContext));
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

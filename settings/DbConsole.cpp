@@ -5,7 +5,7 @@
 #include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
 #include "RecordSet.h"
 
 #include <QThread>
@@ -314,7 +314,7 @@ void work(Runner::State &s)
     for (const QString &part : s.parts) {
         const QStringList statements = DbConsole::Statements(part);
         if (statements.isEmpty()) {
-            out.number = ErrorTrap::GeneralErrorNumber;
+            out.number = ErrorText::GeneralErrorNumber;
             out.description = QStringLiteral("没有要执行的语句");
             ok = false;
         }
