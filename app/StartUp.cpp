@@ -2,10 +2,12 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbConnection.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "OperationLog.h"
+#include "Result.h"
 #include "Utils.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -18,15 +20,25 @@ namespace StartUp {
 
 void ShowLogin()
 {
-    // Not under ErrorTrap::runWithContext: the login runs the whole session,
+    // Not under ErrorTrap::run: the login runs the whole session,
     // whose failed reads must not wait for its end.
     try {
         frmMain::SetLoginShower(&ShowReLogin);
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (...) {
-        ErrorTrap::showError(std::current_exception(), QStringLiteral("没有找到初始的数据！"));
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("没有找到初始的数据！")));
     }
+}
+
+bool openDatabase()
+{
+    const Result result = DbConnection::OpenDB();
+    if (!result)
+        Dialogs::messageWithDetails(QMessageBox::Critical,
+                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                    result.reason());
+    return bool(result);
 }
 
 void ShowReLogin()
@@ -48,7 +60,7 @@ int Main(QApplication &app)
         Dialogs::critical(sqlite);
         return 1;
     }
-    if (!ErrorTrap::runWithContext(QStringLiteral("系统初始化错误！"), [] { AppState::InitAppInfo(); }))
+    if (!ErrorTrap::run(QStringLiteral("系统初始化错误！"), [] { AppState::InitAppInfo(); }))
         return 1;
     // The exit's log prune keeps this run's rows, sign-ins included.
     OperationLog::SetRunStart(Clock::now());

@@ -10,6 +10,7 @@
 #include "FormParts.h"
 #include "OperationLog.h"
 #include "Puissance.h"
+#include "StartUp.h"
 #include "frmDbLink.h"
 #include "frmMain.h"
 
@@ -133,7 +134,7 @@ void frmLogin::cmdSelectDB_Click()
 void frmLogin::cmdOK_Click()
 {
     // A new connection at every press, also at re-login.
-    if (!ErrorTrap::openDatabase()) {
+    if (!StartUp::openDatabase()) {
         LoginFailed();
         return;
     }

@@ -264,7 +264,7 @@ void SetBusyWaitObserver(std::function<void()> observer)
 }
 
 namespace {
-std::vector<std::function<void()>> &afterCommit()
+std::vector<std::function<void()>> &workAfterCommit()
 {
     static std::vector<std::function<void()>> work;
     return work;
@@ -277,14 +277,14 @@ void AfterCommit(std::function<void()> work)
         work();
         return;
     }
-    afterCommit().push_back(std::move(work));
+    workAfterCommit().push_back(std::move(work));
 }
 
 void BeginTrans()
 {
     if (InTransaction())
         throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
-    afterCommit().clear();
+    workAfterCommit().clear();
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
     QSqlDatabase db = DbConnection();
@@ -321,7 +321,7 @@ void CommitTrans()
     }
     tellObserver();
     std::vector<std::function<void()>> work;
-    work.swap(afterCommit());
+    work.swap(workAfterCommit());
     for (const auto &w : work)
         w();
 }
@@ -330,7 +330,7 @@ void RollbackTrans()
 {
     // Error handlers roll back whether or not the transaction began; SQLite
     // may have ended it already after a failed statement.
-    afterCommit().clear();
+    workAfterCommit().clear();
     if (InTransaction()) {
         try {
             execRaw(QStringLiteral("ROLLBACK"));
@@ -348,7 +348,7 @@ Transaction::~Transaction()
         return;
     try {
         RollbackTrans();
-    } catch (...) {}
+    } catch (...) {} // a destructor must not throw; it may run while an error unwinds
 }
 
 void Transaction::commit()

@@ -15,7 +15,7 @@ namespace DbConnection {
 // connection the current one (the previous one is closed). On failure keeps
 // the old one and shows nothing; the reason (a damaged file, a folder that
 // cannot be written ...) is handed back and the login tells it
-// (ErrorTrap::openDatabase).
+// (StartUp::openDatabase).
 Result OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();

@@ -6,7 +6,7 @@
 // Raised by ExecuteSQL / UpdateTable and the bound-value variants, and by
 // the readers that show no box (Query, QueryValue, ForEachRow, the binary
 // columns), which name their procedure for the box a window shows
-// (ErrorTrap::showDbFailure).
+// (ErrorTrap::runRead, FailedReads).
 class DbError : public std::runtime_error
 {
 public:

@@ -40,7 +40,7 @@ T withError(std::exception_ptr error, T fallback, Use use)
             std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return use(e);
-    } catch (...) {}
+    } catch (...) {} // not a std::exception: it has no text of its own, the fallback stands for it
     return fallback;
 }
 

@@ -1,8 +1,7 @@
 #include "FailedReads.h"
 
 #include "DbError.h"
-
-#include <optional>
+#include "Utils.h"
 
 namespace FailedReads {
 
@@ -10,7 +9,7 @@ namespace {
 
 struct Open
 {
-    std::vector<DbError> reads;
+    std::vector<Noted> reads;
     bool gathering = false;
 };
 
@@ -28,23 +27,40 @@ FailedReads::Presenter &presenter()
     return shown;
 }
 
-// A read's box, through the windows' presenter; without windows (a tool or
-// a test of the engine alone) the failure goes to the log.
-void show(const DbError &read)
+// A failure's box, through the windows' presenter; without windows (a tool
+// or a test of the engine alone) the failure goes to the log.
+void show(const Noted &failed)
 {
     if (presenter())
-        presenter()(read);
+        presenter()(failed);
     else
-        qWarning("%s", qPrintable(read.description()));
+        qWarning("%s", qPrintable(failed.text()));
 }
 
 // The innermost collector, or null when none is open.
-std::vector<DbError> *innermost()
+std::vector<Noted> *innermost()
 {
     return open().empty() || !open().back() ? nullptr : &open().back()->reads;
 }
 
+// Notes under the innermost collector, or shows at once with none open.
+void note(const Noted &failed)
+{
+    if (std::vector<Noted> *collector = innermost())
+        collector->push_back(failed);
+    else
+        show(failed);
+}
+
 } // namespace
+
+QString Noted::text() const
+{
+    if (!m_read)
+        return m_text;
+    return Utils::ModuleErrorText(m_read->number(), m_read->description(), m_read->procedure(),
+                                  QStringLiteral("ZRmdDbAccess"));
+}
 
 void setPresenter(Presenter present)
 {
@@ -58,18 +74,18 @@ Collector::Collector()
 
 Collector::~Collector()
 {
-    std::vector<DbError> left = std::move(open().back()->reads);
+    std::vector<Noted> left = std::move(open().back()->reads);
     open().pop_back();
-    if (std::vector<DbError> *outer = innermost()) {
+    if (std::vector<Noted> *outer = innermost()) {
         outer->insert(outer->end(), left.begin(), left.end());
         return;
     }
     // Also while an error unwinds: its box (shown where it is caught) then
     // follows the reads that failed before it, as they happened.
     try {
-        for (const DbError &read : left)
-            show(read);
-    } catch (...) {}
+        for (const Noted &failed : left)
+            show(failed);
+    } catch (...) {} // a destructor that may run while unwinding must not throw
 }
 
 Gathering::Gathering()
@@ -94,10 +110,12 @@ Apart::~Apart()
 
 void add(const DbError &read)
 {
-    if (std::vector<DbError> *collector = innermost())
-        collector->push_back(read);
-    else
-        show(read);
+    note(Noted(read));
+}
+
+void addText(const QString &text)
+{
+    note(Noted(text));
 }
 
 bool tolerate(const std::function<void()> &read)
@@ -111,15 +129,15 @@ bool tolerate(const std::function<void()> &read)
     }
 }
 
-std::vector<DbError> take()
+std::vector<Noted> take()
 {
-    std::vector<DbError> *collector = innermost();
-    return collector ? std::exchange(*collector, {}) : std::vector<DbError>();
+    std::vector<Noted> *collector = innermost();
+    return collector ? std::exchange(*collector, {}) : std::vector<Noted>();
 }
 
 int pending()
 {
-    const std::vector<DbError> *collector = innermost();
+    const std::vector<Noted> *collector = innermost();
     return collector ? int(collector->size()) : 0;
 }
 

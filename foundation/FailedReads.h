@@ -1,17 +1,36 @@
 #pragma once
 #include "DbError.h"
 
+#include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
-
-class DbError;
 
 // The reads that failed inside an operation. The data layer notes a read it
 // can do without (and goes on as after an empty read) or one under its own
 // error; the window running the operation shows them, in the order they
 // failed, once its transaction is over (ErrorTrap::showFailedReads), so no
-// box holds the write lock and none is lost on the way up.
+// box holds the write lock and none is lost on the way up. A step that is no
+// read (start-up, close-down) notes its failure here too, as its box's text.
 namespace FailedReads {
+
+// One noted failure: a read that failed, or a step's failure whose box text
+// is already made.
+class Noted
+{
+public:
+    Noted(const DbError &read) : m_read(read) {}
+    explicit Noted(const QString &text) : m_text(text) {}
+    // The read that failed; null for a step's text.
+    const DbError *read() const { return m_read ? &*m_read : nullptr; }
+    // The unexpected-error text its box shows: the step's own, or for a read
+    // "Error n (description) in procedure GetRecordSet of Module ZRmdDbAccess".
+    QString text() const;
+
+private:
+    std::optional<DbError> m_read;
+    QString m_text;
+};
 
 // Collects for as long as it lives. Collectors nest: what an inner one still
 // holds when it ends passes to the one around it; what the outermost still
@@ -49,22 +68,26 @@ public:
     Apart &operator=(const Apart &) = delete;
 };
 
-// How a failed read is shown once no collector holds it: the windows' box
+// How a noted failure is shown once no collector holds it: the windows' box
 // (ErrorTrap installs it; the engine itself shows nothing).
-using Presenter = void (*)(const DbError &read);
+using Presenter = void (*)(const Noted &failed);
 void setPresenter(Presenter present);
 
 // Notes a failed read under the innermost collector. With none open the
 // read's box is shown at once (held by Dialogs while a transaction is open).
 void add(const DbError &read);
+// Notes a step's failure whose box text is made (Utils::UnexpectedErrorText)
+// the same way.
+void addText(const QString &text);
 
 // Runs a read the operation can do without: a DbError it raises is noted
 // (add) and false answered. Any other error passes through.
 bool tolerate(const std::function<void()> &read);
 
-// Hands over what the innermost collector holds and empties it.
-std::vector<DbError> take();
-// How many failed reads the innermost collector holds.
+// Hands over what the innermost collector holds, in the order noted, and
+// empties it.
+std::vector<Noted> take();
+// How many failures the innermost collector holds.
 int pending();
 
 } // namespace FailedReads

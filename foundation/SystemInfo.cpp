@@ -2,6 +2,8 @@
 
 #include "DbAccess.h"
 #include "DbError.h"
+#include "ErrorText.h"
+#include "FailedReads.h"
 #include "RecordSet.h"
 #include "Result.h"
 #include "Settings.h"
@@ -79,24 +81,33 @@ void LoadCompanyInfo()
     ThisCompanyPhone = rs.text(QStringLiteral("phone"));
 }
 
-QStringList LoadSystemInfo()
+void RunLoadStep(const QString &procedure, const std::function<void()> &step)
 {
-    QStringList boxes;
+    try {
+        step();
+    } catch (const DbError &e) {
+        if (!e.procedure().isEmpty())
+            FailedReads::add(e);
+        else
+            FailedReads::addText(
+                Utils::ModuleErrorText(e.number(), e.description(), procedure, QStringLiteral("mdThis")));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        FailedReads::addText(Utils::ModuleErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                                                    procedure, QStringLiteral("mdThis")));
+    }
+}
+
+void LoadSystemInfo()
+{
     // Each step on its own: one that fails must not keep the others from running.
-    try {
-        SystemInfo::InitSetupObject();
-    } catch (...) {}
-    try {
+    RunLoadStep(QStringLiteral("InitSetupObject"), [] { SystemInfo::InitSetupObject(); });
+    RunLoadStep(QStringLiteral("LoadSetupValue"), [] {
         const Result settings = LoadSetupValue();
         if (!settings)
-            boxes << settings.reason();
-    } catch (...) {}
-    try {
-        LoadCompanyInfo();
-    } catch (const DbError &e) {
-        boxes << Utils::ModuleErrorText(e.number(), e.description(), e.procedure(), QStringLiteral("ZRmdDbAccess"));
-    } catch (...) {}
-    return boxes;
+            FailedReads::addText(settings.reason());
+    });
+    RunLoadStep(QStringLiteral("LoadCompanyInfo"), [] { FailedReads::tolerate(LoadCompanyInfo); });
 }
 
 } // namespace SystemInfo

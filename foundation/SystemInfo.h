@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
@@ -56,10 +57,14 @@ inline QString ThisCompanyName;
 inline QString ThisCompanyAddress;
 inline QString ThisCompanyPhone;
 
-// First-start load: default printer, settings store, mirror, venue details;
-// a failing step is skipped and the next one runs. Shows nothing: answers
-// the texts of the unexpected-error boxes the window shows, in order.
-QStringList LoadSystemInfo();
+// First-start load: settings store, mirror, venue details; a failing step
+// is skipped and the next one runs. Shows nothing: each failure is noted
+// (FailedReads) for the boxes the window shows, in order.
+void LoadSystemInfo();
+// Runs one step of the load: a read that fails is noted as itself, any
+// other error as the unexpected-error text naming procedure of mdThis; the
+// load goes on.
+void RunLoadStep(const QString &procedure, const std::function<void()> &step);
 // Fills SetupValue key by key, in the table's order. A whole number outside 16 bits keeps the
 // field's old value and loading goes on; those values are named in one
 // unexpected-error text at the end. A store that does not answer stops the

@@ -340,7 +340,7 @@ bool frmCloseHouse::loadBill()
     // 0 would pass for a real cost: the read's box, then the load stops.
     if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::GoodsCost(m_billKey); }))
         throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
-    setAmounts(Opened(goods, roomCharge, payMoneyFormat()));
+    setAmounts(CheckoutRules::Opened(goods, roomCharge, payMoneyFormat()));
     if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
     return true;

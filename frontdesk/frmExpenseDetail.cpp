@@ -437,8 +437,9 @@ void frmExpenseDetail::CloseAndPrint()
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        ErrorTrap::showError(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
-                             mdThisPrint::ExpenseThisErrorContext);
+        ErrorTrap::refuse(
+            ErrorTrap::Refusal::error(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                                      mdThisPrint::ExpenseThisErrorContext));
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

@@ -44,9 +44,9 @@ void frmExpenseDetailInfo::SaveData()
     try {
         stored = Bills::SetLineRemark(m_detailID, text);
     } catch (...) {
-        ErrorTrap::showUnder(QMessageBox::Warning,
-                             QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "),
-                             std::current_exception(), QStringLiteral("SaveData"), FormName);
+        ErrorTrap::refuse(ErrorTrap::Refusal::under(
+            QMessageBox::Warning, QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "),
+            std::current_exception(), QStringLiteral("SaveData"), FormName));
         return;
     }
     // A line deleted at another station: nothing to keep.

@@ -145,6 +145,6 @@ QString frmHouseChange::StoreData()
 
 void frmHouseChange::ReportStoreError(std::exception_ptr error)
 {
-    ErrorTrap::showUnder(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error, QStringLiteral("SaveData"),
-                         objectName());
+    ErrorTrap::refuse(ErrorTrap::Refusal::under(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error,
+                                                QStringLiteral("SaveData"), objectName()));
 }

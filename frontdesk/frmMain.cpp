@@ -12,7 +12,9 @@
 #include "DbBackup.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "IniFile.h"
 #include "MainCommands.h"
@@ -504,12 +506,13 @@ void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
         PrinterSwitch::rememberDefaultPrinter();
-        for (const QString &box : SystemInfo::LoadSystemInfo())
-            ErrorTrap::showUnexpectedText(box);
+        SystemInfo::LoadSystemInfo();
+        // What did not load is told before the board opens, a box each.
+        ErrorTrap::showFailedReads();
         board->ReadRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
-            throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
+            throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
         RefreshInfo();
         tmrHelp->start();
     });
@@ -729,51 +732,70 @@ void frmMain::closeEvent(QCloseEvent *event)
     m_exiting = false;
 }
 
-QStringList frmMain::SaveInfo()
+void frmMain::SaveInfo()
 {
-    QStringList failures;
-    auto fail = [&](int number, const QString &description) {
-        failures << Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
-    };
-    using ConfigIni::Id;
-    auto written = [&](Id id, bool ok, const QString &why) {
-        if (!ok)
-            fail(75, QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(ConfigIni::key(id).name), why));
-    };
+    {
+        // The steps' failures, told together in one box once all have run.
+        FailedReads::Gathering failures;
+        auto fail = [&](qint64 number, const QString &description) {
+            FailedReads::addText(Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName));
+        };
+        // Runs one step; whatever it raises is noted and the next step runs.
+        auto step = [&](const std::function<void()> &body) {
+            try {
+                body();
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                fail(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
+            }
+        };
+        using ConfigIni::Id;
+        auto written = [&](Id id, bool ok, const QString &why) {
+            if (!ok)
+                fail(75,
+                     QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(ConfigIni::key(id).name), why));
+        };
 
-    QString why;
-    written(Id::IsTopRun, IniFile::SetTopRun(&why), why);
-    QAction *help = Action(QStringLiteral("mnuZRHelp"));
-    written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);
-    written(Id::Remind, ConfigIni::write(Id::Remind, txtMemo->toPlainText(), &why), why);
-    try {
-        // Settings that cannot be read must not read as "keep nothing".
-        bool typeRead = false;
-        bool numberRead = false;
-        const bool byRows = Settings::logKeptByRows(&typeRead);
-        const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
-        if (typeRead && numberRead)
-            OperationLog::PruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::RunStart());
-        else
-            fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty()) {
-            ErrorTrap::showDbFailure(e);
-            fail(OperationLog::PruneCountUnreadNumber, OperationLog::PruneCountUnreadText);
-        } else {
-            fail(e.number(), e.description());
-        }
-    } catch (const std::exception &e) {
-        fail(5, QString::fromLocal8Bit(e.what()));
+        QString why;
+        step([&] { written(Id::IsTopRun, IniFile::SetTopRun(&why), why); });
+        step([&] {
+            QAction *help = Action(QStringLiteral("mnuZRHelp"));
+            written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);
+        });
+        step([&] { written(Id::Remind, ConfigIni::write(Id::Remind, txtMemo->toPlainText(), &why), why); });
+        step([&] {
+            try {
+                // Settings that cannot be read must not read as "keep nothing".
+                bool typeRead = false;
+                bool numberRead = false;
+                const bool byRows = Settings::logKeptByRows(&typeRead);
+                const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
+                if (typeRead && numberRead)
+                    OperationLog::PruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::RunStart());
+                else
+                    fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
+            } catch (const DbError &e) {
+                if (e.procedure().isEmpty())
+                    throw;
+                {
+                    // The read's own box at once, before the steps' one.
+                    FailedReads::Apart now;
+                    FailedReads::add(e);
+                }
+                fail(OperationLog::PruneCountUnreadNumber, OperationLog::PruneCountUnreadText);
+            }
+        });
+        step([&] {
+            try {
+                SettingsQueries::saveSetting(Settings::Id::RefurbishTime,
+                                             MainRules::IntervalToStore(board->IntervalText()));
+            } catch (const DbError &) {
+                fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
+            }
+        });
+        step([&] { written(Id::IsShowToolbar, ConfigIni::writeFlag(Id::IsShowToolbar, true, &why), why); });
+        ErrorTrap::showFailedReads();
     }
-    try {
-        SettingsQueries::saveSetting(Settings::Id::RefurbishTime, MainRules::IntervalToStore(board->IntervalText()));
-    } catch (const DbError &) {
-        fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
-    }
-    written(Id::IsShowToolbar, ConfigIni::writeFlag(Id::IsShowToolbar, true, &why), why);
-    if (!failures.isEmpty())
-        ErrorTrap::showUnexpectedText(failures.join(QLatin1Char('\n')));
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
     if (SystemInfo::SetupValue().IsDBBackup) {
@@ -782,13 +804,9 @@ QStringList frmMain::SaveInfo()
             ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
             backup = DbBackup::BackupDB(QString(), progress.callback());
         }
-        if (!backup) {
+        if (!backup)
             Dialogs::critical(backup.reason());
-            failures << Utils::FormErrorText(5, QStringLiteral("数据备份时出错！"), QStringLiteral("SaveInfo"),
-                                             FormName);
-        }
     }
-    return failures;
 }
 
 void frmMain::UnloadOtherForms()

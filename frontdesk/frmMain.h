@@ -87,8 +87,9 @@ public:
     // Unloads every loaded top-level window but this one.
     void UnloadOtherForms();
     // The exit's saving steps; each runs even when an earlier one failed, and
-    // every failure is reported. Answers the failures' texts.
-    QStringList SaveInfo();
+    // every failure is told: a failed read in its own box at once, the steps'
+    // failures together in one box once all have run, the backup's its own.
+    void SaveInfo();
 
     // Controls (object names as their members).
     QTabWidget *ctbThis = nullptr;

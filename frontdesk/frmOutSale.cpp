@@ -410,17 +410,17 @@ std::optional<Money> frmOutSale::settleAmount() const
     const Payment settle = ReadPayment(txtOughtMoney->text());
     if (!settle.inRange)
         return std::nullopt;
-    return SettleToFen(settle.amount);
+    return CheckoutRules::SettleToFen(settle.amount);
 }
 
 void frmOutSale::settleToFen()
 {
     const Payment typed = ReadPayment(txtOughtMoney->text());
-    if (!typed.inRange || SettleToFen(typed.amount) == typed.amount)
+    if (!typed.inRange || CheckoutRules::SettleToFen(typed.amount) == typed.amount)
         return;
     // The discount and the change were worked from this figure already.
     const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(PlainText(SettleToFen(typed.amount)));
+    txtOughtMoney->setText(PlainText(CheckoutRules::SettleToFen(typed.amount)));
 }
 
 void frmOutSale::settleChanged()
@@ -445,7 +445,7 @@ void frmOutSale::cashChanged()
         txtTemp->clear();
         return;
     }
-    const Money change = Change(Money(), cash.amount, Money(), *settle);
+    const Money change = CheckoutRules::Change(Money(), cash.amount, Money(), *settle);
     txtTemp->setText(ChangeText(change));
     QPalette p = txtTemp->palette();
     p.setColor(QPalette::Text, ChangeColor(change));
@@ -535,10 +535,11 @@ bool frmOutSale::SaveData()
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ErrorTrap::showError(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"),
-                                                              mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
-                                                                  + saved.receiptError),
-                             mdThisPrint::OutSaleErrorContext);
+        ErrorTrap::refuse(
+            ErrorTrap::Refusal::error(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"),
+                                                                       mdThisPrint::OutSaleReceiptName
+                                                                           + QStringLiteral("：") + saved.receiptError),
+                                      mdThisPrint::OutSaleErrorContext));
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

@@ -178,5 +178,5 @@ void frmPrintHC::Reprint()
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)
-        ErrorTrap::showError(error, mdThisPrint::ExpenseThisErrorContext);
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(error, mdThisPrint::ExpenseThisErrorContext));
 }

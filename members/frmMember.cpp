@@ -336,10 +336,11 @@ QString frmMember::StoreData()
 
 void frmMember::ReportStoreError(std::exception_ptr error)
 {
-    ErrorTrap::showUnder(QMessageBox::Warning,
-                         QStringLiteral("会员编号为： ") + txtMemberCode->text()
-                             + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
-                         error, QStringLiteral("SaveData"), objectName());
+    ErrorTrap::refuse(
+        ErrorTrap::Refusal::under(QMessageBox::Warning,
+                                  QStringLiteral("会员编号为： ") + txtMemberCode->text()
+                                      + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
+                                  error, QStringLiteral("SaveData"), objectName()));
 }
 
 void frmMember::ClearForNext()

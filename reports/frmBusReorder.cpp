@@ -3,7 +3,9 @@
 #include "WaitCursor.h"
 
 #include "BillLineLists.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "FailedReads.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
@@ -149,10 +151,15 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     tabThis->tabBar()->setTabData(1, QStringLiteral("Outsale"));
     tabThis->tabBar()->setTabData(2, QStringLiteral("Steward"));
 
-    // Each step of the preparation stands on its own.
+    // Each step of the preparation stands on its own: the window opens and
+    // what failed is told.
     try {
         ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
-    } catch (...) {}
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        FailedReads::addText(Utils::FormErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                                                  QStringLiteral("Form_Load"), objectName()));
+    }
 }
 
 QString frmBusReorder::tabTag(int index) const

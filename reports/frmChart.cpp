@@ -123,7 +123,8 @@ void frmChart::LoadExpense()
                                    counter ? QString() : StateCondition(), groups);
     });
     if (!ok) {
-        ErrorTrap::showUnexpected(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName());
+        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(5, QStringLiteral("查询没有结果"),
+                                                         QStringLiteral("LoadExpense"), objectName()));
         return;
     }
     lvwExpense->beginUpdate();

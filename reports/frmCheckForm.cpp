@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DbConnection.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
@@ -154,7 +155,7 @@ void frmCheckForm::LoadData()
         txtFreePay->setText(Fixed2(coupon));
         m_factPay = fact;
         if (!ok)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
 
         lvwOutsale->beginUpdate();
         ok = ErrorTrap::runRead([&] {
@@ -175,7 +176,7 @@ void frmCheckForm::LoadData()
         txtCashPay->setText(Fixed2(cash));
         m_factPay = fact;
         if (!ok)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
     });
     ListExport::FitLastColumn(lvwExpense);
     ListExport::FitLastColumn(lvwOutsale);
@@ -204,7 +205,7 @@ void frmCheckForm::cmdOK_Click()
         }
     } catch (...) {
         outcome = Outcome::Failed;
-        failure = ErrorTrap::errorDescription(std::current_exception());
+        failure = ErrorText::errorDescription(std::current_exception());
     }
     // The transaction is over before any box shows.
     switch (outcome) {
@@ -215,12 +216,12 @@ void frmCheckForm::cmdOK_Click()
         break;
     case Outcome::Changed:
         m_result = false;
-        ErrorTrap::showError(QStringLiteral("帐单在列出之后已被改动"), CheckFailed);
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(QStringLiteral("帐单在列出之后已被改动"), CheckFailed));
         LoadData();
         break;
     case Outcome::Failed:
         m_result = false;
-        ErrorTrap::showError(failure, CheckFailed);
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(failure, CheckFailed));
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include "BillLineLists.h"
 #include "CellTable.h"
 #include "Clock.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -67,8 +68,8 @@ QStringList columnKeys(const ListView *list)
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
-    ErrorTrap::showUnexpected(ErrorTrap::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
-                              QStringLiteral("frmFind"));
+    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"),
+                                                     procedure, QStringLiteral("frmFind")));
 }
 
 } // namespace
@@ -349,7 +350,7 @@ void frmFind::cmdPrint_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
+            throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
         FindPrints::PreviewBillList(printSource(), this);
     });
 }
@@ -358,7 +359,7 @@ void frmFind::cmdFindPrintOK_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorTrap::Failure(91, QStringLiteral("没有可打印的查询结果"));
+            throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
         FindPrints::PrintStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

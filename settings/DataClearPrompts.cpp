@@ -21,8 +21,8 @@ bool ClearSystemData(bool full)
     try {
         n = DataClear::DeleteSystemData(full);
     } catch (const std::exception &) {
-        ErrorTrap::showError(std::current_exception(),
-                             QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！"));
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(),
+                                                    QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！")));
         return false;
     }
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
@@ -39,8 +39,9 @@ bool ClearPassword(const QString &memberCode)
     try {
         return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
-        ErrorTrap::showUnexpected(error.number(), error.description(), QStringLiteral("ClearPassword"),
-                                  QStringLiteral("mdThisSql"), Utils::ErrorPlace::Module);
+        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(error.number(), error.description(),
+                                                         QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
+                                                         Utils::ErrorPlace::Module));
     }
     return false;
 }

@@ -5,7 +5,7 @@
 #include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
 #include "RecordSet.h"
 
 #include <QThread>
@@ -312,9 +312,9 @@ void work(Runner::State &s)
     sqlite3_progress_handler(db, 1000, stopWhenCancelled, &s.cancel);
     bool ok = true;
     for (const QString &part : s.parts) {
-        const QStringList statements = Statements(part);
+        const QStringList statements = DbConsole::Statements(part);
         if (statements.isEmpty()) {
-            out.number = ErrorTrap::GeneralErrorNumber;
+            out.number = ErrorText::GeneralErrorNumber;
             out.description = QStringLiteral("没有要执行的语句");
             ok = false;
         }

@@ -62,6 +62,7 @@ void OptionPageCheckout::SaveCheckoutDefaults()
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
                                               txtLockTime->text());
     } catch (const DbError &e) {
-        ErrorTrap::showUnexpected(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName);
+        ErrorTrap::refuse(
+            ErrorTrap::Refusal::unexpected(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ListView.h"
@@ -119,7 +120,7 @@ void step(const std::function<void()> &body)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         FailedReads::add(
-            DbError(ErrorTrap::errorNumber(error), ErrorTrap::errorDescription(error), QStringLiteral("Form_Load")));
+            DbError(ErrorText::errorNumber(error), ErrorText::errorDescription(error), QStringLiteral("Form_Load")));
     }
 }
 

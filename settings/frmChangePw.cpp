@@ -2,6 +2,7 @@
 
 #include "AdminQueries.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -91,14 +92,14 @@ bool frmChangePw::CheckData()
     bool matches = false;
     if (m_kind == 2) {
         if (!MemberCards::Read(m_id).found)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
         ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(m_id, txtNowPw->text()); });
     } else {
         bool found = false;
         QString stored;
         ErrorTrap::runRead([&] { stored = AdminQueries::operatorPassword(m_id, &found); });
         if (!found)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
         matches = Password::Verify(txtNowPw->text(), stored);
     }
     if (!matches) {
@@ -123,7 +124,7 @@ bool frmChangePw::SaveData()
             written = AdminQueries::setOperatorPassword(
                 m_id, plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
         if (!written)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("密码没有保存"));
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("密码没有保存"));
         saved = true;
     });
     if (!saved)

@@ -202,7 +202,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        ErrorTrap::showError(PhotoFile::NotPictureText());
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(PhotoFile::NotPictureText()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -96,7 +97,7 @@ bool frmHouse::LoadData(const QString &key)
 {
     std::optional<RoomStates::RoomRow> room;
     if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(key); }))
-        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
+        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
     if (!room)
         return false;
     txtHouseCode->setText(room->theCode);
@@ -105,13 +106,13 @@ bool frmHouse::LoadData(const QString &key)
     // the blank waiter stays shown, and a save stores what is shown.
     const int type = imgcmbAssort->findData(QStringLiteral("K") + room->assortID);
     if (type < 0)
-        throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
+        throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(type);
     const QString employee = room->employeeID;
     if (!employee.isEmpty()) {
         const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
         if (e < 0)
-            throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
+            throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
         imgcmbEmployee->setCurrentIndex(e);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "frmHouseAssort.h"
 
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -73,7 +74,7 @@ bool frmHouseAssort::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key); }))
-        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
+        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -81,7 +82,7 @@ bool frmHouseAssort::LoadData(const QString &key)
     const int i = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
     // A deleted plan: the name shows and no plan is chosen.
     if (i < 0)
-        throw ErrorTrap::Failure(35601, QStringLiteral("找不到元素"));
+        throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(i);
     return true;
 }

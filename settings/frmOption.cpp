@@ -143,8 +143,8 @@ void frmOption::SaveOption()
         if (e.number() == SettingsQueries::WareHouseRefusedNumber) {
             Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
         } else if (!e.procedure().isEmpty()) {
-            ErrorTrap::showDbFailure(e);
-            Dialogs::critical(QStringLiteral("单位信息不能读取"));
+            FailedReads::add(e);
+            ErrorTrap::refuse({QStringLiteral("单位信息不能读取"), QMessageBox::Critical, nullptr, QString()});
         } else {
             Dialogs::critical(e.description());
         }

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -248,7 +249,7 @@ bool frmPayLevel::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
-        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
+        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -271,7 +272,7 @@ void frmPayLevel::ShowData(const RecordSet &rs)
     const bool slotsOk = showStored(m_slots, start, end);
     showSlots();
     if (!slotsOk)
-        throw ErrorTrap::Failure(380, QStringLiteral("无效的属性值。"));
+        throw ErrorText::Failure(380, QStringLiteral("无效的属性值。"));
 
     // Amounts as stored: a re-save must not change a plan without a word.
     for (int i = 0; i < SlotCount; ++i) {
@@ -284,7 +285,7 @@ void frmPayLevel::ShowData(const RecordSet &rs)
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
     if (notOne < 0 || notOne > 2)
-        throw ErrorTrap::Failure(380, QStringLiteral("无效的属性值。"));
+        throw ErrorText::Failure(380, QStringLiteral("无效的属性值。"));
     optNotOne[notOne]->setChecked(true);
     notOneClicked(int(notOne));
     txtPrivilegeTime->setText(OptionRules::numberText(rs.text(QStringLiteral("PrivilegeTime"))));

@@ -1,7 +1,7 @@
 #include "frmSeePrintType.h"
 
 #include "Dialogs.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
 #include "FormParts.h"
 #include "ReportLayout.h"
 #include "mdThisPrint.h"
@@ -35,7 +35,7 @@ frmSeePrintType::frmSeePrintType(QWidget *parent) : QDialog(parent)
             picture->setPixmap(QPixmap::fromImage(mdThisPrint::BillSamplePicture(i == 1)));
         } catch (const std::exception &e) {
             // A missing layout shows why in place of its picture.
-            picture->setText(ErrorTrap::errorDescription(e));
+            picture->setText(ErrorText::errorDescription(e));
             picture->setWordWrap(true);
         }
         grid->addWidget(title, 0, i);

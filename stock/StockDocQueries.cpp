@@ -3,7 +3,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbValues.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
 #include "ExactSum.h"
 #include "NewID.h"
 #include "StockCost.h"
@@ -67,7 +67,7 @@ QVariantMap lineValues(const QString &table, const QString &docColumn, const QSt
 QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
     if (header.supplierID.isEmpty())
-        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
+        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
     const QString id = NewID::GetNewID();
     DbConnection::Transaction t;
     QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
@@ -79,7 +79,7 @@ QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepSt
         v.insert(QStringLiteral("SupplierID"), l.supplierID);
         InsertRow(QStringLiteral("WareInList"), v);
         if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
-            throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber,
+            throw ErrorText::Failure(ErrorText::GeneralErrorNumber,
                                      QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
     }
     t.commit();

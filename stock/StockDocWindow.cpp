@@ -191,7 +191,7 @@ bool StockDocWindow::SaveData()
     }
     if (error) {
         // The transaction is over: the lines stay for another try.
-        ErrorTrap::showError(error);
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(error));
         return false;
     }
     m_result = true;

@@ -5,7 +5,8 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Dialogs.h"
-#include "ErrorTrap.h"
+#include "ErrorText.h"
+#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "ListView.h"
 #include "OperationLog.h"
@@ -160,7 +161,7 @@ bool frmDataImport::ShowData()
         Dialogs::warning(
             QStringLiteral(
                 "显示数据过程中出错！\n错误信息： %1 (%2) in procedure cmdShowData_Click of Form frmDataImport")
-                .arg(ErrorTrap::GeneralErrorNumber)
+                .arg(ErrorText::GeneralErrorNumber)
                 .arg(error));
         return false;
     }
@@ -198,10 +199,10 @@ void frmDataImport::DoImport()
         try {
             WareQueries::InsertImportedWare(r);
         } catch (const DbError &e) {
-            // The look-up that could not be read: its box now, and the row
-            // is told as refused.
+            // The look-up that could not be read: its box (once the import
+            // is over), and the row is told as refused.
             if (!e.procedure().isEmpty()) {
-                ErrorTrap::showDbFailure(e);
+                FailedReads::add(e);
                 error = std::make_exception_ptr(
                     DbError(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
             } else {
@@ -230,8 +231,8 @@ void frmDataImport::DoImport()
     txtDoInfo->setPlainText(
         head
         + QStringLiteral("请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：%1\n错误描述：%2\n\n")
-              .arg(ErrorTrap::errorNumber(error))
-              .arg(QStringLiteral("第 %1 行：").arg(failedRow) + ErrorTrap::errorDescription(error))
+              .arg(ErrorText::errorNumber(error))
+              .arg(QStringLiteral("第 %1 行：").arg(failedRow) + ErrorText::errorDescription(error))
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {

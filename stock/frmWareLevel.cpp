@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
 #include "OperationLog.h"
@@ -127,7 +128,7 @@ void frmWareLevel::selectHour(int k, int hour)
 {
     const int i = cmbEnd[k]->findText(QString::number(hour));
     if (i < 0)
-        throw ErrorTrap::Failure(ErrorTrap::GeneralErrorNumber,
+        throw ErrorText::Failure(ErrorText::GeneralErrorNumber,
                                  QStringLiteral("时段%1的结束时间 %2 不在可选范围内").arg(k + 1).arg(hour));
     m_busy = true;
     cmbEnd[k]->setCurrentIndex(i);

@@ -1,6 +1,7 @@
 #include "frmWareType.h"
 
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
 #include "SystemInfo.h"
@@ -144,6 +145,6 @@ void frmWareType::ReportStoreError(std::exception_ptr error)
     Dialogs::warning(
         QStringLiteral(
             "您输入的分类编号已存在，请重新输入！\n错误信息： %1 (%2) in procedure SaveData of Form frmWareType")
-            .arg(ErrorTrap::errorNumber(error))
-            .arg(ErrorTrap::errorDescription(error)));
+            .arg(ErrorText::errorNumber(error))
+            .arg(ErrorText::errorDescription(error)));
 }

@@ -106,7 +106,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     FormHelpers::SetFormIcon(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    ErrorTrap::runWithContext(QString(), [this] { LoadWareTypes(); });
+    ErrorTrap::run(QString(), [this] { LoadWareTypes(); });
     DynamicHelp::ShowHelp(objectName(), QString());
 }
 

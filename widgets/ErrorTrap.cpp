@@ -1,12 +1,11 @@
 #include "ErrorTrap.h"
 
 #include "AppState.h"
-#include "DbConnection.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
-#include "Result.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -17,12 +16,6 @@ namespace ErrorTrap {
 namespace {
 
 // The plain boxes under the trap's entry points.
-// Critical box (OK, application title) with Utils::ShowErrorText.
-void errorBox(const QString &description, const QString &context)
-{
-    Dialogs::critical(Utils::ShowErrorText(description, context));
-}
-
 // The unexpected-error box: OK button, no icon, application title.
 void unexpectedBox(const QString &text)
 {
@@ -33,6 +26,14 @@ void unexpectedBox(qint64 number, const QString &description, const QString &pro
                    Utils::ErrorPlace place)
 {
     unexpectedBox(Utils::UnexpectedErrorText(number, description, procedure, holder, place));
+}
+
+// A noted failure's own box; for an error the database module raised under
+// its own procedure (DbError::procedure(): a failed read, a binary column)
+// "Error n (description) in procedure GetRecordSet of Module ZRmdDbAccess".
+void showNoted(const FailedReads::Noted &failed)
+{
+    unexpectedBox(failed.text());
 }
 
 } // namespace
@@ -51,9 +52,9 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
         return;
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
-            showDbFailure(e);
-    } catch (...) {}
-    unexpectedBox(errorNumber(error), errorDescription(error), procedure, holder, place);
+            showNoted(e);
+    } catch (...) {} // only sorting out the kind: every other error has its box below
+    unexpectedBox(ErrorText::errorNumber(error), ErrorText::errorDescription(error), procedure, holder, place);
 }
 
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)
@@ -69,42 +70,43 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
     return true;
 }
 
-void showError(const QString &description, const QString &context)
+bool run(const QString &context, const std::function<void()> &body)
 {
+    FailedReads::Collector reads;
+    try {
+        body();
+    } catch (...) {
+        refuse(Refusal::error(std::current_exception(), context));
+        return false;
+    }
     showFailedReads();
-    errorBox(description, context);
+    return true;
 }
 
-void showError(std::exception_ptr error, const QString &context)
+Refusal Refusal::error(const QString &description, const QString &context)
 {
-    showError(errorDescription(error), context);
+    return Refusal{Utils::ShowErrorText(description, context), QMessageBox::Critical, nullptr, QString()};
 }
 
-void showUnexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                    Utils::ErrorPlace place)
+Refusal Refusal::error(std::exception_ptr error, const QString &context)
 {
-    showFailedReads();
-    unexpectedBox(number, description, procedure, holder, place);
+    return Refusal::error(ErrorText::errorDescription(error), context);
 }
 
-void showUnexpectedText(const QString &text)
+Refusal Refusal::unexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                            Utils::ErrorPlace place)
 {
-    showFailedReads();
-    unexpectedBox(text);
+    return Refusal{Utils::UnexpectedErrorText(number, description, procedure, holder, place), QMessageBox::NoIcon,
+                   nullptr, QString()};
 }
 
-void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
-               const QString &holder)
+Refusal Refusal::under(QMessageBox::Icon icon, const QString &message, std::exception_ptr error,
+                       const QString &procedure, const QString &holder)
 {
-    showFailedReads();
-    Dialogs::message(icon,
-                     message + Utils::FormErrorText(errorNumber(error), errorDescription(error), procedure, holder));
-}
-
-void showDbFailure(const DbError &error)
-{
-    unexpectedBox(error.number(), error.description(), error.procedure(), QStringLiteral("ZRmdDbAccess"),
-                  Utils::ErrorPlace::Module);
+    return Refusal{message
+                       + Utils::FormErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                                              procedure, holder),
+                   icon, nullptr, QString()};
 }
 
 void refuse(const Refusal &refusal)
@@ -116,24 +118,23 @@ void refuse(const Refusal &refusal)
 }
 
 namespace {
-// Reads the engine could not hold back show as the windows' boxes from the
-// start, in every program that has the trap.
-[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showDbFailure), true);
+// Failures the engine could not hold back show as the windows' boxes from
+// the start, in every program that has the trap.
+[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showNoted), true);
 } // namespace
 
 void showFailedReads()
 {
     const bool together = FailedReads::gathering();
-    const std::vector<DbError> reads = FailedReads::take();
+    const std::vector<FailedReads::Noted> noted = FailedReads::take();
     if (!together) {
-        for (const DbError &read : reads)
-            showDbFailure(read);
+        for (const FailedReads::Noted &failed : noted)
+            showNoted(failed);
         return;
     }
     QStringList texts;
-    for (const DbError &read : reads) {
-        const QString text = Utils::ModuleErrorText(read.number(), read.description(), read.procedure(),
-                                                    QStringLiteral("ZRmdDbAccess"));
+    for (const FailedReads::Noted &failed : noted) {
+        const QString text = failed.text();
         if (!texts.contains(text))
             texts << text;
     }
@@ -152,33 +153,9 @@ bool runRead(const std::function<void()> &body)
         if (FailedReads::gathering())
             FailedReads::add(e);
         else
-            showDbFailure(e);
+            showNoted(e);
         return false;
     }
-}
-
-bool openDatabase()
-{
-    const Result result = DbConnection::OpenDB();
-    if (!result)
-        Dialogs::messageWithDetails(QMessageBox::Critical,
-                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                    result.reason());
-    return bool(result);
-}
-
-bool runWithContext(const QString &context, const std::function<void()> &body)
-{
-    FailedReads::Collector reads;
-    try {
-        body();
-    } catch (...) {
-        showFailedReads();
-        errorBox(errorDescription(std::current_exception()), context);
-        return false;
-    }
-    showFailedReads();
-    return true;
 }
 
 namespace {
@@ -254,7 +231,7 @@ int escapedCount()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::UseChineseLocale();
-    FailedReads::setPresenter(&showDbFailure);
+    FailedReads::setPresenter(&showNoted);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

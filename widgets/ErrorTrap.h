@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DbError.h"
-#include "ErrorText.h"
 #include "Utils.h"
 
 #include <QApplication>
@@ -9,22 +7,14 @@
 #include <QString>
 #include <exception>
 #include <functional>
-#include <stdexcept>
-#include <vector>
 
-class DbError;
 class QWidget;
 
 // The one error trap of the windows and modules: runs a body and turns any
 // error it raises into the unexpected-error box naming the procedure and the
-// window (or module) that holds it.
+// window (or module) that holds it. Every box a window shows for an error or
+// a refusal goes through here, after the reads that failed before it.
 namespace ErrorTrap {
-
-// The error kinds and texts the boxes show, from the engine.
-using ErrorText::errorDescription;
-using ErrorText::errorNumber;
-using ErrorText::Failure;
-using ErrorText::GeneralErrorNumber;
 
 // Runs body under its own FailedReads collector; an error it raises shows
 // the unexpected-error box for procedure of holder (report) and answers
@@ -32,6 +22,16 @@ using ErrorText::GeneralErrorNumber;
 // boxes when it ends either way, after any transaction it held.
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body,
          Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+// The same for a body whose failure the error box tells instead, with a
+// context ("错误信息: ..." and "错误描述: " context under it).
+bool run(const QString &context, const std::function<void()> &body);
+
+// The window's side of a read that shows no box: runs body; a DbError it
+// raises under a procedure of the database module shows that read's box (or,
+// while a window's loading gathers them, FailedReads::Gathering, is noted
+// there) and answers false, so the window goes on as after an empty read.
+// Any other error passes through.
+bool runRead(const std::function<void()> &body);
 
 // The unexpected-error box for an error already caught. The reads that
 // failed before it (FailedReads) show their boxes first, then a DbError a
@@ -40,27 +40,10 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
             Utils::ErrorPlace place = Utils::ErrorPlace::Form);
 
-// The boxes a window shows for an error it caught itself; each shows the
-// reads that failed before it first (showFailedReads).
-// The error box: "错误信息: " description, and "错误描述: " context under it.
-void showError(const QString &description, const QString &context = QString());
-void showError(std::exception_ptr error, const QString &context = QString());
-// The unexpected-error box for procedure of holder with a number and a
-// description of the window's own.
-void showUnexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                    Utils::ErrorPlace place = Utils::ErrorPlace::Form);
-// The unexpected-error box with texts already made (Utils::FormErrorText),
-// several joined by line breaks in one box: a window's close-down report.
-void showUnexpectedText(const QString &text);
-// A box of the given icon: message, then the unexpected-error text of error
-// in procedure of the window holder ("换台失败！\n" + "Error n (...) in
-// procedure SaveData of Form frmHouseChange").
-void showUnder(QMessageBox::Icon icon, const QString &message, std::exception_ptr error, const QString &procedure,
-               const QString &holder);
-
-// A save or a command the rules refuse: not an error, nothing of it stays
-// (the store answers it as a value and its transaction rolls back). The
-// window shows it once the transaction is over (refuse).
+// A box a window shows itself: a save or a command the rules refuse (not an
+// error, nothing of it stays: the store answers it as a value and its
+// transaction rolls back), or an error it caught and tells in its own words.
+// The window shows it once the transaction is over (refuse).
 struct Refusal
 {
     QString text;
@@ -69,37 +52,30 @@ struct Refusal
     QWidget *focus = nullptr;
     // The box's caption; "" the application title.
     QString caption;
+
+    // The error box: "错误信息: " description, and "错误描述: " context under it.
+    static Refusal error(const QString &description, const QString &context = QString());
+    static Refusal error(std::exception_ptr error, const QString &context = QString());
+    // The unexpected-error box (no icon) for procedure of holder with a
+    // number and a description of the window's own.
+    static Refusal unexpected(qint64 number, const QString &description, const QString &procedure,
+                              const QString &holder, Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+    // A box of the given icon: message, then the unexpected-error text of
+    // error in procedure of the window holder ("换台失败！\n" + "Error n (...)
+    // in procedure SaveData of Form frmHouseChange").
+    static Refusal under(QMessageBox::Icon icon, const QString &message, std::exception_ptr error,
+                         const QString &procedure, const QString &holder);
 };
 
 // Shows a refusal: the reads that failed before it first, then its box, then
 // the focus on the refused input.
 void refuse(const Refusal &refusal);
 
-// The box of an error the database module raised under its own procedure
-// (DbError::procedure(): a failed read, a binary column): "Error n
-// (description) in procedure GetRecordSet of Module ZRmdDbAccess".
-void showDbFailure(const DbError &error);
-// The boxes of the reads the innermost FailedReads collector holds, in the
-// order they failed; it is left empty. Call once the transaction is over.
-// A Gathering collector's reads show in one box, each text once.
+// The boxes of the failures the innermost FailedReads collector holds, in
+// the order they were noted; it is left empty. Call once the transaction is
+// over. A Gathering collector's show in one box, each text once, joined by
+// line breaks.
 void showFailedReads();
-
-// The window's side of a read that shows no box: runs body; a DbError it
-// raises under a procedure of the database module shows showDbFailure (or,
-// while a window's loading gathers them, FailedReads::Gathering, is noted
-// there) and answers false, so the window goes on as after an empty read.
-// Any other error passes through.
-bool runRead(const std::function<void()> &body);
-
-// Opens the program's database (DbConnection::OpenDB); when it does not
-// open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
-// reason under it, so the venue knows what to mend, and answers false.
-bool openDatabase();
-
-// Runs body under its own FailedReads collector; an error it raises shows
-// the error box with a context ("错误信息: ..." and "错误描述: " context)
-// and answers false; the reads that failed before it show their boxes first.
-bool runWithContext(const QString &context, const std::function<void()> &body);
 
 // The application of the program and of its tests. An error that escapes an
 // event handler anywhere (a slot behind a key or a click, a timer) shows the

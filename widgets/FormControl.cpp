@@ -259,8 +259,9 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
         try {
             CreateFormControl(key, records);
         } catch (const DbError &e) {
-            ErrorTrap::showUnexpected(e.number(), e.description(), QStringLiteral("CreateFormControl"),
-                                      QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module);
+            ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(e.number(), e.description(),
+                                                             QStringLiteral("CreateFormControl"),
+                                                             QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module));
             return false;
         }
         if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))

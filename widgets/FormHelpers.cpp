@@ -478,7 +478,8 @@ bool DeleteAutoInput(const QString &kind, const QString &text)
             {kind, text});
         return true;
     } catch (const std::exception &) {
-        ErrorTrap::showError(std::current_exception(), QStringLiteral("删除失败，请稍候再试！"));
+        ErrorTrap::refuse(
+            ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("删除失败，请稍候再试！")));
         return false;
     }
 }

@@ -435,7 +435,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         DbAccess::FailReadAt(n);
         FailedReads::Collector reads;
         const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
-        const std::vector<DbError> failedReads = FailedReads::take();
+        const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
         const bool reached = DbAccess::ReadCount() >= n;
         DbAccess::FailReadAt(0);
         QVERIFY(!DbConnection::InTransaction());
@@ -446,7 +446,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         const bool shown = !boxes.shown.isEmpty() && boxes.texts().first().startsWith("Error 9999 ");
         QVERIFY2(handedBack || shown, qPrintable(at));
         if (handedBack)
-            QCOMPARE(failedReads.front().number(), 9999);
+            QCOMPARE(failedReads.front().read()->number(), 9999);
     }
     QVERIFY(n > 1);
 }

@@ -122,7 +122,7 @@ void tst_CheckoutRules::amountDue()
     QFETCH(QString, room);
     QFETCH(QString, format);
     QFETCH(QString, due);
-    QCOMPARE(PlainText(AmountDue(m(goods), m(room), format)), due);
+    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::AmountDue(m(goods), m(room), format)), due);
 }
 
 void tst_CheckoutRules::plainText_data()
@@ -145,7 +145,7 @@ void tst_CheckoutRules::plainText()
 {
     QFETCH(QString, amount);
     QFETCH(QString, text);
-    QCOMPARE(PlainText(m(amount)), text);
+    QCOMPARE(CheckoutRules::PlainText(m(amount)), text);
     QCOMPARE(ReadPayment(text).amount, m(amount));
 }
 
@@ -202,7 +202,7 @@ void tst_CheckoutRules::discount()
     QFETCH(QString, settle);
     QFETCH(QString, amount);
     QFETCH(QString, tenths);
-    QCOMPARE(PlainText(DiscountAmount(m(due), m(settle))), amount);
+    QCOMPARE(CheckoutRules::PlainText(DiscountAmount(m(due), m(settle))), amount);
     QCOMPARE(DiscountTenths(m(due), m(settle)), tenths);
 }
 
@@ -271,7 +271,7 @@ void tst_CheckoutRules::change()
     QFETCH(QString, settle);
     QFETCH(QString, text);
     QFETCH(QColor, color);
-    const Money c = Change(m(card), m(cash), m(coupon), m(settle));
+    const Money c = CheckoutRules::Change(m(card), m(cash), m(coupon), m(settle));
     QCOMPARE(ChangeText(c), text);
     QCOMPARE(ChangeColor(c), color);
 }
@@ -356,7 +356,7 @@ void tst_CheckoutRules::memberOught()
     QFETCH(double, factor);
     QFETCH(QString, excluded);
     QFETCH(QString, result);
-    QCOMPARE(PlainText(MemberOught(m(amount), factor, m(excluded))), result);
+    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::MemberOught(m(amount), factor, m(excluded))), result);
 }
 
 void tst_CheckoutRules::memberSettle_data()
@@ -389,7 +389,7 @@ void tst_CheckoutRules::memberSettle()
     QFETCH(QString, amount);
     QFETCH(QString, format);
     QFETCH(QString, settle);
-    QCOMPARE(PlainText(MemberSettle(m(amount), format)), settle);
+    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::MemberSettle(m(amount), format)), settle);
 }
 
 void tst_CheckoutRules::proposedCardPart_data()
@@ -416,7 +416,7 @@ void tst_CheckoutRules::proposedCardPart()
     QFETCH(QString, settle);
     QFETCH(QString, balance);
     QFETCH(QString, part);
-    QCOMPARE(PlainText(ProposedCardPart(m(settle), m(balance))), part);
+    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::ProposedCardPart(m(settle), m(balance))), part);
 }
 
 void tst_CheckoutRules::columnsByKind_data()
@@ -774,7 +774,7 @@ void tst_CheckoutRules::typedPayments()
     QFETCH(bool, number);
     QFETCH(bool, inRange);
     const Payment p = ReadPayment(text);
-    QCOMPARE(PlainText(p.amount), amount);
+    QCOMPARE(CheckoutRules::PlainText(p.amount), amount);
     QCOMPARE(p.number, number);
     QCOMPARE(p.inRange, inRange);
 }

@@ -13,6 +13,7 @@
 #include "Result.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
+#include "StartUp.h"
 #include "TestSupport.h"
 #include "Utils.h"
 #include "WriteLock.h"
@@ -109,7 +110,7 @@ void openRefused(const QString &folder, QString *details)
     const QString before = DbConnection::ConnectionName();
     const QString appPath = AppState::AppPath;
     AppState::AppPath = folder;
-    const bool opened = ErrorTrap::openDatabase();
+    const bool opened = StartUp::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
     const Result again = DbConnection::OpenDB();
@@ -735,8 +736,8 @@ void TestDbAccess::engineErrorsReadChinese()
         ExecuteSQL(sql);
         QFAIL("no error raised");
     } catch (const DbError &e) {
-        ErrorTrap::showUnexpected(e.number(), e.description(), QStringLiteral("SaveData"), QStringLiteral("frmProbe"),
-                                  Utils::ErrorPlace::Form);
+        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(e.number(), e.description(), QStringLiteral("SaveData"),
+                                                         QStringLiteral("frmProbe"), Utils::ErrorPlace::Form));
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
     if (other) {

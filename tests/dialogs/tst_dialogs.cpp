@@ -2,6 +2,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"
 #include "TestMain.h"
@@ -188,7 +189,7 @@ private slots:
             DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             Dialogs::information(QStringLiteral("先"));
-            throw ErrorTrap::Failure(91, QStringLiteral("坏了"));
+            throw ErrorText::Failure(91, QStringLiteral("坏了"));
         });
         QVERIFY(!ran);
         QCOMPARE(m_seen.size(), 2);
@@ -203,7 +204,7 @@ private slots:
         {
             DbConnection::Transaction t;
             QVERIFY(!ErrorTrap::run(QStringLiteral("Step"), QStringLiteral("frmHouse"),
-                                    [] { throw ErrorTrap::Failure(92, QStringLiteral("又坏了")); }));
+                                    [] { throw ErrorText::Failure(92, QStringLiteral("又坏了")); }));
             QVERIFY(m_seen.isEmpty());
         }
         QCOMPARE(m_seen.size(), 1);

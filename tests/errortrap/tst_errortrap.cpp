@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "TestMain.h"
@@ -43,7 +44,7 @@ private slots:
             case 0:
                 throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
             case 1:
-                throw ErrorTrap::Failure(91, QStringLiteral("包厢数据读取失败"));
+                throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
             case 2:
                 throw Utils::OverflowError();
             case 3:
@@ -100,7 +101,7 @@ private slots:
                  (QStringList{readBox,
                               QStringLiteral("Error -1 (读取商品资料失败) in procedure SaveData of Form frmOutSale")}));
         boxes.clear();
-        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"), service));
+        QVERIFY(!ErrorTrap::run(QStringLiteral("打印时发生错误！"), service));
         QCOMPARE(boxes.texts(),
                  (QStringList{readBox, QStringLiteral("错误信息: 读取商品资料失败\n错误描述: 打印时发生错误！")}));
         // Not a read: it passes through the read's trap, and the read stays
@@ -178,6 +179,49 @@ private slots:
         FailedReads::Collector reads;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, FailedReads::tolerate([] { throw std::runtime_error("x"); }));
         QCOMPARE(FailedReads::pending(), 0);
+    }
+
+    // A step's failure noted as its text takes its place among the failed
+    // reads: a box each in the order noted, or under a Gathering one box,
+    // each text once, joined by line breaks. With no collector open it
+    // shows at once.
+    void stepTextsTakeTheirPlaceAmongTheReads()
+    {
+        const QString read = QStringLiteral("Error 1 (no such table: s_log) in procedure GetRecordSet of Module "
+                                            "ZRmdDbAccess");
+        const QString remind = QStringLiteral(
+            "Error 75 (config.ini 写入失败：Remind（磁盘空间不足）) in procedure SaveInfo of Form frmMain");
+        const QString refurbish = QStringLiteral(
+            "Error 5 (设置保存失败：RefurbishTime) in procedure SaveInfo of Form frmMain");
+        auto note = [&] {
+            FailedReads::addText(remind);
+            FailedReads::add(DbError(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
+            FailedReads::addText(refurbish);
+            FailedReads::addText(remind);
+        };
+        MessageRecorder boxes;
+        {
+            FailedReads::Collector apart;
+            note();
+            QCOMPARE(FailedReads::pending(), 4);
+            ErrorTrap::showFailedReads();
+            QCOMPARE(FailedReads::pending(), 0);
+        }
+        QCOMPARE(boxes.texts(), (QStringList{remind, read, refurbish, remind}));
+
+        boxes.clear();
+        {
+            FailedReads::Gathering together;
+            note();
+            ErrorTrap::showFailedReads();
+        }
+        QCOMPARE(boxes.texts(), QStringList{remind + "\n" + read + "\n" + refurbish});
+        QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
+
+        boxes.clear();
+        FailedReads::addText(refurbish);
+        QCOMPARE(boxes.texts(), QStringList{refurbish});
+        QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
     }
 
     void moduleHoldersAreNamedAsModules()
@@ -261,8 +305,8 @@ private slots:
     void contextTrapShowsTheErrorBoxWithItsContext()
     {
         MessageRecorder boxes;
-        QVERIFY(!ErrorTrap::runWithContext(QStringLiteral("打印时发生错误！"),
-                                           [] { throw DbError(1, QStringLiteral("打印机不在")); }));
+        QVERIFY(!ErrorTrap::run(QStringLiteral("打印时发生错误！"),
+                                [] { throw DbError(1, QStringLiteral("打印机不在")); }));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("错误信息: 打印机不在\n错误描述: 打印时发生错误！")});
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
     }

@@ -1423,6 +1423,34 @@ private slots:
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("7"));
     }
 
+    // Every exit step that fails is told in one box, in the order the steps
+    // ran; a failed step does not keep the next ones from running.
+    void exitTellsTheFailedStepsInOneBox()
+    {
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "1"));
+        frmMain *m = open();
+        ExecuteSQL("alter table pSetup rename to pSetupAway");
+        TestSupport::MessageRecorder rec;
+        SafeFile::FailWriteAt(1);
+        m->close();
+        SafeFile::FailWriteAt(0);
+        ExecuteSQL("alter table pSetupAway rename to pSetup");
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(rec.texts(),
+                 (QStringList{"您真要退出本系统吗？",
+                              "Error 75 (config.ini 写入失败：IsTopRun（磁盘空间不足）) in procedure SaveInfo of Form "
+                              "frmMain\n"
+                              "Error 75 (config.ini 写入失败：IsOpenHelp（磁盘空间不足）) in procedure SaveInfo of "
+                              "Form frmMain\n"
+                              "Error 75 (config.ini 写入失败：Remind（磁盘空间不足）) in procedure SaveInfo of Form "
+                              "frmMain\n"
+                              "Error 5 (日志保留设置读取失败，操作日志未清理) in procedure SaveInfo of Form frmMain\n"
+                              "Error 5 (设置保存失败：RefurbishTime) in procedure SaveInfo of Form frmMain\n"
+                              "Error 75 (config.ini 写入失败：IsShowToolbar（磁盘空间不足）) in procedure SaveInfo "
+                              "of Form frmMain"}));
+        QCOMPARE(rec.shown.at(1).icon, QMessageBox::NoIcon);
+    }
+
     void logPruning_data()
     {
         QTest::addColumn<QString>("logType");

@@ -220,13 +220,13 @@ private slots:
         TestSupport::newBill("E1").member("M1").make();
         QCOMPARE(MemberBillCount("M1"), 1);
         QCOMPARE(MemberBillCount("M2"), 0);
-        QVERIFY(DeleteMember("M2", false)); // without bills the top-ups stay
+        QVERIFY(MemberQueries::DeleteMember("M2", false)); // without bills the top-ups stay
         QCOMPARE(count("chongzhi", "MemberCode='M2'"), 1);
-        QVERIFY(DeleteMember("M1", true));
+        QVERIFY(MemberQueries::DeleteMember("M1", true));
         QCOMPARE(count("chongzhi", "MemberCode='M1'"), 0);
         QCOMPARE(count("Expense"), 1); // bills are never deleted
         QCOMPARE(count("Member"), 0);
-        QVERIFY(!DeleteMember("M1", true));
+        QVERIFY(!MemberQueries::DeleteMember("M1", true));
     }
 
     void levels()

@@ -1386,7 +1386,7 @@ private slots:
             DbAccess::FailReadAt(n);
             FailedReads::Collector reads;
             const OutSaleQueries::SaveResult result = OutSaleQueries::Save(request);
-            const std::vector<DbError> failedReads = FailedReads::take();
+            const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
             const bool reached = DbAccess::ReadCount() >= n;
             DbAccess::FailReadAt(0);
             if (!reached)
@@ -1396,7 +1396,7 @@ private slots:
                     == QLatin1String("1")) {
                 ++unflagged;
                 QCOMPARE(failedReads.size(), size_t(1));
-                QCOMPARE(failedReads[0].number(), DbAccess::FaultErrorNumber);
+                QCOMPARE(failedReads[0].read()->number(), DbAccess::FaultErrorNumber);
                 QVERIFY(result.receiptError.isEmpty());
             }
         }

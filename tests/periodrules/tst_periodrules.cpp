@@ -37,7 +37,7 @@ private slots:
         QFETCH(bool, free);
         QFETCH(bool, onAccount);
         QFETCH(QString, condition);
-        QCOMPARE(BillStateCondition(paid, free, onAccount), condition);
+        QCOMPARE(PeriodRules::BillStateCondition(paid, free, onAccount), condition);
     }
 
     void chartStateCondition_data()
@@ -56,7 +56,7 @@ private slots:
         QFETCH(bool, paid);
         QFETCH(bool, free);
         QFETCH(QString, condition);
-        QCOMPARE(ChartStateCondition(paid, free), condition);
+        QCOMPARE(PeriodRules::ChartStateCondition(paid, free), condition);
     }
 
     void guestTotalRoundsAtEachStep_data()

@@ -153,8 +153,8 @@ private slots:
             } catch (const DbError &e) {
                 // A service's own error leaves the read that failed under it
                 // with the collector.
-                const std::vector<DbError> failed = FailedReads::take();
-                raised = failed.empty() ? e.procedure() : failed.front().procedure();
+                const std::vector<FailedReads::Noted> failed = FailedReads::take();
+                raised = failed.empty() ? e.procedure() : failed.front().read()->procedure();
             }
             const bool reached = DbAccess::ReadCount() >= n;
             DbAccess::FailReadAt(0);

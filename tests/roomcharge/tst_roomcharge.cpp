@@ -356,11 +356,11 @@ void tst_RoomCharge::planWhole()
 void tst_RoomCharge::planWhole32()
 {
     qint32 out = 0;
-    QVERIFY(PlanWhole32(100000.5, &out));
+    QVERIFY(RoomCharge::PlanWhole32(100000.5, &out));
     QCOMPARE(out, 100000);
-    QVERIFY(PlanWhole32(2147483647.4, &out));
+    QVERIFY(RoomCharge::PlanWhole32(2147483647.4, &out));
     QCOMPARE(out, 2147483647);
-    QVERIFY(!PlanWhole32(2147483648.0, &out));
+    QVERIFY(!RoomCharge::PlanWhole32(2147483648.0, &out));
 }
 
 QTEST_APPLESS_MAIN(tst_RoomCharge)

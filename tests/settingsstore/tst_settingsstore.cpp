@@ -1,6 +1,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbError.h"
+#include "ErrorText.h"
+#include "FailedReads.h"
 #include "NewID.h"
 #include "Result.h"
 #include "Settings.h"
@@ -10,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace SettingsStore;
 
@@ -510,11 +514,62 @@ private slots:
                              {"Venue", "", ""});
         QVERIFY(SaveSetupValue("LockTime", "99999"));
         TestSupport::MessageRecorder rec;
-        const QStringList boxes = SystemInfo::LoadSystemInfo();
+        std::vector<FailedReads::Noted> boxes;
+        {
+            FailedReads::Collector noted;
+            SystemInfo::LoadSystemInfo();
+            boxes = FailedReads::take();
+        }
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(boxes.size(), 1); // the mirror's text only
-        QVERIFY2(boxes[0].startsWith("Error 6 (Overflow: LockTime = 99999)"), qPrintable(boxes[0]));
+        QCOMPARE(boxes.size(), size_t(1)); // the mirror's text only
+        QVERIFY2(boxes[0].text().startsWith("Error 6 (Overflow: LockTime = 99999)"), qPrintable(boxes[0].text()));
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("Venue"));
+    }
+
+    void loadStepFailuresAreNoted_data()
+    {
+        QTest::addColumn<std::function<void()>>("step");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isRead");
+        QTest::newRow("a plain error") << std::function<void()>([] { throw std::runtime_error("disk gone"); })
+                                       << "Error 5 (disk gone) in procedure InitSetupObject of Module mdThis" << false;
+        QTest::newRow("an error with a number")
+            << std::function<void()>([] { throw ErrorText::Failure(91, QStringLiteral("没有对象")); })
+            << "Error 91 (没有对象) in procedure InitSetupObject of Module mdThis" << false;
+        QTest::newRow("not even an exception")
+            << std::function<void()>([] { throw 7; })
+            << "Error 5 (未知错误) in procedure InitSetupObject of Module mdThis" << false;
+        QTest::newRow("a statement") << std::function<void()>([] {
+            throw DbError(-1, QStringLiteral("数据库没有打开"));
+        }) << "Error -1 (数据库没有打开) in procedure InitSetupObject of Module mdThis"
+                                     << false;
+        QTest::newRow("a read") << std::function<void()>([] {
+            throw DbError(1, QStringLiteral("no such table: CompanyInfo"), QStringLiteral("GetRecordSet"));
+        }) << "Error 1 (no such table: CompanyInfo) in procedure GetRecordSet of Module ZRmdDbAccess"
+                                << true;
+    }
+
+    // A start-up step that fails in any way is noted for its box, none shown
+    // yet, and the next step still runs.
+    void loadStepFailuresAreNoted()
+    {
+        QFETCH(std::function<void()>, step);
+        QFETCH(QString, text);
+        QFETCH(bool, isRead);
+        TestSupport::MessageRecorder rec;
+        std::vector<FailedReads::Noted> noted;
+        bool nextRan = false;
+        {
+            FailedReads::Collector collector;
+            SystemInfo::RunLoadStep(QStringLiteral("InitSetupObject"), step);
+            SystemInfo::RunLoadStep(QStringLiteral("LoadCompanyInfo"), [&] { nextRan = true; });
+            noted = FailedReads::take();
+        }
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(nextRan);
+        QCOMPARE(noted.size(), size_t(1));
+        QCOMPARE(noted[0].text(), text);
+        QCOMPARE(noted[0].read() != nullptr, isRead);
     }
 };
 

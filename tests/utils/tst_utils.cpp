@@ -69,7 +69,7 @@ void tst_Utils::showError()
     QFETCH(QString, context);
     QFETCH(QString, text);
     TestSupport::MessageRecorder rec;
-    ErrorTrap::showError(description, context);
+    ErrorTrap::refuse(ErrorTrap::Refusal::error(description, context));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text, text);
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
@@ -81,15 +81,16 @@ void tst_Utils::showError()
 void tst_Utils::showErrorFromExceptions()
 {
     TestSupport::MessageRecorder rec;
-    ErrorTrap::showError(std::make_exception_ptr(std::runtime_error("disk full")), "系统初始化错误！");
-    ErrorTrap::showError(std::make_exception_ptr(DbError(19, "UNIQUE constraint failed")), "");
+    ErrorTrap::refuse(
+        ErrorTrap::Refusal::error(std::make_exception_ptr(std::runtime_error("disk full")), "系统初始化错误！"));
+    ErrorTrap::refuse(ErrorTrap::Refusal::error(std::make_exception_ptr(DbError(19, "UNIQUE constraint failed")), ""));
     QCOMPARE(rec.texts(),
              QStringList({"错误信息: disk full\n错误描述: 系统初始化错误！", "错误信息: UNIQUE constraint failed"}));
 
     rec.clear();
     const DbError noTable(1, "no such table: Ware");
-    ErrorTrap::showUnexpected(noTable.number(), noTable.description(), "GetRecordSet", "ZRmdDbAccess",
-                              ErrorPlace::Module);
+    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(noTable.number(), noTable.description(), "GetRecordSet",
+                                                     "ZRmdDbAccess", ErrorPlace::Module));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QString("Error 1 (no such table: Ware) in procedure GetRecordSet of Module ZRmdDbAccess"));
@@ -133,7 +134,7 @@ void tst_Utils::unexpectedError()
                   : ModuleErrorText(number, description, procedure, holder),
              text);
     TestSupport::MessageRecorder rec;
-    ErrorTrap::showUnexpected(number, description, procedure, holder, place);
+    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(number, description, procedure, holder, place));
     QCOMPARE(rec.texts(), QStringList{text});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
 }
@@ -178,15 +179,15 @@ void tst_Utils::val()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(Val(text), value);
+    QCOMPARE(Utils::Val(text), value);
 }
 
 void tst_Utils::valIgnoresLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const double v = Val("1.5");
-    const double w = Val("1,5");
+    const double v = Utils::Val("1.5");
+    const double w = Utils::Val("1,5");
     QLocale::setDefault(saved);
     QCOMPARE(v, 1.5);
     QCOMPARE(w, 1.0);
@@ -213,7 +214,7 @@ void tst_Utils::isNumeric()
     QFETCH(QString, text);
     QFETCH(bool, numeric);
     QFETCH(int, length);
-    QCOMPARE(IsNumeric(text), numeric);
+    QCOMPARE(Utils::IsNumeric(text), numeric);
     QCOMPARE(ValLength(text), length);
 }
 
@@ -239,7 +240,7 @@ void tst_Utils::cLng()
 {
     QFETCH(double, number);
     QFETCH(qint64, whole);
-    QCOMPARE(CLng(number), whole);
+    QCOMPARE(Utils::CLng(number), whole);
 }
 
 void tst_Utils::valInt_data()
@@ -257,7 +258,7 @@ void tst_Utils::valInt()
 {
     QFETCH(QString, text);
     QFETCH(qint64, whole);
-    QCOMPARE(ValInt(text), whole);
+    QCOMPARE(Utils::ValInt(text), whole);
 }
 
 void tst_Utils::roundInt_data()
@@ -309,7 +310,7 @@ void tst_Utils::wholeNumberOverflow()
 {
     QFETCH(double, number);
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundInt(number));
-    QVERIFY_THROWS_EXCEPTION(OverflowError, CLng(number));
+    QVERIFY_THROWS_EXCEPTION(OverflowError, Utils::CLng(number));
     qint64 out = 7;
     QVERIFY(!TryRoundInt(number, out));
     QCOMPARE(out, qint64(7));
