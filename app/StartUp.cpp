@@ -23,7 +23,7 @@ void ShowLogin()
     // Not under ErrorTrap::run: the login runs the whole session,
     // whose failed reads must not wait for its end.
     try {
-        frmMain::SetLoginShower(&ShowReLogin);
+        frmMain::setLoginShower(&showReLogin);
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (...) {
@@ -41,7 +41,7 @@ bool openDatabase()
     return bool(result);
 }
 
-void ShowReLogin()
+void showReLogin()
 {
     auto *login = new frmLogin(true);
     login->show();
@@ -55,7 +55,7 @@ namespace StartUp {
 
 int Main(QApplication &app)
 {
-    const QString sqlite = DbLinkComponent::SqliteLibraryProblem();
+    const QString sqlite = DbLinkComponent::sqliteLibraryProblem();
     if (!sqlite.isEmpty()) {
         Dialogs::critical(sqlite);
         return 1;
@@ -63,14 +63,14 @@ int Main(QApplication &app)
     if (!ErrorTrap::run(QStringLiteral("系统初始化错误！"), [] { AppState::InitAppInfo(); }))
         return 1;
     // The exit's log prune keeps this run's rows, sign-ins included.
-    OperationLog::SetRunStart(Clock::now());
+    OperationLog::setRunStart(Clock::now());
     StartUp::ShowLogin();
     // Cancel in the login window, or a login window that could not be shown:
     // no window is left, so the program ends here.
     if (!frmMain::isLoaded())
         return 0;
     const int code = app.exec();
-    frmMain::Unload();
+    frmMain::unload();
     return code;
 }
 

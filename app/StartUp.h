@@ -13,7 +13,7 @@ namespace StartUp {
 // Shows the login window modally; errors show "没有找到初始的数据！".
 void ShowLogin();
 // Shows a new login window modeless (re-login from the main window).
-void ShowReLogin();
+void showReLogin();
 // Opens the program's database (DbConnection::OpenDB); when it does not
 // open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
 // reason under it, so the venue knows what to mend, and answers false.

@@ -30,7 +30,7 @@ frmDbLink::frmDbLink(const QString &programFolder, QWidget *parent) : QDialog(pa
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setMinimumWidth(320);
-    txtFile->setText(DbLinkComponent::ConfiguredFile(programFolder));
+    txtFile->setText(DbLinkComponent::configuredFile(programFolder));
     cmdBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     // Enter presses a focused button; from the file box it saves.
@@ -73,7 +73,7 @@ void frmDbLink::browse()
 void frmDbLink::save()
 {
     const QString value = txtFile->text().trimmed();
-    if (!DbLinkComponent::SaveConfiguredFile(m_programFolder, value)) {
+    if (!DbLinkComponent::saveConfiguredFile(m_programFolder, value)) {
         Dialogs::critical(QStringLiteral("无法保存数据连接设置，请检查文件 config.ini 是否可以写入！"));
         return;
     }

@@ -105,16 +105,16 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(cmdSelectDB, &QToolButton::clicked, this, &frmLogin::cmdSelectDB_Click);
 
-    FormLoad();
+    formLoad();
 
     setFixedSize(sizeHint());
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmLogin::FormLoad()
+void frmLogin::formLoad()
 {
-    imgSoftName->setPixmap(FormHelpers::ProductPicture());
+    imgSoftName->setPixmap(FormHelpers::productPicture());
     lblVer->setText(AppState::VersionText);
     txtUserName->clear();
     txtUserName->setEnabled(true);
@@ -135,14 +135,14 @@ void frmLogin::cmdOK_Click()
 {
     // A new connection at every press, also at re-login.
     if (!StartUp::openDatabase()) {
-        LoginFailed();
+        loginFailed();
         return;
     }
     Puissance::OperatorRecord op;
     bool found = false;
-    ErrorTrap::runRead([&] { found = Puissance::FindOperator(txtUserName->text(), &op); });
+    ErrorTrap::runRead([&] { found = Puissance::findOperator(txtUserName->text(), &op); });
     if (!found) {
-        LoginFailed();
+        loginFailed();
         return;
     }
     // A disabled account is refused before its password is looked at.
@@ -150,12 +150,12 @@ void frmLogin::cmdOK_Click()
         Dialogs::warning(QStringLiteral("此帐号已被停用！"));
         return;
     }
-    if (!Puissance::PasswordMatches(op, txtPassword->text())) {
-        LoginFailed();
+    if (!Puissance::passwordMatches(op, txtPassword->text())) {
+        loginFailed();
         return;
     }
-    Puissance::RehashPasswordIfDue(op, txtPassword->text());
-    Puissance::SetOperatorState(op);
+    Puissance::rehashPasswordIfDue(op, txtPassword->text());
+    Puissance::setOperatorState(op);
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther, true,
                            QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统成功！"));
 
@@ -165,11 +165,11 @@ void frmLogin::cmdOK_Click()
     else
         accept();
     // No main window when its start-up failed: the program then ends.
-    if (frmMain *main = frmMain::ShowMain())
+    if (frmMain *main = frmMain::showMain())
         main->RefreshInfo();
 }
 
-void frmLogin::LoginFailed()
+void frmLogin::loginFailed()
 {
     Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
@@ -193,5 +193,5 @@ void frmLogin::reject()
     // At start-up the modal loop returns and start-up ends the program; at
     // re-login nothing else would, and the main window's exit steps must not run.
     if (m_reLogin)
-        AppState::EndProgram(0);
+        AppState::endProgram(0);
 }

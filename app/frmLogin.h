@@ -33,11 +33,11 @@ public slots:
     void reject() override;
 
 private:
-    void FormLoad();
+    void formLoad();
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdSelectDB_Click();
-    void LoginFailed();
+    void loginFailed();
 
     bool m_reLogin = false;
     bool m_loggedIn = false;

@@ -57,7 +57,7 @@ public:
 
 int main(int argc, char *argv[])
 {
-    AppState::PinLocalTimeZone();
+    AppState::pinLocalTimeZone();
     ErrorTrap::Application app(argc, argv);
     // Ties the windows to the menu entry qinghe.desktop (its name and icon in the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("qinghe"));

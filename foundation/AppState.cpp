@@ -20,7 +20,7 @@ void InitAppInfo(const QString &appPath)
     VersionText = QStringLiteral("版本: %1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR).arg(QEL_VERSION_PATCH);
 }
 
-void PinLocalTimeZone()
+void pinLocalTimeZone()
 {
 #ifdef Q_OS_LINUX
     if (qEnvironmentVariableIsSet("TZ"))
@@ -30,17 +30,17 @@ void PinLocalTimeZone()
 #endif
 }
 
-void UseChineseLocale()
+void useChineseLocale()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
-QString AppFile(const QString &relative)
+QString appFile(const QString &relative)
 {
     return QDir(AppPath).filePath(relative);
 }
 
-void EndProgram(int exitCode)
+void endProgram(int exitCode)
 {
     if (g_endProgram) {
         g_endProgram(exitCode);
@@ -54,7 +54,7 @@ void EndProgram(int exitCode)
         std::exit(exitCode);
 }
 
-void SetEndProgramHandler(EndProgramHandler handler)
+void setEndProgramHandler(EndProgramHandler handler)
 {
     g_endProgram = std::move(handler);
 }

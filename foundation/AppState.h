@@ -21,21 +21,21 @@ void InitAppInfo(const QString &appPath = QString());
 // of the system's zone is then seen at the next start. A TZ already set,
 // empty included (UTC to the C library), is left alone. Call at the top of
 // main(), before any thread starts.
-void PinLocalTimeZone();
+void pinLocalTimeZone();
 // Dates, month and day names and the week in the pickers and file dialogs
 // follow the default locale, not the system's: a fresh Linux install runs
 // in C.UTF-8 and would show "December" and start weeks on Monday, while the
 // venue's reports count weeks from Sunday. Chinese (China) starts on Sunday.
-void UseChineseLocale();
+void useChineseLocale();
 // AppPath joined with a relative path ("Data/dat.db").
-QString AppFile(const QString &relative);
+QString appFile(const QString &relative);
 
 // Ends the program at once, without the main window's exit steps (no
 // confirmation, no config.ini writes, no backup): leaves every event loop.
 // Tests replace it with a handler that records the call.
-void EndProgram(int exitCode = 0);
+void endProgram(int exitCode = 0);
 using EndProgramHandler = std::function<void(int)>;
-void SetEndProgramHandler(EndProgramHandler handler);
+void setEndProgramHandler(EndProgramHandler handler);
 } // namespace AppState
 
 // The signed-in operator.

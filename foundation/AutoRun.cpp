@@ -55,7 +55,7 @@ bool validName(const QString &valueName)
 
 } // namespace
 
-QString AutostartDir()
+QString autostartDir()
 {
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
     const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg))
@@ -64,16 +64,16 @@ QString AutostartDir()
     return base + QStringLiteral("/autostart");
 }
 
-QString AutostartFile(const QString &valueName)
+QString autostartFile(const QString &valueName)
 {
-    return AutostartDir() + QLatin1Char('/') + valueName + QStringLiteral(".desktop");
+    return autostartDir() + QLatin1Char('/') + valueName + QStringLiteral(".desktop");
 }
 
 bool IsAutoRun(const QString &valueName)
 {
     if (!validName(valueName))
         return false;
-    const QString file = AutostartFile(valueName);
+    const QString file = autostartFile(valueName);
     if (!QFileInfo(file).isFile())
         return false;
     if (IniFile::ReadIniFile(EntryGroup, QStringLiteral("Exec"), file).isEmpty())
@@ -86,7 +86,7 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
 {
     if (!validName(valueName))
         return Result::failed(QStringLiteral("自动运行项名称无效：") + valueName);
-    const QString file = AutostartFile(valueName);
+    const QString file = autostartFile(valueName);
     if (!isOn) {
         if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
             return Result::done();
@@ -98,8 +98,8 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
     }
     if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
         return Result::failed(QStringLiteral("自动运行的程序路径无效：") + command);
-    if (!QDir().mkpath(AutostartDir()))
-        return Result::failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(AutostartDir())));
+    if (!QDir().mkpath(autostartDir()))
+        return Result::failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(autostartDir())));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=%1\n"
@@ -107,34 +107,34 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
                                         "Icon=%3\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(ShownName, execArgument(command), IconName);
-    const Result written = SafeFile::Write(file, text.toUtf8());
+    const Result written = SafeFile::write(file, text.toUtf8());
     if (!written)
         return Result::failed(
             QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), written.reason()));
     return Result::done();
 }
 
-QString ProgramEntry()
+QString programEntry()
 {
     return QStringLiteral("qinghe");
 }
 
-QString FormerEntry()
+QString formerEntry()
 {
     return QStringLiteral("qel");
 }
 
-bool IsProgramAutoRun()
+bool isProgramAutoRun()
 {
-    return IsAutoRun(ProgramEntry()) || IsAutoRun(FormerEntry());
+    return IsAutoRun(programEntry()) || IsAutoRun(formerEntry());
 }
 
-Result SetProgramAutoRun(const QString &command, bool isOn)
+Result setProgramAutoRun(const QString &command, bool isOn)
 {
-    const Result result = SetAutoRun(ProgramEntry(), command, isOn);
+    const Result result = SetAutoRun(programEntry(), command, isOn);
     if (!result)
         return result;
-    return SetAutoRun(FormerEntry(), command, false);
+    return SetAutoRun(formerEntry(), command, false);
 }
 
 } // namespace AutoRun

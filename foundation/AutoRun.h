@@ -10,9 +10,9 @@
 namespace AutoRun {
 
 // The autostart folder in use.
-QString AutostartDir();
+QString autostartDir();
 // The entry file of valueName.
-QString AutostartFile(const QString &valueName);
+QString autostartFile(const QString &valueName);
 
 // True when the entry exists, has a non-empty Exec and is not Hidden=true.
 bool IsAutoRun(const QString &valueName);
@@ -26,14 +26,14 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn);
 // The program's own entry, "qinghe": the autostart entry shares its file
 // name, shown name ("青禾 KTV") and icon with the menu entry that
 // scripts/program-folder.sh writes.
-QString ProgramEntry();
+QString programEntry();
 // The entry name earlier versions wrote ("qel").
-QString FormerEntry();
+QString formerEntry();
 
 // Whether the program starts with the session, under its entry or the former one.
-bool IsProgramAutoRun();
+bool isProgramAutoRun();
 // Switches the program's entry; a former entry is removed either way, so the
 // program never starts twice.
-Result SetProgramAutoRun(const QString &command, bool isOn);
+Result setProgramAutoRun(const QString &command, bool isOn);
 
 } // namespace AutoRun

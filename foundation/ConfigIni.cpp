@@ -76,16 +76,16 @@ QString text(Id id, const QString &fileName)
 
 QString text(Id id)
 {
-    return text(id, IniFile::ConfigFile());
+    return text(id, IniFile::configFile());
 }
 
 bool isOn(Id id)
 {
     const Key &k = key(id);
-    const QString t = read(k, IniFile::ConfigFile());
+    const QString t = read(k, IniFile::configFile());
     switch (k.kind) {
     case Kind::Flag:
-        return Utils::Val(t) == 1.0;
+        return Utils::val(t) == 1.0;
     case Kind::ExactFlag:
         return t == QLatin1String("1");
     case Kind::YesNo:
@@ -97,7 +97,7 @@ bool isOn(Id id)
 
 double number(Id id)
 {
-    return Utils::Val(text(id));
+    return Utils::val(text(id));
 }
 
 bool write(Id id, const QString &value, const QString &fileName, QString *why)
@@ -108,7 +108,7 @@ bool write(Id id, const QString &value, const QString &fileName, QString *why)
 
 bool write(Id id, const QString &value, QString *why)
 {
-    return write(id, value, IniFile::ConfigFile(), why);
+    return write(id, value, IniFile::configFile(), why);
 }
 
 bool writeFlag(Id id, bool on, QString *why)
@@ -120,7 +120,7 @@ bool writeFlag(Id id, bool on, QString *why)
 
 QString helpText(const QString &key)
 {
-    return IniFile::ReadIniFile(QLatin1String(HelpSection), key, IniFile::ConfigFile());
+    return IniFile::ReadIniFile(QLatin1String(HelpSection), key, IniFile::configFile());
 }
 
 } // namespace ConfigIni

@@ -30,7 +30,7 @@ QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int c
     if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
         return it.value();
     QVector<FieldKind> kinds(columnCount, FieldKind::Unknown);
-    if (sqlite3 *h = DbConnection::RawHandle(db)) {
+    if (sqlite3 *h = DbConnection::rawHandle(db)) {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
@@ -117,27 +117,27 @@ bool isWrite(const QString &sql)
 
 } // namespace
 
-void ForgetColumnKinds()
+void forgetColumnKinds()
 {
     g_kindCache.clear();
 }
 
-RecordSet Query(const QString &sql, const Params &params)
+RecordSet query(const QString &sql, const Params &params)
 {
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error),
+        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
                       QStringLiteral("GetRecordSet"));
     return rs;
 }
 
-QString QueryValue(const QString &sql, const Params &params)
+QString queryValue(const QString &sql, const Params &params)
 {
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error),
+        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
                       QStringLiteral("GetFirstValue"));
     if (rs.isEmpty() || rs.fieldCount() == 0)
         return QString();
@@ -156,8 +156,8 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
         throw DbError(FaultErrorNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
     QSqlQuery query(db);
     if (!prepareAndExec(query, sql, params))
-        throw DbError(DbErrorText::SqlErrorNumber(query.lastError()),
-                      DbErrorText::SqlErrorDescription(query.lastError()));
+        throw DbError(DbErrorText::sqlErrorNumber(query.lastError()),
+                      DbErrorText::sqlErrorDescription(query.lastError()));
     const int affected = query.numRowsAffected();
     query.finish();
     return affected < 0 ? 0 : affected;
@@ -195,7 +195,7 @@ void rowParts(const QString &table, const QVariantMap &values, QString &columns,
 
 } // namespace
 
-void InsertRow(const QString &table, const QVariantMap &values)
+void insertRow(const QString &table, const QVariantMap &values)
 {
     QString columns, marks;
     Params params;
@@ -203,7 +203,7 @@ void InsertRow(const QString &table, const QVariantMap &values)
     ExecuteSQL(QStringLiteral("Insert Into %1 (%2) Values (%3)").arg(table, columns, marks), params);
 }
 
-qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
+qint64 insertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
                       const Params &conditionParams)
 {
     QString columns, marks;
@@ -218,7 +218,7 @@ void WriteDataToDB(const QString &table, const QString &column, const QString &k
                    const QString &fileName)
 {
     const QString procedure = QStringLiteral("WriteDataToDB");
-    if (DbConnection::IsDatabaseFile(fileName))
+    if (DbConnection::isDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -244,41 +244,41 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     QSqlError error;
     if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
                   error))
-        throw DbError(DbErrorText::SqlErrorNumber(error), DbErrorText::SqlErrorDescription(error), procedure);
+        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error), procedure);
     if (rs.isEmpty())
         throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
     const QVariant v = rs.value(0);
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
-    if (DbConnection::IsDatabaseFile(fileName))
+    if (DbConnection::isDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
-    const Result written = SafeFile::Write(fileName, bytes);
+    const Result written = SafeFile::write(fileName, bytes);
     if (!written)
         throw DbError(-1, written.reason() + QStringLiteral(": ") + fileName, procedure);
 }
 
-void FailWriteAt(int n)
+void failWriteAt(int n)
 {
     g_failWriteAt = n;
     g_writeCount = 0;
 }
 
-int WriteCount()
+int writeCount()
 {
     return g_writeCount;
 }
 
-void FailReadAt(int n)
+void failReadAt(int n)
 {
     g_failReadAt = n;
     g_readCount = 0;
 }
 
-int ReadCount()
+int readCount()
 {
     return g_readCount;
 }
 
-void CountRead(const QString &procedure)
+void countRead(const QString &procedure)
 {
     if (++g_readCount == g_failReadAt)
         throw DbError(FaultErrorNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);

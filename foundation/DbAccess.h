@@ -16,15 +16,15 @@ using Params = QVariantList;
 
 // Forgets the declared column types remembered per query, as a schema change
 // through ExecuteSQL does; for schema changes made on another connection.
-void ForgetColumnKinds();
+void forgetColumnKinds();
 
 // Runs a query; shows no box: a failure raises DbError naming GetRecordSet
 // (the procedure the read's box names), for the window to show
 // (ErrorTrap::runRead). The reader of the data layer.
-RecordSet Query(const QString &sql, const Params &params = {});
+RecordSet query(const QString &sql, const Params &params = {});
 // First field of the first row as text, or "" when there is none; a failure
 // raises DbError naming GetFirstValue.
-QString QueryValue(const QString &sql, const Params &params = {});
+QString queryValue(const QString &sql, const Params &params = {});
 
 // Runs a statement; answers the rows affected; raises DbError on failure.
 qint64 ExecuteSQL(const QString &sql, const Params &params = {});
@@ -36,11 +36,11 @@ qint64 UpdateTable(const QString &table, const QString &setClause, const QString
 // so a failure is never read as "nothing to delete"; shows no box.
 qint64 DeleteByKey(const QString &table, const QString &keyField, const QString &keyValue);
 // Inserts one row from column/value pairs (bound); raises DbError.
-void InsertRow(const QString &table, const QVariantMap &values);
+void insertRow(const QString &table, const QVariantMap &values);
 // The same row written only while condition (SQL with its own '?' marks,
 // bound from conditionParams) holds, in one statement; answers 1 when
 // written, 0 when the condition did not hold. Raises DbError.
-qint64 InsertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
+qint64 insertRowWhere(const QString &table, const QVariantMap &values, const QString &condition,
                       const Params &conditionParams = {});
 
 // Binary column to and from a file, on the row where keyField = keyValue.
@@ -55,15 +55,15 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
 // REPLACE through ExecuteSQL and everything built on it; 1 the next one)
 // raises DbError(FaultErrorNumber) instead of running. 0 turns it off.
 constexpr int FaultErrorNumber = 9999;
-void FailWriteAt(int n);
-// Write statements run (or failed) since the last FailWriteAt.
-int WriteCount();
-// The same for queries read through Query, QueryValue, ForEachRow
+void failWriteAt(int n);
+// Write statements run (or failed) since the last failWriteAt.
+int writeCount();
+// The same for queries read through query, queryValue, forEachRow
 // and ReadDataDB: the nth fails as a broken query does.
-void FailReadAt(int n);
-int ReadCount();
-// Counts a read made outside this module (ForEachRow); raises the injected
-// fault as DbError when it is the read FailReadAt chose.
-void CountRead(const QString &procedure);
+void failReadAt(int n);
+int readCount();
+// Counts a read made outside this module (forEachRow); raises the injected
+// fault as DbError when it is the read failReadAt chose.
+void countRead(const QString &procedure);
 
 } // namespace DbAccess

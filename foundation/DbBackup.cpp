@@ -34,9 +34,9 @@ constexpr int BusyWaitMs = 10000;
 QString sqliteMessage(sqlite3 *db, int rc)
 {
     if (!db)
-        return DbErrorText::DescribeEngineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        return DbErrorText::describeEngineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     const int code = sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
-    return DbErrorText::DescribeEngineError(code, QString::fromUtf8(sqlite3_errmsg(db)));
+    return DbErrorText::describeEngineError(code, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 const char *const Companions[] = {"-journal", "-wal", "-shm"};
@@ -46,12 +46,12 @@ QString copyBytes(const QString &from, const QString &to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(from), SafeFile::ReasonText(errno));
+        return QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(from), SafeFile::reasonText(errno));
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(error));
+        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::reasonText(error));
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     QString why;
@@ -61,7 +61,7 @@ QString copyBytes(const QString &from, const QString &to)
             continue;
         if (n < 0) {
             why = QStringLiteral("无法读取文件 %1：%2")
-                      .arg(QDir::toNativeSeparators(from), SafeFile::ReasonText(errno));
+                      .arg(QDir::toNativeSeparators(from), SafeFile::reasonText(errno));
             break;
         }
         if (n == 0)
@@ -72,7 +72,7 @@ QString copyBytes(const QString &from, const QString &to)
                 continue;
             if (w <= 0)
                 why = QStringLiteral("无法写入文件 %1：%2")
-                          .arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(w < 0 ? errno : EIO));
+                          .arg(QDir::toNativeSeparators(to), SafeFile::reasonText(w < 0 ? errno : EIO));
             else
                 done += w;
         }
@@ -81,7 +81,7 @@ QString copyBytes(const QString &from, const QString &to)
     }
     ::close(in);
     if (::close(out) != 0 && why.isEmpty())
-        why = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::ReasonText(errno));
+        why = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::reasonText(errno));
     return why;
 }
 
@@ -106,7 +106,7 @@ class SourceFile
 public:
     SourceFile(const QString &file, const QString &scratchFolder)
         : m_file(file),
-          m_scratch(DbLinkComponent::PartialFileName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
+          m_scratch(DbLinkComponent::partialFileName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
     {}
     ~SourceFile()
     {
@@ -120,7 +120,7 @@ public:
     // Finds how to read the file; empty when it can be, else why.
     QString open()
     {
-        const QString kind = DbSchemaCheck::FileKindProblem(m_file);
+        const QString kind = DbSchemaCheck::fileKindProblem(m_file);
         if (!kind.isEmpty())
             return kind;
         const QString journal = m_file + QStringLiteral("-journal");
@@ -132,16 +132,16 @@ public:
             // Without its -wal every row is in the file itself.
             if (QFileInfo(journal).size() > 0)
                 m_journal = journal;
-            m_uri = DbSchemaCheck::ReadOnlyUri(m_file, true);
+            m_uri = DbSchemaCheck::readOnlyUri(m_file, true);
             return QString();
         }
-        m_uri = DbSchemaCheck::ReadOnlyUri(m_file);
+        m_uri = DbSchemaCheck::readOnlyUri(m_file);
         if (!hotJournal())
             return QString();
         m_journal = journal;
         if (wal)
             return copyAlone();
-        m_uri = DbSchemaCheck::ReadOnlyUri(m_file, true);
+        m_uri = DbSchemaCheck::readOnlyUri(m_file, true);
         return QString();
     }
 
@@ -180,7 +180,7 @@ private:
         QString why = copyBytes(m_file, m_scratch);
         if (why.isEmpty())
             why = copyBytes(m_file + QStringLiteral("-wal"), m_scratch + QStringLiteral("-wal"));
-        m_uri = DbSchemaCheck::ReadOnlyUri(m_scratch);
+        m_uri = DbSchemaCheck::readOnlyUri(m_scratch);
         return why;
     }
 
@@ -192,7 +192,7 @@ private:
 
 QString scratchFolder()
 {
-    return AppState::AppFile(QStringLiteral("DBBackup"));
+    return AppState::appFile(QStringLiteral("DBBackup"));
 }
 
 // What the restore asks of a file before it takes its rows, checked the way
@@ -202,7 +202,7 @@ QString restoreProblem(const QString &file)
     SourceFile source(file, scratchFolder());
     QString why = source.open();
     if (why.isEmpty())
-        why = DbSchemaCheck::UriProblem(source.uri(), file, DbSchemaCheck::Depth::Content, true);
+        why = DbSchemaCheck::uriProblem(source.uri(), file, DbSchemaCheck::Depth::Content, true);
     return source.explain(why);
 }
 
@@ -294,7 +294,7 @@ QString copyDatabaseFile(const QString &source, const QString &target, const Pro
 // program's own transaction still open (which would also lock the copy out).
 QString copyLiveDatabase(const QString &target, const Progress &progress)
 {
-    if (!DbConnection::RawHandle())
+    if (!DbConnection::rawHandle())
         return QStringLiteral("数据库没有打开");
     return copyDatabaseFile(DbConnection::DbConnection().databaseName(), target, progress);
 }
@@ -317,8 +317,8 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         return QStringLiteral("%1 是一个文件夹").arg(QDir::toNativeSeparators(target));
     // Copies left by earlier backups to this name that were killed midway;
     // only names this program gives its partial copies, never another file.
-    DbLinkComponent::RemoveStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
-    const QString temp = DbLinkComponent::PartialFileName(info.absoluteFilePath());
+    DbLinkComponent::removeStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
+    const QString temp = DbLinkComponent::partialFileName(info.absoluteFilePath());
     QFile::remove(temp);
     QString error = copyLiveDatabase(temp, progress);
     if (error.isEmpty() && restorable) {
@@ -332,7 +332,7 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         const QString companion = target + QLatin1String(suffix);
         if (error.isEmpty() && ::unlink(QFile::encodeName(companion).constData()) != 0 && errno != ENOENT)
             error = QStringLiteral("无法删除旧文件的日志 %1：%2")
-                        .arg(QDir::toNativeSeparators(companion), SafeFile::ReasonText(errno));
+                        .arg(QDir::toNativeSeparators(companion), SafeFile::reasonText(errno));
     }
     if (!error.isEmpty()) {
         QFile::remove(temp);
@@ -341,7 +341,7 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
     // One rename replaces the old file: at every moment the name holds the
     // old copy or the new one, whole.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = SafeFile::ReasonText(errno);
+        const QString why = SafeFile::reasonText(errno);
         QFile::remove(temp);
         return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), why);
     }
@@ -350,7 +350,7 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         SourceFile written(target, scratchFolder());
         error = written.open();
         if (error.isEmpty())
-            error = DbSchemaCheck::UriProblem(written.uri(), target, DbSchemaCheck::Depth::Tables, false);
+            error = DbSchemaCheck::uriProblem(written.uri(), target, DbSchemaCheck::Depth::Tables, false);
         if (!error.isEmpty())
             return QStringLiteral("备份文件写入后无法读取：") + written.explain(error);
     }
@@ -380,29 +380,29 @@ QString databaseFile()
 
 bool isLiveFile(const QString &path)
 {
-    return DbConnection::IsDatabaseFile(path);
+    return DbConnection::isDatabaseFile(path);
 }
 
 } // namespace
 
-QString AutoBackupFileName()
+QString autoBackupFileName()
 {
-    return AppState::AppFile(QStringLiteral("DBBackup/") + Clock::now().toString(QStringLiteral("yyyyMMddHHmm"))
+    return AppState::appFile(QStringLiteral("DBBackup/") + Clock::now().toString(QStringLiteral("yyyyMMddHHmm"))
                              + QStringLiteral(".db"));
 }
 
-QString AutoBackupListFile()
+QString autoBackupListFile()
 {
-    return AppState::AppFile(QStringLiteral("DBBackup/autobackup.lst"));
+    return AppState::appFile(QStringLiteral("DBBackup/autobackup.lst"));
 }
 
-void PruneAutoBackups(const QString &newest)
+void pruneAutoBackups(const QString &newest)
 {
     // The list names the files automatic backups wrote, so a copy the user
     // made by hand into the same folder is never taken for one.
     QStringList names;
     {
-        QFile f(AutoBackupListFile());
+        QFile f(autoBackupListFile());
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&f);
             while (!in.atEnd()) {
@@ -416,34 +416,34 @@ void PruneAutoBackups(const QString &newest)
     if (!names.contains(name))
         names << name;
     names.sort(); // "yyyyMMddHHmm.db" sorts by time
-    const QDir folder(QFileInfo(AutoBackupListFile()).absolutePath());
+    const QDir folder(QFileInfo(autoBackupListFile()).absolutePath());
     while (names.size() > KeepAutoBackups) {
         const QString oldest = names.takeFirst();
         QFile::remove(folder.filePath(oldest));
     }
     // A list the disk refuses stays as it was; the backup itself is made.
-    (void)SafeFile::Write(AutoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
+    (void)SafeFile::write(autoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
 Result BackupDB(const QString &target, const Progress &progress)
 {
-    const QString file = target.isEmpty() ? AutoBackupFileName() : target;
+    const QString file = target.isEmpty() ? autoBackupFileName() : target;
     // Renaming a copy over the open database would cut it off from its WAL.
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
                                            : backupTo(file, target.isEmpty(), true, progress);
     if (!error.isEmpty())
         return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
     if (target.isEmpty())
-        PruneAutoBackups(file);
+        pruneAutoBackups(file);
     return Result::done();
 }
 
-QString CheckProgramDatabase(const QString &fileName)
+QString checkProgramDatabase(const QString &fileName)
 {
     return restoreProblem(fileName);
 }
 
-QString LeftOutSentence(const QStringList &objects)
+QString leftOutSentence(const QStringList &objects)
 {
     if (objects.isEmpty())
         return QString();
@@ -459,7 +459,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     if (notes)
         notes->clear();
     const QString live = databaseFile();
-    if (live.isEmpty() || !DbConnection::RawHandle())
+    if (live.isEmpty() || !DbConnection::rawHandle())
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (isLiveFile(source))
@@ -468,12 +468,12 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     SourceFile sourceFile(source, backups);
     QString check = sourceFile.open();
     if (check.isEmpty())
-        check = DbSchemaCheck::UriProblem(sourceFile.uri(), source, DbSchemaCheck::Depth::Sound, true);
+        check = DbSchemaCheck::uriProblem(sourceFile.uri(), source, DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
         return fail(sourceFile.explain(check));
-    if (DbConnection::InTransaction())
+    if (DbConnection::inTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍候再试"));
-    const int livePage = pageSize(DbConnection::RawHandle());
+    const int livePage = pageSize(DbConnection::rawHandle());
     if (livePage <= 0)
         return fail(QStringLiteral("无法读取数据库的页大小"));
 
@@ -482,7 +482,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     // program's tables and columns are copied into it and checked.
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
-    const QString rebuilt = DbLinkComponent::PartialFileName(
+    const QString rebuilt = DbLinkComponent::partialFileName(
         QDir(backups).filePath(QStringLiteral("restore-source.db")));
     auto removeRebuilt = [&rebuilt] {
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
@@ -491,7 +491,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     removeRebuilt();
     QStringList notTaken;
     QString versionNote;
-    QString error = DbSchemaCheck::BuildFromRows(sourceFile.uri(), rebuilt, livePage, &notTaken, &versionNote);
+    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &notTaken, &versionNote);
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(sourceFile.explain(error));
@@ -538,10 +538,10 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     if (!error.isEmpty())
         return fail(error);
     // The connection's cached column kinds belong to the old content.
-    if (!DbConnection::ReopenDB())
+    if (!DbConnection::reopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (notes) {
-        QStringList sentences{versionNote, LeftOutSentence(notTaken)};
+        QStringList sentences{versionNote, leftOutSentence(notTaken)};
         sentences.removeAll(QString());
         *notes = sentences.join(QLatin1Char('\n'));
     }

@@ -45,21 +45,21 @@ Result BackupDB(const QString &target = QString(), const Progress &progress = {}
 Result RestoreDB(const QString &source, QString *notes = nullptr, const Progress &progress = {});
 
 // The automatic backup file for the current minute.
-QString AutoBackupFileName();
+QString autoBackupFileName();
 
 // Automatic backups kept: after each one the oldest beyond this many go.
-// Only files an automatic backup wrote (named in AutoBackupListFile) are
+// Only files an automatic backup wrote (named in autoBackupListFile) are
 // ever removed; copies made by hand stay.
 constexpr int KeepAutoBackups = 30;
-QString AutoBackupListFile();
+QString autoBackupListFile();
 // Adds newest to the list of automatic backups and removes the oldest ones
 // beyond KeepAutoBackups.
-void PruneAutoBackups(const QString &newest);
+void pruneAutoBackups(const QString &newest);
 
 // The sentence telling which objects of a restored file stayed out ("" for none).
-QString LeftOutSentence(const QStringList &objects);
+QString leftOutSentence(const QStringList &objects);
 
 // Answers an empty text when RestoreDB would take fileName, or why not.
-QString CheckProgramDatabase(const QString &fileName);
+QString checkProgramDatabase(const QString &fileName);
 
 } // namespace DbBackup

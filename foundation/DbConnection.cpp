@@ -41,7 +41,7 @@ std::function<void(bool)> &transactionObserver()
 void tellObserver()
 {
     if (const auto &observer = transactionObserver())
-        observer(InTransaction());
+        observer(inTransaction());
 }
 
 void execRaw(const QString &sql)
@@ -51,13 +51,13 @@ void execRaw(const QString &sql)
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(DbErrorText::SqlErrorNumber(query.lastError()),
-                      DbErrorText::SqlErrorDescription(query.lastError()));
+        throw DbError(DbErrorText::sqlErrorNumber(query.lastError()),
+                      DbErrorText::sqlErrorDescription(query.lastError()));
 }
 
 } // namespace
 
-void DropConnection(const QString &name)
+void dropConnection(const QString &name)
 {
     if (name.isEmpty())
         return;
@@ -79,7 +79,7 @@ Result OpenDB()
         ok = false;
     }
     if (ok) {
-        SetConnection(link.connectionName());
+        setConnection(link.connectionName());
         return Result::done();
     }
     if (!link.lastError().isEmpty())
@@ -94,7 +94,7 @@ QSqlDatabase DbConnection()
     return QSqlDatabase::database(g_connectionName, false);
 }
 
-bool IsDatabaseFile(const QString &path)
+bool isDatabaseFile(const QString &path)
 {
     const QString live = DbConnection().databaseName();
     if (live.isEmpty() || path.trimmed().isEmpty())
@@ -121,48 +121,48 @@ bool IsDatabaseFile(const QString &path)
     return false;
 }
 
-bool IsOpen()
+bool isOpen()
 {
     return DbConnection().isOpen();
 }
 
-QString ConnectionName()
+QString connectionName()
 {
     return g_connectionName;
 }
 
-void SetConnection(const QString &connectionName)
+void setConnection(const QString &connectionName)
 {
     if (connectionName == g_connectionName)
         return;
     const QString previous = g_connectionName;
     g_connectionName = connectionName;
-    DbAccess::ForgetColumnKinds();
-    DropConnection(previous);
+    DbAccess::forgetColumnKinds();
+    dropConnection(previous);
     tellObserver();
 }
 
-void CloseDB()
+void closeDB()
 {
     const QString previous = g_connectionName;
     g_connectionName.clear();
-    DbAccess::ForgetColumnKinds();
-    DropConnection(previous);
+    DbAccess::forgetColumnKinds();
+    dropConnection(previous);
     tellObserver();
 }
 
-void DisconnectDB()
+void disconnectDB()
 {
-    DbAccess::ForgetColumnKinds();
+    DbAccess::forgetColumnKinds();
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();
     tellObserver();
 }
 
-bool ReopenDB()
+bool reopenDB()
 {
-    DbAccess::ForgetColumnKinds();
+    DbAccess::forgetColumnKinds();
     QSqlDatabase db = DbConnection();
     if (!db.isValid())
         return false;
@@ -179,7 +179,7 @@ bool ReopenDB()
     const auto m = re.match(db.connectOptions());
     if (m.hasMatch())
         busyTimeout = m.captured(1).toInt();
-    const QString problem = DbLinkComponent::PrepareConnection(db, busyTimeout);
+    const QString problem = DbLinkComponent::prepareConnection(db, busyTimeout);
     if (!problem.isEmpty()) {
         qWarning("ReopenDB: %s", qPrintable(problem));
         db.close();
@@ -188,7 +188,7 @@ bool ReopenDB()
     return true;
 }
 
-sqlite3 *RawHandle(const QSqlDatabase &db)
+sqlite3 *rawHandle(const QSqlDatabase &db)
 {
     if (!db.isValid() || !db.isOpen() || !db.driver())
         return nullptr;
@@ -198,18 +198,18 @@ sqlite3 *RawHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
-sqlite3 *RawHandle()
+sqlite3 *rawHandle()
 {
-    return RawHandle(DbConnection());
+    return rawHandle(DbConnection());
 }
 
-bool InTransaction()
+bool inTransaction()
 {
-    sqlite3 *h = RawHandle(DbConnection());
+    sqlite3 *h = rawHandle(DbConnection());
     return h && !sqlite3_get_autocommit(h);
 }
 
-void SetTransactionObserver(std::function<void(bool open)> observer)
+void setTransactionObserver(std::function<void(bool open)> observer)
 {
     transactionObserver() = std::move(observer);
 }
@@ -258,7 +258,7 @@ int busyTimeoutOf(const QSqlDatabase &db)
 
 } // namespace
 
-void SetBusyWaitObserver(std::function<void()> observer)
+void setBusyWaitObserver(std::function<void()> observer)
 {
     busyWaitObserver() = std::move(observer);
 }
@@ -271,9 +271,9 @@ std::vector<std::function<void()>> &workAfterCommit()
 }
 } // namespace
 
-void AfterCommit(std::function<void()> work)
+void afterCommit(std::function<void()> work)
 {
-    if (!InTransaction()) {
+    if (!inTransaction()) {
         work();
         return;
     }
@@ -282,13 +282,13 @@ void AfterCommit(std::function<void()> work)
 
 void BeginTrans()
 {
-    if (InTransaction())
+    if (inTransaction())
         throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
     workAfterCommit().clear();
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
     QSqlDatabase db = DbConnection();
-    sqlite3 *h = RawHandle(db);
+    sqlite3 *h = rawHandle(db);
     if (!h) {
         execRaw(QStringLiteral("BEGIN IMMEDIATE"));
         tellObserver();
@@ -310,7 +310,7 @@ void BeginTrans()
 
 void CommitTrans()
 {
-    if (!InTransaction())
+    if (!inTransaction())
         throw DbError(-1, QStringLiteral("没有开始的事务"));
     try {
         execRaw(QStringLiteral("COMMIT"));
@@ -331,7 +331,7 @@ void RollbackTrans()
     // Error handlers roll back whether or not the transaction began; SQLite
     // may have ended it already after a failed statement.
     workAfterCommit().clear();
-    if (InTransaction()) {
+    if (inTransaction()) {
         try {
             execRaw(QStringLiteral("ROLLBACK"));
         } catch (...) {

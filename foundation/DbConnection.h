@@ -19,34 +19,34 @@ namespace DbConnection {
 Result OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();
-bool IsOpen();
+bool isOpen();
 // The current connection's name ("" before the first OpenDB).
-QString ConnectionName();
+QString connectionName();
 // Makes an already open connection current; the previous one is closed and
 // removed, so the whole run works on one connection.
-void SetConnection(const QString &connectionName);
+void setConnection(const QString &connectionName);
 // Closes and forgets the current connection.
-void CloseDB();
+void closeDB();
 // Closes and forgets a named connection (no-op for an empty name).
-void DropConnection(const QString &connectionName);
-// Closes the current connection but keeps its settings for ReopenDB.
-void DisconnectDB();
+void dropConnection(const QString &connectionName);
+// Closes the current connection but keeps its settings for reopenDB.
+void disconnectDB();
 // Opens the current connection again on the same file with the same settings
-// (after DisconnectDB, or closing it first when open). False when the file
+// (after disconnectDB, or closing it first when open). False when the file
 // does not open as a sound database.
-bool ReopenDB();
+bool reopenDB();
 
 // Whether path names the open database file or one of SQLite's files beside
 // it (its WAL, shared memory or journal), also through another name (a link).
 // Such a file is never opened by anything but SQLite while a connection is
 // open: closing any other descriptor of it drops this process's locks on it,
 // and another program would then take the file for unused.
-bool IsDatabaseFile(const QString &path);
+bool isDatabaseFile(const QString &path);
 
 // The SQLite handle of an open connection (the current one by default), or
 // null when it is not open or not SQLite.
-sqlite3 *RawHandle(const QSqlDatabase &db);
-sqlite3 *RawHandle();
+sqlite3 *rawHandle(const QSqlDatabase &db);
+sqlite3 *rawHandle();
 
 // Transactions on the one connection, never nested. BeginTrans raises DbError
 // when one is already open. While another station holds the write lock it
@@ -55,19 +55,19 @@ sqlite3 *RawHandle();
 void BeginTrans();
 void CommitTrans();
 void RollbackTrans();
-bool InTransaction();
+bool inTransaction();
 // Runs work once the open transaction has committed (at once when none is
 // open); a rollback, or a transaction begun after one that never committed,
 // drops it. For values kept in memory that must follow what is stored.
-void AfterCommit(std::function<void()> work);
+void afterCommit(std::function<void()> work);
 // Told whenever the write transaction opens or closes (also when the
 // connection closes under it): the message layer holds plain boxes
 // meanwhile. One observer; a new one replaces the old.
-void SetTransactionObserver(std::function<void(bool open)> observer);
+void setTransactionObserver(std::function<void(bool open)> observer);
 
 // Told from inside BeginTrans each time it starts waiting for another
 // station's write lock (the wait cursor is up by then). For tests.
-void SetBusyWaitObserver(std::function<void()> observer);
+void setBusyWaitObserver(std::function<void()> observer);
 
 // Rolls back on scope exit unless committed.
 class Transaction

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 // Raised by ExecuteSQL / UpdateTable and the bound-value variants, and by
-// the readers that show no box (Query, QueryValue, ForEachRow, the binary
+// the readers that show no box (query, queryValue, forEachRow, the binary
 // columns), which name their procedure for the box a window shows
 // (ErrorTrap::runRead, FailedReads).
 class DbError : public std::runtime_error
@@ -24,7 +24,7 @@ private:
 
 // A save refused before it wrote anything: a stored figure it would change
 // (a balance, points, a stock, a cost) does not read as a number
-// (DbValues::ReadStoredMoney). Its description names the row and the field,
+// (DbValues::readStoredMoney). Its description names the row and the field,
 // for the box the window shows.
 class DamagedFigure : public DbError
 {

@@ -62,34 +62,34 @@ QString sentenceFor(int code)
 
 } // namespace
 
-QString DescribeEngineError(int code, const QString &engineText)
+QString describeEngineError(int code, const QString &engineText)
 {
     const QString sentence = sentenceFor(code);
     const QString detail = engineText.trimmed();
     return detail.isEmpty() ? sentence : sentence + QStringLiteral("：") + detail;
 }
 
-bool IsBusyError(int code)
+bool isBusyError(int code)
 {
     const int primary = code & 0xff;
     return primary == 5 || primary == 6;
 }
 
-int SqlErrorNumber(const QSqlError &e)
+int sqlErrorNumber(const QSqlError &e)
 {
     bool ok = false;
     const int n = e.nativeErrorCode().toInt(&ok);
     return ok ? n : 0;
 }
 
-QString SqlErrorDescription(const QSqlError &e)
+QString sqlErrorDescription(const QSqlError &e)
 {
     const QString db = e.databaseText().trimmed();
     const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
     // The test hook's fault keeps its own words.
-    if (SqlErrorNumber(e) == DbAccess::FaultErrorNumber)
+    if (sqlErrorNumber(e) == DbAccess::FaultErrorNumber)
         return text;
-    return DescribeEngineError(SqlErrorNumber(e), text);
+    return describeEngineError(sqlErrorNumber(e), text);
 }
 
 } // namespace DbErrorText

@@ -10,14 +10,14 @@ namespace DbErrorText {
 // the engine's common failures (busy, disk full, read-only, damaged file,
 // constraint), followed by the engine's own text where it names the detail
 // (the table or the column). `code` is the engine's extended result code.
-QString DescribeEngineError(int code, const QString &engineText);
+QString describeEngineError(int code, const QString &engineText);
 
 // True for the failures another station's open write causes.
-bool IsBusyError(int code);
+bool isBusyError(int code);
 
 // The engine's code of a failed statement (0 when it gives none) and the
 // text its box shows.
-int SqlErrorNumber(const QSqlError &error);
-QString SqlErrorDescription(const QSqlError &error);
+int sqlErrorNumber(const QSqlError &error);
+QString sqlErrorDescription(const QSqlError &error);
 
 } // namespace DbErrorText

@@ -90,14 +90,14 @@ QString readResource(const QString &path, QByteArray &out)
 DbLinkComponent::~DbLinkComponent()
 {
     // A connection that was not made the program's connection goes with us.
-    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::ConnectionName())
-        DbConnection::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::connectionName())
+        DbConnection::dropConnection(m_connectionName);
 }
 
-QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
+QString DbLinkComponent::databaseFileFor(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    const QString configured = ConfiguredFile(programFolder);
+    const QString configured = configuredFile(programFolder);
     if (configured.isEmpty())
         return folder.filePath(QStringLiteral("Data/dat.db"));
     // A setting written on Windows reads "Data\dat.db": a backslash is a
@@ -107,12 +107,12 @@ QString DbLinkComponent::DatabaseFileFor(const QString &programFolder)
     return QDir::cleanPath(folder.absoluteFilePath(path));
 }
 
-QString DbLinkComponent::DefaultDatabaseFile(const QString &programFolder)
+QString DbLinkComponent::defaultDatabaseFile(const QString &programFolder)
 {
     return QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral("Data/dat.db")));
 }
 
-QString DbLinkComponent::SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked)
+QString DbLinkComponent::sqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked)
 {
     if (!driver.version.isEmpty() && driver.version == linked.version && driver.sourceId == linked.sourceId)
         return QString();
@@ -128,12 +128,12 @@ QString DbLinkComponent::SqliteMismatch(const SqliteBuild &driver, const SqliteB
         .arg(describe(driver), describe(linked));
 }
 
-DbLinkComponent::SqliteBuild DbLinkComponent::LinkedSqlite()
+DbLinkComponent::SqliteBuild DbLinkComponent::linkedSqlite()
 {
     return {QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(sqlite3_sourceid())};
 }
 
-DbLinkComponent::SqliteBuild DbLinkComponent::DriverSqlite(const QSqlDatabase &db)
+DbLinkComponent::SqliteBuild DbLinkComponent::driverSqlite(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select sqlite_version(), sqlite_source_id()")) || !q.next())
@@ -141,24 +141,24 @@ DbLinkComponent::SqliteBuild DbLinkComponent::DriverSqlite(const QSqlDatabase &d
     return {q.value(0).toString(), q.value(1).toString()};
 }
 
-QString DbLinkComponent::SqliteLibraryProblem()
+QString DbLinkComponent::sqliteLibraryProblem()
 {
     const QString name = uniqueConnectionName();
     QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral(":memory:"));
-        problem = SqliteMismatch(db.open() ? DriverSqlite(db) : SqliteBuild{}, LinkedSqlite());
+        problem = sqliteMismatch(db.open() ? driverSqlite(db) : SqliteBuild{}, linkedSqlite());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return problem;
 }
 
-QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
+QString DbLinkComponent::prepareConnection(QSqlDatabase &db, int busyTimeout)
 {
     // Before the driver's handle is given to the linked library.
-    const QString foreign = SqliteMismatch(DriverSqlite(db), LinkedSqlite());
+    const QString foreign = sqliteMismatch(driverSqlite(db), linkedSqlite());
     if (!foreign.isEmpty())
         return foreign;
     QSqlQuery q(db);
@@ -177,8 +177,8 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
     // A foreign or damaged file fails here, before anything is written to
     // it. No full integrity check: a login must not cost more as the years
     // of data grow (a restore source gets the full check).
-    if (sqlite3 *h = DbConnection::RawHandle(db)) {
-        error = DbSchemaCheck::Problem(h, DbSchemaCheck::Depth::Tables);
+    if (sqlite3 *h = DbConnection::rawHandle(db)) {
+        error = DbSchemaCheck::problem(h, DbSchemaCheck::Depth::Tables);
         if (!error.isEmpty())
             return error;
         if (!TextOrder::registerWith(h))
@@ -198,24 +198,24 @@ QString DbLinkComponent::PrepareConnection(QSqlDatabase &db, int busyTimeout)
 bool DbLinkComponent::Open(const QString &programFolder)
 {
     m_lastError.clear();
-    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::ConnectionName())
-        DbConnection::DropConnection(m_connectionName);
+    if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::connectionName())
+        DbConnection::dropConnection(m_connectionName);
     m_connectionName.clear();
 
-    m_databaseFile = DatabaseFileFor(programFolder);
+    m_databaseFile = databaseFileFor(programFolder);
     const QString file = m_databaseFile;
     const QFileInfo info(file);
 
-    RemoveStaleFiles(info.absolutePath(), QStringLiteral("creating"), info.fileName());
-    RemoveLeftovers(programFolder);
+    removeStaleFiles(info.absolutePath(), QStringLiteral("creating"), info.fileName());
+    removeLeftovers(programFolder);
     if (!info.exists())
-        RecoverLeftover(file);
+        recoverLeftover(file);
     QFileInfo now(file);
     if (!now.exists() || (now.isFile() && now.size() == 0)) {
         // Only the program's own default file is made on first start; a
         // configured file that is missing is a wrong setting or a lost disk,
         // and an empty database there would hide it.
-        if (QDir::cleanPath(QFileInfo(file).absoluteFilePath()) != DefaultDatabaseFile(programFolder)) {
+        if (QDir::cleanPath(QFileInfo(file).absoluteFilePath()) != defaultDatabaseFile(programFolder)) {
             m_lastError = QStringLiteral("数据库文件 %1 不存在").arg(QDir::toNativeSeparators(file));
             return false;
         }
@@ -264,10 +264,10 @@ bool DbLinkComponent::Open(const QString &programFolder)
         if (!db.open())
             problem = db.lastError().text();
         else
-            problem = PrepareConnection(db, m_busyTimeout);
+            problem = prepareConnection(db, m_busyTimeout);
     }
     if (!problem.isEmpty()) {
-        DbConnection::DropConnection(name);
+        DbConnection::dropConnection(name);
         m_lastError = QStringLiteral("无法打开数据库 %1: %2").arg(QDir::toNativeSeparators(file), problem);
         return false;
     }
@@ -387,12 +387,12 @@ bool writerRuns(qint64 pid, const QFileInfo &file)
 
 const QString DbLinkComponent::PartialTag = QStringLiteral("qinghe-part");
 
-QString DbLinkComponent::PartialFileName(const QString &file)
+QString DbLinkComponent::partialFileName(const QString &file)
 {
     return file + QLatin1Char('.') + PartialTag + QLatin1Char('-') + QString::number(qint64(::getpid()));
 }
 
-void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString &tag, const QString &forName)
+void DbLinkComponent::removeStaleFiles(const QString &folderPath, const QString &tag, const QString &forName)
 {
     // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
     const QString name = forName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(forName);
@@ -423,13 +423,13 @@ void DbLinkComponent::RemoveStaleFiles(const QString &folderPath, const QString 
     }
 }
 
-void DbLinkComponent::RemoveLeftovers(const QString &programFolder)
+void DbLinkComponent::removeLeftovers(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    RemoveStaleFiles(folder.filePath(QStringLiteral("DBBackup")), PartialTag);
+    removeStaleFiles(folder.filePath(QStringLiteral("DBBackup")), PartialTag);
 }
 
-bool DbLinkComponent::RecoverLeftover(const QString &file)
+bool DbLinkComponent::recoverLeftover(const QString &file)
 {
     // Names an older restore staged the new copy under and moved the old one
     // to; killed between its two renames it left one of them and no file.
@@ -437,7 +437,7 @@ bool DbLinkComponent::RecoverLeftover(const QString &file)
         const QString candidate = file + QLatin1String(suffix);
         if (!QFileInfo(candidate).isFile())
             continue;
-        if (!DbSchemaCheck::FileProblem(candidate, DbSchemaCheck::Depth::Tables, true).isEmpty())
+        if (!DbSchemaCheck::fileProblem(candidate, DbSchemaCheck::Depth::Tables, true).isEmpty())
             continue;
         for (const char *companion : {"-wal", "-shm", "-journal"})
             QFile::remove(file + QLatin1String(companion));
@@ -449,17 +449,17 @@ bool DbLinkComponent::RecoverLeftover(const QString &file)
     return false;
 }
 
-void DbLinkComponent::SetCreationScripts(const QStringList &files)
+void DbLinkComponent::setCreationScripts(const QStringList &files)
 {
     g_creationScripts = files;
 }
 
-QString DbLinkComponent::ConfiguredFile(const QString &programFolder)
+QString DbLinkComponent::configuredFile(const QString &programFolder)
 {
     return ConfigIni::text(ConfigIni::Id::DbFile, configFile(programFolder));
 }
 
-bool DbLinkComponent::SaveConfiguredFile(const QString &programFolder, const QString &file)
+bool DbLinkComponent::saveConfiguredFile(const QString &programFolder, const QString &file)
 {
     return ConfigIni::write(ConfigIni::Id::DbFile, file, configFile(programFolder));
 }

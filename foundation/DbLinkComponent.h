@@ -35,29 +35,29 @@ public:
 
     // The database file as config.ini names it ("" for the default), and
     // storing another; false when config.ini cannot be written.
-    static QString ConfiguredFile(const QString &programFolder);
-    static bool SaveConfiguredFile(const QString &programFolder, const QString &file);
+    static QString configuredFile(const QString &programFolder);
+    static bool saveConfiguredFile(const QString &programFolder, const QString &file);
 
     // The database file configured for a program folder.
-    static QString DatabaseFileFor(const QString &programFolder);
+    static QString databaseFileFor(const QString &programFolder);
     // The default file, Data/dat.db under the program folder.
-    static QString DefaultDatabaseFile(const QString &programFolder);
+    static QString defaultDatabaseFile(const QString &programFolder);
 
     // Removes the files of folder named "<name>.<tag>-<process id>" (and
     // SQLite's companions of such a file) whose process no longer runs:
     // temporary files of a program that was killed. A file a running copy may
     // be writing stays. With forName, only those of that one name.
-    static void RemoveStaleFiles(const QString &folder, const QString &tag, const QString &forName = QString());
+    static void removeStaleFiles(const QString &folder, const QString &tag, const QString &forName = QString());
     // The name a backup or restore writes file under until it is complete:
     // "<file>.qinghe-part-<process id>", a name no other program makes, so
     // cleaning up after a killed copy never takes anyone else's file.
-    static QString PartialFileName(const QString &file);
+    static QString partialFileName(const QString &file);
     static const QString PartialTag;
     // The partial copies that killed backups and restores left in DBBackup.
-    static void RemoveLeftovers(const QString &programFolder);
+    static void removeLeftovers(const QString &programFolder);
     // Puts back a complete database left beside a missing file by a restore
     // that was killed midway; true when one was put back.
-    static bool RecoverLeftover(const QString &file);
+    static bool recoverLeftover(const QString &file);
 
     // One build of SQLite: its version and source id.
     struct SqliteBuild
@@ -69,20 +69,20 @@ public:
     // the authorizer, ...): only sound when the driver runs on the very
     // library the program is linked with. Empty when driver and linked are
     // the same build, else the message that stops the program.
-    static QString SqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked);
-    static SqliteBuild LinkedSqlite();
+    static QString sqliteMismatch(const SqliteBuild &driver, const SqliteBuild &linked);
+    static SqliteBuild linkedSqlite();
     // The build Qt's driver runs on behind db (empty texts when unreadable).
-    static SqliteBuild DriverSqlite(const QSqlDatabase &db);
+    static SqliteBuild driverSqlite(const QSqlDatabase &db);
     // The comparison on a connection of its own, for the start.
-    static QString SqliteLibraryProblem();
+    static QString sqliteLibraryProblem();
 
     // Per-connection settings and a soundness check on an opened connection;
     // used again when the connection is reopened. Empty answer: all well.
-    static QString PrepareConnection(QSqlDatabase &db, int busyTimeout);
+    static QString prepareConnection(QSqlDatabase &db, int busyTimeout);
 
     // The scripts a new database is made from, in order (default: the
     // schema, then the delivered rows). For tests; empty restores the default.
-    static void SetCreationScripts(const QStringList &files);
+    static void setCreationScripts(const QStringList &files);
 
 private:
     QString create(const QString &file);

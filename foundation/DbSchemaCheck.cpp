@@ -30,7 +30,7 @@ QString rawMessage(sqlite3 *db, int rc)
 QString message(sqlite3 *db, int rc)
 {
     const int code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
-    return DbErrorText::DescribeEngineError(code, rawMessage(db, rc));
+    return DbErrorText::describeEngineError(code, rawMessage(db, rc));
 }
 
 // One statement with bound texts; answers its rows (each row's columns as
@@ -125,7 +125,7 @@ QString exec(sqlite3 *db, const QByteArray &sql)
     const QString raw = execRaw(db, sql);
     if (raw.isEmpty())
         return raw;
-    return DbErrorText::DescribeEngineError(sqlite3_extended_errcode(db), raw);
+    return DbErrorText::describeEngineError(sqlite3_extended_errcode(db), raw);
 }
 
 // Runs the program's schema script on db; empty when it went through.
@@ -175,7 +175,7 @@ QString integrityText(const QStringList &rows)
 
 } // namespace
 
-QString Problem(sqlite3 *db, Depth depth)
+QString problem(sqlite3 *db, Depth depth)
 {
     QString error;
     const QStringList tables = column(db, "SELECT name FROM sqlite_master WHERE type = 'table'", &error);
@@ -219,7 +219,7 @@ QString Problem(sqlite3 *db, Depth depth)
         }
     }
     if (depth == Depth::Content)
-        return ContentProblem(db, QStringLiteral("数据库"));
+        return contentProblem(db, QStringLiteral("数据库"));
     return QString();
 }
 
@@ -277,10 +277,10 @@ int compareVersions(const QList<qint64> &a, const QList<qint64> &b)
 QString versionProblem(sqlite3 *db, const QString &subject)
 {
     QString error;
-    const QString stored = StoredVersion(db, &error);
+    const QString stored = storedVersion(db, &error);
     if (!error.isEmpty() || stored.isEmpty())
         return error;
-    const QString program = ProgramVersion();
+    const QString program = programVersion();
     const QList<qint64> numbers = versionNumbers(stored);
     if (numbers.isEmpty())
         return QStringLiteral("%1的版本记录 dbver（%2）无法识别").arg(subject, stored);
@@ -334,7 +334,7 @@ QString adminProblem(sqlite3 *db, const QString &subject)
 
 } // namespace
 
-QString ProgramVersion()
+QString programVersion()
 {
     static QString cached;
     if (!cached.isEmpty())
@@ -343,7 +343,7 @@ QString ProgramVersion()
     if (sqlite3 *mem = schemaInMemory(&error)) {
         QFile f(QStringLiteral(":/db/delivered.sql"));
         if (f.open(QIODevice::ReadOnly) && exec(mem, f.readAll()).isEmpty())
-            cached = StoredVersion(mem, &error);
+            cached = storedVersion(mem, &error);
         sqlite3_close(mem);
     }
     return cached;
@@ -351,13 +351,13 @@ QString ProgramVersion()
 
 const char *const VersionQuery = "SELECT setupvalue FROM pSetup WHERE setupname = 'dbver'";
 
-QString StoredVersion(sqlite3 *db, QString *error)
+QString storedVersion(sqlite3 *db, QString *error)
 {
     const QStringList version = column(db, VersionQuery, error);
     return error->isEmpty() ? version.value(0).trimmed() : QString();
 }
 
-QString ContentProblem(sqlite3 *db, const QString &subject)
+QString contentProblem(sqlite3 *db, const QString &subject)
 {
     QString why = versionProblem(db, subject);
     if (why.isEmpty())
@@ -367,7 +367,7 @@ QString ContentProblem(sqlite3 *db, const QString &subject)
     return why;
 }
 
-QString FileKindProblem(const QString &fileName)
+QString fileKindProblem(const QString &fileName)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     struct stat st;
@@ -391,21 +391,21 @@ QString FileKindProblem(const QString &fileName)
     return QString();
 }
 
-QByteArray ReadOnlyUri(const QString &file, bool immutable)
+QByteArray readOnlyUri(const QString &file, bool immutable)
 {
     return "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") + "?mode=ro"
         + (immutable ? "&immutable=1" : "");
 }
 
-QString FileProblem(const QString &fileName, Depth depth, bool integrity)
+QString fileProblem(const QString &fileName, Depth depth, bool integrity)
 {
-    const QString kind = FileKindProblem(fileName);
+    const QString kind = fileKindProblem(fileName);
     if (!kind.isEmpty())
         return kind;
-    return UriProblem(ReadOnlyUri(fileName), fileName, depth, integrity);
+    return uriProblem(readOnlyUri(fileName), fileName, depth, integrity);
 }
 
-QString UriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity)
+QString uriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity)
 {
     // Read through SQLite only: the file may be one this process has open.
     sqlite3 *db = nullptr;
@@ -439,7 +439,7 @@ QString UriProblem(const QByteArray &uri, const QString &shownName, Depth depth,
                           .arg(encoding.value(0));
         }
         if (why.isEmpty() && depth != Depth::Sound)
-            why = Problem(db, depth);
+            why = problem(db, depth);
     }
     sqlite3_close(db);
     return why;
@@ -574,7 +574,7 @@ QString copyTable(sqlite3 *db, const QString &table)
         return error;
     // A full disk or a read error is not the rows' fault.
     if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
-        return DbErrorText::DescribeEngineError(sqlite3_extended_errcode(db), error);
+        return DbErrorText::describeEngineError(sqlite3_extended_errcode(db), error);
     return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
 }
 
@@ -606,7 +606,7 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, QStringList *leftOut)
 
 } // namespace
 
-QString BuildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
+QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
                       QString *versionNote)
 {
     leftOut->clear();
@@ -644,11 +644,11 @@ QString BuildFromRows(const QByteArray &sourceUri, const QString &target, int pa
     }
     const QString subject = QStringLiteral("恢复文件");
     if (error.isEmpty())
-        error = ContentProblem(db, subject);
+        error = contentProblem(db, subject);
     // The rows now stand in the program's own schema: a missing or older
     // version becomes the program's, as a new database is made.
-    const QString stored = error.isEmpty() ? StoredVersion(db, &error) : QString();
-    const QString program = ProgramVersion();
+    const QString stored = error.isEmpty() ? storedVersion(db, &error) : QString();
+    const QString program = programVersion();
     if (error.isEmpty() && stored != program) {
         if (stored.isEmpty())
             *versionNote = QStringLiteral("%1没有版本记录，已按本系统的版本 %2 恢复。").arg(subject, program);

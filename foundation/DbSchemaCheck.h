@@ -12,38 +12,38 @@ enum class Depth {
     Sound, // SQLite reads it as a database (and its integrity check passes, when asked)
     Tables, // the program's core tables are there and their first pages read
     Columns, // every table and column of the schema
-    Content, // as Columns, and the rows hold what the program needs (ContentProblem)
+    Content, // as Columns, and the rows hold what the program needs (contentProblem)
 };
 
 // Empty when db holds the program's database to the given depth, else why not.
-QString Problem(sqlite3 *db, Depth depth);
+QString problem(sqlite3 *db, Depth depth);
 
 // Why fileName cannot be read as a database file at all (missing, a folder,
 // a pipe, a device, unreadable), naming what it is; empty for a readable
 // plain file (a link to one included).
-QString FileKindProblem(const QString &fileName);
+QString fileKindProblem(const QString &fileName);
 
 // Opens fileName read-only and checks it: a database in the program's text
 // encoding (UTF-8), to the given depth; also runs SQLite's integrity check
 // first when integrity is true. Empty when all is well.
-QString FileProblem(const QString &fileName, Depth depth, bool integrity);
+QString fileProblem(const QString &fileName, Depth depth, bool integrity);
 
 // The URI that opens file read-only; immutable: the file alone, without a
 // journal or WAL beside it and without locks, so that nothing is read from
 // or written beside it.
-QByteArray ReadOnlyUri(const QString &file, bool immutable = false);
-// FileProblem for a database opened by its URI; shownName names it in the answer.
-QString UriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity);
+QByteArray readOnlyUri(const QString &file, bool immutable = false);
+// fileProblem for a database opened by its URI; shownName names it in the answer.
+QString uriProblem(const QByteArray &uri, const QString &shownName, Depth depth, bool integrity);
 
 // The statement that reads the database's version, the pSetup row "dbver";
 // every reader of the version runs this one.
 extern const char *const VersionQuery;
 
 // The database version this program's schema is (the delivered "dbver").
-QString ProgramVersion();
+QString programVersion();
 // The "dbver" row's value, trimmed; "" when there is none or it is blank.
 // A failed read answers "" and sets *error.
-QString StoredVersion(sqlite3 *db, QString *error);
+QString storedVersion(sqlite3 *db, QString *error);
 
 // What the program needs of the rows of a database that has every table
 // and column (Depth::Columns): a version it can use (none, the same or an
@@ -51,18 +51,18 @@ QString StoredVersion(sqlite3 *db, QString *error);
 // administrator "admin" able to sign in (found by the sign-in, not disabled,
 // holding the operators right). Empty when all is well, else why, with
 // subject ("恢复文件", "数据库") naming the database.
-QString ContentProblem(sqlite3 *db, const QString &subject);
+QString contentProblem(sqlite3 *db, const QString &subject);
 
 // Makes target, a new file, from the program's own schema at the given page
 // size and copies into it the rows of the program's tables and columns from
-// the database sourceUri opens (read only, see ReadOnlyUri). Nothing else of
+// the database sourceUri opens (read only, see readOnlyUri). Nothing else of
 // the source comes in: its triggers, views, indexes, other tables and
 // columns, its own definitions of our tables. Those are named in *leftOut
-// ("索引 idx_x", "表 Member 的改动"). The rows are held to ContentProblem;
+// ("索引 idx_x", "表 Member 的改动"). The rows are held to contentProblem;
 // a missing or older version becomes the program's, told in *versionNote.
 // Empty answer when target is complete and sound; else why, naming the table
 // the source lacks or whose rows break the program's keys and constraints.
-QString BuildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
+QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
                       QString *versionNote);
 
 } // namespace DbSchemaCheck

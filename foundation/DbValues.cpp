@@ -206,7 +206,7 @@ QDateTime fromDbText(const QString &text)
 
 namespace DbValues {
 
-bool ReadStoredMoney(const QVariant &value, Money &out)
+bool readStoredMoney(const QVariant &value, Money &out)
 {
     if (!value.isValid() || value.isNull()) {
         out = Money();
@@ -240,10 +240,10 @@ bool ReadStoredMoney(const QVariant &value, Money &out)
     return true;
 }
 
-bool ReadStoredQuantity(const QVariant &value, Quantity &out)
+bool readStoredQuantity(const QVariant &value, Quantity &out)
 {
     Money m;
-    if (!ReadStoredMoney(value, m))
+    if (!readStoredMoney(value, m))
         return false;
     out = Quantity::fromRaw(m.raw());
     return true;

@@ -46,8 +46,8 @@ namespace DbValues {
 // wholly one, reads when the type holds it. Anything else (an empty or other
 // text, infinity, a number past the type) answers false: arithmetic on it
 // would store infinity or a figure that was never there.
-bool ReadStoredMoney(const QVariant &value, Money &out);
-bool ReadStoredQuantity(const QVariant &value, Quantity &out);
+bool readStoredMoney(const QVariant &value, Money &out);
+bool readStoredQuantity(const QVariant &value, Quantity &out);
 
 // Converts a C++ value for binding: Money as a double of four decimals,
 // QDateTime as DbDateTimeFormat text, others unchanged.

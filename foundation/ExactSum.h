@@ -8,16 +8,16 @@
 namespace ExactSum {
 
 // SQL for the exact sum of expr in ten-thousandths (read it with fromRaw).
-inline QString ExactSumRawSql(const QString &expr)
+inline QString exactSumRawSql(const QString &expr)
 {
     return QStringLiteral("sum(round((%1)*10000))").arg(expr);
 }
 
 // SQL for the exact sum of expr as a number, for rows read by field name;
 // NULL over no rows, as SUM.
-inline QString ExactSumSql(const QString &expr)
+inline QString exactSumSql(const QString &expr)
 {
-    return QStringLiteral("(%1/10000.0)").arg(ExactSumRawSql(expr));
+    return QStringLiteral("(%1/10000.0)").arg(exactSumRawSql(expr));
 }
 
 } // namespace ExactSum

@@ -58,7 +58,7 @@ QString Noted::text() const
 {
     if (!m_read)
         return m_text;
-    return Utils::ModuleErrorText(m_read->number(), m_read->description(), m_read->procedure(),
+    return Utils::moduleErrorText(m_read->number(), m_read->description(), m_read->procedure(),
                                   QStringLiteral("ZRmdDbAccess"));
 }
 

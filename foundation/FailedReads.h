@@ -76,7 +76,7 @@ void setPresenter(Presenter present);
 // Notes a failed read under the innermost collector. With none open the
 // read's box is shown at once (held by Dialogs while a transaction is open).
 void add(const DbError &read);
-// Notes a step's failure whose box text is made (Utils::UnexpectedErrorText)
+// Notes a step's failure whose box text is made (Utils::unexpectedErrorText)
 // the same way.
 void addText(const QString &text);
 

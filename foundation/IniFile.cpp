@@ -214,7 +214,7 @@ bool save(const QString &fileName, const IniText &ini, QString *why)
         bytes += ini.raw.at(i).isEmpty() ? ini.lines.at(i).toUtf8() : ini.raw.at(i);
         bytes += ini.endings.at(i).toLatin1();
     }
-    const Result written = SafeFile::Write(fileName, bytes);
+    const Result written = SafeFile::write(fileName, bytes);
     if (!written && why)
         *why = written.reason();
     return bool(written);
@@ -304,19 +304,19 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
     return save(fileName, ini, why);
 }
 
-QString ConfigFile()
+QString configFile()
 {
-    return AppState::AppFile(QStringLiteral("config.ini"));
+    return AppState::appFile(QStringLiteral("config.ini"));
 }
 
 QString ReadIni(const QString &key)
 {
-    return ReadIniFile(QStringLiteral("JMVR"), key, ConfigFile());
+    return ReadIniFile(QStringLiteral("JMVR"), key, configFile());
 }
 
 bool WriteIni(const QString &key, const QString &value, QString *why)
 {
-    return WriteIniFile(QStringLiteral("JMVR"), key, value, ConfigFile(), why);
+    return WriteIniFile(QStringLiteral("JMVR"), key, value, configFile(), why);
 }
 
 } // namespace IniFile

@@ -30,7 +30,7 @@ QString ReadIni(const QString &key);
 bool WriteIni(const QString &key, const QString &value, QString *why = nullptr);
 
 // config.ini in the program folder.
-QString ConfigFile();
+QString configFile();
 
 } // namespace IniFile
 

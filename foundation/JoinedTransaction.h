@@ -11,7 +11,7 @@ class JoinedTransaction
 public:
     JoinedTransaction()
     {
-        if (!DbConnection::InTransaction())
+        if (!DbConnection::inTransaction())
             m_own.emplace();
     }
     void commit()

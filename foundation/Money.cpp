@@ -173,7 +173,7 @@ Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end =
 // anything else outside Latin-1 becomes "?" and so stops the number.
 QByteArray numberBytes(const QString &text)
 {
-    return Utils::NarrowNumberText(text).toLatin1();
+    return Utils::narrowNumberText(text).toLatin1();
 }
 
 // The whole text as one number; blanks around it allowed.

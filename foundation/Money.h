@@ -39,7 +39,7 @@ public:
     // The whole text as one number (blanks around it allowed, "." as decimal
     // point, an optional exponent): NotNumber for anything else ("1,000",
     // "inf"), OutOfRange for what the type cannot hold. Every reader takes
-    // full-width digits and signs as Utils::NarrowNumberText reads them.
+    // full-width digits and signs as Utils::narrowNumberText reads them.
     static Read read(const QString &text, Money &out);
     // read, and beyond MaxEntryRaw either way is OutOfRange: what an amount box takes.
     static Read readEntry(const QString &text, Money &out);

@@ -135,9 +135,9 @@ int firstFree(const Taken &taken, int from)
 // run's own check.
 int takeCounter(const QDateTime &t, int from)
 {
-    if (!DbConnection::IsOpen())
+    if (!DbConnection::isOpen())
         return firstFree(g_takenHere, from);
-    const bool joined = DbConnection::InTransaction();
+    const bool joined = DbConnection::inTransaction();
     try {
         JoinedTransaction trans;
         dropOldNotes(t);
@@ -183,7 +183,7 @@ QString GetNewID()
     }
 }
 
-void ResetKeyCounter()
+void resetKeyCounter()
 {
     g_counter = 0;
     g_second = -1;

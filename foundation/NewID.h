@@ -17,7 +17,7 @@ QString GetNewID();
 // change with every key made, also for a save that then fails.
 inline const QString KeysTakenKey = QStringLiteral("NewIDUsed");
 // Test hook: start the key counter afresh as a new run does.
-void ResetKeyCounter();
+void resetKeyCounter();
 QString GetKeyID(const QString &listKey);
 
 } // namespace NewID

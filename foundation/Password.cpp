@@ -43,7 +43,7 @@ bool parse(const QString &stored, Parsed &out)
 
 } // namespace
 
-int DefaultIterations()
+int defaultIterations()
 {
     // The common recommendation for PBKDF2-HMAC-SHA256; a login with a
     // password stays under a third of a second. Each stored value keeps its
@@ -51,7 +51,7 @@ int DefaultIterations()
     return 600000;
 }
 
-QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
     if (iterations < 1 || keyLength < 1)
         return QByteArray();
@@ -64,7 +64,7 @@ QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
     return out;
 }
 
-bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b)
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
 {
     // Only the length may leak; hashes have a fixed one.
     if (a.size() != b.size())
@@ -75,46 +75,46 @@ bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
-QString MakeHash(const QString &plain, int iterations)
+QString makeHash(const QString &plain, int iterations)
 {
     QByteArray salt(SaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), salt, iterations, HashLength);
+    const QByteArray hash = pbkdf2Sha256(plain.toUtf8(), salt, iterations, HashLength);
     return Tag + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
         + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
-QString MakeHash(const QString &plain)
+QString makeHash(const QString &plain)
 {
-    return MakeHash(plain, DefaultIterations());
+    return makeHash(plain, defaultIterations());
 }
 
-bool IsHashed(const QString &stored)
+bool isHashed(const QString &stored)
 {
     return stored.startsWith(Tag + QLatin1Char('$'));
 }
 
-bool NeedsRehash(const QString &stored)
+bool needsRehash(const QString &stored)
 {
     if (stored.isEmpty())
         return false; // no password set
-    if (!IsHashed(stored))
+    if (!isHashed(stored))
         return true; // kept in the clear by an older database
     Parsed p;
     if (!parse(stored, p))
         return false; // matches nothing, so never signs in
-    return p.iterations < DefaultIterations();
+    return p.iterations < defaultIterations();
 }
 
-bool Verify(const QString &plain, const QString &stored)
+bool verify(const QString &plain, const QString &stored)
 {
-    if (!IsHashed(stored))
-        return ConstantTimeEquals(plain.toUtf8(), stored.toUtf8());
+    if (!isHashed(stored))
+        return constantTimeEquals(plain.toUtf8(), stored.toUtf8());
     Parsed p;
     if (!parse(stored, p))
         return false;
-    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), p.salt, p.iterations, HashLength);
-    return ConstantTimeEquals(hash, p.hash);
+    const QByteArray hash = pbkdf2Sha256(plain.toUtf8(), p.salt, p.iterations, HashLength);
+    return constantTimeEquals(hash, p.hash);
 }
 
 } // namespace Password

@@ -8,30 +8,30 @@
 // Values not in that form are passwords an older database holds in the clear.
 namespace Password {
 
-// Iterations used by MakeHash (a login still stays under 0.3 s).
-int DefaultIterations();
+// Iterations used by makeHash (a login still stays under 0.3 s).
+int defaultIterations();
 
 // A new tagged hash of plain with a random 16-byte salt.
-QString MakeHash(const QString &plain);
-QString MakeHash(const QString &plain, int iterations);
+QString makeHash(const QString &plain);
+QString makeHash(const QString &plain, int iterations);
 
 // True when plain matches stored: a tagged value is checked by its hash (a
 // malformed tagged value matches nothing); any other value is compared as
 // plain text, exactly and case-sensitively, so "" matches only "".
-bool Verify(const QString &plain, const QString &stored);
+bool verify(const QString &plain, const QString &stored);
 
 // True when stored carries the hash tag.
-bool IsHashed(const QString &stored);
+bool isHashed(const QString &stored);
 
 // True when stored should be hashed anew once its password is known: a
-// password kept in the clear, or a hash of fewer rounds than MakeHash uses
+// password kept in the clear, or a hash of fewer rounds than makeHash uses
 // now. An empty value (no password) never is.
-bool NeedsRehash(const QString &stored);
+bool needsRehash(const QString &stored);
 
 // PBKDF2 with HMAC-SHA256, from OpenSSL (exposed for its test vectors).
-QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength);
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength);
 
 // Equal contents, in a time that does not depend on where they differ.
-bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b);
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b);
 
 } // namespace Password

@@ -12,7 +12,7 @@ namespace {
 bool granted(const QString &rightCode)
 {
     // Bound values: the code is compared exactly as given ("C030" is not "C30").
-    RecordSet rs = DbAccess::Query(
+    RecordSet rs = DbAccess::query(
         QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?"),
         {AppState::ThisOperatorID, rightCode});
     if (rs.isEmpty())
@@ -25,14 +25,14 @@ bool granted(const QString &rightCode)
 }
 } // namespace
 
-bool HasPuissance(const QString &rightCode)
+bool hasPuissance(const QString &rightCode)
 {
     return granted(rightCode);
 }
 
-bool FindOperator(const QString &loginName, OperatorRecord *out)
+bool findOperator(const QString &loginName, OperatorRecord *out)
 {
-    RecordSet rs = DbAccess::Query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
+    RecordSet rs = DbAccess::query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -51,27 +51,27 @@ bool FindOperator(const QString &loginName, OperatorRecord *out)
     return true;
 }
 
-bool PasswordMatches(const OperatorRecord &op, const QString &typed)
+bool passwordMatches(const OperatorRecord &op, const QString &typed)
 {
-    return Password::Verify(typed, op.password);
+    return Password::verify(typed, op.password);
 }
 
-bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
+bool rehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
 {
-    if (!Password::NeedsRehash(op.password))
+    if (!Password::needsRehash(op.password))
         return false;
     try {
         // Only the value just checked is replaced: a password changed at
         // another station meanwhile stays as it is.
         return DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID=? and pw=?"),
-                                    {Password::MakeHash(typed), op.operatorID, op.password})
+                                    {Password::makeHash(typed), op.operatorID, op.password})
             == 1;
     } catch (const DbError &) {
         return false; // the sign-in goes on; the next one tries again
     }
 }
 
-void SetOperatorState(const OperatorRecord &op)
+void setOperatorState(const OperatorRecord &op)
 {
     AppState::ThisOperatorID = op.operatorID;
     AppState::ThisOperatorName = op.operatorName;
@@ -79,7 +79,7 @@ void SetOperatorState(const OperatorRecord &op)
     AppState::ThisOperatorCloseTimeSet = op.closeTimeSet;
 }
 
-void ClearOperatorForReLogin()
+void clearOperatorForReLogin()
 {
     AppState::ThisOperatorID.clear();
     AppState::ThisOperatorName.clear();

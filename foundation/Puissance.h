@@ -9,7 +9,7 @@ namespace Puissance {
 // True when the signed-in operator holds the right of that exact code,
 // without any box (the windows' check with its box is RightCheck); a failed
 // read raises DbError naming its procedure.
-bool HasPuissance(const QString &rightCode);
+bool hasPuissance(const QString &rightCode);
 
 // One row of table Operator as the login reads it.
 struct OperatorRecord
@@ -26,17 +26,17 @@ struct OperatorRecord
 // Looks an operator up by login name (bound, case-insensitive by the
 // column's collation); false when no row. A failed read raises DbError
 // naming its procedure, for the window to show (ErrorTrap::runRead).
-bool FindOperator(const QString &loginName, OperatorRecord *out);
+bool findOperator(const QString &loginName, OperatorRecord *out);
 // The typed password against the stored form (hash, or plain text held by
 // an older database, compared exactly).
-bool PasswordMatches(const OperatorRecord &op, const QString &typed);
-// After PasswordMatches answered true: stores the typed password hashed anew
+bool passwordMatches(const OperatorRecord &op, const QString &typed);
+// After passwordMatches answered true: stores the typed password hashed anew
 // when the stored form is weaker than today's (clear text, fewer rounds).
 // True when it was replaced; a failure leaves the old form and is not shown.
-bool RehashPasswordIfDue(const OperatorRecord &op, const QString &typed);
+bool rehashPasswordIfDue(const OperatorRecord &op, const QString &typed);
 // Fills ThisOperatorID/Name/Discount/CloseTimeSet from the operator.
-void SetOperatorState(const OperatorRecord &op);
+void setOperatorState(const OperatorRecord &op);
 // Re-login: empties the ID and the name, discount 1, keeps the close-time setting.
-void ClearOperatorForReLogin();
+void clearOperatorForReLogin();
 
 } // namespace Puissance

@@ -22,12 +22,12 @@ const QString Procedure = QStringLiteral("GetRecordSet");
 
 } // namespace
 
-void ForEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
+void forEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
         fail(QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError));
-    CountRead(Procedure);
+    countRead(Procedure);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ran = query.prepare(sql);

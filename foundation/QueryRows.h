@@ -12,6 +12,6 @@ namespace QueryRows {
 // take the values by column number. Shows no box: a failure raises DbError
 // naming GetRecordSet, for the window to show (ErrorTrap::runRead); rows
 // already handed on stay handed on.
-void ForEachRow(const QString &sql, const DbAccess::Params &params, const std::function<void(const QSqlQuery &)> &row);
+void forEachRow(const QString &sql, const DbAccess::Params &params, const std::function<void(const QSqlQuery &)> &row);
 
 } // namespace QueryRows

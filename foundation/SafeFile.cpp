@@ -20,7 +20,7 @@ int g_count = 0;
 
 } // namespace
 
-QString ReasonText(int error)
+QString reasonText(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -51,7 +51,7 @@ namespace {
 
 Result failed(int error)
 {
-    return Result::failed(ReasonText(error));
+    return Result::failed(reasonText(error));
 }
 
 // The file a name stands for: a link's target, so that the link itself stays.
@@ -114,7 +114,7 @@ void syncFolder(const QByteArray &file)
 
 } // namespace
 
-Result Write(const QString &fileName, const QByteArray &bytes)
+Result write(const QString &fileName, const QByteArray &bytes)
 {
     const bool injected = ++g_count >= g_failAt && g_failAt > 0;
     if (fileName.isEmpty())
@@ -168,13 +168,13 @@ Result Write(const QString &fileName, const QByteArray &bytes)
     return Result::done();
 }
 
-void FailWriteAt(int n)
+void failWriteAt(int n)
 {
     g_failAt = n;
     g_count = 0;
 }
 
-int WriteCount()
+int writeCount()
 {
     return g_count;
 }

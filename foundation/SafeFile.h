@@ -17,16 +17,16 @@ namespace SafeFile {
 // one is removed and the reason comes back in Chinese. An existing file that
 // may not be written is refused as well. A new file gets the usual
 // permissions, a replaced one keeps its own.
-Result Write(const QString &fileName, const QByteArray &bytes);
+Result write(const QString &fileName, const QByteArray &bytes);
 
 // The reason in Chinese for a system error number (errno) of a file step.
-QString ReasonText(int error);
+QString reasonText(int error);
 
 // Test hook: from the nth write on (1 the next one) every write fails after
 // its bytes went to the new file, as on a disk that is full when they are
 // flushed. 0 turns it off.
-void FailWriteAt(int n);
-// Writes made (or failed) since the last FailWriteAt.
-int WriteCount();
+void failWriteAt(int n);
+// Writes made (or failed) since the last failWriteAt.
+int writeCount();
 
 } // namespace SafeFile

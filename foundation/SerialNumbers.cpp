@@ -55,7 +55,7 @@ qint64 highestInPlace(const Place &place, const QString &day, const QString &sep
         sql += QStringLiteral(" and %1 >= ?").arg(place.since);
         params << toDbText(QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")).addDays(-1), QTime(0, 0)));
     }
-    const RecordSet rows = DbAccess::Query(sql, params);
+    const RecordSet rows = DbAccess::query(sql, params);
     qint64 highest = 0;
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QString number = rows.valueAt(r, 0).toString();

@@ -112,13 +112,13 @@ bool readFlag(Kind kind, const QString &text)
 {
     switch (kind) {
     case Kind::Flag:
-        return Utils::Val(text) == 1.0;
+        return Utils::val(text) == 1.0;
     case Kind::ExactFlag:
         return text == QLatin1String("1");
     case Kind::TrimmedFlag:
         return text.trimmed() == QLatin1String("1");
     case Kind::NonZeroFlag:
-        return Utils::Val(text) != 0.0;
+        return Utils::val(text) != 0.0;
     case Kind::ShortFlag: {
         int v = 0;
         return readShort(text, &v) && v == 1;
@@ -134,7 +134,7 @@ bool readFlag(Kind kind, const QString &text)
 
 qint64 readWhole(const WholeRange &range, const QString &text)
 {
-    const double v = Utils::Val(range.trimmedFirst ? text.trimmed() : text);
+    const double v = Utils::val(range.trimmedFirst ? text.trimmed() : text);
     if (!std::isfinite(v))
         return range.def;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -149,7 +149,7 @@ qint64 readWhole(const WholeRange &range, const QString &text)
 
 bool readShort(const QString &text, int *result)
 {
-    const double v = Utils::Val(text);
+    const double v = Utils::val(text);
     if (!std::isfinite(v))
         return false;
     const double r = std::nearbyint(v); // halves to the even neighbour
@@ -206,7 +206,7 @@ bool adopt(SetupValueRecord &into, Id id, const QString &text)
         bool operator()(int *f) const { return readShort(text, f); }
         bool operator()(double *f) const
         {
-            *f = Utils::Val(text);
+            *f = Utils::val(text);
             return true;
         }
         bool operator()(QString *f) const

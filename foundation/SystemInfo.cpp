@@ -35,7 +35,7 @@ const SetupValueRecord &SetupValue()
     return g_setupValue;
 }
 
-void SetSetupValue(const SetupValueRecord &value)
+void setSetupValue(const SetupValueRecord &value)
 {
     g_setupValue = value;
 }
@@ -56,7 +56,7 @@ Result LoadSetupValue()
         if (!ok) {
             g_setupValue = s;
             return Result::failed(
-                Utils::ModuleErrorText(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
+                Utils::moduleErrorText(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
                                        QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
         }
         if (!Settings::adopt(s, k.id, text))
@@ -64,7 +64,7 @@ Result LoadSetupValue()
     }
     g_setupValue = s;
     if (!bad.isEmpty())
-        return Result::failed(Utils::ModuleErrorText(Utils::OverflowErrorNumber,
+        return Result::failed(Utils::moduleErrorText(Utils::OverflowErrorNumber,
                                                      QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
                                                      QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
     return Result::done();
@@ -72,7 +72,7 @@ Result LoadSetupValue()
 
 void LoadCompanyInfo()
 {
-    RecordSet rs = DbAccess::Query(QStringLiteral("select * from CompanyInfo"));
+    RecordSet rs = DbAccess::query(QStringLiteral("select * from CompanyInfo"));
     if (rs.isEmpty())
         return;
     rs.moveFirst();
@@ -81,7 +81,7 @@ void LoadCompanyInfo()
     ThisCompanyPhone = rs.text(QStringLiteral("phone"));
 }
 
-void RunLoadStep(const QString &procedure, const std::function<void()> &step)
+void runLoadStep(const QString &procedure, const std::function<void()> &step)
 {
     try {
         step();
@@ -90,10 +90,10 @@ void RunLoadStep(const QString &procedure, const std::function<void()> &step)
             FailedReads::add(e);
         else
             FailedReads::addText(
-                Utils::ModuleErrorText(e.number(), e.description(), procedure, QStringLiteral("mdThis")));
+                Utils::moduleErrorText(e.number(), e.description(), procedure, QStringLiteral("mdThis")));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        FailedReads::addText(Utils::ModuleErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+        FailedReads::addText(Utils::moduleErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
                                                     procedure, QStringLiteral("mdThis")));
     }
 }
@@ -101,13 +101,13 @@ void RunLoadStep(const QString &procedure, const std::function<void()> &step)
 void LoadSystemInfo()
 {
     // Each step on its own: one that fails must not keep the others from running.
-    RunLoadStep(QStringLiteral("InitSetupObject"), [] { SystemInfo::InitSetupObject(); });
-    RunLoadStep(QStringLiteral("LoadSetupValue"), [] {
+    runLoadStep(QStringLiteral("InitSetupObject"), [] { SystemInfo::InitSetupObject(); });
+    runLoadStep(QStringLiteral("LoadSetupValue"), [] {
         const Result settings = LoadSetupValue();
         if (!settings)
             FailedReads::addText(settings.reason());
     });
-    RunLoadStep(QStringLiteral("LoadCompanyInfo"), [] { FailedReads::tolerate(LoadCompanyInfo); });
+    runLoadStep(QStringLiteral("LoadCompanyInfo"), [] { FailedReads::tolerate(LoadCompanyInfo); });
 }
 
 } // namespace SystemInfo

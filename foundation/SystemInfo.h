@@ -48,7 +48,7 @@ struct SetupValueRecord
 // The current settings. Only their load and a committed save of the options
 // replace them (tests too), so a reader never sees half of a save.
 const SetupValueRecord &SetupValue();
-void SetSetupValue(const SetupValueRecord &value);
+void setSetupValue(const SetupValueRecord &value);
 
 // The system's default printer when the first-start load ran.
 inline QString DefaultPrinterName;
@@ -64,7 +64,7 @@ void LoadSystemInfo();
 // Runs one step of the load: a read that fails is noted as itself, any
 // other error as the unexpected-error text naming procedure of mdThis; the
 // load goes on.
-void RunLoadStep(const QString &procedure, const std::function<void()> &step);
+void runLoadStep(const QString &procedure, const std::function<void()> &step);
 // Fills SetupValue key by key, in the table's order. A whole number outside 16 bits keeps the
 // field's old value and loading goes on; those values are named in one
 // unexpected-error text at the end. A store that does not answer stops the

@@ -13,7 +13,7 @@ namespace Utils {
 
 // ---- Error boxes ----------------------------------------------------------
 
-QString ShowErrorText(const QString &description, const QString &context)
+QString showErrorText(const QString &description, const QString &context)
 {
     QString text = QStringLiteral("错误信息: ") + description;
     if (!context.isEmpty())
@@ -21,7 +21,7 @@ QString ShowErrorText(const QString &description, const QString &context)
     return text;
 }
 
-QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+QString unexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                             ErrorPlace place)
 {
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
@@ -98,7 +98,7 @@ bool fitsInt64(double r)
 
 } // namespace
 
-QString NarrowNumberText(const QString &text)
+QString narrowNumberText(const QString &text)
 {
     const auto isWide = [](QChar c) {
         const char16_t u = c.unicode();
@@ -118,10 +118,10 @@ QString NarrowNumberText(const QString &text)
     return out;
 }
 
-double Val(const QString &text)
+double val(const QString &text)
 {
     int end = 0;
-    QString number = scanNumber(NarrowNumberText(text), &end);
+    QString number = scanNumber(narrowNumberText(text), &end);
     if (number.isEmpty())
         return 0;
     if (number.startsWith(QLatin1Char('+')))
@@ -138,17 +138,17 @@ double Val(const QString &text)
     return negative ? -HUGE_VAL : HUGE_VAL;
 }
 
-int ValLength(const QString &text)
+int valLength(const QString &text)
 {
     int end = 0;
     // One character for one: the length holds for the text as typed.
-    scanNumber(NarrowNumberText(text), &end);
+    scanNumber(narrowNumberText(text), &end);
     return end;
 }
 
-bool IsNumeric(const QString &text)
+bool isNumeric(const QString &text)
 {
-    const int end = ValLength(text);
+    const int end = valLength(text);
     if (end == 0)
         return false;
     for (int i = end; i < text.size(); ++i) {
@@ -158,7 +158,7 @@ bool IsNumeric(const QString &text)
     return true;
 }
 
-qint64 CLng(double number)
+qint64 cLng(double number)
 {
     double r = std::floor(number);
     const double diff = number - r;
@@ -169,12 +169,12 @@ qint64 CLng(double number)
     return qint64(r);
 }
 
-qint64 ValInt(const QString &text)
+qint64 valInt(const QString &text)
 {
-    return CLng(Val(text));
+    return cLng(val(text));
 }
 
-bool TryRoundInt(double number, qint64 &out)
+bool tryRoundInt(double number, qint64 &out)
 {
     const double r = std::round(number); // halves away from zero
     if (!fitsInt64(r))
@@ -188,23 +188,23 @@ qint64 RoundInt(double number)
     if (number == 0)
         return 0;
     qint64 out = 0;
-    if (!TryRoundInt(number, out))
+    if (!tryRoundInt(number, out))
         throw OverflowError();
     return out;
 }
 
-RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out)
+RangeRead readNumberInRange(const QString &text, double low, double high, double &out)
 {
-    if (!IsNumeric(text))
+    if (!isNumeric(text))
         return RangeRead::NotNumber;
-    const double v = Val(text.trimmed());
+    const double v = val(text.trimmed());
     if (!std::isfinite(v) || v < low || v > high)
         return RangeRead::OutOfRange;
     out = v;
     return RangeRead::Ok;
 }
 
-QString PlainNumberText(double number)
+QString plainNumberText(double number)
 {
     if (!std::isfinite(number) || number == 0)
         return QStringLiteral("0"); // "-0" too

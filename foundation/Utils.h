@@ -15,23 +15,23 @@ namespace Utils {
 
 // "错误信息: " + description, and when context is not empty a line break,
 // "错误描述: " and the context.
-QString ShowErrorText(const QString &description, const QString &context = QString());
+QString showErrorText(const QString &description, const QString &context = QString());
 
 // Where a trapped procedure lives, for the unexpected-error text.
 enum class ErrorPlace { Form, Module };
 
 // "Error <number> (<description>) in procedure <procedure> of Form <holder>"
 // (or "of Module <holder>").
-QString UnexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+QString unexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                             ErrorPlace place);
-inline QString FormErrorText(qint64 number, const QString &description, const QString &procedure, const QString &form)
+inline QString formErrorText(qint64 number, const QString &description, const QString &procedure, const QString &form)
 {
-    return UnexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
+    return unexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
 }
-inline QString ModuleErrorText(qint64 number, const QString &description, const QString &procedure,
+inline QString moduleErrorText(qint64 number, const QString &description, const QString &procedure,
                                const QString &module)
 {
-    return UnexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
+    return unexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
 }
 // ---- Numbers --------------------------------------------------------------
 
@@ -52,40 +52,40 @@ public:
 // (what a Chinese input method types in full-width mode) as their ASCII
 // forms, one character for one. Every reader of a typed number reads
 // through it, so "５８.３４" is 58.34 wherever it is typed.
-QString NarrowNumberText(const QString &text);
+QString narrowNumberText(const QString &text);
 
 // The number a text starts with: leading blanks skipped, an optional sign,
 // digits with "." as the decimal point whatever the locale, an optional
-// exponent ("1e3"); full-width digits and signs as NarrowNumberText reads
+// exponent ("1e3"); full-width digits and signs as narrowNumberText reads
 // them; a text that does not start with a number reads 0.
-double Val(const QString &text);
+double val(const QString &text);
 // Length of the leading number Val reads (0 when there is none), for checks
 // that need the whole text to be numeric.
-int ValLength(const QString &text);
+int valLength(const QString &text);
 // True when the whole text (blanks around allowed) is one number.
-bool IsNumeric(const QString &text);
+bool isNumeric(const QString &text);
 
 // Whole-number conversion of the program: halves to even (12.5 -> 12,
 // 13.5 -> 14), 64 bits; raises OverflowError outside the 64-bit range.
-qint64 CLng(double number);
-// The text's leading number converted with CLng; raises OverflowError.
-qint64 ValInt(const QString &text);
+qint64 cLng(double number);
+// The text's leading number converted with cLng; raises OverflowError.
+qint64 valInt(const QString &text);
 
 // Rounds to a whole number with halves away from zero (2.5 -> 3, -2.5 -> -3),
 // 64 bits; raises OverflowError outside the 64-bit range.
 qint64 RoundInt(double number);
 // RoundInt without raising: false (and out untouched) when it does not fit.
-bool TryRoundInt(double number, qint64 &out);
+bool tryRoundInt(double number, qint64 &out);
 
 // How a number typed into a box with bounds (a setting, a count) reads.
 enum class RangeRead { Ok, NotNumber, OutOfRange };
-// The whole text as one number (blanks around it allowed, as IsNumeric)
+// The whole text as one number (blanks around it allowed, as isNumeric)
 // between low and high; "1e400" and numbers past the bounds are OutOfRange.
-RangeRead ReadNumberInRange(const QString &text, double low, double high, double &out);
+RangeRead readNumberInRange(const QString &text, double low, double high, double &out);
 
 // A number as plain decimal text, up to 15 significant digits, never with an
 // exponent: 1e20 is "100000000000000000000", 1e-5 is "0.00001".
-QString PlainNumberText(double number);
+QString plainNumberText(double number);
 
 // ---- Dates and texts ------------------------------------------------------
 

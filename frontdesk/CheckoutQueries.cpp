@@ -15,23 +15,23 @@ using DbAccess::Params;
 
 namespace CheckoutQueries {
 
-Money ExcludedFromMemberDiscount(const QString &expenseID)
+Money excludedFromMemberDiscount(const QString &expenseID)
 {
-    const RecordSet rs = DbAccess::Query(
+    const RecordSet rs = DbAccess::query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail d "
                        "JOIN Ware w ON w.wareID = d.wareID JOIN WareType t ON t.WareTypeID = w.WareTypeID "
                        "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
-            .arg(ExactSum::ExactSumSql(QStringLiteral("d.oughtMoney"))),
+            .arg(ExactSum::exactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
     return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
 }
 
-RecordSet OnAccountBills(const QString &signerText)
+RecordSet onAccountBills(const QString &signerText)
 {
-    return Bills::OnAccountBills(signerText.trimmed());
+    return Bills::onAccountBills(signerText.trimmed());
 }
 
-Money SumOf(const RecordSet &billsIn, const QString &column)
+Money sumOf(const RecordSet &billsIn, const QString &column)
 {
     RecordSet bills = billsIn;
     Money total;
@@ -72,7 +72,7 @@ bool closingInRange(const Bills::Closing &c)
 
 Outcome writeAll(const SaveRequest &r, SaveResult &result)
 {
-    Bills::Closing closing = CheckoutRules::ClosingFor(r.kind, r.entry);
+    Bills::Closing closing = CheckoutRules::closingFor(r.kind, r.entry);
     if (!closingInRange(closing))
         return Outcome::OutOfRange;
     if (!closing.cardPay.isZero()) {
@@ -83,12 +83,12 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
     }
     if (r.mode == Mode::Settlement) {
         closing.closeTime = r.now;
-        if (!Bills::SettleOnAccount(r.expenseID, closing))
+        if (!Bills::settleOnAccount(r.expenseID, closing))
             return Outcome::BillGone;
     } else {
-        if (!Bills::Close(r.expenseID, closing))
+        if (!Bills::close(r.expenseID, closing))
             return Outcome::BillGone;
-        if (!RoomStates::FreeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
+        if (!RoomStates::freeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
             if (!FailedReads::tolerate([&] { room = RoomStates::Read(r.theID); }))
                 throw DbError(-1, QStringLiteral("包厢资料读取失败"));
@@ -96,15 +96,15 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
         }
     }
     if (r.kind == Bills::Paid && !r.memberCode.isEmpty()) {
-        const Outcome booked = memberOutcome(MemberCards::BookPayment(
-            r.memberCode, CheckoutRules::SettledForMember(r.kind, r.entry.settle), r.entry.card));
+        const Outcome booked = memberOutcome(MemberCards::bookPayment(
+            r.memberCode, CheckoutRules::settledForMember(r.kind, r.entry.settle), r.entry.card));
         if (booked != Outcome::Saved)
             return booked;
     }
     if (r.print) {
         // A bill that cannot be read still goes to the print, which tells.
         std::optional<Bills::BillRow> bill;
-        FailedReads::tolerate([&] { bill = Bills::FindBill(r.expenseID); });
+        FailedReads::tolerate([&] { bill = Bills::findBill(r.expenseID); });
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
         result.printError = printed.error;
     }
@@ -113,7 +113,7 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
 
 } // namespace
 
-SaveResult Save(const SaveRequest &request)
+SaveResult save(const SaveRequest &request)
 {
     SaveResult result;
     try {
@@ -126,7 +126,7 @@ SaveResult Save(const SaveRequest &request)
         result.errorText = e.description();
     } catch (const std::exception &e) {
         result.outcome = Outcome::Failed;
-        result.errorText = PrinterSwitch::ErrorDescription(e);
+        result.errorText = PrinterSwitch::errorDescription(e);
         result.printError.clear();
     }
     return result;

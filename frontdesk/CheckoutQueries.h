@@ -19,14 +19,14 @@ namespace CheckoutQueries {
 // Goods of a bill that members pay in full (goods types marked IsNoMember):
 // the sum of their amounts due over lines not deleted; 0 without any. A
 // failed query raises DbError naming its procedure and shows no box.
-Money ExcludedFromMemberDiscount(const QString &expenseID);
+Money excludedFromMemberDiscount(const QString &expenseID);
 
 // Bills put on account, oldest opening first; a non-blank signer text keeps
 // those whose signer contains it (its % and _ act as wildcards, as typed).
 // A failed query raises DbError naming its procedure and shows no box.
-RecordSet OnAccountBills(const QString &signerText);
+RecordSet onAccountBills(const QString &signerText);
 // The sum of the amounts in the given column of a list of bills.
-Money SumOf(const RecordSet &bills, const QString &column);
+Money sumOf(const RecordSet &bills, const QString &column);
 
 enum class Mode { Checkout, Settlement };
 
@@ -70,6 +70,6 @@ struct SaveResult
 // when asked, commit. Anything but Saved leaves the database as it was.
 // Reads that failed on the way go to FailedReads, for the window to show
 // once the transaction is over.
-SaveResult Save(const SaveRequest &request);
+SaveResult save(const SaveRequest &request);
 
 } // namespace CheckoutQueries

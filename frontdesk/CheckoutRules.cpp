@@ -6,7 +6,7 @@
 
 namespace CheckoutRules {
 
-QString PlainText(Money amount)
+QString plainText(Money amount)
 {
     return amount.toCompactString(4);
 }
@@ -28,12 +28,12 @@ Money wholeByFormat(Money amount, const QString &format)
 
 } // namespace
 
-Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat)
+Money byPayMoneyFormat(Money total, const QString &payMoneyFormat)
 {
     return wholeByFormat(total.rounded(2, Money::Rounding::HalfAwayFromZero), payMoneyFormat.trimmed());
 }
 
-Money MemberSettle(Money amount, const QString &payMoneyFormat)
+Money memberSettle(Money amount, const QString &payMoneyFormat)
 {
     const QString format = payMoneyFormat.trimmed();
     if (format == QLatin1String("1") || format == QLatin1String("2"))
@@ -42,17 +42,17 @@ Money MemberSettle(Money amount, const QString &payMoneyFormat)
     return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
-Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
+Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
 {
-    return ByPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
+    return byPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
 }
 
-Money DiscountAmount(Money due, Money settle)
+Money discountAmount(Money due, Money settle)
 {
     return due - settle;
 }
 
-QString DiscountTenths(Money due, Money settle)
+QString discountTenths(Money due, Money settle)
 {
     if (due.isZero())
         return QStringLiteral("10");
@@ -62,7 +62,7 @@ QString DiscountTenths(Money due, Money settle)
     return Money::fromRaw(hundredths).timesInt(100).toString(2);
 }
 
-Money CountedCard(Money card, Money settle)
+Money countedCard(Money card, Money settle)
 {
     if (card <= Money())
         return card;
@@ -70,43 +70,43 @@ Money CountedCard(Money card, Money settle)
     return card < left ? card : left;
 }
 
-Money CountedCoupon(Money card, Money coupon, Money settle)
+Money countedCoupon(Money card, Money coupon, Money settle)
 {
     if (coupon <= Money())
         return coupon;
-    const Money afterCard = settle - CountedCard(card, settle);
+    const Money afterCard = settle - countedCard(card, settle);
     const Money left = afterCard > Money() ? afterCard : Money();
     return coupon < left ? coupon : left;
 }
 
-Money Change(Money card, Money cash, Money coupon, Money settle)
+Money change(Money card, Money cash, Money coupon, Money settle)
 {
-    return CountedCard(card, settle) + cash + CountedCoupon(card, coupon, settle) - settle;
+    return countedCard(card, settle) + cash + countedCoupon(card, coupon, settle) - settle;
 }
 
-QString ChangeText(Money change)
+QString changeText(Money change)
 {
     return change.toString(2);
 }
 
-QColor ChangeColor(Money change)
+QColor changeColor(Money change)
 {
     return change >= Money() ? ChangeOkColor : ChangeShortColor;
 }
 
-double AllowanceFactor(const QString &panelFactorText)
+double allowanceFactor(const QString &panelFactorText)
 {
-    const double factor = ReadPayment(panelFactorText).amount.toDouble();
+    const double factor = readPayment(panelFactorText).amount.toDouble();
     return factor == 0 ? 1 : factor;
 }
 
-bool ExceedsAllowance(Money due, double memberFactor, Money settle, double allowance)
+bool exceedsAllowance(Money due, double memberFactor, Money settle, double allowance)
 {
     const Money takenOff = due.times(memberFactor) - settle;
     return takenOff > Money::fromDouble(allowance);
 }
 
-qint64 MinutesEarlier(const QDateTime &value, const QDateTime &start)
+qint64 minutesEarlier(const QDateTime &value, const QDateTime &start)
 {
     const auto minute = [](const QDateTime &t) {
         return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
@@ -114,43 +114,43 @@ qint64 MinutesEarlier(const QDateTime &value, const QDateTime &start)
     return minute(start) - minute(value);
 }
 
-bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes)
+bool closeTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes)
 {
-    return double(MinutesEarlier(value, start)) <= allowanceMinutes;
+    return double(minutesEarlier(value, start)) <= allowanceMinutes;
 }
 
-Money MemberOught(Money amount, double factor, Money excluded)
+Money memberOught(Money amount, double factor, Money excluded)
 {
     return (amount - excluded).times(factor) + excluded;
 }
 
-Money ProposedCardPart(Money settle, Money balance)
+Money proposedCardPart(Money settle, Money balance)
 {
     return settle >= balance ? balance : settle;
 }
 
-Payment ReadPayment(const QString &text)
+Payment readPayment(const QString &text)
 {
     Payment p;
     Money leading;
     const Money::Read read = Money::readLeading(text, leading);
     p.amount = read == Money::Read::Ok ? leading : Money();
     p.inRange = read != Money::Read::OutOfRange;
-    p.number = Utils::IsNumeric(text);
+    p.number = Utils::isNumeric(text);
     return p;
 }
 
-bool SettleBelowZeroRefused(Money due, Money settle)
+bool settleBelowZeroRefused(Money due, Money settle)
 {
     return settle < Money() && due >= Money();
 }
 
-Money SettleToFen(Money settle)
+Money settleToFen(Money settle)
 {
     return settle.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
-Payment PaymentOf(Money amount)
+Payment paymentOf(Money amount)
 {
     Payment p;
     p.amount = amount;
@@ -161,71 +161,71 @@ namespace {
 
 State inStep(State s)
 {
-    s.discount = DiscountAmount(s.due, s.settle);
-    s.change = Change(s.card.amount, s.cash.amount, s.coupon.amount, s.settle);
+    s.discount = discountAmount(s.due, s.settle);
+    s.change = change(s.card.amount, s.cash.amount, s.coupon.amount, s.settle);
     return s;
 }
 
 } // namespace
 
-State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat)
+State opened(Money goods, Money roomCharge, const QString &payMoneyFormat)
 {
     State s;
     s.goods = goods;
     s.roomCharge = roomCharge;
-    s.due = AmountDue(goods, roomCharge, payMoneyFormat);
-    return WithSettle(s, s.due);
+    s.due = amountDue(goods, roomCharge, payMoneyFormat);
+    return withSettle(s, s.due);
 }
 
-State WithSettle(State s, Money settle)
+State withSettle(State s, Money settle)
 {
-    s.settle = SettleToFen(settle);
+    s.settle = settleToFen(settle);
     s.settleInRange = true;
-    return WithoutPayments(s);
+    return withoutPayments(s);
 }
 
-State WithSettle(State s, const Payment &typed)
+State withSettle(State s, const Payment &typed)
 {
-    s = WithSettle(s, typed.amount);
+    s = withSettle(s, typed.amount);
     s.settleInRange = typed.inRange;
     return s;
 }
 
-bool AmountsInRange(const State &s)
+bool amountsInRange(const State &s)
 {
     return s.settleInRange && s.card.inRange && s.coupon.inRange && s.cash.inRange;
 }
 
-State WithCard(State s, Payment card)
+State withCard(State s, Payment card)
 {
     s.card = card;
     return inStep(s);
 }
 
-State WithCoupon(State s, Payment coupon)
+State withCoupon(State s, Payment coupon)
 {
     s.coupon = coupon;
     return inStep(s);
 }
 
-State WithCash(State s, Payment cash)
+State withCash(State s, Payment cash)
 {
     s.cash = cash;
     return inStep(s);
 }
 
-State WithoutPayments(State s)
+State withoutPayments(State s)
 {
-    s.card = s.coupon = s.cash = PaymentOf(Money());
+    s.card = s.coupon = s.cash = paymentOf(Money());
     return inStep(s);
 }
 
-bool HasPayments(const State &s)
+bool hasPayments(const State &s)
 {
     return s.card.amount > Money() || s.coupon.amount > Money() || s.cash.amount > Money();
 }
 
-PaymentFault FirstPaymentFault(const State &s, Money balance)
+PaymentFault firstPaymentFault(const State &s, Money balance)
 {
     if (!s.cash.inRange)
         return PaymentFault::CashRange;
@@ -249,7 +249,7 @@ PaymentFault FirstPaymentFault(const State &s, Money balance)
     return PaymentFault::None;
 }
 
-Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)
+Bills::Closing closingFor(Bills::Settlement kind, const Entry &e)
 {
     Bills::Closing c;
     c.closeTime = e.closeTime;
@@ -263,9 +263,9 @@ Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)
     c.settlement = kind;
     switch (kind) {
     case Bills::Paid:
-        c.freePay = CountedCoupon(e.card, e.coupon, e.settle);
+        c.freePay = countedCoupon(e.card, e.coupon, e.settle);
         c.factPay = e.settle;
-        c.cashPay = e.cash - Change(e.card, e.cash, e.coupon, e.settle);
+        c.cashPay = e.cash - change(e.card, e.cash, e.coupon, e.settle);
         c.income = e.settle - e.goodsCost - c.freePay;
         c.cardPay = e.card;
         c.cardCode = e.customerCode;
@@ -280,7 +280,7 @@ Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &e)
     return c;
 }
 
-Money SettledForMember(Bills::Settlement kind, Money settle)
+Money settledForMember(Bills::Settlement kind, Money settle)
 {
     return kind == Bills::Paid ? settle : Money();
 }

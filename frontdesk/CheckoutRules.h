@@ -16,32 +16,32 @@ namespace CheckoutRules {
 
 // An amount as the boxes show it: a plain number without trailing zeros
 // ("12.5", "12", "10.4975").
-QString PlainText(Money amount);
+QString plainText(Money amount);
 
 // Rounds a total by the setting "PayMoneyFormat": first to two decimals
 // (halves away from zero); then "1" drops the decimals (the next whole number
 // down), "2" rounds to a whole number (halves away from zero), anything else
 // keeps the two decimals.
-Money ByPayMoneyFormat(Money total, const QString &payMoneyFormat);
+Money byPayMoneyFormat(Money total, const QString &payMoneyFormat);
 // The amount due of a bill: goods money plus room charge, by the setting.
-Money AmountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
+Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
 
 // The discount amount: amount due less the amount to settle.
-Money DiscountAmount(Money due, Money settle);
+Money discountAmount(Money due, Money settle);
 // The discount in tenths, "10.00" meaning none: settle / due x 10 as "0.00";
 // "10" when nothing is due.
-QString DiscountTenths(Money due, Money settle);
+QString discountTenths(Money due, Money settle);
 
 // What the card and a coupon count for: never more than is left to pay (the
 // card against the amount to settle, the coupon against what the card leaves),
 // so a coupon never pays change.
-Money CountedCard(Money card, Money settle);
-Money CountedCoupon(Money card, Money coupon, Money settle);
+Money countedCard(Money card, Money settle);
+Money countedCoupon(Money card, Money coupon, Money settle);
 // Change: card + cash + coupon, as they count, less the amount to settle; it
 // never exceeds the cash given.
-Money Change(Money card, Money cash, Money coupon, Money settle);
-QString ChangeText(Money change); // "0.00"
-QColor ChangeColor(Money change); // blue at 0 or more, red below
+Money change(Money card, Money cash, Money coupon, Money settle);
+QString changeText(Money change); // "0.00"
+QColor changeColor(Money change); // blue at 0 or more, red below
 // A bill whose room charge cannot be worked out is neither checked out nor merged.
 inline const QString ChargeFailedText = QStringLiteral(
     "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
@@ -52,29 +52,29 @@ inline const QColor ChangeShortColor = QColor(Qt::red);
 
 // The member factor the allowance uses: the panel's factor, 1 when it is 0
 // or the panel shows none.
-double AllowanceFactor(const QString &panelFactorText);
+double allowanceFactor(const QString &panelFactorText);
 // True when the money taken off (due x factor - settle) is more than the
 // operator may take off.
-bool ExceedsAllowance(Money due, double memberFactor, Money settle, double allowance);
+bool exceedsAllowance(Money due, double memberFactor, Money settle, double allowance);
 
 // Whole minutes from `value` to `start` by minute marks (positive when the
 // close time was moved earlier).
-qint64 MinutesEarlier(const QDateTime &value, const QDateTime &start);
+qint64 minutesEarlier(const QDateTime &value, const QDateTime &start);
 // A close time passes when it lies at most allowanceMinutes before the start
 // value; a later one passes however far.
-bool CloseTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes);
+bool closeTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes);
 
 // The amount after the member discount: factor x (amount - excluded) +
 // excluded, where `excluded` is the part in goods that members pay in full.
-Money MemberOught(Money amount, double factor, Money excluded);
+Money memberOught(Money amount, double factor, Money excluded);
 // The amount to settle of a member, by "PayMoneyFormat" without the cents
 // step: "1" drops the decimals (the next whole number down), "2" rounds to a
 // whole number (halves away from zero), anything else rounds to the fen
 // (halves away from zero), as the printed bill shows it.
-Money MemberSettle(Money amount, const QString &payMoneyFormat);
+Money memberSettle(Money amount, const QString &payMoneyFormat);
 // The card part the password step proposes: the balance when the amount to
 // settle is at least the balance, else the amount to settle.
-Money ProposedCardPart(Money settle, Money balance);
+Money proposedCardPart(Money settle, Money balance);
 
 // An amount box's text, read once when it changes: the amount it counts
 // for (the number the text begins with; an empty text, or one that does not
@@ -87,15 +87,15 @@ struct Payment
     bool number = true; // the whole text reads as a number (an empty one does not)
     bool inRange = true; // not past what an amount box takes
 };
-Payment ReadPayment(const QString &text);
-Payment PaymentOf(Money amount);
+Payment readPayment(const QString &text);
+Payment paymentOf(Money amount);
 // A 结算 below 0 pays money out: only a bill whose amount due is itself
 // below 0 (goods taken back) may have one. True when it is refused.
-bool SettleBelowZeroRefused(Money due, Money settle);
+bool settleBelowZeroRefused(Money due, Money settle);
 inline const QString SettleBelowZeroText = QStringLiteral("结算金额不能小于0，请重新输入！");
 // A typed 结算 counts to the fen (halves away from zero), as the member's
 // price does: the one figure that is shown, stored and printed.
-Money SettleToFen(Money settle);
+Money settleToFen(Money settle);
 
 // The amounts of one checkout as the window shows them. Changed only
 // through the functions below, which keep the discount and the change in
@@ -111,22 +111,22 @@ struct State
     Payment card;
     Payment coupon;
     Payment cash;
-    Money change; // as Change() counts it
+    Money change; // as change() counts it
 };
 
 // A bill just loaded: 结算 is the amount due and nothing is paid yet.
-State Opened(Money goods, Money roomCharge, const QString &payMoneyFormat);
+State opened(Money goods, Money roomCharge, const QString &payMoneyFormat);
 // A new 结算, the member's price or typed: the payments start again at 0.
-State WithSettle(State state, Money settle);
-State WithSettle(State state, const Payment &typed);
+State withSettle(State state, Money settle);
+State withSettle(State state, const Payment &typed);
 // Every amount within what a box takes: the discount and change mean something.
-bool AmountsInRange(const State &state);
-State WithCard(State state, Payment card);
-State WithCoupon(State state, Payment coupon);
-State WithCash(State state, Payment cash);
+bool amountsInRange(const State &state);
+State withCard(State state, Payment card);
+State withCoupon(State state, Payment coupon);
+State withCash(State state, Payment cash);
 // Free and on-account saves take no payments.
-State WithoutPayments(State state);
-bool HasPayments(const State &state);
+State withoutPayments(State state);
+bool hasPayments(const State &state);
 
 // The first thing wrong with the payments of a paid save, in the order the
 // cashier is told. The password check comes between the coupon and the card.
@@ -142,7 +142,7 @@ enum class PaymentFault {
     CardAboveSettle, // a card part above 结算: the card pays no change
     Short, // cash + card + coupon below 结算
 };
-PaymentFault FirstPaymentFault(const State &state, Money balance);
+PaymentFault firstPaymentFault(const State &state, Money balance);
 
 // What the boxes hold at a save.
 struct Entry
@@ -165,8 +165,8 @@ struct Entry
 // payments (the coupon as it counts, the cash less its change), free and on
 // account write none; Income is settle - cost - coupon (paid), -cost (free)
 // or settle - cost (on account).
-Bills::Closing ClosingFor(Bills::Settlement kind, const Entry &entry);
+Bills::Closing closingFor(Bills::Settlement kind, const Entry &entry);
 // The amount a paid save books on the member's card: settle for kind 0, else 0.
-Money SettledForMember(Bills::Settlement kind, Money settle);
+Money settledForMember(Bills::Settlement kind, Money settle);
 
 } // namespace CheckoutRules

@@ -58,7 +58,7 @@ Money CloseHouseMember::shownBalance() const
 bool CloseHouseMember::passwordMatches() const
 {
     bool matches = false;
-    ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(txtCustomerCode->text(), txtpw->text()); });
+    ErrorTrap::runRead([&] { matches = MemberCards::checkPassword(txtCustomerCode->text(), txtpw->text()); });
     return matches;
 }
 
@@ -104,7 +104,7 @@ bool CloseHouseMember::lookUp(const QString &window)
     lblMemberDiscount->setText(QString::number(found.discount, 'f', 2));
     txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
     lblSetupName->setText(found.levelName);
-    lblchongzhi->setText(CheckoutRules::PlainText(found.balance));
+    lblchongzhi->setText(CheckoutRules::plainText(found.balance));
     return true;
 }
 

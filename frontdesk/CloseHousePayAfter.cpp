@@ -45,7 +45,7 @@ CloseHousePayAfter::CloseHousePayAfter(QWidget *parent) : QGroupBox(QStringLiter
         QMenu menu(this);
         QAction *columns = menu.addAction(QStringLiteral("设置栏目..."));
         if (menu.exec(lvwPayAfter->mapToGlobal(at)) == columns)
-            frmZRDisplayCase::EditColumns(QStringLiteral("frmCloseHouse-lvwPayAfter"), window());
+            frmZRDisplayCase::editColumns(QStringLiteral("frmCloseHouse-lvwPayAfter"), window());
     });
 }
 
@@ -58,14 +58,14 @@ void CloseHousePayAfter::clearBills()
 void CloseHousePayAfter::listBills()
 {
     RecordSet bills;
-    ErrorTrap::runRead([&] { bills = CheckoutQueries::OnAccountBills(txtjzrInfo->text()); });
+    ErrorTrap::runRead([&] { bills = CheckoutQueries::onAccountBills(txtjzrInfo->text()); });
     if (bills.isValid() && !bills.isEmpty()) {
         QSignalBlocker block(lvwPayAfter);
         FormControl::LoadListView(bills, lvwPayAfter, window(), true);
         lvwPayAfter->selectRow(-1);
     }
     // By the amount's key: the column editor may move or hide that column.
-    lblSumGZ->setText(FormControl::SumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
+    lblSumGZ->setText(FormControl::sumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
 }
 
 QString CloseHousePayAfter::billOfRow(int row) const

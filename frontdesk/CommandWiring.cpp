@@ -59,7 +59,7 @@ namespace CommandWiring {
 
 namespace {
 
-using MainCommands::SetHandler;
+using MainCommands::setHandler;
 namespace Procedures = MainCommands::Procedures;
 
 // ---- Front desk: rooms, bills and counter sales -------------------------
@@ -88,7 +88,7 @@ void printInterimList(const QString &expenseID)
 {
     try {
         std::optional<Bills::BillRow> bill;
-        if (!ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); }) || !bill)
+        if (!ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); }) || !bill)
             return;
         FailedReads::Collector reads;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
@@ -98,7 +98,7 @@ void printInterimList(const QString &expenseID)
         if (printed.failed())
             Dialogs::message(QMessageBox::NoIcon, printed.error);
         else
-            Bills::MarkListPrinted(expenseID);
+            Bills::markListPrinted(expenseID);
     } catch (const DbError &) {
         ErrorTrap::report(std::current_exception(), Procedures::PrintExpenseList.name, QStringLiteral("frmMain"));
     }
@@ -108,19 +108,19 @@ void registerFrontDesk(frmMain *main)
     using RoomCommand::BoardUpdate;
     using RoomCommand::FixedRoom;
     // Opening a room: the item shows it in use with the new bill.
-    RoomCommand::RegisterRoomCommand(main, Procedures::DoOpenHouse, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::DoOpenHouse, [](const FixedRoom &room) {
         const QString expenseID = frmOpenHouse::Add(room.theID);
         return expenseID.isEmpty() ? BoardUpdate::None() : BoardUpdate::InUse(expenseID);
     });
     // Consumption onto the room's open bill; the board shows it from its next refresh.
-    RoomCommand::RegisterRoomCommand(main, Procedures::DoAddExpense, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::DoAddExpense, [](const FixedRoom &room) {
         frmExpenseDetail::Add(room.tag);
         return BoardUpdate::None();
     });
     // The kitchen-ticket reprint window, modeless, one instance.
-    SetHandler(main, Procedures::ShowPrintHC, [main](const QVariant &) { frmPrintHC::ShowMe(main); });
+    setHandler(main, Procedures::ShowPrintHC, [main](const QVariant &) { frmPrintHC::ShowMe(main); });
     // Checkout of the selected room in use; the room shows locked or idle as the save left it.
-    RoomCommand::RegisterRoomCommand(main, Procedures::DoCloseHouse, [main](const RoomCommand::FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::DoCloseHouse, [main](const RoomCommand::FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
@@ -129,35 +129,35 @@ void registerFrontDesk(frmMain *main)
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.
-    RoomCommand::RegisterRoomCommand(main, Procedures::DoHouseChange, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::DoHouseChange, [main](const FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmHouseChange(main).Edit(room.tag))
             return BoardUpdate::None();
         return BoardUpdate::ReloadList();
     });
     // Merging two rooms' bills: any two rooms may change, so the whole board is rebuilt on its first tab.
-    RoomCommand::RegisterBoardCommand(main, Procedures::DoExpenseAmalgamate, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, Procedures::DoExpenseAmalgamate, [main](const QVariant &) {
         return frmExpenseAmalgamate(main).Add() ? BoardUpdate::RebuildBoard(0) : BoardUpdate::None();
     });
     // Stopping an idle room (a lock that has run out counts as idle) and
     // resuming a stopped or locked one; the id column and tag stay.
-    RoomCommand::RegisterRoomCommand(main, Procedures::HouseStop, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::HouseStop, [](const FixedRoom &room) {
         return changeRoomState(
-            Procedures::HouseStop, [&room] { return RoomStates::Stop(room.theID, Clock::now()); },
+            Procedures::HouseStop, [&room] { return RoomStates::stop(room.theID, Clock::now()); },
             BoardUpdate::Stopped(room.tag));
     });
-    RoomCommand::RegisterRoomCommand(main, Procedures::HouseResume, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::HouseResume, [](const FixedRoom &room) {
         return changeRoomState(
-            Procedures::HouseResume, [&room] { return RoomStates::Resume(room.theID); }, BoardUpdate::Idle(room.tag));
+            Procedures::HouseResume, [&room] { return RoomStates::resume(room.theID); }, BoardUpdate::Idle(room.tag));
     });
     // The interim list needs no right; the board does not change.
-    RoomCommand::RegisterRoomCommand(main, Procedures::PrintExpenseList, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::PrintExpenseList, [](const FixedRoom &room) {
         printInterimList(room.tag);
         return BoardUpdate::None();
     });
     // The counter sale (toolbar 外卖收银, start page "outsale"), modeless, one instance.
-    SetHandler(main, Procedures::ShowOutSale, [main](const QVariant &) { frmOutSale::ShowMe(main); });
+    setHandler(main, Procedures::ShowOutSale, [main](const QVariant &) { frmOutSale::ShowMe(main); });
     // Settling bills put on account; the board follows at its next refresh.
-    RoomCommand::RegisterBoardCommand(main, Procedures::ShowPayAfter, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, Procedures::ShowPayAfter, [main](const QVariant &) {
         frmCloseHouse(main).DoPayAfter();
         return RoomCommand::BoardUpdate::None();
     });
@@ -171,7 +171,7 @@ void registerReservations(frmMain *main)
     // A new reservation with the selected room preset. Held at once, the item
     // shows the hold; a hold on another room chosen in the editor shows from
     // a reload of the list, so no wrong room is marked.
-    RoomCommand::RegisterRoomCommand(main, Procedures::DoReservation, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::DoReservation, [main](const FixedRoom &room) {
         bool isNow = false;
         QString heldRoom;
         const QString key = frmEditReservation::Add(isNow, room.theID, &heldRoom, main);
@@ -182,17 +182,17 @@ void registerReservations(frmMain *main)
         return BoardUpdate::ReloadList();
     });
     // Frees a held room only: the reservation and the room's key of it stay.
-    RoomCommand::RegisterRoomCommand(main, Procedures::CancelReservation, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::CancelReservation, [](const FixedRoom &room) {
         return changeRoomState(
-            Procedures::CancelReservation, [&room] { return RoomStates::ReleaseHold(room.theID); },
+            Procedures::CancelReservation, [&room] { return RoomStates::releaseHold(room.theID); },
             BoardUpdate::Idle(room.tag));
     });
-    RoomCommand::RegisterRoomCommand(main, Procedures::ViewReservation, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, Procedures::ViewReservation, [main](const FixedRoom &room) {
         frmEditReservation::View(room.tag, main);
         return BoardUpdate::None();
     });
     // The list may have changed any reservation: the board is rebuilt on its first tab.
-    RoomCommand::RegisterBoardCommand(main, Procedures::ShowReservationList, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, Procedures::ShowReservationList, [main](const QVariant &) {
         frmReservation(main).ShowMe();
         return BoardUpdate::RebuildBoard(0);
     });
@@ -202,26 +202,26 @@ void registerReservations(frmMain *main)
 void registerSettings(frmMain *main)
 {
     // The options window on the tab the command names (menu, toolbar 营业设置, start-page words).
-    SetHandler(main, Procedures::ShowOption, [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
+    setHandler(main, Procedures::ShowOption, [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
 }
 
 // ---- Administration: operators, rights, log, data clearing, tools --------
 void registerAdministration(frmMain *main)
 {
-    SetHandler(main, Procedures::ClearBusinessData, [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
-    SetHandler(main, Procedures::OpenCalc, [](const QVariant &) { DeskTools::OpenCalculator(); });
-    SetHandler(main, Procedures::OpenNotepad, [](const QVariant &) { DeskTools::OpenTextEditor(); });
+    setHandler(main, Procedures::ClearBusinessData, [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
+    setHandler(main, Procedures::OpenCalc, [](const QVariant &) { DeskTools::openCalculator(); });
+    setHandler(main, Procedures::OpenNotepad, [](const QVariant &) { DeskTools::openTextEditor(); });
     // The signed-in operator's own password, no right needed.
-    SetHandler(main, Procedures::ShowChangePw,
+    setHandler(main, Procedures::ShowChangePw,
                [main](const QVariant &) { frmChangePw::ShowMe(1, AppState::ThisOperatorID, main); });
     // The log viewer (modeless, one instance) and its retention dialog.
-    SetHandler(main, Procedures::FindSysLog, [main](const QVariant &) { frmLog::ShowMe(main); });
-    SetHandler(main, Procedures::ShowLogSetup, [main](const QVariant &) { frmLogSetup::Edit(main); });
+    setHandler(main, Procedures::FindSysLog, [main](const QVariant &) { frmLog::ShowMe(main); });
+    setHandler(main, Procedures::ShowLogSetup, [main](const QVariant &) { frmLogSetup::Edit(main); });
     // The options window's operator page opens the operator editor after its Rights::Operators check.
     OptionHooks::OperatorAdd = [](QWidget *parent) { return frmOperator::Add(parent); };
     OptionHooks::OperatorEdit = [](QWidget *parent, const QString &key) { return frmOperator::Edit(key, parent); };
     // The staff list, modal; it checks Rights::SuppliersAndStaff itself for its changes.
-    SetHandler(main, Procedures::ShowEmployeeList, [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
+    setHandler(main, Procedures::ShowEmployeeList, [main](const QVariant &) { frmEmployeeList(main).ShowMe(); });
 }
 
 // ---- Data management, database console and About box ----------------------
@@ -229,11 +229,11 @@ void registerDataTools(frmMain *main)
 {
     // Backup, restore and clearing (Rights::DataManagement checked by the dispatcher); a restore
     // or a clearing ends the program.
-    SetHandler(main, Procedures::ShowDataSetup, [main](const QVariant &) { frmSetup::ShowMe(main); });
+    setHandler(main, Procedures::ShowDataSetup, [main](const QVariant &) { frmSetup::ShowMe(main); });
     // The console checks its Rights::DatabaseConsole itself as well.
-    SetHandler(main, Procedures::ShowDBSQL, [main](const QVariant &) { frmUpdate::ShowMe(main); });
+    setHandler(main, Procedures::ShowDBSQL, [main](const QVariant &) { frmUpdate::ShowMe(main); });
     // The About box needs no right; it stays loaded once shown.
-    SetHandler(main, Procedures::ShowAbout, [main](const QVariant &) { frmAbout::ShowMe(main); });
+    setHandler(main, Procedures::ShowAbout, [main](const QVariant &) { frmAbout::ShowMe(main); });
     // The options window's cmdSee: the two receipt styles.
     OptionHooks::SeePrintType = [](QWidget *parent) { frmSeePrintType::ShowMe(parent); };
 }
@@ -242,13 +242,13 @@ void registerDataTools(frmMain *main)
 void registerGoodsAndStock(frmMain *main)
 {
     // Rights and the stock-keeping gate are checked by the dispatcher.
-    SetHandler(main, Procedures::ShowSupplierList, [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
-    SetHandler(main, Procedures::ShowWareIn, [main](const QVariant &) { frmWareIn(main).Add(); });
-    SetHandler(main, Procedures::ShowWareLoss, [main](const QVariant &) { frmWareLoss::ShowMe(main); });
-    SetHandler(main, Procedures::ShowWarehouseNum, [main](const QVariant &) { frmWarehouseNum::Add(main); });
+    setHandler(main, Procedures::ShowSupplierList, [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
+    setHandler(main, Procedures::ShowWareIn, [main](const QVariant &) { frmWareIn(main).Add(); });
+    setHandler(main, Procedures::ShowWareLoss, [main](const QVariant &) { frmWareLoss::ShowMe(main); });
+    setHandler(main, Procedures::ShowWarehouseNum, [main](const QVariant &) { frmWarehouseNum::Add(main); });
     // The browsers open on today's range and query nothing until 查询.
-    SetHandler(main, Procedures::ShowWareInList, [main](const QVariant &) { frmWareInList::ShowMe(main); });
-    SetHandler(main, Procedures::ShowWareLossList, [main](const QVariant &) { frmWareLossList::ShowMe(main); });
+    setHandler(main, Procedures::ShowWareInList, [main](const QVariant &) { frmWareInList::ShowMe(main); });
+    setHandler(main, Procedures::ShowWareLossList, [main](const QVariant &) { frmWareLossList::ShowMe(main); });
 
     // The options window's goods pages open the goods editors; it checks
     // the rights and reloads its lists on a true answer.
@@ -264,36 +264,36 @@ void registerGoodsAndStock(frmMain *main)
 void registerMembers(frmMain *main)
 {
     // Member levels and the member list, both modal.
-    SetHandler(main, Procedures::ShowSetupMember, [main](const QVariant &) { frmSetupMember::ShowMe(main); });
-    SetHandler(main, Procedures::ShowMemberList, [main](const QVariant &) { frmMemberList::ShowMe(main); });
+    setHandler(main, Procedures::ShowSetupMember, [main](const QVariant &) { frmSetupMember::ShowMe(main); });
+    setHandler(main, Procedures::ShowMemberList, [main](const QVariant &) { frmMemberList::ShowMe(main); });
     // The top-up history, modeless, one instance: the menu and the links give
     // a period and it queries at once; the toolbar's opens it without one,
     // listing nothing until 查询. Both need Rights::TopUpHistory.
-    SetHandler(main, Procedures::FindChongzhi,
+    setHandler(main, Procedures::FindChongzhi,
                [main](const QVariant &period) { frmChongzhiList::ShowMe(period.toInt(), main); });
-    SetHandler(main, Procedures::ShowChongzhi, [main](const QVariant &) { frmChongzhiList::ShowMe(main); });
+    setHandler(main, Procedures::ShowChongzhi, [main](const QVariant &) { frmChongzhiList::ShowMe(main); });
 }
 
 // ---- Reports ----------------------------------------------------------------
 void registerReports(frmMain *main)
 {
     // Period report windows, modeless, one instance each; the argument is the period.
-    SetHandler(main, Procedures::ShowFind, [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
-    SetHandler(main, Procedures::ShowFindIncome,
+    setHandler(main, Procedures::ShowFind, [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
+    setHandler(main, Procedures::ShowFindIncome,
                [main](const QVariant &arg) { frmFindIncome::ShowMe(arg.toInt(), main); });
-    SetHandler(main, Procedures::ShowBusReorder,
+    setHandler(main, Procedures::ShowBusReorder,
                [main](const QVariant &arg) { frmBusReorder::ShowMe(arg.toInt(), main); });
     // The chart always opens on this month.
-    SetHandler(main, Procedures::ShowChart, [main](const QVariant &) { frmChart::ShowMe(2, main); });
-    SetHandler(main, Procedures::ShowShouyinInfo,
+    setHandler(main, Procedures::ShowChart, [main](const QVariant &) { frmChart::ShowMe(2, main); });
+    setHandler(main, Procedures::ShowShouyinInfo,
                [main](const QVariant &arg) { frmShouyinInfo::ShowMe(arg.toInt(), main); });
     // The cashier reconciliation, modal, for the signed-in operator.
-    SetHandler(main, Procedures::ShowCheckForm, [](const QVariant &) { frmCheckForm::Edit(AppState::ThisOperatorID); });
+    setHandler(main, Procedures::ShowCheckForm, [](const QVariant &) { frmCheckForm::Edit(AppState::ThisOperatorID); });
 }
 
 } // namespace
 
-void RegisterAll(frmMain *main)
+void registerAll(frmMain *main)
 {
     registerFrontDesk(main);
     registerReservations(main);

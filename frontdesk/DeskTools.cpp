@@ -5,13 +5,13 @@
 
 namespace DeskTools {
 
-void OpenCalculator()
+void openCalculator()
 {
     if (!BillLines::OpenCalc())
         Dialogs::information(BillLines::NoCalculatorText);
 }
 
-void OpenTextEditor()
+void openTextEditor()
 {
     if (!BillLines::OpenNotepad())
         Dialogs::information(BillLines::NoEditorText);

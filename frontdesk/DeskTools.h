@@ -4,7 +4,7 @@
 // When none starts, the user is told what to install.
 namespace DeskTools {
 
-void OpenCalculator();
-void OpenTextEditor();
+void openCalculator();
+void openTextEditor();
 
 } // namespace DeskTools

@@ -109,13 +109,13 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
 
 void GoodsPicker::LoadWares()
 {
-    const SalePrice::WholeVenue venue = SalePrice::CurrentWholeVenue();
+    const SalePrice::WholeVenue venue = SalePrice::currentWholeVenue();
     // A failed goods read still leaves the type folders; a failed type read
     // shows nothing.
     QVector<SalePrice::GoodsType> types;
     SalePrice::GoodsList list;
-    if (ErrorTrap::runRead([&] { types = SalePrice::LoadTypes(); }))
-        ErrorTrap::runRead([&] { list = SalePrice::LoadGoods(Clock::now(), venue); });
+    if (ErrorTrap::runRead([&] { types = SalePrice::loadTypes(); }))
+        ErrorTrap::runRead([&] { list = SalePrice::loadGoods(Clock::now(), venue); });
 
     tvWare->clear();
     m_listRowOfKey.clear();
@@ -156,9 +156,9 @@ void GoodsPicker::LoadWares()
     tvWare->addTopLevelItems(tops);
 
     if (m_banner && !list.goods.isEmpty())
-        m_banner->setText(venue.on ? SalePrice::WholeVenueBanner(venue.factor) : QString());
+        m_banner->setText(venue.on ? SalePrice::wholeVenueBanner(venue.factor) : QString());
     for (const QString &typeName : list.missingPlanTypes)
-        Dialogs::warning(SalePrice::MissingPlanWarning(typeName));
+        Dialogs::warning(SalePrice::missingPlanWarning(typeName));
 }
 
 int GoodsPicker::FindWareByMnemonic(const QString &code)
@@ -215,7 +215,7 @@ bool GoodsPicker::Pick(Picked &out)
     return true;
 }
 
-GoodsPicker::EntryResult GoodsPicker::QuickEntry()
+GoodsPicker::EntryResult GoodsPicker::quickEntry()
 {
     EntryResult result;
     if (txtInput->text().trimmed().isEmpty())
@@ -229,7 +229,7 @@ GoodsPicker::EntryResult GoodsPicker::QuickEntry()
         result.entry = Entry::NotFound;
         return result;
     }
-    if (!qty.isEmpty() && !Utils::IsNumeric(qty.trimmed())) {
+    if (!qty.isEmpty() && !Utils::isNumeric(qty.trimmed())) {
         Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
         result.entry = Entry::BadQuantity;
         return result;

@@ -61,7 +61,7 @@ public:
         Entry entry = Entry::Empty;
         QString quantity;
     };
-    EntryResult QuickEntry();
+    EntryResult quickEntry();
 
     // "+": with the right, the goods editor, then the views filled again.
     void cmdWareAdd_Click();

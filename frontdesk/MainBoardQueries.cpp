@@ -3,9 +3,9 @@
 
 namespace MainBoardQueries {
 
-RecordSet RoomTypes()
+RecordSet roomTypes()
 {
-    return DbAccess::Query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort "
+    return DbAccess::query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort "
                                           "left join PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
 }
 

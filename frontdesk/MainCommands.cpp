@@ -46,7 +46,7 @@ Command cmd(const Procedure &procedure, const QVariant &arg = QVariant())
 
 using namespace Procedures;
 
-const Procedure *FindProcedure(const QString &name)
+const Procedure *findProcedure(const QString &name)
 {
     for (const Procedure *p : All)
         if (p->name == name)
@@ -54,7 +54,7 @@ const Procedure *FindProcedure(const QString &name)
     return nullptr;
 }
 
-void SetHandler(const void *owner, const Procedure &procedure, Handler handler)
+void setHandler(const void *owner, const Procedure &procedure, Handler handler)
 {
     if (handler)
         handlers().insert(&procedure, Registered{owner, std::move(handler)});
@@ -62,29 +62,29 @@ void SetHandler(const void *owner, const Procedure &procedure, Handler handler)
         handlers().remove(&procedure);
 }
 
-void SetHandler(const QString &procedure, Handler handler)
+void setHandler(const QString &procedure, Handler handler)
 {
-    if (const Procedure *p = FindProcedure(procedure))
-        SetHandler(nullptr, *p, std::move(handler));
+    if (const Procedure *p = findProcedure(procedure))
+        setHandler(nullptr, *p, std::move(handler));
 }
 
-bool HasHandler(const Procedure &procedure)
+bool hasHandler(const Procedure &procedure)
 {
     return handlers().contains(&procedure);
 }
 
-bool HasHandler(const QString &procedure)
+bool hasHandler(const QString &procedure)
 {
-    const Procedure *p = FindProcedure(procedure);
-    return p && HasHandler(*p);
+    const Procedure *p = findProcedure(procedure);
+    return p && hasHandler(*p);
 }
 
-void ClearHandlers()
+void clearHandlers()
 {
     handlers().clear();
 }
 
-void ClearHandlers(const void *owner)
+void clearHandlers(const void *owner)
 {
     auto &h = handlers();
     for (auto it = h.begin(); it != h.end();) {
@@ -117,35 +117,35 @@ bool Run(const Procedure &procedure, const QVariant &arg)
 
 bool Run(const QString &procedure, const QVariant &arg)
 {
-    const Procedure *p = FindProcedure(procedure);
+    const Procedure *p = findProcedure(procedure);
     return p && Run(*p, arg);
 }
 
-void SetUnregisteredHandler(UnregisteredHandler handler)
+void setUnregisteredHandler(UnregisteredHandler handler)
 {
     unregisteredHandler() = handler ? std::move(handler) : UnregisteredHandler(reportUnregistered);
 }
 
-QStringList Unregistered()
+QStringList unregistered()
 {
     QStringList named;
-    for (const Menu &m : MenuBar()) {
+    for (const Menu &m : menuBar()) {
         named << m.command.procedure;
         for (const MenuItem &i : m.items)
             named << i.command.procedure;
     }
     for (const ToolButton &b : Toolbar())
-        named << CommandOfToolbarKey(b.key).procedure;
-    for (const WordCommand &w : StartPageWords())
+        named << commandOfToolbarKey(b.key).procedure;
+    for (const WordCommand &w : startPageWords())
         named << w.command.procedure;
     QStringList missing;
     for (const QString &p : named)
-        if (!p.isEmpty() && !HasHandler(p) && !missing.contains(p))
+        if (!p.isEmpty() && !hasHandler(p) && !missing.contains(p))
             missing << p;
     return missing;
 }
 
-const QVector<WordCommand> &StartPageWords()
+const QVector<WordCommand> &startPageWords()
 {
     static const QVector<WordCommand> words = {
         {QStringLiteral("setwebtop"), cmd(SetWebTop, QString())},
@@ -197,23 +197,23 @@ const QVector<WordCommand> &StartPageWords()
     return words;
 }
 
-Command CommandOfWord(const QString &word)
+Command commandOfWord(const QString &word)
 {
     if (word.isEmpty())
         return {};
-    for (const WordCommand &w : StartPageWords())
+    for (const WordCommand &w : startPageWords())
         if (w.word == word)
             return w.command;
     return {};
 }
 
-bool RunWord(const QString &word)
+bool runWord(const QString &word)
 {
-    const Command c = CommandOfWord(word);
+    const Command c = commandOfWord(word);
     return !c.procedure.isEmpty() && Run(c.procedure, c.arg);
 }
 
-Command CommandOfToolbarKey(const QString &key)
+Command commandOfToolbarKey(const QString &key)
 {
     const QString k = key.toUpper();
     static const QVector<QPair<QString, Command>> keys = {
@@ -239,13 +239,13 @@ Command CommandOfToolbarKey(const QString &key)
     return {};
 }
 
-bool RunToolbarKey(const QString &key)
+bool runToolbarKey(const QString &key)
 {
-    const Command c = CommandOfToolbarKey(key);
+    const Command c = commandOfToolbarKey(key);
     return !c.procedure.isEmpty() && Run(c.procedure, c.arg);
 }
 
-const QVector<Menu> &MenuBar()
+const QVector<Menu> &menuBar()
 {
     auto item = [](const char *caption, const char *name, const char *shortcut, const Command &c) {
         return MenuItem{QString::fromUtf8(caption), QString::fromLatin1(name), QString::fromLatin1(shortcut), c};

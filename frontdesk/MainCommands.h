@@ -118,19 +118,19 @@ inline constexpr const Procedure *All[] = {QEL_MAIN_PROCEDURES(QEL_PROCEDURE_ENT
 } // namespace Procedures
 
 // The declared procedure of a stored name, or null.
-const Procedure *FindProcedure(const QString &name);
+const Procedure *findProcedure(const QString &name);
 
 // Registers (or, with an empty handler, removes) the code of a procedure.
-// `owner` tags the registration so ClearHandlers(owner) removes it.
-void SetHandler(const void *owner, const Procedure &procedure, Handler handler);
+// `owner` tags the registration so clearHandlers(owner) removes it.
+void setHandler(const void *owner, const Procedure &procedure, Handler handler);
 // The same by stored name (tests); a name no procedure has registers nothing.
-void SetHandler(const QString &procedure, Handler handler);
-bool HasHandler(const Procedure &procedure);
-bool HasHandler(const QString &procedure);
+void setHandler(const QString &procedure, Handler handler);
+bool hasHandler(const Procedure &procedure);
+bool hasHandler(const QString &procedure);
 // Removes every handler (tests, end of the main window).
-void ClearHandlers();
+void clearHandlers();
 // Removes the handlers registered with this owner tag.
-void ClearHandlers(const void *owner);
+void clearHandlers(const void *owner);
 
 // Runs a procedure: right check, stock gate, then its handler. False when
 // it has no handler (nothing was done; also reported to the unregistered
@@ -143,10 +143,10 @@ bool Run(const QString &procedure, const QVariant &arg = QVariant());
 // debug build at once and logs a warning otherwise; tests install their own
 // (an empty handler restores the default).
 using UnregisteredHandler = std::function<void(const QString &procedure)>;
-void SetUnregisteredHandler(UnregisteredHandler handler);
+void setUnregisteredHandler(UnregisteredHandler handler);
 // The procedures named by the menu bar, the toolbar or a start-page word
 // that have no handler now, each once, in the order first named.
-QStringList Unregistered();
+QStringList unregistered();
 
 // The message shown when a stock window is asked for with stock keeping off.
 inline const QString StockOffMessage = QStringLiteral(
@@ -166,15 +166,15 @@ struct WordCommand
     QString word;
     Command command;
 };
-const QVector<WordCommand> &StartPageWords();
+const QVector<WordCommand> &startPageWords();
 // The command of a word (already lower case), or an empty command.
-Command CommandOfWord(const QString &word);
+Command commandOfWord(const QString &word);
 // Runs the command of a word; false when the word names none or nothing ran.
-bool RunWord(const QString &word);
+bool runWord(const QString &word);
 
 // Toolbar buttons by key; keys are compared in capitals.
-Command CommandOfToolbarKey(const QString &key);
-bool RunToolbarKey(const QString &key);
+Command commandOfToolbarKey(const QString &key);
+bool runToolbarKey(const QString &key);
 
 // Menu items of the menu bar.
 struct MenuItem
@@ -191,7 +191,7 @@ struct Menu
     QVector<MenuItem> items; // empty: the top-level item is itself a command
     Command command; // for a menu without items
 };
-const QVector<Menu> &MenuBar();
+const QVector<Menu> &menuBar();
 
 // Toolbar buttons in order; an empty key stands for a separator.
 struct ToolButton

@@ -24,14 +24,14 @@ qint64 minuteNumber(const QDateTime &t)
 
 } // namespace
 
-qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to)
+qint64 minuteBoundaries(const QDateTime &from, const QDateTime &to)
 {
     return minuteNumber(to) - minuteNumber(from);
 }
 
-ShownState RoomShownState(const QVariant &state, const QString &other1, const QDateTime &now)
+ShownState roomShownState(const QVariant &state, const QString &other1, const QDateTime &now)
 {
-    switch (RoomStates::CountsAs(state, other1, now)) {
+    switch (RoomStates::countsAs(state, other1, now)) {
     case RoomStates::InUse:
         return {KeyUse, QStringLiteral("使用")};
     case RoomStates::Stopped:
@@ -45,7 +45,7 @@ ShownState RoomShownState(const QVariant &state, const QString &other1, const QD
     }
 }
 
-bool PassesFilter(int boardFilter, const QString &iconKey)
+bool passesFilter(int boardFilter, const QString &iconKey)
 {
     if (boardFilter == FilterInUse)
         return iconKey == KeyUse;
@@ -54,7 +54,7 @@ bool PassesFilter(int boardFilter, const QString &iconKey)
     return true;
 }
 
-QMap<QString, bool> CommandEnabling(const QString &iconKey)
+QMap<QString, bool> commandEnabling(const QString &iconKey)
 {
     const bool idle = iconKey == KeyCommon;
     const bool use = iconKey == KeyUse;
@@ -74,7 +74,7 @@ QMap<QString, bool> CommandEnabling(const QString &iconKey)
     };
 }
 
-QString ToolbarKeyOfMenu(const QString &menuName)
+QString toolbarKeyOfMenu(const QString &menuName)
 {
     if (menuName == QLatin1String("mnuOpOpen"))
         return QStringLiteral("OpenHouse");
@@ -85,7 +85,7 @@ QString ToolbarKeyOfMenu(const QString &menuName)
     return QString();
 }
 
-QString DefaultCommand(const QString &iconKey)
+QString defaultCommand(const QString &iconKey)
 {
     if (iconKey == KeyUse)
         return MainCommands::Procedures::DoAddExpense.name;
@@ -96,19 +96,19 @@ QString DefaultCommand(const QString &iconKey)
     return MainCommands::Procedures::DoOpenHouse.name;
 }
 
-QString TimeUsedText(const QDateTime &openTime, const QDateTime &now)
+QString timeUsedText(const QDateTime &openTime, const QDateTime &now)
 {
-    const qint64 n = MinuteBoundaries(openTime, now);
+    const qint64 n = minuteBoundaries(openTime, now);
     const qint64 hours = static_cast<qint64>(std::floor(static_cast<double>(n) / 60.0));
     const qint64 minutes = n % 60; // keeps the sign of n
     return QString::number(hours) + QStringLiteral("小时") + QString::number(minutes) + QStringLiteral("分钟");
 }
 
-IntervalInput ReadIntervalBox(const QString &text)
+IntervalInput readIntervalBox(const QString &text)
 {
     IntervalInput in;
     in.boxText = text;
-    const double seconds = Utils::Val(text.trimmed());
+    const double seconds = Utils::val(text.trimmed());
     if (seconds == 0)
         return in; // off, silently; the box keeps what was typed
     if (seconds >= 3) {
@@ -117,7 +117,7 @@ IntervalInput ReadIntervalBox(const QString &text)
             in.milliseconds = MaxRefreshSeconds * 1000;
             in.boxText = QString::number(MaxRefreshSeconds);
         } else {
-            in.milliseconds = static_cast<int>(Utils::CLng(seconds * 1000.0));
+            in.milliseconds = static_cast<int>(Utils::cLng(seconds * 1000.0));
         }
         return in;
     }
@@ -126,19 +126,19 @@ IntervalInput ReadIntervalBox(const QString &text)
     return in;
 }
 
-QString IntervalToStore(const QString &boxText)
+QString intervalToStore(const QString &boxText)
 {
     // A box not yet left may hold anything; store what leaving it would give
     // for a number past the longest interval, and never an exponent.
-    double seconds = Utils::Val(boxText.trimmed());
+    double seconds = Utils::val(boxText.trimmed());
     if (!std::isfinite(seconds))
         seconds = seconds > 0 ? MaxRefreshSeconds : 0;
     else if (seconds > MaxRefreshSeconds)
         seconds = MaxRefreshSeconds;
-    return Utils::PlainNumberText(seconds);
+    return Utils::plainNumberText(seconds);
 }
 
-QString CommandWord(const QString &address)
+QString commandWord(const QString &address)
 {
     const int hash = address.indexOf(QLatin1Char('#'));
     if (hash < 0)
@@ -146,7 +146,7 @@ QString CommandWord(const QString &address)
     return QUrl::fromPercentEncoding(address.mid(hash + 1).toUtf8()).toLower();
 }
 
-bool IsOwnPage(const QString &localFile, const QString &appPath)
+bool isOwnPage(const QString &localFile, const QString &appPath)
 {
     if (localFile.isEmpty() || appPath.isEmpty())
         return false;
@@ -161,7 +161,7 @@ bool IsOwnPage(const QString &localFile, const QString &appPath)
     return false;
 }
 
-QString OwnPageFile(const QString &address, const QString &appPath)
+QString ownPageFile(const QString &address, const QString &appPath)
 {
     QString path = address.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));

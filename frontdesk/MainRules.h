@@ -28,32 +28,32 @@ struct ShownState
 
 // Whole minute boundaries passed from `from` to `to` (negative when `to` lies
 // before `from`); seconds do not count.
-qint64 MinuteBoundaries(const QDateTime &from, const QDateTime &to);
+qint64 minuteBoundaries(const QDateTime &from, const QDateTime &to);
 
 // How a room row shows: state 4 stays locked until the minute in other1 has
 // passed, then shows idle (its stored state is left alone); an unknown or
 // empty state shows idle.
-ShownState RoomShownState(const QVariant &state, const QString &other1, const QDateTime &now);
+ShownState roomShownState(const QVariant &state, const QString &other1, const QDateTime &now);
 
 // Board filters: 0 every room, 1 rooms in use only, 2 every room not in use.
 enum BoardFilterKind { FilterAll = 0, FilterInUse = 1, FilterNotInUse = 2 };
-bool PassesFilter(int boardFilter, const QString &iconKey);
+bool passesFilter(int boardFilter, const QString &iconKey);
 
 // The room commands whose enabling follows the selected room's state, by the
 // menu item's name; the toolbar keys "OpenHouse", "Expense" and "CloseHouse"
 // follow mnuOpOpen, mnuOpExpense and mnuOpEnd.
-QMap<QString, bool> CommandEnabling(const QString &iconKey);
+QMap<QString, bool> commandEnabling(const QString &iconKey);
 // The toolbar key that mirrors a menu item, or "" for none.
-QString ToolbarKeyOfMenu(const QString &menuName);
+QString toolbarKeyOfMenu(const QString &menuName);
 
 // The default command of a room (double-click, Enter): "DoAddExpense",
 // "HouseResume", "ViewReservation" or "DoOpenHouse".
-QString DefaultCommand(const QString &iconKey);
+QString defaultCommand(const QString &iconKey);
 
 // Time used since the bill opened: hours, "小时", minutes, "分钟"; minutes
 // keep the sign of the whole, hours are rounded down (-5 minutes read
 // -1小时-5分钟).
-QString TimeUsedText(const QDateTime &openTime, const QDateTime &now);
+QString timeUsedText(const QDateTime &openTime, const QDateTime &now);
 
 // The longest interval the refresh timer takes, in seconds.
 constexpr int MaxRefreshSeconds = int(Settings::MaxRefreshSeconds);
@@ -65,23 +65,23 @@ struct IntervalInput
     QString boxText; // the text the box shows afterwards
     bool warnTooShort = false; // "您设置的刷新时间小于3秒，系统将取消自动刷新功能！"
 };
-IntervalInput ReadIntervalBox(const QString &text);
+IntervalInput readIntervalBox(const QString &text);
 inline const QString TooShortWarning = QStringLiteral("您设置的刷新时间小于3秒，系统将取消自动刷新功能！");
 
 // The interval box's text as stored at exit: its leading number ("10", "3.5",
 // "0") as plain decimal text, at most the longest interval.
-QString IntervalToStore(const QString &boxText);
+QString intervalToStore(const QString &boxText);
 
 // The command word of a link: what follows the address's first "#", in lower
 // case; "" when there is no "#" or nothing follows it.
-QString CommandWord(const QString &address);
+QString commandWord(const QString &address);
 
 // Whether a page is one of the program's own: a local file under the
 // program's webface or help folder. Only those pages run command links.
-bool IsOwnPage(const QString &localFile, const QString &appPath);
+bool isOwnPage(const QString &localFile, const QString &appPath);
 // The program's own page an address names, found without regard to case (the
 // pages came from a system that ignored it): a bare name ("INDEX.HTM") in
 // webface, or a path into webface or help. "" when it names none.
-QString OwnPageFile(const QString &address, const QString &appPath);
+QString ownPageFile(const QString &address, const QString &appPath);
 
 } // namespace MainRules

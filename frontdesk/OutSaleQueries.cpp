@@ -11,7 +11,7 @@
 
 namespace OutSaleQueries {
 
-SaveResult Save(const SaveRequest &request)
+SaveResult save(const SaveRequest &request)
 {
     SaveResult result;
     CounterSales::Sale sale = request.sale;
@@ -21,11 +21,11 @@ SaveResult Save(const SaveRequest &request)
         sale.saleID = SerialNumbers::GetNextNo(QStringLiteral("Out"), QStringLiteral("-"), sale.time.date(),
                                                {{QStringLiteral("Outsale"), QStringLiteral("ExpenseID")}});
         // A flags read fails during the write, so it is told before the receipt's.
-        CounterSales::Write(sale);
+        CounterSales::write(sale);
         // Both prints come before the commit: the receipt's failure is only
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt) {
-            mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::SaleRow(sale.saleID));
+            mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::saleRow(sale.saleID));
             result.receiptError = receipt.error;
         }
         if (SystemInfo::SetupValue().IsUseHC)
@@ -42,7 +42,7 @@ SaveResult Save(const SaveRequest &request)
     OperationLog::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
                            OperationLog::LogAdd, true,
                            QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：")
-                               + CheckoutRules::PlainText(sale.settle)); // the figure saved, as 结算 shows it
+                               + CheckoutRules::plainText(sale.settle)); // the figure saved, as 结算 shows it
     return result;
 }
 

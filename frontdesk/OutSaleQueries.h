@@ -34,6 +34,6 @@ struct SaveResult
 // there undoes the sale), commit, log row. Nothing is left of a failed save.
 // Reads that failed on the way go to FailedReads, for the window to show
 // once the transaction is over.
-SaveResult Save(const SaveRequest &request);
+SaveResult save(const SaveRequest &request);
 
 } // namespace OutSaleQueries

@@ -86,16 +86,16 @@ const Line *Lines::find(const QString &key) const
     return it == m_lines.constEnd() ? nullptr : &*it;
 }
 
-Money AmountDue(Money total, const QString &payMoneyFormat)
+Money amountDue(Money total, const QString &payMoneyFormat)
 {
     // The setting counts by its number: " 1", "1.0" and "1" alike.
     // A setting that holds no number, or one past any format, is "any other value".
     Money number;
     const qint64 format = Money::readLeading(payMoneyFormat, number) == Money::Read::Ok ? number.toWholeHalfEven() : 0;
-    return CheckoutRules::ByPayMoneyFormat(total, QString::number(format));
+    return CheckoutRules::byPayMoneyFormat(total, QString::number(format));
 }
 
-QString QuantityText(Quantity num)
+QString quantityText(Quantity num)
 {
     if (!num.isZero() && num > Quantity::fromWhole(-1) && num < Quantity::fromWhole(1))
         return Money::fromRaw(num.raw()).toCompactString(2);
@@ -104,22 +104,22 @@ QString QuantityText(Quantity num)
 
 PayCheck CheckPay(const QString &cashText, const QString &settleText, Money due)
 {
-    const CheckoutRules::Payment cash = CheckoutRules::ReadPayment(cashText);
-    const CheckoutRules::Payment settle = CheckoutRules::ReadPayment(settleText);
+    const CheckoutRules::Payment cash = CheckoutRules::readPayment(cashText);
+    const CheckoutRules::Payment settle = CheckoutRules::readPayment(settleText);
     if (!cash.inRange)
         return PayCheck::CashOutOfRange;
     if (!cash.number)
         return PayCheck::CashNotNumeric;
     if (!settle.inRange)
         return PayCheck::SettleOutOfRange;
-    if (CheckoutRules::SettleBelowZeroRefused(due, CheckoutRules::SettleToFen(settle.amount)))
+    if (CheckoutRules::settleBelowZeroRefused(due, CheckoutRules::settleToFen(settle.amount)))
         return PayCheck::SettleBelowZero;
-    if (CheckoutRules::SettleToFen(settle.amount) > cash.amount)
+    if (CheckoutRules::settleToFen(settle.amount) > cash.amount)
         return PayCheck::CashBelowSettle;
     return PayCheck::Ok;
 }
 
-QString PayCheckText(PayCheck check)
+QString payCheckText(PayCheck check)
 {
     switch (check) {
     case PayCheck::CashOutOfRange:

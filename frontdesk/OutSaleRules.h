@@ -60,10 +60,10 @@ private:
 // The amount due of a running total by the setting's number: 1 the whole
 // yuan below, 2 the nearest whole yuan (halves away from zero), else the
 // total to two decimals.
-Money AmountDue(Money total, const QString &payMoneyFormat);
+Money amountDue(Money total, const QString &payMoneyFormat);
 
 // The quantity as the lines show it: "0.##" between -1 and 1, else plain.
-QString QuantityText(Quantity num);
+QString quantityText(Quantity num);
 
 // The cash check before a check-out.
 enum class PayCheck {
@@ -75,6 +75,6 @@ enum class PayCheck {
     CashBelowSettle, // "实收金额不能小于结算金额，请检查输入是否正确！"
 };
 PayCheck CheckPay(const QString &cashText, const QString &settleText, Money due);
-QString PayCheckText(PayCheck check);
+QString payCheckText(PayCheck check);
 
 } // namespace OutSaleRules

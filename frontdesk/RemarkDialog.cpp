@@ -51,7 +51,7 @@ RemarkDialog::RemarkDialog(const QString &formName, QWidget *parent) : QDialog(p
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void RemarkDialog::Fill(const QString &text)
+void RemarkDialog::fill(const QString &text)
 {
     FormHelpers::LoadAutoInput(Kind, cmbInfo);
     cmbInfo->setCurrentIndex(-1);

@@ -29,5 +29,5 @@ public:
 protected:
     RemarkDialog(const QString &formName, QWidget *parent);
     // Fills the drop-down with the remembered remarks and puts text in the box.
-    void Fill(const QString &text);
+    void fill(const QString &text);
 };

@@ -5,7 +5,7 @@
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace ReservationQueries {
 
@@ -29,19 +29,19 @@ QVariantMap columns(const Reservation &r)
 
 RecordSet Row(const QString &reservationID)
 {
-    return Query(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
+    return query(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
 }
 
-QString Insert(const Reservation &r)
+QString insert(const Reservation &r)
 {
     const QString key = NewID::GetNewID();
     QVariantMap row = columns(r);
     row.insert(QStringLiteral("ReservationID"), key);
-    DbAccess::InsertRow(QStringLiteral("Reservation"), row);
+    DbAccess::insertRow(QStringLiteral("Reservation"), row);
     return key;
 }
 
-bool Update(const QString &reservationID, const Reservation &r)
+bool update(const QString &reservationID, const Reservation &r)
 {
     const QVariantMap row = columns(r);
     QStringList sets;
@@ -55,7 +55,7 @@ bool Update(const QString &reservationID, const Reservation &r)
         == 1;
 }
 
-RecordSet List(const QDateTime &from)
+RecordSet list(const QDateTime &from)
 {
     QString sql = QStringLiteral("SELECT r.ReservationID, r.ReservationTime, r.CustomerName, r.CustomerPhone, "
                                  "r.CustomerNum, r.startTime, r.endtime, a.AssortName, t.TheCode, "
@@ -68,16 +68,16 @@ RecordSet List(const QDateTime &from)
         params << toDbText(from);
     }
     sql += QStringLiteral(" ORDER BY r.startTime");
-    return Query(sql, params);
+    return query(sql, params);
 }
 
-qint64 Cancel(const QString &reservationID)
+qint64 cancel(const QString &reservationID)
 {
     return DbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
                                  QStringLiteral("ReservationID = ?"), Params{reservationID});
 }
 
-qint64 Delete(const QString &reservationID)
+qint64 remove(const QString &reservationID)
 {
     return DbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
 }

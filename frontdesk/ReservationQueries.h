@@ -29,20 +29,20 @@ struct Reservation
 RecordSet Row(const QString &reservationID);
 
 // Adds the reservation under a new key and answers the key. Raises DbError.
-QString Insert(const Reservation &r);
+QString insert(const Reservation &r);
 // Rewrites the reservation's row; false when it is gone. Raises DbError.
-bool Update(const QString &reservationID, const Reservation &r);
+bool update(const QString &reservationID, const Reservation &r);
 
 // The active reservations (state 0 or more) with their room type's
 // AssortName and room's TheCode (empty when either is gone), by arrival;
 // only arrivals from `from` on unless it is invalid.
-RecordSet List(const QDateTime &from);
+RecordSet list(const QDateTime &from);
 
 // Marks the reservation cancelled (state -1); answers the rows changed.
 // Raises DbError.
-qint64 Cancel(const QString &reservationID);
+qint64 cancel(const QString &reservationID);
 // Deletes the reservation; answers the rows deleted (0 when it was gone).
 // Raises DbError.
-qint64 Delete(const QString &reservationID);
+qint64 remove(const QString &reservationID);
 
 } // namespace ReservationQueries

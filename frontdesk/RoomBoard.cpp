@@ -147,9 +147,9 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     bar->addWidget(cmdRefurbish);
     bar->addStretch(1);
     left->addLayout(bar);
-    connect(cmdShowAll, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterAll); });
-    connect(cmdShowUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterInUse); });
-    connect(cmdShowNoUse, &QPushButton::clicked, this, [this] { SetFilter(MainRules::FilterNotInUse); });
+    connect(cmdShowAll, &QPushButton::clicked, this, [this] { setFilter(MainRules::FilterAll); });
+    connect(cmdShowUse, &QPushButton::clicked, this, [this] { setFilter(MainRules::FilterInUse); });
+    connect(cmdShowNoUse, &QPushButton::clicked, this, [this] { setFilter(MainRules::FilterNotInUse); });
     connect(cmdView, &QPushButton::clicked, this, &RoomBoard::cmdView_Click);
     connect(cmdRefurbish, &QPushButton::clicked, this, [this] { RefreshBoard(0); });
 
@@ -179,7 +179,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     connect(lvwThis, &RoomBoardList::itemDoubleClicked, this, [this](int) { DoHouseDefault(); });
     connect(lvwThis, &RoomBoardList::returnPressed, this, &RoomBoard::DoHouseDefault);
     connect(lvwThis, &RoomBoardList::spacePressed, this, [this] {
-        const BoardItem *it = SelectedHouse();
+        const BoardItem *it = selectedHouse();
         if (it && it->iconKey.compare(MainRules::KeyUse, Qt::CaseInsensitive) == 0)
             emit commandRequested(MainCommands::Procedures::DoCloseHouse.name);
     });
@@ -302,7 +302,7 @@ bool RoomBoard::RefreshBoard(int tabIndex, bool automatic)
             CTabThis->removeTab(CTabThis->count() - 1);
     }
     RecordSet types;
-    if (!ErrorTrap::runRead([&] { types = MainBoardQueries::RoomTypes(); }))
+    if (!ErrorTrap::runRead([&] { types = MainBoardQueries::roomTypes(); }))
         return false;
     {
         const QSignalBlocker block(CTabThis);
@@ -351,15 +351,15 @@ bool RoomBoard::LoadHouseList(bool automatic)
         return true;
     const QString assortID = GetKeyID(CTabThis->tabData(tab).toString());
     QVector<RoomStates::RoomRow> rooms;
-    if (!ErrorTrap::runRead([&] { rooms = RoomStates::RoomsOfType(assortID); }))
+    if (!ErrorTrap::runRead([&] { rooms = RoomStates::roomsOfType(assortID); }))
         return false;
 
     const QDateTime now = Clock::now();
     QVector<BoardItem> items;
     items.reserve(rooms.size());
     for (const RoomStates::RoomRow &room : qAsConst(rooms)) {
-        const MainRules::ShownState shown = MainRules::RoomShownState(room.state, room.lockUntil, now);
-        if (!MainRules::PassesFilter(m_boardFilter, shown.iconKey))
+        const MainRules::ShownState shown = MainRules::roomShownState(room.state, room.lockUntil, now);
+        if (!MainRules::passesFilter(m_boardFilter, shown.iconKey))
             continue;
         items.append(BoardItem{QStringLiteral("K") + room.theID, room.theCode, shown.iconKey, shown.text,
                                room.expenseID, room.expenseID});
@@ -373,7 +373,7 @@ bool RoomBoard::LoadHouseList(bool automatic)
     return true;
 }
 
-void RoomBoard::SetFilter(int filter)
+void RoomBoard::setFilter(int filter)
 {
     cmdShowAll->setChecked(filter == MainRules::FilterAll);
     cmdShowUse->setChecked(filter == MainRules::FilterInUse);
@@ -395,7 +395,7 @@ void RoomBoard::cmdView_Click()
 
 void RoomBoard::SetOperateState(bool automatic)
 {
-    const BoardItem *item = SelectedHouse();
+    const BoardItem *item = selectedHouse();
     if (!item)
         return;
     const QString iconKey = item->iconKey;
@@ -405,18 +405,18 @@ void RoomBoard::SetOperateState(bool automatic)
 
 void RoomBoard::DoHouseDefault()
 {
-    const BoardItem *item = SelectedHouse();
+    const BoardItem *item = selectedHouse();
     if (!item)
         return;
-    emit commandRequested(MainRules::DefaultCommand(item->iconKey));
+    emit commandRequested(MainRules::defaultCommand(item->iconKey));
 }
 
-const BoardItem *RoomBoard::SelectedHouse() const
+const BoardItem *RoomBoard::selectedHouse() const
 {
     return lvwThis->selectedItem();
 }
 
-bool RoomBoard::UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText,
+bool RoomBoard::updateHouseItem(const QString &key, const QString &iconKey, const QString &stateText,
                                 const QString &idText)
 {
     const int row = lvwThis->findKey(key);
@@ -447,7 +447,7 @@ void RoomBoard::ClearHouseInfo()
 
 void RoomBoard::ShowHouseInfo(bool automatic)
 {
-    const BoardItem *selected = SelectedHouse();
+    const BoardItem *selected = selectedHouse();
     if (!selected)
         return;
     BusyScope busy(m_busy);
@@ -455,18 +455,18 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     const BoardItem item = *selected;
     ClearHouseInfo();
     FailedReads::Collector reads;
-    const RoomInfo::Info info = RoomInfo::ForRoom(
+    const RoomInfo::Info info = RoomInfo::forRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
     ErrorTrap::showFailedReads();
     if (info.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
-    ShowInfo(info);
+    showInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         ErrorTrap::runRead([&] { BillLineLists::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
 }
 
-void RoomBoard::ShowInfo(const RoomInfo::Info &info)
+void RoomBoard::showInfo(const RoomInfo::Info &info)
 {
     ClearHouseInfo();
     if (info.roomFound) {
@@ -477,7 +477,7 @@ void RoomBoard::ShowInfo(const RoomInfo::Info &info)
         return;
     const RoomInfo::OpenBill &bill = *info.bill;
     lblOpentime->setText(bill.openTime.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
-    lblExpendtime->setText(bill.openTime.isValid() ? MainRules::TimeUsedText(bill.openTime, info.asOf) : QString());
+    lblExpendtime->setText(bill.openTime.isValid() ? MainRules::timeUsedText(bill.openTime, info.asOf) : QString());
     lblEmployee->setText(bill.employeeName);
     lblExpenseMoney->setText(bill.goodsMoney.toCurrencyString());
     if (const std::optional<Money> total = bill.total()) {
@@ -541,7 +541,7 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 // ---------------------------------------------------------------- interval
 
-void RoomBoard::ReadRefreshInterval()
+void RoomBoard::readRefreshInterval()
 {
     const int seconds = Settings::refreshSeconds();
     tmRefurbish->stop();
@@ -552,12 +552,12 @@ void RoomBoard::ReadRefreshInterval()
         tmRefurbish->start();
 }
 
-QString RoomBoard::IntervalText() const
+QString RoomBoard::intervalText() const
 {
     return txtTime->text();
 }
 
-void RoomBoard::HoldRefresh(bool hold)
+void RoomBoard::holdRefresh(bool hold)
 {
     m_refreshHeld = hold;
     if (hold)
@@ -568,7 +568,7 @@ void RoomBoard::txtTime_LostFocus()
 {
     tmRefurbish->stop();
     m_autoRefreshOn = false;
-    const MainRules::IntervalInput in = MainRules::ReadIntervalBox(txtTime->text());
+    const MainRules::IntervalInput in = MainRules::readIntervalBox(txtTime->text());
     if (txtTime->text() != in.boxText)
         txtTime->setText(in.boxText);
     tmRefurbish->setInterval(in.milliseconds);
@@ -582,7 +582,7 @@ void RoomBoard::txtTime_LostFocus()
 
 // ---------------------------------------------------------------- keys and pictures
 
-void RoomBoard::FocusSearch()
+void RoomBoard::focusSearch()
 {
     FormHelpers::SelectControl(txtFindHouse);
 }
@@ -606,12 +606,12 @@ bool RoomBoard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RoomBoard::SetPictures(const ImageList &sortArrows)
+void RoomBoard::setPictures(const ImageList &sortArrows)
 {
     imglstLvw.clear();
     imglstLvwSmall.clear();
     for (const auto &p : StatePictures) {
-        QIcon icon = FormHelpers::GetControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
+        QIcon icon = FormHelpers::getControlIcon(FormName, QStringLiteral("imglstLvw"), p.second);
         if (icon.isNull())
             icon = drawnStateIcon(p.first);
         imglstLvw.add(p.first, icon);

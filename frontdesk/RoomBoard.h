@@ -28,7 +28,7 @@ public:
     explicit RoomBoard(QWidget *parent = nullptr);
 
     // The room-state pictures (Image/, else drawn ones) and the lists' sort arrows.
-    void SetPictures(const ImageList &sortArrows);
+    void setPictures(const ImageList &sortArrows);
 
     // Rebuilds the room-type tabs and the room list; automatic marks a timer
     // refresh. False when a query failed (its box has been shown; the board
@@ -42,32 +42,32 @@ public:
     // Asks for the selected room's default command.
     void DoHouseDefault();
     int BoardFilter() const { return m_boardFilter; }
-    bool IsRefreshing() const { return m_busy > 0; }
+    bool isRefreshing() const { return m_busy > 0; }
     // The board item of the selected room, or nullptr.
-    const BoardItem *SelectedHouse() const;
+    const BoardItem *selectedHouse() const;
     // Finds an item by its key, selects it, replaces its state and id texts
     // and shows it (for the room commands after their windows close).
-    bool UpdateHouseItem(const QString &key, const QString &iconKey, const QString &stateText, const QString &idText);
+    bool updateHouseItem(const QString &key, const QString &iconKey, const QString &stateText, const QString &idText);
 
     // The selected room's information read again and shown.
     void ShowHouseInfo(bool automatic = false);
     void ClearHouseInfo();
     // The panel showing a room's information (cleared first).
-    void ShowInfo(const RoomInfo::Info &info);
+    void showInfo(const RoomInfo::Info &info);
 
     // The refresh interval stored at the last exit, applied to the timer.
-    void ReadRefreshInterval();
+    void readRefreshInterval();
     // Applies the interval box to the refresh timer (also on leaving the box).
     void txtTime_LostFocus();
     // The interval box's text, kept at exit.
-    QString IntervalText() const;
+    QString intervalText() const;
     // Stops the refresh timer; while held, a refresh in progress does not
     // start it again (the window is closing).
-    void HoldRefresh(bool hold);
+    void holdRefresh(bool hold);
     // Runs the search box's handling of a key (Enter, Space, keypad * and /).
     bool txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // The focus in the search box, its text selected.
-    void FocusSearch();
+    void focusSearch();
 
     // Controls (object names as their members).
     QPushButton *cmdShowAll = nullptr;
@@ -116,7 +116,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SetFilter(int filter);
+    void setFilter(int filter);
     void cmdView_Click();
 
     ImageList m_sortArrows;

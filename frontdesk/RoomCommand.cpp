@@ -57,12 +57,12 @@ BoardUpdate BoardUpdate::Held(const QString &reservationID)
     return Item(MainRules::KeyReservation, QStringLiteral("预定"), reservationID);
 }
 
-std::optional<FixedRoom> FixSelectedRoom()
+std::optional<FixedRoom> fixSelectedRoom()
 {
     frmMain *main = frmMain::instance();
     if (!main)
         return std::nullopt;
-    const BoardItem *item = main->board->SelectedHouse();
+    const BoardItem *item = main->board->selectedHouse();
     if (!item)
         return std::nullopt;
     FixedRoom room;
@@ -74,7 +74,7 @@ std::optional<FixedRoom> FixSelectedRoom()
     return room;
 }
 
-bool Apply(const FixedRoom &room, const BoardUpdate &update)
+bool apply(const FixedRoom &room, const BoardUpdate &update)
 {
     frmMain *main = frmMain::instance();
     if (!main)
@@ -83,7 +83,7 @@ bool Apply(const FixedRoom &room, const BoardUpdate &update)
     case BoardUpdate::Kind::None:
         return false;
     case BoardUpdate::Kind::Item:
-        return main->board->UpdateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
+        return main->board->updateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
     case BoardUpdate::Kind::ReloadList: {
         // The list starts from its first room; the command's room is selected
         // again while the board still shows it.
@@ -96,12 +96,12 @@ bool Apply(const FixedRoom &room, const BoardUpdate &update)
         return loaded;
     }
     case BoardUpdate::Kind::RebuildBoard:
-        return Apply(update);
+        return apply(update);
     }
     return false;
 }
 
-bool Apply(const BoardUpdate &update)
+bool apply(const BoardUpdate &update)
 {
     frmMain *main = frmMain::instance();
     if (!main)
@@ -118,26 +118,26 @@ bool Apply(const BoardUpdate &update)
     return false;
 }
 
-bool RunOnSelectedRoom(const RoomBody &body)
+bool runOnSelectedRoom(const RoomBody &body)
 {
-    const std::optional<FixedRoom> room = FixSelectedRoom();
+    const std::optional<FixedRoom> room = fixSelectedRoom();
     if (!room)
         return false;
     // The body may show windows during which the board is rebuilt: the
     // update goes by the fixed key, never by the current selection.
     const BoardUpdate update = body(*room);
-    Apply(*room, update);
+    apply(*room, update);
     return true;
 }
 
-void RegisterRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body)
+void registerRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body)
 {
-    MainCommands::SetHandler(owner, procedure, [body](const QVariant &) { RunOnSelectedRoom(body); });
+    MainCommands::setHandler(owner, procedure, [body](const QVariant &) { runOnSelectedRoom(body); });
 }
 
-void RegisterBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body)
+void registerBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body)
 {
-    MainCommands::SetHandler(owner, procedure, [body](const QVariant &arg) { Apply(body(arg)); });
+    MainCommands::setHandler(owner, procedure, [body](const QVariant &arg) { apply(body(arg)); });
 }
 
 } // namespace RoomCommand

@@ -18,7 +18,7 @@ struct Procedure;
 // item is looked up again by its key afterwards; when it is gone, the board is
 // left as the rebuild made it.
 //
-//   RoomCommand::RegisterRoomCommand(owner, MainCommands::Procedures::DoCloseHouse,
+//   RoomCommand::registerRoomCommand(owner, MainCommands::Procedures::DoCloseHouse,
 //       [](const RoomCommand::FixedRoom &room) {
 //           if (room.iconKey != MainRules::KeyUse) return RoomCommand::BoardUpdate::None();
 //           if (!frmCloseHouse::Edit(room.tag)) return RoomCommand::BoardUpdate::None();
@@ -66,15 +66,15 @@ struct BoardUpdate
 
 // The board's selected room now; nullopt when the main window is not loaded
 // or no room is selected.
-std::optional<FixedRoom> FixSelectedRoom();
+std::optional<FixedRoom> fixSelectedRoom();
 
 // Brings the board in line after a command on `room`. An item update finds
 // the item by the fixed key, selects it, sets its texts and refreshes the
 // panel and the enabling for it; false when the item is no longer on the
 // board (nothing changed) or the main window is gone.
-bool Apply(const FixedRoom &room, const BoardUpdate &update);
+bool apply(const FixedRoom &room, const BoardUpdate &update);
 // The same for commands that act on no particular room (Item is ignored).
-bool Apply(const BoardUpdate &update);
+bool apply(const BoardUpdate &update);
 
 using RoomBody = std::function<BoardUpdate(const FixedRoom &room)>;
 using BoardBody = std::function<BoardUpdate(const QVariant &arg)>;
@@ -82,14 +82,14 @@ using BoardBody = std::function<BoardUpdate(const QVariant &arg)>;
 // Registers the handler of a room command with the main window's dispatcher:
 // selected room fixed, body, board update. The dispatcher has checked the
 // right before the handler runs. `owner` tags the registration so it can be
-// removed with MainCommands::ClearHandlers(owner).
-void RegisterRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body);
+// removed with MainCommands::clearHandlers(owner).
+void registerRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body);
 // A command that needs no selected room (settling bills on account, the
 // reservation list): body, then the board update.
-void RegisterBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body);
+void registerBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body);
 
 // Runs a room command's frame directly (without the dispatcher): for callers
 // that have already checked the right. False when no room was selected.
-bool RunOnSelectedRoom(const RoomBody &body);
+bool runOnSelectedRoom(const RoomBody &body);
 
 } // namespace RoomCommand

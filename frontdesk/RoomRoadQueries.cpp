@@ -4,27 +4,27 @@
 #include "DbAccess.h"
 #include "Settings.h"
 
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace RoomRoadQueries {
 
-RecordSet ActiveEmployees()
+RecordSet activeEmployees()
 {
-    return Query(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
+    return query(QStringLiteral("SELECT employeeID, employeeCode, employeeName FROM Employee WHERE state = 0 "
                                 "ORDER BY employeeName COLLATE PINYIN"));
 }
 
-bool ReturnsBarred(const QString &expenseID)
+bool returnsBarred(const QString &expenseID)
 {
     if (!Settings::printedListBarsReturns())
         return false;
-    const std::optional<Bills::BillRow> bill = Bills::FindBill(expenseID);
+    const std::optional<Bills::BillRow> bill = Bills::findBill(expenseID);
     return bill && bill->listPrinted;
 }
 
-QString LineRemark(const QString &detailID)
+QString lineRemark(const QString &detailID)
 {
-    const std::optional<Bills::LineRow> line = Bills::FindLine(detailID);
+    const std::optional<Bills::LineRow> line = Bills::findLine(detailID);
     return line ? line->remark : QString();
 }
 

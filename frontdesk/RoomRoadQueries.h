@@ -10,11 +10,11 @@ namespace RoomRoadQueries {
 // for the window to show (ErrorTrap::runRead).
 
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
-RecordSet ActiveEmployees();
+RecordSet activeEmployees();
 // A return is barred on this bill: the interim list was printed (Other2 "1")
 // and the setting PrintExpenseEndBill says "1".
-bool ReturnsBarred(const QString &expenseID);
+bool returnsBarred(const QString &expenseID);
 // The remark of a bill line; empty when the line is gone.
-QString LineRemark(const QString &detailID);
+QString lineRemark(const QString &detailID);
 
 } // namespace RoomRoadQueries

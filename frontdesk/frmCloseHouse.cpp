@@ -213,25 +213,25 @@ void frmCloseHouse::wireEvents()
     connect(cmdcal, &QPushButton::clicked, this, [this] { cmdcal_Click(); });
     connect(cmdPayAfter, &QPushButton::clicked, this, [this] { cmdPayAfter_Click(); });
     connect(cmdFreeMoney, &QPushButton::clicked, this, [this] { cmdFreeMoney_Click(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] { SaveAs(Bills::Paid); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { saveAs(Bills::Paid); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdWinCal, &QPushButton::clicked, this, [] { DeskTools::OpenCalculator(); });
+    connect(cmdWinCal, &QPushButton::clicked, this, [] { DeskTools::openCalculator(); });
     connect(memberPanel->cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
-    connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { FindPayAfter(); });
-    connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { ChoosePayAfter(row); });
+    connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { findPayAfter(); });
+    connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { choosePayAfter(row); });
     // Leaving these boxes looks the member up or checks the allowance.
     memberPanel->txtCustomerCode->installEventFilter(this);
     txtOughtMoney->installEventFilter(this);
-    FormHelpers::EnterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
-    FormHelpers::OnEnter(memberPanel->txtCustomerCode, [this] { memberPanel->txtpw->setFocus(); });
-    FormHelpers::OnEnter(memberPanel->txtpw, [this] { PasswordEntered(); });
-    FormHelpers::OnEnter(txtjzrInfo, [this] {
-        FindPayAfter();
+    FormHelpers::enterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
+    FormHelpers::onEnter(memberPanel->txtCustomerCode, [this] { memberPanel->txtpw->setFocus(); });
+    FormHelpers::onEnter(memberPanel->txtpw, [this] { passwordEntered(); });
+    FormHelpers::onEnter(txtjzrInfo, [this] {
+        findPayAfter();
         FormHelpers::SelectControl(txtjzrInfo);
     });
-    FormHelpers::OnEnter(lvwDetail, [this] { chkPrint->setFocus(); });
-    FormHelpers::OnEnter(chkPrint, [this] { OKButton->setFocus(); });
-    FormHelpers::SelectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
+    FormHelpers::onEnter(lvwDetail, [this] { chkPrint->setFocus(); });
+    FormHelpers::onEnter(chkPrint, [this] { OKButton->setFocus(); });
+    FormHelpers::selectAllOnFocus({txtChongzhiD, txtFreePay, txtFactPay, txtOughtMoney});
 }
 
 // ---- Opening ----------------------------------------------------------------
@@ -288,7 +288,7 @@ bool frmCloseHouse::LoadData(const QString &key)
     return true;
 }
 
-QString frmCloseHouse::VanishedText() const
+QString frmCloseHouse::vanishedText() const
 {
     return BillGoneText;
 }
@@ -298,8 +298,8 @@ bool frmCloseHouse::loadBill()
     const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
     FailedReads::Collector reads;
-    Bills::BillCharge charge = settling ? Bills::GoodsCharge(m_billKey)
-                                        : Bills::Charge(m_billKey, dtpCloseTime->dateTime());
+    Bills::BillCharge charge = settling ? Bills::goodsCharge(m_billKey)
+                                        : Bills::charge(m_billKey, dtpCloseTime->dateTime());
     ErrorTrap::showFailedReads();
     if (charge.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
@@ -338,9 +338,9 @@ bool frmCloseHouse::loadBill()
     chkPrint->setChecked(SystemInfo::SetupValue().PrintEndBill);
 
     // 0 would pass for a real cost: the read's box, then the load stops.
-    if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::GoodsCost(m_billKey); }))
+    if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::goodsCost(m_billKey); }))
         throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
-    setAmounts(CheckoutRules::Opened(goods, roomCharge, payMoneyFormat()));
+    setAmounts(CheckoutRules::opened(goods, roomCharge, payMoneyFormat()));
     if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
     return true;
@@ -404,32 +404,32 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
     }
     // Without a chosen bill there is no amount due to show.
     const bool billShown = !m_billKey.isEmpty();
-    show(txtExpenseMoney, billShown ? PlainText(amounts.due) : QString());
+    show(txtExpenseMoney, billShown ? plainText(amounts.due) : QString());
     // A 结算 past the box range keeps its text: it is refused, not read as 0.
     if (amounts.settleInRange)
-        show(txtOughtMoney, billShown ? PlainText(amounts.settle) : QString());
+        show(txtOughtMoney, billShown ? plainText(amounts.settle) : QString());
     // A 结算 past what the box takes gives no discount; the save refuses it.
-    show(txtNoMoney, amounts.settleInRange ? PlainText(amounts.discount) : QString());
-    show(txtDiscount, amounts.settleInRange ? DiscountTenths(amounts.due, amounts.settle) : QString());
+    show(txtNoMoney, amounts.settleInRange ? plainText(amounts.discount) : QString());
+    show(txtDiscount, amounts.settleInRange ? discountTenths(amounts.due, amounts.settle) : QString());
     // A payment box keeps the text the state was read from, even one the
     // save will refuse.
     const auto showPayment = [&](QLineEdit *box, const Payment &payment) {
-        const Payment held = ReadPayment(box->text());
+        const Payment held = readPayment(box->text());
         if (held.amount != payment.amount || held.number != payment.number || held.inRange != payment.inRange)
-            show(box, PlainText(payment.amount));
+            show(box, plainText(payment.amount));
     };
     showPayment(txtChongzhiD, amounts.card);
     showPayment(txtFreePay, amounts.coupon);
     showPayment(txtFactPay, amounts.cash);
-    show(txtTemp, AmountsInRange(amounts) ? ChangeText(amounts.change) : QString());
+    show(txtTemp, amountsInRange(amounts) ? changeText(amounts.change) : QString());
     QPalette p = txtTemp->palette();
-    p.setColor(QPalette::Text, ChangeColor(amounts.change));
+    p.setColor(QPalette::Text, changeColor(amounts.change));
     txtTemp->setPalette(p);
 }
 
 void frmCloseHouse::settleTyped(const QString &text)
 {
-    setAmounts(WithSettle(m_amounts, ReadPayment(text)), txtOughtMoney);
+    setAmounts(withSettle(m_amounts, readPayment(text)), txtOughtMoney);
 }
 
 void frmCloseHouse::settleToFen()
@@ -438,29 +438,29 @@ void frmCloseHouse::settleToFen()
     // (20.555 shows 20.56); the payments stay as they are.
     if (!m_amounts.settleInRange || m_billKey.isEmpty() || m_chargeFailed)
         return;
-    if (ReadPayment(txtOughtMoney->text()).amount == m_amounts.settle)
+    if (readPayment(txtOughtMoney->text()).amount == m_amounts.settle)
         return;
     const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(PlainText(m_amounts.settle));
+    txtOughtMoney->setText(plainText(m_amounts.settle));
 }
 
 void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
 {
-    const Payment entered = ReadPayment(text);
+    const Payment entered = readPayment(text);
     if (box == txtChongzhiD)
-        setAmounts(WithCard(m_amounts, entered), box);
+        setAmounts(withCard(m_amounts, entered), box);
     else if (box == txtFreePay)
-        setAmounts(WithCoupon(m_amounts, entered), box);
+        setAmounts(withCoupon(m_amounts, entered), box);
     else
-        setAmounts(WithCash(m_amounts, entered), box);
+        setAmounts(withCash(m_amounts, entered), box);
 }
 
 void frmCloseHouse::checkAllowance()
 {
     if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
         return;
-    const double factor = memberPanel->taken() ? AllowanceFactor(memberPanel->lblMemberDiscount->text()) : 1;
-    if (!ExceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
+    const double factor = memberPanel->taken() ? allowanceFactor(memberPanel->lblMemberDiscount->text()) : 1;
+    if (!exceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: the save does not test the allowance.
     m_inAllowance = true;
@@ -475,9 +475,9 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 {
     try {
         Money excluded;
-        if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::ExcludedFromMemberDiscount(m_billKey); }))
+        if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::excludedFromMemberDiscount(m_billKey); }))
             throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
-        return MemberOught(money, factor, excluded);
+        return memberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
         return money.times(factor);
@@ -487,16 +487,16 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 void frmCloseHouse::LoadMember()
 {
     memberPanel->forgetMember();
-    setAmounts(WithSettle(m_amounts, m_amounts.due)); // the member price undone
+    setAmounts(withSettle(m_amounts, m_amounts.due)); // the member price undone
     if (!memberPanel->lookUp(objectName()))
         return;
     if (!m_billKey.isEmpty() && !m_chargeFailed) {
         const Money ought = GetMemberOught(m_amounts.due, memberPanel->member().discount);
-        setAmounts(WithSettle(m_amounts, MemberSettle(ought, payMoneyFormat())));
+        setAmounts(withSettle(m_amounts, memberSettle(ought, payMoneyFormat())));
     }
 }
 
-void frmCloseHouse::PasswordEntered()
+void frmCloseHouse::passwordEntered()
 {
     if (memberPanel->txtCustomerCode->text().trimmed().isEmpty()) {
         focusNextChild();
@@ -504,7 +504,7 @@ void frmCloseHouse::PasswordEntered()
     }
     if (memberPanel->passwordMatches()) {
         focusNextChild();
-        setAmounts(WithCard(m_amounts, PaymentOf(ProposedCardPart(m_amounts.settle, memberPanel->shownBalance()))));
+        setAmounts(withCard(m_amounts, paymentOf(proposedCardPart(m_amounts.settle, memberPanel->shownBalance()))));
         return;
     }
     Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
@@ -534,7 +534,7 @@ void frmCloseHouse::cmdcal_Click()
     cmdPayAfter->setEnabled(!m_chargeFailed);
 }
 
-void frmCloseHouse::SaveAs(Bills::Settlement kind)
+void frmCloseHouse::saveAs(Bills::Settlement kind)
 {
     if (m_billKey.isEmpty() || (kind == Bills::Paid && !OKButton->isEnabled()))
         return;
@@ -556,7 +556,7 @@ void frmCloseHouse::cmdPayAfter_Click()
 {
     if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::OnAccountCheckout))
         return;
-    if (HasPayments(m_amounts)) {
+    if (hasPayments(m_amounts)) {
         Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
         return;
     }
@@ -577,11 +577,11 @@ bool frmCloseHouse::CheckData()
     // Every kind stores the discount worked from 结算.
     if (!m_amounts.settleInRange)
         return failCheck(txtOughtMoney, Money::entryRangeText());
-    if (SettleBelowZeroRefused(m_amounts.due, m_amounts.settle))
+    if (settleBelowZeroRefused(m_amounts.due, m_amounts.settle))
         return failCheck(txtOughtMoney, SettleBelowZeroText);
     settleToFen();
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
-        setAmounts(WithoutPayments(m_amounts));
+        setAmounts(withoutPayments(m_amounts));
     } else {
         // F4 typed in the code box leaves it without a lookup: the code is
         // looked up now, as leaving would, which starts the payments again.
@@ -590,7 +590,7 @@ bool frmCloseHouse::CheckData()
             if (!memberPanel->txtCustomerCode->text().trimmed().isEmpty() && !memberPanel->taken())
                 return false; // the lookup told why
         }
-        const PaymentFault fault = FirstPaymentFault(m_amounts, memberPanel->shownBalance());
+        const PaymentFault fault = firstPaymentFault(m_amounts, memberPanel->shownBalance());
         if (fault == PaymentFault::CashRange)
             return failCheck(txtFactPay, Money::entryRangeText());
         if (fault == PaymentFault::Cash)
@@ -618,7 +618,7 @@ bool frmCloseHouse::CheckData()
             break;
         }
     }
-    if (!CloseTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, AppState::ThisOperatorCloseTimeSet)) {
+    if (!closeTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, AppState::ThisOperatorCloseTimeSet)) {
         Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
         {
             const QSignalBlocker quiet(dtpCloseTime);
@@ -631,7 +631,7 @@ bool frmCloseHouse::CheckData()
     return true;
 }
 
-QString frmCloseHouse::StoreData()
+QString frmCloseHouse::storeData()
 {
     m_printError.clear();
     CheckoutQueries::SaveRequest r;
@@ -660,12 +660,12 @@ QString frmCloseHouse::StoreData()
         r.memberCode = memberPanel->member().code;
 
     FailedReads::Collector reads;
-    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
     ErrorTrap::showFailedReads();
     switch (result.outcome) {
     case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::SavedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
+            m_printError = mdThisPrint::savedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
                                                                 ? QStringLiteral("结算已完成")
                                                                 : QStringLiteral("结帐已完成"),
                                                             result.printError);
@@ -691,7 +691,7 @@ QString frmCloseHouse::StoreData()
     throw SaveRefused({SaveFailedText}, nullptr);
 }
 
-void frmCloseHouse::ReportStoreError(std::exception_ptr error)
+void frmCloseHouse::reportStoreError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -705,7 +705,7 @@ void frmCloseHouse::ReportStoreError(std::exception_ptr error)
     }
 }
 
-void frmCloseHouse::AfterStore()
+void frmCloseHouse::afterStore()
 {
     // The print ran before the commit; its failure is told now.
     if (!m_printError.isEmpty())
@@ -714,14 +714,14 @@ void frmCloseHouse::AfterStore()
 
 // ---- Settlement mode ---------------------------------------------------------------------
 
-void frmCloseHouse::FindPayAfter()
+void frmCloseHouse::findPayAfter()
 {
     payAfter->clearBills();
     clearBill();
     payAfter->listBills();
 }
 
-void frmCloseHouse::ChoosePayAfter(int row)
+void frmCloseHouse::choosePayAfter(int row)
 {
     clearBill();
     if (row < 0)
@@ -770,11 +770,11 @@ void frmCloseHouse::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F4) {
         if (OKButton->isEnabled() && OKButton->isVisible())
-            SaveAs(Bills::Paid);
+            saveAs(Bills::Paid);
         return;
     }
     if (event->key() == Qt::Key_F11) {
-        DeskTools::OpenCalculator();
+        DeskTools::openCalculator();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

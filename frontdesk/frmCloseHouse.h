@@ -39,17 +39,17 @@ public:
     QString billKey() const { return m_billKey; }
 
     // The commands of the button bar.
-    void SaveAs(Bills::Settlement kind); // OKButton and F4: paid
+    void saveAs(Bills::Settlement kind); // OKButton and F4: paid
     void cmdFreeMoney_Click();
     void cmdPayAfter_Click();
     void cmdcal_Click();
     // The member panel.
     void LoadMember();
-    void PasswordEntered();
+    void passwordEntered();
     void cmdSelect_Click();
     // Settlement mode.
-    void FindPayAfter();
-    void ChoosePayAfter(int row);
+    void findPayAfter();
+    void choosePayAfter(int row);
 
     // Member panel: its boxes are the panel's own.
     CloseHouseMember *memberPanel;
@@ -99,10 +99,10 @@ public:
 protected:
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
-    QString VanishedText() const override;
-    void AfterStore() override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
+    QString vanishedText() const override;
+    void afterStore() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -27,7 +27,7 @@ void frmDetailInfo::Init(const QString &remark)
 {
     m_answer = remark;
     FormHelpers::SetFormIcon(this);
-    ErrorTrap::run(QStringLiteral("Init"), FormName, [this, remark] { Fill(remark); });
+    ErrorTrap::run(QStringLiteral("Init"), FormName, [this, remark] { fill(remark); });
 }
 
 void frmDetailInfo::SaveData()

@@ -146,7 +146,7 @@ void frmEditReservation::View(const QString &reservationID, QWidget *parent)
     w.EditorBase::Edit(reservationID);
 }
 
-void frmEditReservation::InitEditor()
+void frmEditReservation::initEditor()
 {
     OKButton->setVisible(m_formMode != FormMode::View);
     m_loading = true;
@@ -159,7 +159,7 @@ void frmEditReservation::InitEditor()
     mustRead(ErrorTrap::runRead([this] { BillLineLists::LoadAssortCombo(imgcmbAssort); }));
     if (!m_presetRoom.isEmpty()) {
         std::optional<RoomStates::RoomRow> room;
-        mustRead(ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_presetRoom); }));
+        mustRead(ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_presetRoom); }));
         if (room)
             selectKey(imgcmbAssort, room->assortID);
     }
@@ -241,7 +241,7 @@ bool frmEditReservation::CheckData()
 {
     // As many guests as opening a room takes; "1e400" would be stored as infinity.
     double guests = 0;
-    switch (Utils::ReadNumberInRange(txtCustomerNum->text(), -Bills::MaxGuests, Bills::MaxGuests, guests)) {
+    switch (Utils::readNumberInRange(txtCustomerNum->text(), -Bills::MaxGuests, Bills::MaxGuests, guests)) {
     case Utils::RangeRead::Ok:
         break;
     case Utils::RangeRead::NotNumber:
@@ -262,12 +262,12 @@ bool frmEditReservation::CheckData()
     return true;
 }
 
-QString frmEditReservation::StoreData()
+QString frmEditReservation::storeData()
 {
     ReservationQueries::Reservation r;
     r.customerName = txtCustomerName->text();
     r.customerPhone = txtCustomerPhone->text();
-    r.customerNum = Utils::Val(txtCustomerNum->text());
+    r.customerNum = Utils::val(txtCustomerNum->text());
     r.assortID = NewID::GetKeyID(imgcmbAssort->currentData().toString());
     r.theID = NewID::GetKeyID(imgcmbHouse->currentData().toString());
     r.startTime = toMinute(dtpStartTime->dateTime());
@@ -279,23 +279,23 @@ QString frmEditReservation::StoreData()
     QString key;
     bool carriedHold = false;
     if (m_formMode == FormMode::Add) {
-        key = ReservationQueries::Insert(r);
+        key = ReservationQueries::insert(r);
     } else {
         RecordSet stored;
         mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::Row(this->key()); }));
-        if (stored.isEmpty() || !ReservationQueries::Update(this->key(), r))
+        if (stored.isEmpty() || !ReservationQueries::update(this->key(), r))
             return QString();
         key = this->key();
         // Moved to another room: the room it held is given back and the hold
         // moves with it.
         const QString storedRoom = stored.text(QStringLiteral("HouseID"));
         if (!storedRoom.isEmpty() && storedRoom.compare(r.theID, Qt::CaseInsensitive) != 0)
-            carriedHold = RoomStates::ReleaseHeldBy(storedRoom, key);
+            carriedHold = RoomStates::releaseHeldBy(storedRoom, key);
     }
 
     // A hold shown at load and not moved stands as it is.
     m_tickedAtSave = carriedHold || (chkIsNow->isEnabled() && chkIsNow->isChecked());
-    if (m_tickedAtSave && !RoomStates::Hold(r.theID, key)) {
+    if (m_tickedAtSave && !RoomStates::hold(r.theID, key)) {
         RoomStates::Room stored;
         mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(r.theID); }));
         if (stored.found)
@@ -306,7 +306,7 @@ QString frmEditReservation::StoreData()
     return key;
 }
 
-void frmEditReservation::AfterStore()
+void frmEditReservation::afterStore()
 {
     m_isNow = m_tickedAtSave;
 }

@@ -52,12 +52,12 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    QString VanishedText() const override { return NotFoundText; }
-    void AfterStore() override;
+    QString storeData() override;
+    QString vanishedText() const override { return NotFoundText; }
+    void afterStore() override;
 
 private:
     bool loadRooms();

@@ -55,10 +55,10 @@ frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    FormHelpers::InstallEnterToNext(this);
+    FormHelpers::installEnterToNext(this);
 }
 
-void frmExpenseAmalgamate::InitEditor()
+void frmExpenseAmalgamate::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     txt1->setFocus();
@@ -94,7 +94,7 @@ bool frmExpenseAmalgamate::CheckData()
     const Money goods = mergedGoods + receivingGoods;
     const Money roomCharge = m_mergedRoomCharge + m_receivingRoomCharge;
     if (!goods.fitsEntry() || !roomCharge.fitsEntry()
-        || !CheckoutRules::AmountDue(goods, roomCharge, Settings::payMoneyFormat()).fitsEntry()) {
+        || !CheckoutRules::amountDue(goods, roomCharge, Settings::payMoneyFormat()).fitsEntry()) {
         Dialogs::warning(Money::entryRangeText());
         return false;
     }
@@ -105,12 +105,12 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
                                       Money &goods, Money &roomCharge)
 {
     std::optional<RoomStates::RoomRow> room;
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(code); }))
+    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(code); }))
         return false;
     if (!room || room->state != RoomStates::InUse)
         return true;
     FailedReads::Collector reads;
-    const Bills::BillCharge charge = Bills::Charge(room->expenseID, at);
+    const Bills::BillCharge charge = Bills::charge(room->expenseID, at);
     ErrorTrap::showFailedReads();
     // The merged bill's plan is the one that goes; the receiving one's is told at checkout.
     if (warnMissingPlan && charge.warnMissingPlan)
@@ -125,9 +125,9 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
     return true;
 }
 
-QString frmExpenseAmalgamate::StoreData()
+QString frmExpenseAmalgamate::storeData()
 {
-    const Bills::MergeResult result = Bills::Merge(
+    const Bills::MergeResult result = Bills::merge(
         {txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge, m_receivingBill, m_receivingRoomCharge});
     if (result == Bills::MergeResult::OutOfRange)
         return refuse({Money::entryRangeText()});
@@ -139,7 +139,7 @@ QString frmExpenseAmalgamate::StoreData()
     return m_mergedBill;
 }
 
-void frmExpenseAmalgamate::ReportStoreError(std::exception_ptr error)
+void frmExpenseAmalgamate::reportStoreError(std::exception_ptr error)
 {
     ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
 }

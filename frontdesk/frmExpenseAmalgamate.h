@@ -28,11 +28,11 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &) override { return true; }
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     // The bill of the room in use numbered code and its goods and room charge

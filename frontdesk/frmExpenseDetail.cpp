@@ -172,9 +172,9 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { DeleteLine(); });
-    connect(cmdDescription, &QPushButton::clicked, this, [this] { ShowRemark(); });
+    connect(cmdDescription, &QPushButton::clicked, this, [this] { showRemark(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseAndPrint(); });
-    connect(lvwDetail, &ListView::selectedRowChanged, this, [this](int row) { SetDeleteState(row); });
+    connect(lvwDetail, &ListView::selectedRowChanged, this, [this](int row) { setDeleteState(row); });
     connect(lvwDetail, &ListView::itemDoubleClicked, this, [this](int) { DeleteLine(); });
     connect(picker, &GoodsPicker::addRequested, this, [this] { SaveData(); });
 
@@ -218,7 +218,7 @@ void frmExpenseDetail::LoadBill()
     ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(m_expenseID, lvwDetail, false); });
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box and counts as gone.
-    ErrorTrap::runRead([&] { bill = Bills::FindBill(m_expenseID); });
+    ErrorTrap::runRead([&] { bill = Bills::findBill(m_expenseID); });
     if (!bill) {
         Dialogs::warning(BillGoneText);
         return;
@@ -245,9 +245,9 @@ QString frmExpenseDetail::GetSelectedWareID() const
     return picker->GetSelectedWareID();
 }
 
-void frmExpenseDetail::QuickEntry()
+void frmExpenseDetail::quickEntry()
 {
-    const GoodsPicker::EntryResult entry = picker->QuickEntry();
+    const GoodsPicker::EntryResult entry = picker->quickEntry();
     switch (entry.entry) {
     case GoodsPicker::Entry::Empty:
         focusNextChild();
@@ -283,7 +283,7 @@ bool frmExpenseDetail::SaveData()
     if (!picker->Pick(picked))
         return false;
 
-    const std::optional<Quantity> entered = FormHelpers::ReadLineQuantity(
+    const std::optional<Quantity> entered = FormHelpers::readLineQuantity(
         txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
     if (!entered)
         return false;
@@ -294,7 +294,7 @@ bool frmExpenseDetail::SaveData()
     // A bill that cannot be read shows its box and bars nothing.
     bool barred = false;
     if (num.isNegative())
-        ErrorTrap::runRead([&] { barred = RoomRoadQueries::ReturnsBarred(m_expenseID); });
+        ErrorTrap::runRead([&] { barred = RoomRoadQueries::returnsBarred(m_expenseID); });
     if (barred) {
         Dialogs::warning(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
                                         "如果需要进行删除，请在“营业设置”中进行设置！"));
@@ -364,7 +364,7 @@ void frmExpenseDetail::ShowThisSum()
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
         if (!m_batchLines.contains(NewID::GetKeyID(lvwDetail->itemKey(row))))
             continue;
-        const BillLineLists::LineValues line = BillLineLists::GetLineValues(lvwDetail, row);
+        const BillLineLists::LineValues line = BillLineLists::getLineValues(lvwDetail, row);
         if (!line.deleted)
             sum += line.due;
     }
@@ -379,7 +379,7 @@ void frmExpenseDetail::ResetEntry()
     txtInput->setFocus();
 }
 
-void frmExpenseDetail::SetDeleteState(int row)
+void frmExpenseDetail::setDeleteState(int row)
 {
     cmdDel->setEnabled(row >= 0 && !m_batchCode.isEmpty() && lvwDetail->text(row, DetBatch) == m_batchCode);
 }
@@ -411,14 +411,14 @@ void frmExpenseDetail::DeleteLine()
     m_batchLines.remove(detailID);
     if (lvwDetail->itemCount() > 0) {
         lvwDetail->selectRow(0);
-        SetDeleteState(0);
+        setDeleteState(0);
     } else {
-        SetDeleteState(-1);
+        setDeleteState(-1);
     }
     ShowThisSum();
 }
 
-void frmExpenseDetail::ShowRemark()
+void frmExpenseDetail::showRemark()
 {
     const int row = lvwDetail->selectedRow();
     if (row < 0) {
@@ -438,7 +438,7 @@ void frmExpenseDetail::CloseAndPrint()
         Dialogs::warning(warning);
     if (printed.failed())
         ErrorTrap::refuse(
-            ErrorTrap::Refusal::error(mdThisPrint::SavedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+            ErrorTrap::Refusal::error(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
                                       mdThisPrint::ExpenseThisErrorContext));
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
@@ -456,7 +456,7 @@ bool frmExpenseDetail::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && watched == txtInput) {
-            QuickEntry();
+            quickEntry();
             return true;
         }
         if (enter && watched == txtNum) {

@@ -45,13 +45,13 @@ public:
     // The picked goods key (without its prefix), "" for none.
     QString GetSelectedWareID() const;
     // Quick entry's Enter.
-    void QuickEntry();
+    void quickEntry();
 
     // ---- lines (right half) ------------------------------------------------
     // Adds the picked goods as a line; true when a line was saved.
     bool SaveData();
     void DeleteLine();
-    void ShowRemark();
+    void showRemark();
     // The window's way out: the batch's tickets, then closing.
     void CloseAndPrint();
 
@@ -94,7 +94,7 @@ private:
     void ShowNewLine(const QString &detailID, const QString &wareID, const QVector<QVariant> &cells, bool gift);
     void ShowThisSum();
     void ResetEntry();
-    void SetDeleteState(int row);
+    void setDeleteState(int row);
 
     QString m_expenseID;
     QString m_batchCode;

@@ -32,8 +32,8 @@ void frmExpenseDetailInfo::Init(const QString &detailID)
         // The line's own remark in the box, the remembered ones below it.
         // A line that cannot be read shows its box and an empty remark.
         QString remark;
-        ErrorTrap::runRead([&] { remark = RoomRoadQueries::LineRemark(m_detailID); });
-        Fill(remark);
+        ErrorTrap::runRead([&] { remark = RoomRoadQueries::lineRemark(m_detailID); });
+        fill(remark);
     });
 }
 
@@ -42,7 +42,7 @@ void frmExpenseDetailInfo::SaveData()
     const QString text = cmbInfo->currentText();
     bool stored = false;
     try {
-        stored = Bills::SetLineRemark(m_detailID, text);
+        stored = Bills::setLineRemark(m_detailID, text);
     } catch (...) {
         ErrorTrap::refuse(ErrorTrap::Refusal::under(
             QMessageBox::Warning, QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "),

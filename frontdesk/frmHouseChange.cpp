@@ -75,8 +75,8 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connectButtons(OKButton, CancelButton);
-    FormHelpers::EnterMovesOn({txtNewHouseCode});
-    FormHelpers::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
+    FormHelpers::enterMovesOn({txtNewHouseCode});
+    FormHelpers::onEnter(txtDesc, [this] { OKButton->setFocus(); });
 }
 
 bool frmHouseChange::LoadData(const QString &expenseID)
@@ -87,7 +87,7 @@ bool frmHouseChange::LoadData(const QString &expenseID)
     // A bill that is gone leaves the boxes empty; the save then refuses.
     std::optional<Bills::BillRow> bill;
     // A bill that cannot be read shows its box; the boxes stay empty.
-    ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
+    ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); });
     if (bill) {
         m_oldTheID = bill->theID;
         txtOldHouseCode->setText(bill->theCode);
@@ -102,7 +102,7 @@ bool frmHouseChange::CheckData()
         return failCheck(txtNewHouseCode, QStringLiteral("请输入更换的房间编号！"));
     // Looked up as typed: a code with blanks around it names no room.
     std::optional<RoomStates::RoomRow> room;
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txtNewHouseCode->text()); }))
+    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(txtNewHouseCode->text()); }))
         return false;
     if (!room)
         return failCheck(txtNewHouseCode, QStringLiteral("对不起，您要更换的包厢不存在！"), QMessageBox::Warning);
@@ -112,11 +112,11 @@ bool frmHouseChange::CheckData()
     return true;
 }
 
-QString frmHouseChange::StoreData()
+QString frmHouseChange::storeData()
 {
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoomByCode(txtNewHouseCode->text()); }))
+    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(txtNewHouseCode->text()); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
         return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
@@ -129,7 +129,7 @@ QString frmHouseChange::StoreData()
     // Stored as typed: a move adds nothing to the remark.
     m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
     m.operatorName = AppState::ThisOperatorName;
-    const Bills::MoveResult result = Bills::MoveTo(m);
+    const Bills::MoveResult result = Bills::moveTo(m);
     if (result == Bills::MoveResult::NewRoomTaken)
         return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
     if (result != Bills::MoveResult::Moved)
@@ -143,7 +143,7 @@ QString frmHouseChange::StoreData()
     return m.expenseID;
 }
 
-void frmHouseChange::ReportStoreError(std::exception_ptr error)
+void frmHouseChange::reportStoreError(std::exception_ptr error)
 {
     ErrorTrap::refuse(ErrorTrap::Refusal::under(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error,
                                                 QStringLiteral("SaveData"), objectName()));

@@ -29,8 +29,8 @@ public:
 protected:
     bool LoadData(const QString &expenseID) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     QString m_oldTheID; // the room the bill ran in when the window loaded

@@ -108,17 +108,17 @@ bool LockKeyWatcher::eventFilter(QObject *watched, QEvent *event)
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
-    BuildWindow();
-    RegisterOwnCommands();
-    CommandWiring::RegisterAll(this);
+    buildWindow();
+    registerOwnCommands();
+    CommandWiring::registerAll(this);
 }
 
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(m_lockKeys);
-    MainCommands::ClearHandlers(this);
-    DynamicHelp::SetHelpBox(static_cast<QPlainTextEdit *>(nullptr));
-    DynamicHelp::SetHelpMenuItem(nullptr);
+    MainCommands::clearHandlers(this);
+    DynamicHelp::setHelpBox(static_cast<QPlainTextEdit *>(nullptr));
+    DynamicHelp::setHelpMenuItem(nullptr);
     if (g_main == this)
         g_main = nullptr;
 }
@@ -128,7 +128,7 @@ frmMain *frmMain::instance()
     return g_main;
 }
 
-frmMain *frmMain::ShowMain()
+frmMain *frmMain::showMain()
 {
     if (!g_main) {
         auto *w = new frmMain;
@@ -151,18 +151,18 @@ frmMain *frmMain::ShowMain()
     return g_main;
 }
 
-void frmMain::Unload()
+void frmMain::unload()
 {
     delete g_main;
     g_main = nullptr;
 }
 
-void frmMain::SetLoginShower(std::function<void()> shower)
+void frmMain::setLoginShower(std::function<void()> shower)
 {
     g_loginShower = std::move(shower);
 }
 
-const ImageList &frmMain::SortImages()
+const ImageList &frmMain::sortImages()
 {
     if (g_main && !g_main->imglstSort.isEmpty())
         return g_main->imglstSort;
@@ -173,7 +173,7 @@ const ImageList &frmMain::SortImages()
     return builtIn;
 }
 
-QSize frmMain::MinimumSize()
+QSize frmMain::minimumWindowSize()
 {
     // 8880 × 6510 twips at 96 dots per inch.
     return QSize(8880 * 96 / 1440, 6510 * 96 / 1440);
@@ -183,7 +183,7 @@ void frmMain::showEvent(QShowEvent *event)
 {
     // Shown, the controls have their final fonts and styles: the smallest
     // size at which the board stays legible is known only now.
-    setMinimumSize(MinimumSize().expandedTo(minimumSizeHint()));
+    setMinimumSize(minimumWindowSize().expandedTo(minimumSizeHint()));
     QMainWindow::showEvent(event);
 }
 
@@ -198,44 +198,44 @@ void frmMain::ReSize()
 
 // ---------------------------------------------------------------- building
 
-void frmMain::BuildWindow()
+void frmMain::buildWindow()
 {
     setObjectName(FormName);
     setWindowTitle(AppState::AppTitle);
-    setMinimumSize(MinimumSize());
+    setMinimumSize(minimumWindowSize());
     resize(1180, 760);
-    ScreenFit::ClampToScreen(this);
+    ScreenFit::clampToScreen(this);
 
-    BuildMenus();
-    BuildToolbar();
+    buildMenus();
+    buildToolbar();
 
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     ctbThis->setDocumentMode(true);
-    ctbThis->addTab(BuildStartPage(), QStringLiteral("系统导航"));
+    ctbThis->addTab(buildStartPage(), QStringLiteral("系统导航"));
     board = new RoomBoard(this);
     ctbThis->addTab(board, QStringLiteral("日常营业"));
-    ctbThis->addTab(BuildMemoPage(), QStringLiteral("临时备忘录"));
+    ctbThis->addTab(buildMemoPage(), QStringLiteral("临时备忘录"));
     setCentralWidget(ctbThis);
 
-    BuildStatusBar();
+    buildStatusBar();
     // Never smaller than the board page needs with this system's fonts: below
     // that its filters overlap and the panel's rows collapse.
-    setMinimumSize(MinimumSize().expandedTo(minimumSizeHint()));
+    setMinimumSize(minimumWindowSize().expandedTo(minimumSizeHint()));
 
-    ConnectBoard();
+    connectBoard();
     tmrHelp = new QTimer(this);
     tmrHelp->setObjectName(QStringLiteral("tmrHelp"));
     tmrHelp->setInterval(1000);
     connect(tmrHelp, &QTimer::timeout, this, &frmMain::tmrHelp_Timer);
 
-    DynamicHelp::SetHelpBox(board->txtHelp);
-    DynamicHelp::SetHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
+    DynamicHelp::setHelpBox(board->txtHelp);
+    DynamicHelp::setHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
 }
 
-void frmMain::BuildMenus()
+void frmMain::buildMenus()
 {
-    for (const MainCommands::Menu &m : MainCommands::MenuBar()) {
+    for (const MainCommands::Menu &m : MainCommands::menuBar()) {
         if (m.items.isEmpty()) {
             QAction *top = menuBar()->addAction(m.caption);
             top->setObjectName(m.name);
@@ -268,7 +268,7 @@ void frmMain::BuildMenus()
     }
 }
 
-void frmMain::BuildToolbar()
+void frmMain::buildToolbar()
 {
     tbrMain = addToolBar(QStringLiteral("tbrMain"));
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
@@ -287,7 +287,7 @@ void frmMain::BuildToolbar()
         tbrMain->addAction(a);
         m_actions.insert(b.key, a);
         const QString key = b.key;
-        connect(a, &QAction::triggered, this, [key] { MainCommands::RunToolbarKey(key); });
+        connect(a, &QAction::triggered, this, [key] { MainCommands::runToolbarKey(key); });
         if (b.key == QLatin1String("Home")) {
             auto *menu = new QMenu(this);
             menu->setObjectName(QStringLiteral("mnuHomeMenu"));
@@ -306,7 +306,7 @@ void frmMain::BuildToolbar()
     }
 }
 
-void frmMain::BuildStatusBar()
+void frmMain::buildStatusBar()
 {
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB"));
@@ -332,7 +332,7 @@ void frmMain::BuildStatusBar()
     m_sbIns = ins;
     // The keyboard's Caps Lock and Insert states, followed over the whole
     // program (the panels are greyed while the state is off).
-    m_lockKeys = new LockKeyWatcher([this](const QKeyEvent *key) { TrackLockKeys(key); }, this);
+    m_lockKeys = new LockKeyWatcher([this](const QKeyEvent *key) { trackLockKeys(key); }, this);
     qApp->installEventFilter(m_lockKeys);
     sbrOperatorName = panel("OperatorName", 180);
     SB->addWidget(appName, 1);
@@ -344,12 +344,12 @@ void frmMain::BuildStatusBar()
     // The status bar keeps its date and time panels current by itself.
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &frmMain::UpdateClock);
+    connect(m_clock, &QTimer::timeout, this, &frmMain::updateClock);
     m_clock->start();
-    UpdateClock();
+    updateClock();
 }
 
-void frmMain::TrackLockKeys(const QKeyEvent *key)
+void frmMain::trackLockKeys(const QKeyEvent *key)
 {
     if (key->isAutoRepeat())
         return;
@@ -366,14 +366,14 @@ void frmMain::TrackLockKeys(const QKeyEvent *key)
     m_sbIns->setEnabled(m_insertOn);
 }
 
-void frmMain::UpdateClock()
+void frmMain::updateClock()
 {
     const QDateTime now = Clock::now();
     m_sbDate->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     m_sbTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
 }
 
-QWidget *frmMain::BuildStartPage()
+QWidget *frmMain::buildStartPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageWeb"));
@@ -421,10 +421,10 @@ QWidget *frmMain::BuildStartPage()
     return page;
 }
 
-void frmMain::ConnectBoard()
+void frmMain::connectBoard()
 {
-    connect(board, &RoomBoard::tabsRebuilt, this, &frmMain::ReloadMemo);
-    connect(board, &RoomBoard::roomChosen, this, &frmMain::SetCommandStates);
+    connect(board, &RoomBoard::tabsRebuilt, this, &frmMain::reloadMemo);
+    connect(board, &RoomBoard::roomChosen, this, &frmMain::setCommandStates);
     connect(board, &RoomBoard::commandRequested, this, [](const QString &procedure) { MainCommands::Run(procedure); });
     connect(board, &RoomBoard::checkoutRequested, this, [this] {
         QAction *checkout = Action(QStringLiteral("mnuOpEnd"));
@@ -440,20 +440,20 @@ void frmMain::ConnectBoard()
     board->txtHelp->installEventFilter(this);
 }
 
-void frmMain::SetCommandStates(const QString &iconKey)
+void frmMain::setCommandStates(const QString &iconKey)
 {
-    const QMap<QString, bool> enabling = MainRules::CommandEnabling(iconKey);
+    const QMap<QString, bool> enabling = MainRules::commandEnabling(iconKey);
     for (auto it = enabling.constBegin(); it != enabling.constEnd(); ++it) {
         if (QAction *a = Action(it.key()))
             a->setEnabled(it.value());
-        const QString toolKey = MainRules::ToolbarKeyOfMenu(it.key());
+        const QString toolKey = MainRules::toolbarKeyOfMenu(it.key());
         if (!toolKey.isEmpty())
             if (QAction *b = Action(toolKey))
                 b->setEnabled(it.value());
     }
 }
 
-void frmMain::ReloadMemo()
+void frmMain::reloadMemo()
 {
     if (!txtMemo->document()->isModified()) {
         txtMemo->setPlainText(ConfigIni::text(ConfigIni::Id::Remind));
@@ -461,7 +461,7 @@ void frmMain::ReloadMemo()
     }
 }
 
-QWidget *frmMain::BuildMemoPage()
+QWidget *frmMain::buildMemoPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageMemo"));
@@ -477,17 +477,17 @@ QWidget *frmMain::BuildMemoPage()
     return page;
 }
 
-void frmMain::RegisterOwnCommands()
+void frmMain::registerOwnCommands()
 {
-    using MainCommands::SetHandler;
+    using MainCommands::setHandler;
     namespace Procedures = MainCommands::Procedures;
-    SetHandler(this, Procedures::ShowBoard, [this](const QVariant &) { ShowBoard(); });
-    SetHandler(this, Procedures::FindHouse, [this](const QVariant &) { FindHouse(); });
-    SetHandler(this, Procedures::ShowHomePage, [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
-    SetHandler(this, Procedures::ShowWebPage, [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
-    SetHandler(this, Procedures::ShowGuide, [this](const QVariant &) { ShowGuide(); });
-    SetHandler(this, Procedures::ShowHelpFile, [this](const QVariant &) { ShowHelpFile(); });
-    SetHandler(this, Procedures::SwitchHelp, [this](const QVariant &) {
+    setHandler(this, Procedures::ShowBoard, [this](const QVariant &) { ShowBoard(); });
+    setHandler(this, Procedures::FindHouse, [this](const QVariant &) { FindHouse(); });
+    setHandler(this, Procedures::ShowHomePage, [this](const QVariant &arg) { ShowHomePage(arg.toInt() == -1); });
+    setHandler(this, Procedures::ShowWebPage, [this](const QVariant &arg) { ShowWebPage(arg.toString()); });
+    setHandler(this, Procedures::ShowGuide, [this](const QVariant &) { ShowGuide(); });
+    setHandler(this, Procedures::ShowHelpFile, [this](const QVariant &) { ShowHelpFile(); });
+    setHandler(this, Procedures::SwitchHelp, [this](const QVariant &) {
         QAction *item = Action(QStringLiteral("mnuZRHelp"));
         // The menu item has already turned its mark over when it was clicked.
         if (item && item->isChecked())
@@ -495,9 +495,9 @@ void frmMain::RegisterOwnCommands()
         else
             DynamicHelp::CloseHelp();
     });
-    SetHandler(this, Procedures::SetWebTop, [this](const QVariant &arg) { SetWebTop(arg.toString()); });
-    SetHandler(this, Procedures::ReLogin, [this](const QVariant &) { ReLogin(); });
-    SetHandler(this, Procedures::AppExit, [this](const QVariant &) { close(); });
+    setHandler(this, Procedures::SetWebTop, [this](const QVariant &arg) { SetWebTop(arg.toString()); });
+    setHandler(this, Procedures::ReLogin, [this](const QVariant &) { ReLogin(); });
+    setHandler(this, Procedures::AppExit, [this](const QVariant &) { close(); });
 }
 
 // ---------------------------------------------------------------- start-up
@@ -509,7 +509,7 @@ void frmMain::Init()
         SystemInfo::LoadSystemInfo();
         // What did not load is told before the board opens, a box each.
         ErrorTrap::showFailedReads();
-        board->ReadRefreshInterval();
+        board->readRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
             throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
@@ -537,12 +537,12 @@ void frmMain::SetupForm()
     else
         ShowHomePage(false);
 
-    imglstSort = FormHelpers::SortPictures();
-    board->SetPictures(imglstSort);
+    imglstSort = FormHelpers::sortPictures();
+    board->setPictures(imglstSort);
 
     imglstTbl.clear();
     for (const QString &key : ToolbarPictureKeys) {
-        const QString file = AppState::AppFile(QStringLiteral("Image/Main-lstTbl-") + key + QStringLiteral(".ico"));
+        const QString file = AppState::appFile(QStringLiteral("Image/Main-lstTbl-") + key + QStringLiteral(".ico"));
         if (QFileInfo::exists(file))
             imglstTbl.add(key, QIcon(file));
     }
@@ -605,7 +605,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- pages
 
-void frmMain::Navigate(const QUrl &url)
+void frmMain::navigate(const QUrl &url)
 {
     m_address = url;
     if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) {
@@ -625,21 +625,21 @@ void frmMain::ShowHomePage(bool useDefault)
 {
     ctbThis->setCurrentIndex(0);
     const QString address = useDefault ? QString() : ConfigIni::text(ConfigIni::Id::WebTop);
-    const QString ownPage = MainRules::OwnPageFile(address, AppState::AppPath);
+    const QString ownPage = MainRules::ownPageFile(address, AppState::AppPath);
     if (address.isEmpty())
-        Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/index.htm"))));
+        navigate(QUrl::fromLocalFile(AppState::appFile(QStringLiteral("webface/index.htm"))));
     else if (!ownPage.isEmpty())
-        Navigate(QUrl::fromLocalFile(ownPage));
+        navigate(QUrl::fromLocalFile(ownPage));
     else if (address.toLower() == QLatin1String("index.htm"))
-        Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/index.htm"))));
+        navigate(QUrl::fromLocalFile(AppState::appFile(QStringLiteral("webface/index.htm"))));
     else
-        Navigate(urlFromAddress(address));
+        navigate(urlFromAddress(address));
 }
 
 void frmMain::ShowWebPage(const QString &name)
 {
     ctbThis->setCurrentIndex(0);
-    Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("webface/") + name + QStringLiteral(".htm"))));
+    navigate(QUrl::fromLocalFile(AppState::appFile(QStringLiteral("webface/") + name + QStringLiteral(".htm"))));
 }
 
 void frmMain::ShowGuide()
@@ -650,7 +650,7 @@ void frmMain::ShowGuide()
 void frmMain::ShowHelpFile()
 {
     ctbThis->setCurrentIndex(0);
-    Navigate(QUrl::fromLocalFile(AppState::AppFile(QStringLiteral("help/zrhelp.htm"))));
+    navigate(QUrl::fromLocalFile(AppState::appFile(QStringLiteral("help/zrhelp.htm"))));
 }
 
 void frmMain::ShowBoard()
@@ -661,7 +661,7 @@ void frmMain::ShowBoard()
 void frmMain::FindHouse()
 {
     ctbThis->setCurrentIndex(1);
-    board->FocusSearch();
+    board->focusSearch();
 }
 
 void frmMain::SetWebTop(const QString &url)
@@ -688,11 +688,11 @@ void frmMain::wbr_BeforeNavigate2(const QUrl &link)
 {
     const QUrl page = m_address;
     const QUrl target = page.isEmpty() ? link : page.resolved(link);
-    const QString word = MainRules::CommandWord(link.toString(QUrl::FullyEncoded));
+    const QString word = MainRules::commandWord(link.toString(QUrl::FullyEncoded));
     QPointer<frmMain> self(this);
     // Only the program's own pages run commands; any other page is only shown.
-    if (!word.isEmpty() && page.isLocalFile() && MainRules::IsOwnPage(page.toLocalFile(), AppState::AppPath))
-        MainCommands::RunWord(word);
+    if (!word.isEmpty() && page.isLocalFile() && MainRules::isOwnPage(page.toLocalFile(), AppState::AppPath))
+        MainCommands::runWord(word);
     if (!self)
         return;
     // Then the browser follows the link; an anchor of the page only moves within it.
@@ -701,12 +701,12 @@ void frmMain::wbr_BeforeNavigate2(const QUrl &link)
             wbr->scrollToAnchor(target.fragment());
         return;
     }
-    Navigate(target);
+    navigate(target);
 }
 
 // ---------------------------------------------------------------- shut-down
 
-bool frmMain::ConfirmExit()
+bool frmMain::confirmExit()
 {
     return Dialogs::confirm(QStringLiteral("您真要退出本系统吗？"));
 }
@@ -717,18 +717,18 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!ConfirmExit()) {
+    if (!confirmExit()) {
         event->ignore();
         return;
     }
     m_exiting = true;
-    board->HoldRefresh(true);
+    board->holdRefresh(true);
     tmrHelp->stop();
     SaveInfo();
     UnloadOtherForms();
     event->accept();
-    AppState::EndProgram(0);
-    board->HoldRefresh(false);
+    AppState::endProgram(0);
+    board->holdRefresh(false);
     m_exiting = false;
 }
 
@@ -738,7 +738,7 @@ void frmMain::SaveInfo()
         // The steps' failures, told together in one box once all have run.
         FailedReads::Gathering failures;
         auto fail = [&](qint64 number, const QString &description) {
-            FailedReads::addText(Utils::FormErrorText(number, description, QStringLiteral("SaveInfo"), FormName));
+            FailedReads::addText(Utils::formErrorText(number, description, QStringLiteral("SaveInfo"), FormName));
         };
         // Runs one step; whatever it raises is noted and the next step runs.
         auto step = [&](const std::function<void()> &body) {
@@ -771,7 +771,7 @@ void frmMain::SaveInfo()
                 const bool byRows = Settings::logKeptByRows(&typeRead);
                 const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
                 if (typeRead && numberRead)
-                    OperationLog::PruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::RunStart());
+                    OperationLog::pruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::runStart());
                 else
                     fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
             } catch (const DbError &e) {
@@ -788,7 +788,7 @@ void frmMain::SaveInfo()
         step([&] {
             try {
                 SettingsQueries::saveSetting(Settings::Id::RefurbishTime,
-                                             MainRules::IntervalToStore(board->IntervalText()));
+                                             MainRules::intervalToStore(board->intervalText()));
             } catch (const DbError &) {
                 fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
             }
@@ -823,7 +823,7 @@ void frmMain::ReLogin()
 {
     hide();
     UnloadOtherForms();
-    Puissance::ClearOperatorForReLogin();
+    Puissance::clearOperatorForReLogin();
     if (g_loginShower)
         g_loginShower();
 }

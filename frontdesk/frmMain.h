@@ -48,17 +48,17 @@ public:
     // Loads the window on its first call (Init), shows it otherwise; brings it
     // to the front. Answers nullptr when Init failed (the window is gone and,
     // with no other window open, the program ends).
-    static frmMain *ShowMain();
+    static frmMain *showMain();
     // Destroys the window (end of the run, tests).
-    static void Unload();
+    static void unload();
 
     // How the login window is opened again at re-login (set by start-up,
     // which owns the login window).
-    static void SetLoginShower(std::function<void()> shower);
+    static void setLoginShower(std::function<void()> shower);
 
     // The sort arrows other windows give their lists ("Ascending",
     // "Descending", "lt"); built-in pictures before the window loads.
-    static const ImageList &SortImages();
+    static const ImageList &sortImages();
 
     // ---- Start-up and pages ------------------------------------------------
     // Status-bar panel "OperatorName": "操作员：" and the operator's name.
@@ -114,7 +114,7 @@ public:
     QAction *Action(const QString &name) const { return m_actions.value(name); }
 
     // The smallest size of the window (8880 × 6510 twips).
-    static QSize MinimumSize();
+    static QSize minimumWindowSize();
     // Brings a normal window smaller than that back to it (the minimum size
     // also holds it while the user drags).
     void ReSize();
@@ -128,27 +128,27 @@ private:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    void BuildWindow();
-    void BuildMenus();
-    void BuildToolbar();
-    void BuildStatusBar();
-    QWidget *BuildStartPage();
-    QWidget *BuildMemoPage();
+    void buildWindow();
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    QWidget *buildStartPage();
+    QWidget *buildMemoPage();
     // The board's requests: commands, the pop-up menu, the commands' states.
-    void ConnectBoard();
+    void connectBoard();
     // The room commands' states follow the room the board shows.
-    void SetCommandStates(const QString &iconKey);
+    void setCommandStates(const QString &iconKey);
     // The stored memo back, unless the cashier is typing a new one.
-    void ReloadMemo();
-    void RegisterOwnCommands();
+    void reloadMemo();
+    void registerOwnCommands();
     void Init();
     void SetupForm();
     void tmrHelp_Timer();
     void tbrMain_ButtonMenuClick(const QString &key);
-    void Navigate(const QUrl &url);
-    void UpdateClock();
-    void TrackLockKeys(const QKeyEvent *key);
-    bool ConfirmExit();
+    void navigate(const QUrl &url);
+    void updateClock();
+    void trackLockKeys(const QKeyEvent *key);
+    bool confirmExit();
 
     QHash<QString, QAction *> m_actions;
     QUrl m_address;

@@ -123,10 +123,10 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
     connect(f3, &QShortcut::activated, this, [this] { cmdExpense->click(); });
 
     FormParts::limitLength(txtDesc, DescMaxLength);
-    FormHelpers::EnterMovesOn({txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum, txtStartMoney,
+    FormHelpers::enterMovesOn({txtHouseCode, txtHouseAssortName, txtMarkerCode, imgcmbEmployee, txtNum, txtStartMoney,
                                optPayType0, optPayType1, chkUseMinMoney, chkPrint});
-    FormHelpers::OnEnter(txtDesc, [this] { OKButton->setFocus(); });
-    FormHelpers::SelectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
+    FormHelpers::onEnter(txtDesc, [this] { OKButton->setFocus(); });
+    FormHelpers::selectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
 }
 
 QString frmOpenHouse::Add(const QString &theID)
@@ -145,7 +145,7 @@ QString frmOpenHouse::Add(const QString &theID)
     return expenseID;
 }
 
-void frmOpenHouse::InitEditor()
+void frmOpenHouse::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     chkPrint->setChecked(SystemInfo::SetupValue().PrintStartBill);
@@ -156,7 +156,7 @@ void frmOpenHouse::InitEditor()
 
     std::optional<RoomStates::RoomRow> room;
     // A room that cannot be read shows its box and counts as gone.
-    ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_theID); });
+    ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); });
     if (!room) {
         Dialogs::warning(
             QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。"));
@@ -172,7 +172,7 @@ void frmOpenHouse::InitEditor()
 
     // Staff that cannot be read shows its box; the list stays empty.
     RecordSet staff;
-    ErrorTrap::runRead([&] { staff = RoomRoadQueries::ActiveEmployees(); });
+    ErrorTrap::runRead([&] { staff = RoomRoadQueries::activeEmployees(); });
     for (staff.moveFirst(); !staff.eof(); staff.moveNext())
         imgcmbEmployee->addItem(staff.text(QStringLiteral("employeeName")),
                                 QStringLiteral("k") + staff.text(QStringLiteral("employeeID")));
@@ -187,7 +187,7 @@ void frmOpenHouse::InitEditor()
 bool frmOpenHouse::CheckData()
 {
     double people = 0;
-    switch (Utils::ReadNumberInRange(txtNum->text(), -Bills::MaxGuests, Bills::MaxGuests, people)) {
+    switch (Utils::readNumberInRange(txtNum->text(), -Bills::MaxGuests, Bills::MaxGuests, people)) {
     case Utils::RangeRead::Ok:
         break;
     case Utils::RangeRead::NotNumber:
@@ -207,13 +207,13 @@ bool frmOpenHouse::CheckData()
     return true;
 }
 
-QString frmOpenHouse::StoreData()
+QString frmOpenHouse::storeData()
 {
     m_printError.clear();
     // The price plan as the room's type holds it now.
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(m_theID); }))
+    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
         return refuse({RoomGoneText});
@@ -223,7 +223,7 @@ QString frmOpenHouse::StoreData()
     o.openTime = Clock::now();
     o.description = txtDesc->toPlainText();
     o.openOperator = m_operatorName;
-    o.customerNum = Utils::RoundInt(Utils::Val(txtNum->text()));
+    o.customerNum = Utils::RoundInt(Utils::val(txtNum->text()));
     o.markerCode = txtMarkerCode->text().trimmed();
     Money::readEntry(txtStartMoney->text(), o.startMoney); // within the box's range: CheckData
     o.useMinMoney = chkUseMinMoney->isChecked();
@@ -237,7 +237,7 @@ QString frmOpenHouse::StoreData()
 
     // Another station may have opened or stopped the room since the board
     // showed it; nothing prints then.
-    if (!RoomStates::SetInUse(m_theID, expenseID)) {
+    if (!RoomStates::setInUse(m_theID, expenseID)) {
         RoomStates::Room stored;
         if (!ErrorTrap::runRead([&] { stored = RoomStates::Read(m_theID); }))
             throw DbError(-1, QStringLiteral("包厢数据读取失败"));
@@ -248,15 +248,15 @@ QString frmOpenHouse::StoreData()
         // A bill that cannot be read shows its box after the commit; the
         // print then tells what it lacks.
         std::optional<Bills::BillRow> bill;
-        ErrorTrap::runRead([&] { bill = Bills::FindBill(expenseID); });
+        ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); });
         const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
         if (!failure.isEmpty())
-            m_printError = mdThisPrint::SavedNotPrintedText(QStringLiteral("开台已完成"), failure);
+            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"), failure);
     }
     return expenseID;
 }
 
-void frmOpenHouse::AfterStore()
+void frmOpenHouse::afterStore()
 {
     // The ticket's failure is said once the bill is committed without it.
     if (!m_printError.isEmpty())

@@ -42,11 +42,11 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &) override { return true; }
     bool CheckData() override;
-    QString StoreData() override;
-    void AfterStore() override;
+    QString storeData() override;
+    void afterStore() override;
 
 private:
     void cmdExpense_Click();

@@ -67,7 +67,7 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
     connect(picker, &GoodsPicker::addRequested, this, [this] { AddLine(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddLine(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { DeleteLine(); });
-    connect(cmdDescription, &QPushButton::clicked, this, [this] { ShowRemark(); });
+    connect(cmdDescription, &QPushButton::clicked, this, [this] { showRemark(); });
     connect(lvwDetail, &ListView::itemDoubleClicked, this, [this](int) { DeleteLine(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
@@ -95,8 +95,8 @@ frmOutSale::frmOutSale(QWidget *parent) : QDialog(parent)
     // The keypad's * reaches the window before the focused box.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-    FormHelpers::SelectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
-    FormHelpers::EnterMovesOn({txtOughtMoney, txtFactPay, txtTemp, txtDesc});
+    FormHelpers::selectAllOnFocus({txtOughtMoney, txtFactPay, txtTemp});
+    FormHelpers::enterMovesOn({txtOughtMoney, txtFactPay, txtTemp, txtDesc});
 }
 
 void frmOutSale::buildLayout()
@@ -137,7 +137,7 @@ void frmOutSale::buildLayout()
     // The rows hold the line's quantity, price, amount and gift flag.
     const ListCellFormat money = [](const QVariant &v) { return v.value<Money>().toString(2); };
     lvwDetail->showFields({{},
-                           [](const QVariant &v) { return OutSaleRules::QuantityText(v.value<Quantity>()); },
+                           [](const QVariant &v) { return OutSaleRules::quantityText(v.value<Quantity>()); },
                            money,
                            money,
                            [](const QVariant &v) { return v.toBool() ? QStringLiteral("是") : QString(); }});
@@ -249,7 +249,7 @@ frmOutSale *frmOutSale::ShowMe(QWidget *parent)
     });
 }
 
-frmOutSale *frmOutSale::Instance()
+frmOutSale *frmOutSale::instance()
 {
     return SingleInstance::instance<frmOutSale>();
 }
@@ -281,9 +281,9 @@ void frmOutSale::LoadWares()
 
 // ---------------------------------------------------------------- entry and lines
 
-void frmOutSale::QuickEntry()
+void frmOutSale::quickEntry()
 {
-    const GoodsPicker::EntryResult entry = picker->QuickEntry();
+    const GoodsPicker::EntryResult entry = picker->quickEntry();
     switch (entry.entry) {
     case GoodsPicker::Entry::Empty:
         focusNextChild();
@@ -312,7 +312,7 @@ void frmOutSale::QuickEntry()
 
 bool frmOutSale::AddLine()
 {
-    const std::optional<Quantity> entered = FormHelpers::ReadLineQuantity(
+    const std::optional<Quantity> entered = FormHelpers::readLineQuantity(
         txtNum, QStringLiteral("请输入消费数量！"), QStringLiteral("消费数量不能输入0，请重新输入！"));
     if (!entered)
         return false;
@@ -330,7 +330,7 @@ bool frmOutSale::AddLine()
     // The line keeps the cost it was sold at: taking it back later removes
     // exactly this from the running cost, whatever the goods cost by then.
     bool read = ErrorTrap::run(QStringLiteral("AddLine"), FormName,
-                               [&] { line.unitCost = StockCost::UnitCost(line.wareID).value_or(Money()); });
+                               [&] { line.unitCost = StockCost::unitCost(line.wareID).value_or(Money()); });
     if (!read)
         return false;
 
@@ -350,7 +350,7 @@ bool frmOutSale::AddLine()
     if (line.gift)
         lvwDetail->setCellForeground(row, ColName, BillLineLists::GiftLineColor);
     ShowThisSum();
-    ShowAmountDue();
+    showAmountDue();
     ResetEntry();
     return true;
 }
@@ -367,12 +367,12 @@ void frmOutSale::DeleteLine()
     }
     lvwDetail->removeItem(row);
     ShowThisSum();
-    ShowAmountDue();
+    showAmountDue();
     if (lvwDetail->itemCount() > 0)
         lvwDetail->selectRow(0);
 }
 
-void frmOutSale::ShowRemark()
+void frmOutSale::showRemark()
 {
     const int row = lvwDetail->selectedRow();
     if (row < 0) {
@@ -397,30 +397,30 @@ void frmOutSale::ShowThisSum()
     lblThisSum->setText(ThisSumCaption + m_lines.total().toString(2));
 }
 
-void frmOutSale::ShowAmountDue()
+void frmOutSale::showAmountDue()
 {
-    m_due = OutSaleRules::AmountDue(m_lines.total(), Settings::payMoneyFormat());
-    txtExpenseMoney->setText(PlainText(m_due));
+    m_due = OutSaleRules::amountDue(m_lines.total(), Settings::payMoneyFormat());
+    txtExpenseMoney->setText(plainText(m_due));
 }
 
 // ---------------------------------------------------------------- payment
 
 std::optional<Money> frmOutSale::settleAmount() const
 {
-    const Payment settle = ReadPayment(txtOughtMoney->text());
+    const Payment settle = readPayment(txtOughtMoney->text());
     if (!settle.inRange)
         return std::nullopt;
-    return CheckoutRules::SettleToFen(settle.amount);
+    return CheckoutRules::settleToFen(settle.amount);
 }
 
 void frmOutSale::settleToFen()
 {
-    const Payment typed = ReadPayment(txtOughtMoney->text());
-    if (!typed.inRange || CheckoutRules::SettleToFen(typed.amount) == typed.amount)
+    const Payment typed = readPayment(txtOughtMoney->text());
+    if (!typed.inRange || CheckoutRules::settleToFen(typed.amount) == typed.amount)
         return;
     // The discount and the change were worked from this figure already.
     const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(PlainText(CheckoutRules::SettleToFen(typed.amount)));
+    txtOughtMoney->setText(plainText(CheckoutRules::settleToFen(typed.amount)));
 }
 
 void frmOutSale::settleChanged()
@@ -429,8 +429,8 @@ void frmOutSale::settleChanged()
         return;
     // A 结算 past what the box takes has no discount; the check-out refuses it.
     const std::optional<Money> settle = settleAmount();
-    txtNoMoney->setText(settle ? PlainText(DiscountAmount(m_due, *settle)) : QString());
-    txtDiscount->setText(settle ? DiscountTenths(m_due, *settle) : QString());
+    txtNoMoney->setText(settle ? plainText(discountAmount(m_due, *settle)) : QString());
+    txtDiscount->setText(settle ? discountTenths(m_due, *settle) : QString());
     txtFactPay->setText(QStringLiteral("0"));
     cashChanged();
 }
@@ -439,16 +439,16 @@ void frmOutSale::cashChanged()
 {
     if (m_clearing)
         return;
-    const Payment cash = ReadPayment(txtFactPay->text());
+    const Payment cash = readPayment(txtFactPay->text());
     const std::optional<Money> settle = settleAmount();
     if (!cash.inRange || !settle) {
         txtTemp->clear();
         return;
     }
-    const Money change = CheckoutRules::Change(Money(), cash.amount, Money(), *settle);
-    txtTemp->setText(ChangeText(change));
+    const Money change = CheckoutRules::change(Money(), cash.amount, Money(), *settle);
+    txtTemp->setText(changeText(change));
     QPalette p = txtTemp->palette();
-    p.setColor(QPalette::Text, ChangeColor(change));
+    p.setColor(QPalette::Text, changeColor(change));
     txtTemp->setPalette(p);
 }
 
@@ -457,7 +457,7 @@ void frmOutSale::checkAllowance()
     if (m_inAllowance)
         return;
     const std::optional<Money> settle = settleAmount();
-    if (!settle || !ExceedsAllowance(m_due, 1, *settle, AppState::ThisOperatorDiscount))
+    if (!settle || !exceedsAllowance(m_due, 1, *settle, AppState::ThisOperatorDiscount))
         return;
     // A warning only: check-out does not test the allowance again.
     m_inAllowance = true;
@@ -477,7 +477,7 @@ bool frmOutSale::CheckPay()
     const PayCheck check = OutSaleRules::CheckPay(txtFactPay->text(), txtOughtMoney->text(), m_due);
     if (check == PayCheck::Ok)
         return true;
-    Dialogs::information(OutSaleRules::PayCheckText(check));
+    Dialogs::information(OutSaleRules::payCheckText(check));
     const bool atSettle = check == PayCheck::SettleOutOfRange || check == PayCheck::SettleBelowZero;
     FormHelpers::SelectControl(atSettle ? txtOughtMoney : txtFactPay);
     return false;
@@ -492,7 +492,7 @@ bool frmOutSale::SaveData()
     // One figure for the payment: the screen, the row, the receipt and the log.
     settleToFen();
     const Money settle = settleAmount().value_or(Money());
-    const Money cash = ReadPayment(txtFactPay->text()).amount;
+    const Money cash = readPayment(txtFactPay->text()).amount;
 
     OutSaleQueries::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
@@ -501,9 +501,9 @@ bool frmOutSale::SaveData()
     sale.description = txtDesc->text();
     sale.operatorName = AppState::ThisOperatorName;
     sale.due = m_due;
-    sale.discount = DiscountAmount(m_due, settle);
+    sale.discount = discountAmount(m_due, settle);
     sale.settle = settle;
-    sale.cashPay = cash - Change(Money(), cash, Money(), settle);
+    sale.cashPay = cash - change(Money(), cash, Money(), settle);
     sale.income = sale.settle - m_lines.cost();
     // In the order the list shows them.
     for (int row = 0; row < lvwDetail->itemCount(); ++row) {
@@ -523,7 +523,7 @@ bool frmOutSale::SaveData()
     }
 
     FailedReads::Collector reads;
-    const OutSaleQueries::SaveResult saved = OutSaleQueries::Save(request);
+    const OutSaleQueries::SaveResult saved = OutSaleQueries::save(request);
     // A read the save could not make is told first, after the commit or rollback.
     ErrorTrap::showFailedReads();
     if (!saved.saved) {
@@ -536,7 +536,7 @@ bool frmOutSale::SaveData()
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
         ErrorTrap::refuse(
-            ErrorTrap::Refusal::error(mdThisPrint::SavedNotPrintedText(QStringLiteral("外卖收银已完成"),
+            ErrorTrap::Refusal::error(mdThisPrint::savedNotPrintedText(QStringLiteral("外卖收银已完成"),
                                                                        mdThisPrint::OutSaleReceiptName
                                                                            + QStringLiteral("：") + saved.receiptError),
                                       mdThisPrint::OutSaleErrorContext));
@@ -577,7 +577,7 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
         }
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && watched == txtInput) {
-            QuickEntry();
+            quickEntry();
             return true;
         }
         if (enter && watched == txtNum) {

@@ -27,18 +27,18 @@ public:
 
     // The one modeless window: loaded when none is open, else brought to the front.
     static frmOutSale *ShowMe(QWidget *parent = nullptr);
-    static frmOutSale *Instance();
+    static frmOutSale *instance();
     // The window shown modally; true when the last thing done was a check-out.
     // expenseID only stands for the last sale number until the first check-out.
     static bool Add(const QString &expenseID, QWidget *parent = nullptr);
 
     // ---- goods and lines
     void LoadWares();
-    void QuickEntry();
+    void quickEntry();
     // Adds the picked goods as a line; true when a line was added.
     bool AddLine();
     void DeleteLine();
-    void ShowRemark();
+    void showRemark();
     void ResetEntry();
 
     // ---- payment and check-out
@@ -88,7 +88,7 @@ private:
     void Init();
     void buildLayout();
     void ShowThisSum();
-    void ShowAmountDue();
+    void showAmountDue();
     void settleChanged();
     void cashChanged();
     void checkAllowance();

@@ -22,13 +22,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-using Twips::TwipsToPixels;
+using Twips::twipsToPixels;
 
 namespace {
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 } // namespace
@@ -42,7 +42,7 @@ frmPrintHC *frmPrintHC::ShowMe(QWidget *parent)
     });
 }
 
-frmPrintHC *frmPrintHC::Instance()
+frmPrintHC *frmPrintHC::instance()
 {
     return SingleInstance::instance<frmPrintHC>();
 }
@@ -85,10 +85,10 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     lvwThis->setGeometry(twipsRect(120, 630, 6945, 3585));
     lvwThis->setClickSorts(false);
     lvwThis->clearSortArrows();
-    lvwThis->addColumn(QStringLiteral("printNo"), QStringLiteral("后厨单号"), TwipsToPixels(1800));
-    lvwThis->addColumn(QStringLiteral("theCode"), QStringLiteral("包厢号"), TwipsToPixels(1200));
-    lvwThis->addColumn(QStringLiteral("ExpenseID"), QStringLiteral("账单号"), TwipsToPixels(1800));
-    lvwThis->addColumn(QStringLiteral("ExpenseTime"), QStringLiteral("消费时间"), TwipsToPixels(1700));
+    lvwThis->addColumn(QStringLiteral("printNo"), QStringLiteral("后厨单号"), twipsToPixels(1800));
+    lvwThis->addColumn(QStringLiteral("theCode"), QStringLiteral("包厢号"), twipsToPixels(1200));
+    lvwThis->addColumn(QStringLiteral("ExpenseID"), QStringLiteral("账单号"), twipsToPixels(1800));
+    lvwThis->addColumn(QStringLiteral("ExpenseTime"), QStringLiteral("消费时间"), twipsToPixels(1700));
     lvwThis->addColumn(QStringLiteral("thisCode"), QStringLiteral("本次消费号"), 0);
     // The rows hold the line's time; the day and minute are shown.
     lvwThis->showFields({{}, {}, {}, [](const QVariant &v) {
@@ -100,10 +100,10 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     // Enter in the search box searches; it must not reach a default button.
     connect(txtThis, &QLineEdit::returnPressed, this, &frmPrintHC::FindSlip);
     connect(Command1, &QPushButton::clicked, this, &frmPrintHC::FindSlip);
-    connect(OKButton, &QPushButton::clicked, this, &frmPrintHC::Reprint);
+    connect(OKButton, &QPushButton::clicked, this, &frmPrintHC::reprint);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 
-    setFixedSize(TwipsToPixels(7215), TwipsToPixels(4395));
+    setFixedSize(twipsToPixels(7215), twipsToPixels(4395));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -125,7 +125,7 @@ void frmPrintHC::keyPressEvent(QKeyEvent *event)
 void frmPrintHC::addTickets(bool isOutsale, const QDateTime &since)
 {
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = PrintHCQueries::Tickets(isOutsale, since); }))
+    if (!ErrorTrap::runRead([&] { rs = PrintHCQueries::tickets(isOutsale, since); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QDateTime t = rs.dateTime(QStringLiteral("ExpenseTime"));
@@ -157,14 +157,14 @@ void frmPrintHC::FindSlip()
     ListExport::FilterListView(lvwThis, text);
 }
 
-void frmPrintHC::Reprint()
+void frmPrintHC::reprint()
 {
     const int row = lvwThis->selectedRow();
     if (row < 0) {
         Dialogs::warning(QStringLiteral("请选择要补打的票据！"));
         return;
     }
-    const bool isOutsale = Utils::Val(lvwThis->itemTag(row).toString()) == 1;
+    const bool isOutsale = Utils::val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
     QStringList warnings;
     FailedReads::Collector reads;

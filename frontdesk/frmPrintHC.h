@@ -20,14 +20,14 @@ public:
     // only brought to the front.
     static frmPrintHC *ShowMe(QWidget *parent = nullptr);
     // The open window, or null.
-    static frmPrintHC *Instance();
+    static frmPrintHC *instance();
 
     // Fills the list with the tickets of the last two hours.
     void LoadList();
     // Reloads, then keeps the tickets whose number contains the search text.
     void FindSlip();
     // Reprints the selected row's batch; a box asks for a row when none is.
-    void Reprint();
+    void reprint();
 
     // Columns of lvwThis.
     enum { ColPrintNo = 0, ColTheCode = 1, ColExpenseID = 2, ColTime = 3, ColThisCode = 4 };

@@ -73,11 +73,11 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     box->addLayout(row);
     box->addWidget(lvwThis, 1);
     resize(1180, 480);
-    ScreenFit::ClampToScreen(this);
+    ScreenFit::clampToScreen(this);
 
-    connect(cmdNew, &QPushButton::clicked, this, &frmReservation::NewReservation);
-    connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::EditReservation);
-    connect(cmdReservationDel, &QPushButton::clicked, this, &frmReservation::DeleteReservation);
+    connect(cmdNew, &QPushButton::clicked, this, &frmReservation::newReservation);
+    connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::editReservation);
+    connect(cmdReservationDel, &QPushButton::clicked, this, &frmReservation::deleteReservation);
     connect(cmdReservationCancel, &QPushButton::clicked, this, &frmReservation::CancelReservation);
     connect(chkShowOld, &QCheckBox::clicked, this, &frmReservation::LoadList);
     FormHelpers::SetFormIcon(this);
@@ -99,7 +99,7 @@ void frmReservation::ShowMe()
     Dialogs::execModal(this);
 }
 
-qint64 frmReservation::HoursUntil(const QDateTime &now, const QDateTime &arrival)
+qint64 frmReservation::hoursUntil(const QDateTime &now, const QDateTime &arrival)
 {
     auto hourCount = [](const QDateTime &t) { return t.date().toJulianDay() * 24 + t.time().hour(); };
     return hourCount(arrival) - hourCount(now);
@@ -110,7 +110,7 @@ bool frmReservation::LoadList()
     const QDateTime now = Clock::now();
     RecordSet rs;
     const bool read = ErrorTrap::runRead(
-        [&] { rs = ReservationQueries::List(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now)); });
+        [&] { rs = ReservationQueries::list(chkShowOld->isChecked() ? QDateTime() : Period::toMinute(now)); });
 
     lvwThis->clearAll();
     const int hoursColumn = lvwThis->addColumnTwips(QStringLiteral("Hours"), QStringLiteral("距离时间"), 1300);
@@ -139,7 +139,7 @@ bool frmReservation::LoadList()
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QDateTime arrival = rs.dateTime(QStringLiteral("startTime"));
-        const qint64 hours = arrival.isValid() ? HoursUntil(now, arrival) : 0;
+        const qint64 hours = arrival.isValid() ? hoursUntil(now, arrival) : 0;
         const int row = lvwThis->addRow(
             {hours, timeValue(rs, QStringLiteral("ReservationTime")), rs.text(QStringLiteral("CustomerName")),
              rs.text(QStringLiteral("CustomerPhone")), rs.value(QStringLiteral("CustomerNum")),
@@ -166,7 +166,7 @@ QString frmReservation::selectedKey() const
     return lvwThis->selectedRow() < 0 ? QString() : NewID::GetKeyID(lvwThis->selectedKey());
 }
 
-void frmReservation::NewReservation()
+void frmReservation::newReservation()
 {
     if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
@@ -175,7 +175,7 @@ void frmReservation::NewReservation()
         LoadList();
 }
 
-void frmReservation::EditReservation()
+void frmReservation::editReservation()
 {
     if (!RightCheck::CheckPuissance(Rights::Reservations))
         return;
@@ -188,12 +188,12 @@ void frmReservation::EditReservation()
 
 void frmReservation::CancelReservation()
 {
-    changeSelected(QStringLiteral("cmdReservationCancel_Click"), ReservationQueries::Cancel);
+    changeSelected(QStringLiteral("cmdReservationCancel_Click"), ReservationQueries::cancel);
 }
 
-void frmReservation::DeleteReservation()
+void frmReservation::deleteReservation()
 {
-    changeSelected(QStringLiteral("cmdReservationDel_Click"), ReservationQueries::Delete);
+    changeSelected(QStringLiteral("cmdReservationDel_Click"), ReservationQueries::remove);
 }
 
 void frmReservation::changeSelected(const QString &procedure, qint64 (*change)(const QString &reservationID))

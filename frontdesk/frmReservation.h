@@ -27,12 +27,12 @@ public:
 
     // Clock hours from now to arrival: the later hour count less the
     // earlier, negative for an arrival past.
-    static qint64 HoursUntil(const QDateTime &now, const QDateTime &arrival);
+    static qint64 hoursUntil(const QDateTime &now, const QDateTime &arrival);
 
-    void NewReservation();
-    void EditReservation();
+    void newReservation();
+    void editReservation();
     void CancelReservation();
-    void DeleteReservation();
+    void deleteReservation();
 
     static const QString InUseText;
 

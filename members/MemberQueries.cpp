@@ -32,7 +32,7 @@ QString likeContains(const QString &text)
 // collide with) owns those rows.
 bool codeCarried(const QString &code)
 {
-    const RecordSet rs = Query(QStringLiteral("select not exists (select 1 from Member where MemberCode = ?) "
+    const RecordSet rs = query(QStringLiteral("select not exists (select 1 from Member where MemberCode = ?) "
                                               "and (exists (select 1 from chongzhi where MemberCode = ?) "
                                               "or exists (select 1 from Expense where CustomerCode = ?) "
                                               "or exists (select 1 from Expense where chongzhiIDCare = ?))"),
@@ -44,14 +44,14 @@ bool codeCarried(const QString &code)
 
 // ---- Levels ----------------------------------------------------------------
 
-RecordSet LevelRows()
+RecordSet levelRows()
 {
-    return Query(QStringLiteral("select * from MemberSetup order by rowid"));
+    return query(QStringLiteral("select * from MemberSetup order by rowid"));
 }
 
-bool ReadLevel(const QString &setupID, MemberLevel *out)
+bool readLevel(const QString &setupID, MemberLevel *out)
 {
-    RecordSet rs = Query(QStringLiteral("select * from MemberSetup where SetupID=?"), Params{setupID});
+    RecordSet rs = query(QStringLiteral("select * from MemberSetup where SetupID=?"), Params{setupID});
     if (rs.isEmpty())
         return false;
     out->setupID = rs.text(QStringLiteral("SetupID"));
@@ -63,11 +63,11 @@ bool ReadLevel(const QString &setupID, MemberLevel *out)
     return true;
 }
 
-bool SaveLevel(MemberLevel &level)
+bool saveLevel(MemberLevel &level)
 {
     if (level.setupID.isEmpty()) {
         const QString id = NewID::GetNewID();
-        InsertRow(QStringLiteral("MemberSetup"),
+        insertRow(QStringLiteral("MemberSetup"),
                   {{QStringLiteral("SetupID"), id},
                    {QStringLiteral("SetupName"), level.name},
                    {QStringLiteral("discount"), level.discount},
@@ -84,12 +84,12 @@ bool SaveLevel(MemberLevel &level)
         > 0;
 }
 
-qint64 LevelUseCount(const QString &setupID)
+qint64 levelUseCount(const QString &setupID)
 {
-    return QueryValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
+    return queryValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
 }
 
-DeleteResult DeleteLevel(const QString &setupID)
+DeleteResult deleteLevel(const QString &setupID)
 {
     // One statement, so a member naming the level meanwhile still blocks it.
     try {
@@ -98,7 +98,7 @@ DeleteResult DeleteLevel(const QString &setupID)
                        Params{setupID})
             > 0)
             return DeleteResult::Deleted;
-        return LevelUseCount(setupID) > 0 ? DeleteResult::InUse : DeleteResult::Deleted;
+        return levelUseCount(setupID) > 0 ? DeleteResult::InUse : DeleteResult::Deleted;
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             throw; // a failed read: the window shows it
@@ -108,9 +108,9 @@ DeleteResult DeleteLevel(const QString &setupID)
 
 // ---- Member cards ----------------------------------------------------------
 
-bool ReadMember(const QString &code, MemberRecord *out)
+bool readMember(const QString &code, MemberRecord *out)
 {
-    RecordSet rs = Query(QStringLiteral("select * from Member where MemberCode=?"), Params{code});
+    RecordSet rs = query(QStringLiteral("select * from Member where MemberCode=?"), Params{code});
     if (rs.isEmpty())
         return false;
     MemberRecord &m = *out;
@@ -144,7 +144,7 @@ bool ReadMember(const QString &code, MemberRecord *out)
     return true;
 }
 
-SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
+SaveMemberResult saveMember(const MemberRecord &m, const QString &editedCode)
 {
     const bool adding = editedCode.isEmpty();
     QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"),  QStringLiteral("Sex"),
@@ -194,8 +194,8 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
             == 0)
             return SaveMemberResult::Missing; // nothing written
         if (m.code != editedCode) {
-            MemberCards::RenameTopUps(editedCode, m.code);
-            Bills::RenameMember(editedCode, m.code);
+            MemberCards::renameTopUps(editedCode, m.code);
+            Bills::renameMember(editedCode, m.code);
         }
     }
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("会员管理"),
@@ -205,7 +205,7 @@ SaveMemberResult SaveMember(const MemberRecord &m, const QString &editedCode)
     return SaveMemberResult::Saved;
 }
 
-QString SearchStatement(const QString &name, const QString &code, Params *params)
+QString searchStatement(const QString &name, const QString &code, Params *params)
 {
     QStringList conditions;
     params->clear();
@@ -224,46 +224,46 @@ QString SearchStatement(const QString &name, const QString &code, Params *params
     return sql + QStringLiteral(" order by member.MemberCode");
 }
 
-RecordSet SearchMembers(const QString &name, const QString &code)
+RecordSet searchMembers(const QString &name, const QString &code)
 {
     Params params;
-    const QString sql = SearchStatement(name, code, &params);
-    return Query(sql, params);
+    const QString sql = searchStatement(name, code, &params);
+    return query(sql, params);
 }
 
-qint64 MemberBillCount(const QString &code)
+qint64 memberBillCount(const QString &code)
 {
-    return QueryValue(QStringLiteral("select count(*) as num from expense where CustomerCode=?"), Params{code})
+    return queryValue(QStringLiteral("select count(*) as num from expense where CustomerCode=?"), Params{code})
         .toLongLong();
 }
 
-bool DeleteMember(const QString &code, bool withTopUps)
+bool deleteMember(const QString &code, bool withTopUps)
 {
     JoinedTransaction trans;
     if (withTopUps)
-        MemberCards::DeleteTopUps(code);
+        MemberCards::deleteTopUps(code);
     if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
         return false; // the top-ups go back with our own transaction
     trans.commit();
     return true;
 }
 
-RecordSet MemberTopUps(const QString &code)
+RecordSet memberTopUps(const QString &code)
 {
-    return Query(QStringLiteral("select * from chongzhi where membercode=? order by chongzhi.OperatorTime desc"),
+    return query(QStringLiteral("select * from chongzhi where membercode=? order by chongzhi.OperatorTime desc"),
                  Params{code});
 }
 
-RecordSet CardSpending(const QString &code)
+RecordSet cardSpending(const QString &code)
 {
-    return Query(QStringLiteral("select * from Expense where chongzhiIDCare=?"), Params{code});
+    return query(QStringLiteral("select * from Expense where chongzhiIDCare=?"), Params{code});
 }
 
 // ---- Top-up history --------------------------------------------------------
 
-RecordSet TopUpHistory(const PeriodRules::SqlCondition &period)
+RecordSet topUpHistory(const PeriodRules::SqlCondition &period)
 {
-    return Query(QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
+    return query(QStringLiteral("select chongzhi.*,member.membername from chongzhi left join member "
                                 "on chongzhi.membercode=member.membercode where ")
                      + period.text + QStringLiteral(" order by chongzhi.OperatorTime desc"),
                  period.params);

@@ -37,18 +37,18 @@ struct MemberLevel
 };
 
 // Every level, in the order the database keeps them.
-RecordSet LevelRows();
+RecordSet levelRows();
 // One level; false when it does not exist.
-bool ReadLevel(const QString &setupID, MemberLevel *out);
+bool readLevel(const QString &setupID, MemberLevel *out);
 // Adds (empty setupID: a new key is made and written back) or updates a
 // level. False when an update finds the level gone. Raises DbError.
-bool SaveLevel(MemberLevel &level);
+bool saveLevel(MemberLevel &level);
 // Number of member cards naming the level.
-qint64 LevelUseCount(const QString &setupID);
+qint64 levelUseCount(const QString &setupID);
 
 enum class DeleteResult { Deleted, InUse, Failed };
 // Deletes a level no member names (checked in the same transaction).
-DeleteResult DeleteLevel(const QString &setupID);
+DeleteResult deleteLevel(const QString &setupID);
 
 // ---- Member cards ----------------------------------------------------------
 
@@ -88,7 +88,7 @@ struct MemberRecord
 
 // One member by code (compared as the database compares codes); false when
 // there is none.
-bool ReadMember(const QString &code, MemberRecord *out);
+bool readMember(const QString &code, MemberRecord *out);
 
 enum class SaveMemberResult { Saved, Missing, CodeCarried };
 // Adds a member (editedCode empty) or updates the member stored under
@@ -99,30 +99,30 @@ enum class SaveMemberResult { Saved, Missing, CodeCarried };
 // CodeCarried: the new member would take over that history. The log row of
 // the save is written in the transaction too. Raises DbError (a code already
 // taken among them); nothing is stored then.
-SaveMemberResult SaveMember(const MemberRecord &member, const QString &editedCode);
+SaveMemberResult saveMember(const MemberRecord &member, const QString &editedCode);
 
 // The search of the member list: name and code each narrow by "contains"
 // when not blank after trimming (the text as typed; % and _ keep their LIKE
 // meaning). Rows carry the level's SetupName and Discount, ordered by code.
-RecordSet SearchMembers(const QString &name, const QString &code);
+RecordSet searchMembers(const QString &name, const QString &code);
 // Builds the same statement and its values (for the benchmark's bare query).
-QString SearchStatement(const QString &name, const QString &code, DbAccess::Params *params);
+QString searchStatement(const QString &name, const QString &code, DbAccess::Params *params);
 
 // Bills that name the member as their customer.
-qint64 MemberBillCount(const QString &code);
+qint64 memberBillCount(const QString &code);
 // Deletes the member, and with withTopUps its top-ups first, in one
 // transaction. Bills are never touched. Raises DbError; false when the
 // member row was already gone (nothing is deleted then).
-bool DeleteMember(const QString &code, bool withTopUps);
+bool deleteMember(const QString &code, bool withTopUps);
 
 // The card's top-ups, newest first; the bills the card paid for.
-RecordSet MemberTopUps(const QString &code);
-RecordSet CardSpending(const QString &code);
+RecordSet memberTopUps(const QString &code);
+RecordSet cardSpending(const QString &code);
 
 // ---- Top-up history --------------------------------------------------------
 
 // Top-ups of a period (a condition on chongzhi.OperatorTime) with the
 // member's name, newest first; a top-up whose member is gone has none.
-RecordSet TopUpHistory(const PeriodRules::SqlCondition &period);
+RecordSet topUpHistory(const PeriodRules::SqlCondition &period);
 
 } // namespace MemberQueries

@@ -106,10 +106,10 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     setTabOrder(cmdSave, cmdCancel);
 
     connectButtons(cmdSave, cmdCancel);
-    connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::LookupMember);
+    connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::lookupMember);
     for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    FormHelpers::EnterMovesOn({chkPrint});
+    FormHelpers::enterMovesOn({chkPrint});
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 
@@ -119,7 +119,7 @@ bool frmChongzhi::Add(const QString &memberCode)
     return EditorBase::Add();
 }
 
-void frmChongzhi::InitEditor()
+void frmChongzhi::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     m_code.clear();
@@ -143,7 +143,7 @@ void frmChongzhi::InitEditor()
     }
 }
 
-void frmChongzhi::LookupMember()
+void frmChongzhi::lookupMember()
 {
     m_code.clear();
     lookup();
@@ -211,7 +211,7 @@ bool frmChongzhi::CheckData()
     return true;
 }
 
-QString frmChongzhi::StoreData()
+QString frmChongzhi::storeData()
 {
     m_stoppedAtSave = false;
     MemberCards::TopUp topUp;
@@ -222,7 +222,7 @@ QString frmChongzhi::StoreData()
     topUp.description = txtDesc->text();
     topUp.operatorName = AppState::ThisOperatorName;
     topUp.time = Clock::now();
-    const MemberCards::TopUpDone done = MemberCards::AddTopUp(topUp);
+    const MemberCards::TopUpDone done = MemberCards::addTopUp(topUp);
     switch (done.result) {
     case MemberCards::TopUpResult::ToppedUp:
         break;
@@ -241,7 +241,7 @@ QString frmChongzhi::StoreData()
     return done.topUpID;
 }
 
-void frmChongzhi::ReportStoreError(std::exception_ptr error)
+void frmChongzhi::reportStoreError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -249,19 +249,19 @@ void frmChongzhi::ReportStoreError(std::exception_ptr error)
         Dialogs::warning(StoppedText);
     } catch (const MemberGoneAtSave &) {
         // A plain box, and the dialog closes: there is nobody left to top up.
-        Dialogs::message(QMessageBox::NoIcon, VanishedText());
+        Dialogs::message(QMessageBox::NoIcon, vanishedText());
         reject();
     } catch (...) {
-        EditorBase::ReportStoreError(error);
+        EditorBase::reportStoreError(error);
     }
 }
 
-QString frmChongzhi::VanishedText() const
+QString frmChongzhi::vanishedText() const
 {
     return QStringLiteral("充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！");
 }
 
-void frmChongzhi::AfterStore()
+void frmChongzhi::afterStore()
 {
     if (chkPrint->isChecked())
         PrintReceipt();
@@ -271,28 +271,28 @@ void frmChongzhi::PrintReceipt()
 {
     // A receipt that fails is told once the printer is back; the top-up stays.
     try {
-        PrinterSwitch::RunPrintJob(QString(), [this] {
+        PrinterSwitch::runPrintJob(QString(), [this] {
             const QString s4 = QStringLiteral("Section4");
             const QString s2 = QStringLiteral("Section2");
-            Report &report = Report::Get(QStringLiteral("DRChongzhi"));
+            Report &report = Report::get(QStringLiteral("DRChongzhi"));
             report.setDataSource(ReportData());
-            report.SetLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
-            report.SetLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
-            report.SetLabelCaption(s4, QStringLiteral("lblPhone"), SystemInfo::ThisCompanyPhone);
-            report.SetLabelCaption(s2, QStringLiteral("lblOperatorTime"),
+            report.setLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
+            report.setLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
+            report.setLabelCaption(s4, QStringLiteral("lblPhone"), SystemInfo::ThisCompanyPhone);
+            report.setLabelCaption(s2, QStringLiteral("lblOperatorTime"),
                                    m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
-            report.SetLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
-            report.SetLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(0));
-            report.SetLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(0));
-            report.SetLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
+            report.setLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
+            report.setLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(0));
+            report.setLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(0));
+            report.setLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
             // The member credited, whatever the boxes show by now.
-            report.SetLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
-            report.SetLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
-            report.PrintReport(1);
+            report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
+            report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
+            report.printReport(1);
         });
     } catch (...) {
         Dialogs::message(QMessageBox::NoIcon,
-                         mdThisPrint::SavedNotPrintedText(QStringLiteral("充值已完成"),
-                                                          PrinterSwitch::ErrorDescription(std::current_exception())));
+                         mdThisPrint::savedNotPrintedText(QStringLiteral("充值已完成"),
+                                                          PrinterSwitch::errorDescription(std::current_exception())));
     }
 }

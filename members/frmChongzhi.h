@@ -23,7 +23,7 @@ public:
     bool Add(const QString &memberCode);
 
     // Enter in 会员编号: forgets the chosen member and looks the typed code up.
-    void LookupMember();
+    void lookupMember();
     // The chosen member's code, "" while none is chosen.
     QString chosenCode() const { return m_code; }
 
@@ -38,13 +38,13 @@ public:
     QPushButton *cmdCancel;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &) override { return true; }
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
-    QString VanishedText() const override;
-    void AfterStore() override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
+    QString vanishedText() const override;
+    void afterStore() override;
 
 private:
     // Looks the member up (the chosen one, else the typed code); the amounts

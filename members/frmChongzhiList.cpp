@@ -52,8 +52,8 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     addBandButton(cmdClose);
 
     auto *totals = new QHBoxLayout;
-    txtFactPay = AddTotalBox(totals, QStringLiteral("实收金额"), QStringLiteral("txtFactPay"));
-    txtThisMemoney = AddTotalBox(totals, QStringLiteral("充值金额"), QStringLiteral("txtThisMemoney"));
+    txtFactPay = addTotalBox(totals, QStringLiteral("实收金额"), QStringLiteral("txtFactPay"));
+    txtThisMemoney = addTotalBox(totals, QStringLiteral("充值金额"), QStringLiteral("txtThisMemoney"));
     totals->addStretch(1);
     body()->addLayout(totals);
 
@@ -67,7 +67,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     // The rows hold the time and the amounts; whole yuan are shown.
     const ListCellFormat yuan = [](const QVariant &v) { return v.value<Money>().toString(0); };
     lvwThis->showFields({shortTime, {}, {}, yuan, yuan, {}, {}});
-    PrepareList(lvwThis, true);
+    prepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
     txtFactPay->setText(QStringLiteral("0"));
     txtThisMemoney->setText(QStringLiteral("0"));
@@ -80,7 +80,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     resize(1180, 560);
-    ScreenFit::ClampToScreen(this);
+    ScreenFit::clampToScreen(this);
 }
 
 frmChongzhiList *frmChongzhiList::ShowMe(int period, QWidget *parent)
@@ -100,7 +100,7 @@ void frmChongzhiList::FindData()
     lvwThis->clearItems();
     RecordSet rs;
     if (!ErrorTrap::runRead(
-            [&] { rs = MemberQueries::TopUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime"))); }))
+            [&] { rs = MemberQueries::topUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime"))); }))
         return;
     const int id = rs.fieldIndex(QStringLiteral("chongzhiid"));
     const int time = rs.fieldIndex(QStringLiteral("OperatorTime"));

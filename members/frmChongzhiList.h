@@ -25,5 +25,5 @@ public:
     QPushButton *cmdClose;
 
 protected:
-    ListView *ExportList() override { return lvwThis; }
+    ListView *listToExport() override { return lvwThis; }
 };

@@ -32,7 +32,7 @@
 
 using namespace MemberQueries;
 
-QString frmMember::CodeCarriedText(const QString &code)
+QString frmMember::codeCarriedText(const QString &code)
 {
     return QStringLiteral("会员编号 ") + code
         + QStringLiteral(" 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！");
@@ -177,14 +177,14 @@ frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(
     top->addLayout(buttons);
 
     connectButtons(cmdOK, cmdCancel);
-    connect(cmdSelectPhoto, &QPushButton::clicked, this, &frmMember::ChoosePhoto);
-    connect(cmdPastePhoto, &QPushButton::clicked, this, &frmMember::PastePhoto);
-    connect(cmdDeletePhoto, &QPushButton::clicked, this, &frmMember::DeletePhoto);
+    connect(cmdSelectPhoto, &QPushButton::clicked, this, &frmMember::choosePhoto);
+    connect(cmdPastePhoto, &QPushButton::clicked, this, &frmMember::pastePhoto);
+    connect(cmdDeletePhoto, &QPushButton::clicked, this, &frmMember::deletePhoto);
     connect(cboSetup, QOverload<int>::of(&QComboBox::activated), this, [this] { ApplySetupInitValue(); });
     setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
 }
 
-void frmMember::InitEditor()
+void frmMember::initEditor()
 {
     LoadSetupCombo();
     FormHelpers::SetFormIcon(this);
@@ -196,7 +196,7 @@ void frmMember::LoadSetupCombo()
 {
     cboSetup->clear();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = LevelRows(); }))
+    if (!ErrorTrap::runRead([&] { rs = levelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         cboSetup->addItem(rs.text(QStringLiteral("SetupName")),
@@ -217,7 +217,7 @@ void frmMember::ApplySetupInitValue()
         return;
     MemberLevel level;
     bool found = false;
-    ErrorTrap::runRead([&] { found = ReadLevel(NewID::GetKeyID(cboSetup->currentData().toString()), &level); });
+    ErrorTrap::runRead([&] { found = readLevel(NewID::GetKeyID(cboSetup->currentData().toString()), &level); });
     if (found)
         txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
 }
@@ -226,7 +226,7 @@ bool frmMember::LoadData(const QString &key)
 {
     MemberRecord m;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = ReadMember(key, &m); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = readMember(key, &m); }) || !found)
         return false;
     txtMemberCode->setText(m.code);
     (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
@@ -273,7 +273,7 @@ bool frmMember::CheckData()
     // An empty box (as a saved new member leaves it) is no points.
     if (!txtMemberValue->text().trimmed().isEmpty()) {
         double unused = 0;
-        switch (Utils::ReadNumberInRange(txtMemberValue->text(), -MaxLevelNumber, MaxLevelNumber, unused)) {
+        switch (Utils::readNumberInRange(txtMemberValue->text(), -MaxLevelNumber, MaxLevelNumber, unused)) {
         case Utils::RangeRead::Ok:
             break;
         case Utils::RangeRead::NotNumber:
@@ -285,7 +285,7 @@ bool frmMember::CheckData()
     return true;
 }
 
-QString frmMember::StoreData()
+QString frmMember::storeData()
 {
     MemberRecord m;
     m.code = txtMemberCode->text();
@@ -307,7 +307,7 @@ QString frmMember::StoreData()
     m.sms = txtSms->text().trimmed();
     m.setupID = NewID::GetKeyID(cboSetup->currentData().toString());
     m.state = cboState->currentIndex();
-    m.memberValue = Utils::Val(txtMemberValue->text());
+    m.memberValue = Utils::val(txtMemberValue->text());
     m.description = txtDesc->toPlainText();
     m.addDate = dtpAddDate->date();
     switch (m_photo.source()) {
@@ -323,18 +323,18 @@ QString frmMember::StoreData()
         m.photo = m_photo.bytes();
         break;
     }
-    switch (SaveMember(m, isAdding() ? QString() : key())) {
+    switch (saveMember(m, isAdding() ? QString() : key())) {
     case SaveMemberResult::Saved:
         break;
     case SaveMemberResult::Missing:
         return QString();
     case SaveMemberResult::CodeCarried:
-        return refuse({CodeCarriedText(txtMemberCode->text()), QMessageBox::Warning, txtMemberCode});
+        return refuse({codeCarriedText(txtMemberCode->text()), QMessageBox::Warning, txtMemberCode});
     }
     return m.code;
 }
 
-void frmMember::ReportStoreError(std::exception_ptr error)
+void frmMember::reportStoreError(std::exception_ptr error)
 {
     ErrorTrap::refuse(
         ErrorTrap::Refusal::under(QMessageBox::Warning,
@@ -343,7 +343,7 @@ void frmMember::ReportStoreError(std::exception_ptr error)
                                   error, QStringLiteral("SaveData"), objectName()));
 }
 
-void frmMember::ClearForNext()
+void frmMember::clearForNext()
 {
     for (QLineEdit *e :
          {txtMemberCode, txtMemberName, txtNationality, txtIDCard, txtFax, txtPhone, txtMovePhone, txtPostcode,
@@ -359,22 +359,22 @@ void frmMember::ClearForNext()
 
 // ---- Photo -----------------------------------------------------------------
 
-void frmMember::ChoosePhoto()
+void frmMember::choosePhoto()
 {
     m_photo.choose(this);
 }
 
-bool frmMember::SetPhotoFile(const QString &fileName)
+bool frmMember::setPhotoFile(const QString &fileName)
 {
     return m_photo.setFile(fileName);
 }
 
-void frmMember::PastePhoto()
+void frmMember::pastePhoto()
 {
     m_photo.setPasted(QGuiApplication::clipboard()->image());
 }
 
-void frmMember::DeletePhoto()
+void frmMember::deletePhoto()
 {
     m_photo.clear();
 }

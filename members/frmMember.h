@@ -24,7 +24,7 @@ public:
     explicit frmMember(QWidget *parent = nullptr);
 
     // The refusal of a code that a deleted member's top-ups or bills carry.
-    static QString CodeCarriedText(const QString &code);
+    static QString codeCarriedText(const QString &code);
 
     // Largest photo stored, file or pasted.
     static constexpr qint64 MaxPhotoBytes = PhotoFile::MaxBytes;
@@ -38,12 +38,12 @@ public:
     QString photoMarker() const { return m_photo.marker(); }
 
     // Photo buttons.
-    void ChoosePhoto();
+    void choosePhoto();
     // Takes this file as the photo (what "选择" does once a file is chosen);
     // refuses a file above the limit or one that is not a picture.
-    bool SetPhotoFile(const QString &fileName);
-    void PastePhoto();
-    void DeletePhoto();
+    bool setPhotoFile(const QString &fileName);
+    void pastePhoto();
+    void deletePhoto();
     // The level combo was clicked: its initial points go into the points box.
     void ApplySetupInitValue();
 
@@ -81,12 +81,12 @@ public:
     QPushButton *cmdCancel;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ClearForNext() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void clearForNext() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     void LoadSetupCombo();

@@ -147,18 +147,18 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     cmdOK->setVisible(!manage);
     cmdClose->setVisible(!manage);
     FormHelpers::SetFormIcon(this);
-    FormHelpers::InstallEnterToNext(this);
+    FormHelpers::installEnterToNext(this);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmMemberList::LoadData);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmMemberList::AddMember);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmMemberList::EditMember);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmMemberList::addMember);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMemberList::editMember);
     connect(cmdDelete, &QPushButton::clicked, this, &frmMemberList::DeleteData);
     connect(cmdExport, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
-    connect(cmdClearPw, &QPushButton::clicked, this, &frmMemberList::ClearPw);
-    connect(cmdChangePw, &QPushButton::clicked, this, &frmMemberList::ChangePw);
+    connect(cmdClearPw, &QPushButton::clicked, this, &frmMemberList::clearPw);
+    connect(cmdChangePw, &QPushButton::clicked, this, &frmMemberList::changePw);
     connect(cmdChongzhi, &QPushButton::clicked, this, &frmMemberList::TopUp);
-    connect(cmdSetup, &QPushButton::clicked, this, &frmMemberList::SetupLevels);
-    connect(cmdOK, &QPushButton::clicked, this, &frmMemberList::Choose);
+    connect(cmdSetup, &QPushButton::clicked, this, &frmMemberList::setupLevels);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMemberList::choose);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_result.clear();
         reject();
@@ -170,12 +170,12 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     });
 
     resize(1060, 640);
-    ScreenFit::ClampToScreen(this);
+    ScreenFit::clampToScreen(this);
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-QString frmMemberList::SelectedCode() const
+QString frmMemberList::selectedCode() const
 {
     const int row = lvwThis->selectedRow();
     return row < 0 ? QString() : NewID::GetKeyID(lvwThis->itemKey(row));
@@ -214,7 +214,7 @@ void frmMemberList::LoadData()
     lvwThis->clearItems();
     lvwChongzhi->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = MemberQueries::SearchMembers(txtName->text(), txtCode->text()); }))
+    if (!ErrorTrap::runRead([&] { rs = MemberQueries::searchMembers(txtName->text(), txtCode->text()); }))
         return;
     const int code = rs.fieldIndex(QStringLiteral("MemberCode"));
     const int name = rs.fieldIndex(QStringLiteral("MemberName"));
@@ -259,28 +259,28 @@ void frmMemberList::LoadData()
 
 void frmMemberList::LoadChongzhi()
 {
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     lvwExpense->clearItems();
     ctbRecord->setCurrentIndex(0);
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = MemberQueries::MemberTopUps(code); }))
+    if (ErrorTrap::runRead([&] { rs = MemberQueries::memberTopUps(code); }))
         FormControl::LoadListView(rs, lvwChongzhi, this, true);
     lvwExpense->clearItems();
 }
 
 void frmMemberList::LoadChongzhiExpense()
 {
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = MemberQueries::CardSpending(code); }))
+    if (ErrorTrap::runRead([&] { rs = MemberQueries::cardSpending(code); }))
         FormControl::LoadListView(rs, lvwExpense, this, true);
 }
 
-void frmMemberList::AddMember()
+void frmMemberList::addMember()
 {
     if (!CheckPuissance(Rights::MemberRecords))
         return;
@@ -289,11 +289,11 @@ void frmMemberList::AddMember()
         LoadData();
 }
 
-void frmMemberList::EditMember()
+void frmMemberList::editMember()
 {
     if (!CheckPuissance(Rights::MemberRecords))
         return;
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     frmMember editor(this);
@@ -305,11 +305,11 @@ void frmMemberList::DeleteData()
 {
     if (!CheckPuissance(Rights::MemberRecords))
         return;
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     qint64 bills = 0;
-    ErrorTrap::runRead([&] { bills = MemberQueries::MemberBillCount(code); });
+    ErrorTrap::runRead([&] { bills = MemberQueries::memberBillCount(code); });
     const bool hasBills = bills > 0;
     QString question = hasBills
         ? QStringLiteral("如果您删除此会员的资料，那么此会员的储值卡充值记录也会被删除，此会员的消费单据仍会保留，"
@@ -318,14 +318,14 @@ void frmMemberList::DeleteData()
         : QStringLiteral("您真要删除这个数据吗？");
     MemberQueries::MemberRecord member;
     bool found = false;
-    ErrorTrap::runRead([&] { found = MemberQueries::ReadMember(code, &member); });
+    ErrorTrap::runRead([&] { found = MemberQueries::readMember(code, &member); });
     if (found && !member.balance.isZero())
         question += QStringLiteral("\n此会员储值卡余额：￥") + member.balance.toGroupedString(2);
     if (!Dialogs::confirm(question, QMessageBox::Cancel))
         return;
     try {
         // With bills the card's top-ups go too; bills themselves always stay.
-        MemberQueries::DeleteMember(code, hasBills);
+        MemberQueries::deleteMember(code, hasBills);
     } catch (const DbError &) {
         Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
         return;
@@ -333,17 +333,17 @@ void frmMemberList::DeleteData()
     LoadData();
 }
 
-void frmMemberList::ClearPw()
+void frmMemberList::clearPw()
 {
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty() || !CheckPuissance(Rights::MemberRecords))
         return;
     DataClearPrompts::ClearPassword(code);
 }
 
-void frmMemberList::ChangePw()
+void frmMemberList::changePw()
 {
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty() || !CheckPuissance(Rights::MemberRecords))
         return;
     frmChangePw::ShowMe(2, code, this);
@@ -353,7 +353,7 @@ void frmMemberList::TopUp()
 {
     if (!CheckPuissance(Rights::CardTopUp))
         return;
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     frmChongzhi topUp(this);
@@ -361,16 +361,16 @@ void frmMemberList::TopUp()
         LoadChongzhi();
 }
 
-void frmMemberList::SetupLevels()
+void frmMemberList::setupLevels()
 {
     if (!CheckPuissance(Rights::MemberLevels))
         return;
     frmSetupMember::ShowMe(this);
 }
 
-void frmMemberList::Choose()
+void frmMemberList::choose()
 {
-    const QString code = SelectedCode();
+    const QString code = selectedCode();
     if (code.isEmpty())
         return;
     m_result = code;

@@ -34,7 +34,7 @@ public:
     void LoadChongzhi();
     void LoadChongzhiExpense();
     // The selected member's code, or "".
-    QString SelectedCode() const;
+    QString selectedCode() const;
 
     // Columns of lvwThis.
     enum {
@@ -70,14 +70,14 @@ public:
     QPushButton *cmdClose;
 
 private:
-    void AddMember();
-    void EditMember();
+    void addMember();
+    void editMember();
     void DeleteData();
-    void ClearPw();
-    void ChangePw();
+    void clearPw();
+    void changePw();
     void TopUp();
-    void SetupLevels();
-    void Choose();
+    void setupLevels();
+    void choose();
 
     Mode m_mode;
     QString m_result;

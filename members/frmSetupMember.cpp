@@ -52,8 +52,8 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     // The rows hold the discount and the points as read.
     lvwMemberSetup->showFields({{},
                                 [](const QVariant &v) { return numberText(v.toDouble(), QStringLiteral("0.00")); },
-                                ReportCells::NumberCell,
-                                ReportCells::NumberCell});
+                                ReportCells::numberCell,
+                                ReportCells::numberCell});
     cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
     cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
     cmdDelete = FormParts::button(this, QStringLiteral("cmdDelete"), QStringLiteral("删除"));
@@ -66,9 +66,9 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     top->addWidget(lvwMemberSetup, 1);
     top->addLayout(buttons);
     FormHelpers::SetFormIcon(this);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSetupMember::AddLevel);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmSetupMember::EditLevel);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmSetupMember::DeleteLevel);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSetupMember::addLevel);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSetupMember::editLevel);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSetupMember::deleteLevel);
     resize(620, 360);
     LoadData();
 }
@@ -83,7 +83,7 @@ void frmSetupMember::LoadData()
 {
     lvwMemberSetup->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = LevelRows(); }))
+    if (!ErrorTrap::runRead([&] { rs = levelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwMemberSetup->addRow({rs.text(QStringLiteral("SetupName")), rs.number(QStringLiteral("discount")),
@@ -91,7 +91,7 @@ void frmSetupMember::LoadData()
                                QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
 }
 
-void frmSetupMember::AddLevel()
+void frmSetupMember::addLevel()
 {
     if (!CheckPuissance(Rights::MemberLevels))
         return;
@@ -100,7 +100,7 @@ void frmSetupMember::AddLevel()
         LoadData();
 }
 
-void frmSetupMember::EditLevel()
+void frmSetupMember::editLevel()
 {
     if (!CheckPuissance(Rights::MemberLevels))
         return;
@@ -112,7 +112,7 @@ void frmSetupMember::EditLevel()
         LoadData();
 }
 
-void frmSetupMember::DeleteLevel()
+void frmSetupMember::deleteLevel()
 {
     if (!CheckPuissance(Rights::MemberLevels))
         return;
@@ -123,7 +123,7 @@ void frmSetupMember::DeleteLevel()
         return;
     // A level members still name stays, so no card loses its discount.
     DeleteResult deleted = DeleteResult::Failed;
-    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::DeleteLevel(NewID::GetKeyID(key)); })) {
+    if (!ErrorTrap::runRead([&] { deleted = MemberQueries::deleteLevel(NewID::GetKeyID(key)); })) {
         LoadData();
         return;
     }
@@ -181,7 +181,7 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 }
 
-void frmMemberSetup::InitEditor()
+void frmMemberSetup::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     txtSetupName->clear();
@@ -195,7 +195,7 @@ bool frmMemberSetup::LoadData(const QString &key)
 {
     MemberLevel level;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = ReadLevel(key, &level); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)
         return false;
     txtSetupName->setText(level.name);
     txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
@@ -207,39 +207,39 @@ bool frmMemberSetup::LoadData(const QString &key)
 
 bool frmMemberSetup::CheckData()
 {
-    using Utils::IsNumeric;
+    using Utils::isNumeric;
     if (txtSetupName->text().trimmed().isEmpty())
         return failCheck(txtSetupName, QStringLiteral("请输入分类名称！"));
-    if (!IsNumeric(txtInitValue->text()))
+    if (!isNumeric(txtInitValue->text()))
         return failCheck(txtInitValue, QStringLiteral("请输入初始积分！"));
-    if (!IsNumeric(txtStepValue->text()))
+    if (!isNumeric(txtStepValue->text()))
         return failCheck(txtStepValue, QStringLiteral("请输入积分方法！"));
-    if (!IsNumeric(txtDiscount->text()))
+    if (!isNumeric(txtDiscount->text()))
         return failCheck(txtDiscount, QStringLiteral("请输入折扣！"));
     // Points and factors are stored as numbers; "1e400" would be stored as infinity.
     for (QLineEdit *box : {txtInitValue, txtStepValue, txtDiscount}) {
         double unused = 0;
-        if (Utils::ReadNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
+        if (Utils::readNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
             == Utils::RangeRead::OutOfRange)
             return failCheck(box, LevelNumberRangeText);
     }
     // A factor of 0 or below would make every bill of the level free or negative.
-    if (Utils::Val(txtDiscount->text()) <= 0)
+    if (Utils::val(txtDiscount->text()) <= 0)
         return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));
     return true;
 }
 
-QString frmMemberSetup::StoreData()
+QString frmMemberSetup::storeData()
 {
-    using Utils::Val;
+    using Utils::val;
     MemberLevel level;
     level.setupID = isAdding() ? QString() : key();
     level.name = txtSetupName->text();
-    level.initValue = Val(txtInitValue->text());
-    level.discount = Val(txtDiscount->text());
-    level.stepValue = Val(txtStepValue->text());
+    level.initValue = val(txtInitValue->text());
+    level.discount = val(txtDiscount->text());
+    level.stepValue = val(txtStepValue->text());
     level.description = txtDesc->text();
-    if (!SaveLevel(level))
+    if (!saveLevel(level))
         return QString();
     return level.setupID;
 }

@@ -25,9 +25,9 @@ public:
     QPushButton *cmdDelete;
 
 private:
-    void AddLevel();
-    void EditLevel();
-    void DeleteLevel();
+    void addLevel();
+    void editLevel();
+    void deleteLevel();
 };
 
 // The level editor (also "会员设置").
@@ -46,8 +46,8 @@ public:
     QPushButton *cmdCancel;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
+    QString storeData() override;
 };

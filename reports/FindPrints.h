@@ -31,19 +31,19 @@ struct Source
 
 // "起止时间：" and the two times as "yy-MM-dd HH:mm", joined by `separator`
 // (" 至 " on the bill list, line breaks on the sheet).
-QString PeriodText(const QDateTime &start, const QDateTime &end, bool sheet);
+QString periodText(const QDateTime &start, const QDateTime &end, bool sheet);
 
 // Sets up DRCloseHouse from the source (does not show it).
-void PrepareBillList(const Source &source);
+void prepareBillList(const Source &source);
 // Prepares and previews the bill list modally; nothing at all when there
 // are no bills. Raises ReportError.
-void PreviewBillList(const Source &source, QWidget *parent);
+void previewBillList(const Source &source, QWidget *parent);
 
 // Sets up DRFindPrint from the source and the operator and time of printing.
-void PrepareStatement(const Source &source, const QString &operatorName, const QDateTime &now);
+void prepareStatement(const Source &source, const QString &operatorName, const QDateTime &now);
 // Prints the sheet once on the receipt printer (setting "Printer", the
 // default when empty); the default printer is restored afterwards, also when
 // printing fails. Raises ReportError.
-void PrintStatement(const Source &source, const QString &operatorName, const QDateTime &now);
+void printStatement(const Source &source, const QString &operatorName, const QDateTime &now);
 
 } // namespace FindPrints

@@ -10,8 +10,8 @@
 #include <cmath>
 
 using DbAccess::Params;
-using ExactSum::ExactSumRawSql;
-using QueryRows::ForEachRow;
+using ExactSum::exactSumRawSql;
+using QueryRows::forEachRow;
 
 namespace ReportQueries {
 
@@ -24,9 +24,9 @@ Money rawMoney(const QVariant &v)
 
 } // namespace
 
-void FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+void findBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT Expense.ExpenseID, Expense.markerCode, The.TheCode, Expense.employeename, "
+    forEachRow(QStringLiteral("SELECT Expense.ExpenseID, Expense.markerCode, The.TheCode, Expense.employeename, "
                               "Expense.OpenTime, Expense.openOperator, Expense.CloseTime, Expense.CloseOperator, "
                               "Expense.CustomerNum, Expense.StartMoney, Expense.VoucherState, Expense.theMoney, "
                               "Expense.oughtMoney, Expense.factpay, Expense.CashPay, Expense.chongzhipay, "
@@ -36,32 +36,32 @@ void FindBills(const SqlCondition &period, const QString &stateCondition, const 
                period.params, row);
 }
 
-void FindSales(const SqlCondition &period, const RowFn &row)
+void findSales(const SqlCondition &period, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, openOperator, oughtMoney, factpay, Description "
+    forEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, openOperator, oughtMoney, factpay, Description "
                               "FROM Outsale WHERE ")
                    + period.text,
                period.params, row);
 }
 
-void IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
+void incomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, CloseTime, CloseOperator, CustomerNum, "
+    forEachRow(QStringLiteral("SELECT ExpenseID, OpenTime, CloseTime, CloseOperator, CustomerNum, "
                               "VoucherState, StartMoney, theMoney, oughtMoney, factpay, Income, CloseDesc "
                               "FROM Expense WHERE ")
                    + period.text + stateCondition + QStringLiteral(" ORDER BY Expense.OpenTime"),
                period.params, row);
 }
 
-void IncomeSales(const SqlCondition &period, const RowFn &row)
+void incomeSales(const SqlCondition &period, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, CloseOperator, oughtMoney, factpay, Income, "
+    forEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, CloseOperator, oughtMoney, factpay, Income, "
                               "Description FROM Outsale WHERE ")
                    + period.text,
                period.params, row);
 }
 
-void ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+void chartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
                  QVector<ChartGroup> &out)
 {
     out.clear();
@@ -82,15 +82,15 @@ void ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
     const QString table = counterSales ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income "
                                        "FROM %5 WHERE %6%7 GROUP BY %1 ORDER BY %1")
-                            .arg(key, ExactSumRawSql(QStringLiteral("expenseMoney")),
-                                 ExactSumRawSql(QStringLiteral("factpay")), ExactSumRawSql(QStringLiteral("Income")),
+                            .arg(key, exactSumRawSql(QStringLiteral("expenseMoney")),
+                                 exactSumRawSql(QStringLiteral("factpay")), exactSumRawSql(QStringLiteral("Income")),
                                  table, period.text, counterSales ? QString() : stateCondition);
-    ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+    forEachRow(sql, period.params, [&out](const QSqlQuery &q) {
         out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)), rawMoney(q.value(3))});
     });
 }
 
-void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out)
+void rankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out)
 {
     out.clear();
     const QString d = counterSales ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
@@ -101,8 +101,8 @@ void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
                                                        end, true);
     const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money FROM %1 WHERE %4 "
                                             "AND %1.isDel<>1 GROUP BY %1.WareID")
-                                 .arg(d, ExactSumRawSql(d + QStringLiteral(".Num")),
-                                      ExactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql);
+                                 .arg(d, exactSumRawSql(d + QStringLiteral(".Num")),
+                                      exactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql);
     const QString sql = byType
         ? QStringLiteral("SELECT WareType.WareTypeID, sum(g.Num), WareType.WareTypeName, sum(g.Money) "
                          "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
@@ -112,7 +112,7 @@ void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
         : QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money FROM (%1) g "
                          "LEFT JOIN Ware ON g.WareID = Ware.WareID ORDER BY g.Num DESC, g.Money DESC")
               .arg(perGoods);
-    ForEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+    forEachRow(sql, period.params, [&out](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();
         r.num = rawMoney(q.value(1));
@@ -122,7 +122,7 @@ void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
     });
 }
 
-void RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out)
+void rankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out)
 {
     out.clear();
     // The lines of the bills closed in the period, summed per goods item and
@@ -131,8 +131,8 @@ void RankCommission(const QDateTime &start, const QDateTime &end, const QString 
     QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng FROM ExpenseDetail "
                                      "WHERE +ExpenseDetail.ExpenseID IN (SELECT Expense.ExpenseID FROM Expense "
                                      "WHERE %4) AND ExpenseDetail.isDel<>1 ")
-                          .arg(ExactSumRawSql(QStringLiteral("Num")), ExactSumRawSql(QStringLiteral("OughtMoney")),
-                               ExactSumRawSql(QStringLiteral("TiChengMoney")), period.sql);
+                          .arg(exactSumRawSql(QStringLiteral("Num")), exactSumRawSql(QStringLiteral("OughtMoney")),
+                               exactSumRawSql(QStringLiteral("TiChengMoney")), period.sql);
     Params params = period.params;
     if (!employee.isEmpty()) {
         perLine += QStringLiteral("AND ExpenseDetail.Other1=? ");
@@ -143,7 +143,7 @@ void RankCommission(const QDateTime &start, const QDateTime &end, const QString 
                                        "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
                                        "ORDER BY g.Num DESC, g.Money DESC")
                             .arg(perLine);
-    ForEachRow(sql, params, [&out](const QSqlQuery &q) {
+    forEachRow(sql, params, [&out](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();
         r.num = rawMoney(q.value(1));
@@ -162,22 +162,22 @@ const QString UncheckedCondition = QStringLiteral(
 
 } // namespace
 
-void UncheckedBills(const QString &cashier, const RowFn &row)
+void uncheckedBills(const QString &cashier, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT ExpenseID, markerCode, CloseTime, factpay, CashPay, freepay "
+    forEachRow(QStringLiteral("SELECT ExpenseID, markerCode, CloseTime, factpay, CashPay, freepay "
                               "FROM Expense WHERE ")
                    + UncheckedCondition + QStringLiteral(" ORDER BY CloseTime"),
                {cashier}, row);
 }
 
-void UncheckedSales(const QString &cashier, const RowFn &row)
+void uncheckedSales(const QString &cashier, const RowFn &row)
 {
-    ForEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, factpay, CashPay FROM Outsale WHERE ") + UncheckedCondition
+    forEachRow(QStringLiteral("SELECT ExpenseID, CloseTime, factpay, CashPay FROM Outsale WHERE ") + UncheckedCondition
                    + QStringLiteral(" ORDER BY CloseTime"),
                {cashier}, row);
 }
 
-bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cashier)
+bool markChecked(bool counterSale, const QString &expenseID, const QString &cashier)
 {
     return DbAccess::UpdateTable(counterSale ? QStringLiteral("Outsale") : QStringLiteral("Expense"),
                                  QStringLiteral("CheckForm='Y'"),
@@ -185,16 +185,16 @@ bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cash
         == 1;
 }
 
-void AddReconciliation(const QString &cashier, Money money, const QDateTime &when)
+void addReconciliation(const QString &cashier, Money money, const QDateTime &when)
 {
-    DbAccess::InsertRow(QStringLiteral("Shouyininfo"),
+    DbAccess::insertRow(QStringLiteral("Shouyininfo"),
                         {{QStringLiteral("theid"), NewID::GetNewID()},
                          {QStringLiteral("theDate"), toDbText(when)},
                          {QStringLiteral("ShouyinName"), cashier},
                          {QStringLiteral("theMoney"), money.toDouble()}});
 }
 
-void Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
+void reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row)
 {
     QString sql = QStringLiteral("SELECT theid, theDate, ShouyinName, theMoney FROM Shouyininfo WHERE ") + period.text;
     Params params = period.params;
@@ -202,7 +202,7 @@ void Reconciliations(const SqlCondition &period, const QString &cashierPart, con
         sql += QStringLiteral(" AND shouyinName LIKE ?");
         params << QStringLiteral("%") + cashierPart + QStringLiteral("%");
     }
-    ForEachRow(sql, params, row);
+    forEachRow(sql, params, row);
 }
 
 } // namespace ReportQueries

@@ -40,12 +40,12 @@ enum FindBillColumn {
     FbCloseDesc
 };
 // Bills closed in the period (on Expense.CloseTime), narrowed by a state
-// condition of PeriodRules::BillStateCondition; with the room's code.
-void FindBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
+// condition of PeriodRules::billStateCondition; with the room's code.
+void findBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
 
 enum FindSaleColumn { FsExpenseID, FsOpenTime, FsOpenOperator, FsOughtMoney, FsFactPay, FsDescription };
 // Counter sales made in the period (on OutSale.OpenTime), whatever their state.
-void FindSales(const SqlCondition &period, const RowFn &row);
+void findSales(const SqlCondition &period, const RowFn &row);
 
 // ---- Profit ---------------------------------------------------------------
 
@@ -64,11 +64,11 @@ enum IncomeBillColumn {
     IbCloseDesc
 };
 // Bills closed in the period, by opening time.
-void IncomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
+void incomeBills(const SqlCondition &period, const QString &stateCondition, const RowFn &row);
 
 enum IncomeSaleColumn { IsExpenseID, IsCloseTime, IsCloseOperator, IsOughtMoney, IsFactPay, IsIncome, IsDescription };
 // Counter sales closed in the period.
-void IncomeSales(const SqlCondition &period, const RowFn &row);
+void incomeSales(const SqlCondition &period, const RowFn &row);
 
 // ---- Chart ----------------------------------------------------------------
 
@@ -84,7 +84,7 @@ struct ChartGroup
 // order. Day keys are dates ("2026-03-05"), week keys the week of the year
 // (weeks from Sunday, week 1 holding 1 January), month keys 1..12; week and
 // month keys carry no year. `period` is made on "CloseTime" of the table.
-void ChartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
+void chartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &period, const QString &stateCondition,
                  QVector<ChartGroup> &out);
 
 // ---- Sales ranking --------------------------------------------------------
@@ -101,31 +101,31 @@ struct RankRow
 // Goods of room-bill (or counter-sale) lines entered in [start, end), not
 // deleted, by goods or by type; the largest quantity first, then the larger
 // amount.
-void RankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out);
+void rankGoods(bool counterSales, bool byType, const QDateTime &start, const QDateTime &end, QVector<RankRow> &out);
 // Commission per goods item and employee over the lines of bills closed in
 // [start, end); `employee` empty for all.
-void RankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out);
+void rankCommission(const QDateTime &start, const QDateTime &end, const QString &employee, QVector<RankRow> &out);
 
 // ---- Cashier reconciliation -----------------------------------------------
 
 enum CheckBillColumn { CbExpenseID, CbMarkerCode, CbCloseTime, CbFactPay, CbCashPay, CbFreePay };
 // The cashier's unreconciled bills, on account excepted, by close time.
-void UncheckedBills(const QString &cashier, const RowFn &row);
+void uncheckedBills(const QString &cashier, const RowFn &row);
 enum CheckSaleColumn { CsExpenseID, CsCloseTime, CsFactPay, CsCashPay };
-void UncheckedSales(const QString &cashier, const RowFn &row);
+void uncheckedSales(const QString &cashier, const RowFn &row);
 
 // Marks one listed bill or sale reconciled while it is still unreconciled,
 // not on account and the cashier's; answers whether it was marked. Raises
 // DbError. Call inside the reconciliation's transaction.
-bool MarkChecked(bool counterSale, const QString &expenseID, const QString &cashier);
+bool markChecked(bool counterSale, const QString &expenseID, const QString &cashier);
 // Adds the reconciliation's record; raises DbError.
-void AddReconciliation(const QString &cashier, Money money, const QDateTime &when);
+void addReconciliation(const QString &cashier, Money money, const QDateTime &when);
 
 // ---- Reconciliation history -----------------------------------------------
 
 enum HistoryColumn { HiTheID, HiTheDate, HiShouyinName, HiTheMoney };
 // Reconciliations in the period (on theDate), of cashiers whose name holds
 // `cashierPart` (LIKE, so "%" and "_" act as wildcards) when it is not empty.
-void Reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row);
+void reconciliations(const SqlCondition &period, const QString &cashierPart, const RowFn &row);
 
 } // namespace ReportQueries

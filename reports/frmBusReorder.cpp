@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using ReportCells::Padded;
+using ReportCells::padded;
 
 namespace {
 
@@ -40,27 +40,27 @@ PeriodFrame::Frame reorderFrame()
 // printed them; the rows hold the numbers.
 QString rankCell(const QVariant &value)
 {
-    return ReportCells::Padded(value.toString());
+    return ReportCells::padded(value.toString());
 }
 
 QString paddedHashCell(const QVariant &value)
 {
-    return ReportCells::Padded(ReportCells::HashDecimalsCell(value));
+    return ReportCells::padded(ReportCells::hashDecimalsCell(value));
 }
 
 QString paddedFixedCell(const QVariant &value)
 {
-    return ReportCells::Padded(ReportCells::Fixed2Cell(value));
+    return ReportCells::padded(ReportCells::fixed2Cell(value));
 }
 
 void rankingColumns(ListView *list)
 {
-    PeriodFrame::AddColumns(list,
+    PeriodFrame::addColumns(list,
                             {{"Rank", "排名", 2500},
                              {"WareName", "商品及服务名称", 2000},
                              {"Num", "消费数量", 2000},
                              {"OughtMoney", "消费金额", 3000}});
-    list->showFields({rankCell, ReportCells::PlainCell, paddedHashCell, paddedHashCell});
+    list->showFields({rankCell, ReportCells::plainCell, paddedHashCell, paddedHashCell});
 }
 
 } // namespace
@@ -70,7 +70,7 @@ frmBusReorder *frmBusReorder::ShowMe(int period, QWidget *parent)
     return Show<frmBusReorder>(period, parent);
 }
 
-frmBusReorder *frmBusReorder::Instance()
+frmBusReorder *frmBusReorder::instance()
 {
     return SingleInstance::instance<frmBusReorder>();
 }
@@ -105,7 +105,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     tabThis->addTab(goodsTab(optWare, QStringLiteral("optWare"), lvwWare, "lvwWare"), QStringLiteral("商品销售排行"));
     tabThis->addTab(goodsTab(optOutsale, QStringLiteral("optOutsale"), lvwOutsale, "lvwOutsale"),
                     QStringLiteral("外卖销售排行"));
-    PrepareList(lvwWare, true);
+    prepareList(lvwWare, true);
     // The counter-sale ranking shows no arrows and keeps its rank order.
     lvwOutsale->setClickSorts(false);
     lvwOutsale->clearSortArrows();
@@ -134,7 +134,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     v->addLayout(row);
     lvwSteward = new ListView(page);
     lvwSteward->setObjectName(QStringLiteral("lvwSteward"));
-    AddColumns(lvwSteward,
+    addColumns(lvwSteward,
                {{"Rank", "排名", 2500},
                 {"WareName", "商品及服务名称", 2000},
                 {"Num", "消费数量", 2000},
@@ -142,8 +142,8 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
                 {"Other1", "提成员工", 3000},
                 {"TiChengMoney", "提成", 1440}});
     lvwSteward->showFields(
-        {rankCell, ReportCells::PlainCell, paddedFixedCell, paddedFixedCell, ReportCells::PlainCell, paddedFixedCell});
-    PrepareList(lvwSteward, true);
+        {rankCell, ReportCells::plainCell, paddedFixedCell, paddedFixedCell, ReportCells::plainCell, paddedFixedCell});
+    prepareList(lvwSteward, true);
     v->addWidget(lvwSteward, 1);
     tabThis->addTab(page, QStringLiteral("服务员提成排行"));
 
@@ -157,7 +157,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
         ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        FailedReads::addText(Utils::FormErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+        FailedReads::addText(Utils::formErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
                                                   QStringLiteral("Form_Load"), objectName()));
     }
 }
@@ -167,7 +167,7 @@ QString frmBusReorder::tabTag(int index) const
     return tabThis->tabBar()->tabData(index).toString();
 }
 
-ListView *frmBusReorder::ExportList()
+ListView *frmBusReorder::listToExport()
 {
     const QString tag = tabTag(tabThis->currentIndex()).toLower();
     if (tag == QLatin1String("outsale"))
@@ -183,14 +183,14 @@ void frmBusReorder::FindData()
     const WaitCursor busy;
     const QString tag = tabTag(tabThis->currentIndex()).toLower();
     if (tag == QLatin1String("ware"))
-        LoadWare();
+        loadWare();
     else if (tag == QLatin1String("outsale"))
         LoadOutsale();
     else if (tag == QLatin1String("steward"))
-        LoadSteward();
+        loadSteward();
 }
 
-void frmBusReorder::LoadWare()
+void frmBusReorder::loadWare()
 {
     fillGoods(lvwWare, false, optWare[1]->isChecked());
 }
@@ -204,7 +204,7 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
 {
     list->clearItems();
     QVector<ReportQueries::RankRow> rows;
-    if (!ErrorTrap::runRead([&] { ReportQueries::RankGoods(counterSales, byType, periodStart(), periodEnd(), rows); }))
+    if (!ErrorTrap::runRead([&] { ReportQueries::rankGoods(counterSales, byType, periodStart(), periodEnd(), rows); }))
         return;
     list->beginUpdate();
     int rank = 0;
@@ -214,13 +214,13 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
     list->endUpdate();
 }
 
-void frmBusReorder::LoadSteward()
+void frmBusReorder::loadSteward()
 {
     lvwSteward->clearItems();
     txtMoney->clear();
     QVector<ReportQueries::RankRow> rows;
     if (!ErrorTrap::runRead(
-            [&] { ReportQueries::RankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows); }))
+            [&] { ReportQueries::rankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows); }))
         return;
     Money money, commission;
     lvwSteward->beginUpdate();
@@ -232,6 +232,6 @@ void frmBusReorder::LoadSteward()
         commission += r.tiCheng;
     }
     lvwSteward->endUpdate();
-    txtMoney->setText(ReportCells::Fixed2(money));
-    txtTiCheng->setText(ReportCells::Fixed2(commission));
+    txtMoney->setText(ReportCells::fixed2(money));
+    txtTiCheng->setText(ReportCells::fixed2(commission));
 }

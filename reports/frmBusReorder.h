@@ -16,13 +16,13 @@ class frmBusReorder : public PeriodFrame
 public:
     explicit frmBusReorder(QWidget *parent = nullptr);
     static frmBusReorder *ShowMe(int period, QWidget *parent = nullptr);
-    static frmBusReorder *Instance();
+    static frmBusReorder *instance();
 
     // Runs the ranking of the tab showing, chosen by its tag.
     void FindData() override;
-    void LoadWare();
+    void loadWare();
     void LoadOutsale();
-    void LoadSteward();
+    void loadSteward();
     // The tag of a tab ("Ware", "Outsale", "Steward").
     QString tabTag(int index) const;
 
@@ -37,7 +37,7 @@ public:
     QLineEdit *txtMoney; // 金额合计
 
 protected:
-    ListView *ExportList() override;
+    ListView *listToExport() override;
 
 private:
     void fillGoods(ListView *list, bool counterSales, bool byType);

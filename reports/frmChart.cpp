@@ -42,7 +42,7 @@ frmChart *frmChart::ShowMe(int period, QWidget *parent)
     return Show<frmChart>(period, parent);
 }
 
-frmChart *frmChart::Instance()
+frmChart *frmChart::instance()
 {
     return SingleInstance::instance<frmChart>();
 }
@@ -90,13 +90,13 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
     body()->addWidget(ctbThis, 1);
     lvwExpense = new ListView;
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    AddColumns(lvwExpense,
+    addColumns(lvwExpense,
                {{"CloseTime", "结账日期", 1750},
                 {"ExpenseMoney", "消费金额", 2000},
                 {"FactPay", "结帐金额", 2000},
                 {"Income", "利润情况", 2000}});
     lvwExpense->showFields(
-        {ReportCells::PlainCell, ReportCells::WholeCell, ReportCells::WholeCell, ReportCells::WholeCell});
+        {ReportCells::plainCell, ReportCells::wholeCell, ReportCells::wholeCell, ReportCells::wholeCell});
     lvwExpense->setClickSorts(false);
     lvwExpense->clearSortArrows();
     ctbThis->addTab(lvwExpense, QStringLiteral("列表"));
@@ -119,8 +119,8 @@ void frmChart::LoadExpense()
     const QString table = counter ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     QVector<ReportQueries::ChartGroup> groups;
     const bool ok = ErrorTrap::runRead([&] {
-        ReportQueries::ChartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
-                                   counter ? QString() : StateCondition(), groups);
+        ReportQueries::chartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
+                                   counter ? QString() : stateCondition(), groups);
     });
     if (!ok) {
         ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(5, QStringLiteral("查询没有结果"),

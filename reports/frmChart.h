@@ -17,7 +17,7 @@ class frmChart : public PeriodFrame
 public:
     explicit frmChart(QWidget *parent = nullptr);
     static frmChart *ShowMe(int period, QWidget *parent = nullptr);
-    static frmChart *Instance();
+    static frmChart *instance();
 
     void FindData() override { LoadExpense(); }
     void LoadExpense();
@@ -36,7 +36,7 @@ public:
     QStringList chartSeriesNames() const;
 
 protected:
-    ListView *ExportList() override { return nullptr; }
+    ListView *listToExport() override { return nullptr; }
 
 private:
     void fillChart();

@@ -71,25 +71,25 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     lvwExpense = new ListView;
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    PeriodFrame::AddColumns(lvwExpense,
+    PeriodFrame::addColumns(lvwExpense,
                             {{"ExpenseID", "消费单号", 1800},
                              {"markerCode", "手工单号", 1440},
                              {"CloseTime", "结帐时间", 1500},
                              {"factpay", "实收合计", 1800},
                              {"CashPay", "实收现金", 1440},
                              {"freepay", "赠券支付", 1440}});
-    lvwExpense->showFields({PlainCell, PlainCell, ClockCell, Fixed2Cell, Fixed2Cell, Fixed2Cell});
+    lvwExpense->showFields({plainCell, plainCell, clockCell, fixed2Cell, fixed2Cell, fixed2Cell});
     lvwExpense->setKeyField(0, QStringLiteral("K"));
     addList(lvwExpense);
     ctbThis->addTab(lvwExpense, QStringLiteral("包厢情况"));
     lvwOutsale = new ListView;
     lvwOutsale->setObjectName(QStringLiteral("lvwOutsale"));
-    PeriodFrame::AddColumns(lvwOutsale,
+    PeriodFrame::addColumns(lvwOutsale,
                             {{"ExpenseID", "消费单号", 1800},
                              {"CloseTime", "结帐时间", 1500},
                              {"factpay", "实收合计", 1800},
                              {"CashPay", "实收现金", 1440}});
-    lvwOutsale->showFields({PlainCell, ClockCell, Fixed2Cell, Fixed2Cell});
+    lvwOutsale->showFields({plainCell, clockCell, fixed2Cell, fixed2Cell});
     lvwOutsale->setKeyField(0, QStringLiteral("K"));
     addList(lvwOutsale);
     for (ListView *list : {lvwExpense, lvwOutsale})
@@ -114,7 +114,7 @@ frmCheckForm::frmCheckForm(QWidget *parent) : ListWindowBase(parent)
         m_result = false;
         reject();
     });
-    setFixedSize(Twips::TwipsToPixels(10200), Twips::TwipsToPixels(6600));
+    setFixedSize(Twips::twipsToPixels(10200), Twips::twipsToPixels(6600));
 }
 
 ListView *frmCheckForm::exportList() const
@@ -135,7 +135,7 @@ void frmCheckForm::LoadData()
         Money fact, cash, coupon;
         lvwExpense->beginUpdate();
         bool ok = ErrorTrap::runRead([&] {
-            ReportQueries::UncheckedBills(m_cashier, [&](const QSqlQuery &q) {
+            ReportQueries::uncheckedBills(m_cashier, [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money f = Money::fromVariant(q.value(CbFactPay));
                 const Money c = Money::fromVariant(q.value(CbCashPay));
@@ -150,16 +150,16 @@ void frmCheckForm::LoadData()
             });
         });
         lvwExpense->endUpdate();
-        txtFactPay->setText(Fixed2(fact));
-        txtCashPay->setText(Fixed2(cash));
-        txtFreePay->setText(Fixed2(coupon));
+        txtFactPay->setText(fixed2(fact));
+        txtCashPay->setText(fixed2(cash));
+        txtFreePay->setText(fixed2(coupon));
         m_factPay = fact;
         if (!ok)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
 
         lvwOutsale->beginUpdate();
         ok = ErrorTrap::runRead([&] {
-            ReportQueries::UncheckedSales(m_cashier, [&](const QSqlQuery &q) {
+            ReportQueries::uncheckedSales(m_cashier, [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money f = Money::fromVariant(q.value(CsFactPay));
                 const Money c = Money::fromVariant(q.value(CsCashPay));
@@ -172,8 +172,8 @@ void frmCheckForm::LoadData()
         });
         lvwOutsale->endUpdate();
         // Counter sales carry no coupon.
-        txtFactPay->setText(Fixed2(fact));
-        txtCashPay->setText(Fixed2(cash));
+        txtFactPay->setText(fixed2(fact));
+        txtCashPay->setText(fixed2(cash));
         m_factPay = fact;
         if (!ok)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
@@ -194,13 +194,13 @@ void frmCheckForm::cmdOK_Click()
         DbConnection::Transaction t;
         int marked = 0;
         for (const QString &id : m_bills)
-            marked += ReportQueries::MarkChecked(false, id, m_cashier) ? 1 : 0;
+            marked += ReportQueries::markChecked(false, id, m_cashier) ? 1 : 0;
         for (const QString &id : m_sales)
-            marked += ReportQueries::MarkChecked(true, id, m_cashier) ? 1 : 0;
+            marked += ReportQueries::markChecked(true, id, m_cashier) ? 1 : 0;
         if (marked != m_bills.size() + m_sales.size()) {
             outcome = Outcome::Changed;
         } else {
-            ReportQueries::AddReconciliation(m_cashier, m_factPay, Clock::now());
+            ReportQueries::addReconciliation(m_cashier, m_factPay, Clock::now());
             t.commit();
         }
     } catch (...) {

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 using namespace ReportCells;
-using Twips::TwipsToPixels;
+using Twips::twipsToPixels;
 
 namespace {
 
@@ -78,7 +78,7 @@ frmFind *frmFind::ShowMe(int period, QWidget *parent)
     return Show<frmFind>(period, parent);
 }
 
-frmFind *frmFind::Instance()
+frmFind *frmFind::instance()
 {
     return SingleInstance::instance<frmFind>();
 }
@@ -107,7 +107,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     auto *split0 = new QSplitter(Qt::Vertical, page0);
     lvwExpense = new ListView(split0);
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
-    AddColumns(lvwExpense,
+    addColumns(lvwExpense,
                {{"ExpenseID", "消费单号", 1750},
                 {"markerCode", "手工单号", 1440},
                 {"TheCode", "包厢号", 1100},
@@ -127,11 +127,11 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"freepay", "赠券支付", 1200},
                 {"Description", "开单备注", 1440},
                 {"CloseDesc", "结帐备注", 1440}});
-    PrepareList(lvwExpense, false);
+    prepareList(lvwExpense, false);
     showFields(lvwExpense,
-               {PlainCell, PlainCell, PlainCell, PlainCell, MinuteCell, PlainCell, MinuteCell, PlainCell, NumberCell,
-                NumberCell, VoucherStateText, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell, Fixed2Cell,
-                PlainCell, PlainCell});
+               {plainCell, plainCell, plainCell, plainCell, minuteCell, plainCell, minuteCell, plainCell, numberCell,
+                numberCell, voucherStateText, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell,
+                plainCell, plainCell});
     lvwDetail = new ListView(split0);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     setDesignLineColumns(lvwDetail);
@@ -141,15 +141,15 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     // Seven totals do not fit one row of a 1024-pixel screen: two rows, so
     // every total is read without scrolling.
     auto *bar0 = new QHBoxLayout;
-    lblSumNum = AddTotalBox(bar0, QStringLiteral("顾客数"), QStringLiteral("lblSumNum"), 900);
-    lblSumStartMoney = AddTotalBox(bar0, QStringLiteral("门票"), QStringLiteral("lblSumStartMoney"));
-    lblSumMoney = AddTotalBox(bar0, QStringLiteral("实收合计"), QStringLiteral("lblSumMoney"));
-    lblCashPay = AddTotalBox(bar0, QStringLiteral("实收现金"), QStringLiteral("lblCashPay"));
+    lblSumNum = addTotalBox(bar0, QStringLiteral("顾客数"), QStringLiteral("lblSumNum"), 900);
+    lblSumStartMoney = addTotalBox(bar0, QStringLiteral("门票"), QStringLiteral("lblSumStartMoney"));
+    lblSumMoney = addTotalBox(bar0, QStringLiteral("实收合计"), QStringLiteral("lblSumMoney"));
+    lblCashPay = addTotalBox(bar0, QStringLiteral("实收现金"), QStringLiteral("lblCashPay"));
     bar0->addStretch(1);
     auto *bar0b = new QHBoxLayout;
-    lblSumChongzhi = AddTotalBox(bar0b, QStringLiteral("储卡支付"), QStringLiteral("lblSumChongzhi"));
-    lblSumFreePay = AddTotalBox(bar0b, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
-    lblSumExpenseMoney = AddTotalBox(bar0b, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
+    lblSumChongzhi = addTotalBox(bar0b, QStringLiteral("储卡支付"), QStringLiteral("lblSumChongzhi"));
+    lblSumFreePay = addTotalBox(bar0b, QStringLiteral("赠券支付"), QStringLiteral("lblSumFreePay"));
+    lblSumExpenseMoney = addTotalBox(bar0b, QStringLiteral("应收金额"), QStringLiteral("lblSumExpenseMoney"));
     bar0b->addStretch(1);
     v0->addLayout(bar0);
     v0->addLayout(bar0b);
@@ -161,15 +161,15 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     auto *split1 = new QSplitter(Qt::Vertical, page1);
     lvwOutSale = new ListView(split1);
     lvwOutSale->setObjectName(QStringLiteral("lvwOutSale"));
-    AddColumns(lvwOutSale,
+    addColumns(lvwOutSale,
                {{"ExpenseID", "消费单号", 1750},
                 {"OpenTime", "销售时间", 1500},
                 {"openOperator", "开单人", 1000},
                 {"oughtMoney", "应收金额", 1200},
                 {"factpay", "实收金额", 1200},
                 {"Description", "备注", 3000}});
-    PrepareList(lvwOutSale, false);
-    showFields(lvwOutSale, {PlainCell, MinuteCell, PlainCell, Fixed2Cell, Fixed2Cell, PlainCell});
+    prepareList(lvwOutSale, false);
+    showFields(lvwOutSale, {plainCell, minuteCell, plainCell, fixed2Cell, fixed2Cell, plainCell});
     lvwOutSaleDetail = new ListView(split1);
     lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
     setDesignLineColumns(lvwOutSaleDetail);
@@ -177,11 +177,11 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     split1->setStretchFactor(1, 1);
     v1->addWidget(split1, 1);
     auto *bar1 = new QHBoxLayout;
-    lblSumMoneyOutsale = AddTotalBox(bar1, QStringLiteral("实收金额"), QStringLiteral("lblSumMoneyOutsale"));
-    lblSumExpenseMoneyOutsale = AddTotalBox(bar1, QStringLiteral("应收金额"),
+    lblSumMoneyOutsale = addTotalBox(bar1, QStringLiteral("实收金额"), QStringLiteral("lblSumMoneyOutsale"));
+    lblSumExpenseMoneyOutsale = addTotalBox(bar1, QStringLiteral("应收金额"),
                                             QStringLiteral("lblSumExpenseMoneyOutsale"));
     bar1->addStretch(1);
-    v1->addWidget(ScreenFit::ScrollingRow(bar1));
+    v1->addWidget(ScreenFit::scrollingRow(bar1));
     ctbThis->addTab(page1, QStringLiteral("外卖情况"));
 
     for (ListView *list : {lvwDetail, lvwOutSaleDetail}) {
@@ -196,14 +196,14 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
 
 void frmFind::setDesignLineColumns(ListView *list)
 {
-    AddColumns(list,
+    addColumns(list,
                {{"WareName", "消费项目", 1750},
                 {"num", "数量", 600},
                 {"Price", "单价", 800},
                 {"operatorname", "记帐人", 1440}});
 }
 
-ListView *frmFind::ExportList()
+ListView *frmFind::listToExport()
 {
     return ctbThis->currentIndex() == 1 ? lvwOutSale : lvwExpense;
 }
@@ -229,12 +229,12 @@ void frmFind::LoadExpense()
 
     PeriodRules::GuestTotal guests;
     Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
-    const QString state = StateCondition();
+    const QString state = stateCondition();
     const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
     lvwExpense->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         const int columns = lvwExpense->columnCount();
-        ReportQueries::FindBills(period, state, [&](const QSqlQuery &q) {
+        ReportQueries::findBills(period, state, [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             // The list keeps the row's values and formats the cells it shows.
             QVector<QVariant> cells = rowValues(q, columns);
@@ -251,7 +251,7 @@ void frmFind::LoadExpense()
             // A whole number is added as it is; reading it back from its text
             // gives the same and costs most of a row.
             const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
-            guests.add(whole ? double(num.toLongLong()) : Utils::Val(NumberCell(num)));
+            guests.add(whole ? double(num.toLongLong()) : Utils::val(numberCell(num)));
             startMoney += start;
             factPay += f;
             cashPay += c;
@@ -267,12 +267,12 @@ void frmFind::LoadExpense()
         return;
     }
     lblSumNum->setText(QString::number(guests.value()));
-    lblSumStartMoney->setText(Grouped2(startMoney));
-    lblSumMoney->setText(Grouped2(factPay));
-    lblCashPay->setText(Grouped2(cashPay));
-    lblSumChongzhi->setText(Grouped2(chongzhi));
-    lblSumFreePay->setText(Grouped2(freePay));
-    lblSumExpenseMoney->setText(Grouped2(ought));
+    lblSumStartMoney->setText(grouped2(startMoney));
+    lblSumMoney->setText(grouped2(factPay));
+    lblCashPay->setText(grouped2(cashPay));
+    lblSumChongzhi->setText(grouped2(chongzhi));
+    lblSumFreePay->setText(grouped2(freePay));
+    lblSumExpenseMoney->setText(grouped2(ought));
     m_billStart = periodStart();
     m_billEnd = periodEnd();
     m_havePrintData = true;
@@ -288,7 +288,7 @@ void frmFind::LoadOutsale()
     lvwOutSale->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         const int columns = lvwOutSale->columnCount();
-        ReportQueries::FindSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
+        ReportQueries::findSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const QVector<QVariant> cells = rowValues(q, columns);
             const Money o = Money::fromVariant(cells.at(FsOughtMoney));
@@ -303,8 +303,8 @@ void frmFind::LoadOutsale()
         reportFailedQuery(QStringLiteral("LoadOutsale"));
         return;
     }
-    lblSumMoneyOutsale->setText(Grouped2(factPay));
-    lblSumExpenseMoneyOutsale->setText(Grouped2(ought));
+    lblSumMoneyOutsale->setText(grouped2(factPay));
+    lblSumExpenseMoneyOutsale->setText(grouped2(ought));
 }
 
 void frmFind::lvwExpense_ItemClick()
@@ -347,7 +347,7 @@ void frmFind::cmdPrint_Click()
     ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
-        FindPrints::PreviewBillList(printSource(), this);
+        FindPrints::previewBillList(printSource(), this);
     });
 }
 
@@ -356,6 +356,6 @@ void frmFind::cmdFindPrintOK_Click()
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
-        FindPrints::PrintStatement(printSource(), AppState::ThisOperatorName, Clock::now());
+        FindPrints::printStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

@@ -19,7 +19,7 @@ public:
     // Shows the one window (loading it when needed), selects the period and
     // runs the query.
     static frmFind *ShowMe(int period, QWidget *parent = nullptr);
-    static frmFind *Instance();
+    static frmFind *instance();
 
     void FindData() override;
     void LoadExpense();
@@ -75,7 +75,7 @@ public:
     QLabel *lblSumExpenseMoneyOutsale;
 
 protected:
-    ListView *ExportList() override;
+    ListView *listToExport() override;
 
 private:
     static void setDesignLineColumns(ListView *list);

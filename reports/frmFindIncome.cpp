@@ -45,7 +45,7 @@ frmFindIncome *frmFindIncome::ShowMe(int period, QWidget *parent)
     return Show<frmFindIncome>(period, parent);
 }
 
-frmFindIncome *frmFindIncome::Instance()
+frmFindIncome *frmFindIncome::instance()
 {
     return SingleInstance::instance<frmFindIncome>();
 }
@@ -53,9 +53,9 @@ frmFindIncome *frmFindIncome::Instance()
 frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), parent)
 {
     bandExtras()->addSpacing(20);
-    lblAllOughtMoney = AddTotalBox(bandExtras(), QStringLiteral("应收金额:"), QStringLiteral("lblAllOughtMoney"));
-    lblAllFactPay = AddTotalBox(bandExtras(), QStringLiteral("实收金额:"), QStringLiteral("lblAllFactPay"));
-    lblAllIncome = AddTotalBox(bandExtras(), QStringLiteral("利润总计:"), QStringLiteral("lblAllIncome"));
+    lblAllOughtMoney = addTotalBox(bandExtras(), QStringLiteral("应收金额:"), QStringLiteral("lblAllOughtMoney"));
+    lblAllFactPay = addTotalBox(bandExtras(), QStringLiteral("实收金额:"), QStringLiteral("lblAllFactPay"));
+    lblAllIncome = addTotalBox(bandExtras(), QStringLiteral("利润总计:"), QStringLiteral("lblAllIncome"));
 
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
@@ -63,7 +63,7 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
 
     QHBoxLayout *bar = nullptr;
     ctbThis->addTab(page(lvwExpense, "lvwExpense", bar), QStringLiteral("包厢情况"));
-    AddColumns(lvwExpense,
+    addColumns(lvwExpense,
                {{"ExpenseID", "消费单号", 1750},
                 {"OpenTime", "开单时间", 1500},
                 {"CloseTime", "结帐时间", 1500},
@@ -76,19 +76,19 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
                 {"factpay", "实收金额", 1000},
                 {"Income", "营业利润", 1440},
                 {"CloseDesc", "结帐备注", 1440}});
-    PrepareList(lvwExpense, true);
-    lvwExpense->showFields({PlainCell, MinuteCell, MinuteCell, PlainCell, NumberCell, VoucherStateText, Currency2Cell,
-                            Currency2Cell, Currency2Cell, Currency2Cell, Currency2Cell, PlainCell});
+    prepareList(lvwExpense, true);
+    lvwExpense->showFields({plainCell, minuteCell, minuteCell, plainCell, numberCell, voucherStateText, currency2Cell,
+                            currency2Cell, currency2Cell, currency2Cell, currency2Cell, plainCell});
     lvwExpense->setKeyField(0, QStringLiteral("K"));
-    lblStartMoney = AddTotalBox(bar, QStringLiteral("门票:"), QStringLiteral("lblStartMoney"));
-    lblTheMoney = AddTotalBox(bar, QStringLiteral("包厢费:"), QStringLiteral("lblTheMoney"));
-    lblOughtMoney = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoney"));
-    lblFactPay = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPay"));
-    lblIncome = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncome"));
+    lblStartMoney = addTotalBox(bar, QStringLiteral("门票:"), QStringLiteral("lblStartMoney"));
+    lblTheMoney = addTotalBox(bar, QStringLiteral("包厢费:"), QStringLiteral("lblTheMoney"));
+    lblOughtMoney = addTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoney"));
+    lblFactPay = addTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPay"));
+    lblIncome = addTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncome"));
     bar->addStretch(1);
 
     ctbThis->addTab(page(lvwOutSale, "lvwOutSale", bar), QStringLiteral("外卖情况"));
-    AddColumns(lvwOutSale,
+    addColumns(lvwOutSale,
                {{"ExpenseID", "消费单号", 1750},
                 {"CloseTime", "结帐时间", 1500},
                 {"CloseOperator", "收银员", 1440},
@@ -96,16 +96,16 @@ frmFindIncome::frmFindIncome(QWidget *parent) : PeriodFrame(incomeFrame(), paren
                 {"factpay", "实收金额", 2000},
                 {"Income", "营业利润", 2000},
                 {"Description", "结帐备注", 3000}});
-    PrepareList(lvwOutSale, true);
-    lvwOutSale->showFields({PlainCell, MinuteCell, PlainCell, Currency2Cell, Currency2Cell, Currency2Cell, PlainCell});
+    prepareList(lvwOutSale, true);
+    lvwOutSale->showFields({plainCell, minuteCell, plainCell, currency2Cell, currency2Cell, currency2Cell, plainCell});
     lvwOutSale->setKeyField(0, QStringLiteral("K"));
-    lblOughtMoneyOutSale = AddTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoneyOutSale"));
-    lblFactPayOutSale = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));
-    lblIncomeOutSale = AddTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncomeOutSale"));
+    lblOughtMoneyOutSale = addTotalBox(bar, QStringLiteral("应收金额:"), QStringLiteral("lblOughtMoneyOutSale"));
+    lblFactPayOutSale = addTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblFactPayOutSale"));
+    lblIncomeOutSale = addTotalBox(bar, QStringLiteral("利润合计:"), QStringLiteral("lblIncomeOutSale"));
     bar->addStretch(1);
 }
 
-ListView *frmFindIncome::ExportList()
+ListView *frmFindIncome::listToExport()
 {
     return ctbThis->currentIndex() == 1 ? lvwOutSale : lvwExpense;
 }
@@ -128,8 +128,8 @@ void frmFindIncome::FindData()
     Money start, room, ought, fact, income;
     lvwExpense->beginUpdate();
     bool ok = ErrorTrap::runRead([&] {
-        ReportQueries::IncomeBills(
-            PeriodCondition(QStringLiteral("Expense.CloseTime")), StateCondition(), [&](const QSqlQuery &q) {
+        ReportQueries::incomeBills(
+            PeriodCondition(QStringLiteral("Expense.CloseTime")), stateCondition(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money s = Money::fromVariant(q.value(IbStartMoney));
                 const Money r = Money::fromVariant(q.value(IbTheMoney));
@@ -152,17 +152,17 @@ void frmFindIncome::FindData()
     lvwExpense->endUpdate();
     if (!ok)
         return; // the statement's box was shown; the statistics stop here
-    lblStartMoney->setText(Fixed2(start));
-    lblTheMoney->setText(Fixed2(room));
-    lblOughtMoney->setText(Fixed2(ought));
-    lblFactPay->setText(Fixed2(fact));
-    lblIncome->setText(Fixed2(income + start));
+    lblStartMoney->setText(fixed2(start));
+    lblTheMoney->setText(fixed2(room));
+    lblOughtMoney->setText(fixed2(ought));
+    lblFactPay->setText(fixed2(fact));
+    lblIncome->setText(fixed2(income + start));
 
     // Counter sales, whatever the ticks.
     Money sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
     ok = ErrorTrap::runRead([&] {
-        ReportQueries::IncomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
+        ReportQueries::incomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const Money o = Money::fromVariant(q.value(IsOughtMoney));
             const Money f = Money::fromVariant(q.value(IsFactPay));
@@ -178,12 +178,12 @@ void frmFindIncome::FindData()
     lvwOutSale->endUpdate();
     if (!ok)
         return;
-    lblOughtMoneyOutSale->setText(Fixed2(sOught));
-    lblFactPayOutSale->setText(Fixed2(sFact));
-    lblIncomeOutSale->setText(Fixed2(sIncome));
+    lblOughtMoneyOutSale->setText(fixed2(sOught));
+    lblFactPayOutSale->setText(fixed2(sFact));
+    lblIncomeOutSale->setText(fixed2(sIncome));
 
     // Grand totals from the exact sums, admission inside the bills' profit.
-    lblAllOughtMoney->setText(Fixed2(ought + sOught));
-    lblAllFactPay->setText(Fixed2(fact + sFact));
-    lblAllIncome->setText(Fixed2(income + start + sIncome));
+    lblAllOughtMoney->setText(fixed2(ought + sOught));
+    lblAllFactPay->setText(fixed2(fact + sFact));
+    lblAllIncome->setText(fixed2(income + start + sIncome));
 }

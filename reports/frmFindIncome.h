@@ -14,7 +14,7 @@ class frmFindIncome : public PeriodFrame
 public:
     explicit frmFindIncome(QWidget *parent = nullptr);
     static frmFindIncome *ShowMe(int period, QWidget *parent = nullptr);
-    static frmFindIncome *Instance();
+    static frmFindIncome *instance();
 
     void FindData() override;
 
@@ -37,5 +37,5 @@ public:
     QLabel *lblIncomeOutSale;
 
 protected:
-    ListView *ExportList() override;
+    ListView *listToExport() override;
 };

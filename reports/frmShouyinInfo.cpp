@@ -37,7 +37,7 @@ frmShouyinInfo *frmShouyinInfo::ShowMe(int period, QWidget *parent)
     return Show<frmShouyinInfo>(period, parent);
 }
 
-frmShouyinInfo *frmShouyinInfo::Instance()
+frmShouyinInfo *frmShouyinInfo::instance()
 {
     return SingleInstance::instance<frmShouyinInfo>();
 }
@@ -52,17 +52,17 @@ frmShouyinInfo::frmShouyinInfo(QWidget *parent) : PeriodFrame(historyFrame(), pa
 
     lvwThis = new ListView(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
-    AddColumns(lvwThis,
+    addColumns(lvwThis,
                {{"theDate", "结帐时间", 2000},
                 {"ShouyinName", "收银员", 1500},
                 {"theMoney", "金额", 2800},
                 {"blank", "", 1440}});
-    lvwThis->showFields({ReportCells::MinuteCell, ReportCells::PlainCell, ReportCells::Fixed2Cell});
-    PrepareList(lvwThis, true);
+    lvwThis->showFields({ReportCells::minuteCell, ReportCells::plainCell, ReportCells::fixed2Cell});
+    prepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
-    lblMoney = AddTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblMoney"), 2000);
+    lblMoney = addTotalBox(bar, QStringLiteral("实收金额:"), QStringLiteral("lblMoney"), 2000);
     body()->addLayout(bar);
 
     resize(860, 560);
@@ -79,7 +79,7 @@ void frmShouyinInfo::FindData()
     Money total;
     lvwThis->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
-        ReportQueries::Reconciliations(
+        ReportQueries::reconciliations(
             PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money m = Money::fromVariant(q.value(HiTheMoney));
@@ -90,5 +90,5 @@ void frmShouyinInfo::FindData()
     });
     lvwThis->endUpdate();
     if (ok)
-        lblMoney->setText(ReportCells::GroupedCurrency2(total));
+        lblMoney->setText(ReportCells::groupedCurrency2(total));
 }

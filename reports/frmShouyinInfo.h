@@ -13,7 +13,7 @@ class frmShouyinInfo : public PeriodFrame
 public:
     explicit frmShouyinInfo(QWidget *parent = nullptr);
     static frmShouyinInfo *ShowMe(int period, QWidget *parent = nullptr);
-    static frmShouyinInfo *Instance();
+    static frmShouyinInfo *instance();
 
     void FindData() override;
 
@@ -22,5 +22,5 @@ public:
     QLabel *lblMoney;
 
 protected:
-    ListView *ExportList() override { return lvwThis; }
+    ListView *listToExport() override { return lvwThis; }
 };

@@ -11,7 +11,7 @@
 #include <functional>
 
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace {
 
@@ -25,7 +25,7 @@ QSet<QString> &warnedBills()
 // The plan row's field as the plan table holds it; false when out of range.
 bool planValue(const RecordSet &plan, const QString &field, qint16 *out)
 {
-    return RoomCharge::PlanWhole16(plan.number(field), out);
+    return RoomCharge::planWhole16(plan.number(field), out);
 }
 
 // Builds the plan values from a PayLevel row; false when one does not fit.
@@ -34,7 +34,7 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
 {
     if (!planValue(row, QStringLiteral("Unit"), &unit) || !planValue(row, QStringLiteral("NotOne"), &notOne)
         || !planValue(row, QStringLiteral("PrivilegeTime"), &privilegeTime)
-        || !RoomCharge::PlanWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
+        || !RoomCharge::planWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
         return false;
     for (int r = 0; r < 4; ++r) {
         const QString n = QString::number(r + 1);
@@ -52,7 +52,7 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
 QVector<BillMoney::BillLine> billLines(const QString &strID)
 {
     QVector<BillMoney::BillLine> lines;
-    const RecordSet rs = Query(
+    const RecordSet rs = query(
         QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney FROM ExpenseDetail "
                        "WHERE ExpenseID = ?"),
         Params{strID});
@@ -75,7 +75,7 @@ QVector<BillMoney::BillLine> billLines(const QString &strID)
 
 namespace Bills {
 
-RecordSet OnAccountBills(const QString &signerPart)
+RecordSet onAccountBills(const QString &signerPart)
 {
     QString sql = QStringLiteral("SELECT * FROM Expense WHERE VoucherState = 2");
     Params params;
@@ -83,15 +83,15 @@ RecordSet OnAccountBills(const QString &signerPart)
         sql += QStringLiteral(" AND jzr LIKE ?");
         params << QStringLiteral("%") + signerPart + QStringLiteral("%");
     }
-    return Query(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
+    return query(sql + QStringLiteral(" ORDER BY Expense.OpenTime"), params);
 }
 
-Money GoodsCost(const QString &strID)
+Money goodsCost(const QString &strID)
 {
-    return BillMoney::GoodsCost(billLines(strID));
+    return BillMoney::goodsCost(billLines(strID));
 }
 
-BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
+BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warning)
 {
     BillCharge c;
     // A bill that is not found is charged from nothing, as an empty plan.
@@ -100,10 +100,10 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    c.billRead = FailedReads::tolerate([&] { c.bill = FindBill(strID); });
+    c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
     if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
-        FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
+        FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); });
         return c;
     }
     bool ok = true;
@@ -112,17 +112,17 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         planKey = c.bill->payLevelID;
         oldMoney = c.bill->oldMoney;
         useMinMoney = c.bill->useMinMoney;
-        ok = RoomCharge::PlanWhole16(double(c.bill->payLevelType), &payLevelType);
+        ok = RoomCharge::planWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    ok = FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); }) && ok;
+    ok = FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); }) && ok;
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
     RoomCharge::PricePlan table;
     RecordSet plan;
     if (!FailedReads::tolerate(
-            [&] { plan = Query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
+            [&] { plan = query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
     } else if (plan.isEmpty()) {
         // A window refreshing by itself warns once per bill; a person each time.
@@ -140,15 +140,15 @@ BillCharge Charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     return c;
 }
 
-BillCharge GoodsCharge(const QString &strID)
+BillCharge goodsCharge(const QString &strID)
 {
     BillCharge c;
-    c.billRead = FailedReads::tolerate([&] { c.bill = FindBill(strID); });
-    FailedReads::tolerate([&] { c.goodsMoney = BillMoney::GoodsMoney(billLines(strID)); });
+    c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
+    FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); });
     return c;
 }
 
-void ForgetWarnedBills()
+void forgetWarnedBills()
 {
     warnedBills().clear();
 }

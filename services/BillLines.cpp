@@ -9,7 +9,7 @@
 #include <exception>
 
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace BillLines {
 
@@ -49,7 +49,7 @@ QStringList &editors()
 
 } // namespace
 
-QString QuantityText(double num)
+QString quantityText(double num)
 {
     if (num == 0)
         return QStringLiteral("0");
@@ -66,12 +66,12 @@ RecordSet expenseLines(const QString &expenseID, bool includeDeleted)
     if (!includeDeleted)
         sql += QStringLiteral(" AND COALESCE(ExpenseDetail.isDel, 0) <> 1");
     sql += QStringLiteral(" ORDER BY ExpenseDetail.ExpenseTime DESC, ExpenseDetail.DetailID DESC");
-    return Query(sql, Params{expenseID});
+    return query(sql, Params{expenseID});
 }
 
 RecordSet outsaleLines(const QString &outsaleID)
 {
-    return Query(QStringLiteral("SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
+    return query(QStringLiteral("SELECT OutsaleDetail.*, Ware.WareCode, Ware.WareName FROM OutsaleDetail "
                                 "LEFT JOIN Ware ON OutsaleDetail.wareID = Ware.wareID WHERE "
                                 "OutsaleDetail.ExpenseID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
                  Params{outsaleID});
@@ -79,24 +79,24 @@ RecordSet outsaleLines(const QString &outsaleID)
 
 RecordSet roomTypeRows()
 {
-    return Query(QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"));
+    return query(QStringLiteral("SELECT AssortID, AssortName FROM TheAssort"));
 }
 
 RecordSet roomRows(const QString &assortID)
 {
     if (assortID.isEmpty())
-        return Query(QStringLiteral("SELECT theid, theCode FROM The"));
-    return Query(QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID});
+        return query(QStringLiteral("SELECT theid, theCode FROM The"));
+    return query(QStringLiteral("SELECT theid, theCode FROM The WHERE AssortID = ?"), Params{assortID});
 }
 
 RecordSet activeEmployeeNames()
 {
-    return Query(QStringLiteral("SELECT employeename FROM Employee WHERE state = 0"));
+    return query(QStringLiteral("SELECT employeename FROM Employee WHERE state = 0"));
 }
 
 RecordSet supplierRows()
 {
-    return Query(QStringLiteral("SELECT SupplierID, SupplierName FROM Supplier"));
+    return query(QStringLiteral("SELECT SupplierID, SupplierName FROM Supplier"));
 }
 
 QString GetExpendTime(const QDateTime &start, const QDateTime &end)
@@ -104,7 +104,7 @@ QString GetExpendTime(const QDateTime &start, const QDateTime &end)
     const QString unknown = QStringLiteral("未知");
     if (!start.isValid() || !end.isValid())
         return unknown;
-    const qint64 m = RoomCharge::MinutesBetween(start, end);
+    const qint64 m = RoomCharge::minutesBetween(start, end);
     if (m < 0)
         return unknown;
     const qint64 h = m / 60;
@@ -122,7 +122,7 @@ bool OpenCalc()
     return false;
 }
 
-void SetCalculatorPrograms(const QStringList &programs)
+void setCalculatorPrograms(const QStringList &programs)
 {
     calculators() = programs.isEmpty() ? defaultCalculators() : programs;
 }
@@ -135,7 +135,7 @@ bool OpenNotepad()
     return false;
 }
 
-void SetEditorPrograms(const QStringList &programs)
+void setEditorPrograms(const QStringList &programs)
 {
     editors() = programs.isEmpty() ? defaultEditors() : programs;
 }

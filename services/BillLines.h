@@ -18,7 +18,7 @@ namespace BillLines {
 // A quantity as the lists show it: 0 as "0", a fraction between -1 and 1 with
 // a leading zero and at most two decimals ("0.5", "-0.25"), anything else as
 // its plain number ("2", "1.5", "-3").
-QString QuantityText(double num);
+QString quantityText(double num);
 
 // The rows behind the bill-line lists and the pick-list combos (the window
 // side fills them, BillLineLists). Each raises DbError when the query fails.
@@ -44,14 +44,14 @@ QString GetExpendTime(const QDateTime &start, const QDateTime &end);
 bool OpenCalc();
 // The calculators tried in turn (tests replace them); an empty list restores
 // the desktop calculators.
-void SetCalculatorPrograms(const QStringList &programs);
+void setCalculatorPrograms(const QStringList &programs);
 
 // Starts a plain text editor (记事本) and returns at once. False when none
 // started; the window then tells NoEditorText.
 bool OpenNotepad();
 // The editors tried in turn (tests replace them); an empty list restores the
 // desktop editors.
-void SetEditorPrograms(const QStringList &programs);
+void setEditorPrograms(const QStringList &programs);
 
 #ifdef Q_OS_WIN
 inline const QString NoCalculatorText = QStringLiteral(

@@ -17,7 +17,7 @@ Money Income(Money price, Money procurePrice, double num)
     return (price - procurePrice).times(num);
 }
 
-Money GoodsMoney(const QVector<BillLine> &lines)
+Money goodsMoney(const QVector<BillLine> &lines)
 {
     Money total;
     for (const BillLine &line : lines)
@@ -26,7 +26,7 @@ Money GoodsMoney(const QVector<BillLine> &lines)
     return total;
 }
 
-Money GoodsCost(const QVector<BillLine> &lines)
+Money goodsCost(const QVector<BillLine> &lines)
 {
     Money total;
     for (const BillLine &line : lines)

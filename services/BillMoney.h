@@ -28,11 +28,11 @@ struct BillLine
 };
 
 // Goods money of a bill: the sum of oughtMoney over lines not deleted.
-Money GoodsMoney(const QVector<BillLine> &lines);
+Money goodsMoney(const QVector<BillLine> &lines);
 // Goods cost of a bill: the sum of (oughtMoney - Income) over lines not
 // deleted that have both, a gift line counted by (ExpenseMoney - Income), that
 // is its quantity times its cost; rounded to two decimals with halves away
 // from zero.
-Money GoodsCost(const QVector<BillLine> &lines);
+Money goodsCost(const QVector<BillLine> &lines);
 
 } // namespace BillMoney

@@ -93,7 +93,7 @@ QString Open(const Opening &o)
     };
     if (!o.employeeID.isEmpty())
         row.insert(QStringLiteral("employeeID"), o.employeeID);
-    DbAccess::InsertRow(QStringLiteral("Expense"), row);
+    DbAccess::insertRow(QStringLiteral("Expense"), row);
     return id;
 }
 
@@ -131,15 +131,15 @@ AddedLine AddLine(const NewLine &line)
     }
     if (SystemInfo::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row);
-    StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
+    StockCost::addSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;
     // Read inside the transaction: another station's lines count too.
-    if (!GoodsMoneyFits(line.expenseID, due)) {
+    if (!goodsMoneyFits(line.expenseID, due)) {
         out.outOfRange = true;
         return out;
     }
-    if (DbAccess::InsertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
+    if (DbAccess::insertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return out;
     StockCost::Sale(line.wareID, line.num);
     transaction.commit();
@@ -155,9 +155,9 @@ namespace {
 // instead of wrapping.
 double goodsRaw(const QString &expenseID)
 {
-    const RecordSet rs = DbAccess::Query(
+    const RecordSet rs = DbAccess::query(
         QStringLiteral("SELECT %1 FROM ExpenseDetail WHERE ExpenseID = ? AND COALESCE(isDel, 0) <> 1")
-            .arg(ExactSum::ExactSumRawSql(QStringLiteral("oughtMoney"))),
+            .arg(ExactSum::exactSumRawSql(QStringLiteral("oughtMoney"))),
         Params{expenseID});
     return rs.isEmpty() ? 0.0 : rs.value(0).toDouble();
 }
@@ -169,14 +169,14 @@ bool rawFits(double raw)
 
 } // namespace
 
-bool GoodsMoneyFits(const QString &expenseID, Money adding)
+bool goodsMoneyFits(const QString &expenseID, Money adding)
 {
     return rawFits(goodsRaw(expenseID) + double(adding.raw()));
 }
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
 {
-    const std::optional<LineRow> line = FindLine(detailID);
+    const std::optional<LineRow> line = findLine(detailID);
     if (!line || line->wareID.isEmpty())
         return DeleteResult::Missing;
     const QString wareID = line->wareID;
@@ -192,41 +192,41 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
     }
     if (ExecuteSQL(sql, params) != 1)
         return DeleteResult::NotOpen;
-    StockCost::Return(wareID, num);
+    StockCost::returnToStock(wareID, num);
     transaction.commit();
     return DeleteResult::Deleted;
 }
 
-bool SetLineRemark(const QString &detailID, const QString &remark)
+bool setLineRemark(const QString &detailID, const QString &remark)
 {
     return ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET Description = ? WHERE DetailID = ?"),
                       Params{remark, detailID})
         == 1;
 }
 
-bool MarkListPrinted(const QString &expenseID)
+bool markListPrinted(const QString &expenseID)
 {
     return ExecuteSQL(QStringLiteral("UPDATE Expense SET Other2 = '1' WHERE ExpenseID = ? AND State = 1"),
                       Params{expenseID})
         == 1;
 }
 
-bool Close(const QString &expenseID, const Closing &closing)
+bool close(const QString &expenseID, const Closing &closing)
 {
     return writeClosing(expenseID, closing, QStringLiteral("State = 1"));
 }
 
-bool SettleOnAccount(const QString &expenseID, const Closing &closing)
+bool settleOnAccount(const QString &expenseID, const Closing &closing)
 {
     return writeClosing(expenseID, closing, QStringLiteral("State = 0 AND VoucherState = 2"));
 }
 
-MoveResult MoveTo(const Move &m)
+MoveResult moveTo(const Move &m)
 {
     JoinedTransaction transaction;
     // The new room first: with the old one freed first, a bill "moved" into
     // its own room would find that room idle.
-    if (!RoomStates::SetInUseFromIdle(m.newTheID, m.expenseID))
+    if (!RoomStates::setInUseFromIdle(m.newTheID, m.expenseID))
         return MoveResult::NewRoomTaken;
     if (!RoomStates::Free(m.oldTheID, m.expenseID))
         return MoveResult::BillMovedAway;
@@ -239,17 +239,17 @@ MoveResult MoveTo(const Move &m)
     return MoveResult::Moved;
 }
 
-MergeResult Merge(const Merging &m)
+MergeResult merge(const Merging &m)
 {
     JoinedTransaction transaction;
     const auto roomInUse = [](const QString &code) {
-        std::optional<RoomStates::RoomRow> room = RoomStates::FindRoomByCode(code);
+        std::optional<RoomStates::RoomRow> room = RoomStates::findRoomByCode(code);
         if (room && room->state != RoomStates::InUse)
             room.reset();
         return room;
     };
     const auto openBill = [](const QString &expenseID) {
-        std::optional<BillRow> bill = FindBill(expenseID);
+        std::optional<BillRow> bill = findBill(expenseID);
         if (bill && bill->state != BillOpen)
             bill.reset();
         return bill;
@@ -314,7 +314,7 @@ const QString BillSelect = QStringLiteral(
 
 std::optional<BillRow> readBill(const QString &condition, const QString &key)
 {
-    RecordSet rs = DbAccess::Query(BillSelect + condition, Params{key});
+    RecordSet rs = DbAccess::query(BillSelect + condition, Params{key});
     if (rs.isEmpty())
         return std::nullopt;
     rs.moveFirst();
@@ -360,19 +360,19 @@ std::optional<BillRow> readBill(const QString &condition, const QString &key)
 
 } // namespace
 
-std::optional<BillRow> FindBill(const QString &expenseID)
+std::optional<BillRow> findBill(const QString &expenseID)
 {
     return readBill(QStringLiteral("WHERE Expense.ExpenseID = ?"), expenseID);
 }
 
-std::optional<BillRow> OpenBillOfRoom(const QString &theID)
+std::optional<BillRow> openBillOfRoom(const QString &theID)
 {
     return readBill(QStringLiteral("WHERE Expense.theid = ? AND Expense.State = 1"), theID);
 }
 
-std::optional<LineRow> FindLine(const QString &detailID)
+std::optional<LineRow> findLine(const QString &detailID)
 {
-    RecordSet rs = DbAccess::Query(
+    RecordSet rs = DbAccess::query(
         QStringLiteral("SELECT DetailID, ExpenseID, wareID, num, Price, isFree, Other1, operatorname, ExpenseTime, "
                        "theCode, thisCode, Description, isDel FROM ExpenseDetail WHERE DetailID = ?"),
         Params{detailID});
@@ -396,7 +396,7 @@ std::optional<LineRow> FindLine(const QString &detailID)
     return l;
 }
 
-void RenameMember(const QString &oldCode, const QString &newCode)
+void renameMember(const QString &oldCode, const QString &newCode)
 {
     JoinedTransaction trans;
     const Params codes{newCode, oldCode};

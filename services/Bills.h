@@ -47,7 +47,7 @@ struct Opening
     int payLevelType = 0; // 1 by time, 0 fixed rate
 };
 // Inserts a new open bill under a new key and answers the key. The room is
-// set in use separately (RoomStates::SetInUse), after the opening ticket.
+// set in use separately (RoomStates::setInUse), after the opening ticket.
 QString Open(const Opening &opening);
 
 // One line as consumption entry saves it.
@@ -84,7 +84,7 @@ struct AddedLine
 AddedLine AddLine(const NewLine &line);
 // Whether the goods money of a bill (the amounts due of its lines not
 // deleted) with `adding` stays within what an amount box takes.
-bool GoodsMoneyFits(const QString &expenseID, Money adding);
+bool goodsMoneyFits(const QString &expenseID, Money adding);
 
 enum class DeleteResult {
     Deleted,
@@ -97,10 +97,10 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QStr
 
 // Sets the remark of a bill line (printed on its kitchen ticket), stored as
 // given, blanks included; an empty text clears it. False when the line is gone.
-bool SetLineRemark(const QString &detailID, const QString &remark);
+bool setLineRemark(const QString &detailID, const QString &remark);
 // Marks an open bill's interim list as printed (Other2 "1"): consumption
 // entry may then refuse returns on it. False when the bill is not open.
-bool MarkListPrinted(const QString &expenseID);
+bool markListPrinted(const QString &expenseID);
 
 // The checkout columns of a bill.
 struct Closing
@@ -122,10 +122,10 @@ struct Closing
     QString cardCode;
 };
 // Checkout: closes the bill only while it is open (State 1).
-bool Close(const QString &expenseID, const Closing &closing);
+bool close(const QString &expenseID, const Closing &closing);
 // Settles a bill put on account: writes the checkout columns again, only
 // while the bill is still on account (closed with VoucherState 2).
-bool SettleOnAccount(const QString &expenseID, const Closing &closing);
+bool settleOnAccount(const QString &expenseID, const Closing &closing);
 
 // A move to another room: the old room freed, the new (idle) room in use with
 // the bill, the bill's room, plan, remark and operator replaced. Nothing is
@@ -144,7 +144,7 @@ enum class MoveResult {
     NewRoomTaken, // the new room is not idle (any more)
     BillMovedAway, // the bill is no longer open in the old room
 };
-MoveResult MoveTo(const Move &move);
+MoveResult moveTo(const Move &move);
 
 enum class MergeResult {
     Merged,
@@ -176,7 +176,7 @@ struct Merging
     QString receivingBill;
     Money receivingRoomCharge; // up to the same moment as mergedRoomCharge
 };
-MergeResult Merge(const Merging &merging);
+MergeResult merge(const Merging &merging);
 
 // A bill as stored, with its room's number and type and its own price plan
 // (the one its charge uses; empty when the plan is gone).
@@ -221,9 +221,9 @@ struct BillRow
 };
 // The reads below show no box: a failed query raises DbError naming its
 // procedure, for the window to show (ErrorTrap::runRead).
-std::optional<BillRow> FindBill(const QString &expenseID);
+std::optional<BillRow> findBill(const QString &expenseID);
 // The open bill of a room.
-std::optional<BillRow> OpenBillOfRoom(const QString &theID);
+std::optional<BillRow> openBillOfRoom(const QString &theID);
 
 // One stored bill line.
 struct LineRow
@@ -242,11 +242,11 @@ struct LineRow
     QString remark;
     bool isDel = false;
 };
-std::optional<LineRow> FindLine(const QString &detailID);
+std::optional<LineRow> findLine(const QString &detailID);
 
 // A member's code changed: every bill naming the old code as its customer or
 // as the card that paid it names the new one.
-void RenameMember(const QString &oldCode, const QString &newCode);
+void renameMember(const QString &oldCode, const QString &newCode);
 
 // ---- A bill's money as the front desk shows it ----------------------------
 
@@ -273,21 +273,21 @@ enum class PlanWarning {
 // The bill, its goods money and its room charge up to dtEnd. A bill whose
 // plan is missing is charged its carried charge oldMoney and asks for the
 // warning (see PlanWarning).
-BillCharge Charge(const QString &expenseID, const QDateTime &dtEnd, PlanWarning warning = PlanWarning::EachTime);
+BillCharge charge(const QString &expenseID, const QDateTime &dtEnd, PlanWarning warning = PlanWarning::EachTime);
 // The bill and its goods money, without a room charge: for a closed bill
 // whose stored charge stands.
-BillCharge GoodsCharge(const QString &expenseID);
+BillCharge goodsCharge(const QString &expenseID);
 // Forgets the bills already warned of (tests).
-void ForgetWarnedBills();
+void forgetWarnedBills();
 
 // The readers below show no box: a failed query raises DbError naming its
 // procedure, for the window to show (ErrorTrap::runRead).
 
 // The bills put on account, by opening time; with a signer text only those
 // whose signer (jzr) contains it. For the on-account list.
-RecordSet OnAccountBills(const QString &signerPart);
+RecordSet onAccountBills(const QString &signerPart);
 // Goods cost of a bill: sum of oughtMoney - Income over lines not deleted
 // (a line without Income adds nothing), rounded to two decimals.
-Money GoodsCost(const QString &expenseID);
+Money goodsCost(const QString &expenseID);
 
 } // namespace Bills

@@ -47,20 +47,20 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
         row.insert(QStringLiteral("Description"), remark);
     if (SystemInfo::SetupValue().IsUseHC)
         mdThisPrint::SetPrintFlags(line.wareID, row);
-    StockCost::AddSaleColumns(row, line.wareID, line.num, line.price);
+    StockCost::addSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
     StockCost::Sale(line.wareID, line.num);
-    DbAccess::InsertRow(QStringLiteral("OutsaleDetail"), row);
+    DbAccess::insertRow(QStringLiteral("OutsaleDetail"), row);
 }
 
 } // namespace
 
-void Write(const Sale &sale)
+void write(const Sale &sale)
 {
     const QString minute = toDbText(toMinute(sale.time));
     JoinedTransaction transaction;
-    DbAccess::InsertRow(QStringLiteral("Outsale"),
+    DbAccess::insertRow(QStringLiteral("Outsale"),
                         {
                             {QStringLiteral("ExpenseID"), sale.saleID},
                             {QStringLiteral("OpenTime"), minute},
@@ -83,10 +83,10 @@ void Write(const Sale &sale)
     transaction.commit();
 }
 
-RecordSet SaleRow(const QString &saleID)
+RecordSet saleRow(const QString &saleID)
 {
     try {
-        return DbAccess::Query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
+        return DbAccess::query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
     } catch (const DbError &read) {
         FailedReads::add(read);
         throw DbError(-1, QStringLiteral("外卖单据读取失败"));

@@ -48,11 +48,11 @@ struct Sale
 // stations when kitchen printing is on, and the goods' stock lowered by its
 // quantity when stock keeping is on. A goods type that cannot be read saves
 // its line without stations; the read goes to FailedReads.
-void Write(const Sale &sale);
+void write(const Sale &sale);
 
 // The stored header row with all its columns (the receipt prints from it).
 // Shows no box: a failed read goes to FailedReads and raises the service's
 // own DbError.
-RecordSet SaleRow(const QString &saleID);
+RecordSet saleRow(const QString &saleID);
 
 } // namespace CounterSales

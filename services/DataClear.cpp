@@ -60,7 +60,7 @@ qint64 DeleteSystemData(bool full)
 
 bool ClearPassword(const QString &memberCode)
 {
-    return MemberCards::SetPassword(memberCode, QString());
+    return MemberCards::setPassword(memberCode, QString());
 }
 
 } // namespace DataClear

@@ -22,7 +22,7 @@ namespace {
 RecordSet queryMember(const QString &code)
 {
     try {
-        return DbAccess::Query(
+        return DbAccess::query(
             QStringLiteral("SELECT m.MemberCode, m.MemberName, m.State, m.SetupID, m.chongzhi, m.MemberValue, "
                            "m.sumValue, m.pw, s.SetupID AS levelKey, s.SetupName, s.discount, s.StepValue "
                            "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
@@ -64,7 +64,7 @@ void requireReadable(const RecordSet &rs, const Member &m, std::initializer_list
 {
     for (const char *column : columns) {
         Money stored;
-        if (DbValues::ReadStoredMoney(rs.value(QLatin1String(column)), stored))
+        if (DbValues::readStoredMoney(rs.value(QLatin1String(column)), stored))
             continue;
         QString caption = QStringLiteral("储值");
         if (qstrcmp(column, "MemberValue") == 0)
@@ -82,14 +82,14 @@ Member Read(const QString &code)
     return memberOf(queryMember(code));
 }
 
-qint64 PointsFor(Money settled, double stepValue)
+qint64 pointsFor(Money settled, double stepValue)
 {
     if (stepValue == 0)
         return 0;
     return Utils::RoundInt(settled.toDouble() / stepValue);
 }
 
-ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
+ChargeResult bookPayment(const QString &code, Money settled, Money cardPart)
 {
     if (cardPart < Money())
         return ChargeResult::NegativeCardPart;
@@ -108,7 +108,7 @@ ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
                        "sumValue = ROUND(COALESCE(sumValue, 0) + ?, 4), "
                        "chongzhi = ROUND(COALESCE(chongzhi, 0) - ?, 4) "
                        "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1 AND COALESCE(chongzhi, 0) >= ?"),
-        Params{PointsFor(settled, m.stepValue), settled.toVariant(), cardPart.toVariant(), m.code,
+        Params{pointsFor(settled, m.stepValue), settled.toVariant(), cardPart.toVariant(), m.code,
                cardPart.toVariant()});
     if (changed != 1)
         return ChargeResult::BalanceTooLow;
@@ -116,7 +116,7 @@ ChargeResult BookPayment(const QString &code, Money settled, Money cardPart)
     return ChargeResult::Booked;
 }
 
-TopUpDone AddTopUp(const TopUp &t)
+TopUpDone addTopUp(const TopUp &t)
 {
     TopUpDone done;
     JoinedTransaction transaction;
@@ -130,7 +130,7 @@ TopUpDone AddTopUp(const TopUp &t)
     }
     requireReadable(row, m, {"chongzhi"});
     const QString id = NewID::GetNewID();
-    DbAccess::InsertRow(QStringLiteral("chongzhi"),
+    DbAccess::insertRow(QStringLiteral("chongzhi"),
                         {{QStringLiteral("chongzhiid"), id},
                          {QStringLiteral("MemberCode"), m.code},
                          {QStringLiteral("thismemoney"), t.credited.toVariant()},
@@ -149,28 +149,28 @@ TopUpDone AddTopUp(const TopUp &t)
     return done;
 }
 
-bool SetPassword(const QString &code, const QString &plain)
+bool setPassword(const QString &code, const QString &plain)
 {
-    const QString stored = plain.isEmpty() ? QString() : Password::MakeHash(plain);
+    const QString stored = plain.isEmpty() ? QString() : Password::makeHash(plain);
     return ExecuteSQL(QStringLiteral("UPDATE Member SET pw = ? WHERE MemberCode = ?"),
                       Params{stored.isNull() ? QStringLiteral("") : stored, code})
         == 1;
 }
 
-bool CheckPassword(const QString &code, const QString &typed)
+bool checkPassword(const QString &code, const QString &typed)
 {
-    const RecordSet rs = DbAccess::Query(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"), Params{code});
+    const RecordSet rs = DbAccess::query(QStringLiteral("SELECT pw FROM Member WHERE MemberCode = ?"), Params{code});
     if (rs.isEmpty())
         return false;
-    return Password::Verify(typed, rs.value(QStringLiteral("pw")).toString());
+    return Password::verify(typed, rs.value(QStringLiteral("pw")).toString());
 }
 
-void RenameTopUps(const QString &oldCode, const QString &newCode)
+void renameTopUps(const QString &oldCode, const QString &newCode)
 {
     ExecuteSQL(QStringLiteral("UPDATE chongzhi SET MemberCode = ? WHERE MemberCode = ?"), Params{newCode, oldCode});
 }
 
-void DeleteTopUps(const QString &code)
+void deleteTopUps(const QString &code)
 {
     ExecuteSQL(QStringLiteral("DELETE FROM chongzhi WHERE MemberCode = ?"), Params{code});
 }

@@ -45,7 +45,7 @@ Member Read(const QString &code);
 
 // Points earned by settling `settled` at `stepValue` per point: settled /
 // stepValue rounded to a whole number, halves away from zero; none at 0.
-qint64 PointsFor(Money settled, double stepValue);
+qint64 pointsFor(Money settled, double stepValue);
 
 enum class ChargeResult {
     Booked,
@@ -54,10 +54,10 @@ enum class ChargeResult {
     BalanceTooLow, // "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
     NegativeCardPart,
 };
-// A paid bill booked on the card: points raised by PointsFor(settled) at the
+// A paid bill booked on the card: points raised by pointsFor(settled) at the
 // member's level, total spending raised by `settled`, balance lowered by
 // cardPart.
-ChargeResult BookPayment(const QString &code, Money settled, Money cardPart);
+ChargeResult bookPayment(const QString &code, Money settled, Money cardPart);
 
 enum class TopUpResult {
     ToppedUp,
@@ -79,20 +79,20 @@ struct TopUpDone
     QString topUpID; // the new row's key when topped up
 };
 // Writes the top-up row and raises the balance (an empty balance counts 0).
-TopUpDone AddTopUp(const TopUp &topUp);
+TopUpDone addTopUp(const TopUp &topUp);
 
 // Stores a new card password in the program's password form; an empty
 // password is stored empty (no password). False when the member is gone.
-bool SetPassword(const QString &code, const QString &plain);
+bool setPassword(const QString &code, const QString &plain);
 // True when the member exists and `typed` is its password (an empty stored
 // password matches only an empty entry; a value an older database holds in
 // the clear is compared exactly). A failed read raises DbError naming its
 // procedure and shows no box.
-bool CheckPassword(const QString &code, const QString &typed);
+bool checkPassword(const QString &code, const QString &typed);
 
 // A member's code changed: its top-ups follow to the new code.
-void RenameTopUps(const QString &oldCode, const QString &newCode);
+void renameTopUps(const QString &oldCode, const QString &newCode);
 // Removes every top-up of the member (the member is being deleted).
-void DeleteTopUps(const QString &code);
+void deleteTopUps(const QString &code);
 
 } // namespace MemberCards

@@ -11,7 +11,7 @@
 
 namespace OperationLog {
 
-QString LogKindText(int kind)
+QString logKindText(int kind)
 {
     switch (kind) {
     case 1:
@@ -25,15 +25,15 @@ QString LogKindText(int kind)
     }
 }
 
-QString LogResultText(bool succeeded)
+QString logResultText(bool succeeded)
 {
     return succeeded ? QStringLiteral("成功") : QStringLiteral("失败");
 }
 
-void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+void addLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
                int kind, bool succeeded, const QString &content)
 {
-    if (!DbConnection::IsOpen())
+    if (!DbConnection::isOpen())
         throw DbError(-1, QStringLiteral("数据库没有打开"));
     // The log keeps minutes only.
     QDateTime minute = time;
@@ -43,17 +43,17 @@ void AddLogRow(const QDateTime &time, const QString &operatorName, const QString
     DbAccess::ExecuteSQL(
         QStringLiteral("insert into s_log (logid, Logdate, theOperator, theModel, theDoName, Dotype, dook, "
                        "theContent) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {NewID::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), LogKindText(kind),
-         LogResultText(succeeded), text(content)});
+        {NewID::GetNewID(), toDbText(minute), text(operatorName), text(module), text(action), logKindText(kind),
+         logResultText(succeeded), text(content)});
 }
 
 void WriteLog(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
               int kind, bool succeeded, const QString &content)
 {
     try {
-        if (!DbConnection::IsOpen())
+        if (!DbConnection::isOpen())
             return;
-        AddLogRow(time, operatorName, module, action, kind, succeeded, content);
+        addLogRow(time, operatorName, module, action, kind, succeeded, content);
     } catch (...) {
         // A log row never stops the action that wrote it.
     }
@@ -63,17 +63,17 @@ namespace {
 QDateTime g_runStart;
 }
 
-void SetRunStart(const QDateTime &time)
+void setRunStart(const QDateTime &time)
 {
     g_runStart = time;
 }
 
-QDateTime RunStart()
+QDateTime runStart()
 {
     return g_runStart;
 }
 
-qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
+qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart)
 {
     using DbAccess::ExecuteSQL;
     // Nothing stored keeps 0; a value that cannot be read keeps everything:
@@ -81,10 +81,10 @@ qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     const QString stored = logSaveNumber.trimmed();
     qint64 keep = 0;
     if (!stored.isEmpty()) {
-        if (Utils::ValLength(stored) == 0)
+        if (Utils::valLength(stored) == 0)
             return 0;
         try {
-            keep = qMax<qint64>(0, Utils::CLng(Utils::Val(stored)));
+            keep = qMax<qint64>(0, Utils::cLng(Utils::val(stored)));
         } catch (const Utils::OverflowError &) {
             return 0;
         }
@@ -95,7 +95,7 @@ qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     if (runStart.isValid())
         runFrom = toDbText(QDateTime(runStart.date(), QTime(runStart.time().hour(), runStart.time().minute())));
     if (byRows) {
-        RecordSet rs = DbAccess::Query(QStringLiteral("select count(*) as c from s_log"));
+        RecordSet rs = DbAccess::query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();
         const qint64 c = rs.isEmpty() ? 0 : rs.integer(QStringLiteral("c"));
         if (c - keep <= 0)

@@ -16,13 +16,13 @@ void WriteLog(const QDateTime &time, const QString &operatorName, const QString 
 
 // The same row for a save that must not commit without it: raises DbError
 // when the row cannot be written, so the caller's transaction rolls back.
-void AddLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
+void addLogRow(const QDateTime &time, const QString &operatorName, const QString &module, const QString &action,
                int kind, bool succeeded, const QString &content);
 
 // The moment this run of the program began (before its first sign-in); the
 // prune at exit keeps every row from then on. Invalid until set.
-void SetRunStart(const QDateTime &time);
-QDateTime RunStart();
+void setRunStart(const QDateTime &time);
+QDateTime runStart();
 
 // Prunes the log by its retention settings: byRows keeps the newest
 // logSaveNumber rows, else today's rows and those of the logSaveNumber days
@@ -35,10 +35,10 @@ QDateTime RunStart();
 // it and then tells PruneCountUnreadText).
 constexpr int PruneCountUnreadNumber = 91;
 inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
-qint64 PruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
+qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
 
 // The stored texts of a kind code and of a result.
-QString LogKindText(int kind);
-QString LogResultText(bool succeeded);
+QString logKindText(int kind);
+QString logResultText(bool succeeded);
 
 } // namespace OperationLog

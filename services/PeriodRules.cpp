@@ -11,7 +11,7 @@ SqlCondition PeriodCondition(const QString &column, const QDateTime &start, cons
     return {c.sql, c.params};
 }
 
-QString BillStateCondition(bool paid, bool free, bool onAccount)
+QString billStateCondition(bool paid, bool free, bool onAccount)
 {
     const int ticked = int(paid) + int(free) + int(onAccount);
     if (ticked == 0 || ticked == 3)
@@ -26,7 +26,7 @@ QString BillStateCondition(bool paid, bool free, bool onAccount)
                       : QStringLiteral(" And VoucherState<>0 ");
 }
 
-QString ChartStateCondition(bool paid, bool free)
+QString chartStateCondition(bool paid, bool free)
 {
     if (paid && free)
         return QString();
@@ -37,7 +37,7 @@ QString ChartStateCondition(bool paid, bool free)
 
 void GuestTotal::add(double guests)
 {
-    m_sum = Utils::CLng(double(m_sum) + guests);
+    m_sum = Utils::cLng(double(m_sum) + guests);
 }
 
 } // namespace PeriodRules

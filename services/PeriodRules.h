@@ -26,11 +26,11 @@ SqlCondition PeriodCondition(const QString &column, const QDateTime &start, cons
 // Condition appended right behind a bill query's period condition, from the
 // ticks of the three-item state list (paid, free, on account). All three or
 // none ticked give nothing. The text starts with a blank and " And".
-QString BillStateCondition(bool paid, bool free, bool onAccount);
+QString billStateCondition(bool paid, bool free, bool onAccount);
 
 // The chart's two-item variant: both ticked give nothing, paid alone gives
 // paid bills, anything else (free alone, or nothing ticked) free bills.
-QString ChartStateCondition(bool paid, bool free);
+QString chartStateCondition(bool paid, bool free);
 
 // The guest count of a bill list: each bill's number is added and the running
 // sum rounded to a whole number at once (halves to even), so 1.5 + 2 gives 4.

@@ -3,10 +3,10 @@
 
 namespace PrintHCQueries {
 
-RecordSet Tickets(bool isOutsale, const QDateTime &since)
+RecordSet tickets(bool isOutsale, const QDateTime &since)
 {
     const QString table = isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
-    return DbAccess::Query(
+    return DbAccess::query(
         // Lines are told apart by the minute, as the list shows them: lines
         // saved seconds apart in one minute are one row.
         QStringLiteral("SELECT printNo, thisCode, ExpenseID, theCode, substr(ExpenseTime, 1, 16) AS ExpenseTime "

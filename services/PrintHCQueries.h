@@ -9,6 +9,6 @@ namespace PrintHCQueries {
 // minute, newest first: printNo, thisCode, ExpenseID, theCode, ExpenseTime
 // (cut to the minute). A failed read raises DbError naming its procedure and
 // shows no box.
-RecordSet Tickets(bool isOutsale, const QDateTime &since);
+RecordSet tickets(bool isOutsale, const QDateTime &since);
 
 } // namespace PrintHCQueries

@@ -21,29 +21,29 @@ std::optional<QStringList> g_testPrinters;
 int g_selectCount = 0;
 } // namespace
 
-QString CurrentPrinterName()
+QString currentPrinterName()
 {
     return g_current ? *g_current : SystemInfo::DefaultPrinterName.trimmed();
 }
 
-QStringList InstalledPrinters()
+QStringList installedPrinters()
 {
     if (g_testPrinters)
         return *g_testPrinters;
     return QPrinterInfo::availablePrinterNames();
 }
 
-bool IsInstalled(const QString &name)
+bool isInstalled(const QString &name)
 {
-    return InstalledPrinters().contains(name);
+    return installedPrinters().contains(name);
 }
 
-bool PdfMode()
+bool pdfMode()
 {
-    return !PdfDir().isEmpty();
+    return !pdfDir().isEmpty();
 }
 
-QString PdfDir()
+QString pdfDir()
 {
     return qEnvironmentVariable("PRINT_TO_PDF_DIR").trimmed();
 }
@@ -53,18 +53,18 @@ bool SelectPrinter(const QString &name)
     ++g_selectCount;
     const QString stripped = name.trimmed();
     // PDF files take any name, unless a test gave the installed printers.
-    if (!stripped.isEmpty() && (!PdfMode() || g_testPrinters) && !IsInstalled(stripped))
+    if (!stripped.isEmpty() && (!pdfMode() || g_testPrinters) && !isInstalled(stripped))
         return false;
     g_current = stripped;
     return true;
 }
 
-void SetInstalledPrintersForTesting(const std::optional<QStringList> &names)
+void setInstalledPrintersForTesting(const std::optional<QStringList> &names)
 {
     g_testPrinters = names;
 }
 
-int SelectCount()
+int selectCount()
 {
     return g_selectCount;
 }
@@ -82,22 +82,22 @@ QString readReceiptSetting()
 }
 } // namespace
 
-QString ReceiptPrinterName()
+QString receiptPrinterName()
 {
     return g_receiptReader ? g_receiptReader() : readReceiptSetting();
 }
 
-void SetReceiptPrinterReader(std::function<QString()> reader)
+void setReceiptPrinterReader(std::function<QString()> reader)
 {
     g_receiptReader = std::move(reader);
 }
 
 void SetPrinter(const QString &name)
 {
-    const QString chosen = name.isEmpty() ? ReceiptPrinterName() : name;
+    const QString chosen = name.isEmpty() ? receiptPrinterName() : name;
     if (chosen.trimmed().isEmpty())
         return;
-    if (chosen == PrinterSwitch::CurrentPrinterName())
+    if (chosen == PrinterSwitch::currentPrinterName())
         return;
     // A printer that is not installed (a station's printer taken away, a
     // setting from another machine) leaves the default as it is: the job
@@ -113,7 +113,7 @@ void RestorePrinter()
         PrinterSwitch::SelectPrinter(QString());
 }
 
-void RunPrintJob(const QString &printer, const std::function<void()> &body)
+void runPrintJob(const QString &printer, const std::function<void()> &body)
 {
     try {
         SetPrinter(printer);
@@ -130,12 +130,12 @@ void rememberDefaultPrinter()
     SystemInfo::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
 }
 
-QString ErrorDescription(const std::exception &e)
+QString errorDescription(const std::exception &e)
 {
     return ErrorText::errorDescription(e);
 }
 
-QString ErrorDescription(std::exception_ptr error)
+QString errorDescription(std::exception_ptr error)
 {
     return ErrorText::errorDescription(error);
 }

@@ -15,7 +15,7 @@ namespace PrinterSwitch {
 // The printer jobs print on now: the job's printer while a job runs, else the
 // start-up default (SystemInfo::DefaultPrinterName); empty means the system's
 // default printer.
-QString CurrentPrinterName();
+QString currentPrinterName();
 
 // Makes the named printer (blanks stripped) the one jobs print on. A name that
 // no installed printer bears changes nothing and answers false; when printing
@@ -25,18 +25,18 @@ QString CurrentPrinterName();
 bool SelectPrinter(const QString &name);
 
 // The installed printers' names (QPrinterInfo), or the test list.
-QStringList InstalledPrinters();
-bool IsInstalled(const QString &name);
+QStringList installedPrinters();
+bool isInstalled(const QString &name);
 
 // Printing to PDF files: on when the environment variable PRINT_TO_PDF_DIR
 // names a folder; every job then becomes a PDF file in it.
-bool PdfMode();
-QString PdfDir();
+bool pdfMode();
+QString pdfDir();
 
 // Test hooks: a fixed list of installed printers (nullopt: the real ones) and
 // the number of SelectPrinter calls so far.
-void SetInstalledPrintersForTesting(const std::optional<QStringList> &names);
-int SelectCount();
+void setInstalledPrintersForTesting(const std::optional<QStringList> &names);
+int selectCount();
 
 } // namespace PrinterSwitch
 
@@ -58,12 +58,12 @@ void RestorePrinter();
 void rememberDefaultPrinter();
 
 // The receipt printer's name: the setting "Printer", read at every job.
-QString ReceiptPrinterName();
+QString receiptPrinterName();
 // Replaces where the setting is read (tests); an empty reader restores the
 // settings store.
-void SetReceiptPrinterReader(std::function<QString()> reader);
+void setReceiptPrinterReader(std::function<QString()> reader);
 
-inline int Copies(long long n)
+inline int copies(long long n)
 {
     return n < 1 ? 1 : int(qMin<long long>(n, 999));
 }
@@ -71,10 +71,10 @@ inline int Copies(long long n)
 // One print job: SetPrinter(printer), body, RestorePrinter. When anything
 // raises inside, the default printer is restored first and the error goes on
 // to the caller, who reports it its own way.
-void RunPrintJob(const QString &printer, const std::function<void()> &body);
+void runPrintJob(const QString &printer, const std::function<void()> &body);
 
 // The text of an error for the user's box (ReportError, DbError, others).
-QString ErrorDescription(const std::exception &e);
-QString ErrorDescription(std::exception_ptr error);
+QString errorDescription(const std::exception &e);
+QString errorDescription(std::exception_ptr error);
 
 } // namespace PrinterSwitch

@@ -61,9 +61,9 @@ Report Report::fromFile(const QString &fileName)
     return Report(ReportLayout::fromFile(fileName));
 }
 
-Report &Report::Get(const QString &name)
+Report &Report::get(const QString &name)
 {
-    const QString file = AppState::AppFile(QStringLiteral("layouts/%1.json").arg(name));
+    const QString file = AppState::appFile(QStringLiteral("layouts/%1.json").arg(name));
     const QString key = QFileInfo(file).absoluteFilePath();
     auto &reports = cache();
     auto it = reports.find(key);
@@ -72,7 +72,7 @@ Report &Report::Get(const QString &name)
     return *it->second;
 }
 
-void Report::ClearCache()
+void Report::clearCache()
 {
     cache().clear();
 }
@@ -96,18 +96,18 @@ ReportControl *Report::findLabel(const QString &sectionName, const QString &cont
     return &c;
 }
 
-bool Report::HasControl(const QString &sectionName, const QString &control) const
+bool Report::hasControl(const QString &sectionName, const QString &control) const
 {
     const ReportSection *section = m_layout.section(sectionName);
     return section && section->indexOf(control) >= 0;
 }
 
-void Report::SetLabelCaption(const QString &section, const QString &control, const QString &caption)
+void Report::setLabelCaption(const QString &section, const QString &control, const QString &caption)
 {
     findLabel(section, control)->caption = caption;
 }
 
-QString Report::LabelCaption(const QString &section, const QString &control) const
+QString Report::labelCaption(const QString &section, const QString &control) const
 {
     return const_cast<Report *>(this)->findLabel(section, control)->caption;
 }
@@ -194,14 +194,14 @@ void Report::printOnce()
     ReportJob job;
     job.report = m_layout.name;
     job.caption = caption();
-    job.printer = PrinterSwitch::CurrentPrinterName();
+    job.printer = PrinterSwitch::currentPrinterName();
     if (g_failingPrinters.contains(job.printer))
         throw ReportError(QStringLiteral("打印机“%1”没有响应。").arg(job.printer));
-    if (PrinterSwitch::PdfMode()) {
-        const QString dir = PrinterSwitch::PdfDir();
+    if (PrinterSwitch::pdfMode()) {
+        const QString dir = PrinterSwitch::pdfDir();
         if (!QDir().mkpath(dir))
             throw ReportError(QStringLiteral("无法创建文件夹：%1").arg(dir));
-        job.pdfFile = ReportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
+        job.pdfFile = reportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(job.pdfFile);
         // The chosen printer's name travels in the file for whoever checks it.
@@ -221,24 +221,24 @@ void Report::printOnce()
         g_observer(job);
 }
 
-void Report::PrintReport(int copies)
+void Report::printReport(int copies)
 {
     const int n = qMax(1, copies);
     for (int i = 0; i < n; ++i)
         printOnce();
 }
 
-void Report::SetJobObserver(std::function<void(const ReportJob &)> observer)
+void Report::setJobObserver(std::function<void(const ReportJob &)> observer)
 {
     g_observer = std::move(observer);
 }
 
-void Report::SetFailingPrintersForTesting(const QStringList &printers)
+void Report::setFailingPrintersForTesting(const QStringList &printers)
 {
     g_failingPrinters = printers;
 }
 
-QString ReportPdfFileName(const QString &dir, const QString &caption)
+QString reportPdfFileName(const QString &dir, const QString &caption)
 {
     QString base = caption;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));

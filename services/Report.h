@@ -38,8 +38,8 @@ public:
     // The one object of a layout, read once from "layouts/<name>.json" under
     // the program folder and reused by every job, so labels keep what the last
     // job set. Raises ReportError when the layout is missing or malformed.
-    static Report &Get(const QString &name);
-    static void ClearCache();
+    static Report &get(const QString &name);
+    static void clearCache();
 
     const ReportLayout &layout() const { return m_layout; }
     QString name() const { return m_layout.name; }
@@ -49,10 +49,10 @@ public:
     void setDataSource(const RecordSet &rs);
     const ReportData &dataSource() const { return m_data; }
 
-    bool HasControl(const QString &section, const QString &control) const;
+    bool hasControl(const QString &section, const QString &control) const;
     // Sets a label's text, found by its section's name and its own name.
-    void SetLabelCaption(const QString &section, const QString &control, const QString &caption);
-    QString LabelCaption(const QString &section, const QString &control) const;
+    void setLabelCaption(const QString &section, const QString &control, const QString &caption);
+    QString labelCaption(const QString &section, const QString &control) const;
 
     // The job's name in the print queue (and the PDF file's name).
     void setCaption(const QString &caption) { m_caption = caption; }
@@ -60,7 +60,7 @@ public:
 
     // Prints all pages on the current default printer without a dialog;
     // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job.
-    void PrintReport(int copies = 1);
+    void printReport(int copies = 1);
 
     // Lays out and paints every page on a printer already set up (page size
     // is set from the layout); answers the number of pages.
@@ -73,10 +73,10 @@ public:
     void setupPage(QPrinter *printer) const;
 
     // Called after each printed copy (tests look at what printed).
-    static void SetJobObserver(std::function<void(const ReportJob &)> observer);
+    static void setJobObserver(std::function<void(const ReportJob &)> observer);
     // Test hook: every job on one of these printers fails as a jammed
     // printer does (ReportError); an empty list ends it.
-    static void SetFailingPrintersForTesting(const QStringList &printers);
+    static void setFailingPrintersForTesting(const QStringList &printers);
 
 private:
     ReportControl *findLabel(const QString &section, const QString &control);
@@ -89,4 +89,4 @@ private:
 
 // The name of a job's PDF file in `dir`: the caption made safe for a file
 // name, with a counter when the name is taken ("x.pdf", "x_2.pdf", ...).
-QString ReportPdfFileName(const QString &dir, const QString &caption);
+QString reportPdfFileName(const QString &dir, const QString &caption);

@@ -75,17 +75,17 @@ qint64 cents(Money m)
 
 } // namespace
 
-QString MinuteCell(const QVariant &stored)
+QString minuteCell(const QVariant &stored)
 {
     return formatted(stored, 5, 11, QStringLiteral("MM-dd HH:mm"));
 }
 
-QString ClockCell(const QVariant &stored)
+QString clockCell(const QVariant &stored)
 {
     return formatted(stored, 11, 5, QStringLiteral("HH:mm"));
 }
 
-QString NumberCell(const QVariant &value)
+QString numberCell(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("0");
@@ -102,22 +102,22 @@ QString NumberCell(const QVariant &value)
     }
 }
 
-QString Fixed2(Money m)
+QString fixed2(Money m)
 {
     return fixedText(cents(m), 2, false, QString());
 }
 
-QString Grouped2(Money m)
+QString grouped2(Money m)
 {
     return fixedText(cents(m), 2, true, QString());
 }
 
-QString Currency2(Money m)
+QString currency2(Money m)
 {
     return fixedText(cents(m), 2, false, QStringLiteral("￥"));
 }
 
-QString GroupedCurrency2(Money m)
+QString groupedCurrency2(Money m)
 {
     return fixedText(cents(m), 2, true, QStringLiteral("￥"));
 }
@@ -127,9 +127,9 @@ QString Whole(Money m)
     return fixedText(divideRounded(m.raw(), Money::Scale, Money::Rounding::HalfAwayFromZero), 0, false, QString());
 }
 
-QString HashDecimals(Money m)
+QString hashDecimals(Money m)
 {
-    QString s = Fixed2(m);
+    QString s = fixed2(m);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s == QLatin1String("-0.") || s == QLatin1String("-."))
@@ -137,49 +137,49 @@ QString HashDecimals(Money m)
     return s;
 }
 
-QString Padded(const QString &text, int width)
+QString padded(const QString &text, int width)
 {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
-QString Fixed2Cell(const QVariant &value)
+QString fixed2Cell(const QVariant &value)
 {
-    return Fixed2(Money::fromVariant(value));
+    return fixed2(Money::fromVariant(value));
 }
 
-QString Grouped2Cell(const QVariant &value)
+QString grouped2Cell(const QVariant &value)
 {
-    return Grouped2(Money::fromVariant(value));
+    return grouped2(Money::fromVariant(value));
 }
 
-QString Currency2Cell(const QVariant &value)
+QString currency2Cell(const QVariant &value)
 {
-    return Currency2(Money::fromVariant(value));
+    return currency2(Money::fromVariant(value));
 }
 
-QString WholeCell(const QVariant &value)
+QString wholeCell(const QVariant &value)
 {
     return Whole(Money::fromVariant(value));
 }
 
-QString HashDecimalsCell(const QVariant &value)
+QString hashDecimalsCell(const QVariant &value)
 {
-    return HashDecimals(Money::fromVariant(value));
+    return hashDecimals(Money::fromVariant(value));
 }
 
-QString PlainCell(const QVariant &value)
+QString plainCell(const QVariant &value)
 {
     return value.toString();
 }
 
-QString VoucherStateText(const QVariant &value)
+QString voucherStateText(const QVariant &value)
 {
     qint64 state = 0;
     if (value.isValid() && !value.isNull()) {
         try {
             state = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
                 ? value.toLongLong()
-                : Utils::CLng(Utils::Val(value.toString()));
+                : Utils::cLng(Utils::val(value.toString()));
         } catch (const Utils::OverflowError &) {
             state = 0;
         }

@@ -156,7 +156,7 @@ const PriceSlot &PricePlan::row(int r) const
     return slot[size_t(r)];
 }
 
-qint64 MinutesBetween(const QDateTime &a, const QDateTime &b)
+qint64 minutesBetween(const QDateTime &a, const QDateTime &b)
 {
     qint64 sa = 0, sb = 0;
     if (!toSecs(a, &sa) || !toSecs(b, &sb))
@@ -252,7 +252,7 @@ bool roundHalfEven(double value, double lo, double hi, double *out)
 
 } // namespace
 
-bool PlanWhole16(double value, qint16 *out)
+bool planWhole16(double value, qint16 *out)
 {
     double w = 0;
     if (!roundHalfEven(value, -32768.0, 32767.0, &w))
@@ -261,7 +261,7 @@ bool PlanWhole16(double value, qint16 *out)
     return true;
 }
 
-bool PlanWhole32(double value, qint32 *out)
+bool planWhole32(double value, qint32 *out)
 {
     double w = 0;
     if (!roundHalfEven(value, -2147483648.0, 2147483647.0, &w))

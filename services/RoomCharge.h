@@ -9,7 +9,7 @@
 
 // The room charge of a stay: what the room itself costs, apart from the goods
 // on the bill. Pure functions of their arguments: no database, no window, no
-// setting. Bills::Charge builds the plan from a PayLevel row and
+// setting. Bills::charge builds the plan from a PayLevel row and
 // calls GetHouseMoney.
 namespace RoomCharge {
 
@@ -45,7 +45,7 @@ enum NotOneRule : qint16 { LastPartFree = 0, LastPartAsUnit = 1, LastPartByMinut
 
 // Minutes from a to b by minute marks: whole-minute count of b less that of a
 // (10:00:59 to 10:01:00 is one minute). Negative when b lies before a.
-qint64 MinutesBetween(const QDateTime &a, const QDateTime &b);
+qint64 minutesBetween(const QDateTime &a, const QDateTime &b);
 
 // The plan-table row (0..3, or 4 for none) of the moment's hour of the day.
 // The first matching slot wins when slots overlap.
@@ -77,7 +77,7 @@ std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end,
 // A plan field's number as the plan table holds it: rounded to a whole number,
 // halves to even (12.5 gives 12, 13.5 gives 14). False when the rounded value
 // does not fit the width (or the number is not finite).
-bool PlanWhole16(double value, qint16 *out);
-bool PlanWhole32(double value, qint32 *out);
+bool planWhole16(double value, qint16 *out);
+bool planWhole32(double value, qint32 *out);
 
 } // namespace RoomCharge

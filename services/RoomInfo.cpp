@@ -12,13 +12,13 @@ std::optional<Money> OpenBill::total() const
     return *roomCharge + goodsMoney;
 }
 
-Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now, Bills::PlanWarning warning)
+Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now, Bills::PlanWarning warning)
 {
     Info info;
     info.asOf = now;
     std::optional<RoomStates::RoomRow> room;
     // A room that cannot be read: the panel shows none, and the read's box.
-    FailedReads::tolerate([&] { room = RoomStates::FindRoom(theID); });
+    FailedReads::tolerate([&] { room = RoomStates::findRoom(theID); });
     if (room) {
         info.roomFound = true;
         info.title = room->assortName + QLatin1Char(' ') + room->theCode;
@@ -27,7 +27,7 @@ Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     if (!inUse)
         return info;
 
-    Bills::BillCharge charge = Bills::Charge(billID, now, warning);
+    Bills::BillCharge charge = Bills::charge(billID, now, warning);
     info.warnMissingPlan = charge.warnMissingPlan;
     if (!charge.bill)
         return info;

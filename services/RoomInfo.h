@@ -41,9 +41,9 @@ struct Info
 // The information of room theID as the board shows it: inUse and billID come
 // from the board's item, so the panel agrees with the list until its next
 // refresh. The room charge runs up to now; a bill whose plan is missing asks
-// for the warning as Bills::Charge does. A failed read leaves its part out
+// for the warning as Bills::charge does. A failed read leaves its part out
 // and goes to FailedReads. Shows nothing itself.
-Info ForRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
+Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
              Bills::PlanWarning warning = Bills::PlanWarning::EachTime);
 
 } // namespace RoomInfo

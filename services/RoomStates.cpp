@@ -37,7 +37,7 @@ const QString RoomSelect = QStringLiteral(
 
 QVector<RoomRow> readRooms(const QString &condition, const QVariant &key)
 {
-    RecordSet rs = DbAccess::Query(RoomSelect + condition, Params{key});
+    RecordSet rs = DbAccess::query(RoomSelect + condition, Params{key});
     QVector<RoomRow> rooms;
     rooms.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -68,7 +68,7 @@ std::optional<RoomRow> firstRoom(const QVector<RoomRow> &rooms)
 
 } // namespace
 
-State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now)
+State countsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now)
 {
     bool ok = false;
     const int s = state.isNull() ? -1 : state.toString().trimmed().toInt(&ok);
@@ -90,14 +90,14 @@ State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime 
     }
 }
 
-QString LockUntilText(const QDateTime &now, int minutes)
+QString lockUntilText(const QDateTime &now, int minutes)
 {
     return toMinute(now).addSecs(qint64(minutes) * 60).toString(LockTimeFormat);
 }
 
 Room Read(const QString &theID)
 {
-    const RecordSet rs = DbAccess::Query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
+    const RecordSet rs = DbAccess::query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
                                          Params{theID});
     Room room;
     if (rs.isEmpty())
@@ -109,39 +109,39 @@ Room Read(const QString &theID)
     return room;
 }
 
-std::optional<RoomRow> FindRoom(const QString &theID)
+std::optional<RoomRow> findRoom(const QString &theID)
 {
     return firstRoom(readRooms(QStringLiteral("WHERE The.theid = ?"), theID));
 }
 
-std::optional<RoomRow> FindRoomByCode(const QString &theCode)
+std::optional<RoomRow> findRoomByCode(const QString &theCode)
 {
     return firstRoom(readRooms(QStringLiteral("WHERE The.theCode = ?"), theCode));
 }
 
-QVector<RoomRow> RoomsOfType(const QString &assortID)
+QVector<RoomRow> roomsOfType(const QString &assortID)
 {
     return readRooms(QStringLiteral("WHERE The.AssortID = ? ORDER BY The.theCode"), assortID);
 }
 
-RecordSet RoomsWithWaiter(const QString &assortID)
+RecordSet roomsWithWaiter(const QString &assortID)
 {
     const QString sql = QStringLiteral("SELECT The.*, Employee.EmployeeName AS EName, TheAssort.AssortName "
                                        "FROM The LEFT JOIN TheAssort ON The.AssortID = TheAssort.AssortID "
                                        "LEFT JOIN Employee ON The.EmployeeID = Employee.EmployeeID");
     if (assortID.isEmpty())
-        return DbAccess::Query(sql);
-    return DbAccess::Query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
+        return DbAccess::query(sql);
+    return DbAccess::query(sql + QStringLiteral(" WHERE The.AssortID = ?"), Params{assortID});
 }
 
-bool SetInUse(const QString &theID, const QString &expenseID)
+bool setInUse(const QString &theID, const QString &expenseID)
 {
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? "
                                                 "WHERE theid = ? AND (State IS NULL OR State NOT IN (1, 2))"),
                                  Params{expenseID, theID}));
 }
 
-bool SetInUseFromIdle(const QString &theID, const QString &expenseID)
+bool setInUseFromIdle(const QString &theID, const QString &expenseID)
 {
     return exactlyOne(
         ExecuteSQL(QStringLiteral("UPDATE The SET State = 1, ExpenseID = ? WHERE theid = ? AND State = 0"),
@@ -155,26 +155,26 @@ bool Free(const QString &theID, const QString &expenseID)
                                  Params{theID, expenseID}));
 }
 
-bool LockUntil(const QString &theID, const QString &expenseID, const QDateTime &until)
+bool lockUntil(const QString &theID, const QString &expenseID, const QDateTime &until)
 {
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 4, ExpenseID = '', Other1 = ? "
                                                 "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
                                  Params{toMinute(until).toString(LockTimeFormat), theID, expenseID}));
 }
 
-bool FreeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now)
+bool freeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now)
 {
     if (lockMinutes >= 1)
-        return LockUntil(theID, expenseID, toMinute(now).addSecs(qint64(lockMinutes) * 60));
+        return lockUntil(theID, expenseID, toMinute(now).addSecs(qint64(lockMinutes) * 60));
     return Free(theID, expenseID);
 }
 
-bool Stop(const QString &theID, const QDateTime &now)
+bool stop(const QString &theID, const QDateTime &now)
 {
     // Whether a lock has run out is decided here, by the same rule the board
     // shows; the update then expects the row exactly as it was read.
     const Room room = Read(theID);
-    if (!room.found || CountsAs(room.state, room.lockUntil, now) != Idle)
+    if (!room.found || countsAs(room.state, room.lockUntil, now) != Idle)
         return false;
     // A room never locked may hold NULL there, which reads back as no text.
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 2 WHERE theid = ? AND State IS ? "
@@ -182,27 +182,27 @@ bool Stop(const QString &theID, const QDateTime &now)
                                  Params{theID, room.state, room.lockUntil}));
 }
 
-bool Resume(const QString &theID)
+bool resume(const QString &theID)
 {
     return exactlyOne(ExecuteSQL(
         QStringLiteral("UPDATE The SET State = 0, Other1 = '' WHERE theid = ? AND State IN (2, 4)"), Params{theID}));
 }
 
-bool Hold(const QString &theID, const QString &reservationID)
+bool hold(const QString &theID, const QString &reservationID)
 {
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 3, ExpenseID = ? WHERE theid = ? "
                                                 "AND (State = 0 OR (State = 3 AND ExpenseID = ?))"),
                                  Params{reservationID, theID, reservationID}));
 }
 
-bool ReleaseHeldBy(const QString &theID, const QString &reservationID)
+bool releaseHeldBy(const QString &theID, const QString &reservationID)
 {
     return exactlyOne(ExecuteSQL(
         QStringLiteral("UPDATE The SET State = 0, ExpenseID = '' WHERE theid = ? AND State = 3 AND ExpenseID = ?"),
         Params{theID, reservationID}));
 }
 
-bool ReleaseHold(const QString &theID)
+bool releaseHold(const QString &theID)
 {
     return exactlyOne(
         ExecuteSQL(QStringLiteral("UPDATE The SET State = 0 WHERE theid = ? AND State = 3"), Params{theID}));

@@ -31,10 +31,10 @@ inline const QString LockTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 // The state a room row counts as at `now`: a lock counts until the minute in
 // lockUntil has passed and as idle after it (also with no readable time); an
 // empty or unknown state counts as idle.
-State CountsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now);
+State countsAs(const QVariant &state, const QString &lockUntil, const QDateTime &now);
 
 // The lock-until text of a room locked at `now` for `minutes`.
-QString LockUntilText(const QDateTime &now, int minutes);
+QString lockUntilText(const QDateTime &now, int minutes);
 
 struct Room
 {
@@ -64,39 +64,39 @@ struct RoomRow
 };
 // The reads below show no box: a failed query raises DbError naming its
 // procedure, for the window to show (ErrorTrap::runRead).
-std::optional<RoomRow> FindRoom(const QString &theID);
+std::optional<RoomRow> findRoom(const QString &theID);
 // The room numbered exactly as typed: blanks count, letter case does not.
-std::optional<RoomRow> FindRoomByCode(const QString &theCode);
+std::optional<RoomRow> findRoomByCode(const QString &theCode);
 // The rooms of one room type, by number.
-QVector<RoomRow> RoomsOfType(const QString &assortID);
+QVector<RoomRow> roomsOfType(const QString &assortID);
 // The rooms of one room type ("" for every room) with their waiter's name
 // as EName and their type's AssortName, for the settings' rooms list.
-RecordSet RoomsWithWaiter(const QString &assortID);
+RecordSet roomsWithWaiter(const QString &assortID);
 
 // Opening: State 1 with the bill, from any state but in use or stopped.
-bool SetInUse(const QString &theID, const QString &expenseID);
+bool setInUse(const QString &theID, const QString &expenseID);
 // Moving a bill in: State 1 with the bill, only from idle (stored State 0).
-bool SetInUseFromIdle(const QString &theID, const QString &expenseID);
+bool setInUseFromIdle(const QString &theID, const QString &expenseID);
 // Checkout, a move away, a merge: State 0, no bill, no lock; only while the
 // room is in use with this bill.
 bool Free(const QString &theID, const QString &expenseID);
 // Checkout with a lock time: State 4 until `until`, no bill; only while the
 // room is in use with this bill.
-bool LockUntil(const QString &theID, const QString &expenseID, const QDateTime &until);
+bool lockUntil(const QString &theID, const QString &expenseID, const QDateTime &until);
 // Checkout: locks for lockMinutes after `now` when that is 1 or more, else frees.
-bool FreeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now);
+bool freeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now);
 // Stops a room that counts as idle at `now` (a lock that has run out included).
-bool Stop(const QString &theID, const QDateTime &now);
+bool stop(const QString &theID, const QDateTime &now);
 // A stopped or locked room back to idle, its lock time emptied.
-bool Resume(const QString &theID);
+bool resume(const QString &theID);
 // Holds an idle room (stored State 0) for a reservation; a room this same
 // reservation holds already is accepted as it is.
-bool Hold(const QString &theID, const QString &reservationID);
+bool hold(const QString &theID, const QString &reservationID);
 // A reservation moved to another room gives its old room back: State 0 and
 // no reservation key, only while this reservation still holds it.
-bool ReleaseHeldBy(const QString &theID, const QString &reservationID);
+bool releaseHeldBy(const QString &theID, const QString &reservationID);
 // Ends a hold: State 0; ExpenseID keeps the reservation's key, which the
 // reservation list still shows.
-bool ReleaseHold(const QString &theID);
+bool releaseHold(const QString &theID);
 
 } // namespace RoomStates

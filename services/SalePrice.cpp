@@ -11,7 +11,7 @@
 
 namespace SalePrice {
 
-WholeVenue CurrentWholeVenue()
+WholeVenue currentWholeVenue()
 {
     WholeVenue v;
     v.on = SystemInfo::SetupValue().IsAllDiscount;
@@ -19,7 +19,7 @@ WholeVenue CurrentWholeVenue()
     return v;
 }
 
-int SlotOfHour(const SlotPlan &plan, int hour)
+int slotOfHour(const SlotPlan &plan, int hour)
 {
     for (int k = 0; k < 4; ++k)
         if (plan.start[k] <= hour && hour < plan.end[k])
@@ -27,7 +27,7 @@ int SlotOfHour(const SlotPlan &plan, int hour)
     return 0;
 }
 
-Money RoundPrice(Money exact)
+Money roundPrice(Money exact)
 {
     return exact.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
@@ -37,12 +37,12 @@ namespace {
 // The list price times a stored factor; nothing when the factor is not a
 // number or the product does not fit, so one bad setting cannot stop a
 // whole goods list from loading.
-std::optional<Money> Discounted(Money listPrice, double factor)
+std::optional<Money> discounted(Money listPrice, double factor)
 {
     if (!std::isfinite(factor))
         return std::nullopt;
     try {
-        return RoundPrice(listPrice.times(factor));
+        return roundPrice(listPrice.times(factor));
     } catch (const Utils::OverflowError &) {
         return std::nullopt;
     }
@@ -55,12 +55,12 @@ Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> 
 {
     Priced p;
     if (venue.on) {
-        p.price = Discounted(listPrice, venue.factor).value_or(RoundPrice(listPrice));
+        p.price = discounted(listPrice, venue.factor).value_or(roundPrice(listPrice));
         return p;
     }
     if (typeDiscounts) {
-        const int slot = plan ? SlotOfHour(*plan, hour) : 0;
-        const std::optional<Money> priced = slot > 0 ? Discounted(listPrice, plan->factor[slot - 1]) : std::nullopt;
+        const int slot = plan ? slotOfHour(*plan, hour) : 0;
+        const std::optional<Money> priced = slot > 0 ? discounted(listPrice, plan->factor[slot - 1]) : std::nullopt;
         if (priced) {
             p.slot = slot;
             p.price = *priced;
@@ -69,29 +69,29 @@ Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> 
         if (!plan || slot > 0) {
             // Sold at the list price rather than at no price at all.
             p.missingPlan = true;
-            p.price = RoundPrice(listPrice);
+            p.price = roundPrice(listPrice);
             return p;
         }
     }
-    p.price = RoundPrice(listPrice);
+    p.price = roundPrice(listPrice);
     return p;
 }
 
-QString MissingPlanWarning(const QString &typeName)
+QString missingPlanWarning(const QString &typeName)
 {
     return QStringLiteral("对不起，您设置 ") + typeName
         + QStringLiteral(" 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，请在“营业设置”的“商品分类”中设置此类商"
                          "品的“折扣时段”！");
 }
 
-QString WholeVenueBanner(double factor)
+QString wholeVenueBanner(double factor)
 {
     return QStringLiteral("当前全场商品折扣: ") + Money::fromDouble(factor).toString(2);
 }
 
-QVector<GoodsType> LoadTypes()
+QVector<GoodsType> loadTypes()
 {
-    RecordSet types = DbAccess::Query(
+    RecordSet types = DbAccess::query(
         QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType ORDER BY wareTypeName COLLATE PINYIN"));
     QVector<GoodsType> out;
     out.reserve(types.recordCount());
@@ -100,10 +100,10 @@ QVector<GoodsType> LoadTypes()
     return out;
 }
 
-GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue)
+GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
 {
     GoodsList out;
-    RecordSet rs = DbAccess::Query(
+    RecordSet rs = DbAccess::query(
         QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
                        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
                        "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "

@@ -34,7 +34,7 @@ struct WholeVenue
     double factor = 1;
 };
 // As the settings mirror holds it now.
-WholeVenue CurrentWholeVenue();
+WholeVenue currentWholeVenue();
 
 struct Priced
 {
@@ -54,15 +54,15 @@ Priced Price(Money listPrice, bool typeDiscounts, const std::optional<SlotPlan> 
              const WholeVenue &venue);
 
 // The slot of a plan holding the hour: the first, 1 to 4; 0 when none does.
-int SlotOfHour(const SlotPlan &plan, int hour);
+int slotOfHour(const SlotPlan &plan, int hour);
 
 // A price rounded to two decimals as "0.00" shows it (halves away from zero).
-Money RoundPrice(Money exact);
+Money roundPrice(Money exact);
 
 // The warning for a type that asks for its plan but has none.
-QString MissingPlanWarning(const QString &typeName);
+QString missingPlanWarning(const QString &typeName);
 // The banner of the whole-venue discount: "当前全场商品折扣: " and the factor.
-QString WholeVenueBanner(double factor);
+QString wholeVenueBanner(double factor);
 
 // One goods item as the sale windows list it.
 struct Goods
@@ -86,7 +86,7 @@ struct GoodsType
 };
 
 // Every goods type by name. Raises DbError when it cannot be read.
-QVector<GoodsType> LoadTypes();
+QVector<GoodsType> loadTypes();
 
 // Every goods item (also those whose type does not exist) by goods code, each
 // with its sale price at the moment `at`. Raises DbError when it cannot be
@@ -96,6 +96,6 @@ struct GoodsList
     QVector<Goods> goods;
     QStringList missingPlanTypes; // names, each once, in the order met
 };
-GoodsList LoadGoods(const QDateTime &at, const WholeVenue &venue);
+GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue);
 
 } // namespace SalePrice

@@ -22,7 +22,7 @@ namespace {
 RecordSet readOr(const QString &wording, const QString &sql, const Params &params = {})
 {
     try {
-        return DbAccess::Query(sql, params);
+        return DbAccess::query(sql, params);
     } catch (const DbError &read) {
         FailedReads::add(read);
         throw DbError(-1, wording);
@@ -33,12 +33,12 @@ const QString WareUnread = QStringLiteral("读取商品资料失败");
 
 } // namespace
 
-bool IsKeepingStock()
+bool isKeepingStock()
 {
     return SystemInfo::SetupValue().IsUseWareHouse;
 }
 
-std::optional<Money> UnitCost(const QString &wareID)
+std::optional<Money> unitCost(const QString &wareID)
 {
     const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT ProcurePrice FROM Ware WHERE wareID = ?"),
                                   Params{wareID});
@@ -47,7 +47,7 @@ std::optional<Money> UnitCost(const QString &wareID)
     return ware.money(QStringLiteral("ProcurePrice"));
 }
 
-void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
+void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
 {
     const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"),
                                   Params{wareID});
@@ -68,7 +68,7 @@ void requireReadable(const RecordSet &ware, const QString &wareID)
         if (!ware.hasField(QLatin1String(column)))
             continue;
         Money stored;
-        if (!DbValues::ReadStoredMoney(ware.value(QLatin1String(column)), stored))
+        if (!DbValues::readStoredMoney(ware.value(QLatin1String(column)), stored))
             throw DamagedFigure(
                 QStringLiteral("商品 %1（%2）").arg(wareID, ware.value(QStringLiteral("WareName")).toString()),
                 QString::fromUtf8(caption));
@@ -92,19 +92,19 @@ bool raiseStock(const QString &wareID, Quantity by)
 
 bool Sale(const QString &wareID, Quantity num)
 {
-    if (!IsKeepingStock())
+    if (!isKeepingStock())
         return false;
     return raiseStock(wareID, -num);
 }
 
-bool Return(const QString &wareID, Quantity num)
+bool returnToStock(const QString &wareID, Quantity num)
 {
-    if (!IsKeepingStock())
+    if (!isKeepingStock())
         return false;
     return raiseStock(wareID, num);
 }
 
-StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
+StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
 {
     Money oldValue;
     if (q0.isZero())
@@ -127,7 +127,7 @@ StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
 
 StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
 {
-    if (!IsKeepingStock())
+    if (!isKeepingStock())
         return StockInResult::NotKeeping;
     JoinedTransaction transaction;
     const RecordSet ware = readOr(
@@ -137,7 +137,7 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     requireReadable(ware, wareID);
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
-    const StockAndCost after = AfterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q,
+    const StockAndCost after = afterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q,
                                             amount);
     // Written over the values just read: the row must still hold them.
     const qint64 changed = ExecuteSQL(
@@ -150,14 +150,14 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     return StockInResult::Updated;
 }
 
-bool OverflowOrLoss(const QString &wareID, Quantity num)
+bool overflowOrLoss(const QString &wareID, Quantity num)
 {
-    if (!IsKeepingStock())
+    if (!isKeepingStock())
         return false;
     return raiseStock(wareID, num);
 }
 
-QHash<QString, Quantity> MovementStock()
+QHash<QString, Quantity> movementStock()
 {
     const RecordSet rs = readOr(
         QStringLiteral("汇总商品进出数量失败"),
@@ -167,7 +167,7 @@ QHash<QString, Quantity> MovementStock()
                        " UNION ALL SELECT wareID, -num FROM ExpenseDetail WHERE COALESCE(isDel, 0) <> 1"
                        " UNION ALL SELECT wareID, -num FROM OutsaleDetail WHERE COALESCE(isDel, 0) <> 1"
                        ") GROUP BY wareID")
-            .arg(ExactSum::ExactSumSql(QStringLiteral("n"))));
+            .arg(ExactSum::exactSumSql(QStringLiteral("n"))));
     QHash<QString, Quantity> out;
     RecordSet sums = rs;
     for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {
@@ -177,9 +177,9 @@ QHash<QString, Quantity> MovementStock()
     return out;
 }
 
-int Recount(const QStringList &wareIDs)
+int recount(const QStringList &wareIDs)
 {
-    const QHash<QString, Quantity> sums = MovementStock();
+    const QHash<QString, Quantity> sums = movementStock();
     JoinedTransaction transaction;
     int written = 0;
     for (const QString &wareID : wareIDs) {

@@ -22,22 +22,22 @@
 namespace StockCost {
 
 // Whether stock is kept (the stock-keeping setting).
-bool IsKeepingStock();
+bool isKeepingStock();
 
 // The goods' unit cost (ProcurePrice) now; nothing when the goods row is gone.
 // Raises DbError when it cannot be read.
-std::optional<Money> UnitCost(const QString &wareID);
+std::optional<Money> unitCost(const QString &wareID);
 
 // The columns a sold goods line keeps of its goods: thePrice, the list price
 // now, and Income, the line's profit over the unit cost. Nothing is added
 // when the goods row is gone. Raises DbError when it cannot be read.
-void AddSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price);
+void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price);
 
 // A sale of num units (a return when num is negative) lowers the stock by num.
 // True when a goods row changed.
 bool Sale(const QString &wareID, Quantity num);
 // Takes back a sale of num units (a deleted bill line): the stock rises by num.
-bool Return(const QString &wareID, Quantity num);
+bool returnToStock(const QString &wareID, Quantity num);
 
 // Stock and unit cost after a stock-in line.
 struct StockAndCost
@@ -51,28 +51,28 @@ struct StockAndCost
 // quantity q0 and with no stock as the cost p0; the new cost is (amount + old
 // value) / (q0 + q) to two decimals (halves away from zero), 0 when no stock is
 // left.
-StockAndCost AfterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
+StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
 
 enum class StockInResult {
     Updated,
     NotKeeping, // stock keeping is off: nothing changed
     GoodsMissing, // the goods row is gone: the caller rolls the document back
 };
-// A stock-in line: stock and unit cost of the goods by AfterStockIn.
+// A stock-in line: stock and unit cost of the goods by afterStockIn.
 StockInResult StockIn(const QString &wareID, Quantity q, Money amount);
 
 // An overflow (positive) or loss (negative) line: the stock changes by num, the
 // cost stays. A goods row that is gone changes nothing.
-bool OverflowOrLoss(const QString &wareID, Quantity num);
+bool overflowOrLoss(const QString &wareID, Quantity num);
 
 // Every goods item's stock by its movements, from one grouped query: stock-in
 // lines plus overflow and loss lines, less room-bill and counter-sale lines
 // not marked deleted. Goods without movements are absent (their stock is 0).
-QHash<QString, Quantity> MovementStock();
+QHash<QString, Quantity> movementStock();
 
 // Sets the stock of the given goods to their movement stock (0 without
 // movements) where the stored stock differs, all or none. Answers how many
 // goods rows were written. Runs whatever the stock-keeping setting.
-int Recount(const QStringList &wareIDs);
+int recount(const QStringList &wareIDs);
 
 } // namespace StockCost

@@ -22,7 +22,7 @@ QString lineTable(bool isOutsale)
 RecordSet readRows(const QString &sql, const Params &params, const QString &what)
 {
     RecordSet rows;
-    if (FailedReads::tolerate([&] { rows = DbAccess::Query(sql, params); }))
+    if (FailedReads::tolerate([&] { rows = DbAccess::query(sql, params); }))
         return rows;
     throw ReportError(QStringLiteral("无法读取%1。").arg(what));
 }
@@ -41,11 +41,11 @@ VenueLines currentVenue()
 void setVenueLabels(Report &report, mdThisPrint::VenueHeader header, const VenueLines &venue)
 {
     if (header == mdThisPrint::VenueHeader::SloganNameAddressPhone)
-        report.SetLabelCaption(S4, QStringLiteral("lblYM"), venue.slogan);
-    report.SetLabelCaption(S4, QStringLiteral("lblCompanyName"), venue.name);
+        report.setLabelCaption(S4, QStringLiteral("lblYM"), venue.slogan);
+    report.setLabelCaption(S4, QStringLiteral("lblCompanyName"), venue.name);
     if (header != mdThisPrint::VenueHeader::Name) {
-        report.SetLabelCaption(S4, QStringLiteral("lblAddress"), venue.address);
-        report.SetLabelCaption(S4, QStringLiteral("lblPhone"), venue.phone);
+        report.setLabelCaption(S4, QStringLiteral("lblAddress"), venue.address);
+        report.setLabelCaption(S4, QStringLiteral("lblPhone"), venue.phone);
     }
 }
 
@@ -53,9 +53,9 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
 {
     mdThisPrint::PrintResult result;
     try {
-        PrinterSwitch::RunPrintJob(QString(), [&] { job(result); });
+        PrinterSwitch::runPrintJob(QString(), [&] { job(result); });
     } catch (...) {
-        result.error = PrinterSwitch::ErrorDescription(std::current_exception());
+        result.error = PrinterSwitch::errorDescription(std::current_exception());
     }
     return result;
 }
@@ -66,28 +66,28 @@ using namespace mdThisPrintParts;
 
 namespace mdThisPrint {
 
-QString SavedNotPrintedText(const QString &saved, const QString &printError)
+QString savedNotPrintedText(const QString &saved, const QString &printError)
 {
     return saved + QStringLiteral("，但单据没有打印：") + printError;
 }
 
-Report &OpenDocument(const QString &layout, const ReportData &data, VenueHeader header)
+Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header)
 {
-    Report &report = Report::Get(layout);
+    Report &report = Report::get(layout);
     report.setDataSource(data);
     report.setCaption(QString());
     setVenueLabels(report, header, currentVenue());
     return report;
 }
 
-Report &OpenDocument(const QString &layout, const RecordSet &data, VenueHeader header)
+Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header)
 {
-    Report &report = OpenDocument(layout, ReportData(), header);
+    Report &report = openDocument(layout, ReportData(), header);
     report.setDataSource(data);
     return report;
 }
 
-RecordSet DocumentRow(const RecordSet &in, const QString &missing)
+RecordSet documentRow(const RecordSet &in, const QString &missing)
 {
     RecordSet row = in;
     if (!row.isValid() || row.eof() || row.bof())
@@ -95,7 +95,7 @@ RecordSet DocumentRow(const RecordSet &in, const QString &missing)
     return row;
 }
 
-RecordSet DocumentLines(bool isOutsale, const QString &id)
+RecordSet documentLines(bool isOutsale, const QString &id)
 {
     // A sale's lines of one goods sold at different prices stay apart.
     const QString table = lineTable(isOutsale);
@@ -108,9 +108,9 @@ RecordSet DocumentLines(bool isOutsale, const QString &id)
                        "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
                        "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
                        "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
-            .arg(table, price, byPrice, ExactSum::ExactSumSql(table + QStringLiteral(".num")),
-                 ExactSum::ExactSumSql(table + QStringLiteral(".ExpenseMoney")),
-                 ExactSum::ExactSumSql(table + QStringLiteral(".oughtMoney"))),
+            .arg(table, price, byPrice, ExactSum::exactSumSql(table + QStringLiteral(".num")),
+                 ExactSum::exactSumSql(table + QStringLiteral(".ExpenseMoney")),
+                 ExactSum::exactSumSql(table + QStringLiteral(".oughtMoney"))),
         Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
 }
 

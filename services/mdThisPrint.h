@@ -36,7 +36,7 @@ struct PrintResult
 
 // The box after a save whose document failed to print: it says first what
 // was saved, so the cashier does not do it twice, then why nothing printed.
-QString SavedNotPrintedText(const QString &saved, const QString &printError);
+QString savedNotPrintedText(const QString &saved, const QString &printError);
 
 // Job name of a consumption ticket: this prefix followed by the batch code.
 inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
@@ -61,7 +61,7 @@ inline const QString OutSaleReceiptName = QStringLiteral("外卖结帐单");
 inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。");
 // One failed kitchen ticket: "后厨单 <number>（后厨打印机<station>）：<why>";
 // without a number (a reprint of unnumbered lines) the number is left out.
-QString KitchenTicketFailure(const QString &number, int station, const QString &why);
+QString kitchenTicketFailure(const QString &number, int station, const QString &why);
 
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
@@ -69,7 +69,7 @@ QString KitchenTicketFailure(const QString &number, int station, const QString &
 // numbers stored on the lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then
-// KitchenTicketError names the failed ones (KitchenTicketFailure, a line
+// KitchenTicketError names the failed ones (kitchenTicketFailure, a line
 // each). Other errors (DbError) stop at once, told after the tickets that
 // failed before them. Every error reaches the caller after the printer is
 // restored. What the user should be told besides (a station without its
@@ -105,18 +105,18 @@ enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
 
 // Opens a layout for a new job: its data, no job caption, and the venue
 // lines of the header. Raises ReportError when the layout cannot be loaded.
-Report &OpenDocument(const QString &layout, const ReportData &data, VenueHeader header);
-Report &OpenDocument(const QString &layout, const RecordSet &data, VenueHeader header);
+Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header);
+Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
 
 // A copy of the caller's record set on its current row, which a document
 // prints from; ReportError(missing) when there is no current row.
-RecordSet DocumentRow(const RecordSet &in, const QString &missing);
+RecordSet documentRow(const RecordSet &in, const QString &missing);
 
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
 // A failed read goes to FailedReads and raises ReportError.
-RecordSet DocumentLines(bool isOutsale, const QString &id);
+RecordSet documentLines(bool isOutsale, const QString &id);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
@@ -126,13 +126,13 @@ PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal
 
 // The layout of a room bill: with or without the room charge, detailed or
 // concise (setting IndustryCategory not 0).
-QString BillLayoutName(bool withRoomCharge, bool concise);
+QString billLayoutName(bool withRoomCharge, bool concise);
 
 // A picture of a made-up room bill in the detailed or the concise style,
 // drawn through the bill's own layout at dpi dots per inch, under the
 // venue's name, address, phone and slogan (sample lines where it has none).
 // Raises ReportError when the layout cannot be loaded.
-QImage BillSamplePicture(bool concise, int dpi = 110);
+QImage billSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
 // OutSaleNum copies; each goods line shows the price it was sold at. The

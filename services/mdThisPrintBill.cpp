@@ -37,19 +37,19 @@ struct BillTexts
 // Every label a bill sets, so none prints what the last bill left in it.
 void setBillLabels(Report &report, const BillTexts &t, bool concise)
 {
-    report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), t.room);
-    report.SetLabelCaption(S2, QStringLiteral("lblID"), t.id);
+    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), t.room);
+    report.setLabelCaption(S2, QStringLiteral("lblID"), t.id);
     if (!concise) {
-        report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"), t.openTime);
-        report.SetLabelCaption(S2, QStringLiteral("lblExpendTime"), t.expendTime);
+        report.setLabelCaption(S2, QStringLiteral("lblOpenTime"), t.openTime);
+        report.setLabelCaption(S2, QStringLiteral("lblExpendTime"), t.expendTime);
     }
-    report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), t.closeTime);
-    report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), t.closeOperator);
-    report.SetLabelCaption(S2, QStringLiteral("lblOughtMoney"), t.oughtMoney);
-    report.SetLabelCaption(S2, QStringLiteral("lblNoMoney"), t.noMoney);
-    report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), t.factPay);
+    report.setLabelCaption(S2, QStringLiteral("lblCloseTime"), t.closeTime);
+    report.setLabelCaption(S2, QStringLiteral("lblCloseOperator"), t.closeOperator);
+    report.setLabelCaption(S2, QStringLiteral("lblOughtMoney"), t.oughtMoney);
+    report.setLabelCaption(S2, QStringLiteral("lblNoMoney"), t.noMoney);
+    report.setLabelCaption(S2, QStringLiteral("lblFactPay"), t.factPay);
     if (!t.roomCharge.isEmpty())
-        report.SetLabelCaption(S2, QStringLiteral("lblPayLevel"), t.roomCharge);
+        report.setLabelCaption(S2, QStringLiteral("lblPayLevel"), t.roomCharge);
 }
 
 void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, PrintResult &notes)
@@ -58,7 +58,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         throw ReportError(NoBillText);
     const Bills::BillRow &bill = *found;
     const QString expenseID = bill.expenseID;
-    RecordSet lines = DocumentLines(false, expenseID);
+    RecordSet lines = documentLines(false, expenseID);
 
     const QDateTime now = Clock::now();
     // The final bill prints what checkout stored, also for the choice of
@@ -68,7 +68,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     if (isFinal) {
         roomCharge = bill.theMoney;
     } else {
-        Bills::BillCharge charge = Bills::Charge(expenseID, now);
+        Bills::BillCharge charge = Bills::charge(expenseID, now);
         notes.warnMissingPlan = notes.warnMissingPlan || charge.warnMissingPlan;
         if (!charge.roomCharge)
             throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
@@ -78,7 +78,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     const bool withRoom = !roomCharge.isZero();
     const bool concise = Settings::conciseBill();
 
-    Report &report = OpenDocument(BillLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
+    Report &report = openDocument(billLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
     BillTexts t;
     // The bill row carries its room's type and code; a room gone prints none.
@@ -110,12 +110,12 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     setBillLabels(report, t, concise);
 
     const int copies = isFinal ? Settings::endBillCopies() : 1;
-    report.PrintReport(copies);
+    report.printReport(copies);
 }
 
 } // namespace
 
-QString BillLayoutName(bool withRoomCharge, bool concise)
+QString billLayoutName(bool withRoomCharge, bool concise)
 {
     QString name = withRoomCharge ? QStringLiteral("DREndExpense") : QStringLiteral("DREndExpenseNoHouse");
     if (concise)
@@ -128,11 +128,11 @@ PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal
     return runJob([&](PrintResult &notes) { printExpenseJob(bill, isFinal, notes); });
 }
 
-QImage BillSamplePicture(bool concise, int dpi)
+QImage billSamplePicture(bool concise, int dpi)
 {
     // A copy of the layout: the sample never leaves its texts in the one
     // that prints the next real bill.
-    Report report = Report::Get(BillLayoutName(true, concise));
+    Report report = Report::get(billLayoutName(true, concise));
     ReportData lines({QStringLiteral("WareID"), QStringLiteral("warecode"), QStringLiteral("warename"),
                       QStringLiteral("num"), QStringLiteral("ExpenseMoney"), QStringLiteral("oughtMoney")});
     lines << QVariantList{QStringLiteral("S1"), QStringLiteral("1001"), QStringLiteral("青岛啤酒"), 6, 60.0, 60.0}

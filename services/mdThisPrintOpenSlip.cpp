@@ -18,14 +18,14 @@ PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QStri
         // The ticket's body prints once for its one row.
         ReportData row({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime"), QStringLiteral("openOperator")});
         row << QVariantList{bill->expenseID, bill->openTime, bill->openOperator};
-        Report &report = OpenDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
-        report.SetLabelCaption(S2, QStringLiteral("lblID"), bill->expenseID);
-        report.SetLabelCaption(S2, QStringLiteral("lblOpenTime"),
+        Report &report = openDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
+        report.setLabelCaption(S2, QStringLiteral("lblID"), bill->expenseID);
+        report.setLabelCaption(S2, QStringLiteral("lblOpenTime"),
                                shortTime(bill->openTime, QStringLiteral("MM-dd  HH:mm")));
-        report.SetLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
-        report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
-        report.SetLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
-        report.PrintReport(1);
+        report.setLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
+        report.setLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
+        report.setLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
+        report.printReport(1);
     });
 }
 

@@ -15,16 +15,16 @@ namespace {
 
 void printOutSaleJob(const RecordSet &saleIn)
 {
-    RecordSet sale = DocumentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
+    RecordSet sale = documentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
-    RecordSet lines = DocumentLines(true, saleID);
+    RecordSet lines = documentLines(true, saleID);
 
-    Report &report = OpenDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
-    report.SetLabelCaption(S2, QStringLiteral("lblID"), saleID);
-    report.SetLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
-    report.SetLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
-    report.SetLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
-    report.PrintReport(Settings::outSaleCopies());
+    Report &report = openDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
+    report.setLabelCaption(S2, QStringLiteral("lblID"), saleID);
+    report.setLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
+    report.setLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
+    report.setLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
+    report.printReport(Settings::outSaleCopies());
 }
 
 } // namespace

@@ -49,21 +49,21 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
     PrinterSwitch::SetPrinter(st.printer);
-    Report &report = Report::Get(QStringLiteral("DRExpenseThisHC"));
+    Report &report = Report::get(QStringLiteral("DRExpenseThisHC"));
     report.setDataSource(lines);
-    report.SetLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
-    report.SetLabelCaption(S4, QStringLiteral("lblNo"), mark);
-    report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
-    report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
+    report.setLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
+    report.setLabelCaption(S4, QStringLiteral("lblNo"), mark);
+    report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
+    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
     if (isOutsale) {
-        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
-        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
+        report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
+        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
     } else {
-        report.SetLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
-        report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+        report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
+        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
     }
     report.setCaption(number);
-    report.PrintReport(PrinterSwitch::Copies(st.copies));
+    report.printReport(PrinterSwitch::copies(st.copies));
 }
 
 } // namespace
@@ -91,18 +91,18 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                     sum += rs.money(QStringLiteral("oughtMoney"));
                 rs.moveFirst();
-                Report &report = OpenDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
-                report.SetLabelCaption(S4, QStringLiteral("lblNo"), QString());
-                report.SetLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
-                report.SetLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
-                report.SetLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
-                report.SetLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
+                Report &report = openDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
+                report.setLabelCaption(S4, QStringLiteral("lblNo"), QString());
+                report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
+                report.setLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
+                report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
+                report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
-                report.PrintReport(1);
+                report.printReport(1);
             }
         } catch (...) {
             failed << ConsumptionTicketName + QStringLiteral("：")
-                    + PrinterSwitch::ErrorDescription(std::current_exception());
+                    + PrinterSwitch::errorDescription(std::current_exception());
         }
     }
     if (SystemInfo::SetupValue().IsUseHC) {
@@ -112,7 +112,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
             failed << e.description() << KitchenReprintHint;
         } catch (...) {
             failed << KitchenTicketName + QStringLiteral("：")
-                    + PrinterSwitch::ErrorDescription(std::current_exception());
+                    + PrinterSwitch::errorDescription(std::current_exception());
         }
     }
     PrinterSwitch::RestorePrinter();
@@ -120,7 +120,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
     return result;
 }
 
-QString KitchenTicketFailure(const QString &number, int station, const QString &why)
+QString kitchenTicketFailure(const QString &number, int station, const QString &why)
 {
     const QString ticket = number.isEmpty() ? KitchenTicketName : KitchenTicketName + QLatin1Char(' ') + number;
     return QStringLiteral("%1（后厨打印机%2）：%3").arg(ticket, QString::number(station), why);
@@ -164,7 +164,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        if (!FailedReads::tolerate([&] { bill = Bills::FindBill(lines.text(QStringLiteral("ExpenseID"))); }))
+        if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError(QStringLiteral("无法读取帐单。"));
         if (!bill) {
             warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
@@ -195,7 +195,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             try {
                 printStationTicket(st, lines, number, reprint, isOutsale, waiter);
             } catch (const ReportError &e) {
-                failed << KitchenTicketFailure(number, st.number, e.description());
+                failed << kitchenTicketFailure(number, st.number, e.description());
             }
         }
     } catch (...) {
@@ -203,7 +203,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         if (failed.isEmpty())
             throw;
         // The tickets that failed before are told with what stopped the rest.
-        failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::ErrorDescription(std::current_exception());
+        failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
     }
     PrinterSwitch::RestorePrinter();
@@ -215,7 +215,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line)
 {
     RecordSet type;
     if (!FailedReads::tolerate([&] {
-            type = DbAccess::Query(QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON "
+            type = DbAccess::query(QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON "
                                                   "Ware.WareTypeID = WareType.WareTypeID WHERE Ware.WareID = ?"),
                                    Params{wareID});
         }))
@@ -225,7 +225,7 @@ void SetPrintFlags(const QString &wareID, QVariantMap &line)
     type.moveFirst();
     static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
     for (int i = 0; i < 5; ++i) {
-        const bool on = Utils::Val(type.text(QLatin1String(flags[i]))) == 1;
+        const bool on = Utils::val(type.text(QLatin1String(flags[i]))) == 1;
         line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
     }
 }

@@ -4,25 +4,25 @@
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace AdminQueries {
 
 RecordSet operatorRow(const QString &operatorID)
 {
-    return Query(QStringLiteral("select * from Operator where OperatorID=?"), Params{operatorID});
+    return query(QStringLiteral("select * from Operator where OperatorID=?"), Params{operatorID});
 }
 
 RecordSet rightsCatalogue()
 {
-    return Query(QStringLiteral("select * from SysPuissance order by orderby"));
+    return query(QStringLiteral("select * from SysPuissance order by orderby"));
 }
 
 RecordSet operatorRights(const QString &operatorID)
 {
     // Only the rights the operator has rows for; a right added to the
     // catalogue later stays unlisted (and ungranted) until ticked elsewhere.
-    return Query(QStringLiteral("select SysPuissance.*, Puissance.isHave from Puissance join SysPuissance on "
+    return query(QStringLiteral("select SysPuissance.*, Puissance.isHave from Puissance join SysPuissance on "
                                 "SysPuissance.SysPuissanceID=Puissance.SysPuissanceID "
                                 "where Puissance.OperatorID=? order by SysPuissance.orderby"),
                  Params{operatorID});
@@ -30,7 +30,7 @@ RecordSet operatorRights(const QString &operatorID)
 
 bool loginNameTaken(const QString &loginName, const QString &exceptID)
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
+    return DbAccess::queryValue(QStringLiteral("select count(*) from Operator where lower(LoginName)=lower(?) "
                                                "and OperatorID<>?"),
                                 Params{loginName, exceptID.isNull() ? QStringLiteral("") : exceptID})
                .toInt()
@@ -88,7 +88,7 @@ namespace AdminQueries {
 
 RecordSet logRows()
 {
-    return Query(QStringLiteral("select * from s_log order by logDate desc"));
+    return query(QStringLiteral("select * from s_log order by logDate desc"));
 }
 
 qint64 deleteAllLog()

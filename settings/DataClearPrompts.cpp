@@ -28,7 +28,7 @@ bool ClearSystemData(bool full)
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
                          + QStringLiteral("条数据！\n系统将自动退出，退出后请您重新登陆系统！"));
     // At once: no exit question, no settings written, no backup at exit.
-    AppState::EndProgram(0);
+    AppState::endProgram(0);
     return true;
 }
 

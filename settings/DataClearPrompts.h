@@ -7,7 +7,7 @@
 namespace DataClearPrompts {
 
 // Asks, clears (the business data; with full also the master data), reports
-// the rows cleared and ends the program at once (AppState::EndProgram). A
+// the rows cleared and ends the program at once (AppState::endProgram). A
 // failed clear changes nothing, shows the error and leaves the program
 // running. True when it cleared.
 bool ClearSystemData(bool full);

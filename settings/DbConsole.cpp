@@ -165,7 +165,7 @@ int stopWhenCancelled(void *flag)
 void fail(sqlite3 *db, Outcome &out)
 {
     out.number = sqlite3_extended_errcode(db);
-    out.description = DbErrorText::DescribeEngineError(out.number, QString::fromUtf8(sqlite3_errmsg(db)));
+    out.description = DbErrorText::describeEngineError(out.number, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // Runs one statement (and anything SQLite finds after it) to its end.
@@ -198,12 +198,12 @@ bool execute(sqlite3 *db, const QString &statement, Outcome &out)
 
 } // namespace
 
-QStringList SplitParts(const QString &text)
+QStringList splitParts(const QString &text)
 {
     return text.split(Separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QStringList Statements(const QString &part)
+QStringList statements(const QString &part)
 {
     QStringList out;
     int start = 0;
@@ -223,7 +223,7 @@ QStringList Statements(const QString &part)
     return out;
 }
 
-QString FirstWord(const QString &statement)
+QString firstWord(const QString &statement)
 {
     int pos = 0;
     const QString word = wordAt(statement, pos);
@@ -238,11 +238,11 @@ QString FirstWord(const QString &statement)
     return wordAt(statement, pos);
 }
 
-QString RefusedWord(const QStringList &parts)
+QString refusedWord(const QStringList &parts)
 {
     for (const QString &part : parts) {
-        for (const QString &statement : Statements(part)) {
-            const QString word = FirstWord(statement);
+        for (const QString &statement : statements(part)) {
+            const QString word = firstWord(statement);
             if (RefusedStatements.contains(word, Qt::CaseInsensitive))
                 return word;
             const QString function = calledFunction(statement);
@@ -312,7 +312,7 @@ void work(Runner::State &s)
     sqlite3_progress_handler(db, 1000, stopWhenCancelled, &s.cancel);
     bool ok = true;
     for (const QString &part : s.parts) {
-        const QStringList statements = DbConsole::Statements(part);
+        const QStringList statements = DbConsole::statements(part);
         if (statements.isEmpty()) {
             out.number = ErrorText::GeneralErrorNumber;
             out.description = QStringLiteral("没有要执行的语句");
@@ -365,12 +365,12 @@ Runner::~Runner()
 
 void Runner::start()
 {
-    sqlite3 *main = DbConnection::RawHandle();
+    sqlite3 *main = DbConnection::rawHandle();
     const char *file = main ? sqlite3_db_filename(main, "main") : nullptr;
     if (!file || !*file) {
         d->out.number = -1;
         d->out.description = QStringLiteral("数据库没有打开");
-    } else if (DbConnection::InTransaction()) {
+    } else if (DbConnection::inTransaction()) {
         d->out.number = -1;
         d->out.description = QStringLiteral("事务已经开始，不能嵌套");
     } else {
@@ -398,7 +398,7 @@ Outcome Runner::finish()
 {
     d->thread->wait();
     if (!d->finished && d->schemaChanged)
-        DbAccess::ForgetColumnKinds();
+        DbAccess::forgetColumnKinds();
     d->finished = true;
     return d->out;
 }
@@ -410,9 +410,9 @@ Outcome Run(const QStringList &parts)
     return runner.finish();
 }
 
-QString DatabaseVersion()
+QString databaseVersion()
 {
-    RecordSet rs = DbAccess::Query(QString::fromLatin1(DbSchemaCheck::VersionQuery));
+    RecordSet rs = DbAccess::query(QString::fromLatin1(DbSchemaCheck::VersionQuery));
     if (rs.isEmpty())
         return QString();
     rs.moveFirst();

@@ -14,22 +14,22 @@ namespace DbConsole {
 inline const QString Separator = QStringLiteral("-|sql|-");
 
 // The text cut at every separator, in order; the parts are not trimmed.
-QStringList SplitParts(const QString &text);
+QStringList splitParts(const QString &text);
 
 // The statements of one part, cut where SQLite itself ends a statement (a
 // ';' outside quotes, comments and trigger bodies). A last statement without
 // its ';' counts; blanks and comments alone are no statement.
-QStringList Statements(const QString &part);
+QStringList statements(const QString &part);
 
 // The word a statement is known by: its first word (after blanks and
 // comments; after EXPLAIN [QUERY PLAN]) as typed, "" when it has none.
-QString FirstWord(const QString &statement);
+QString firstWord(const QString &statement);
 
 // The word of the first statement of the run that may not run here, or "".
 // Refused: statements that reach outside the database file or would end or
 // nest the run's one transaction, and any call of load_extension or
 // fts3_tokenizer.
-QString RefusedWord(const QStringList &parts);
+QString refusedWord(const QStringList &parts);
 
 struct Outcome
 {
@@ -78,6 +78,6 @@ Outcome Run(const QStringList &parts);
 
 // The database's version (pSetup "dbver"), "" without that row. A failed
 // read raises DbError for the window to show.
-QString DatabaseVersion();
+QString databaseVersion();
 
 } // namespace DbConsole

@@ -7,7 +7,7 @@
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace EmployeeQueries {
 
@@ -35,12 +35,12 @@ QVariant textValue(const QString &text)
 
 RecordSet employeeRow(const QString &employeeID)
 {
-    return Query(QStringLiteral("select * from Employee where EmployeeID=?"), Params{employeeID});
+    return query(QStringLiteral("select * from Employee where EmployeeID=?"), Params{employeeID});
 }
 
 RecordSet employeeList()
 {
-    return Query(QStringLiteral(
+    return query(QStringLiteral(
         "select EmployeeID, Employeecode, EmployeeName, Sex, EmployeeBorn, IDCard, EmployeePhone, movephone, Fax, "
         "Postcode, email, EmployeeAddress, State, EmployeeDesc from Employee order by EmployeeName COLLATE PINYIN"));
 }
@@ -87,7 +87,7 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
 
 bool employeeInUse(const QString &employeeID)
 {
-    return DbAccess::QueryValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
+    return DbAccess::queryValue(QStringLiteral("select (exists (select 1 from The where employeeID=?)) or "
                                                "(exists (select 1 from Expense where employeeID=?))"),
                                 Params{employeeID, employeeID})
                .toInt()

@@ -14,7 +14,7 @@ std::optional<Failure> fail(int n, const QString &message, const QString &contro
 
 bool shortNumber(const QString &text, int *out)
 {
-    const double r = std::nearbyint(Utils::Val(text)); // halves to even
+    const double r = std::nearbyint(Utils::val(text)); // halves to even
     if (!std::isfinite(r) || r < -32768 || r > 32767)
         return false;
     *out = int(r);
@@ -33,15 +33,15 @@ std::optional<Failure> checkRoom(const QString &code, bool typeChosen)
 
 std::optional<Failure> checkBatch(const QString &first, const QString &last, bool typeChosen)
 {
-    using Utils::IsNumeric;
-    using Utils::Val;
+    using Utils::isNumeric;
+    using Utils::val;
     if (first.trimmed().isEmpty())
         return fail(1, QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"), false);
-    if (!IsNumeric(first))
+    if (!isNumeric(first))
         return fail(2, QStringLiteral("手牌编号只能输入数字！"), QStringLiteral("txtHouseCode"), true);
-    if (!IsNumeric(last))
+    if (!isNumeric(last))
         return fail(3, QStringLiteral("手牌的结束编号只能输入数字！"), QStringLiteral("txtEndCode"), true);
-    if (Val(last) < Val(first))
+    if (val(last) < val(first))
         return fail(4, QStringLiteral("手牌的结束编号应大于开始编号！"), QStringLiteral("txtEndCode"), true);
     if (!typeChosen)
         return fail(5, QStringLiteral("请选择包厢的类型！"), QStringLiteral("imgcmbAssort"), false);

@@ -38,7 +38,7 @@ OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
     h->addStretch(1);
     v->addWidget(box);
     v->addStretch(1);
-    connect(ok, &QPushButton::clicked, this, &OptionPageCheckout::SaveCheckoutDefaults);
+    connect(ok, &QPushButton::clicked, this, &OptionPageCheckout::saveCheckoutDefaults);
 }
 
 void OptionPageCheckout::load()
@@ -50,7 +50,7 @@ void OptionPageCheckout::load()
     });
 }
 
-void OptionPageCheckout::SaveCheckoutDefaults()
+void OptionPageCheckout::saveCheckoutDefaults()
 {
     if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;

@@ -14,7 +14,7 @@ public:
 
     // The stored defaults; the lock time also sets the running copy.
     void load();
-    void SaveCheckoutDefaults(); // cmdSaveCZ
+    void saveCheckoutDefaults(); // cmdSaveCZ
 
 private:
     QComboBox *cmbCloseHouseCur = nullptr;

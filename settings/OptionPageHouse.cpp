@@ -44,7 +44,7 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
     QAction *columns = mnuSetupHouseAssort->addAction(QStringLiteral("显示栏目"));
     columns->setObjectName(QStringLiteral("mnuSetupHouseAssortSet"));
     connect(columns, &QAction::triggered, this,
-            [this] { frmZRDisplayCase::EditColumns(FormControl::ListKey(window(), lvwHouseAssort), window()); });
+            [this] { frmZRDisplayCase::editColumns(FormControl::listKey(window(), lvwHouseAssort), window()); });
     lvwHouseAssort->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwHouseAssort, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetupHouseAssort->popup(QCursor::pos()); });

@@ -42,7 +42,7 @@ QStringList installedPrinters()
 
 } // namespace
 
-void OptionPageOther::SetPrinterSource(std::function<QStringList()> source)
+void OptionPageOther::setPrinterSource(std::function<QStringList()> source)
 {
     g_printerSource = std::move(source);
 }
@@ -233,7 +233,7 @@ void OptionPageOther::load()
         cmbTopWeb->setCurrentIndex(v == 1 ? 1 : 0);
     });
     const SystemInfo::SetupValueRecord &current = SystemInfo::SetupValue();
-    step([this] { chkIsAutoRun->setChecked(AutoRun::IsProgramAutoRun()); });
+    step([this] { chkIsAutoRun->setChecked(AutoRun::isProgramAutoRun()); });
     step([this] {
         txtCompanyName->setText(SystemInfo::ThisCompanyName);
         txtCompanyAddress->setText(SystemInfo::ThisCompanyAddress);
@@ -359,7 +359,7 @@ void OptionPageOther::saveOutsideDatabase()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A switch that cannot be written tells its reason; the rest still saves.
-    const Result autoRun = AutoRun::SetProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
+    const Result autoRun = AutoRun::setProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
                                                       chkIsAutoRun->isChecked());
     if (!autoRun)
         Dialogs::message(QMessageBox::NoIcon, autoRun.reason());

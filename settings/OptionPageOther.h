@@ -23,7 +23,7 @@ public:
 
     // Where the installed printers come from (an empty function: the
     // system's queues).
-    static void SetPrinterSource(std::function<QStringList()> source);
+    static void setPrinterSource(std::function<QStringList()> source);
 
     // The start page from config.ini, then the stored and running values.
     void load();

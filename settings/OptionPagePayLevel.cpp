@@ -81,7 +81,7 @@ OptionPagePayLevel::OptionPagePayLevel(QWidget *parent) : QWidget(parent)
         if (RightCheck::CheckPuissance(Rights::PricePlans))
             DeletePayLevel();
     });
-    connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::SaveDiscount);
+    connect(ok, &QPushButton::clicked, this, &OptionPagePayLevel::saveDiscount);
 }
 
 void OptionPagePayLevel::load()
@@ -140,7 +140,7 @@ void OptionPagePayLevel::DeletePayLevel()
     deleteSelected(lvwPayLevel, SettingsQueries::deletePayLevel, [this] { LoadPayLevelList(); });
 }
 
-void OptionPagePayLevel::SaveDiscount()
+void OptionPagePayLevel::saveDiscount()
 {
     if (!RightCheck::CheckPuissance(Rights::PricePlans))
         return;

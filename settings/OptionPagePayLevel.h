@@ -19,7 +19,7 @@ public:
     void load();
     void LoadPayLevelList();
     void DeletePayLevel();
-    void SaveDiscount(); // cmdAllDiscount
+    void saveDiscount(); // cmdAllDiscount
 
 private:
     ListView *lvwPayLevel = nullptr;

@@ -147,8 +147,8 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
                        [](const QVariant &v) { return v.value<Money>().toString(2); },
                        {},
                        {},
-                       ReportCells::NumberCell,
-                       ReportCells::NumberCell});
+                       ReportCells::numberCell,
+                       ReportCells::numberCell});
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wares(wareTypeID); }))

@@ -8,11 +8,11 @@
 
 namespace OptionRules {
 
-using Utils::Val;
+using Utils::val;
 
 qint64 wholeNumber(const QString &text)
 {
-    const double v = std::nearbyint(Val(text));
+    const double v = std::nearbyint(val(text));
     if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
         return 0;
     return qint64(v);
@@ -20,7 +20,7 @@ qint64 wholeNumber(const QString &text)
 
 QString numberText(const QString &text)
 {
-    return Utils::PlainNumberText(Val(text));
+    return Utils::plainNumberText(val(text));
 }
 
 bool fitsShort(const QString &text)
@@ -52,12 +52,12 @@ int topWebIndex(const QString &stored)
 
 QString lockTimeText(const QString &stored)
 {
-    return Val(stored) < 0 ? QStringLiteral("0") : numberText(stored);
+    return val(stored) < 0 ? QStringLiteral("0") : numberText(stored);
 }
 
 QString lockTimeStored(const QString &box)
 {
-    const double v = std::trunc(Val(box));
+    const double v = std::trunc(val(box));
     // Callers check fitsShort first; a value past it never reaches the cast.
     if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
         return QStringLiteral("0");
@@ -78,7 +78,7 @@ QString endBillNumText(const QString &stored)
 bool discountFactorValid(const QString &text)
 {
     double factor = 0;
-    return Utils::ReadNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == Utils::RangeRead::Ok
+    return Utils::readNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == Utils::RangeRead::Ok
         && float(factor) > 0;
 }
 
@@ -87,7 +87,7 @@ QString discountFactorProblem(const QString &text, bool discountOn)
     if (!discountOn)
         return QString();
     double factor = 0;
-    switch (Utils::ReadNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
+    switch (Utils::readNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
     case Utils::RangeRead::NotNumber:
         return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
     case Utils::RangeRead::OutOfRange:
@@ -102,14 +102,14 @@ QString discountFactorProblem(const QString &text, bool discountOn)
 
 QString discountFactorText(const QString &text)
 {
-    return QString::number(float(Val(text)), 'g', 7);
+    return QString::number(float(val(text)), 'g', 7);
 }
 
 int checkPrintInput(PrintInput &in)
 {
-    if (Val(in.endBillNum) < 1)
+    if (val(in.endBillNum) < 1)
         in.endBillNum = QStringLiteral("1");
-    if (Val(in.outSaleNum) < 1)
+    if (val(in.outSaleNum) < 1)
         in.outSaleNum = QStringLiteral("1");
     if (!in.useKitchen)
         return 0;
@@ -117,7 +117,7 @@ int checkPrintInput(PrintInput &in)
         Station &s = in.stations[i];
         if (!s.enabled)
             continue;
-        if (Val(s.copies) <= 0)
+        if (val(s.copies) <= 0)
             s.copies = QStringLiteral("1");
         if (!s.printerChosen)
             return i + 1;

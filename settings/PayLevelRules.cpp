@@ -8,9 +8,9 @@ namespace PayLevelRules {
 
 namespace {
 
-using Utils::IsNumeric;
-using Utils::Val;
-using Utils::ValLength;
+using Utils::isNumeric;
+using Utils::val;
+using Utils::valLength;
 
 // The room charge reads every plan value as a 16-bit whole number.
 constexpr double MaxStored = 32767;
@@ -39,7 +39,7 @@ QString slotName(const char *prefix, int i)
 
 bool wholeInRange(const QString &text)
 {
-    const double v = Val(text);
+    const double v = val(text);
     return std::isfinite(v) && v == std::floor(v) && v >= 0 && v <= MaxStored;
 }
 
@@ -47,7 +47,7 @@ bool wholeInRange(const QString &text)
 std::optional<qint64> rounded(const QString &text)
 {
     qint64 r = 0;
-    if (!Utils::TryRoundInt(Val(text), r))
+    if (!Utils::tryRoundInt(val(text), r))
         return std::nullopt;
     return r;
 }
@@ -102,7 +102,7 @@ std::optional<Failure> check(const Input &in)
     };
     if (in.name.trimmed().isEmpty())
         return fail(1, QStringLiteral("请计费标准名称！"), QStringLiteral("txtPayLevelName"), false);
-    if (!IsNumeric(in.afterTime.trimmed()))
+    if (!isNumeric(in.afterTime.trimmed()))
         return fail(2, QStringLiteral("请输入开始计费时间！"), QStringLiteral("txtAfterTime"), true);
     if (in.daySlots.endChosen[0] == 0)
         return fail(3, QStringLiteral("请选择时段1结束时间！"), QStringLiteral("cmbEnd1"), false);
@@ -112,17 +112,17 @@ std::optional<Failure> check(const Input &in)
     if (!has24)
         return fail(4, QStringLiteral("必须设置一个时段的结束时间为24点！"), QStringLiteral("cmbEnd1"), false);
     for (int i = 0; i < SlotCount; ++i)
-        if (!IsNumeric(in.minMoneyA[i].trimmed()))
+        if (!isNumeric(in.minMoneyA[i].trimmed()))
             return fail(5, QStringLiteral("最低消费金额必须输入数字！输入0表示不计费。"), slotName("txtMinMoneyA", i),
                         true, 0);
     for (int i = 0; i < SlotCount; ++i)
-        if (!IsNumeric(in.minMoney[i].trimmed()))
+        if (!isNumeric(in.minMoney[i].trimmed()))
             return fail(6, QStringLiteral("最低消费金额必须输入数字！输入0表示没有最低消费要求。"),
                         slotName("txtMinMoney", i), true, 1);
     const std::optional<qint64> unit = rounded(in.unit);
     if (!unit || *unit < 1)
         return fail(7, QStringLiteral("请输入计费单位！"), QStringLiteral("txtUnit"), true);
-    if (!IsNumeric(in.privilegeTime.trimmed()))
+    if (!isNumeric(in.privilegeTime.trimmed()))
         return fail(8, QStringLiteral("请输入优惠时间！"), QStringLiteral("txtPrivilegeTime"), true);
 
     // Amounts and hours must be whole numbers the room charge can read.
@@ -143,7 +143,7 @@ std::optional<Failure> check(const Input &in)
                 if (b.page != page)
                     continue;
                 const QString &t = b.texts[i];
-                if (ValLength(t) > 0 && !wholeInRange(t))
+                if (valLength(t) > 0 && !wholeInRange(t))
                     return fail(9, amountMessage, slotName(b.name, i), true, b.page);
             }
 
@@ -152,7 +152,7 @@ std::optional<Failure> check(const Input &in)
         return fail(10, QStringLiteral("请输入计费单位！"), QStringLiteral("txtUnit"), true, 1);
     if (!fitsShort(rounded(in.afterTime)))
         return fail(10, QStringLiteral("请输入开始计费时间！"), QStringLiteral("txtAfterTime"), true);
-    const double privilege = Val(in.privilegeTime);
+    const double privilege = val(in.privilegeTime);
     if (!(privilege >= -32768 && privilege <= MaxStored))
         return fail(10, QStringLiteral("请输入优惠时间！"), QStringLiteral("txtPrivilegeTime"), true, 1);
     return std::nullopt;
@@ -165,17 +165,17 @@ Row toRow(const Input &in)
     r.description = in.description.trimmed();
     r.payType = in.page == 1 ? 1 : 0;
     for (int i = 0; i < SlotCount; ++i) {
-        r.start[i] = int(Val(in.daySlots.start[i]));
+        r.start[i] = int(val(in.daySlots.start[i]));
         r.end[i] = in.daySlots.endChosen[i];
-        r.price[i] = Val(in.price[i]);
-        r.minMoney[i] = Val(in.minMoney[i]);
-        r.priceA[i] = Val(in.priceA[i]);
-        r.minMoneyA[i] = Val(in.minMoneyA[i]);
+        r.price[i] = val(in.price[i]);
+        r.minMoney[i] = val(in.minMoney[i]);
+        r.priceA[i] = val(in.priceA[i]);
+        r.minMoneyA[i] = val(in.minMoneyA[i]);
     }
     r.unit = int(rounded(in.unit).value_or(0));
     r.afterTime = int(rounded(in.afterTime).value_or(0));
     r.notOne = in.notOne;
-    r.privilegeTime = Val(in.privilegeTime);
+    r.privilegeTime = val(in.privilegeTime);
     return r;
 }
 

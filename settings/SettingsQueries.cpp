@@ -18,7 +18,7 @@
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace SettingsQueries {
 
@@ -55,7 +55,7 @@ public:
                 Settings::adopt(next, id, text);
         for (const auto &[id, text] : m_held)
             Settings::adopt(next, id, text);
-        SystemInfo::SetSetupValue(next);
+        SystemInfo::setSetupValue(next);
     }
 
 private:
@@ -72,7 +72,7 @@ private:
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + keyField
+    return DbAccess::queryValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + keyField
                                     + QStringLiteral("=?"),
                                 Params{id})
                .toInt()
@@ -121,7 +121,7 @@ void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = t
     } catch (const Refused &r) {
         throw DbError(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
     }
-    DbConnection::AfterCommit([writes] { writes.adopt(); });
+    DbConnection::afterCommit([writes] { writes.adopt(); });
 }
 
 } // namespace
@@ -130,23 +130,23 @@ void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = t
 
 RecordSet payLevels()
 {
-    return Query(QStringLiteral("select PayLevel.* from PayLevel"));
+    return query(QStringLiteral("select PayLevel.* from PayLevel"));
 }
 
 RecordSet houseAssorts()
 {
-    return Query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort left join "
+    return query(QStringLiteral("select theAssort.*,PayLevel.PayLevelName from theAssort left join "
                                 "PayLevel on theAssort.PayLevelID=PayLevel.PayLevelID"));
 }
 
 RecordSet houses(const QString &assortID)
 {
-    return RoomStates::RoomsWithWaiter(assortID);
+    return RoomStates::roomsWithWaiter(assortID);
 }
 
 RecordSet wareTypes()
 {
-    return Query(QStringLiteral("select WareType.* from WareType"));
+    return query(QStringLiteral("select WareType.* from WareType"));
 }
 
 RecordSet wares(const QString &wareTypeID)
@@ -154,13 +154,13 @@ RecordSet wares(const QString &wareTypeID)
     const QString sql = QStringLiteral("select Ware.*,waretype.waretypename from Ware Left join WareType on "
                                        "ware.waretypeID=waretype.WareTypeid");
     if (wareTypeID.isEmpty())
-        return Query(sql);
-    return Query(sql + QStringLiteral(" where ware.waretypeid=?"), Params{wareTypeID});
+        return query(sql);
+    return query(sql + QStringLiteral(" where ware.waretypeid=?"), Params{wareTypeID});
 }
 
 RecordSet operators()
 {
-    return Query(QStringLiteral("select Operator.* from Operator"));
+    return query(QStringLiteral("select Operator.* from Operator"));
 }
 
 // ---- Deletes --------------------------------------------------------------
@@ -232,7 +232,7 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
             w.putFlag(Settings::Id::IsAllDiscount, discountOn);
             if (!factorText.isEmpty())
                 w.put(Settings::Id::AllDiscount, factorText);
-            OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+            OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                     QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false);
@@ -265,7 +265,7 @@ std::optional<QString> reloadLockTime()
     const QString box = OptionRules::lockTimeText(stored);
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     Settings::adopt(next, Settings::Id::LockTime, box);
-    SystemInfo::SetSetupValue(next);
+    SystemInfo::setSetupValue(next);
     return box;
 }
 
@@ -274,7 +274,7 @@ void saveOtherSettings(const OtherSettings &v)
     using Settings::Id;
     saveAll([&](Writes &w) {
         // The venue: the first row when there is one, else a new row.
-        const RecordSet rs = Query(QStringLiteral("select rowid from CompanyInfo limit 1"));
+        const RecordSet rs = query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
             ExecuteSQL(QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
                        Params{v.companyName, v.companyAddress, v.companyPhone});
@@ -307,13 +307,13 @@ void saveOtherSettings(const OtherSettings &v)
         } catch (const Refused &r) {
             throw DbError(WareHouseRefusedNumber, refusedText(r.id));
         }
-        OperationLog::AddLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+        OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                 QStringLiteral("库存设置"), OperationLog::LogChange, true,
                                 v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
                                                : QStringLiteral(" 选择不使用库存管理等"));
         w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
-    DbConnection::AfterCommit([v] {
+    DbConnection::afterCommit([v] {
         SystemInfo::ThisCompanyName = v.companyName;
         SystemInfo::ThisCompanyAddress = v.companyAddress;
         SystemInfo::ThisCompanyPhone = v.companyPhone;
@@ -324,7 +324,7 @@ void saveOtherSettings(const OtherSettings &v)
 
 RecordSet payLevel(const QString &id)
 {
-    return Query(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
+    return query(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
 }
 
 QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
@@ -366,7 +366,7 @@ QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
 
 RecordSet houseAssort(const QString &id)
 {
-    return Query(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
+    return query(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
 }
 
 QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
@@ -386,12 +386,12 @@ QString saveHouseAssort(const QString &id, const QString &name, const QString &p
 
 RecordSet assortChoices()
 {
-    return Query(QStringLiteral("select AssortID, AssortName from TheAssort"));
+    return query(QStringLiteral("select AssortID, AssortName from TheAssort"));
 }
 
 RecordSet activeEmployees()
 {
-    return Query(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
+    return query(QStringLiteral("select employeeID,employeeCode,employeeName from employee where state=0 order "
                                 "by employeeName COLLATE PINYIN"));
 }
 
@@ -424,7 +424,7 @@ void addHouses(const QStringList &codes, const QString &assortID, const QString 
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
+    return DbAccess::queryValue(QStringLiteral("select count(*) from The where theCode=? and theid<>coalesce(?, '')"),
                                 Params{code, exceptID})
                .toInt()
         > 0;

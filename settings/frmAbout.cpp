@@ -22,7 +22,7 @@ QPointer<frmAbout> &loaded()
 
 } // namespace
 
-frmAbout *frmAbout::Instance()
+frmAbout *frmAbout::instance()
 {
     return loaded().data();
 }
@@ -61,7 +61,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     // Each step goes on past a failure of its own: a picture that does not
     // load leaves the built-in one, nothing is reported.
-    imgSoftName->setPixmap(FormHelpers::ProductPicture());
+    imgSoftName->setPixmap(FormHelpers::productPicture());
     lblVer->setText(AppState::VersionText);
 
     setFixedSize(sizeHint());

@@ -16,7 +16,7 @@ public:
     // Shows the one About box modally, loading it the first time.
     static void ShowMe(QWidget *parent = nullptr);
     // The loaded box, or null.
-    static frmAbout *Instance();
+    static frmAbout *instance();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

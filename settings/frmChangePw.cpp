@@ -69,7 +69,7 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
                                                   {QStringLiteral("重复密码："), txtpw1}};
     for (int i = 0; i < rows.size(); ++i) {
         FormParts::hideAsPassword(rows[i].second);
-        FormHelpers::EnterMovesOn({rows[i].second});
+        FormHelpers::enterMovesOn({rows[i].second});
         g->addWidget(new QLabel(rows[i].first, this), i, 0);
         g->addWidget(rows[i].second, i, 1);
     }
@@ -93,14 +93,14 @@ bool frmChangePw::CheckData()
     if (m_kind == 2) {
         if (!MemberCards::Read(m_id).found)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
-        ErrorTrap::runRead([&] { matches = MemberCards::CheckPassword(m_id, txtNowPw->text()); });
+        ErrorTrap::runRead([&] { matches = MemberCards::checkPassword(m_id, txtNowPw->text()); });
     } else {
         bool found = false;
         QString stored;
         ErrorTrap::runRead([&] { stored = AdminQueries::operatorPassword(m_id, &found); });
         if (!found)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
-        matches = Password::Verify(txtNowPw->text(), stored);
+        matches = Password::verify(txtNowPw->text(), stored);
     }
     if (!matches) {
         Dialogs::information(QStringLiteral("您输入的当前密码不正确，请重新输入！"));
@@ -119,10 +119,10 @@ bool frmChangePw::SaveData()
         const QString plain = txtpw->text();
         bool written = false;
         if (m_kind == 2)
-            written = MemberCards::SetPassword(m_id, plain);
+            written = MemberCards::setPassword(m_id, plain);
         else
             written = AdminQueries::setOperatorPassword(
-                m_id, plain.isEmpty() ? QStringLiteral("") : Password::MakeHash(plain));
+                m_id, plain.isEmpty() ? QStringLiteral("") : Password::makeHash(plain));
         if (!written)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("密码没有保存"));
         saved = true;

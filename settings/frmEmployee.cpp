@@ -31,7 +31,7 @@ const QDate NoBirthday(1900, 1, 1);
 
 QSize twipsSize(double width, double height)
 {
-    return QSize(Twips::TwipsToPixels(width), Twips::TwipsToPixels(height));
+    return QSize(Twips::twipsToPixels(width), Twips::twipsToPixels(height));
 }
 
 } // namespace
@@ -144,8 +144,8 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent), imgThisPhoto(new
     root->addLayout(buttonRow);
     connectButtons(ok, cancel);
 
-    connect(cmdImageSet, &QPushButton::clicked, this, &frmEmployee::ChoosePhoto);
-    connect(cmdImageDel, &QPushButton::clicked, this, &frmEmployee::DeletePhoto);
+    connect(cmdImageSet, &QPushButton::clicked, this, &frmEmployee::choosePhoto);
+    connect(cmdImageDel, &QPushButton::clicked, this, &frmEmployee::deletePhoto);
 
     const QList<QWidget *> tabs{
         txtEmployeeCode, txtEmployeeName, optSexMale,  optSexFemale, dtpEmployeeBorn, txtIDCard, txtFax,
@@ -158,7 +158,7 @@ frmEmployee::frmEmployee(QWidget *parent) : EditorBase(parent), imgThisPhoto(new
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmEmployee::InitEditor()
+void frmEmployee::initEditor()
 {
     // Add mode starts from these; an edit overwrites them from the row.
     for (QLineEdit *e : {txtEmployeeCode, txtEmployeeName, txtIDCard, txtFax, txtPhone, txtMovePhone, txtPostCode,
@@ -202,7 +202,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(PhotoFile::NotPictureText()));
+        ErrorTrap::refuse(ErrorTrap::Refusal::error(PhotoFile::notPictureText()));
     return true;
 }
 
@@ -215,7 +215,7 @@ bool frmEmployee::CheckData()
     return true;
 }
 
-QString frmEmployee::StoreData()
+QString frmEmployee::storeData()
 {
     EmployeeQueries::EmployeeValues v;
     v.code = txtEmployeeCode->text();
@@ -249,17 +249,17 @@ QString frmEmployee::StoreData()
 
 // ---- Photo -----------------------------------------------------------------
 
-void frmEmployee::ChoosePhoto()
+void frmEmployee::choosePhoto()
 {
     m_photo.choose(this);
 }
 
-bool frmEmployee::SetPhotoFile(const QString &fileName)
+bool frmEmployee::setPhotoFile(const QString &fileName)
 {
     return m_photo.setFile(fileName);
 }
 
-void frmEmployee::DeletePhoto()
+void frmEmployee::deletePhoto()
 {
     m_photo.clear();
     imgThisPhoto->setFixedSize(twipsSize(1500, 1500));

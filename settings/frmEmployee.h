@@ -29,18 +29,18 @@ public:
 
     // "选择": a picture file through the file dialog; a refused file leaves
     // the photo as it was.
-    void ChoosePhoto();
+    void choosePhoto();
     // Takes this file as the photo; false (with a box) for a file above the
     // limit or one that is not a picture.
-    bool SetPhotoFile(const QString &fileName);
+    bool setPhotoFile(const QString &fileName);
     // "删除": no photo; the frame shrinks for the rest of the visit.
-    void DeletePhoto();
+    void deletePhoto();
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
+    QString storeData() override;
 
 private:
     QLineEdit *txtEmployeeCode = nullptr;

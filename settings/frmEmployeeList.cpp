@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-QString frmEmployeeList::InUseText()
+QString frmEmployeeList::inUseText()
 {
     return QStringLiteral("不能删除此数据，因为它已经使用！");
 }
@@ -61,9 +61,9 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     connect(lvwThis, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { mnuSetup->popup(QCursor::pos()); });
 
-    connect(cmdAdd, &QPushButton::clicked, this, &frmEmployeeList::AddEmployee);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::EditEmployee);
-    connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::DeleteEmployee);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmEmployeeList::addEmployee);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::editEmployee);
+    connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::deleteEmployee);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
     FormHelpers::SetFormIcon(this);
     resize(760, 440);
@@ -87,7 +87,7 @@ void frmEmployeeList::LoadList()
     lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
 
-void frmEmployeeList::AddEmployee()
+void frmEmployeeList::addEmployee()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -95,7 +95,7 @@ void frmEmployeeList::AddEmployee()
         LoadList();
 }
 
-void frmEmployeeList::EditEmployee()
+void frmEmployeeList::editEmployee()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -105,7 +105,7 @@ void frmEmployeeList::EditEmployee()
         LoadList();
 }
 
-void frmEmployeeList::DeleteEmployee()
+void frmEmployeeList::deleteEmployee()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -116,7 +116,7 @@ void frmEmployeeList::DeleteEmployee()
     ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(NewID::GetKeyID(lvwThis->selectedKey())); });
     switch (result) {
     case EmployeeQueries::DeleteResult::InUse:
-        Dialogs::information(InUseText());
+        Dialogs::information(inUseText());
         return;
     case EmployeeQueries::DeleteResult::Deleted:
     case EmployeeQueries::DeleteResult::Gone:

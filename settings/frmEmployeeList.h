@@ -18,11 +18,11 @@ public:
     void ShowMe();
 
     void LoadList();
-    void AddEmployee();
-    void EditEmployee();
-    void DeleteEmployee();
+    void addEmployee();
+    void editEmployee();
+    void deleteEmployee();
 
-    static QString InUseText();
+    static QString inUseText();
 
 private:
     ListView *lvwThis = nullptr;

@@ -74,10 +74,10 @@ frmHouse::frmHouse(QWidget *parent) : EditorBase(parent)
     root->addLayout(buttonRow);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     connectButtons(ok, cancel);
-    FormHelpers::EnterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
+    FormHelpers::enterMovesOn({txtHouseCode, imgcmbAssort, imgcmbEmployee, txtDesc});
 }
 
-void frmHouse::InitEditor()
+void frmHouse::initEditor()
 {
     chkClear->setVisible(isAdding());
     SettingsForms::fillRoomTypes(imgcmbAssort);
@@ -96,7 +96,7 @@ void frmHouse::InitEditor()
 bool frmHouse::LoadData(const QString &key)
 {
     std::optional<RoomStates::RoomRow> room;
-    if (!ErrorTrap::runRead([&] { room = RoomStates::FindRoom(key); }))
+    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(key); }))
         throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
     if (!room)
         return false;
@@ -125,7 +125,7 @@ bool frmHouse::CheckData()
     return true;
 }
 
-QString frmHouse::StoreData()
+QString frmHouse::storeData()
 {
     m_code = txtHouseCode->text();
     return SettingsQueries::saveHouse(
@@ -140,7 +140,7 @@ void frmHouse::writeLog(bool succeeded)
                            QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }
 
-void frmHouse::ReportStoreError(std::exception_ptr error)
+void frmHouse::reportStoreError(std::exception_ptr error)
 {
     writeLog(false);
     bool taken = false;
@@ -148,15 +148,15 @@ void frmHouse::ReportStoreError(std::exception_ptr error)
     if (taken)
         Dialogs::information(HouseRules::DuplicateMessage);
     else
-        EditorBase::ReportStoreError(error);
+        EditorBase::reportStoreError(error);
 }
 
-void frmHouse::AfterStore()
+void frmHouse::afterStore()
 {
     writeLog(true);
 }
 
-void frmHouse::ClearForNext()
+void frmHouse::clearForNext()
 {
     if (chkClear->isChecked()) {
         txtHouseCode->clear();

@@ -20,13 +20,13 @@ public:
     static bool Edit(const QString &theID, QWidget *parent);
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
-    void AfterStore() override;
-    void ClearForNext() override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
+    void afterStore() override;
+    void clearForNext() override;
 
 private:
     void writeLog(bool succeeded);

@@ -61,7 +61,7 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     connectButtons(ok, cancel);
 }
 
-void frmHouseAddBat::InitEditor()
+void frmHouseAddBat::initEditor()
 {
     SettingsForms::fillRoomTypes(imgcmbAssort);
     imgcmbAssort->setCurrentIndex(-1);
@@ -81,14 +81,14 @@ bool frmHouseAddBat::CheckData()
     return true;
 }
 
-QString frmHouseAddBat::StoreData()
+QString frmHouseAddBat::storeData()
 {
     SettingsQueries::addHouses(m_codes, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
                                txtDesc->toPlainText());
     return m_codes.first();
 }
 
-void frmHouseAddBat::ReportStoreError(std::exception_ptr error)
+void frmHouseAddBat::reportStoreError(std::exception_ptr error)
 {
     for (const QString &code : m_codes) {
         bool taken = false;
@@ -98,5 +98,5 @@ void frmHouseAddBat::ReportStoreError(std::exception_ptr error)
             return;
         }
     }
-    EditorBase::ReportStoreError(error);
+    EditorBase::reportStoreError(error);
 }

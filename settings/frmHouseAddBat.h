@@ -17,11 +17,11 @@ public:
     static bool Add(QWidget *parent);
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &) override { return false; }
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     QStringList m_codes;

@@ -58,7 +58,7 @@ frmHouseAssort::frmHouseAssort(QWidget *parent) : EditorBase(parent)
     connectButtons(ok, cancel);
 }
 
-void frmHouseAssort::InitEditor()
+void frmHouseAssort::initEditor()
 {
     imgcmbAssort->clear();
     RecordSet plans;
@@ -96,7 +96,7 @@ bool frmHouseAssort::CheckData()
     return true;
 }
 
-QString frmHouseAssort::StoreData()
+QString frmHouseAssort::storeData()
 {
     return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
                                             NewID::GetKeyID(imgcmbAssort->currentData().toString()));

@@ -16,10 +16,10 @@ public:
     static bool Edit(const QString &assortID, QWidget *parent);
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
+    QString storeData() override;
 
 private:
     QLineEdit *txtAssortName = nullptr;

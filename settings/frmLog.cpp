@@ -67,7 +67,7 @@ frmLog::frmLog(QWidget *parent) : ListWindowBase(parent)
     root->addWidget(lvwThis, 1);
     root->addLayout(side);
     addExportMenu(cmdOutExcel, QStringLiteral("导出为文本文件"), QStringLiteral("导出为Excel文件"), false);
-    connect(cmddel, &QPushButton::clicked, this, &frmLog::DeleteAll);
+    connect(cmddel, &QPushButton::clicked, this, &frmLog::deleteAll);
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         // The same right as the start page's word for the retention.
         if (RightCheck::CheckPuissance(Rights::LogRetention))
@@ -98,7 +98,7 @@ void frmLog::LoadList()
         fillList(lvwThis, rs, true);
 }
 
-void frmLog::DeleteAll()
+void frmLog::deleteAll()
 {
     if (!RightCheck::CheckPuissance(Rights::DeleteWholeLog))
         return;
@@ -175,7 +175,7 @@ bool frmLogSetup::SaveData()
     // reading and the calendar take.
     const double most = type == 0 ? MaxKeepDays : MaxKeepRows;
     double number = 0;
-    switch (Utils::ReadNumberInRange(box->text(), 1, most, number)) {
+    switch (Utils::readNumberInRange(box->text(), 1, most, number)) {
     case Utils::RangeRead::Ok:
         break;
     case Utils::RangeRead::NotNumber:
@@ -190,7 +190,7 @@ bool frmLogSetup::SaveData()
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        SettingsQueries::saveLogRetention(type == 1, Utils::PlainNumberText(number));
+        SettingsQueries::saveLogRetention(type == 1, Utils::plainNumberText(number));
     });
     if (!saved)
         return false;

@@ -18,7 +18,7 @@ public:
 
     void LoadList();
     // Empties the log after the Rights::DeleteWholeLog check and the warning.
-    void DeleteAll();
+    void deleteAll();
 
 private:
     ListView *lvwThis = nullptr;

@@ -109,7 +109,7 @@ frmOperator::frmOperator(QWidget *parent) : EditorBase(parent)
     resize(720, 420);
 }
 
-void frmOperator::InitEditor()
+void frmOperator::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     cmbState->setCurrentIndex(0);
@@ -201,7 +201,7 @@ bool frmOperator::CheckData()
     using Utils::RangeRead;
     double unused = 0;
     const double mostYuan = double(Money::MaxEntryRaw) / Money::Scale;
-    switch (Utils::ReadNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
+    switch (Utils::readNumberInRange(txtDiscount->text(), -mostYuan, mostYuan, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -210,7 +210,7 @@ bool frmOperator::CheckData()
         return failCheck(txtDiscount, Money::entryRangeText());
     }
     // Minutes a checkout time may move: a year is far more than any shift.
-    switch (Utils::ReadNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
+    switch (Utils::readNumberInRange(txtCloseTimeSet->text(), -525600, 525600, unused)) {
     case RangeRead::Ok:
         break;
     case RangeRead::NotNumber:
@@ -234,7 +234,7 @@ bool frmOperator::CheckData()
     return true;
 }
 
-QString frmOperator::StoreData()
+QString frmOperator::storeData()
 {
     AdminQueries::OperatorValues v;
     v.name = txtOperatorName->text();
@@ -242,9 +242,9 @@ QString frmOperator::StoreData()
     v.description = txtDesc->toPlainText();
     v.keepPassword = !isAdding() && !m_passwordEdited;
     if (!v.keepPassword)
-        v.passwordHash = txtPW->text().isEmpty() ? QStringLiteral("") : Password::MakeHash(txtPW->text());
-    v.discount = Utils::Val(txtDiscount->text());
-    v.closeTimeSet = Utils::Val(txtCloseTimeSet->text());
+        v.passwordHash = txtPW->text().isEmpty() ? QStringLiteral("") : Password::makeHash(txtPW->text());
+    v.discount = Utils::val(txtDiscount->text());
+    v.closeTimeSet = Utils::val(txtCloseTimeSet->text());
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
         v.rights.append({NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});

@@ -20,10 +20,10 @@ public:
     static bool Edit(const QString &operatorID, QWidget *parent);
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
+    QString storeData() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -45,14 +45,14 @@ frmOption *frmOption::ShowMe(int tab, QWidget *parent)
         });
 }
 
-frmOption *frmOption::Instance()
+frmOption *frmOption::instance()
 {
     return SingleInstance::instance<frmOption>();
 }
 
-void frmOption::SetPrinterSource(std::function<QStringList()> source)
+void frmOption::setPrinterSource(std::function<QStringList()> source)
 {
-    OptionPageOther::SetPrinterSource(std::move(source));
+    OptionPageOther::setPrinterSource(std::move(source));
 }
 
 frmOption::~frmOption() = default;

@@ -22,11 +22,11 @@ public:
     // Shows the window (loading it when it is not open) on tab 0..5. An open
     // window only comes to the front and switches tab.
     static frmOption *ShowMe(int tab, QWidget *parent = nullptr);
-    static frmOption *Instance();
+    static frmOption *instance();
 
     // Where the installed printers come from (tests give their own list;
     // an empty function restores the system's queues).
-    static void SetPrinterSource(std::function<QStringList()> source);
+    static void setPrinterSource(std::function<QStringList()> source);
 
     ~frmOption() override;
 

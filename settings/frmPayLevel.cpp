@@ -238,7 +238,7 @@ void frmPayLevel::alignSlotRows()
     layout()->activate();
 }
 
-void frmPayLevel::InitEditor()
+void frmPayLevel::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     m_slots = newSlots();
@@ -363,7 +363,7 @@ bool frmPayLevel::CheckData()
     return false;
 }
 
-QString frmPayLevel::StoreData()
+QString frmPayLevel::storeData()
 {
     return SettingsQueries::savePayLevel(key(), toRow(entries()));
 }
@@ -375,13 +375,13 @@ void frmPayLevel::writeLog(bool succeeded)
                            QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }
 
-void frmPayLevel::ReportStoreError(std::exception_ptr error)
+void frmPayLevel::reportStoreError(std::exception_ptr error)
 {
     writeLog(false);
-    EditorBase::ReportStoreError(error);
+    EditorBase::reportStoreError(error);
 }
 
-void frmPayLevel::AfterStore()
+void frmPayLevel::afterStore()
 {
     writeLog(true);
 }

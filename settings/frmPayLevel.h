@@ -24,12 +24,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
-    void AfterStore() override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
+    void afterStore() override;
 
 private:
     void ShowData(const RecordSet &row);

@@ -32,7 +32,7 @@ frmSeePrintType::frmSeePrintType(QWidget *parent) : QDialog(parent)
         picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         picture->setFrameShape(QFrame::StyledPanel);
         try {
-            picture->setPixmap(QPixmap::fromImage(mdThisPrint::BillSamplePicture(i == 1)));
+            picture->setPixmap(QPixmap::fromImage(mdThisPrint::billSamplePicture(i == 1)));
         } catch (const std::exception &e) {
             // A missing layout shows why in place of its picture.
             picture->setText(ErrorText::errorDescription(e));

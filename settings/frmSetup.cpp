@@ -129,7 +129,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
     Dialogs::prepareFileDialog(dlgOpen);
     dlgOpen->setDefaultSuffix(QStringLiteral("db"));
-    dlgOpen->setNameFilters(FormHelpers::NameFiltersFrom(FileFilter));
+    dlgOpen->setNameFilters(FormHelpers::nameFiltersFrom(FileFilter));
 
     connect(cmdSelectBackup, &QToolButton::clicked, this, &frmSetup::cmdSelectBackup_Click);
     connect(cmdSelectResume, &QToolButton::clicked, this, &frmSetup::cmdSelectResume_Click);
@@ -145,7 +145,7 @@ namespace {
 // Runs the shared dialog in DBBackup; the chosen path, or "" when cancelled.
 QString chooseFile(QFileDialog *dialog, QFileDialog::AcceptMode mode)
 {
-    const QString folder = AppState::AppFile(QStringLiteral("DBBackup"));
+    const QString folder = AppState::appFile(QStringLiteral("DBBackup"));
     QDir().mkpath(folder);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -217,7 +217,7 @@ void frmSetup::cmdResume_Click()
     Dialogs::information(QStringLiteral("恢复数据成功！系统将自动退出，退出后请您重新登陆系统！")
                          + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes));
     // At once: no exit question, no settings written, no backup at exit.
-    AppState::EndProgram(0);
+    AppState::endProgram(0);
 }
 
 void frmSetup::cmdClearBusinessData_Click()

@@ -107,7 +107,7 @@ frmUpdate::frmUpdate(QWidget *parent) : QDialog(parent)
     });
 
     // A version that cannot be read shows its box; the console still opens.
-    ErrorTrap::runRead([this] { lblNow->setText(DbConsole::DatabaseVersion()); });
+    ErrorTrap::runRead([this] { lblNow->setText(DbConsole::databaseVersion()); });
     setFixedSize(sizeHint());
 }
 
@@ -137,8 +137,8 @@ void frmUpdate::cmdSQL_Click()
     const QString text = trimSpaces(txtSQL->toPlainText());
     if (text.isEmpty())
         return;
-    const QStringList parts = DbConsole::SplitParts(text);
-    const QString refused = DbConsole::RefusedWord(parts);
+    const QStringList parts = DbConsole::splitParts(text);
+    const QString refused = DbConsole::refusedWord(parts);
     if (!refused.isEmpty()) {
         Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + refused);
         return;

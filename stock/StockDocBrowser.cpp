@@ -98,17 +98,17 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     lvwWareInSum->addColumn(QStringLiteral("wareUnit"), QStringLiteral("单位"), 80);
     lvwWareInSum->addColumn(QStringLiteral("Num"), QStringLiteral("数量"), 110, Qt::AlignRight);
     lvwWareInSum->addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"), 130, Qt::AlignRight);
-    const ListCellFormat grouped = [](const QVariant &v) { return GroupedText(Money::fromVariant(v)); };
+    const ListCellFormat grouped = [](const QVariant &v) { return groupedText(Money::fromVariant(v)); };
     lvwWareInSum->showFields({{}, {}, grouped, grouped});
     auto *v3 = new QVBoxLayout(page3);
     if (stockIn) {
         auto *bar2 = new QHBoxLayout;
         bar2->addStretch();
-        txtListMoney = AddTotalBox(bar2, QStringLiteral("金额合计:"), QStringLiteral("txtListMoney"));
+        txtListMoney = addTotalBox(bar2, QStringLiteral("金额合计:"), QStringLiteral("txtListMoney"));
         v2->addLayout(bar2);
         auto *bar3 = new QHBoxLayout;
         bar3->addStretch();
-        txtSumMoney = AddTotalBox(bar3, QStringLiteral("金额合计:"), QStringLiteral("txtSumMoney"));
+        txtSumMoney = addTotalBox(bar3, QStringLiteral("金额合计:"), QStringLiteral("txtSumMoney"));
         v3->addLayout(bar3);
     }
     v2->addWidget(lvwWareinList, 1);
@@ -121,11 +121,11 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     body()->addWidget(tabThis, 1);
 
     for (ListView *l : {lvwThis, lvwList, lvwWareinList, lvwWareInSum})
-        PrepareList(l, true);
-    connect(lvwThis, &ListView::rowChosen, this, [this] { ShowDocumentLines(); });
+        prepareList(l, true);
+    connect(lvwThis, &ListView::rowChosen, this, [this] { showDocumentLines(); });
     connect(lvwThis, &ListView::selectedRowChanged, this, [this](int row) {
         if (row < 0)
-            ShowDocumentLines();
+            showDocumentLines();
     });
 
     if (stockIn)
@@ -138,7 +138,7 @@ QString StockDocBrowser::currentTag() const
     return tabThis->tabBar()->tabData(tabThis->currentIndex()).toString();
 }
 
-ListView *StockDocBrowser::ExportList()
+ListView *StockDocBrowser::listToExport()
 {
     switch (tabThis->currentIndex()) {
     case 1:
@@ -150,7 +150,7 @@ ListView *StockDocBrowser::ExportList()
     }
 }
 
-QString StockDocBrowser::GroupedText(Money value)
+QString StockDocBrowser::groupedText(Money value)
 {
     QString plain = value.toString(2);
     const bool negative = plain.startsWith(QLatin1Char('-'));
@@ -194,11 +194,11 @@ void StockDocBrowser::findDocuments()
     lvwThis->clearItems();
     lvwList->clearItems();
     RecordSet rs;
-    if (ErrorTrap::runRead([&] { rs = StockDocQueries::Documents(m_kind, period(), supplierKey()); }))
+    if (ErrorTrap::runRead([&] { rs = StockDocQueries::documents(m_kind, period(), supplierKey()); }))
         FormControl::LoadListView(rs, lvwThis, this, true);
 }
 
-void StockDocBrowser::ShowDocumentLines()
+void StockDocBrowser::showDocumentLines()
 {
     lvwList->clearItems();
     const int row = lvwThis->selectedRow();
@@ -206,7 +206,7 @@ void StockDocBrowser::ShowDocumentLines()
         return;
     RecordSet rs;
     if (ErrorTrap::runRead(
-            [&] { rs = StockDocQueries::DocumentLines(m_kind, NewID::GetKeyID(lvwThis->itemKey(row))); }))
+            [&] { rs = StockDocQueries::documentLines(m_kind, NewID::GetKeyID(lvwThis->itemKey(row))); }))
         FormControl::LoadListView(rs, lvwList, this, true);
 }
 
@@ -216,12 +216,12 @@ void StockDocBrowser::findLines()
         txtListMoney->clear();
     lvwWareinList->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodLines(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::periodLines(m_kind, period(), supplierKey()); }))
         return;
     FormControl::LoadListView(rs, lvwWareinList, this, true);
     // Summed from the rows themselves, whichever columns the list shows.
     if (txtListMoney)
-        txtListMoney->setText(FormControl::PlainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
+        txtListMoney->setText(FormControl::plainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
 }
 
 void StockDocBrowser::findSums()
@@ -230,7 +230,7 @@ void StockDocBrowser::findSums()
         txtSumMoney->clear();
     lvwWareInSum->clearItems();
     RecordSet rs;
-    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::PeriodSums(m_kind, period(), supplierKey()); }))
+    if (!ErrorTrap::runRead([&] { rs = StockDocQueries::periodSums(m_kind, period(), supplierKey()); }))
         return;
     Money total;
     lvwWareInSum->beginUpdate();
@@ -243,7 +243,7 @@ void StockDocBrowser::findSums()
     }
     lvwWareInSum->endUpdate();
     if (txtSumMoney)
-        txtSumMoney->setText(FormControl::PlainNumberText(total));
+        txtSumMoney->setText(FormControl::plainNumberText(total));
 }
 
 frmWareInList::frmWareInList(QWidget *parent)

@@ -18,7 +18,7 @@ class StockDocBrowser : public PeriodFrame
 public:
     void FindData() override;
     // The lines of the document clicked in the upper list of tab 1.
-    void ShowDocumentLines();
+    void showDocumentLines();
     // The tag of the tab showing.
     QString currentTag() const;
 
@@ -32,11 +32,11 @@ public:
     QLabel *txtSumMoney = nullptr;
 
     // "#,##0.00"
-    static QString GroupedText(Money value);
+    static QString groupedText(Money value);
 
 protected:
     StockDocBrowser(const Frame &frame, StockDocQueries::DocKind kind, QWidget *parent);
-    ListView *ExportList() override;
+    ListView *listToExport() override;
 
 private:
     void findDocuments();

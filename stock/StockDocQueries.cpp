@@ -12,17 +12,17 @@ using namespace DbAccess;
 
 namespace StockDocQueries {
 
-QString DocDateText(const QDate &date)
+QString docDateText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
-Money ToFen(Money amount)
+Money toFen(Money amount)
 {
     return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
-Money StockInPrice(Quantity num, Money amount)
+Money stockInPrice(Quantity num, Money amount)
 {
     if (num.isZero())
         return Money();
@@ -31,7 +31,7 @@ Money StockInPrice(Quantity num, Money amount)
     return Money::fromRaw(fen).timesInt(Money::Scale / 100);
 }
 
-Money LossAmount(Quantity num, Money price)
+Money lossAmount(Quantity num, Money price)
 {
     // The exact product rounded once, straight to the fen.
     const qint64 fen = multiplyDivide(num.raw(), price.raw(), Quantity::Scale * (Money::Scale / 100),
@@ -44,7 +44,7 @@ namespace {
 QVariantMap headerValues(const QString &keyColumn, const QString &key, const Header &h)
 {
     return {{keyColumn, key},
-            {QStringLiteral("InTime"), DocDateText(h.date)},
+            {QStringLiteral("InTime"), docDateText(h.date)},
             {QStringLiteral("thejb"), h.handler},
             {QStringLiteral("createname"), h.createName},
             {QStringLiteral("theDesc"), h.desc},
@@ -64,7 +64,7 @@ QVariantMap lineValues(const QString &table, const QString &docColumn, const QSt
 
 } // namespace
 
-QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
+QString saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
     if (header.supplierID.isEmpty())
         throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
@@ -73,11 +73,11 @@ QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepSt
     QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
     h.insert(QStringLiteral("SupplierID"), header.supplierID);
     h.insert(QStringLiteral("sumMoney"), DbValues::bindValue(header.sumMoney));
-    InsertRow(QStringLiteral("WareIn"), h);
+    insertRow(QStringLiteral("WareIn"), h);
     for (const Line &l : lines) {
         QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
         v.insert(QStringLiteral("SupplierID"), l.supplierID);
-        InsertRow(QStringLiteral("WareInList"), v);
+        insertRow(QStringLiteral("WareInList"), v);
         if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber,
                                      QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
@@ -86,16 +86,16 @@ QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepSt
     return id;
 }
 
-QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
+QString saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
     const QString id = NewID::GetNewID();
     DbConnection::Transaction t;
-    InsertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
+    insertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
     for (const Line &l : lines) {
-        InsertRow(QStringLiteral("WareLossList"),
+        insertRow(QStringLiteral("WareLossList"),
                   lineValues(QStringLiteral("WareLossList"), QStringLiteral("WareLossID"), id, l));
         if (keepStock)
-            StockCost::OverflowOrLoss(l.wareID, l.num);
+            StockCost::overflowOrLoss(l.wareID, l.num);
     }
     t.commit();
     return id;
@@ -132,7 +132,7 @@ QString linesFrom(const Tables &t, const PeriodCondition &period, const QString 
 
 } // namespace
 
-RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+RecordSet documents(DocKind kind, const PeriodCondition &period, const QString &supplierID)
 {
     const Tables t = tablesOf(kind);
     QString sql = QStringLiteral("SELECT %1.* FROM %1 WHERE %2").arg(t.doc, period.sql);
@@ -141,45 +141,45 @@ RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &
         sql += QStringLiteral(" AND WareIn.SupplierID = ?");
         p << supplierID;
     }
-    return Query(sql + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc), p);
+    return query(sql + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc), p);
 }
 
-RecordSet DocumentLines(DocKind kind, const QString &docID)
+RecordSet documentLines(DocKind kind, const QString &docID)
 {
     const Tables t = tablesOf(kind);
-    return Query(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
+    return query(QStringLiteral("SELECT %1.*, Ware.wareUnit, Ware.WareName FROM %1 LEFT JOIN Ware "
                                 "ON %1.wareID = Ware.WareID WHERE %1.%2 = ? ORDER BY Ware.WareName COLLATE PINYIN")
                      .arg(t.line, t.key),
                  {docID});
 }
 
-RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+RecordSet periodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
 {
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return Query(
+    return query(
         QStringLiteral("SELECT %1.*, %2.InTime, %2.theCode, %2.thejb, Ware.WareName, Ware.wareUnit ").arg(t.line, t.doc)
             + from + QStringLiteral(" ORDER BY %1.InTime").arg(t.doc),
         p);
 }
 
-RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID)
+RecordSet periodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID)
 {
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return Query(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
-                         .arg(ExactSum::ExactSumSql(t.line + QStringLiteral(".num")),
-                              ExactSum::ExactSumSql(t.line + QStringLiteral(".theMoney")))
+    return query(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
+                         .arg(ExactSum::exactSumSql(t.line + QStringLiteral(".num")),
+                              ExactSum::exactSumSql(t.line + QStringLiteral(".theMoney")))
                      + from
                      + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
                  p);
 }
 
-RecordSet WaresOfType(const QString &typeID)
+RecordSet waresOfType(const QString &typeID)
 {
-    return Query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
+    return query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, WareType.wareTypeName, Ware.minnum, "
                                 "Ware.nownum FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = "
                                 "WareType.WareTypeID WHERE Ware.WareTypeID = ? ORDER BY Ware.WareName COLLATE PINYIN"),
                  {typeID});

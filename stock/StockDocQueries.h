@@ -38,29 +38,29 @@ struct Line
 };
 
 // The stored text of a document date.
-QString DocDateText(const QDate &date);
+QString docDateText(const QDate &date);
 
 // A line's figures are kept to the fen, halves away from zero, as the lists
 // show them: the document total, the browsers and the weighted cost then add
 // up to what the user saw.
-Money ToFen(Money amount);
+Money toFen(Money amount);
 // A stock-in line's unit price: the amount as typed over the quantity as
 // typed, to the fen; 0 for quantity 0.
-Money StockInPrice(Quantity num, Money amount);
+Money stockInPrice(Quantity num, Money amount);
 // An overflow or loss line's amount: quantity x the goods' exact sale price,
 // to the fen. Raises Utils::OverflowError past what Money holds.
-Money LossAmount(Quantity num, Money price);
+Money lossAmount(Quantity num, Money price);
 
 // Answer the new document's key; raise on failure (nothing stored then).
-QString SaveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
-QString SaveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
+QString saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
+QString saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
 
 // The reads below raise DbError naming their procedure and show no box; the
 // window shows it (ErrorTrap::runRead).
 
 // Goods of one type for the stock list, by name, with the type's name:
 // WareID, WareName, wareTypeName, minnum, nownum.
-RecordSet WaresOfType(const QString &typeID);
+RecordSet waresOfType(const QString &typeID);
 
 // The browsers' views of one kind of document over a period condition
 // (its text on the document's InTime and its bound values). A supplier key
@@ -73,14 +73,14 @@ struct PeriodCondition
     QVariantList params;
 };
 // Documents of the period, by date: every column, the key first.
-RecordSet Documents(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+RecordSet documents(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 // The lines of one document by goods name, with the goods' name and unit.
-RecordSet DocumentLines(DocKind kind, const QString &docID);
+RecordSet documentLines(DocKind kind, const QString &docID);
 // Every line of the period by date, with its document's date, number and
 // handler and the goods' name and unit.
-RecordSet PeriodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+RecordSet periodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 // Quantity and amount per goods name and unit, by name: WareName, wareUnit,
 // Num, TheMoney.
-RecordSet PeriodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+RecordSet periodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 
 } // namespace StockDocQueries

@@ -116,7 +116,7 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
         m_wareID = w.id;
         txtWareName->setText(w.name);
         txtWareUnit->setText(w.unit);
-        WareFound(w.price);
+        wareFound(w.price);
         if (moveOn)
             txtNum->setFocus();
     }
@@ -148,7 +148,7 @@ void StockDocWindow::DeleteLine()
     if (row < 0)
         return;
     lvwThis->removeItem(row);
-    LinesChanged();
+    linesChanged();
 }
 
 StockDocQueries::Header StockDocWindow::headerFromBoxes() const
@@ -181,7 +181,7 @@ QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
 bool StockDocWindow::SaveData()
 {
     m_result = false;
-    if (!CheckDocument())
+    if (!checkDocument())
         return false;
     std::exception_ptr error;
     try {

@@ -67,14 +67,14 @@ protected:
     // The lines from the values the list's items carry.
     QVector<StockDocQueries::Line> linesFromList() const;
     // Before the save: false (the box shown) stops it.
-    virtual bool CheckDocument() { return true; }
+    virtual bool checkDocument() { return true; }
     StockDocQueries::Header headerFromBoxes() const;
     // Stores the document (raises on failure).
     virtual void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) = 0;
     // After a line was added or removed.
-    virtual void LinesChanged() {}
+    virtual void linesChanged() {}
     // The goods found: price for the windows that need it.
-    virtual void WareFound(Money price) { Q_UNUSED(price) }
+    virtual void wareFound(Money price) { Q_UNUSED(price) }
     // Forgets the current goods item and empties the line boxes.
     void clearLineBoxes();
     // Appends a line item showing texts and carrying the exact quantity,
@@ -85,10 +85,10 @@ protected:
     // Enter (or Return) in field runs action.
     static void onEnter(QWidget *field, std::function<void()> action)
     {
-        FormHelpers::OnEnter(field, std::move(action));
+        FormHelpers::onEnter(field, std::move(action));
     }
     // Enter moves on to the next field, as Tab does.
-    static void enterToNext(QWidget *field) { FormHelpers::EnterMovesOn({field}); }
+    static void enterToNext(QWidget *field) { FormHelpers::enterMovesOn({field}); }
 
     QString m_wareID;
     bool m_result = false;

@@ -6,7 +6,7 @@ using namespace DbAccess;
 
 namespace SupplierQueries {
 
-const QStringList &EditableColumns()
+const QStringList &editableColumns()
 {
     static const QStringList cols{QStringLiteral("SupplierName"),
                                   QStringLiteral("Address"),
@@ -25,31 +25,31 @@ const QStringList &EditableColumns()
     return cols;
 }
 
-bool ReadSupplier(const QString &id, QVariantMap *out)
+bool readSupplier(const QString &id, QVariantMap *out)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT * FROM Supplier WHERE SupplierID = ?"), {id});
+    RecordSet rs = query(QStringLiteral("SELECT * FROM Supplier WHERE SupplierID = ?"), {id});
     if (rs.isEmpty())
         return false;
     out->clear();
-    for (const QString &c : EditableColumns())
+    for (const QString &c : editableColumns())
         out->insert(c, rs.text(c));
     return true;
 }
 
-void InsertSupplier(const QString &id, const QVariantMap &values)
+void insertSupplier(const QString &id, const QVariantMap &values)
 {
     QVariantMap row;
-    for (const QString &c : EditableColumns())
+    for (const QString &c : editableColumns())
         row.insert(c, values.value(c).toString());
     row.insert(QStringLiteral("SupplierID"), id);
-    InsertRow(QStringLiteral("Supplier"), row);
+    insertRow(QStringLiteral("Supplier"), row);
 }
 
-qint64 UpdateSupplier(const QString &id, const QVariantMap &values)
+qint64 updateSupplier(const QString &id, const QVariantMap &values)
 {
     QStringList sets;
     Params p;
-    for (const QString &c : EditableColumns()) {
+    for (const QString &c : editableColumns()) {
         sets << c + QStringLiteral(" = ?");
         p << values.value(c).toString();
     }
@@ -58,22 +58,22 @@ qint64 UpdateSupplier(const QString &id, const QVariantMap &values)
                        p);
 }
 
-RecordSet SupplierList()
+RecordSet supplierList()
 {
-    return Query(QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName COLLATE PINYIN"));
+    return query(QStringLiteral("select Supplier.* from Supplier order by Supplier.SupplierName COLLATE PINYIN"));
 }
 
-bool SupplierInUse(const QString &id)
+bool supplierInUse(const QString &id)
 {
-    return !QueryValue(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM WareIn WHERE SupplierID = ?) "
+    return !queryValue(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM WareIn WHERE SupplierID = ?) "
                                       "OR EXISTS (SELECT 1 FROM WareInList WHERE SupplierID = ?)"),
                        {id, id})
                 .isEmpty();
 }
 
-bool DeleteSupplier(const QString &id)
+bool deleteSupplier(const QString &id)
 {
-    if (SupplierInUse(id))
+    if (supplierInUse(id))
         return false;
     // The reference test is repeated in the statement itself, so a stock-in
     // saved by another station in between still keeps the supplier.
@@ -85,7 +85,7 @@ bool DeleteSupplier(const QString &id)
     } catch (const DbError &) {
         return false;
     }
-    return !SupplierInUse(id);
+    return !supplierInUse(id);
 }
 
 } // namespace SupplierQueries

@@ -10,21 +10,21 @@
 namespace SupplierQueries {
 
 // The fourteen columns an editor shows, in the table's order after the key.
-const QStringList &EditableColumns();
+const QStringList &editableColumns();
 
 // Column -> text of one supplier; false when it is gone.
-bool ReadSupplier(const QString &id, QVariantMap *out);
-void InsertSupplier(const QString &id, const QVariantMap &values);
+bool readSupplier(const QString &id, QVariantMap *out);
+void insertSupplier(const QString &id, const QVariantMap &values);
 // Rows changed (0: the supplier is gone).
-qint64 UpdateSupplier(const QString &id, const QVariantMap &values);
+qint64 updateSupplier(const QString &id, const QVariantMap &values);
 
 // Every supplier by name, the key first (the list is keyed by it).
-RecordSet SupplierList();
+RecordSet supplierList();
 
 // True when a stock-in document or line names the supplier.
-bool SupplierInUse(const QString &id);
+bool supplierInUse(const QString &id);
 // Deletes the supplier unless a stock-in names it; false when it was kept
 // (in use or the delete failed).
-bool DeleteSupplier(const QString &id);
+bool deleteSupplier(const QString &id);
 
 } // namespace SupplierQueries

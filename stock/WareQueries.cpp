@@ -20,9 +20,9 @@ const char *const StationColumns[5] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"
 
 } // namespace
 
-bool ReadWareType(const QString &id, WareTypeRecord *out)
+bool readWareType(const QString &id, WareTypeRecord *out)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT * FROM WareType WHERE WareTypeID = ?"), {id});
+    RecordSet rs = query(QStringLiteral("SELECT * FROM WareType WHERE WareTypeID = ?"), {id});
     if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareTypeID"));
@@ -34,7 +34,7 @@ bool ReadWareType(const QString &id, WareTypeRecord *out)
     return true;
 }
 
-void InsertWareType(const WareTypeRecord &type)
+void insertWareType(const WareTypeRecord &type)
 {
     QVariantMap v{{QStringLiteral("WareTypeID"), type.id},
                   {QStringLiteral("wareTypeName"), type.name},
@@ -42,10 +42,10 @@ void InsertWareType(const WareTypeRecord &type)
                   {QStringLiteral("isNomember"), flag(type.isNomember)}};
     for (int i = 0; i < 5; ++i)
         v.insert(QString::fromLatin1(StationColumns[i]), flag(type.stations[i]));
-    InsertRow(QStringLiteral("WareType"), v);
+    insertRow(QStringLiteral("WareType"), v);
 }
 
-qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations)
+qint64 updateWareType(const WareTypeRecord &type, bool keepStations)
 {
     QString set = QStringLiteral("wareTypeName = ?, isDoDiscount = ?, isNomember = ?");
     Params p{type.name, flag(type.isDoDiscount), flag(type.isNomember)};
@@ -59,14 +59,14 @@ qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations)
     return UpdateTable(QStringLiteral("WareType"), set, QStringLiteral("WareTypeID = ?"), p);
 }
 
-RecordSet WareTypes()
+RecordSet wareTypes()
 {
-    return Query(QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType"));
+    return query(QStringLiteral("SELECT WareTypeID, wareTypeName FROM WareType"));
 }
 
-bool ReadWare(const QString &id, WareRecord *out)
+bool readWare(const QString &id, WareRecord *out)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware WHERE WareID = ?"), {id});
+    RecordSet rs = query(QStringLiteral("SELECT * FROM Ware WHERE WareID = ?"), {id});
     if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareID"));
@@ -82,9 +82,9 @@ bool ReadWare(const QString &id, WareRecord *out)
     return true;
 }
 
-void InsertWare(const WareRecord &w)
+void insertWare(const WareRecord &w)
 {
-    InsertRow(QStringLiteral("Ware"),
+    insertRow(QStringLiteral("Ware"),
               {{QStringLiteral("WareID"), w.id},
                {QStringLiteral("WareName"), w.name},
                {QStringLiteral("Mnemonics"), w.mnemonics},
@@ -96,7 +96,7 @@ void InsertWare(const WareRecord &w)
                {QStringLiteral("WareTypeID"), w.typeID}});
 }
 
-qint64 UpdateWare(const WareRecord &w, bool keepCost)
+qint64 updateWare(const WareRecord &w, bool keepCost)
 {
     QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, minnum = ?, tiCheng = ?, "
                                  "WareTypeID = ?");
@@ -117,7 +117,7 @@ qint64 UpdateWare(const WareRecord &w, bool keepCost)
 
 bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "
+    RecordSet rs = query(QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.wareUnit, Ware.Price, "
                                         "WareType.wareTypeName FROM Ware LEFT JOIN WareType "
                                         "ON Ware.WareTypeID = WareType.WareTypeID "
                                         "WHERE Ware.Mnemonics = ? ORDER BY Ware.rowid"),
@@ -131,12 +131,12 @@ bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
     return true;
 }
 
-void InsertImportedWare(const ImportRow &r)
+void insertImportedWare(const ImportRow &r)
 {
     // Goods without a key could be neither edited nor deleted afterwards.
     if (r.id.trimmed().isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号为空"));
-    const RecordSet same = DbAccess::Query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
+    const RecordSet same = DbAccess::query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
     if (!same.isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
     // A price or cost past what an amount box takes could never be sold or
@@ -149,7 +149,7 @@ void InsertImportedWare(const ImportRow &r)
         throw DbError(ImportRefusedNumber, QStringLiteral("成本价 %1：").arg(r.procurePrice) + Money::entryRangeText());
     // An empty cell is empty text, as a typed-in goods item's is.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    InsertRow(QStringLiteral("Ware"),
+    insertRow(QStringLiteral("Ware"),
               {{QStringLiteral("WareID"), r.id},
                {QStringLiteral("WareName"), text(r.name)},
                {QStringLiteral("wareUnit"), text(r.unit)},
@@ -163,9 +163,9 @@ void InsertImportedWare(const ImportRow &r)
                {QStringLiteral("ProcurePrice"), DbValues::bindValue(procurePrice)}});
 }
 
-bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)
+bool readWareLevel(const QString &typeID, WareLevelRecord *out)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT * FROM WareLevel WHERE WareLevelID = ?"), {typeID});
+    RecordSet rs = query(QStringLiteral("SELECT * FROM WareLevel WHERE WareLevelID = ?"), {typeID});
     if (rs.isEmpty())
         return false;
     out->id = rs.text(QStringLiteral("WareLevelID"));
@@ -180,7 +180,7 @@ bool ReadWareLevel(const QString &typeID, WareLevelRecord *out)
     return true;
 }
 
-void SaveWareLevel(const WareLevelRecord &l)
+void saveWareLevel(const WareLevelRecord &l)
 {
     // One statement: the type's one plan row is added or replaced in place.
     QStringList cols{QStringLiteral("WareLevelID"), QStringLiteral("WareLevelName"), QStringLiteral("Description")};

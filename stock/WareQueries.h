@@ -25,13 +25,13 @@ struct WareTypeRecord
 };
 
 // False when no type has that key.
-bool ReadWareType(const QString &id, WareTypeRecord *out);
-void InsertWareType(const WareTypeRecord &type);
+bool readWareType(const QString &id, WareTypeRecord *out);
+void insertWareType(const WareTypeRecord &type);
 // Rows changed (0: the type is gone). With keepStations the stored station
 // flags stay as they are.
-qint64 UpdateWareType(const WareTypeRecord &type, bool keepStations);
+qint64 updateWareType(const WareTypeRecord &type, bool keepStations);
 // Every type as the database returns them: WareTypeID, wareTypeName.
-RecordSet WareTypes();
+RecordSet wareTypes();
 
 struct WareRecord
 {
@@ -47,12 +47,12 @@ struct WareRecord
     QString typeID;
 };
 
-bool ReadWare(const QString &id, WareRecord *out);
+bool readWare(const QString &id, WareRecord *out);
 // A new item (nownum left to the column's default).
-void InsertWare(const WareRecord &ware);
+void insertWare(const WareRecord &ware);
 // Everything the editor owns; never WareID, nownum or WareCode, and the unit
 // cost only when keepCost is off. Rows changed.
-qint64 UpdateWare(const WareRecord &ware, bool keepCost);
+qint64 updateWare(const WareRecord &ware, bool keepCost);
 
 // The first goods item whose mnemonic is exactly the text, with its type's
 // name: WareID, WareName, wareUnit, Price, wareTypeName. False when none.
@@ -78,7 +78,7 @@ struct ImportRow
 // with ImportUnreadText.
 constexpr int ImportRefusedNumber = 5;
 inline const QString ImportUnreadText = QStringLiteral("读取商品资料失败");
-void InsertImportedWare(const ImportRow &row);
+void insertImportedWare(const ImportRow &row);
 
 struct WareLevelRecord
 {
@@ -89,8 +89,8 @@ struct WareLevelRecord
     std::array<double, 4> discounts{{1, 1, 1, 1}};
     QString description;
 };
-bool ReadWareLevel(const QString &typeID, WareLevelRecord *out);
+bool readWareLevel(const QString &typeID, WareLevelRecord *out);
 // Writes the type's one plan row, adding it when missing.
-void SaveWareLevel(const WareLevelRecord &level);
+void saveWareLevel(const WareLevelRecord &level);
 
 } // namespace WareQueries

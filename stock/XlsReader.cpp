@@ -54,7 +54,7 @@ QVariant cellValue(const void *h, unsigned row, unsigned short col)
 
 } // namespace
 
-QString NotWorkbookText()
+QString notWorkbookText()
 {
     return QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。");
 }
@@ -63,18 +63,18 @@ XlsError::XlsError(const QString &description, bool notWorkbook)
     : std::runtime_error(description.toStdString()), m_description(description), m_notWorkbook(notWorkbook)
 {}
 
-XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName)
+XlsSheet readXlsSheet(const QString &path, const QString &sheetName)
 {
     XlsSheet sheet;
     XlsSheet *out = &sheet;
     // The reader's own descriptor on the database file would drop its locks.
-    if (DbConnection::IsDatabaseFile(path))
+    if (DbConnection::isDatabaseFile(path))
         throw XlsError(QStringLiteral("不能打开正在使用的数据库文件"));
     Handle x;
     const QByteArray file = QFile::encodeName(path);
     int rc = freexl_open(file.constData(), &x.h);
     if (rc != FREEXL_OK)
-        throw XlsError(NotWorkbookText(), true);
+        throw XlsError(notWorkbookText(), true);
     unsigned sheets = 0;
     freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets);
     int found = -1;

@@ -24,7 +24,7 @@ struct XlsSheet
 };
 
 // Why a sheet could not be read: the file is no workbook (description
-// NotWorkbookText(), a wrong file chosen rather than a fault), the sheet is
+// notWorkbookText(), a wrong file chosen rather than a fault), the sheet is
 // missing or unreadable, or the file is the live database.
 class XlsError : public std::runtime_error
 {
@@ -38,6 +38,6 @@ private:
     bool m_notWorkbook;
 };
 
-QString NotWorkbookText();
+QString notWorkbookText();
 // The sheet of that name (compared without case); raises XlsError.
-XlsSheet ReadXlsSheet(const QString &path, const QString &sheetName);
+XlsSheet readXlsSheet(const QString &path, const QString &sheetName);

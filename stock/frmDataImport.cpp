@@ -32,7 +32,7 @@ const QString LogAction = QStringLiteral("商品及服务");
 
 } // namespace
 
-const QStringList &frmDataImport::Headings()
+const QStringList &frmDataImport::headings()
 {
     static const QStringList h{QStringLiteral("商品编号"),     QStringLiteral("商品名称"),
                                QStringLiteral("计量单位"),     QStringLiteral("助记符"),
@@ -74,7 +74,7 @@ frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->setClickSorts(false);
     lvwThis->clearSortArrows();
-    for (const QString &h : Headings())
+    for (const QString &h : headings())
         lvwThis->addColumn(h, h, 90);
     lblRowCount = new QLabel(this);
     lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
@@ -110,9 +110,9 @@ frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
     main->addWidget(txtDoInfo);
     resize(760, 540);
 
-    connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::OpenFile);
+    connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::openFile);
     connect(cmdShowData, &QPushButton::clicked, this, &frmDataImport::ShowData);
-    connect(cmdDo, &QPushButton::clicked, this, &frmDataImport::DoImport);
+    connect(cmdDo, &QPushButton::clicked, this, &frmDataImport::doImport);
     FormHelpers::SetFormIcon(this);
 }
 
@@ -123,9 +123,9 @@ bool frmDataImport::Add()
     return m_result;
 }
 
-void frmDataImport::OpenFile()
+void frmDataImport::openFile()
 {
-    const QString other = AppState::AppFile(QStringLiteral("Other"));
+    const QString other = AppState::appFile(QStringLiteral("Other"));
     QDir().mkpath(other); // a program folder copied without it
     const QString start = txtFileName->text().trimmed().isEmpty() ? other + QLatin1Char('/') : txtFileName->text();
     const QString chosen = FormHelpers::SelectFile(nullptr, QStringLiteral("Excel文件(*.xls)|*.xls"), start);
@@ -146,9 +146,9 @@ bool frmDataImport::ShowData()
     XlsSheet sheet;
     QString error;
     try {
-        sheet = ReadXlsSheet(path, txtSheetName->text());
-        if (sheet.headings.size() < Headings().size())
-            error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(Headings().size());
+        sheet = readXlsSheet(path, txtSheetName->text());
+        if (sheet.headings.size() < headings().size())
+            error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(headings().size());
     } catch (const XlsError &e) {
         if (e.notWorkbook()) {
             // A wrong file chosen, not a fault: said plainly.
@@ -168,7 +168,7 @@ bool frmDataImport::ShowData()
     lblRowCount->setText(QStringLiteral("共有 %1 行数据").arg(sheet.rows.size()));
     lvwThis->beginUpdate();
     for (int i = 0; i < sheet.rows.size(); ++i) {
-        const int item = lvwThis->addItem(sheet.rows.at(i).mid(0, Headings().size()));
+        const int item = lvwThis->addItem(sheet.rows.at(i).mid(0, headings().size()));
         // The preview shows an empty numeric key as "0"; the import must
         // know it was empty, and the sheet row that blank rows shift.
         lvwThis->setItemTag(item, QVariantList{sheet.sheetRows.at(i), sheet.emptyCells.at(i).value(0)});
@@ -178,7 +178,7 @@ bool frmDataImport::ShowData()
     return true;
 }
 
-void frmDataImport::DoImport()
+void frmDataImport::doImport()
 {
     // A long goods file takes a while.
     const WaitCursor busy;
@@ -197,7 +197,7 @@ void frmDataImport::DoImport()
         if (keyEmpty)
             r.id.clear(); // shown as "0" when the key column is numeric
         try {
-            WareQueries::InsertImportedWare(r);
+            WareQueries::insertImportedWare(r);
         } catch (const DbError &e) {
             // The look-up that could not be read: its box (once the import
             // is over), and the row is told as refused.

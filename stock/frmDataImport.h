@@ -24,9 +24,9 @@ public:
     // Reads the sheet into the preview; false when it could not.
     bool ShowData();
     // Imports the previewed rows.
-    void DoImport();
+    void doImport();
 
-    static const QStringList &Headings();
+    static const QStringList &headings();
 
     QLineEdit *txtFileName;
     QPushButton *cmdOpenFile;
@@ -38,6 +38,6 @@ public:
     QPlainTextEdit *txtDoInfo;
 
 private:
-    void OpenFile();
+    void openFile();
     bool m_result = false;
 };

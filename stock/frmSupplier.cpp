@@ -22,7 +22,7 @@ struct FieldSpec
 };
 
 // Rows of the editor, each a list of fields; a row of one field spans the width.
-const QVector<QVector<FieldSpec>> &Rows()
+const QVector<QVector<FieldSpec>> &rows()
 {
     static const QVector<QVector<FieldSpec>> rows = {
         {{"SupplierName", "名称", 30}},
@@ -46,7 +46,7 @@ frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
     // Three label/box pairs make the widest row: six grid columns.
     auto *g = new QGridLayout;
     int r = 0;
-    for (const auto &row : Rows()) {
+    for (const auto &row : rows()) {
         const int span = 6 / row.size();
         int c = 0;
         for (const FieldSpec &f : row) {
@@ -78,7 +78,7 @@ frmSupplier::frmSupplier(QWidget *parent) : EditorBase(parent)
     connectButtons(OKButton, CancelButton);
 }
 
-void frmSupplier::InitEditor()
+void frmSupplier::initEditor()
 {
     for (QLineEdit *e : std::as_const(m_fields))
         e->clear();
@@ -90,7 +90,7 @@ bool frmSupplier::LoadData(const QString &key)
 {
     QVariantMap values;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = SupplierQueries::ReadSupplier(key, &values); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key, &values); }) || !found)
         return false;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());
@@ -104,15 +104,15 @@ bool frmSupplier::CheckData()
     return true;
 }
 
-QString frmSupplier::StoreData()
+QString frmSupplier::storeData()
 {
     QVariantMap values;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         values.insert(it.key(), it.value()->text());
     if (isAdding()) {
         const QString id = NewID::GetNewID();
-        SupplierQueries::InsertSupplier(id, values);
+        SupplierQueries::insertSupplier(id, values);
         return id;
     }
-    return SupplierQueries::UpdateSupplier(key(), values) > 0 ? key() : QString();
+    return SupplierQueries::updateSupplier(key(), values) > 0 ? key() : QString();
 }

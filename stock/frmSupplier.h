@@ -21,10 +21,10 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
+    QString storeData() override;
 
 private:
     QHash<QString, QLineEdit *> m_fields;

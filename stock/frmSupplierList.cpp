@@ -19,7 +19,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-QString frmSupplierList::InUseText()
+QString frmSupplierList::inUseText()
 {
     return QStringLiteral("不能删除此数据，因为已有此供应商的进货数据！");
 }
@@ -65,9 +65,9 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
     main->addLayout(side);
     resize(720, 420);
 
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSupplierList::AddSupplier);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmSupplierList::EditSupplier);
-    connect(cmdDel, &QPushButton::clicked, this, &frmSupplierList::DeleteSupplier);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSupplierList::addSupplier);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSupplierList::editSupplier);
+    connect(cmdDel, &QPushButton::clicked, this, &frmSupplierList::deleteSupplier);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (lvwThis->selectedRow() < 0)
@@ -117,14 +117,14 @@ QString frmSupplierList::SelectSupplier()
 void frmSupplierList::LoadList()
 {
     RecordSet rs;
-    const bool read = ErrorTrap::runRead([&] { rs = SupplierQueries::SupplierList(); });
+    const bool read = ErrorTrap::runRead([&] { rs = SupplierQueries::supplierList(); });
     lvwThis->clearItems();
     if (read)
         fillList(lvwThis, rs, true);
     lvwThis->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
 
-void frmSupplierList::AddSupplier()
+void frmSupplierList::addSupplier()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -132,7 +132,7 @@ void frmSupplierList::AddSupplier()
         LoadList();
 }
 
-void frmSupplierList::EditSupplier()
+void frmSupplierList::editSupplier()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -142,7 +142,7 @@ void frmSupplierList::EditSupplier()
         LoadList();
 }
 
-void frmSupplierList::DeleteSupplier()
+void frmSupplierList::deleteSupplier()
 {
     if (!RightCheck::CheckPuissance(Rights::SuppliersAndStaff))
         return;
@@ -152,10 +152,10 @@ void frmSupplierList::DeleteSupplier()
         return;
     bool deleted = false;
     if (!ErrorTrap::runRead(
-            [&] { deleted = SupplierQueries::DeleteSupplier(NewID::GetKeyID(lvwThis->selectedKey())); }))
+            [&] { deleted = SupplierQueries::deleteSupplier(NewID::GetKeyID(lvwThis->selectedKey())); }))
         return;
     if (deleted)
         LoadList();
     else
-        Dialogs::information(InUseText());
+        Dialogs::information(inUseText());
 }

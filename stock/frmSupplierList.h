@@ -20,11 +20,11 @@ public:
     QString SelectSupplier();
 
     void LoadList();
-    void AddSupplier();
-    void EditSupplier();
-    void DeleteSupplier();
+    void addSupplier();
+    void editSupplier();
+    void deleteSupplier();
 
-    static QString InUseText();
+    static QString inUseText();
 
     ListView *lvwThis;
     QWidget *fraManage;

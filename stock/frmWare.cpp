@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-using Utils::IsNumeric;
+using Utils::isNumeric;
 
 namespace {
 
@@ -92,7 +92,7 @@ frmWare::frmWare(QWidget *parent) : EditorBase(parent)
 
     setAddLoop(true);
     connectButtons(OKButton, CancelButton);
-    FormHelpers::FillOnFocus(txtMnemonics, [this] { return Utils::GetPinyin(txtWareName->text()); });
+    FormHelpers::fillOnFocus(txtMnemonics, [this] { return Utils::GetPinyin(txtWareName->text()); });
 }
 
 bool frmWare::Add(const QString &parentTypeID)
@@ -101,7 +101,7 @@ bool frmWare::Add(const QString &parentTypeID)
     return EditorBase::Add();
 }
 
-QString frmWare::MissingTypeText(const QString &typeID)
+QString frmWare::missingTypeText(const QString &typeID)
 {
     return QStringLiteral("%1（分类已不存在）").arg(typeID);
 }
@@ -111,11 +111,11 @@ bool frmWare::stockOn() const
     return SystemInfo::SetupValue().IsUseWareHouse;
 }
 
-void frmWare::InitEditor()
+void frmWare::initEditor()
 {
     imgcmbWareType->clear();
     RecordSet types;
-    ErrorTrap::runRead([&] { types = WareQueries::WareTypes(); });
+    ErrorTrap::runRead([&] { types = WareQueries::wareTypes(); });
     for (types.moveFirst(); !types.eof(); types.moveNext())
         imgcmbWareType->addItem(types.text(QStringLiteral("wareTypeName")),
                                 itemKey(types.text(QStringLiteral("WareTypeID"))));
@@ -152,20 +152,20 @@ bool frmWare::LoadData(const QString &key)
 {
     WareQueries::WareRecord w;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = WareQueries::ReadWare(key, &w); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key, &w); }) || !found)
         return false;
     txtWareName->setText(w.name);
     txtMnemonics->setText(w.mnemonics);
-    txtPrice->setText(FormControl::PlainNumberText(w.price));
-    txtProcurePrice->setText(FormControl::PlainNumberText(w.procurePrice));
+    txtPrice->setText(FormControl::plainNumberText(w.price));
+    txtProcurePrice->setText(FormControl::plainNumberText(w.procurePrice));
     txtWareUnit->setText(w.unit);
     txtNowNum->setText(w.nowNum.toString());
     txtMinNum->setText(w.minNum.toString());
-    txtTicheng->setText(FormControl::PlainNumberText(w.tiCheng));
+    txtTicheng->setText(FormControl::plainNumberText(w.tiCheng));
     int i = imgcmbWareType->findData(itemKey(w.typeID));
     if (i < 0) {
         // The type is gone: say so and keep it unless another is chosen.
-        imgcmbWareType->addItem(MissingTypeText(w.typeID), itemKey(w.typeID));
+        imgcmbWareType->addItem(missingTypeText(w.typeID), itemKey(w.typeID));
         i = imgcmbWareType->count() - 1;
     }
     imgcmbWareType->setCurrentIndex(i);
@@ -180,21 +180,21 @@ bool frmWare::CheckData()
 {
     if (txtWareName->text().trimmed().isEmpty())
         return failCheck(txtWareName, QStringLiteral("请输入品项名称！"));
-    if (Utils::Val(txtPrice->text()) == 0)
+    if (Utils::val(txtPrice->text()) == 0)
         return failCheck(txtPrice, QStringLiteral("请输入品项单价！"));
-    if (!IsNumeric(txtProcurePrice->text()))
+    if (!isNumeric(txtProcurePrice->text()))
         return failCheck(txtProcurePrice, QStringLiteral("品项成本只能输入数字！"));
-    if (!IsNumeric(txtTicheng->text()))
+    if (!isNumeric(txtTicheng->text()))
         return failCheck(txtTicheng, QStringLiteral("员工提成只能输入数字！"));
     // A price past what an amount box takes would read as 0, or overflow a line.
     for (QLineEdit *box : {txtPrice, txtProcurePrice, txtTicheng}) {
-        const double v = Utils::Val(box->text());
+        const double v = Utils::val(box->text());
         if (!std::isfinite(v) || std::fabs(v) * Money::Scale > double(Money::MaxEntryRaw))
             return failCheck(box, Money::entryRangeText());
     }
     // The minimum stock takes the number its text starts with (none is 0);
     // one past what a stock count holds would be stored as 0.
-    const double minNum = Utils::Val(txtMinNum->text());
+    const double minNum = Utils::val(txtMinNum->text());
     if (!std::isfinite(minNum) || std::fabs(minNum) > MaxMinStock)
         return failCheck(txtMinNum, QStringLiteral("最低库存超出范围，最多999999999！"));
     if (imgcmbWareType->currentIndex() < 0)
@@ -202,7 +202,7 @@ bool frmWare::CheckData()
     return true;
 }
 
-QString frmWare::StoreData()
+QString frmWare::storeData()
 {
     WareQueries::WareRecord w;
     w.id = isAdding() ? NewID::GetNewID() : key();
@@ -215,14 +215,14 @@ QString frmWare::StoreData()
     w.tiCheng = Money::fromText(txtTicheng->text());
     w.typeID = NewID::GetKeyID(imgcmbWareType->currentData().toString());
     if (isAdding()) {
-        WareQueries::InsertWare(w);
+        WareQueries::insertWare(w);
         return w.id;
     }
     // While stock keeping is on the cost belongs to the stock-in.
-    return WareQueries::UpdateWare(w, stockOn()) > 0 ? w.id : QString();
+    return WareQueries::updateWare(w, stockOn()) > 0 ? w.id : QString();
 }
 
-void frmWare::ClearForNext()
+void frmWare::clearForNext()
 {
     ClearData(chkClear->isChecked());
     FormHelpers::SelectControl(txtWareName);

@@ -24,7 +24,7 @@ public:
     using EditorBase::Edit;
 
     // Shown in the type box for an item whose type no longer exists.
-    static QString MissingTypeText(const QString &typeID);
+    static QString missingTypeText(const QString &typeID);
 
     QLineEdit *txtWareName;
     QLineEdit *txtMnemonics;
@@ -42,11 +42,11 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ClearForNext() override;
+    QString storeData() override;
+    void clearForNext() override;
 
 private:
     void ClearData(bool all);

@@ -118,7 +118,7 @@ bool frmWareIn::eventFilter(QObject *watched, QEvent *event)
     return StockDocWindow::eventFilter(watched, event);
 }
 
-QString frmWareIn::PriceText(const QString &num, const QString &money)
+QString frmWareIn::priceText(const QString &num, const QString &money)
 {
     // Shown while typing: a quantity or an amount past what its box takes
     // shows no price until it is mended (the line's check tells why).
@@ -134,12 +134,12 @@ QString frmWareIn::PriceText(const QString &num, const QString &money)
         return QStringLiteral("0");
     if (!amount.fitsEntry())
         return QStringLiteral("0");
-    return StockDocQueries::StockInPrice(q, amount).toString(2);
+    return StockDocQueries::stockInPrice(q, amount).toString(2);
 }
 
 void frmWareIn::CalcPrice()
 {
-    txtPrice->setText(PriceText(txtNum->text(), txtTheMoney->text()));
+    txtPrice->setText(priceText(txtNum->text(), txtTheMoney->text()));
 }
 
 bool frmWareIn::CheckLine()
@@ -153,7 +153,7 @@ bool frmWareIn::CheckLine()
         return fail(imgcmbSupplier, QStringLiteral("请选择供应商！"));
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    const std::optional<Quantity> num = FormHelpers::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！"));
+    const std::optional<Quantity> num = FormHelpers::readLineQuantity(txtNum, QStringLiteral("请输入商品数量！"));
     if (!num)
         return false;
     m_lineNum = *num;
@@ -175,9 +175,9 @@ bool frmWareIn::AddLine(bool isReturn)
         return false;
     // Price and amount to the fen, the price from the amount as typed; a
     // return negates the quantity and the amount, not the price.
-    const Money price = StockDocQueries::StockInPrice(m_lineNum, m_lineMoney);
+    const Money price = StockDocQueries::stockInPrice(m_lineNum, m_lineMoney);
     const Quantity num = isReturn ? -m_lineNum : m_lineNum;
-    const Money typed = StockDocQueries::ToFen(m_lineMoney);
+    const Money typed = StockDocQueries::toFen(m_lineMoney);
     const Money money = isReturn ? -typed : typed;
     appendLine({txtWareName->text(), num.toString(), price.toString(2), money.toString(2), txtWareDesc->text(),
                 NewID::GetKeyID(imgcmbSupplier->currentData().toString()), imgcmbSupplier->currentText()},
@@ -194,11 +194,11 @@ void frmWareIn::SumMoney()
     for (int row = 0; row < lvwThis->itemCount(); ++row)
         sum += lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
     m_sum = sum;
-    m_sumText = FormControl::PlainNumberText(sum);
+    m_sumText = FormControl::plainNumberText(sum);
     txtSumMoney->setText(m_sumText);
 }
 
-bool frmWareIn::CheckDocument()
+bool frmWareIn::checkDocument()
 {
     // The box is open to typing: what was typed over the sum is the total.
     const QString text = txtSumMoney->text();
@@ -213,7 +213,7 @@ bool frmWareIn::CheckDocument()
     Money typed;
     switch (Money::readEntry(text, typed)) {
     case Money::Read::Ok:
-        m_total = StockDocQueries::ToFen(typed);
+        m_total = StockDocQueries::toFen(typed);
         return true;
     case Money::Read::NotNumber:
         Dialogs::information(QStringLiteral("请输入合计金额！"));
@@ -235,5 +235,5 @@ void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<Stock
     QVector<StockDocQueries::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
         withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
-    StockDocQueries::SaveWareIn(h, withSuppliers, StockCost::IsKeepingStock());
+    StockDocQueries::saveWareIn(h, withSuppliers, StockCost::isKeepingStock());
 }

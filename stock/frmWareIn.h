@@ -20,7 +20,7 @@ public:
 
     // The unit price the window shows for a quantity and an amount, to the
     // fen as the line stores it.
-    static QString PriceText(const QString &num, const QString &money);
+    static QString priceText(const QString &num, const QString &money);
 
     // Adds the entered line (a return line with isReturn); false when a
     // check failed.
@@ -40,8 +40,8 @@ public:
 
 protected:
     void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
-    void LinesChanged() override { SumMoney(); }
-    bool CheckDocument() override;
+    void linesChanged() override { SumMoney(); }
+    bool checkDocument() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-using Utils::Val;
+using Utils::val;
 
 namespace {
 
@@ -111,7 +111,7 @@ void frmWareLevel::chain(int k)
     // Slot 4 opens nothing after it; nor does a list without a choice.
     if (k >= 3 || cmbEnd[k]->currentIndex() < 0)
         return;
-    const int hour = int(Val(cmbEnd[k]->currentText()));
+    const int hour = int(val(cmbEnd[k]->currentText()));
     txtStart[k + 1]->setText(QString::number(hour));
     for (int j = k + 1; j < 4; ++j)
         cmbEnd[j]->clear();
@@ -136,7 +136,7 @@ void frmWareLevel::selectHour(int k, int hour)
     chain(k);
 }
 
-void frmWareLevel::InitEditor()
+void frmWareLevel::initEditor()
 {
     m_busy = true;
     for (int k = 0; k < 4; ++k) {
@@ -156,7 +156,7 @@ bool frmWareLevel::LoadData(const QString &key)
 {
     WareQueries::WareLevelRecord l;
     bool found = false;
-    ErrorTrap::runRead([&] { found = WareQueries::ReadWareLevel(key, &l); });
+    ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key, &l); });
     if (!found)
         return true; // no plan yet: a new one
     for (int k = 1; k < 4; ++k)
@@ -184,11 +184,11 @@ bool frmWareLevel::CheckData()
 {
     if (txtWareLevelName->text().trimmed().isEmpty())
         return failCheck(txtWareLevelName, QStringLiteral("请时段名称！"));
-    if (Val(cmbEnd[0]->currentText()) == 0)
+    if (val(cmbEnd[0]->currentText()) == 0)
         return failCheck(cmbEnd[0], QStringLiteral("请选择时段1结束时间！"));
     bool ends24 = false;
     for (QComboBox *c : cmbEnd)
-        ends24 = ends24 || (c->currentIndex() >= 0 && Val(c->currentText()) == 24);
+        ends24 = ends24 || (c->currentIndex() >= 0 && val(c->currentText()) == 24);
     if (!ends24)
         return failCheck(cmbEnd[0], QStringLiteral("必须设置一个时段的结束时间为24点！"));
     const QString positive = QStringLiteral("折扣只能输入大于0的数字！");
@@ -198,13 +198,13 @@ bool frmWareLevel::CheckData()
         QLineEdit *box = txtDiscount[k];
         if (cmbEnd[k]->currentIndex() < 0) {
             // Out of use it prices nothing, but is stored all the same.
-            const double stored = Val(box->text());
+            const double stored = val(box->text());
             if (!std::isfinite(stored) || std::fabs(stored) > most)
                 return failCheck(box, SalePrice::PriceFactorRangeText);
             continue;
         }
         double factor = 0;
-        switch (Utils::ReadNumberInRange(box->text(), -most, most, factor)) {
+        switch (Utils::readNumberInRange(box->text(), -most, most, factor)) {
         case Utils::RangeRead::Ok:
             if (factor <= 0)
                 return failCheck(box, positive);
@@ -218,7 +218,7 @@ bool frmWareLevel::CheckData()
     return true;
 }
 
-QString frmWareLevel::SlotText() const
+QString frmWareLevel::slotText() const
 {
     QStringList parts;
     for (int k = 0; k < 4; ++k)
@@ -227,29 +227,29 @@ QString frmWareLevel::SlotText() const
     return parts.join(QStringLiteral("，"));
 }
 
-QString frmWareLevel::StoreData()
+QString frmWareLevel::storeData()
 {
     m_composed.clear();
     WareQueries::WareLevelRecord l;
     l.id = key();
     l.name = txtWareLevelName->text();
     for (int k = 0; k < 4; ++k) {
-        l.starts[k] = int(Val(txtStart[k]->text()));
-        l.ends[k] = cmbEnd[k]->currentIndex() >= 0 ? int(Val(cmbEnd[k]->currentText())) : 0;
-        l.discounts[k] = Val(txtDiscount[k]->text());
+        l.starts[k] = int(val(txtStart[k]->text()));
+        l.ends[k] = cmbEnd[k]->currentIndex() >= 0 ? int(val(cmbEnd[k]->currentText())) : 0;
+        l.discounts[k] = val(txtDiscount[k]->text());
     }
     l.description = txtDesc->toPlainText().trimmed();
-    WareQueries::SaveWareLevel(l);
-    m_composed = SlotText();
+    WareQueries::saveWareLevel(l);
+    m_composed = slotText();
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            true, QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
 
-void frmWareLevel::ReportStoreError(std::exception_ptr error)
+void frmWareLevel::reportStoreError(std::exception_ptr error)
 {
     // The failure is logged after the rollback, so the row stays.
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            false, QStringLiteral("修改为：") + m_composed);
-    EditorBase::ReportStoreError(error);
+    EditorBase::reportStoreError(error);
 }

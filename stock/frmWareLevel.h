@@ -29,14 +29,14 @@ public:
     QPushButton *CancelButton;
 
     // The log text of the slots as the window shows them.
-    QString SlotText() const;
+    QString slotText() const;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     // An hour was chosen in the list of slot k (0-based).

@@ -81,7 +81,7 @@ frmWareLoss::frmWareLoss(QWidget *parent) : StockDocWindow(QStringLiteral("frmWa
     DynamicHelp::ShowHelp(objectName(), QString());
 }
 
-void frmWareLoss::WareFound(Money price)
+void frmWareLoss::wareFound(Money price)
 {
     m_price = price;
     txtPrice->setText(price.toString(2));
@@ -96,7 +96,7 @@ bool frmWareLoss::CheckLine()
     };
     if (m_wareID.isEmpty())
         return fail(txtMnemonics, QStringLiteral("请输入商品助记符！"));
-    return FormHelpers::ReadLineQuantity(txtNum, QStringLiteral("请输入商品数量！")).has_value();
+    return FormHelpers::readLineQuantity(txtNum, QStringLiteral("请输入商品数量！")).has_value();
 }
 
 bool frmWareLoss::AddLine()
@@ -111,14 +111,14 @@ bool frmWareLoss::AddLine()
     // damaged price) is refused, never wrapped.
     std::optional<Money> amount;
     try {
-        amount = StockDocQueries::LossAmount(num, m_price);
+        amount = StockDocQueries::lossAmount(num, m_price);
     } catch (const Utils::OverflowError &) {}
     if (!amount || !amount->fitsEntry()) {
         Dialogs::information(Money::entryRangeText());
         FormHelpers::SelectControl(txtNum);
         return false;
     }
-    const Money price = StockDocQueries::ToFen(m_price);
+    const Money price = StockDocQueries::toFen(m_price);
     appendLine({txtWareName->text(), num.toString(), price.toString(2), amount->toString(2), txtWareDesc->text()}, num,
                price, *amount);
     clearLineBoxes();
@@ -129,5 +129,5 @@ bool frmWareLoss::AddLine()
 
 void frmWareLoss::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocQueries::SaveWareLoss(header, lines, StockCost::IsKeepingStock());
+    StockDocQueries::saveWareLoss(header, lines, StockCost::isKeepingStock());
 }

@@ -19,7 +19,7 @@ public:
 
 protected:
     void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
-    void WareFound(Money price) override;
+    void wareFound(Money price) override;
 
 private:
     explicit frmWareLoss(QWidget *parent = nullptr);

@@ -87,7 +87,7 @@ bool frmWareType::kitchenOn() const
     return SystemInfo::SetupValue().IsUseHC;
 }
 
-void frmWareType::InitEditor()
+void frmWareType::initEditor()
 {
     txtWareTypeID->setEnabled(isAdding());
     for (int i = 0; i < 5; ++i) {
@@ -100,7 +100,7 @@ bool frmWareType::LoadData(const QString &key)
 {
     WareQueries::WareTypeRecord t;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = WareQueries::ReadWareType(key, &t); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWareType(key, &t); }) || !found)
         return false;
     txtWareTypeID->setText(t.id);
     txtWareTypeName->setText(t.name);
@@ -121,7 +121,7 @@ bool frmWareType::CheckData()
     return true;
 }
 
-QString frmWareType::StoreData()
+QString frmWareType::storeData()
 {
     WareQueries::WareTypeRecord t;
     t.id = isAdding() ? txtWareTypeID->text() : key();
@@ -131,15 +131,15 @@ QString frmWareType::StoreData()
     for (int i = 0; i < 5; ++i)
         t.stations[i] = station(i)->isChecked();
     if (isAdding()) {
-        WareQueries::InsertWareType(t);
+        WareQueries::insertWareType(t);
         return t.id;
     }
     // With kitchen printing off the boxes were never filled: the stored
     // station flags stay as they are.
-    return WareQueries::UpdateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
+    return WareQueries::updateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
 }
 
-void frmWareType::ReportStoreError(std::exception_ptr error)
+void frmWareType::reportStoreError(std::exception_ptr error)
 {
     // Most often a key that exists already; the cause is named under it.
     Dialogs::warning(

@@ -28,11 +28,11 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    void InitEditor() override;
+    void initEditor() override;
     bool LoadData(const QString &key) override;
     bool CheckData() override;
-    QString StoreData() override;
-    void ReportStoreError(std::exception_ptr error) override;
+    QString storeData() override;
+    void reportStoreError(std::exception_ptr error) override;
 
 private:
     QCheckBox *station(int i) const;

@@ -26,7 +26,7 @@ namespace {
 qint64 wholeOf(const QVariant &stored)
 {
     // Halves to the even neighbour, as the list has always shown them.
-    return Utils::CLng(Quantity::fromVariant(stored).toDouble());
+    return Utils::cLng(Quantity::fromVariant(stored).toDouble());
 }
 
 } // namespace
@@ -83,7 +83,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     lvwThis->addColumn(QStringLiteral("nownum"), QStringLiteral("现存量"), 80, Qt::AlignRight);
     lvwThis->addColumn(QStringLiteral("short"), QStringLiteral("应补充量"), 80, Qt::AlignRight);
     // The rows hold the quantities; the cells show them right-aligned.
-    const ListCellFormat quantity = [](const QVariant &v) { return QuantityCell(v.toLongLong()); };
+    const ListCellFormat quantity = [](const QVariant &v) { return quantityCell(v.toLongLong()); };
     lvwThis->showFields({{}, {}, quantity, quantity, quantity});
     for (ListView *l : {lvwWareType, lvwThis})
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
@@ -99,7 +99,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
 
     connect(lvwWareType, &ListView::rowChosen, this,
             [this](int row) { LoadWares(NewID::GetKeyID(lvwWareType->itemKey(row))); });
-    connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::Recount);
+    connect(cmdCalc, &QPushButton::clicked, this, &frmWarehouseNum::recount);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -110,7 +110,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     DynamicHelp::ShowHelp(objectName(), QString());
 }
 
-QString frmWarehouseNum::QuantityCell(qint64 whole)
+QString frmWarehouseNum::quantityCell(qint64 whole)
 {
     return QStringLiteral("%1").arg(QString::number(whole), 8);
 }
@@ -119,7 +119,7 @@ void frmWarehouseNum::LoadWareTypes()
 {
     lvwWareType->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = WareQueries::WareTypes(); });
+    ErrorTrap::runRead([&] { rs = WareQueries::wareTypes(); });
     lvwWareType->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwWareType->addItem(rs.text(QStringLiteral("wareTypeName")),
@@ -134,7 +134,7 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
     m_typeID = typeID;
     lvwThis->clearItems();
     RecordSet rs;
-    ErrorTrap::runRead([&] { rs = StockDocQueries::WaresOfType(typeID); });
+    ErrorTrap::runRead([&] { rs = StockDocQueries::waresOfType(typeID); });
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));
@@ -149,13 +149,13 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
     lvwThis->endUpdate();
 }
 
-void frmWarehouseNum::Recount()
+void frmWarehouseNum::recount()
 {
     QStringList ids;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
         ids << NewID::GetKeyID(lvwThis->itemKey(row));
     if (!ids.isEmpty()
-        && !ErrorTrap::run(QStringLiteral("cmdCalc_Click"), objectName(), [&ids] { StockCost::Recount(ids); }))
+        && !ErrorTrap::run(QStringLiteral("cmdCalc_Click"), objectName(), [&ids] { StockCost::recount(ids); }))
         return;
     const int row = lvwWareType->selectedRow();
     if (row >= 0)

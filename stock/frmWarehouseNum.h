@@ -23,11 +23,11 @@ public:
     void LoadWareTypes();
     void LoadWares(const QString &typeID);
     // Recounts the goods of the shown type and shows them again.
-    void Recount();
+    void recount();
 
     // A stored quantity as the list shows it: whole, halves to even, in a
     // field of eight characters.
-    static QString QuantityCell(qint64 whole);
+    static QString quantityCell(qint64 whole);
 
     enum { ColName = 0, ColType = 1, ColMin = 2, ColNow = 3, ColShort = 4 };
 

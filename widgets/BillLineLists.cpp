@@ -30,9 +30,9 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
-        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::TwipsToPixels(c.twips),
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::twipsToPixels(c.twips),
                                         c.alignment);
-        list->setColumnWidth(col, Twips::TwipsToPixels(c.twips));
+        list->setColumnWidth(col, Twips::twipsToPixels(c.twips));
     }
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);
@@ -54,7 +54,7 @@ QString timeCell(const QVariant &value)
 
 QString quantityCell(const QVariant &value)
 {
-    return BillLines::QuantityText(value.value<Quantity>().toDouble());
+    return BillLines::quantityText(value.value<Quantity>().toDouble());
 }
 
 QString priceCell(const QVariant &value)
@@ -64,7 +64,7 @@ QString priceCell(const QVariant &value)
 
 } // namespace
 
-LineValues GetLineValues(const ListView *list, int row)
+LineValues getLineValues(const ListView *list, int row)
 {
     LineValues v;
     v.num = list->value(row, QStringLiteral("num")).value<Quantity>();

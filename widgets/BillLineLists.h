@@ -42,7 +42,7 @@ struct LineValues
     bool deleted = false;
     bool gift = false;
 };
-LineValues GetLineValues(const ListView *list, int row);
+LineValues getLineValues(const ListView *list, int row);
 // Fills the list with the lines of one counter sale, by goods name: 消费项目
 // 数量 单价 金额.
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);

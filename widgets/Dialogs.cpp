@@ -160,7 +160,7 @@ void setWriteTransactionOpen(bool open)
 namespace {
 // Boxes follow the database's write transaction from the start on.
 const bool g_followsTransactions = [] {
-    DbConnection::SetTransactionObserver(&setWriteTransactionOpen);
+    DbConnection::setTransactionObserver(&setWriteTransactionOpen);
     return true;
 }();
 } // namespace

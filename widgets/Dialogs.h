@@ -65,7 +65,7 @@ int execModal(QDialog *dialog);
 void prepareFileDialog(QFileDialog *dialog);
 
 // The database layer says when its write transaction opens and closes
-// (Dialogs follows it through DbConnection::SetTransactionObserver). A
+// (Dialogs follows it through DbConnection::setTransactionObserver). A
 // plain message (an OK button only) raised meanwhile waits and is shown, in
 // order, once the transaction is over, so no box keeps the write lock while
 // the desk reads it. A question or a modal dialog needs its answer at once:

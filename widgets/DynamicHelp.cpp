@@ -44,21 +44,21 @@ private:
 
 } // namespace
 
-void SetHelpBox(QPlainTextEdit *box)
+void setHelpBox(QPlainTextEdit *box)
 {
     g_plainBox = box;
     if (box)
         g_richBox = nullptr;
 }
 
-void SetHelpBox(QTextEdit *box)
+void setHelpBox(QTextEdit *box)
 {
     g_richBox = box;
     if (box)
         g_plainBox = nullptr;
 }
 
-void SetHelpMenuItem(QAction *item)
+void setHelpMenuItem(QAction *item)
 {
     g_menuItem = item;
 }
@@ -84,7 +84,7 @@ void CloseHelp()
     setBoxText(QString());
 }
 
-QString HelpKey(const QString &formName, const QString &controlName)
+QString helpKey(const QString &formName, const QString &controlName)
 {
     QString key = formName.mid(3);
     if (!controlName.isEmpty())
@@ -96,16 +96,16 @@ void ShowHelp(const QString &formName, const QString &controlName)
 {
     if (!g_on)
         return;
-    setBoxText(DynamicHelp::GetHelpText(HelpKey(formName, controlName)));
+    setBoxText(DynamicHelp::GetHelpText(helpKey(formName, controlName)));
 }
 
-void ShowHelpOnFocus(QWidget *control, const QString &formName)
+void showHelpOnFocus(QWidget *control, const QString &formName)
 {
     if (control)
         control->installEventFilter(new FocusHelp(control, formName));
 }
 
-QString HelpBoxText()
+QString helpBoxText()
 {
     if (g_plainBox)
         return g_plainBox->toPlainText();

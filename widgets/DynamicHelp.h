@@ -13,10 +13,10 @@ class QWidget;
 namespace DynamicHelp {
 
 // The box that shows the texts (one of the two kinds; null to let go).
-void SetHelpBox(QPlainTextEdit *box);
-void SetHelpBox(QTextEdit *box);
+void setHelpBox(QPlainTextEdit *box);
+void setHelpBox(QTextEdit *box);
 // The menu item whose check mark tells whether help is on (may be null).
-void SetHelpMenuItem(QAction *item);
+void setHelpMenuItem(QAction *item);
 
 bool IsHelpOn();
 // On, with the main window's own text; sets the menu's check mark.
@@ -27,13 +27,13 @@ void CloseHelp();
 // and controlName when given ("frmMain", "txtFindHouse" -> main-txtfindhouse).
 void ShowHelp(const QString &formName, const QString &controlName = QString());
 // The key ShowHelp asks for.
-QString HelpKey(const QString &formName, const QString &controlName);
+QString helpKey(const QString &formName, const QString &controlName);
 
 // Calls ShowHelp(formName, control's name) whenever the control gets the focus.
-void ShowHelpOnFocus(QWidget *control, const QString &formName);
+void showHelpOnFocus(QWidget *control, const QString &formName);
 
 // The box's current text (for checks).
-QString HelpBoxText();
+QString helpBoxText();
 
 } // namespace DynamicHelp
 

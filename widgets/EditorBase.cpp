@@ -55,14 +55,14 @@ void EditorBase::restoreLengthLimits()
     }
 }
 
-QString EditorBase::DefaultVanishedText()
+QString EditorBase::defaultVanishedText()
 {
     return QStringLiteral("未找到您要修改的数据，可能已被删除！");
 }
 
-QString EditorBase::VanishedText() const
+QString EditorBase::vanishedText() const
 {
-    return DefaultVanishedText();
+    return defaultVanishedText();
 }
 
 bool EditorBase::Add()
@@ -81,7 +81,7 @@ bool EditorBase::run(Mode mode, const QString &key)
     m_key = key;
     m_result = false;
     liftLengthLimits();
-    const bool initialised = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { InitEditor(); });
+    const bool initialised = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] { initEditor(); });
     bool loaded = true;
     bool found = true;
     if (mode == Mode::Edit && (initialised || !m_closeOnInitError))
@@ -90,7 +90,7 @@ bool EditorBase::run(Mode mode, const QString &key)
     if ((!initialised || !loaded) && m_closeOnInitError)
         return false;
     if (loaded && !found) {
-        Dialogs::warning(VanishedText());
+        Dialogs::warning(vanishedText());
         return false;
     }
     Dialogs::execModal(this);
@@ -106,10 +106,10 @@ bool EditorBase::SaveData()
     m_refusal.reset();
     try {
         if (m_ownTransaction) {
-            stored = StoreData();
+            stored = storeData();
         } else {
             DbConnection::Transaction transaction;
-            stored = StoreData();
+            stored = storeData();
             if (!stored.isEmpty() && !m_refusal)
                 transaction.commit();
         }
@@ -119,7 +119,7 @@ bool EditorBase::SaveData()
     // Boxes only once the transaction is over.
     if (error) {
         m_refusal.reset();
-        ReportStoreError(error);
+        reportStoreError(error);
         return false;
     }
     if (m_refusal) {
@@ -133,9 +133,9 @@ bool EditorBase::SaveData()
     }
     m_key = stored;
     m_result = true;
-    AfterStore();
+    afterStore();
     if (m_mode == Mode::Add && m_addLoop)
-        ClearForNext();
+        clearForNext();
     else
         accept();
     return true;
@@ -143,11 +143,11 @@ bool EditorBase::SaveData()
 
 void EditorBase::vanished()
 {
-    Dialogs::warning(VanishedText());
+    Dialogs::warning(vanishedText());
     reject();
 }
 
-void EditorBase::ReportStoreError(std::exception_ptr error)
+void EditorBase::reportStoreError(std::exception_ptr error)
 {
     ErrorTrap::report(error, QStringLiteral("SaveData"), objectName());
 }

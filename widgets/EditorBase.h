@@ -11,19 +11,19 @@
 class QPushButton;
 
 // The record editors' frame: Add() and Edit(key) show the editor modally
-// through the dialog layer; the editor supplies InitEditor (fill its combos),
-// LoadData (show one record), CheckData (with failCheck) and StoreData (write
+// through the dialog layer; the editor supplies initEditor (fill its combos),
+// LoadData (show one record), CheckData (with failCheck) and storeData (write
 // the record). The base keeps the mode, the key and the result, runs the
 // store in one transaction and reports what goes wrong:
 // - a record that vanished before Edit could load it, or before OK could
-//   store it: a box (VanishedText), the editor closes and answers false;
+//   store it: a box (vanishedText), the editor closes and answers false;
 // - a save the rules refuse (refuse): rolled back, then its box;
 // - an error raised by the store: rolled back and the unexpected-error box
-//   for procedure "SaveData" of the editor's object name (ReportStoreError
+//   for procedure "SaveData" of the editor's object name (reportStoreError
 //   may be overridden for a message of the editor's own); the editor stays
 //   open with the input.
 // With the add loop on, a save in add mode keeps the editor open for the
-// next record (ClearForNext prepares it) and Add() answers true when any
+// next record (clearForNext prepares it) and Add() answers true when any
 // record was saved while it was shown.
 class EditorBase : public QDialog
 {
@@ -46,7 +46,7 @@ public:
     bool SaveData();
 
     // The text shown for a record that no longer exists.
-    static QString DefaultVanishedText();
+    static QString defaultVanishedText();
 
 protected:
     explicit EditorBase(QWidget *parent = nullptr);
@@ -57,7 +57,7 @@ protected:
     // raised here or in LoadData shows the unexpected-error box for "Init";
     // the editor then still opens with what was filled, unless
     // setCloseOnInitError is on.
-    virtual void InitEditor() {}
+    virtual void initEditor() {}
     // Shows the record of key; false when it does not exist.
     virtual bool LoadData(const QString &key) = 0;
     // Checks the input; a failed check calls failCheck and answers false.
@@ -65,17 +65,17 @@ protected:
     // Writes the record (add: a new one under a new key, which it answers;
     // edit: the record of key()). Runs inside a transaction; answers an
     // empty key when the edited record is gone. Raises on failure.
-    virtual QString StoreData() = 0;
+    virtual QString storeData() = 0;
     // Prepares the next record in the add loop (focus, cleared boxes).
-    virtual void ClearForNext() {}
-    // Reports an error raised by StoreData (after the rollback).
-    virtual void ReportStoreError(std::exception_ptr error);
-    // Text for a vanished record; the default is DefaultVanishedText().
-    virtual QString VanishedText() const;
+    virtual void clearForNext() {}
+    // Reports an error raised by storeData (after the rollback).
+    virtual void reportStoreError(std::exception_ptr error);
+    // Text for a vanished record; the default is defaultVanishedText().
+    virtual QString vanishedText() const;
     // Runs after a successful store and commit (a message, a refresh).
-    virtual void AfterStore() {}
+    virtual void afterStore() {}
 
-    // Refuses the save from inside StoreData, which then answers what this
+    // Refuses the save from inside storeData, which then answers what this
     // answers (""): the base rolls the transaction back, then shows the
     // refusal (ErrorTrap::refuse). A store running its own transaction rolls
     // it back itself.
@@ -100,7 +100,7 @@ protected:
 
 private:
     bool run(Mode mode, const QString &key);
-    // Around InitEditor and LoadData: every box's own length limit lifted,
+    // Around initEditor and LoadData: every box's own length limit lifted,
     // then put back, raised to what the box shows.
     void liftLengthLimits();
     void restoreLengthLimits();

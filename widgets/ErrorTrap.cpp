@@ -25,7 +25,7 @@ void unexpectedBox(const QString &text)
 void unexpectedBox(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                    Utils::ErrorPlace place)
 {
-    unexpectedBox(Utils::UnexpectedErrorText(number, description, procedure, holder, place));
+    unexpectedBox(Utils::unexpectedErrorText(number, description, procedure, holder, place));
 }
 
 // A noted failure's own box; for an error the database module raised under
@@ -85,7 +85,7 @@ bool run(const QString &context, const std::function<void()> &body)
 
 Refusal Refusal::error(const QString &description, const QString &context)
 {
-    return Refusal{Utils::ShowErrorText(description, context), QMessageBox::Critical, nullptr, QString()};
+    return Refusal{Utils::showErrorText(description, context), QMessageBox::Critical, nullptr, QString()};
 }
 
 Refusal Refusal::error(std::exception_ptr error, const QString &context)
@@ -96,7 +96,7 @@ Refusal Refusal::error(std::exception_ptr error, const QString &context)
 Refusal Refusal::unexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
                             Utils::ErrorPlace place)
 {
-    return Refusal{Utils::UnexpectedErrorText(number, description, procedure, holder, place), QMessageBox::NoIcon,
+    return Refusal{Utils::unexpectedErrorText(number, description, procedure, holder, place), QMessageBox::NoIcon,
                    nullptr, QString()};
 }
 
@@ -104,7 +104,7 @@ Refusal Refusal::under(QMessageBox::Icon icon, const QString &message, std::exce
                        const QString &procedure, const QString &holder)
 {
     return Refusal{message
-                       + Utils::FormErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                       + Utils::formErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
                                               procedure, holder),
                    icon, nullptr, QString()};
 }
@@ -230,7 +230,7 @@ int escapedCount()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    AppState::UseChineseLocale();
+    AppState::useChineseLocale();
     FailedReads::setPresenter(&showNoted);
 }
 

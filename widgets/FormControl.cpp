@@ -138,25 +138,25 @@ FormControlRow rowFrom(const RecordSet &rs)
 
 } // namespace
 
-bool IsShown(const QString &isShow)
+bool isShown(const QString &isShow)
 {
     return isShow.compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
 }
 
 bool FormControlRow::shown() const
 {
-    return IsShown(isShow);
+    return isShown(isShow);
 }
 
-QString ListKey(const QWidget *window, const QWidget *list)
+QString listKey(const QWidget *window, const QWidget *list)
 {
     return (window ? window->objectName() : QString()) + QLatin1Char('-') + (list ? list->objectName() : QString());
 }
 
-QVector<FormControlRow> ReadFormControl(const QString &key)
+QVector<FormControlRow> readFormControl(const QString &key)
 {
     QVector<FormControlRow> rows;
-    RecordSet rs = DbAccess::Query(ConfigSql, {key});
+    RecordSet rs = DbAccess::query(ConfigSql, {key});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows.append(rowFrom(rs));
     return rows;
@@ -176,7 +176,7 @@ void CreateFormControl(const QString &key, const RecordSet &records)
     trans.commit();
 }
 
-void SaveFormControl(const QString &key, const QVector<FormControlRow> &rows)
+void saveFormControl(const QString &key, const QVector<FormControlRow> &rows)
 {
     JoinedTransaction trans;
     DbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {key});
@@ -253,7 +253,7 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
     list->clearItems();
     // The list's side of its configuration read: a failure shows the read's box.
     QVector<FormControlRow> rows;
-    if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))
+    if (!ErrorTrap::runRead([&] { rows = readFormControl(key); }))
         return false;
     if (rows.isEmpty() && records.isValid()) {
         try {
@@ -264,7 +264,7 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
                                                              QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module));
             return false;
         }
-        if (!ErrorTrap::runRead([&] { rows = ReadFormControl(key); }))
+        if (!ErrorTrap::runRead([&] { rows = readFormControl(key); }))
             return false;
     }
     LoadColumnHeaders(rows, list);
@@ -284,10 +284,10 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
 
 bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, bool withKeys)
 {
-    return LoadListViewByName(records, ListKey(window, list), list, withKeys);
+    return LoadListViewByName(records, listKey(window, list), list, withKeys);
 }
 
-Money SumColumnMoney(const QString &columnKey, const ListView *list)
+Money sumColumnMoney(const QString &columnKey, const ListView *list)
 {
     Money total;
     if (!list)
@@ -305,10 +305,10 @@ Money SumColumnMoney(const QString &columnKey, const ListView *list)
 
 QString SumColumn(const QString &columnKey, const ListView *list)
 {
-    return PlainNumberText(SumColumnMoney(columnKey, list));
+    return plainNumberText(sumColumnMoney(columnKey, list));
 }
 
-QString PlainNumberText(Money value)
+QString plainNumberText(Money value)
 {
     return value.toCompactString(4);
 }

@@ -28,10 +28,10 @@ struct FormControlRow
 };
 
 // "N" in any case hides; every other text, the empty one included, shows.
-bool IsShown(const QString &isShow);
+bool isShown(const QString &isShow);
 
 // The list's key: window name, "-", list name.
-QString ListKey(const QWidget *window, const QWidget *list);
+QString listKey(const QWidget *window, const QWidget *list);
 
 // Fills the list from the records by the configuration of window-list; the
 // first fill of a key makes one row per field of the records. Each item
@@ -49,17 +49,17 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
 // zeros ("12.5", "300", "0"). A column the user hid counts as if shown; a
 // key the list does not carry at all gives "0".
 QString SumColumn(const QString &columnKey, const ListView *list);
-Money SumColumnMoney(const QString &columnKey, const ListView *list);
+Money sumColumnMoney(const QString &columnKey, const ListView *list);
 
 // Inner steps, open for the column editor and tests.
 // Rows of a key ordered by ColOrder; a failed read raises DbError naming its
 // procedure and shows no box.
-QVector<FormControlRow> ReadFormControl(const QString &key);
+QVector<FormControlRow> readFormControl(const QString &key);
 // Makes the default rows (one per field); raises DbError.
 void CreateFormControl(const QString &key, const RecordSet &records);
 // Replaces the key's rows by rows, ordered 1, 2, 3 ... as given (their
 // colOrder is not read); all or nothing. Raises DbError.
-void SaveFormControl(const QString &key, const QVector<FormControlRow> &rows);
+void saveFormControl(const QString &key, const QVector<FormControlRow> &rows);
 void LoadColumnHeaders(const QVector<FormControlRow> &rows, ListView *list);
 void LoadListItems(const QVector<FormControlRow> &rows, RecordSet &records, ListView *list, bool withKeys);
 
@@ -70,6 +70,6 @@ QString GetShowValue(const QString &text, const QString &format);
 QString GetListValue(const QString &payload, int code);
 
 // Money as plain decimal text without trailing zeros ("12.5", "300", "-0.25").
-QString PlainNumberText(Money value);
+QString plainNumberText(Money value);
 
 } // namespace FormControl

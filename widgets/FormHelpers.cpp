@@ -34,7 +34,7 @@ namespace {
 
 QString imageFile(const QString &name)
 {
-    return AppState::AppFile(QStringLiteral("Image/") + name);
+    return AppState::appFile(QStringLiteral("Image/") + name);
 }
 
 QPixmap loadPixmap(const QString &path)
@@ -120,13 +120,13 @@ QPixmap GetControlPicture(const QString &windowName, const QString &controlName,
     return pm;
 }
 
-QIcon GetControlIcon(const QString &windowName, const QString &controlName, const QString &key)
+QIcon getControlIcon(const QString &windowName, const QString &controlName, const QString &key)
 {
     const QPixmap pm = GetControlPicture(windowName, controlName, key);
     return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
-QPixmap ProductPicture()
+QPixmap productPicture()
 {
     const QPixmap file = loadPixmap(imageFile(QStringLiteral("softname.jpg")));
     if (!file.isNull())
@@ -172,12 +172,12 @@ void SetToolbarImage(QToolBar *toolbar, const ImageList &pictures)
     }
 }
 
-ImageList SortPictures()
+ImageList sortPictures()
 {
     ImageList pictures;
     const ImageList arrows = ImageList::sortArrows();
     for (const QString &key : {QStringLiteral("Ascending"), QStringLiteral("Descending"), QStringLiteral("lt")}) {
-        const QString file = AppState::AppFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
+        const QString file = AppState::appFile(QStringLiteral("Image/Main-lstSort-") + key + QStringLiteral(".ico"));
         QIcon icon = QFileInfo::exists(file) ? QIcon(file) : QIcon();
         if (icon.isNull())
             icon = arrows.icon(key == QLatin1String("lt") ? QStringLiteral("Ascending") : key);
@@ -272,13 +272,13 @@ void addSelectOnFocus(QLineEdit *box, std::function<QString()> fill)
 
 } // namespace
 
-void SelectAllOnFocus(std::initializer_list<QLineEdit *> boxes)
+void selectAllOnFocus(std::initializer_list<QLineEdit *> boxes)
 {
     for (QLineEdit *box : boxes)
         addSelectOnFocus(box, {});
 }
 
-void FillOnFocus(QLineEdit *box, std::function<QString()> fill)
+void fillOnFocus(QLineEdit *box, std::function<QString()> fill)
 {
     addSelectOnFocus(box, std::move(fill));
 }
@@ -319,7 +319,7 @@ struct FocusMover : QWidget
 
 } // namespace
 
-std::optional<Quantity> ReadLineQuantity(QLineEdit *box, const QString &emptyText, const QString &zeroText)
+std::optional<Quantity> readLineQuantity(QLineEdit *box, const QString &emptyText, const QString &zeroText)
 {
     auto fail = [box](const QString &text) {
         Dialogs::information(text);
@@ -340,7 +340,7 @@ std::optional<Quantity> ReadLineQuantity(QLineEdit *box, const QString &emptyTex
     return num;
 }
 
-void OnEnter(QWidget *field, std::function<void()> action)
+void onEnter(QWidget *field, std::function<void()> action)
 {
     if (!field)
         return;
@@ -354,19 +354,19 @@ void OnEnter(QWidget *field, std::function<void()> action)
     field->installEventFilter(filter);
 }
 
-void EnterMovesOn(std::initializer_list<QWidget *> fields)
+void enterMovesOn(std::initializer_list<QWidget *> fields)
 {
     for (QWidget *field : fields)
-        OnEnter(field, [field] { FocusNext(field); });
+        onEnter(field, [field] { focusNext(field); });
 }
 
-void FocusNext(QWidget *field)
+void focusNext(QWidget *field)
 {
     if (field)
         FocusMover::next(field->window());
 }
 
-void InstallEnterToNext(QWidget *window)
+void installEnterToNext(QWidget *window)
 {
     if (!window)
         return;
@@ -384,7 +384,7 @@ void InstallEnterToNext(QWidget *window)
     }
 }
 
-QStringList NameFiltersFrom(const QString &filter)
+QStringList nameFiltersFrom(const QString &filter)
 {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -408,7 +408,7 @@ QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &cu
     Dialogs::prepareFileDialog(dialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters(NameFiltersFrom(filter));
+    dialog->setNameFilters(nameFiltersFrom(filter));
     QString folder = current;
     if (folder.isEmpty()) {
         folder = QDir::homePath();
@@ -434,7 +434,7 @@ bool AddAutoInput(const QString &kind, const QString &text)
     // One statement, so no read of its own can show a box. Texts compare
     // exactly: "Less Sugar" and "less sugar" are two remarks.
     try {
-        DbAccess::InsertRowWhere(QStringLiteral("sys_AutoInput"),
+        DbAccess::insertRowWhere(QStringLiteral("sys_AutoInput"),
                                  {{QStringLiteral("autoinputID"), NewID::GetNewID()},
                                   {QStringLiteral("autoInputType"), kind},
                                   {QStringLiteral("thisValue"), text}},
@@ -456,7 +456,7 @@ bool LoadAutoInput(const QString &kind, QComboBox *combo)
     combo->clear();
     RecordSet rs;
     if (!ErrorTrap::runRead([&] {
-            rs = DbAccess::Query(QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"), {kind});
+            rs = DbAccess::query(QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ?"), {kind});
         }))
         return false;
     QStringList texts;

@@ -34,7 +34,7 @@ FileOpener g_opener;
 
 QString exportFolder()
 {
-    return AppState::AppFile(QStringLiteral("Export"));
+    return AppState::appFile(QStringLiteral("Export"));
 }
 
 bool ensureExportFolder()
@@ -162,12 +162,12 @@ void reportNotWritten(const QString &path, const QString &why)
 
 } // namespace
 
-void SetFileOpener(FileOpener opener)
+void setFileOpener(FileOpener opener)
 {
     g_opener = std::move(opener);
 }
 
-bool OpenWithDesktop(const QString &path)
+bool openWithDesktop(const QString &path)
 {
     if (g_opener)
         return g_opener(path);
@@ -195,7 +195,7 @@ void FilterListView(ListView *list, const QString &text)
     });
 }
 
-int ExcelColumnWidth(double twips)
+int excelColumnWidth(double twips)
 {
     if (twips < 1)
         return 5;
@@ -228,7 +228,7 @@ QString ExportExcel(ListView *list)
     const int columns = list->columnCount();
     for (int c = 0; c < columns; ++c) {
         const double twips = list->columnWidthTwips(c);
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), ExcelColumnWidth(twips), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), excelColumnWidth(twips), nullptr);
         worksheet_write_string(sheet, 0, lxw_col_t(c), list->columnCaption(c).toUtf8().constData(), bold);
     }
     const std::vector<bool> numeric = numberColumns(list);
@@ -270,26 +270,26 @@ QString ExportExcel(ListView *list)
         reportNotWritten(path, QString());
         return QString();
     }
-    const Result written = SafeFile::Write(path, bytes);
+    const Result written = SafeFile::write(path, bytes);
     if (!written) {
         reportNotWritten(path, written.reason());
         return QString();
     }
-    if (!OpenWithDesktop(path))
+    if (!openWithDesktop(path))
         reportNotOpened(path);
     return path;
 }
 
-QString TextExportFile()
+QString textExportFile()
 {
-    return AppState::AppFile(QStringLiteral("Export/Temp.txt"));
+    return AppState::appFile(QStringLiteral("Export/Temp.txt"));
 }
 
 QString ExportText(ListView *list)
 {
     if (!list)
         return QString();
-    const QString path = TextExportFile();
+    const QString path = textExportFile();
     if (!ensureExportFolder()) {
         reportNotWritten(path, QString());
         return QString();
@@ -305,12 +305,12 @@ QString ExportText(ListView *list)
             out += QLatin1Char('\t') + list->text(r, c);
         out += QStringLiteral("\r\n");
     }
-    const Result written = SafeFile::Write(path, out.toUtf8());
+    const Result written = SafeFile::write(path, out.toUtf8());
     if (!written) {
         reportNotWritten(path, written.reason());
         return QString();
     }
-    if (!OpenWithDesktop(path))
+    if (!openWithDesktop(path))
         reportNotOpened(path);
     return path;
 }
@@ -331,7 +331,7 @@ void FitLastColumn(ListView *list)
     double sum = 0;
     for (int c = 0; c < last; ++c)
         sum = std::round(sum + list->columnWidthTwips(c));
-    const double width = std::fabs(Twips::PixelsToTwips(list->width()) - sum) - 60;
+    const double width = std::fabs(Twips::pixelsToTwips(list->width()) - sum) - 60;
     list->setColumnWidthTwips(last, width);
 }
 

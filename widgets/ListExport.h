@@ -31,11 +31,11 @@ QString ExportExcel(ListView *list);
 // Writes the list as shown to Export/Temp.txt (UTF-8, tab-separated, CR LF)
 // and opens it in the desktop's text editor. Answers the path or "".
 QString ExportText(ListView *list);
-QString TextExportFile();
+QString textExportFile();
 
 // Spreadsheet column width for a header of the given width in twips:
 // whole hundreds, 5 for a header narrower than one twip.
-int ExcelColumnWidth(double twips);
+int excelColumnWidth(double twips);
 
 // Ticks or unticks every item when the list shows check boxes.
 void CheckAll(ListView *list, bool checked);
@@ -52,7 +52,7 @@ bool RemoveSelected(ListView *list);
 // their own opener; an empty one restores the default. The opener answers
 // false when no program could open the file.
 using FileOpener = std::function<bool(const QString &path)>;
-void SetFileOpener(FileOpener opener);
-bool OpenWithDesktop(const QString &path);
+void setFileOpener(FileOpener opener);
+bool openWithDesktop(const QString &path);
 
 } // namespace ListExport

@@ -128,7 +128,7 @@ CellOrder cellOrder(const QVariant &value, bool byNumber)
     o.text = value.toString();
     if (byNumber) {
         o.rank = 1;
-        o.number = Utils::Val(o.text);
+        o.number = Utils::val(o.text);
         o.text.clear();
     } else if (!o.text.isEmpty()) {
         o.rank = 2;
@@ -482,7 +482,7 @@ void ListView::setColumnWidthTwips(int column, double twips)
     if (column < 0 || column >= columnCount())
         return;
     twips = std::max(0.0, twips);
-    const int px = std::max(0, Twips::TwipsToPixels(twips));
+    const int px = std::max(0, Twips::twipsToPixels(twips));
     ListColumn &col = m_model->m_columns[column];
     col.twips = twips;
     col.twipsPixels = px;
@@ -497,7 +497,7 @@ double ListView::columnWidthTwips(int column) const
     const int px = columnWidth(column);
     if (col.twips >= 0 && col.twipsPixels == px)
         return col.twips;
-    return Twips::PixelsToTwips(px);
+    return Twips::pixelsToTwips(px);
 }
 
 void ListView::setColumnFormat(int column, int field, const ListCellFormat &format)

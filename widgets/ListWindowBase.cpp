@@ -25,7 +25,7 @@ void ListWindowBase::addList(ListView *list, bool sorts)
     if (!list || m_lists.contains(list))
         return;
     m_lists.append(list);
-    list->setSortArrows(FormHelpers::SortPictures());
+    list->setSortArrows(FormHelpers::sortPictures());
     list->setClickSorts(sorts);
     connect(list, &QObject::destroyed, this, [this, list] {
         m_lists.removeAll(list);
@@ -76,7 +76,7 @@ void ListWindowBase::editColumns(ListView *list)
 {
     if (!list)
         return;
-    frmZRDisplayCase::EditColumns(FormControl::ListKey(this, list), this);
+    frmZRDisplayCase::editColumns(FormControl::listKey(this, list), this);
     columnsEdited(list);
 }
 
@@ -106,5 +106,5 @@ Money ListWindowBase::columnSum(const ListView *list, const QString &field) cons
 
 QString ListWindowBase::columnSumText(const ListView *list, const QString &field) const
 {
-    return FormControl::PlainNumberText(columnSum(list, field));
+    return FormControl::plainNumberText(columnSum(list, field));
 }

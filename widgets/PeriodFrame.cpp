@@ -31,7 +31,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     setWindowTitle(frame.title);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 700); // the size it is restored to
-    ScreenFit::ClampToScreen(this);
+    ScreenFit::clampToScreen(this);
     if (frame.maximised)
         setWindowState(Qt::WindowMaximized);
     FormHelpers::SetFormIcon(this);
@@ -179,7 +179,7 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
 void PeriodFrame::loadTitleBand()
 {
     // A picture that is missing or unreadable leaves the band plain.
-    const QString file = AppState::AppFile(QStringLiteral("Image/TitleBg.gif"));
+    const QString file = AppState::appFile(QStringLiteral("Image/TitleBg.gif"));
     if (!QFile::exists(file) || !QImageReader(file).canRead())
         return;
     picTitle->setStyleSheet(
@@ -193,14 +193,14 @@ void PeriodFrame::addBandButton(QPushButton *button)
     m_windowButtons->addWidget(button);
 }
 
-void PeriodFrame::PrepareList(ListView *list, bool sorts)
+void PeriodFrame::prepareList(ListView *list, bool sorts)
 {
     addList(list, sorts);
     list->setSortColumn(0, Qt::AscendingOrder);
     list->setHeaderArrow(0, QStringLiteral("Ascending"));
 }
 
-void PeriodFrame::SelectPeriodAndFind(int period)
+void PeriodFrame::selectPeriodAndFind(int period)
 {
     if (period < 0 || period > 2)
         period = 0;
@@ -251,19 +251,19 @@ void PeriodFrame::setStateTicked(int item, bool ticked)
         lstState->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-QString PeriodFrame::StateCondition() const
+QString PeriodFrame::stateCondition() const
 {
     switch (m_frame.states) {
     case StateList::Bills:
-        return PeriodRules::BillStateCondition(stateTicked(0), stateTicked(1), stateTicked(2));
+        return PeriodRules::billStateCondition(stateTicked(0), stateTicked(1), stateTicked(2));
     case StateList::Chart:
-        return PeriodRules::ChartStateCondition(stateTicked(0), stateTicked(1));
+        return PeriodRules::chartStateCondition(stateTicked(0), stateTicked(1));
     default:
         return QString();
     }
 }
 
-QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName, int boxWidthTwips)
+QLabel *PeriodFrame::addTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName, int boxWidthTwips)
 {
     auto *label = new QLabel(caption);
     bar->addWidget(label);
@@ -272,14 +272,14 @@ QLabel *PeriodFrame::AddTotalBox(QHBoxLayout *bar, const QString &caption, const
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMinimumWidth(Twips::TwipsToPixels(boxWidthTwips));
+    box->setMinimumWidth(Twips::twipsToPixels(boxWidthTwips));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(box);
     bar->addSpacing(8);
     return box;
 }
 
-void PeriodFrame::AddColumns(ListView *list, std::initializer_list<Column> columns)
+void PeriodFrame::addColumns(ListView *list, std::initializer_list<Column> columns)
 {
     for (const Column &c : columns)
         list->addColumnTwips(QLatin1String(c.key), QString::fromUtf8(c.title), c.twips);

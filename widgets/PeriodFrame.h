@@ -71,7 +71,7 @@ public:
     {
         W *w = SingleInstance::show<W>([parent] { return new W(parent); });
         if (w)
-            w->SelectPeriodAndFind(period);
+            w->selectPeriodAndFind(period);
         return w;
     }
 
@@ -79,7 +79,7 @@ public:
     // other value today) and runs the query. Selecting the preset already
     // selected leaves the pickers as they stand. The window shows itself
     // through its own ShowMe.
-    void SelectPeriodAndFind(int period);
+    void selectPeriodAndFind(int period);
     // Sets the pickers to a preset; never runs the query.
     void optDay_Click(int index);
     // The query the window runs on 查询 and at the end of ShowMe.
@@ -88,7 +88,7 @@ public:
     // The pickers as a condition on a column of stored date-times.
     PeriodRules::SqlCondition PeriodCondition(const QString &column) const;
     // The state list's ticks as the condition appended to a bill query.
-    QString StateCondition() const;
+    QString stateCondition() const;
     QDateTime periodStart() const;
     QDateTime periodEnd() const;
     bool stateTicked(int item) const;
@@ -102,10 +102,10 @@ public:
         const char *title;
         int twips;
     };
-    static void AddColumns(ListView *list, std::initializer_list<Column> columns);
+    static void addColumns(ListView *list, std::initializer_list<Column> columns);
 
     // A caption and its bordered, right-aligned total box, added to a bar.
-    static QLabel *AddTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName,
+    static QLabel *addTotalBox(QHBoxLayout *bar, const QString &caption, const QString &boxName,
                                int boxWidthTwips = 1400);
 
     // Controls of the band, with the names every member window gives them.
@@ -125,11 +125,11 @@ protected:
     PeriodFrame(const Frame &frame, QWidget *parent = nullptr);
 
     // The list the export hands on: the one on the current tab.
-    virtual ListView *ExportList() = 0;
-    ListView *exportList() const override { return const_cast<PeriodFrame *>(this)->ExportList(); }
+    virtual ListView *listToExport() = 0;
+    ListView *exportList() const override { return const_cast<PeriodFrame *>(this)->listToExport(); }
     // A main list of the window: the sort arrows with "Ascending" on its
     // first column, sorted by a header click only when `sorts`.
-    void PrepareList(ListView *list, bool sorts);
+    void prepareList(ListView *list, bool sorts);
 
     const Frame &frame() const { return m_frame; }
     // The band's second row, for the window's own controls (state list and

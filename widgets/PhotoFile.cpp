@@ -13,12 +13,12 @@
 
 namespace PhotoFile {
 
-QString TooLargeText()
+QString tooLargeText()
 {
     return QStringLiteral("图片不能大于5MB，请选择较小的图片！");
 }
 
-QString NotPictureText()
+QString notPictureText()
 {
     return QStringLiteral("此文件不是可以显示的图片，请重新选择！");
 }
@@ -34,7 +34,7 @@ QString choose(QWidget *parent, const QString &current)
 Result read(const QString &fileName, QByteArray *bytes, QImage *image)
 {
     // Opening the database file here would drop its locks (and it is no picture).
-    if (DbConnection::IsDatabaseFile(fileName))
+    if (DbConnection::isDatabaseFile(fileName))
         return Result::NotPicture;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -61,11 +61,11 @@ bool load(const QString &fileName, QByteArray *bytes, QImage *image)
     case Result::Ok:
         return true;
     case Result::TooLarge:
-        Dialogs::information(TooLargeText());
+        Dialogs::information(tooLargeText());
         return false;
     case Result::Unreadable:
     case Result::NotPicture:
-        Dialogs::information(NotPictureText());
+        Dialogs::information(notPictureText());
         return false;
     }
     return false;
@@ -145,7 +145,7 @@ bool PhotoChoice::setPasted(const QImage &image)
     if (!image.save(&buffer, "PNG"))
         return false;
     if (data.size() > PhotoFile::MaxBytes) {
-        Dialogs::information(PhotoFile::TooLargeText());
+        Dialogs::information(PhotoFile::tooLargeText());
         return false;
     }
     m_source = Source::Pasted;

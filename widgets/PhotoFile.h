@@ -15,8 +15,8 @@ namespace PhotoFile {
 // Largest photo stored.
 constexpr qint64 MaxBytes = 5 * 1024 * 1024;
 
-QString TooLargeText();
-QString NotPictureText();
+QString tooLargeText();
+QString notPictureText();
 
 enum class Result { Ok, Unreadable, TooLarge, NotPicture };
 

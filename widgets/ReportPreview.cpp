@@ -15,8 +15,8 @@ int preview(Report &report, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.caption());
     // The print dialog of the preview starts on the printer jobs print on.
-    const QString printerName = PrinterSwitch::CurrentPrinterName();
-    if (!printerName.isEmpty() && !PrinterSwitch::PdfMode())
+    const QString printerName = PrinterSwitch::currentPrinterName();
+    if (!printerName.isEmpty() && !PrinterSwitch::pdfMode())
         printer.setPrinterName(printerName);
     report.setupPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -31,7 +31,7 @@ int preview(Report &report, QWidget *parent)
     });
     // Printing to PDF files, the preview's print button writes the file as
     // every other job does, without the print dialog and its home-folder file.
-    if (PrinterSwitch::PdfMode()) {
+    if (PrinterSwitch::pdfMode()) {
         const QList<QAction *> actions = dialog.findChildren<QAction *>();
         for (QAction *action : actions) {
             if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
@@ -39,7 +39,7 @@ int preview(Report &report, QWidget *parent)
             action->setObjectName(QStringLiteral("actPrint"));
             QObject::connect(action, &QAction::triggered, &dialog, [&report, &dialog, &failure] {
                 try {
-                    report.PrintReport(1);
+                    report.printReport(1);
                     dialog.accept();
                 } catch (...) {
                     failure = std::current_exception();

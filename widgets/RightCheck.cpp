@@ -10,7 +10,7 @@ bool CheckPuissance(const QString &rightCode)
 {
     // A right that cannot be read shows the read's box and counts as not held.
     bool held = false;
-    ErrorTrap::runRead([&] { held = Puissance::HasPuissance(rightCode); });
+    ErrorTrap::runRead([&] { held = Puissance::hasPuissance(rightCode); });
     if (held)
         return true;
     Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The windows' right check: the engine answers whether a right is held
-// (Puissance::HasPuissance), this tells the operator when it is not.
+// (Puissance::hasPuissance), this tells the operator when it is not.
 namespace RightCheck {
 
 // True when the signed-in operator holds the right of that exact code;

@@ -9,7 +9,7 @@
 
 namespace ScreenFit {
 
-void ClampToScreen(QWidget *window)
+void clampToScreen(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -21,7 +21,7 @@ void ClampToScreen(QWidget *window)
         window->resize(size);
 }
 
-QWidget *ScrollingRow(QLayout *row)
+QWidget *scrollingRow(QLayout *row)
 {
     // As tall as the row with its scroll bar, measured when laid out, so the
     // row's final fonts and styles count.

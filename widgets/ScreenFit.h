@@ -7,10 +7,10 @@ namespace ScreenFit {
 
 // Shrinks a window's size to the free area of its screen (a 1024x768
 // screen included), so it opens with its title bar and edges on screen.
-void ClampToScreen(QWidget *window);
+void clampToScreen(QWidget *window);
 
 // A row of controls that needs more width than a small screen has: it sits
 // in a frameless strip that scrolls sideways instead of widening the window.
-QWidget *ScrollingRow(QLayout *row);
+QWidget *scrollingRow(QLayout *row);
 
 } // namespace ScreenFit

@@ -6,7 +6,7 @@
 
 namespace Twips {
 
-double ScreenDpi()
+double screenDpi()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const double dpi = screen->logicalDotsPerInchX();
@@ -16,14 +16,14 @@ double ScreenDpi()
     return 96.0;
 }
 
-int TwipsToPixels(double twips)
+int twipsToPixels(double twips)
 {
-    return int(std::lround(twips * ScreenDpi() / 1440.0));
+    return int(std::lround(twips * screenDpi() / 1440.0));
 }
 
-double PixelsToTwips(int pixels)
+double pixelsToTwips(int pixels)
 {
-    return pixels * 1440.0 / ScreenDpi();
+    return pixels * 1440.0 / screenDpi();
 }
 
 } // namespace Twips

@@ -4,8 +4,8 @@
 // inch) and shown in pixels at the screen's logical resolution.
 namespace Twips {
 
-double ScreenDpi();
-int TwipsToPixels(double twips);
-double PixelsToTwips(int pixels);
+double screenDpi();
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
 
 } // namespace Twips

@@ -74,7 +74,7 @@ frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     main->addLayout(left, 1);
     main->addLayout(buttons);
 
-    resize(Twips::TwipsToPixels(2800 + 1100 + 500) + 120, 360);
+    resize(Twips::twipsToPixels(2800 + 1100 + 500) + 120, 360);
     setFixedSize(size());
 
     connect(lvwThis, &ListView::selectedRowChanged, this, [this](int) { showSelectedWidth(); });
@@ -99,11 +99,11 @@ void frmZRDisplayCase::LoadData(const QString &key)
     m_key = key;
     m_saved = false;
     QVector<FormControl::FormControlRow> rows;
-    ErrorTrap::runRead([&] { rows = FormControl::ReadFormControl(key); });
+    ErrorTrap::runRead([&] { rows = FormControl::readFormControl(key); });
     lvwThis->clearItems();
     for (const FormControl::FormControlRow &row : rows) {
         const int r = lvwThis->addItem(QStringList{row.colTitle,
-                                                   FormControl::PlainNumberText(Money::fromDouble(row.colWidth)),
+                                                   FormControl::plainNumberText(Money::fromDouble(row.colWidth)),
                                                    orderText(row.colOrder), row.showValue},
                                        row.colName);
         // The save reads the width kept as a number, never its text.
@@ -122,7 +122,7 @@ void frmZRDisplayCase::ShowMe(const QString &key)
     Dialogs::execModal(this);
 }
 
-void frmZRDisplayCase::EditColumns(const QString &key, QWidget *parent)
+void frmZRDisplayCase::editColumns(const QString &key, QWidget *parent)
 {
     frmZRDisplayCase editor(parent);
     editor.ShowMe(key);
@@ -157,9 +157,9 @@ void frmZRDisplayCase::widthEdited(const QString &text)
     if (row < 0)
         return;
     // A width past the widest stays as typed, for the save to refuse.
-    const double twips = Utils::Val(text);
+    const double twips = Utils::val(text);
     lvwThis->setValue(row, QStringLiteral("width"), twips);
-    lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::PlainNumberText(Money::fromDouble(twips)) : text);
+    lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::plainNumberText(Money::fromDouble(twips)) : text);
 }
 
 void frmZRDisplayCase::setSelectedShown(bool shown)
@@ -205,7 +205,7 @@ bool frmZRDisplayCase::SaveData()
         row.showValue = lvwThis->text(r, ColShowValue);
         rows.append(row);
     }
-    if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { FormControl::SaveFormControl(m_key, rows); }))
+    if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { FormControl::saveFormControl(m_key, rows); }))
         return false;
     m_saved = true;
     return true;

@@ -22,7 +22,7 @@ public:
     // modally and returns when it closes.
     void ShowMe(const QString &key);
     // A new editor for the key, shown and released.
-    static void EditColumns(const QString &key, QWidget *parent = nullptr);
+    static void editColumns(const QString &key, QWidget *parent = nullptr);
 
     QString listKey() const { return m_key; }
     // True once OK stored the rows.

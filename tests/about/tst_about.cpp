@@ -52,12 +52,12 @@ private slots:
 
     void cleanup()
     {
-        delete frmAbout::Instance();
-        if (frmOption *o = frmOption::Instance())
+        delete frmAbout::instance();
+        if (frmOption *o = frmOption::instance())
             delete o;
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        Report::ClearCache();
+        frmMain::unload();
+        MainCommands::clearHandlers();
+        Report::clearCache();
         m_dir.reset();
     }
 
@@ -65,21 +65,21 @@ private slots:
     // style taller, and the layout the next real bill prints from untouched.
     void samplesAreDrawnBills()
     {
-        const QString layout = mdThisPrint::BillLayoutName(true, false);
-        const QString roomBefore = Report::Get(layout).LabelCaption("Section2", "lblTheCode");
-        const QImage detailed = mdThisPrint::BillSamplePicture(false);
-        const QImage concise = mdThisPrint::BillSamplePicture(true);
+        const QString layout = mdThisPrint::billLayoutName(true, false);
+        const QString roomBefore = Report::get(layout).labelCaption("Section2", "lblTheCode");
+        const QImage detailed = mdThisPrint::billSamplePicture(false);
+        const QImage concise = mdThisPrint::billSamplePicture(true);
         for (const QImage &img : {detailed, concise}) {
             QVERIFY(!img.isNull());
             QVERIFY2(inked(img) > 0.01, qPrintable(QString::number(inked(img))));
         }
         QVERIFY(detailed.height() > concise.height());
         QCOMPARE(detailed.width(), concise.width());
-        QCOMPARE(Report::Get(layout).LabelCaption("Section2", "lblTheCode"), roomBefore);
+        QCOMPARE(Report::get(layout).labelCaption("Section2", "lblTheCode"), roomBefore);
         // A missing layout is an error, not a blank picture.
-        QVERIFY(QFile::remove(m_dir->file("layouts/" + mdThisPrint::BillLayoutName(true, true) + ".json")));
-        Report::ClearCache();
-        QVERIFY_THROWS_EXCEPTION(ReportError, mdThisPrint::BillSamplePicture(true));
+        QVERIFY(QFile::remove(m_dir->file("layouts/" + mdThisPrint::billLayoutName(true, true) + ".json")));
+        Report::clearCache();
+        QVERIFY_THROWS_EXCEPTION(ReportError, mdThisPrint::billSamplePicture(true));
     }
 
     void previewShowsBothStyles()
@@ -116,7 +116,7 @@ private slots:
         ModalDriver driver;
         driver.on("frmAbout", [](QDialog *) {});
         frmAbout::ShowMe();
-        frmAbout *box = frmAbout::Instance();
+        frmAbout *box = frmAbout::instance();
         QVERIFY(box);
         QVERIFY(box->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(inked(picture(box, "imgSoftName").toImage()) > 0.3);
@@ -139,7 +139,7 @@ private slots:
             QTest::mouseClick(d->findChild<QLabel *>("imgSoftName"), Qt::LeftButton);
         });
         frmAbout::ShowMe();
-        frmAbout *box = frmAbout::Instance();
+        frmAbout *box = frmAbout::instance();
         QVERIFY(visibleAfterVersionClick);
         QVERIFY(!box->isVisible());
         QCOMPARE(picture(box, "imgSoftName").size(), QSize(200, 60));
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(QFile::remove(m_dir->file("Image/softname.jpg")));
         driver.on("frmAbout", [](QDialog *d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2)); });
         frmAbout::ShowMe();
-        QCOMPARE(frmAbout::Instance(), box);
+        QCOMPARE(frmAbout::instance(), box);
         QVERIFY(!box->isVisible());
         QCOMPARE(picture(box, "imgSoftName").size(), QSize(200, 60));
         QCOMPARE(driver.shown, (QStringList{"frmAbout", "frmAbout"}));
@@ -159,16 +159,16 @@ private slots:
         TestSupport::fillVenue();
         TestSupport::signIn("admin");
         MessageRecorder boxes;
-        QVERIFY(frmMain::ShowMain());
+        QVERIFY(frmMain::showMain());
         ModalDriver driver;
         for (const char *name : {"frmAbout", "frmSetup", "frmUpdate", "frmSeePrintType"})
             driver.on(QLatin1String(name), [](QDialog *d) { d->reject(); });
         QVERIFY(MainCommands::Run("ShowAbout"));
         QVERIFY(MainCommands::Run("ShowDataSetup"));
         QVERIFY(MainCommands::Run("ShowDBSQL"));
-        QVERIFY(MainCommands::RunWord("showoptionprint"));
-        QVERIFY(frmOption::Instance());
-        frmOption::Instance()->findChild<QPushButton *>("cmdSee")->click();
+        QVERIFY(MainCommands::runWord("showoptionprint"));
+        QVERIFY(frmOption::instance());
+        frmOption::instance()->findChild<QPushButton *>("cmdSee")->click();
         QCOMPARE(driver.shown, (QStringList{"frmAbout", "frmSetup", "frmUpdate", "frmSeePrintType"}));
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
 

@@ -29,7 +29,7 @@
 #include <memory>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
@@ -50,7 +50,7 @@ void ok(QWidget *w)
 
 QString value(const QString &sql, const DbAccess::Params &p = {})
 {
-    return QueryValue(sql, p);
+    return queryValue(sql, p);
 }
 
 ListView *rights(QWidget *w)
@@ -82,9 +82,9 @@ void grant(const QString &id, const QString &code, int isHave)
 bool signIn(const QString &login, const QString &password)
 {
     Puissance::OperatorRecord op;
-    if (!Puissance::FindOperator(login, &op) || op.disabled || !Puissance::PasswordMatches(op, password))
+    if (!Puissance::findOperator(login, &op) || op.disabled || !Puissance::passwordMatches(op, password))
         return false;
-    Puissance::SetOperatorState(op);
+    Puissance::setOperatorState(op);
     return true;
 }
 
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(frmOperator::Add(nullptr));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         const QString pw = value("select pw from Operator where LoginName='cash'");
-        QVERIFY(pw.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));
+        QVERIFY(pw.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::defaultIterations())));
         QVERIFY(!pw.contains("Pa55"));
         QCOMPARE(value("select discount from Operator where LoginName='cash'"), QStringLiteral("-5"));
 
@@ -184,9 +184,9 @@ private slots:
         QVERIFY(signIn("CASH", "Pa55"));
         QCOMPARE(AppState::ThisOperatorName, QStringLiteral("收银员"));
         for (const char *code : {"D001", "C30", "F010", "S050"})
-            QVERIFY2(Puissance::HasPuissance(code), code);
+            QVERIFY2(Puissance::hasPuissance(code), code);
         for (const char *code : {"S01", "C030", "NONE"})
-            QVERIFY2(!Puissance::HasPuissance(code), code);
+            QVERIFY2(!Puissance::hasPuissance(code), code);
     }
 
     void checksInOrder_data()
@@ -316,7 +316,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, signsInWith);
-        const QString oldHash = Password::MakeHash("old");
+        const QString oldHash = Password::makeHash("old");
         addOperator("op-e", "editme", oldHash, 12.5);
         grant("op-e", "D001", 1);
         grant("op-e", "F010", 0);
@@ -347,7 +347,7 @@ private slots:
         else if (typed.isEmpty())
             QCOMPARE(pw, QString(""));
         else
-            QVERIFY(Password::IsHashed(pw) && !pw.contains(typed));
+            QVERIFY(Password::isHashed(pw) && !pw.contains(typed));
         QVERIFY(signIn("editme", signsInWith));
         QVERIFY(!signIn("editme", signsInWith + "x"));
         QCOMPARE(value("select discount from Operator where OperatorID='op-e'"), QStringLiteral("13"));
@@ -373,7 +373,7 @@ private slots:
         QFETCH(QString, reach);
         QFETCH(QList<QStringList>, keys);
         QFETCH(QString, signsInWith);
-        addOperator("op-k", "keys", Password::MakeHash("old"));
+        addOperator("op-k", "keys", Password::makeHash("old"));
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmOperator", [&](QDialog *d) {
@@ -401,15 +401,15 @@ private slots:
         QVERIFY(frmOperator::Edit("op-k", nullptr));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         const QString pw = value("select pw from Operator where OperatorID='op-k'");
-        QVERIFY2(Password::Verify(signsInWith, pw), qPrintable(pw));
-        QVERIFY(!Password::Verify(signsInWith == "old" ? "new1" : "old", pw));
+        QVERIFY2(Password::verify(signsInWith, pw), qPrintable(pw));
+        QVERIFY(!Password::verify(signsInWith == "old" ? "new1" : "old", pw));
         QVERIFY(signIn("keys", signsInWith));
     }
 
     // A password typed into one box only cannot pass: the other box must repeat it.
     void onePasswordBoxEdited()
     {
-        addOperator("op-e", "editme", Password::MakeHash("old"));
+        addOperator("op-e", "editme", Password::makeHash("old"));
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmOperator", [](QDialog *d) {
@@ -430,7 +430,7 @@ private slots:
     void saveFailingAtEachWrite()
     {
         QFETCH(bool, adding);
-        addOperator("op-f", "faulty", Password::MakeHash("old"));
+        addOperator("op-f", "faulty", Password::makeHash("old"));
         grant("op-f", "D001", 1);
         grant("op-f", "D002", 0);
         grant("op-f", "F010", 1);
@@ -481,7 +481,7 @@ private slots:
 
     void changeOperatorPassword()
     {
-        addOperator("op'q", "quote", Password::MakeHash("old"));
+        addOperator("op'q", "quote", Password::makeHash("old"));
         ModalDriver driver;
         MessageRecorder rec;
         QPointer<QDialog> window;
@@ -501,7 +501,7 @@ private slots:
         frmChangePw::ShowMe(1, "op'q");
         QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
         QVERIFY(!visibleAtMessage);
-        QVERIFY(Password::IsHashed(value("select pw from Operator where OperatorID=?", {"op'q"})));
+        QVERIFY(Password::isHashed(value("select pw from Operator where OperatorID=?", {"op'q"})));
         QVERIFY(signIn("quote", "Neu"));
         QVERIFY(!signIn("quote", "old"));
     }
@@ -529,7 +529,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        const QVariant pw = stored == "null" ? QVariant() : QVariant(Password::MakeHash(stored));
+        const QVariant pw = stored == "null" ? QVariant() : QVariant(Password::makeHash(stored));
         ExecuteSQL("insert into Operator (OperatorID, LoginName, pw) values ('k1', 'k1', ?)", {pw});
         ExecuteSQL("insert into Member (MemberCode, MemberName, pw) values ('k1', 'm', ?)", {pw});
         const TestSupport::TableSnapshot before({"Operator", "Member"});
@@ -560,7 +560,7 @@ private slots:
     void changeCardPassword()
     {
         QFETCH(QString, fresh);
-        ExecuteSQL("insert into Member (MemberCode, MemberName, pw) values ('m01', 'm', ?)", {Password::MakeHash("1")});
+        ExecuteSQL("insert into Member (MemberCode, MemberName, pw) values ('m01', 'm', ?)", {Password::makeHash("1")});
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmChangePw", [&](QDialog *d) {
@@ -571,8 +571,8 @@ private slots:
         });
         frmChangePw::ShowMe(2, "m01");
         QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
-        QVERIFY(MemberCards::CheckPassword("m01", fresh));
-        QVERIFY(!MemberCards::CheckPassword("m01", "1"));
+        QVERIFY(MemberCards::checkPassword("m01", fresh));
+        QVERIFY(!MemberCards::checkPassword("m01", "1"));
         if (fresh.isEmpty())
             QCOMPARE(value("select typeof(pw)||pw from Member"), QStringLiteral("text"));
     }
@@ -601,7 +601,7 @@ private slots:
 
     void writeFailureKeepsPassword()
     {
-        const QString oldHash = Password::MakeHash("old");
+        const QString oldHash = Password::makeHash("old");
         addOperator("op-w", "w", oldHash);
         ModalDriver driver;
         MessageRecorder rec;
@@ -609,9 +609,9 @@ private slots:
             setText(d, "txtNowPw", "old");
             setText(d, "txtpw", "n");
             setText(d, "txtpw1", "n");
-            DbAccess::FailWriteAt(1);
+            DbAccess::failWriteAt(1);
             ok(d);
-            DbAccess::FailWriteAt(0);
+            DbAccess::failWriteAt(0);
             QVERIFY(d->isVisible());
         });
         frmChangePw::ShowMe(1, "op-w");
@@ -701,9 +701,9 @@ private slots:
         MessageRecorder rec;
         rec.answers << QMessageBox::Ok;
         frmLog *w = frmLog::ShowMe();
-        DbAccess::FailWriteAt(1);
+        DbAccess::failWriteAt(1);
         child<QPushButton>(w, "cmddel")->click();
-        DbAccess::FailWriteAt(0);
+        DbAccess::failWriteAt(0);
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.texts().last().contains("frmLog"), qPrintable(rec.texts().last()));
         QCOMPARE(value("select count(*) from s_log"), QStringLiteral("1"));
@@ -884,7 +884,7 @@ private slots:
             QVERIFY(SettingsStore::SaveSetupValue("LogType", QString::number(choose)));
             QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", number));
         }
-        OperationLog::PruneLog(Settings::logKeptByRows(), Settings::logSaveNumber(), now, QDateTime());
+        OperationLog::pruneLog(Settings::logKeptByRows(), Settings::logSaveNumber(), now, QDateTime());
         QCOMPARE(value("select count(*) from s_log").toInt(), kept);
         QCOMPARE(value("select min(theContent) from s_log"), QStringLiteral("0"));
     }

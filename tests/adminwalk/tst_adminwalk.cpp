@@ -51,7 +51,7 @@ private slots:
 
     void cleanup()
     {
-        if (frmOption *o = frmOption::Instance())
+        if (frmOption *o = frmOption::instance())
             delete o;
         m_stage.reset();
     }
@@ -67,8 +67,8 @@ private slots:
         delete first;
 
         // The operator page of the options window, the administrator's row.
-        QVERIFY(MainCommands::RunWord(QStringLiteral("showoptionoperator")));
-        frmOption *opt = frmOption::Instance();
+        QVERIFY(MainCommands::runWord(QStringLiteral("showoptionoperator")));
+        frmOption *opt = frmOption::instance();
         QVERIFY(opt);
         auto *operators = child<ListView>(opt, "lvwOperator");
         const int row = operators->findKey("Kph158");
@@ -83,7 +83,7 @@ private slots:
         child<QPushButton>(opt, "cmdOperatorEdit")->click();
         QCOMPARE(driver.shown, QStringList{"frmOperator"});
         QVERIFY2(driver.unanswered.isEmpty() && rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QVERIFY(Password::IsHashed(DbAccess::QueryValue("select pw from Operator where OperatorID='ph158'")));
+        QVERIFY(Password::isHashed(DbAccess::queryValue("select pw from Operator where OperatorID='ph158'")));
         delete opt;
 
         // Signed out, the empty password no longer opens the program.

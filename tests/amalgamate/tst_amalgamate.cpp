@@ -21,7 +21,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -30,7 +30,7 @@ const QStringList MergeTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 // Two rooms in use on an hourly plan (A101 since 12:00 with 3 guests and 30
@@ -77,9 +77,9 @@ class TestAmalgamate : public QObject
             auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
             w->txt1->setText(merged);
             w->txt2->setText(receiving);
-            DbAccess::FailWriteAt(failWrite);
+            DbAccess::failWriteAt(failWrite);
             w->OKButton->click();
-            DbAccess::FailWriteAt(0);
+            DbAccess::failWriteAt(0);
             open = w->isVisible();
         });
         MainCommands::Run("DoExpenseAmalgamate");
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(value("select group_concat(DetailID || ':' || ExpenseID || ':' || thisCode || ':' || operatorname) "
                        "from (select * from ExpenseDetail order by DetailID)"),
                  QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
-        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID='E2'");
+        RecordSet b = DbAccess::query("select * from Expense where ExpenseID='E2'");
         b.moveFirst();
         QCOMPARE(b.money("oldMoney"), Money::fromYuan(125));
         QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     // The receiving room's minimum spend counts goods and its own time only;
@@ -270,7 +270,7 @@ private slots:
         }
         QCOMPARE(rec.texts(), QStringList{"金额超出范围，最大为99999999.99！"});
         QVERIFY2(after == before, qPrintable(before.differences(after)));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     // A merged bill whose room charge cannot be worked out is refused with
@@ -312,7 +312,7 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbConnection::InTransaction();
+            inTransactionAtBox = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         QVERIFY(mergeFromBoard("A101", "A102", fault));

@@ -262,7 +262,7 @@ private:
     }
     static QString value(const QString &name)
     {
-        return QueryValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
+        return queryValue("SELECT setupvalue FROM pSetup WHERE setupname=?", {name});
     }
     // Runs statements on a file through a connection of its own.
     static bool runOn(const QString &file, const QStringList &statements)
@@ -308,7 +308,7 @@ void tst_Backup::autoBackupCreatesFolder()
     QDir(dir.file("DBBackup")).removeRecursively();
     setValue("probe", "one");
     QVERIFY(DbBackup::BackupDB());
-    const QString file = DbBackup::AutoBackupFileName();
+    const QString file = DbBackup::autoBackupFileName();
     QVERIFY(QFile::exists(file));
     QCOMPARE(valueIn(file, "probe"), QString("one"));
     // A second backup within the minute replaces the first.
@@ -337,7 +337,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(DbBackup::BackupDB(target));
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
-        QVERIFY(DbBackup::CheckProgramDatabase(target).isEmpty());
+        QVERIFY(DbBackup::checkProgramDatabase(target).isEmpty());
         QCOMPARE(QDir(dir.path()).entryList({"*part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
@@ -356,7 +356,7 @@ void tst_Backup::backupInsideOwnTransaction()
         DbConnection::Transaction trans;
         setValue("probe", "uncommitted");
         QVERIFY(DbBackup::BackupDB(target));
-        QVERIFY(DbConnection::InTransaction());
+        QVERIFY(DbConnection::inTransaction());
         QCOMPARE(value("probe"), QString("uncommitted"));
         trans.commit();
     }
@@ -424,7 +424,7 @@ void tst_Backup::restoreRefusesNonDatabase()
             QSqlQuery(db).exec("CREATE TABLE notes (t TEXT)");
             if (content == "columns") {
                 // Every table of ours by name, each with a column of its own.
-                const RecordSet tables = Query("SELECT name FROM sqlite_master WHERE type = 'table'");
+                const RecordSet tables = query("SELECT name FROM sqlite_master WHERE type = 'table'");
                 for (int i = 0; i < tables.recordCount(); ++i)
                     QVERIFY(QSqlQuery(db).exec(
                         QStringLiteral("CREATE TABLE \"%1\" (x TEXT)").arg(tables.valueAt(i, 0).toString())));
@@ -480,7 +480,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
     TestSupport::MessageRecorder boxes;
     const QString copy = dir.file("walcopy.db");
     QVERIFY(DbBackup::BackupDB(copy));
-    const QString connection = DbConnection::ConnectionName();
+    const QString connection = DbConnection::connectionName();
     const auto bytes = [](const QString &file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
@@ -513,7 +513,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(value("probe"), QString("in the wal"));
         // The same connection, open on the restored file.
-        QCOMPARE(DbConnection::ConnectionName(), connection);
+        QCOMPARE(DbConnection::connectionName(), connection);
         QVERIFY(bytes(source) == file);
         QVERIFY(bytes(source + "-wal") == wal);
     }
@@ -558,7 +558,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     TestSupport::MessageRecorder boxes;
     const auto schemaRows = [] {
         QStringList rows;
-        const RecordSet rs = Query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        const RecordSet rs = query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
         for (int i = 0; i < rs.recordCount(); ++i)
             rows << QStringList{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), rs.valueAt(i, 2).toString(),
                                 rs.valueAt(i, 3).toString()}
@@ -571,7 +571,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     const QString source = dir.file("changed.db");
     QVERIFY(DbBackup::BackupDB(source));
     if (statements == QStringList{"<rebuild ExpenseDetail unique>"}) {
-        QString sql = QueryValue("SELECT sql FROM sqlite_master WHERE name = 'ExpenseDetail'");
+        QString sql = queryValue("SELECT sql FROM sqlite_master WHERE name = 'ExpenseDetail'");
         sql.insert(sql.lastIndexOf(')'), QStringLiteral(", UNIQUE (ExpenseID) ON CONFLICT REPLACE"));
         statements = QStringList{"ALTER TABLE ExpenseDetail RENAME TO ExpenseDetail_old", sql,
                                  "INSERT INTO ExpenseDetail SELECT * FROM ExpenseDetail_old",
@@ -597,16 +597,16 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
              qPrintable(leftOut));
     // The rows came back, into the program's own tables and nothing else.
     QCOMPARE(value("probe"), QString("saved"));
-    QCOMPARE(QueryValue("SELECT num FROM ExpenseDetail WHERE DetailID = 'D-saved'"), QString("2"));
+    QCOMPARE(queryValue("SELECT num FROM ExpenseDetail WHERE DetailID = 'D-saved'"), QString("2"));
     QCOMPARE(schemaRows(), ourSchema);
-    QCOMPARE(QueryValue("PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(queryValue("PRAGMA integrity_check"), QString("ok"));
     // Two lines on one bill both stay.
     TestSupport::newBillLine("E-two", QString(), "D-1").make();
     TestSupport::newBillLine("E-two", QString(), "D-2").make();
-    QCOMPARE(QueryValue("SELECT count(*) FROM ExpenseDetail WHERE ExpenseID = 'E-two'"), QString("2"));
+    QCOMPARE(queryValue("SELECT count(*) FROM ExpenseDetail WHERE ExpenseID = 'E-two'"), QString("2"));
     // A trigger of the source would have fired here.
     ExecuteSQL("INSERT INTO s_log (logid) VALUES ('after restore')");
-    QVERIFY(QueryValue("SELECT count(*) FROM Operator").toInt() > 0);
+    QVERIFY(queryValue("SELECT count(*) FROM Operator").toInt() > 0);
 
     QVERIFY(sourceFile.open(QIODevice::ReadOnly));
     QVERIFY(sourceFile.readAll() == before);
@@ -683,7 +683,7 @@ void tst_Backup::restoreOtherPageSize()
     QFETCH(int, pageSize);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
-    const QString livePage = QueryValue("PRAGMA page_size");
+    const QString livePage = queryValue("PRAGMA page_size");
     QVERIFY(livePage.toInt() != pageSize);
     setValue("probe", "saved");
     const QString source = dir.file("other-pages.db");
@@ -703,8 +703,8 @@ void tst_Backup::restoreOtherPageSize()
     QVERIFY(DbBackup::RestoreDB(source));
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(value("probe"), QString("saved"));
-    QCOMPARE(QueryValue("PRAGMA page_size"), livePage);
-    QCOMPARE(QueryValue("PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(queryValue("PRAGMA page_size"), livePage);
+    QCOMPARE(queryValue("PRAGMA integrity_check"), QString("ok"));
     setValue("probe", "written after");
     QCOMPARE(value("probe"), QString("written after"));
     // Nothing of the rebuilt copy is left.
@@ -867,7 +867,7 @@ void tst_Backup::autoBackupsKeepTheNewest30()
     QVERIFY(DbBackup::BackupDB(backups.filePath("hand.db")));
 
     QVERIFY(DbBackup::BackupDB()); // at exit
-    const QString newest = QFileInfo(DbBackup::AutoBackupFileName()).fileName();
+    const QString newest = QFileInfo(DbBackup::autoBackupFileName()).fileName();
     const QStringList left = backups.entryList({"*.db"}, QDir::Files, QDir::Name);
     QStringList expected = automatic.mid(0, 6) + automatic.mid(11) + QStringList{newest, "hand.db"};
     expected.sort();
@@ -965,9 +965,9 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
         for (const QString &name : goneAtStart)
             QVERIFY2(left.contains(name), qPrintable(name));
     }
-    QVERIFY(DbBackup::CheckProgramDatabase(folder.filePath("finished.db")).isEmpty());
+    QVERIFY(DbBackup::checkProgramDatabase(folder.filePath("finished.db")).isEmpty());
     if (when == "backup")
-        QVERIFY(DbBackup::CheckProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+        QVERIFY(DbBackup::checkProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
 }
 
 // Files of other programs that look partial ("<name>.part-<number>"), also
@@ -1023,12 +1023,12 @@ void tst_Backup::otherProgramsPartialFilesStay()
         QVERIFY(DbConnection::OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     if (when == "auto")
-        expected << QFileInfo(DbBackup::AutoBackupFileName()).fileName() << "autobackup.lst";
+        expected << QFileInfo(DbBackup::autoBackupFileName()).fileName() << "autobackup.lst";
     expected.sort();
     QStringList left = place.entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, expected);
-    QVERIFY(DbBackup::CheckProgramDatabase(place.filePath("copy.db")).isEmpty());
+    QVERIFY(DbBackup::checkProgramDatabase(place.filePath("copy.db")).isEmpty());
 }
 
 // The version row: none (the data clearing and the console remove it) reads
@@ -1124,7 +1124,7 @@ void tst_Backup::backupIsOneTheRestoreTakes()
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
         QVERIFY2(backup, qPrintable(backup.reason()));
-        QCOMPARE(DbBackup::CheckProgramDatabase(target), QString());
+        QCOMPARE(DbBackup::checkProgramDatabase(target), QString());
         QVERIFY(DbBackup::RestoreDB(target));
         QCOMPARE(value("probe"), QString("now"));
         return;
@@ -1186,7 +1186,7 @@ void tst_Backup::restoreRefusesALockedOutSource()
     QVERIFY(!restore);
     QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
     QCOMPARE(value("probe"), QString("live"));
-    QCOMPARE(QueryValue("SELECT count(*) FROM Operator WHERE LoginName = 'admin' AND State = 0"), QString("1"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Operator WHERE LoginName = 'admin' AND State = 0"), QString("1"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), kept);
 }
 
@@ -1219,7 +1219,7 @@ void tst_Backup::backupReplacesTheTargetsCompanions()
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(readerSees(target, "probe"), QString("the venue's data"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"b2.db*"}, QDir::Files | QDir::Hidden), QStringList{"b2.db"});
-    QCOMPARE(DbBackup::CheckProgramDatabase(target), QString());
+    QCOMPARE(DbBackup::checkProgramDatabase(target), QString());
 }
 
 // A source with a journal beside it that SQLite would roll into it (junk,

@@ -21,7 +21,7 @@ private slots:
         qInfo("busy year: %lld bills, %lld lines, %lld counter sales in %lld ms",
               static_cast<long long>(fig.closedBills), static_cast<long long>(fig.billLines),
               static_cast<long long>(fig.counterSales), static_cast<long long>(t.elapsed()));
-        QCOMPARE(DbAccess::QueryValue("select count(*) from ExpenseDetail where ExpenseID in "
+        QCOMPARE(DbAccess::queryValue("select count(*) from ExpenseDetail where ExpenseID in "
                                       "(select ExpenseID from Expense where State = 0)")
                      .toLongLong(),
                  qint64(500000));

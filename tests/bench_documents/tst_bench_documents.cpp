@@ -58,10 +58,10 @@ void tst_BenchDocuments::finalBill200Lines()
         }
         tx.commit();
     }
-    const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
+    const std::optional<Bills::BillRow> b = Bills::findBill(QStringLiteral("B1"));
 
     QList<ReportJob> jobs;
-    Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
+    Report::setJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
     QElapsedTimer cold;
     cold.start();
     QVERIFY(!mdThisPrint::PrintExpense(b, true).failed());
@@ -81,7 +81,7 @@ void tst_BenchDocuments::finalBill200Lines()
     if (!qEnvironmentVariableIsEmpty("BENCH_SHOW"))
         qInfo("%s", qPrintable(text.left(3000)));
     QCOMPARE(squeezed(text).count(QStringLiteral("生啤酒")), 200); // each name wraps once
-    Report::SetJobObserver({});
+    Report::setJobObserver({});
     qunsetenv("PRINT_TO_PDF_DIR");
 }
 

@@ -65,7 +65,7 @@ private:
 private slots:
     void initTestCase()
     {
-        AppState::PinLocalTimeZone(); // as the program does at start
+        AppState::pinLocalTimeZone(); // as the program does at start
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         const QStringList names{"张三", "李四", "王五", "赵六", "Smith", "alice", "Bob", "钱七"};
         QRandomGenerator rng(42);
@@ -152,7 +152,7 @@ private slots:
 
         QElapsedTimer t;
         t.start();
-        RecordSet rs = DbAccess::Query(QStringLiteral("select * from tBench"));
+        RecordSet rs = DbAccess::query(QStringLiteral("select * from tBench"));
         report("query 10,000 rows into a record set", t.elapsed(), 300);
         QCOMPARE(rs.recordCount(), Rows);
 
@@ -190,8 +190,8 @@ private slots:
         m_dir.reset();
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        const QString first = DbAccess::QueryValue(QStringLiteral("select min(CloseTime) from Expense"));
-        const QString last = DbAccess::QueryValue(QStringLiteral("select max(CloseTime) from Expense"));
+        const QString first = DbAccess::queryValue(QStringLiteral("select min(CloseTime) from Expense"));
+        const QString last = DbAccess::queryValue(QStringLiteral("select max(CloseTime) from Expense"));
         const QDateTime start(fromDbText(first).date(), QTime(0, 0));
         const QDateTime end(fromDbText(last).date().addDays(1), QTime(0, 0));
         QElapsedTimer t;
@@ -214,8 +214,8 @@ private slots:
             t.restart();
             int rows = 0;
             int columns = -1;
-            ReportQueries::FindBills(PeriodRules::PeriodCondition(QStringLiteral("Expense.CloseTime"), start, end),
-                                     PeriodRules::BillStateCondition(true, true, true), [&](const QSqlQuery &q) {
+            ReportQueries::findBills(PeriodRules::PeriodCondition(QStringLiteral("Expense.CloseTime"), start, end),
+                                     PeriodRules::billStateCondition(true, true, true), [&](const QSqlQuery &q) {
                                          if (columns < 0)
                                              columns = q.record().count();
                                          for (int c = 0; c < columns; ++c)
@@ -246,7 +246,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         t.restart();
-        RecordSet bills = DbAccess::Query(QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
+        RecordSet bills = DbAccess::query(QStringLiteral("select * from Expense where State = 0 order by CloseTime"));
         const qint64 query = t.elapsed();
         QVERIFY(FormControl::LoadListView(bills, list, &window, true)); // makes the configuration
         DbAccess::ExecuteSQL(

@@ -49,7 +49,7 @@ class BenchMainWin : public QObject
 private slots:
     void initTestCase()
     {
-        AppState::PinLocalTimeZone(); // as the program does at start
+        AppState::pinLocalTimeZone(); // as the program does at start
         m_board = std::make_unique<TestSupport::Board>();
         QVERIFY(m_board->prepare());
         const QDateTime now = QDateTime::currentDateTime();
@@ -91,7 +91,7 @@ private slots:
         t.commit();
         QElapsedTimer shown;
         shown.start();
-        QVERIFY(frmMain::ShowMain());
+        QVERIFY(frmMain::showMain());
         qInfo("main window shown with its board: %lld ms", static_cast<long long>(shown.elapsed()));
     }
 
@@ -116,7 +116,7 @@ private slots:
     void roomPanel()
     {
         frmMain *m = frmMain::instance();
-        QCOMPARE(m->board->SelectedHouse()->key, QStringLiteral("KR0-00"));
+        QCOMPARE(m->board->selectedHouse()->key, QStringLiteral("KR0-00"));
         QVector<qint64> times;
         QElapsedTimer t;
         for (int i = 0; i < 50; ++i) {
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(m_board->prepare());
         QElapsedTimer t;
         t.start();
-        QVERIFY(frmMain::ShowMain());
+        QVERIFY(frmMain::showMain());
         qInfo("busy year: main window shown with its board: %lld ms", static_cast<long long>(t.elapsed()));
         frmMain *m = frmMain::instance();
         QVERIFY(m->board->lvwThis->itemCount() > 0);

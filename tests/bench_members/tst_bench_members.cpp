@@ -51,8 +51,8 @@ double medianMs(int runs, const std::function<void()> &body)
 void tst_BenchMembers::initTestCase()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    InsertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}});
-    InsertRow("MemberSetup", {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}});
+    insertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}});
+    insertRow("MemberSetup", {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}});
     QElapsedTimer t;
     t.start();
     DbConnection::Transaction tx;
@@ -101,10 +101,10 @@ void tst_BenchMembers::search()
     QFETCH(QString, name);
     QFETCH(QString, code);
     int rows = 0;
-    const double query = medianMs(7, [&] { rows = MemberQueries::SearchMembers(name, code).recordCount(); });
+    const double query = medianMs(7, [&] { rows = MemberQueries::searchMembers(name, code).recordCount(); });
     // The same statement stepped through bare, rows read and dropped.
     Params params;
-    const QString sql = MemberQueries::SearchStatement(name, code, &params);
+    const QString sql = MemberQueries::searchStatement(name, code, &params);
     const double bare = medianMs(7, [&] {
         QSqlQuery q(DbConnection::DbConnection());
         q.setForwardOnly(true);

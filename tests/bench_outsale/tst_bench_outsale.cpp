@@ -53,7 +53,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         m_dir.reset();
     }
 
@@ -75,7 +75,7 @@ private slots:
             QVERIFY(w.SaveData());
             ns.add(timer.nsecsElapsed());
         }
-        QCOMPARE(DbAccess::QueryValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
+        QCOMPARE(DbAccess::queryValue("SELECT COUNT(*) FROM OutsaleDetail"), QStringLiteral("1050"));
         qInfo("counter sale of 50 lines saved: median %.2f ms, fastest %.2f ms, slowest %.2f ms (aim: under 30 ms)",
               ns.medianMs(), ns.fastestMs(), ns.slowestMs());
     }

@@ -12,13 +12,13 @@ class TestBenchPassword : public QObject
 private slots:
     void verifyTime()
     {
-        const QString stored = Password::MakeHash(QStringLiteral("secret"));
+        const QString stored = Password::makeHash(QStringLiteral("secret"));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(Password::Verify(QStringLiteral("secret"), stored));
-        qInfo("one check at %d iterations: %lld ms", Password::DefaultIterations(),
+        QVERIFY(Password::verify(QStringLiteral("secret"), stored));
+        qInfo("one check at %d iterations: %lld ms", Password::defaultIterations(),
               static_cast<long long>(timer.elapsed()));
-        QVERIFY(!Password::Verify(QStringLiteral("Secret"), stored));
+        QVERIFY(!Password::verify(QStringLiteral("Secret"), stored));
     }
 };
 

@@ -43,7 +43,7 @@ private slots:
         };
         if (!qEnvironmentVariableIsSet("TZ"))
             report("fromDbText, TZ unset (as before the pin)", parse(), "us", "-");
-        AppState::PinLocalTimeZone(); // as the program does at start
+        AppState::pinLocalTimeZone(); // as the program does at start
         report("fromDbText, one stored date-time", parse(), "us", "aim under 0.3 us");
         t.restart();
         for (int i = 0; i < n; ++i)
@@ -56,7 +56,7 @@ private slots:
     {
         TestSupport::ProgramDir dir;
         TestSupport::newBill(QStringLiteral("E1")).state(0).set("CloseOperator", QStringLiteral("x")).make();
-        RecordSet rs = Query(QStringLiteral("select * from Expense"));
+        RecordSet rs = query(QStringLiteral("select * from Expense"));
         rs.moveFirst();
         const int n = 1000000;
         QElapsedTimer t;
@@ -74,7 +74,7 @@ private slots:
         TestSupport::installBusyYear(dir.path());
         QElapsedTimer t;
         t.start();
-        RecordSet rs = Query(QStringLiteral("select * from Expense where State = 0 order by OpenTime"));
+        RecordSet rs = query(QStringLiteral("select * from Expense where State = 0 order by OpenTime"));
         const qint64 query = t.elapsed();
         qint64 minutes = 0;
         Money total;
@@ -97,22 +97,22 @@ private slots:
         {
             TestSupport::ProgramDir dir(false);
             QVERIFY(DbConnection::OpenDB()); // made here
-            DbConnection::CloseDB();
+            DbConnection::closeDB();
             t.start();
             for (int i = 0; i < 5; ++i) {
                 QVERIFY(DbConnection::OpenDB());
-                DbConnection::CloseDB();
+                DbConnection::closeDB();
             }
             empty = t.elapsed() / 5.0;
         }
         TestSupport::ProgramDir dir;
         TestSupport::installBusyYear(dir.path());
         const QString file = DbConnection::DbConnection().databaseName();
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         t.restart();
         for (int i = 0; i < 5; ++i) {
             QVERIFY(DbConnection::OpenDB());
-            DbConnection::CloseDB();
+            DbConnection::closeDB();
         }
         const double year = t.elapsed() / 5.0;
         report("database open at login, empty database", empty, "ms", "-");

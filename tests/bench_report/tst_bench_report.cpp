@@ -34,19 +34,19 @@ void tst_BenchReport::bill200Lines()
         {"Section2", "lblCloseTime"},   {"Section2", "lblExpendTime"}, {"Section2", "lblCloseOperator"},
         {"Section2", "lblOughtMoney"},  {"Section2", "lblNoMoney"},    {"Section2", "lblFactPay"}};
     for (const auto &l : labels)
-        bill.SetLabelCaption(l.first, l.second, QStringLiteral("青禾 0571-1234567"));
+        bill.setLabelCaption(l.first, l.second, QStringLiteral("青禾 0571-1234567"));
 
     // Warm-up: fonts are loaded once per run.
     bill.setCaption(QStringLiteral("warmup"));
     QElapsedTimer cold;
     cold.start();
-    bill.PrintReport();
+    bill.printReport();
     qInfo("first print of the run (fonts loaded): %.1f ms", cold.nsecsElapsed() / 1e6);
 
     int run = 0;
     const TestSupport::Timings times = TestSupport::timeRuns(15, [&] {
         bill.setCaption(QStringLiteral("bill%1").arg(run++));
-        bill.PrintReport();
+        bill.printReport();
     });
     qInfo("200-line bill to PDF: median %.1f ms, fastest %.1f ms, slowest %.1f ms (aim: under 100 ms)",
           times.medianMs(), times.fastestMs(), times.slowestMs());
@@ -55,7 +55,7 @@ void tst_BenchReport::bill200Lines()
     QBENCHMARK
     {
         bill.setCaption(QStringLiteral("bench"));
-        bill.PrintReport();
+        bill.printReport();
     }
     qunsetenv("PRINT_TO_PDF_DIR");
 }

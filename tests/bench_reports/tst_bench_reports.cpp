@@ -78,8 +78,8 @@ private slots:
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::installBusyYear(m_dir->path());
-        const QString first = QueryValue(QStringLiteral("SELECT min(CloseTime) FROM Expense"));
-        const QString last = QueryValue(QStringLiteral("SELECT max(CloseTime) FROM Expense"));
+        const QString first = queryValue(QStringLiteral("SELECT min(CloseTime) FROM Expense"));
+        const QString last = queryValue(QStringLiteral("SELECT max(CloseTime) FROM Expense"));
         m_start = QDateTime(fromDbText(first).date(), QTime(0, 0));
         m_end = QDateTime(fromDbText(last).date().addDays(1), QTime(0, 0));
         qInfo("year: %s to %s", qPrintable(m_start.toString()), qPrintable(m_end.toString()));
@@ -101,8 +101,8 @@ private slots:
         qint64 rows = 0;
         const double bare = best([&] {
             rows = 0;
-            ReportQueries::FindBills({bills.sql, bills.params}, QString(), drop(rows));
-            ReportQueries::FindSales({sales.sql, sales.params}, drop(rows));
+            ReportQueries::findBills({bills.sql, bills.params}, QString(), drop(rows));
+            ReportQueries::findSales({sales.sql, sales.params}, drop(rows));
         });
         QCOMPARE(qint64(w->lvwExpense->itemCount() + w->lvwOutSale->itemCount()), rows);
         report("business query (bills + counter sales)", rows, window, bare);
@@ -118,8 +118,8 @@ private slots:
         qint64 rows = 0;
         const double bare = best([&] {
             rows = 0;
-            ReportQueries::IncomeBills({bills.sql, bills.params}, QString(), drop(rows));
-            ReportQueries::IncomeSales({sales.sql, sales.params}, drop(rows));
+            ReportQueries::incomeBills({bills.sql, bills.params}, QString(), drop(rows));
+            ReportQueries::incomeSales({sales.sql, sales.params}, drop(rows));
         });
         QCOMPARE(qint64(w->lvwExpense->itemCount() + w->lvwOutSale->itemCount()), rows);
         report("profit statistics", rows, window, bare);
@@ -135,9 +135,9 @@ private slots:
             const double window = best([w] { w->FindData(); });
             const double bare = best([&] {
                 if (tab == 2)
-                    ReportQueries::RankCommission(m_start, m_end, QString(), rows);
+                    ReportQueries::rankCommission(m_start, m_end, QString(), rows);
                 else
-                    ReportQueries::RankGoods(tab == 1, false, m_start, m_end, rows);
+                    ReportQueries::rankGoods(tab == 1, false, m_start, m_end, rows);
             });
             const char *names[] = {"ranking: room-bill goods", "ranking: counter-sale goods", "ranking: commission"};
             report(names[tab], rows.size(), window, bare);
@@ -152,7 +152,7 @@ private slots:
         const Period::Condition c = Period::condition(QStringLiteral("Expense.CloseTime"), m_start, m_end);
         QVector<ReportQueries::ChartGroup> groups;
         const double bare = best([&] {
-            ReportQueries::ChartGroups(false, ReportQueries::ChartGrouping::Day, {c.sql, c.params}, QString(), groups);
+            ReportQueries::chartGroups(false, ReportQueries::ChartGrouping::Day, {c.sql, c.params}, QString(), groups);
         });
         QCOMPARE(w->lvwExpense->itemCount(), groups.size());
         report("chart by day", groups.size(), window, bare);
@@ -161,7 +161,7 @@ private slots:
     void reconciliation()
     {
         // The cashier with the most rows to reconcile.
-        const QString cashier = QueryValue(QStringLiteral(
+        const QString cashier = queryValue(QStringLiteral(
             "SELECT CloseOperator FROM Expense WHERE (CheckForm='' OR CheckForm IS NULL) AND VoucherState<>2 "
             "GROUP BY CloseOperator ORDER BY count(*) DESC LIMIT 1"));
         AppState::ThisOperatorName = cashier;
@@ -170,8 +170,8 @@ private slots:
         qint64 rows = 0;
         const double bare = best([&] {
             rows = 0;
-            ReportQueries::UncheckedBills(cashier, drop(rows));
-            ReportQueries::UncheckedSales(cashier, drop(rows));
+            ReportQueries::uncheckedBills(cashier, drop(rows));
+            ReportQueries::uncheckedSales(cashier, drop(rows));
         });
         QCOMPARE(qint64(w.lvwExpense->itemCount() + w.lvwOutsale->itemCount()), rows);
         report("cashier reconciliation: list", rows, window, bare);

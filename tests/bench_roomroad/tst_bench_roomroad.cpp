@@ -77,7 +77,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         m_dir.reset();
     }
 
@@ -120,8 +120,8 @@ private slots:
             QCOMPARE(FailedReads::pending(), 0);
             batch = added.batchCode;
         }
-        QCOMPARE(DbAccess::QueryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
-        QCOMPARE(DbAccess::QueryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
+        QCOMPARE(DbAccess::queryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
+        QCOMPARE(DbAccess::queryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);
         report("one bill line with its stock change (own transaction)", ns, "under 5 ms");
     }
 };

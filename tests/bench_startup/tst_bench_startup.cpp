@@ -49,7 +49,7 @@ int child(QApplication &app, const QString &folder, qint64 launchedAt, const QSt
     });
     StartUp::ShowLogin();
     app.processEvents();
-    frmMain::Unload();
+    frmMain::unload();
     if (!mainShown)
         return 2;
     std::printf("%lld %lld\n", static_cast<long long>(loginShown - launchedAt),
@@ -151,7 +151,7 @@ bool firstPaintSeries()
 
 int main(int argc, char *argv[])
 {
-    AppState::PinLocalTimeZone(); // as the program does
+    AppState::pinLocalTimeZone(); // as the program does
     if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
         QApplication app(argc, argv);
         return child(app, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
     if (!firstPaintSeries())
         return 1;
     TestSupport::ProgramDir dir; // program folder with its database, as after the first run
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     qint64 emptyToMain = 0;
     if (!series(dir.path(), QString(), "empty password", &emptyToMain))
         return 1;
@@ -171,8 +171,8 @@ int main(int argc, char *argv[])
     if (!DbConnection::OpenDB())
         return 1;
     DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
-                         {Password::MakeHash(QStringLiteral("Admin-pw1"))});
-    DbConnection::CloseDB();
+                         {Password::makeHash(QStringLiteral("Admin-pw1"))});
+    DbConnection::closeDB();
     if (!series(dir.path(), QStringLiteral("Admin-pw1"), "password set"))
         return 1;
 
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
     // the delivered empty password there).
     TestSupport::ProgramDir year;
     TestSupport::installBusyYear(year.path());
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     qint64 yearToMain = 0;
     if (!series(year.path(), QString(), "busy year", &yearToMain))
         return 1;

@@ -34,16 +34,16 @@ private slots:
     void recountOfEveryGoodsItem()
     {
         QStringList ids;
-        RecordSet rs = Query(QStringLiteral("SELECT WareID FROM Ware"));
+        RecordSet rs = query(QStringLiteral("SELECT WareID FROM Ware"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             ids << rs.text(QStringLiteral("WareID"));
         QVERIFY(ids.size() >= 2000);
         QElapsedTimer t;
         t.start();
-        const int written = StockCost::Recount(ids);
+        const int written = StockCost::recount(ids);
         const qint64 first = t.elapsed();
         t.restart();
-        const int again = StockCost::Recount(ids);
+        const int again = StockCost::recount(ids);
         qDebug("recount of %lld goods: %lld ms (%d rows written); again: %lld ms (%d written)", qint64(ids.size()),
                first, written, qint64(t.elapsed()), again);
         QCOMPARE(again, 0);
@@ -66,7 +66,7 @@ private slots:
         h.date = QDate::currentDate();
         h.supplierID = QStringLiteral("S-bench");
         QVector<StockDocQueries::Line> lines;
-        RecordSet rs = Query(QStringLiteral("SELECT WareID FROM Ware LIMIT 100"));
+        RecordSet rs = query(QStringLiteral("SELECT WareID FROM Ware LIMIT 100"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             StockDocQueries::Line l;
             // Made apart from the key counter: in the window each line gets its
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(lines.size(), 100);
         QElapsedTimer t;
         t.start();
-        StockDocQueries::SaveWareIn(h, lines, true);
+        StockDocQueries::saveWareIn(h, lines, true);
         qDebug("stock-in of 100 lines: %lld ms", qint64(t.elapsed()));
     }
 

@@ -19,7 +19,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::InsertRow;
+using DbAccess::insertRow;
 
 namespace {
 
@@ -110,7 +110,7 @@ private:
 void TestBilling::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
-    Bills::ForgetWarnedBills();
+    Bills::forgetWarnedBills();
     using namespace TestSupport;
     newPricePlan("P1")
         .name("标准")
@@ -130,8 +130,8 @@ void TestBilling::init()
     newRoomType("A1").name("小包").plan("P1").make();
     newRoomType("A2").name("大包").plan("").make();
     newRoomType("A3").name("空类").plan("P2").make();
-    InsertRow("Employee", {{"EmployeeID", "M1"}, {"EmployeeName", "小李"}, {"State", 0}});
-    InsertRow("Employee", {{"EmployeeID", "M2"}, {"EmployeeName", "老王"}, {"State", 1}});
+    insertRow("Employee", {{"EmployeeID", "M1"}, {"EmployeeName", "小李"}, {"State", 0}});
+    insertRow("Employee", {{"EmployeeID", "M2"}, {"EmployeeName", "老王"}, {"State", 1}});
     newRoom("R1").code("101").type("A1").inUse("E1").waiter("M1").make();
     newRoom("R2").code("102").type("A1").make();
     newRoom("R0").code("100").type("A1").make();
@@ -149,7 +149,7 @@ void TestBilling::init()
 void TestBilling::cleanup()
 {
     m_dir.reset();
-    BillLines::SetCalculatorPrograms({});
+    BillLines::setCalculatorPrograms({});
 }
 
 void TestBilling::lineMoney_data()
@@ -186,12 +186,12 @@ void TestBilling::goodsSumsSkipDeletedLines()
     // Ten lines of 0.1 sum exactly; the deleted line counts nowhere.
     QVector<BillMoney::BillLine> lines(10, {yuan(0.1), yuan(0.03), 0});
     lines.append({yuan(500), yuan(0), 1});
-    QCOMPARE(BillMoney::GoodsMoney(lines), yuan(1));
+    QCOMPARE(BillMoney::goodsMoney(lines), yuan(1));
     // Cost 10 x 0.07 = 0.7; rounding to cents is half away from zero.
-    QCOMPARE(BillMoney::GoodsCost(lines), yuan(0.7));
-    QCOMPARE(BillMoney::GoodsCost({{yuan(0.005), Money(), 0}}), yuan(0.01));
-    QCOMPARE(BillMoney::GoodsCost({{yuan(-0.005), Money(), 0}}), yuan(-0.01));
-    QCOMPARE(BillMoney::GoodsMoney({}), Money());
+    QCOMPARE(BillMoney::goodsCost(lines), yuan(0.7));
+    QCOMPARE(BillMoney::goodsCost({{yuan(0.005), Money(), 0}}), yuan(0.01));
+    QCOMPARE(BillMoney::goodsCost({{yuan(-0.005), Money(), 0}}), yuan(-0.01));
+    QCOMPARE(BillMoney::goodsMoney({}), Money());
 }
 
 void TestBilling::goodsMoneyAndCost()
@@ -201,7 +201,7 @@ void TestBilling::goodsMoneyAndCost()
     TestSupport::MessageRecorder rec;
     TestSupport::chargeShowingNotes("E1", at("2024-05-01 19:05"), ware, charge);
     QVERIFY(rec.shown.isEmpty());
-    const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
+    const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
     QVERIFY(c.bill);
     QCOMPARE(c.bill->theCode, QString("101"));
     QCOMPARE(c.bill->assortName, QString("小包"));
@@ -211,8 +211,8 @@ void TestBilling::goodsMoneyAndCost()
     // 20 + 0 (gift) - 10 (return); the deleted 30 is skipped.
     QCOMPARE(ware, yuan(10));
     // (20-12) + (30-18) for the gift at its cost + (-10+6)
-    QCOMPARE(Bills::GoodsCost("E1"), yuan(16));
-    QCOMPARE(Bills::GoodsCost("nothing"), Money());
+    QCOMPARE(Bills::goodsCost("E1"), yuan(16));
+    QCOMPARE(Bills::goodsCost("nothing"), Money());
 }
 
 // A line whose Income was never written (its goods were gone at entry) has
@@ -221,13 +221,13 @@ void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
 {
     addLine("D5", "W9", 1, 50, 50, 0, 0, 0, "18:00");
     ExecuteSQL("update ExpenseDetail set Income = NULL where DetailID = 'D5'");
-    QCOMPARE(Bills::GoodsCost("E1"), yuan(16));
+    QCOMPARE(Bills::goodsCost("E1"), yuan(16));
 
     ExecuteSQL("alter table ExpenseDetail rename to ExpenseDetailAway");
     TestSupport::MessageRecorder rec;
     QString procedure;
     try {
-        Bills::GoodsCost("E1");
+        Bills::goodsCost("E1");
     } catch (const DbError &e) {
         procedure = e.procedure();
     }
@@ -336,10 +336,10 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(bool, billRead);
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
-    DbAccess::FailReadAt(read);
+    DbAccess::failReadAt(read);
     FailedReads::Collector reads;
-    const Bills::BillCharge c = Bills::Charge("E1", at("2024-05-01 19:05"));
-    DbAccess::FailReadAt(0);
+    const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
+    DbAccess::failReadAt(0);
     QVERIFY(rec.shown.isEmpty());
     const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
     QCOMPARE(int(failedReads.size()), 1);
@@ -357,11 +357,11 @@ void TestBilling::chargeAsksForThePlanWarning()
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'GONE', oldMoney = 12.5 WHERE ExpenseID = 'E1'");
     TestSupport::MessageRecorder rec;
     const auto autoRefresh = Bills::PlanWarning::OncePerBill;
-    const Bills::BillCharge first = Bills::Charge("E1", at("2024-05-01 19:05"), autoRefresh);
+    const Bills::BillCharge first = Bills::charge("E1", at("2024-05-01 19:05"), autoRefresh);
     QVERIFY(first.warnMissingPlan);
     QCOMPARE(first.roomCharge, std::optional<Money>(yuan(12.5)));
-    QVERIFY(!Bills::Charge("E1", at("2024-05-01 19:05"), autoRefresh).warnMissingPlan);
-    QVERIFY(Bills::Charge("E1", at("2024-05-01 19:05")).warnMissingPlan);
+    QVERIFY(!Bills::charge("E1", at("2024-05-01 19:05"), autoRefresh).warnMissingPlan);
+    QVERIFY(Bills::charge("E1", at("2024-05-01 19:05")).warnMissingPlan);
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -371,7 +371,7 @@ void TestBilling::unknownBillIsChargedNothing()
     Money ware = yuan(99);
     std::optional<Money> charge = yuan(99);
     TestSupport::chargeShowingNotes("NOPE", at("2024-05-01 19:05"), ware, charge);
-    const Bills::BillCharge c = Bills::Charge("NOPE", at("2024-05-01 19:05"));
+    const Bills::BillCharge c = Bills::charge("NOPE", at("2024-05-01 19:05"));
     QVERIFY(c.billRead);
     QVERIFY(!c.bill);
     QCOMPARE(ware, Money());
@@ -398,53 +398,53 @@ void TestBilling::planValueOutOfRangeFailsTheCharge()
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
 {
-    const std::optional<RoomStates::RoomRow> noPlan = RoomStates::FindRoom("R3");
+    const std::optional<RoomStates::RoomRow> noPlan = RoomStates::findRoom("R3");
     QVERIFY(noPlan);
     QCOMPARE(noPlan->assortName, QString("大包"));
     QCOMPARE(noPlan->payLevelName, QString());
-    const std::optional<RoomStates::RoomRow> noType = RoomStates::FindRoom("R4");
+    const std::optional<RoomStates::RoomRow> noType = RoomStates::findRoom("R4");
     QVERIFY(noType);
     QCOMPARE(noType->assortName, QString());
-    const std::optional<RoomStates::RoomRow> withPlan = RoomStates::FindRoom("R1");
+    const std::optional<RoomStates::RoomRow> withPlan = RoomStates::findRoom("R1");
     QCOMPARE(withPlan->payLevelName, QString("标准"));
     QCOMPARE(withPlan->payType, 1);
-    QCOMPARE(RoomStates::RoomsOfType("A1").size(), 3);
-    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
-    QCOMPARE(RoomStates::FindRoom("R2")->theCode, QString("102"));
+    QCOMPARE(RoomStates::roomsOfType("A1").size(), 3);
+    QCOMPARE(RoomStates::roomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::findRoom("R2")->theCode, QString("102"));
 }
 
 void TestBilling::roomByNumberIsExact()
 {
-    QVERIFY(RoomStates::FindRoomByCode("101"));
-    QVERIFY(!RoomStates::FindRoomByCode(" 101"));
-    QVERIFY(!RoomStates::FindRoomByCode("1' OR '1'='1"));
+    QVERIFY(RoomStates::findRoomByCode("101"));
+    QVERIFY(!RoomStates::findRoomByCode(" 101"));
+    QVERIFY(!RoomStates::findRoomByCode("1' OR '1'='1"));
 }
 
 void TestBilling::roomsOfTypeByNumberAndEmployees()
 {
     QStringList codes;
-    for (const RoomStates::RoomRow &room : RoomStates::RoomsOfType("A1"))
+    for (const RoomStates::RoomRow &room : RoomStates::roomsOfType("A1"))
         codes << room.theCode;
     QCOMPARE(codes, (QStringList{"100", "101", "102"}));
-    RecordSet emp = RoomStates::RoomsWithWaiter("A1");
+    RecordSet emp = RoomStates::roomsWithWaiter("A1");
     QCOMPARE(emp.recordCount(), 3);
     emp.setFilter([](const RecordSet &r) { return r.text("theid") == "R1"; });
     QCOMPARE(emp.text("EName"), QString("小李"));
     QCOMPARE(emp.text("AssortName"), QString("小包"));
-    QCOMPARE(RoomStates::RoomsWithWaiter("").recordCount(), 5);
+    QCOMPARE(RoomStates::roomsWithWaiter("").recordCount(), 5);
 }
 
 void TestBilling::billLinkUsesBillsOwnPlan()
 {
     // After a move the bill carries the new plan while its old room's type keeps P1.
     ExecuteSQL("UPDATE Expense SET PayLevelID = 'P2' WHERE ExpenseID = 'E1'");
-    const std::optional<Bills::BillRow> bill = Bills::FindBill("E1");
+    const std::optional<Bills::BillRow> bill = Bills::findBill("E1");
     QVERIFY(bill);
     QCOMPARE(bill->payLevelName, QString("贵宾"));
     QCOMPARE(bill->assortName, QString("小包"));
-    QVERIFY(Bills::OpenBillOfRoom("R1"));
+    QVERIFY(Bills::openBillOfRoom("R1"));
     ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
-    QVERIFY(!Bills::OpenBillOfRoom("R1"));
+    QVERIFY(!Bills::openBillOfRoom("R1"));
 }
 
 void TestBilling::onAccountBillsBySigner_data()
@@ -468,7 +468,7 @@ void TestBilling::onAccountBillsBySigner()
     closed("E2", 0, "张三", "2024-04-01 09:00");
     closed("E3", 2, "老张三", "2024-04-02 10:00");
     closed("E0", 2, "王五", "2024-04-01 10:00");
-    RecordSet rs = Bills::OnAccountBills(signer);
+    RecordSet rs = Bills::onAccountBills(signer);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
@@ -484,7 +484,7 @@ void TestBilling::expenseLineList()
     for (int c = 0; c < list.columnCount(); ++c)
         captions << list.columnCaption(c);
     QCOMPARE(captions, (QStringList{"消费项目", "数量", "单价", "金额", "提成员工", "消费时间", "记帐人", "本次单号"}));
-    QCOMPARE(list.columnWidth(0), Twips::TwipsToPixels(1600));
+    QCOMPARE(list.columnWidth(0), Twips::twipsToPixels(1600));
     QCOMPARE(list.columnWidth(7), 0);
     QCOMPARE(list.headerArrow(0), QString("Ascending"));
     QCOMPARE(list.itemCount(), 3);
@@ -511,14 +511,14 @@ void TestBilling::expenseLineListWithDeleted()
     QCOMPARE(list.cellForeground(row, 0), BillLineLists::DeletedLineColor);
     // The flags and amounts travel with the line, whatever its colour.
     list.setCellForeground(row, 0, BillLineLists::GiftLineColor);
-    const BillLineLists::LineValues deleted = BillLineLists::GetLineValues(&list, row);
+    const BillLineLists::LineValues deleted = BillLineLists::getLineValues(&list, row);
     QVERIFY(deleted.deleted);
-    const BillLineLists::LineValues beer = BillLineLists::GetLineValues(&list, list.findKey("KD1"));
+    const BillLineLists::LineValues beer = BillLineLists::getLineValues(&list, list.findKey("KD1"));
     QVERIFY(!beer.deleted && !beer.gift);
     QCOMPARE(beer.num, Quantity::fromWhole(2));
     QCOMPARE(beer.price, Money::fromYuan(10));
     QCOMPARE(beer.due, Money::fromYuan(20));
-    QVERIFY(BillLineLists::GetLineValues(&list, list.findKey("KD3")).gift);
+    QVERIFY(BillLineLists::getLineValues(&list, list.findKey("KD3")).gift);
     // Refilling replaces what was there.
     BillLineLists::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.itemCount(), 3);
@@ -546,7 +546,7 @@ void TestBilling::outsaleLineList()
     ListView list;
     BillLineLists::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
-    QCOMPARE(list.columnWidth(3), Twips::TwipsToPixels(1500));
+    QCOMPARE(list.columnWidth(3), Twips::twipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
     // By goods name in pinyin: 果盘 (guo) before 啤酒 (pi).
     QCOMPARE((QStringList{list.text(0), list.text(1)}), (QStringList{"果盘", "啤酒"}));
@@ -574,7 +574,7 @@ void TestBilling::quantityText()
 {
     QFETCH(double, num);
     QFETCH(QString, text);
-    QCOMPARE(BillLines::QuantityText(num), text);
+    QCOMPARE(BillLines::quantityText(num), text);
 }
 
 void TestBilling::houseCombo()
@@ -609,7 +609,7 @@ void TestBilling::assortEmployeeSupplierCombos()
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.currentData().toString(), QString("K"));
-    InsertRow("Supplier", {{"SupplierID", "S1"}, {"SupplierName", "酒水商"}});
+    insertRow("Supplier", {{"SupplierID", "S1"}, {"SupplierName", "酒水商"}});
     BillLineLists::LoadSupplierCombo(&combo, false);
     QCOMPARE(combo.count(), 1);
     QCOMPARE(combo.currentData().toString(), QString("KS1"));
@@ -666,7 +666,7 @@ void TestBilling::openTool_data()
 void TestBilling::openTool()
 {
     QFETCH(bool, calculator);
-    const auto setPrograms = calculator ? BillLines::SetCalculatorPrograms : BillLines::SetEditorPrograms;
+    const auto setPrograms = calculator ? BillLines::setCalculatorPrograms : BillLines::setEditorPrograms;
     const auto open = calculator ? BillLines::OpenCalc : BillLines::OpenNotepad;
     TestSupport::MessageRecorder rec;
     setPrograms({"/nonexistent/program"});

@@ -15,8 +15,8 @@
 #include <functional>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::Query;
-using DbAccess::QueryValue;
+using DbAccess::query;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -40,7 +40,7 @@ void fixture()
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 QString stock(const QString &wareID)
@@ -134,7 +134,7 @@ private slots:
 
 void tst_Bills::init()
 {
-    SystemInfo::SetSetupValue({});
+    SystemInfo::setSetupValue({});
 }
 
 void tst_Bills::openWritesTheOpeningColumns()
@@ -155,7 +155,7 @@ void tst_Bills::openWritesTheOpeningColumns()
     o.payLevelType = 1;
     const QString id = Bills::Open(o);
     QVERIFY(!id.isEmpty());
-    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
     QCOMPARE(rs.text("OpenTime"), QStringLiteral("2024-05-01 14:05:00"));
@@ -182,7 +182,7 @@ void tst_Bills::openWithoutWaiterLeavesItUnset()
     o.openTime = At;
     o.customerNum = 1;
     const QString id = Bills::Open(o);
-    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
+    const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QVERIFY(rs.isNull("employeeID"));
     QCOMPARE(rs.text("employeename"), QString());
     QCOMPARE(rs.integer("IsUseMinMoney"), qint64(1));
@@ -256,7 +256,7 @@ void tst_Bills::addLine()
     const Bills::AddedLine added = addQuietly(l);
     QVERIFY(added.added);
 
-    const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("ExpenseID"), QStringLiteral("E1"));
     QCOMPARE(rs.text("wareID"), QStringLiteral("W1"));
@@ -349,7 +349,7 @@ void tst_Bills::addLineWithVanishedGoods()
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     const Bills::AddedLine added = addQuietly(line("E1", "NOPE", "2"));
     QVERIFY(added.added);
-    const RecordSet rs = Query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QVERIFY(rs.isNull("thePrice"));
     QVERIFY(rs.isNull("Income"));
     QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
@@ -362,8 +362,8 @@ void tst_Bills::addLineKitchenStations()
     const QString off = addQuietly(line("E1", "W1", "1")).detailID;
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     const QString on = addQuietly(line("E1", "W1", "1")).detailID;
-    QVERIFY(Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
-    const RecordSet rs = Query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
+    QVERIFY(query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
+    const RecordSet rs = query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
     QCOMPARE(rs.integer("isPrint1"), qint64(1));
     QCOMPARE(rs.integer("isPrint2"), qint64(0));
 }
@@ -377,15 +377,15 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     TestSupport::MessageRecorder boxes;
     FailedReads::Collector reads;
-    DbAccess::FailReadAt(1);
+    DbAccess::failReadAt(1);
     const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"));
-    DbAccess::FailReadAt(0);
+    DbAccess::failReadAt(0);
     const std::vector<FailedReads::Noted> failed = FailedReads::take();
     QVERIFY(added.added);
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));
     QCOMPARE(failed[0].read()->procedure(), QStringLiteral("GetRecordSet"));
-    const RecordSet rs = Query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QCOMPARE(rs.recordCount(), 1);
     QVERIFY(rs.isNull("isPrint1"));
 }
@@ -398,9 +398,9 @@ void tst_Bills::addLineRolledBackWithTheCaller()
     {
         DbConnection::Transaction transaction;
         QVERIFY(addQuietly(line("E1", "W1", "3")).added);
-        QVERIFY(DbConnection::InTransaction());
+        QVERIFY(DbConnection::inTransaction());
     }
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
 }
@@ -460,12 +460,12 @@ void tst_Bills::lineRemark()
     TestSupport::MessageRecorder rec;
     const Bills::AddedLine a = addQuietly(line("E1", "W1", "1"));
     const Bills::AddedLine b = addQuietly(line("E1", "W2", "1"));
-    QVERIFY(Bills::SetLineRemark(a.detailID, " 少冰 "));
+    QVERIFY(Bills::setLineRemark(a.detailID, " 少冰 "));
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString(" 少冰 "));
     QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b.detailID}).isEmpty());
-    QVERIFY(Bills::SetLineRemark(a.detailID, ""));
+    QVERIFY(Bills::setLineRemark(a.detailID, ""));
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString());
-    QVERIFY(!Bills::SetLineRemark("GONE", "加辣"));
+    QVERIFY(!Bills::setLineRemark("GONE", "加辣"));
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 }
 
@@ -474,12 +474,12 @@ void tst_Bills::markListPrinted()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    QVERIFY(Bills::MarkListPrinted("E1"));
+    QVERIFY(Bills::markListPrinted("E1"));
     QCOMPARE(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'E1'"), QString("1"));
     QVERIFY(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'E2'").isEmpty());
-    QVERIFY(!Bills::MarkListPrinted("C"));
+    QVERIFY(!Bills::markListPrinted("C"));
     QVERIFY(value("SELECT Other2 FROM Expense WHERE ExpenseID = 'C'").isEmpty());
-    QVERIFY(!Bills::MarkListPrinted("GONE"));
+    QVERIFY(!Bills::markListPrinted("GONE"));
 }
 
 void tst_Bills::close_data()
@@ -508,8 +508,8 @@ void tst_Bills::close()
     TestSupport::ProgramDir dir;
     TestSupport::newBill("E1").state(state).set("VoucherState", voucherState).set("CloseOperator", "早").make();
     const Bills::Closing c = closing(Bills::Paid);
-    QCOMPARE(settlement ? Bills::SettleOnAccount("E1", c) : Bills::Close("E1", c), changed);
-    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QCOMPARE(settlement ? Bills::settleOnAccount("E1", c) : Bills::close("E1", c), changed);
+    const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     if (!changed) {
         QCOMPARE(rs.integer("State"), qint64(state));
         QCOMPARE(rs.text("CloseOperator"), QStringLiteral("早"));
@@ -540,12 +540,12 @@ void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
     Bills::Closing withCard = closing(Bills::Paid);
     withCard.cardPay = Money::fromText("30");
     withCard.cardCode = "M1";
-    QVERIFY(Bills::Close("E1", withCard));
-    QVERIFY(Bills::Close("E2", closing(Bills::OnAccount)));
-    const RecordSet e1 = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    QVERIFY(Bills::close("E1", withCard));
+    QVERIFY(Bills::close("E2", closing(Bills::OnAccount)));
+    const RecordSet e1 = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(e1.money("chongzhipay"), Money::fromText("30"));
     QCOMPARE(e1.text("chongzhiIDCare"), QStringLiteral("M1"));
-    const RecordSet e2 = Query("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
+    const RecordSet e2 = query("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
     QVERIFY(e2.isNull("chongzhipay"));
     QVERIFY(e2.isNull("chongzhiIDCare"));
     QCOMPARE(e2.integer("VoucherState"), qint64(2));
@@ -592,7 +592,7 @@ void tst_Bills::move()
         for (const QString &sql : {QString("SELECT theid, State, ExpenseID FROM The ORDER BY theid"),
                                    QString("SELECT ExpenseID, theid, PayLevelID, Description, openOperator, State "
                                            "FROM Expense ORDER BY ExpenseID")}) {
-            RecordSet rs = Query(sql);
+            RecordSet rs = query(sql);
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 QStringList cells;
                 for (int c = 0; c < rs.fieldCount(); ++c)
@@ -604,7 +604,7 @@ void tst_Bills::move()
     };
     const QStringList before = snapshot();
     Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙"};
-    QCOMPARE(int(Bills::MoveTo(m)), result);
+    QCOMPARE(int(Bills::moveTo(m)), result);
     if (!moved) {
         QCOMPARE(snapshot(), before);
         return;
@@ -613,7 +613,7 @@ void tst_Bills::move()
     QCOMPARE(RoomStates::Read("R1").expenseID, QString());
     QCOMPARE(RoomStates::Read("R3").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R3").expenseID, QStringLiteral("E1"));
-    const RecordSet rs = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
     QCOMPARE(rs.text("PayLevelID"), QStringLiteral("P2"));
     QCOMPARE(rs.text("Description"), QStringLiteral("新备注\r\n"));
@@ -673,10 +673,10 @@ void tst_Bills::merge()
     const QString l2 = addQuietly(line("E2", "W2", "1")).detailID;
     const Bills::Merging m{
         merged, receiving, chargedBill, Money::fromText("45.55"), chargedReceiving, Money::fromText("12")};
-    QCOMPARE(int(Bills::Merge(m)), result);
+    QCOMPARE(int(Bills::merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
     // The merged bill's room charge (its own carried charge included), admission and guests stay on the receiving bill.
-    RecordSet into = Query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
+    RecordSet into = query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
     QCOMPARE(into.money("oldMoney"), Money::fromText(done ? "50.55" : "5"));
     QCOMPARE(into.money("StartMoney"), Money::fromYuan(done ? 50 : 20));
     QCOMPARE(into.integer("CustomerNum"), qint64(done ? 5 : 2));
@@ -731,8 +731,8 @@ void tst_Bills::mergePastTheRange()
     TestSupport::newBillLine("E2", "W2", "D2").due(receivingGoods).make();
     const TestSupport::TableSnapshot before({"The", "Expense", "ExpenseDetail"});
     const Bills::Merging m{"101", "102", "E1", Money::fromText(mergedCharge), "E2", Money::fromText(receivingCharge)};
-    QCOMPARE(int(Bills::Merge(m)), result);
-    QVERIFY(!DbConnection::InTransaction());
+    QCOMPARE(int(Bills::merge(m)), result);
+    QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after({"The", "Expense", "ExpenseDetail"});
     if (result == int(Bills::MergeResult::OutOfRange))
         QVERIFY2(after == before, qPrintable(before.differences(after)));
@@ -764,9 +764,9 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     else if (op == "deleteLine")
         save = [&] { Bills::DeleteLine(sold.detailID, sold.batchCode); };
     else if (op == "move")
-        save = [] { Bills::MoveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
+        save = [] { Bills::moveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
     else
-        save = [] { Bills::Merge({"101", "102", "E1", Money::fromYuan(12), "E2", Money::fromYuan(8)}); };
+        save = [] { Bills::merge({"101", "102", "E1", Money::fromYuan(12), "E2", Money::fromYuan(8)}); };
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
@@ -779,8 +779,8 @@ void tst_Bills::renameMember()
     TestSupport::newBill("B1").member("OLD").set("chongzhiIDCare", "OLD").make();
     TestSupport::newBill("B2").member("OLD").make();
     TestSupport::newBill("B3").member("OTHER").set("chongzhiIDCare", "OLD").make();
-    Bills::RenameMember("OLD", "NEW");
-    RecordSet rs = Query("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
+    Bills::renameMember("OLD", "NEW");
+    RecordSet rs = query("SELECT ExpenseID, CustomerCode, chongzhiIDCare FROM Expense ORDER BY ExpenseID");
     QStringList rows;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows << rs.text(0) + "|" + rs.text(1) + "|" + rs.text(2);

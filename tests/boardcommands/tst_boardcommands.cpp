@@ -17,7 +17,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -26,7 +26,7 @@ const QString Changed = QStringLiteral("这个包厢的状态已被其他用户�
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 QString roomID(const QString &code)

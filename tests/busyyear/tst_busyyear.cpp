@@ -16,8 +16,8 @@ class TestBusyYear : public QObject
 {
     Q_OBJECT
 
-    static qint64 count(const QString &sql) { return QueryValue(sql).toLongLong(); }
-    static qint64 cents(const QString &sql) { return qRound64(QueryValue(sql).toDouble() * 100); }
+    static qint64 count(const QString &sql) { return queryValue(sql).toLongLong(); }
+    static qint64 cents(const QString &sql) { return qRound64(queryValue(sql).toDouble() * 100); }
 
 private slots:
     void smallYearHangsTogether()
@@ -75,8 +75,8 @@ private slots:
         QCOMPARE(count("select count(*) from ExpenseDetail where wareID not in (select WareID from Ware)"), qint64(0));
 
         // Dates stay within the year and in the stored format.
-        QCOMPARE(QueryValue("select min(substr(OpenTime, 1, 10)) from Expense"), QStringLiteral("2025-03-03"));
-        QVERIFY(QueryValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0")
+        QCOMPARE(queryValue("select min(substr(OpenTime, 1, 10)) from Expense"), QStringLiteral("2025-03-03"));
+        QVERIFY(queryValue("select max(substr(OpenTime, 1, 10)) from Expense where State = 0")
                 <= QStringLiteral("2025-03-10"));
         QCOMPARE(count("select count(*) from ExpenseDetail where ExpenseTime not glob "
                        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
@@ -87,8 +87,8 @@ private slots:
                  qint64(0));
 
         // The next counter sale of the last day follows the generated ones.
-        QCOMPARE(QueryValue("select setupvalue from pSetup where setupname = 'NextNo_Out'"),
-                 QueryValue("select max(ExpenseID) from Outsale"));
+        QCOMPARE(queryValue("select setupvalue from pSetup where setupname = 'NextNo_Out'"),
+                 queryValue("select max(ExpenseID) from Outsale"));
     }
 
     void sameSeedSameRows()
@@ -99,7 +99,7 @@ private slots:
             TestSupport::BusyYearSize size = TestSupport::BusyYearSize::small();
             size.lastDay = QDate(2025, 3, 9);
             TestSupport::fillBusyYear(size);
-            sums << QueryValue("select group_concat(ExpenseID || oughtMoney, ',') from Expense where State = 0");
+            sums << queryValue("select group_concat(ExpenseID || oughtMoney, ',') from Expense where State = 0");
         }
         QCOMPARE(sums[0], sums[1]);
     }
@@ -116,14 +116,14 @@ private slots:
         QCOMPARE(QFileInfo(file).lastModified(), built);
 
         TestSupport::ProgramDir dir;
-        InsertRow("s_log", {{"logid", "mine"}});
+        insertRow("s_log", {{"logid", "mine"}});
         TestSupport::installBusyYear(dir.path(), size);
-        QVERIFY(DbConnection::IsOpen());
+        QVERIFY(DbConnection::isOpen());
         QCOMPARE(count("select count(*) from Expense where State = 0"), qint64(size.bills));
         QCOMPARE(count("select count(*) from s_log where logid = 'mine'"), qint64(0));
         // Writes go to the program folder's copy, never to the cache.
         ExecuteSQL("delete from ExpenseDetail");
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
         db.setDatabaseName(file);
         QVERIFY(db.open());

@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace ReportFixture;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -27,7 +27,7 @@ const QDateTime CheckTime(QDate(2026, 12, 16), QTime(1, 2, 3));
 
 QStringList checked(const QString &table)
 {
-    RecordSet rs = DbAccess::Query(
+    RecordSet rs = DbAccess::query(
         QStringLiteral("SELECT ExpenseID FROM %1 WHERE CheckForm = 'Y' ORDER BY ExpenseID").arg(table));
     QStringList out;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -97,12 +97,12 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"完成对帐工作！"});
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
         QCOMPARE(checked("Outsale"), QStringList{"S1"});
-        RecordSet rs = DbAccess::Query(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
+        RecordSet rs = DbAccess::query(QStringLiteral("SELECT theDate, ShouyinName, theMoney FROM Shouyininfo"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
         QCOMPARE(rs.money(QStringLiteral("theMoney")), Money::fromYuan(340));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
 
         // Nothing left: two empty lists, zeros, and still a row of 0.
         boxes.clear();
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(w.txtFreePay->text(), QStringLiteral("0.00"));
         w.cmdOK->click();
         QVERIFY(w.result());
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")),
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo WHERE theMoney = 0")),
                  QStringLiteral("1"));
     }
 
@@ -125,7 +125,7 @@ private slots:
                   [](QDialog *d) { static_cast<frmCheckForm *>(d)->cmdCancel->click(); });
         QVERIFY(!frmCheckForm::Edit(QStringLiteral("O1")));
         QVERIFY(checked("Expense").isEmpty());
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
         QVERIFY(!frmCheckForm::Add());
     }
 
@@ -142,7 +142,7 @@ private slots:
         w.cmdOK->click();
         QVERIFY(w.result());
         QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT theMoney FROM Shouyininfo")), QStringLiteral("340"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT theMoney FROM Shouyininfo")), QStringLiteral("340"));
         frmCheckForm next;
         next.LoadData();
         QCOMPARE(TestSupport::listKeys(next.lvwExpense), QStringList{"KE7"});
@@ -165,7 +165,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             boxes.shown << s;
-            inTransactionAtBox = DbConnection::InTransaction();
+            inTransactionAtBox = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         frmCheckForm w;
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(boxes.shown.first().text.contains(QStringLiteral("错误描述: 对帐时出错，请稍后再试！")));
         QVERIFY(!inTransactionAtBox);
         QCOMPARE(checked("Expense") + checked("Outsale"), before);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
         QCOMPARE(w.lvwExpense->itemCount() + w.lvwOutsale->itemCount(), 4); // reloaded without the changed row
     }
 
@@ -229,8 +229,8 @@ private slots:
         QVERIFY(w.lvwExpense->findKey("KX2") < 0);
         QVERIFY(w.lvwExpense->findKey("KX3") >= 0);
         w.cmdOK->click();
-        QCOMPARE(QueryValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")), QStringLiteral("N"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
+        QCOMPARE(queryValue(QStringLiteral("SELECT CheckForm FROM Expense WHERE ExpenseID='X1'")), QStringLiteral("N"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Expense WHERE ExpenseID='X2' AND CheckForm IS NULL")),
                  QStringLiteral("1"));
     }
 
@@ -246,7 +246,7 @@ private slots:
         w.cmdOK->click();
         QVERIFY(w.result());
         QCOMPARE(checked("Expense"), QStringList{"Q1"});
-        QCOMPARE(QueryValue(QStringLiteral("SELECT ShouyinName FROM Shouyininfo")), QStringLiteral("O'Brien"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT ShouyinName FROM Shouyininfo")), QStringLiteral("O'Brien"));
     }
 };
 

@@ -18,8 +18,8 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::Query;
-using DbAccess::QueryValue;
+using DbAccess::query;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -66,7 +66,7 @@ CheckoutQueries::SaveRequest request(Bills::Settlement kind)
 
 QString member(const QString &column)
 {
-    return QueryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
+    return queryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
 }
 
 } // namespace
@@ -100,11 +100,11 @@ void tst_CheckoutData::excludedGoods()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("E1"), m("30"));
+    QCOMPARE(CheckoutQueries::excludedFromMemberDiscount("E1"), m("30"));
     // 0.57 x 10000 is 5699.999... as a double: the sum rounds it, never cuts it.
     TestSupport::newBillLine("E1", "W2", "D9").due(0.57).make();
-    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("E1"), m("30.57"));
-    QCOMPARE(CheckoutQueries::ExcludedFromMemberDiscount("NONE"), Money());
+    QCOMPARE(CheckoutQueries::excludedFromMemberDiscount("E1"), m("30.57"));
+    QCOMPARE(CheckoutQueries::excludedFromMemberDiscount("NONE"), Money());
 }
 
 void tst_CheckoutData::onAccountBills_data()
@@ -131,14 +131,14 @@ void tst_CheckoutData::onAccountBills()
     closed("P2", 2, "o'bar").openedAt(QDateTime(QDate(2024, 4, 3), QTime(20, 0))).goodsMoney(20.5).make();
     closed("P0", 2, "李四").openedAt(QDateTime(QDate(2024, 3, 3), QTime(20, 0))).goodsMoney(10).make();
     closed("PAID", 0, "张三").make();
-    RecordSet rs = CheckoutQueries::OnAccountBills(search);
+    RecordSet rs = CheckoutQueries::onAccountBills(search);
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
     QCOMPARE(got, bills);
     // 10 + 90 + 20.5
     if (search.isEmpty())
-        QCOMPARE(CheckoutQueries::SumOf(rs, "ExpenseMoney"), m("120.5"));
+        QCOMPARE(CheckoutQueries::sumOf(rs, "ExpenseMoney"), m("120.5"));
 }
 
 void tst_CheckoutData::paidCheckout()
@@ -148,9 +148,9 @@ void tst_CheckoutData::paidCheckout()
     // The code typed in another case: the card part names the card charged.
     CheckoutQueries::SaveRequest paid = request(Bills::Paid);
     paid.entry.customerCode = "m1";
-    const CheckoutQueries::SaveResult r = CheckoutQueries::Save(paid);
+    const CheckoutQueries::SaveResult r = CheckoutQueries::save(paid);
     QCOMPARE(int(r.outcome), int(CheckoutQueries::Outcome::Saved));
-    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
     QCOMPARE(bill.money("factpay"), m("100"));
@@ -183,7 +183,7 @@ void tst_CheckoutData::lockTime()
     fixture();
     CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.lockMinutes = minutes;
-    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::Saved));
     const RoomStates::Room room = RoomStates::Read("R1");
     QCOMPARE(room.state.toInt(), state);
     QCOMPARE(room.lockUntil, until);
@@ -226,8 +226,8 @@ void tst_CheckoutData::refusals()
     const TestSupport::TableSnapshot before(Tables);
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
-    QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
-    QVERIFY(!DbConnection::InTransaction());
+    QCOMPARE(int(CheckoutQueries::save(r).outcome), outcome);
+    QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
@@ -282,14 +282,14 @@ void tst_CheckoutData::amountsPastTheRange()
     r.entry.cash = m(due);
     r.entry.roomCharge = m(roomCharge);
     const TestSupport::TableSnapshot before(Tables);
-    QCOMPARE(int(CheckoutQueries::Save(r).outcome), outcome);
-    QVERIFY(!DbConnection::InTransaction());
+    QCOMPARE(int(CheckoutQueries::save(r).outcome), outcome);
+    QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     if (outcome != int(CheckoutQueries::Outcome::Saved)) {
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         return;
     }
-    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
+    const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.money("ExpenseMoney"), m(due));
     QCOMPARE(bill.integer("VoucherState"), qint64(kind));
 }
@@ -332,13 +332,13 @@ void tst_CheckoutData::damagedMemberFigure()
     const TestSupport::TableSnapshot before(Tables);
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.entry.card = Money();
-    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
     QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::DamagedFigure));
     QCOMPARE(result.errorText,
              QStringLiteral("会员 M1（张三）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
                             "请先修正这个数据。")
                  .arg(field));
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
@@ -354,15 +354,15 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     r.expenseID = "P";
     r.theID = "R9";
     r.entry.roomCharge = m("80");
-    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::Saved));
-    const RecordSet bill = Query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
+    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::Saved));
+    const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
     QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
     QCOMPARE(RoomStates::Read("R9").state.toInt(), 1);
     QCOMPARE(RoomStates::Read("R9").expenseID, QStringLiteral("OTHER"));
     // Settled once: a second settlement of the same bill is refused.
-    QCOMPARE(int(CheckoutQueries::Save(r).outcome), int(CheckoutQueries::Outcome::BillGone));
+    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::BillGone));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));
 }
 
@@ -383,7 +383,7 @@ void tst_CheckoutData::failureAtEachWriteLeavesNothing()
     const CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
     QList<int> outcomes;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
-        Tables, [&] { outcomes << int(CheckoutQueries::Save(r).outcome); });
+        Tables, [&] { outcomes << int(CheckoutQueries::save(r).outcome); });
     // Each failed write is reported as a failure, never as a save; the last
     // run, with no fault left to hit, saves.
     QCOMPARE(outcomes.size(), writes + 1);
@@ -402,11 +402,11 @@ void tst_CheckoutData::printFailureStillCommits()
     QVERIFY(TestSupport::failPrintJobs(pdf.path()));
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.print = true;
-    const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
     qunsetenv("PRINT_TO_PDF_DIR");
     QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::Saved));
     QVERIFY(!result.printError.isEmpty());
-    QCOMPARE(QueryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
+    QCOMPARE(queryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
 }
 
 void tst_CheckoutData::failedReadsAreHandedBack_data()
@@ -432,13 +432,13 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::MessageRecorder boxes;
-        DbAccess::FailReadAt(n);
+        DbAccess::failReadAt(n);
         FailedReads::Collector reads;
-        const CheckoutQueries::SaveResult result = CheckoutQueries::Save(r);
+        const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
         const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
-        const bool reached = DbAccess::ReadCount() >= n;
-        DbAccess::FailReadAt(0);
-        QVERIFY(!DbConnection::InTransaction());
+        const bool reached = DbAccess::readCount() >= n;
+        DbAccess::failReadAt(0);
+        QVERIFY(!DbConnection::inTransaction());
         if (!reached)
             break;
         const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
@@ -467,7 +467,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
         other.close();
     }
     QSqlDatabase::removeDatabase("otherStation");
-    QCOMPARE(int(CheckoutQueries::Save(request(Bills::Paid)).outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(int(CheckoutQueries::save(request(Bills::Paid)).outcome), int(CheckoutQueries::Outcome::Saved));
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
 }
 

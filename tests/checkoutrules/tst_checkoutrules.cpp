@@ -17,8 +17,8 @@ const QDateTime Start(QDate(2024, 5, 1), QTime(21, 55));
 QString described(const State &s)
 {
     return QStringLiteral("due %1 settle %2 discount %3 card %4 coupon %5 cash %6 change %7")
-        .arg(PlainText(s.due), PlainText(s.settle), PlainText(s.discount), PlainText(s.card.amount),
-             PlainText(s.coupon.amount), PlainText(s.cash.amount), PlainText(s.change));
+        .arg(plainText(s.due), plainText(s.settle), plainText(s.discount), plainText(s.card.amount),
+             plainText(s.coupon.amount), plainText(s.cash.amount), plainText(s.change));
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void tst_CheckoutRules::amountDue()
     QFETCH(QString, room);
     QFETCH(QString, format);
     QFETCH(QString, due);
-    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::AmountDue(m(goods), m(room), format)), due);
+    QCOMPARE(CheckoutRules::plainText(CheckoutRules::amountDue(m(goods), m(room), format)), due);
 }
 
 void tst_CheckoutRules::plainText_data()
@@ -145,8 +145,8 @@ void tst_CheckoutRules::plainText()
 {
     QFETCH(QString, amount);
     QFETCH(QString, text);
-    QCOMPARE(CheckoutRules::PlainText(m(amount)), text);
-    QCOMPARE(ReadPayment(text).amount, m(amount));
+    QCOMPARE(CheckoutRules::plainText(m(amount)), text);
+    QCOMPARE(readPayment(text).amount, m(amount));
 }
 
 void tst_CheckoutRules::discount_data()
@@ -202,8 +202,8 @@ void tst_CheckoutRules::discount()
     QFETCH(QString, settle);
     QFETCH(QString, amount);
     QFETCH(QString, tenths);
-    QCOMPARE(CheckoutRules::PlainText(DiscountAmount(m(due), m(settle))), amount);
-    QCOMPARE(DiscountTenths(m(due), m(settle)), tenths);
+    QCOMPARE(CheckoutRules::plainText(discountAmount(m(due), m(settle))), amount);
+    QCOMPARE(discountTenths(m(due), m(settle)), tenths);
 }
 
 void tst_CheckoutRules::change_data()
@@ -271,9 +271,9 @@ void tst_CheckoutRules::change()
     QFETCH(QString, settle);
     QFETCH(QString, text);
     QFETCH(QColor, color);
-    const Money c = CheckoutRules::Change(m(card), m(cash), m(coupon), m(settle));
-    QCOMPARE(ChangeText(c), text);
-    QCOMPARE(ChangeColor(c), color);
+    const Money c = CheckoutRules::change(m(card), m(cash), m(coupon), m(settle));
+    QCOMPARE(changeText(c), text);
+    QCOMPARE(changeColor(c), color);
 }
 
 void tst_CheckoutRules::allowance_data()
@@ -310,7 +310,7 @@ void tst_CheckoutRules::allowance()
     QFETCH(QString, settle);
     QFETCH(double, allowance);
     QFETCH(bool, exceeds);
-    QCOMPARE(ExceedsAllowance(m(due), AllowanceFactor(factorText), m(settle), allowance), exceeds);
+    QCOMPARE(exceedsAllowance(m(due), allowanceFactor(factorText), m(settle), allowance), exceeds);
 }
 
 void tst_CheckoutRules::closeTime_data()
@@ -331,7 +331,7 @@ void tst_CheckoutRules::closeTime()
     QFETCH(QDateTime, value);
     QFETCH(double, allowance);
     QFETCH(bool, allowed);
-    QCOMPARE(CloseTimeAllowed(value, Start, allowance), allowed);
+    QCOMPARE(closeTimeAllowed(value, Start, allowance), allowed);
 }
 
 void tst_CheckoutRules::memberOught_data()
@@ -356,7 +356,7 @@ void tst_CheckoutRules::memberOught()
     QFETCH(double, factor);
     QFETCH(QString, excluded);
     QFETCH(QString, result);
-    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::MemberOught(m(amount), factor, m(excluded))), result);
+    QCOMPARE(CheckoutRules::plainText(CheckoutRules::memberOught(m(amount), factor, m(excluded))), result);
 }
 
 void tst_CheckoutRules::memberSettle_data()
@@ -389,7 +389,7 @@ void tst_CheckoutRules::memberSettle()
     QFETCH(QString, amount);
     QFETCH(QString, format);
     QFETCH(QString, settle);
-    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::MemberSettle(m(amount), format)), settle);
+    QCOMPARE(CheckoutRules::plainText(CheckoutRules::memberSettle(m(amount), format)), settle);
 }
 
 void tst_CheckoutRules::proposedCardPart_data()
@@ -416,7 +416,7 @@ void tst_CheckoutRules::proposedCardPart()
     QFETCH(QString, settle);
     QFETCH(QString, balance);
     QFETCH(QString, part);
-    QCOMPARE(CheckoutRules::PlainText(CheckoutRules::ProposedCardPart(m(settle), m(balance))), part);
+    QCOMPARE(CheckoutRules::plainText(CheckoutRules::proposedCardPart(m(settle), m(balance))), part);
 }
 
 void tst_CheckoutRules::columnsByKind_data()
@@ -476,7 +476,7 @@ void tst_CheckoutRules::columnsByKind()
     e.card = paid ? m("30") : Money();
     e.cash = paid ? m("100") : Money();
     e.goodsCost = m("25");
-    const Bills::Closing c = ClosingFor(Bills::Settlement(kind), e);
+    const Bills::Closing c = closingFor(Bills::Settlement(kind), e);
     QCOMPARE(int(c.settlement), kind);
     QCOMPARE(c.theMoney, m("80"));
     QCOMPARE(c.expenseMoney, m("110"));
@@ -489,7 +489,7 @@ void tst_CheckoutRules::columnsByKind()
     QCOMPARE(c.cardCode, paid ? QStringLiteral("M1") : QString());
     QCOMPARE(c.customerCode, QStringLiteral("M1"));
     QCOMPARE(c.jzr, QStringLiteral("张三"));
-    QCOMPARE(SettledForMember(Bills::Settlement(kind), e.settle), m(booked));
+    QCOMPARE(settledForMember(Bills::Settlement(kind), e.settle), m(booked));
 }
 
 // A paid save with a coupon above what the card leaves to pay: the coupon is
@@ -549,7 +549,7 @@ void tst_CheckoutRules::couponCountsUpToWhatIsLeft()
     e.coupon = m(coupon);
     e.cash = m(cash);
     e.goodsCost = m("11");
-    const Bills::Closing c = ClosingFor(Bills::Paid, e);
+    const Bills::Closing c = closingFor(Bills::Paid, e);
     QCOMPARE(c.freePay, m(freepay));
     QCOMPARE(c.cashPay, m(cashpay));
     QCOMPARE(c.cardPay, m(card));
@@ -599,20 +599,20 @@ void tst_CheckoutRules::stateAfterEdits()
 {
     QFETCH(QStringList, edits);
     QFETCH(QString, amounts);
-    State s = Opened(m("54"), m("46"), "0");
+    State s = opened(m("54"), m("46"), "0");
     for (const QString &edit : edits) {
         const QString box = edit.section('=', 0, 0);
         const QString text = edit.section('=', 1);
         if (box == "settle")
-            s = WithSettle(s, ReadPayment(text));
+            s = withSettle(s, readPayment(text));
         else if (box == "card")
-            s = WithCard(s, ReadPayment(text));
+            s = withCard(s, readPayment(text));
         else if (box == "coupon")
-            s = WithCoupon(s, ReadPayment(text));
+            s = withCoupon(s, readPayment(text));
         else if (box == "cash")
-            s = WithCash(s, ReadPayment(text));
+            s = withCash(s, readPayment(text));
         else if (box == "none")
-            s = WithoutPayments(s);
+            s = withoutPayments(s);
         else
             QFAIL(qPrintable("no such box: " + box));
     }
@@ -690,11 +690,11 @@ void tst_CheckoutRules::paymentFaults()
     QFETCH(QString, coupon);
     QFETCH(QString, cash);
     QFETCH(int, fault);
-    State s = WithSettle(Opened(m("54"), m("46"), "0"), m("86"));
-    s = WithCard(s, ReadPayment(card));
-    s = WithCoupon(s, ReadPayment(coupon));
-    s = WithCash(s, ReadPayment(cash));
-    QCOMPARE(int(FirstPaymentFault(s, m("100"))), fault);
+    State s = withSettle(opened(m("54"), m("46"), "0"), m("86"));
+    s = withCard(s, readPayment(card));
+    s = withCoupon(s, readPayment(coupon));
+    s = withCash(s, readPayment(cash));
+    QCOMPARE(int(firstPaymentFault(s, m("100"))), fault);
 }
 
 // The card may pay all that is on it, and not a fen more.
@@ -718,10 +718,10 @@ void tst_CheckoutRules::cardAgainstTheBalance()
     QFETCH(QString, card);
     QFETCH(int, fault);
     // 结算 86: the card part and cash 36 pay it.
-    State s = WithSettle(Opened(m("54"), m("46"), "0"), m("86"));
-    s = WithCard(s, ReadPayment(card));
-    s = WithCash(s, ReadPayment("86"));
-    QCOMPARE(int(FirstPaymentFault(s, m(balance))), fault);
+    State s = withSettle(opened(m("54"), m("46"), "0"), m("86"));
+    s = withCard(s, readPayment(card));
+    s = withCash(s, readPayment("86"));
+    QCOMPARE(int(firstPaymentFault(s, m(balance))), fault);
 }
 
 // A typed 结算 past what the box takes is no amount: no discount is worked
@@ -742,11 +742,11 @@ void tst_CheckoutRules::settleOutOfRange()
 {
     QFETCH(QString, text);
     QFETCH(bool, inRange);
-    const State s = WithSettle(Opened(m("54"), m("46"), "0"), ReadPayment(text));
+    const State s = withSettle(opened(m("54"), m("46"), "0"), readPayment(text));
     QCOMPARE(s.settleInRange, inRange);
-    QCOMPARE(AmountsInRange(s), inRange);
+    QCOMPARE(amountsInRange(s), inRange);
     // The member's price is an amount again.
-    QVERIFY(WithSettle(s, m("86")).settleInRange);
+    QVERIFY(withSettle(s, m("86")).settleInRange);
 }
 
 // What a payment box counts for, typed in full width by a Chinese input
@@ -773,8 +773,8 @@ void tst_CheckoutRules::typedPayments()
     QFETCH(QString, amount);
     QFETCH(bool, number);
     QFETCH(bool, inRange);
-    const Payment p = ReadPayment(text);
-    QCOMPARE(CheckoutRules::PlainText(p.amount), amount);
+    const Payment p = readPayment(text);
+    QCOMPARE(CheckoutRules::plainText(p.amount), amount);
     QCOMPARE(p.number, number);
     QCOMPARE(p.inRange, inRange);
 }
@@ -803,10 +803,10 @@ void tst_CheckoutRules::settleBelowZero()
     QFETCH(QString, settle);
     QFETCH(bool, refused);
     QFETCH(QString, change);
-    QCOMPARE(SettleBelowZeroRefused(m(due), m(settle)), refused);
-    State s = WithSettle(Opened(m(due), m("0"), "0"), ReadPayment(settle));
-    QCOMPARE(ChangeText(s.change), change);
-    QCOMPARE(int(FirstPaymentFault(s, m("0"))), int(PaymentFault::None));
+    QCOMPARE(settleBelowZeroRefused(m(due), m(settle)), refused);
+    State s = withSettle(opened(m(due), m("0"), "0"), readPayment(settle));
+    QCOMPARE(changeText(s.change), change);
+    QCOMPARE(int(firstPaymentFault(s, m("0"))), int(PaymentFault::None));
 }
 
 QTEST_APPLESS_MAIN(tst_CheckoutRules)

@@ -25,7 +25,7 @@ class frmPicker : public PeriodFrame
 public:
     explicit frmPicker(const Frame &frame) : PeriodFrame(frame) {}
     void FindData() override {}
-    ListView *ExportList() override { return nullptr; }
+    ListView *listToExport() override { return nullptr; }
 };
 
 PeriodFrame::Frame pickerFrame()

@@ -30,12 +30,12 @@ using TestSupport::textOf;
 
 int count(const QString &table, const QString &where = QString())
 {
-    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return queryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 double balance(const QString &code)
 {
-    return QueryValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
+    return queryValue("SELECT chongzhi FROM Member WHERE MemberCode='" + code + "'").toDouble();
 }
 
 } // namespace
@@ -50,9 +50,9 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>();
-        InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"State", 0}});
-        InsertRow("Member", {{"MemberCode", "S02"}, {"MemberName", "停卡"}, {"State", 1}, {"chongzhi", 5}});
-        InsertRow("Member", {{"MemberCode", "O'3"}, {"MemberName", "欧阳"}, {"State", 0}, {"chongzhi", 7}});
+        insertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}, {"State", 0}});
+        insertRow("Member", {{"MemberCode", "S02"}, {"MemberName", "停卡"}, {"State", 1}, {"chongzhi", 5}});
+        insertRow("Member", {{"MemberCode", "O'3"}, {"MemberName", "欧阳"}, {"State", 0}, {"chongzhi", 7}});
         AppState::ThisOperatorID = "ph158";
         AppState::ThisOperatorName = "收银员甲";
         SystemInfo::ThisCompanyName = "青禾KTV";
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList());
         QCOMPARE(balance("A01"), stored);
-        RecordSet rs = Query("SELECT * FROM chongzhi");
+        RecordSet rs = query("SELECT * FROM chongzhi");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("MemberCode"), QString("A01"));
         QCOMPARE(rs.number("factpay"), received.toDouble());
@@ -164,7 +164,7 @@ private slots:
         bool inTransactionAtBox = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s;
-            inTransactionAtBox = DbConnection::InTransaction();
+            inTransactionAtBox = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         m_modal->on("frmChongzhi", [&](QDialog *d) {
@@ -311,10 +311,10 @@ private slots:
             setText(d, "txtThisMemoney", "10");
             click(d, "cmdSave");
         });
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         frmChongzhi dialog;
         QVERIFY(!dialog.Add(passed));
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(name, QString());
         QCOMPARE(afterFault,
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
@@ -472,7 +472,7 @@ private slots:
             return;
         }
         QCOMPARE(count("chongzhi", "MemberCode='O''3' AND thismemoney=100"), 1);
-        QCOMPARE(QueryValue("SELECT chongzhi FROM Member WHERE MemberCode=?", {"O'3"}).toDouble(), 107.0);
+        QCOMPARE(queryValue("SELECT chongzhi FROM Member WHERE MemberCode=?", {"O'3"}).toDouble(), 107.0);
         QCOMPARE(m_print->jobs.size(), 1);
         const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
         for (const QString &p : {"会员号O'3", "姓名欧阳", "余额107"})
@@ -506,7 +506,7 @@ private slots:
 
     void fromTheMemberList()
     {
-        InsertRow("chongzhi", {{"chongzhiid", "OLD"}, {"MemberCode", "A01"}, {"OperatorTime", "2020-01-01 00:00:00"}});
+        insertRow("chongzhi", {{"chongzhiid", "OLD"}, {"MemberCode", "A01"}, {"OperatorTime", "2020-01-01 00:00:00"}});
         frmMemberList list(frmMemberList::Manage);
         list.cmdFind->click();
         list.lvwThis->selectRow(list.lvwThis->findKey("KA01"));

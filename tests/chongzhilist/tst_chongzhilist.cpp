@@ -24,7 +24,7 @@ const QDateTime Now(QDate(2026, 12, 15), QTime(20, 9, 30)); // a Tuesday
 void topUp(const QString &id, const QString &code, const QString &time, double received, double credited,
            const QString &desc = QString())
 {
-    InsertRow("chongzhi",
+    insertRow("chongzhi",
               {{"chongzhiid", id},
                {"MemberCode", code},
                {"OperatorTime", time},
@@ -54,7 +54,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         Clock::set(Now);
         AppState::ThisOperatorID = "ph158";
-        InsertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}});
+        insertRow("Member", {{"MemberCode", "A01"}, {"MemberName", "张三"}});
         topUp("T1", "A01", "2026-12-15 09:00:00", 100.6, 120, "首充");
         topUp("T2", "GONE", "2026-12-15 20:09:00", 100.6, 100.4);
         topUp("T3", "A01", "2026-12-15 20:09:37", 20, 20);
@@ -148,7 +148,7 @@ private slots:
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.PrintChongzhi = false; });
         Clock::set(Now.addYears(1)); // the top-up lands away from the fixture's rows
         w->cmdChongzhi->click();
-        QCOMPARE(QueryValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
+        QCOMPARE(queryValue("SELECT COUNT(*) FROM chongzhi").toInt(), 9);
         QCOMPARE(w->lvwThis->itemCount(), 4); // until 查询 is pressed
         const QDateTime real = Clock::now(); // the top-up's own time
         w->dtpStart->setDateTime(real.addSecs(-3600));
@@ -166,13 +166,13 @@ private slots:
     void exportGoesStraightToASpreadsheet()
     {
         QStringList opened;
-        ListExport::SetFileOpener([&](const QString &path) {
+        ListExport::setFileOpener([&](const QString &path) {
             opened << path;
             return true;
         });
         frmChongzhiList *w = frmChongzhiList::ShowMe(0);
         w->cmdOutExcel->click();
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().endsWith(".xlsx"));
         QVERIFY(QFileInfo(opened.first()).size() > 0);

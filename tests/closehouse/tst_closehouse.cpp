@@ -39,9 +39,9 @@
 #include <tuple>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::InsertRow;
-using DbAccess::Query;
-using DbAccess::QueryValue;
+using DbAccess::insertRow;
+using DbAccess::query;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -60,12 +60,12 @@ QLineEdit *box(QDialog *w, const char *name)
 
 QString billValue(const QString &bill, const QString &column)
 {
-    return QueryValue("SELECT " + column + " FROM Expense WHERE ExpenseID = ?", {bill});
+    return queryValue("SELECT " + column + " FROM Expense WHERE ExpenseID = ?", {bill});
 }
 
 QString memberValue(const QString &code, const QString &column)
 {
-    return QueryValue("SELECT " + column + " FROM Member WHERE MemberCode = ?", {code});
+    return queryValue("SELECT " + column + " FROM Member WHERE MemberCode = ?", {code});
 }
 
 using Drive = std::function<void(frmCloseHouse *)>;
@@ -106,7 +106,7 @@ void shownForTyping(frmCloseHouse *w, bool settlement)
 {
     activate(w);
     if (settlement) {
-        w->FindPayAfter();
+        w->findPayAfter();
         w->lvwPayAfter->selectRow(0);
     }
     w->chkPrint->setChecked(false);
@@ -212,7 +212,7 @@ void tst_CloseHouse::init()
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     // Bill E1 opened an hour ago: due 100, of it 30 in goods members pay in full.
     TestSupport::fillCheckout(QDateTime::currentDateTime().addSecs(-3600));
-    SystemInfo::SetSetupValue({});
+    SystemInfo::setSetupValue({});
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 10; });
     AppState::ThisOperatorID = "ph158";
     AppState::ThisOperatorName = "收银甲";
@@ -270,7 +270,7 @@ void tst_CloseHouse::paidWithCashCouponAndCard()
         QCOMPARE(box(w, "txtOughtMoney")->text(), QStringLiteral("86"));
         QCOMPARE(child<QLabel>(w, "lblMemberDiscount")->text(), QStringLiteral("0.80"));
         box(w, "txtpw")->setText("123");
-        w->PasswordEntered();
+        w->passwordEntered();
         QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("86"));
         box(w, "txtChongzhiD")->setText("30");
         box(w, "txtFreePay")->setText("6");
@@ -635,10 +635,10 @@ void tst_CloseHouse::passwordStepProposesTheCardPart()
         QTest::keyClick(box(w, "txtpw"), Qt::Key_Return);
         QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("100"));
         box(w, "txtOughtMoney")->setText("60");
-        w->PasswordEntered();
+        w->passwordEntered();
         QCOMPARE(box(w, "txtChongzhiD")->text(), QStringLiteral("60"));
         box(w, "txtpw")->setText("999");
-        w->PasswordEntered();
+        w->passwordEntered();
         QCOMPARE(w->focusWidget(), box(w, "txtCustomerCode"));
     });
     QCOMPARE(rec.texts(), QStringList{"您输入的会员编号或密码不对，请重新输入！"});
@@ -693,11 +693,11 @@ void tst_CloseHouse::settlingABillOnAccount()
             QVERIFY(!w->OKButton->isEnabled());
             QTest::keyClick(w, Qt::Key_F4); // nothing chosen: nothing happens
             w->txtjzrInfo->setText("赵");
-            w->FindPayAfter();
+            w->findPayAfter();
             QCOMPARE(w->lvwPayAfter->itemCount(), 0);
             QCOMPARE(w->lblSumGZ->text(), QStringLiteral("0.00"));
             w->txtjzrInfo->setText("");
-            w->FindPayAfter();
+            w->findPayAfter();
             QCOMPARE(w->lvwPayAfter->itemCount(), 1);
             sum = w->lblSumGZ->text();
             w->lvwPayAfter->selectRow(0);
@@ -751,7 +751,7 @@ void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn()
         .roomMoney(5)
         .make();
     const QString key = QStringLiteral("frmCloseHouse-lvwPayAfter");
-    QVector<FormControl::FormControlRow> rows = FormControl::ReadFormControl(key);
+    QVector<FormControl::FormControlRow> rows = FormControl::readFormControl(key);
     QVERIFY(rows.size() > 2);
     QCOMPARE(rows.at(1).colName, QStringLiteral("oughtMoney"));
     // The named columns go to the front in the order given.
@@ -765,14 +765,14 @@ void tst_CloseHouse::onAccountTotalFollowsTheAmountColumn()
     for (FormControl::FormControlRow &row : rows)
         if (hidden.contains(row.colName))
             row.isShow = QStringLiteral("N");
-    FormControl::SaveFormControl(key, rows);
+    FormControl::saveFormControl(key, rows);
 
     TestSupport::MessageRecorder rec;
     QString sum;
     int listed = 0;
     checkout(
         [&](frmCloseHouse *w) {
-            w->FindPayAfter();
+            w->findPayAfter();
             listed = w->lvwPayAfter->itemCount();
             sum = w->lblSumGZ->text();
         },
@@ -803,7 +803,7 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     bool committedWhenTold = false;
     Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
         rec.shown << shown;
-        committedWhenTold = !DbConnection::InTransaction() && billValue("E1", "State") == "0";
+        committedWhenTold = !DbConnection::inTransaction() && billValue("E1", "State") == "0";
         return QMessageBox::Ok;
     });
     const bool saved = checkout([&](frmCloseHouse *w) {
@@ -841,7 +841,7 @@ void tst_CloseHouse::fromTheBoard()
     QFETCH(QString, icon);
     QFETCH(QString, stateText);
     TestSupport::MessageRecorder rec;
-    frmMain *m = frmMain::ShowMain();
+    frmMain *m = frmMain::showMain();
     QVERIFY(m);
     TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.LockTime = lockTime; });
     const auto rowOf = [m](const QString &code) {
@@ -883,15 +883,15 @@ void tst_CloseHouse::fromTheBoard()
         driver.on("frmCloseHouse", [&](QDialog *d) {
             auto *w = static_cast<frmCloseHouse *>(d);
             QCOMPARE(w->checkoutMode(), CheckoutQueries::Mode::Settlement);
-            w->FindPayAfter();
+            w->findPayAfter();
             for (int i = 0; i < w->lvwPayAfter->itemCount(); ++i)
                 listed << NewID::GetKeyID(w->lvwPayAfter->itemKey(i));
         });
-        QVERIFY(MainCommands::RunWord("gzcl"));
+        QVERIFY(MainCommands::runWord("gzcl"));
         QCOMPARE(listed, (QStringList{"P", "E1"}));
     }
-    frmMain::Unload();
-    MainCommands::ClearHandlers();
+    frmMain::unload();
+    MainCommands::clearHandlers();
 }
 
 // After a box the focus goes to the box named by it, its text selected, so
@@ -914,7 +914,7 @@ void tst_CloseHouse::focusAfterTheShortPaymentBox()
             activate(w);
             firstFocus = focused() ? focused()->objectName() : QString();
             if (settlement) {
-                w->FindPayAfter();
+                w->findPayAfter();
                 w->lvwPayAfter->selectRow(0);
             }
             w->chkPrint->setChecked(false);
@@ -1101,7 +1101,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
     add("W3", "2", 15, false);
     add("W4", "1", 38, false);
     add("W5", "1", 12, true);
-    QCOMPARE(QueryValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
+    QCOMPARE(queryValue("SELECT Income FROM ExpenseDetail WHERE wareID = 'W5'"), QStringLiteral("8"));
     TestSupport::MessageRecorder rec;
     const bool saved = checkout([&](frmCloseHouse *w) {
         QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("263"));
@@ -1110,7 +1110,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         clickEnabled(w, "OKButton");
     });
     QVERIFY2(saved, qPrintable(rec.texts().join('|')));
-    QCOMPARE(Bills::GoodsCost("E1"), m("31"));
+    QCOMPARE(Bills::goodsCost("E1"), m("31"));
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("263"));
     QCOMPARE(billValue("E1", "Income"), QStringLiteral("232"));
 }
@@ -1476,7 +1476,7 @@ void tst_CloseHouse::calculatorMissing_data()
 void tst_CloseHouse::calculatorMissing()
 {
     QFETCH(bool, byKey);
-    BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
+    BillLines::setCalculatorPrograms({"/nonexistent/calculator"});
     TestSupport::MessageRecorder rec;
     checkout([&](frmCloseHouse *w) {
         if (byKey)
@@ -1486,7 +1486,7 @@ void tst_CloseHouse::calculatorMissing()
         QVERIFY(w->isVisible());
         clickEnabled(w, "CancelButton");
     });
-    BillLines::SetCalculatorPrograms({});
+    BillLines::setCalculatorPrograms({});
     QCOMPARE(rec.texts(),
              QStringList{"没有找到计算器程序。请用系统的软件管理安装一个计算器（例如在终端中执行 sudo apt "
                          "install gnome-calculator），然后再试。"});
@@ -1516,17 +1516,17 @@ void fillCardBills()
         line("W7", 5, 8, 3);
         line("W8", 2, 32, 12);
     }
-    InsertRow("MemberSetup", {{"SetupID", "SILVER"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"StepValue", 10}});
+    insertRow("MemberSetup", {{"SetupID", "SILVER"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"StepValue", 10}});
     for (const auto &[code, name, level, balance] :
          {std::tuple{"M001", "钱七", "GOLD", 53}, std::tuple{"M002", "孙八", "SILVER", 100}})
-        InsertRow("Member",
+        insertRow("Member",
                   {{"MemberCode", code},
                    {"MemberName", name},
                    {"SetupID", level},
                    {"chongzhi", balance},
                    {"MemberValue", 0},
                    {"sumValue", 0}});
-    QVERIFY(MemberCards::SetPassword("M001", "123"));
+    QVERIFY(MemberCards::setPassword("M001", "123"));
 }
 
 } // namespace
@@ -1618,7 +1618,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
             activate(w);
             w->chkPrint->setChecked(false);
             if (settlement) {
-                w->FindPayAfter();
+                w->findPayAfter();
                 QStringList keys;
                 for (const QString &key : TestSupport::listKeys(w->lvwPayAfter))
                     keys << NewID::GetKeyID(key);

@@ -34,7 +34,7 @@ private:
                 editor->CancelButton->click();
             return editor->result();
         });
-        frmZRDisplayCase::EditColumns(key);
+        frmZRDisplayCase::editColumns(key);
         Dialogs::setModalHandler({});
         return result;
     }
@@ -48,7 +48,7 @@ private:
     QStringList stored() const
     {
         QStringList out;
-        for (const FormControlRow &r : ReadFormControl(m_key))
+        for (const FormControlRow &r : readFormControl(m_key))
             out << QStringLiteral("%1:%2:%3:%4:%5:%6")
                        .arg(r.colName, r.colTitle, r.isShow)
                        .arg(r.colWidth)
@@ -58,7 +58,7 @@ private:
     }
     RecordSet query() const
     {
-        return DbAccess::Query(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
+        return DbAccess::query(QStringLiteral("select SupplierID, SupplierName, Amount from tSupplier"));
     }
     void fill(ListView *list) const
     {
@@ -136,7 +136,7 @@ private slots:
         fill(&list);
         QCOMPARE(list.columnCount(), 2);
         QCOMPARE(list.columnKey(0), QStringLiteral("Amount"));
-        QCOMPARE(list.columnWidth(0), Twips::TwipsToPixels(1500));
+        QCOMPARE(list.columnWidth(0), Twips::twipsToPixels(1500));
         QCOMPARE(list.text(0, 0), QString()); // 12.5 rounds to 12: no such code
         QCOMPARE(list.text(0, 1), QStringLiteral("茶行"));
         QCOMPARE(list.itemKey(0), QStringLiteral("kS1"));

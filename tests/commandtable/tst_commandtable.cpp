@@ -25,7 +25,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 // Every menu item, toolbar button and start-page word of the main window,
 // run by an operator holding only the command's right and by one holding
@@ -54,7 +54,7 @@ QString markerProgram(const QString &dir, const QString &name)
 
 QString roomState(const QString &theID)
 {
-    return QueryValue(QStringLiteral("select State from The where theid=?"), {theID});
+    return queryValue(QStringLiteral("select State from The where theid=?"), {theID});
 }
 
 // What one run of a command did.
@@ -89,7 +89,7 @@ class TestCommandTable : public QObject
 
     frmMain *showMain()
     {
-        frmMain *w = frmMain::ShowMain();
+        frmMain *w = frmMain::showMain();
         if (w)
             w->resize(1180, 760);
         return w;
@@ -300,14 +300,14 @@ class TestCommandTable : public QObject
             if (s.rooms != want)
                 return fail(QStringLiteral("expected the rooms ") + want.join(','));
         } else if (kind == QLatin1String("print")) {
-            if (s.jobs != 1 || QueryValue(QStringLiteral("select Other2 from Expense where ExpenseID='E1'")) != "1")
+            if (s.jobs != 1 || queryValue(QStringLiteral("select Other2 from Expense where ExpenseID='E1'")) != "1")
                 return fail(QStringLiteral("expected the interim list printed and marked"));
         } else if (kind == QLatin1String("asked")) {
             // The exit or the clearing asked, answered No: the program goes on.
             const QString question = arg == QLatin1String("exit") ? ExitQuestion : ClearQuestion;
             if (s.boxes != QStringList{question} || !s.ended.isEmpty() || !s.mainVisible)
                 return fail(QStringLiteral("expected the question, refused, and the program going on"));
-            if (arg == QLatin1String("clear") && QueryValue(QStringLiteral("select count(*) from Expense")) == "0")
+            if (arg == QLatin1String("clear") && queryValue(QStringLiteral("select count(*) from Expense")) == "0")
                 return fail(QStringLiteral("bills were cleared"));
         } else if (kind == QLatin1String("relogin")) {
             if (s.mainVisible || s.reloginShown != 1 || !AppState::ThisOperatorID.isEmpty())
@@ -350,7 +350,7 @@ private slots:
         // discount times; the rows here look at what opens, not at that.
         ExecuteSQL(QStringLiteral("update WareType set isDoDiscount=0"));
         // A top-up today: the top-up history lists it when it opens on today.
-        DbAccess::InsertRow(QStringLiteral("chongzhi"),
+        DbAccess::insertRow(QStringLiteral("chongzhi"),
                             {{"chongzhiid", "Z2"},
                              {"MemberCode", "C001"},
                              {"thismemoney", 100},
@@ -358,13 +358,13 @@ private slots:
                              {"operatorname", "收银员"},
                              {"OperatorTime", toDbText(QDateTime::currentDateTime())}});
         SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-        BillLines::SetCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
-        BillLines::SetEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
+        BillLines::setCalculatorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("calc"))});
+        BillLines::setEditorPrograms({markerProgram(m_board->dir().path(), QStringLiteral("notepad"))});
         TestSupport::signIn(QStringLiteral("trainee"));
-        frmMain::SetLoginShower([this] { ++m_reloginShown; });
-        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
+        frmMain::setLoginShower([this] { ++m_reloginShown; });
+        AppState::setEndProgramHandler([this](int code) { m_ended << code; });
         m_unregistered.clear();
-        MainCommands::SetUnregisteredHandler([this](const QString &p) { m_unregistered << p; });
+        MainCommands::setUnregisteredHandler([this](const QString &p) { m_unregistered << p; });
         m = showMain();
         QVERIFY(m);
         // Stock keeping on, unless a row says otherwise.
@@ -373,13 +373,13 @@ private slots:
 
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::SetUnregisteredHandler({});
-        frmMain::SetLoginShower({});
-        AppState::SetEndProgramHandler({});
-        BillLines::SetCalculatorPrograms({});
-        BillLines::SetEditorPrograms({});
-        SystemInfo::SetSetupValue({});
+        frmMain::unload();
+        MainCommands::setUnregisteredHandler({});
+        frmMain::setLoginShower({});
+        AppState::setEndProgramHandler({});
+        BillLines::setCalculatorPrograms({});
+        BillLines::setEditorPrograms({});
+        SystemInfo::setSetupValue({});
         if (DynamicHelp::IsHelpOn())
             DynamicHelp::CloseHelp();
         m = nullptr;
@@ -388,7 +388,7 @@ private slots:
     }
 
     // No command of the menus, the toolbar or the start page is left without its window.
-    void noCommandWithoutItsWindow() { QCOMPARE(MainCommands::Unregistered(), QStringList()); }
+    void noCommandWithoutItsWindow() { QCOMPARE(MainCommands::unregistered(), QStringList()); }
 
     // Every declared procedure has its handler, also those only the board
     // runs, and its stored name finds that one declaration; the main window's
@@ -397,12 +397,12 @@ private slots:
     {
         for (const MainCommands::Procedure *p : MainCommands::Procedures::All) {
             const QString name = p->name;
-            QVERIFY2(MainCommands::HasHandler(*p), qPrintable(name));
-            QCOMPARE(MainCommands::FindProcedure(name), p);
+            QVERIFY2(MainCommands::hasHandler(*p), qPrintable(name));
+            QCOMPARE(MainCommands::findProcedure(name), p);
         }
-        frmMain::Unload();
+        frmMain::unload();
         for (const MainCommands::Procedure *p : MainCommands::Procedures::All)
-            QVERIFY2(!MainCommands::HasHandler(*p), qPrintable(QString(p->name)));
+            QVERIFY2(!MainCommands::hasHandler(*p), qPrintable(QString(p->name)));
     }
 
     void command_data()

@@ -138,14 +138,14 @@ private slots:
         const QStringList dirs = outputDirs();
         const QSet<QString> before = pdfsIn(dirs);
         QList<ReportJob> jobs;
-        Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
-        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(Bills::FindBill(billID), true);
-        Report::SetJobObserver({});
+        Report::setJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(Bills::findBill(billID), true);
+        Report::setJobObserver({});
         QVERIFY2(!printed.failed(), qPrintable(printed.error));
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs[0].printer, m_queue);
         QVERIFY(jobs[0].pdfFile.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), SystemInfo::DefaultPrinterName.trimmed());
+        QCOMPARE(PrinterSwitch::currentPrinterName(), SystemInfo::DefaultPrinterName.trimmed());
 
         // cups-pdf names the file after the job ("结帐单", its UTF-8 bytes in
         // octal) and writes it a moment after the job is queued.
@@ -173,9 +173,9 @@ private slots:
         QTemporaryDir ref;
         qputenv("PRINT_TO_PDF_DIR", ref.path().toUtf8());
         jobs.clear();
-        Report::SetJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
-        mdThisPrint::PrintExpense(Bills::FindBill(billID), true);
-        Report::SetJobObserver({});
+        Report::setJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
+        mdThisPrint::PrintExpense(Bills::findBill(billID), true);
+        Report::setJobObserver({});
         qunsetenv("PRINT_TO_PDF_DIR");
         QCOMPARE(jobs.size(), 1);
         const QString refText = squeezed(pdfText(jobs[0].pdfFile));

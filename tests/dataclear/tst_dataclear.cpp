@@ -9,8 +9,8 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::InsertRow;
-using DbAccess::QueryValue;
+using DbAccess::insertRow;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -22,7 +22,7 @@ const QStringList AllTables{
 
 int count(const QString &table, const QString &where = QString())
 {
-    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return queryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 QMap<QString, int> counts()
@@ -39,45 +39,45 @@ void fill()
 {
     for (int i = 1; i <= 2; ++i) {
         const QString n = QString::number(i);
-        InsertRow("Expense", {{"ExpenseID", "E" + n}, {"State", 1}});
-        InsertRow("ExpenseDetail", {{"DetailID", "D" + n}, {"ExpenseID", "E1"}});
-        InsertRow("Outsale", {{"ExpenseID", "O" + n}});
-        InsertRow("OutsaleDetail", {{"DetailID", "OD" + n}, {"ExpenseID", "O1"}});
-        InsertRow("Reservation", {{"ReservationID", "V" + n}});
-        InsertRow("TheAssort", {{"AssortID", "A" + n}});
-        InsertRow("PayLevel", {{"PayLevelID", "P" + n}});
-        InsertRow("Employee", {{"EmployeeID", "M" + n}});
-        InsertRow("CompanyInfo", {{"CompanyName", "店" + n}});
-        InsertRow("Ware", {{"WareID", "W" + n}, {"nownum", 5 * i}});
-        InsertRow("WareType", {{"WareTypeID", "T" + n}});
-        InsertRow("WareLevel", {{"WareLevelID", "T" + n}});
-        InsertRow("Supplier", {{"SupplierID", "S" + n}});
-        InsertRow("WareIn", {{"WareInID", "I" + n}});
-        InsertRow("WareInList", {{"WareInListID", "IL" + n}, {"WareInID", "I1"}});
-        InsertRow("WareLoss", {{"WareLossID", "L" + n}});
-        InsertRow("WareLossList", {{"WareLossListID", "LL" + n}, {"WareLossID", "L1"}});
-        InsertRow("Temp1", {{"WareID", "W" + n}});
-        InsertRow("MemberSetup", {{"SetupID", "MS" + n}});
-        InsertRow("Member", {{"MemberCode", "C" + n}, {"pw", "x"}});
-        InsertRow("chongzhi", {{"chongzhiid", "Z" + n}});
-        InsertRow("Shouyininfo", {{"theid", "Y" + n}});
-        InsertRow("s_log", {{"logid", "G" + n}});
-        InsertRow("XK_FormControl", {{"FormControlName", "frmX-lvw"}, {"colname", "c" + n}});
-        InsertRow("sys_AutoInput", {{"autoinputID", "U" + n}});
-        InsertRow("pSetup", {{"setupname", "key" + n}, {"setupvalue", "v"}});
+        insertRow("Expense", {{"ExpenseID", "E" + n}, {"State", 1}});
+        insertRow("ExpenseDetail", {{"DetailID", "D" + n}, {"ExpenseID", "E1"}});
+        insertRow("Outsale", {{"ExpenseID", "O" + n}});
+        insertRow("OutsaleDetail", {{"DetailID", "OD" + n}, {"ExpenseID", "O1"}});
+        insertRow("Reservation", {{"ReservationID", "V" + n}});
+        insertRow("TheAssort", {{"AssortID", "A" + n}});
+        insertRow("PayLevel", {{"PayLevelID", "P" + n}});
+        insertRow("Employee", {{"EmployeeID", "M" + n}});
+        insertRow("CompanyInfo", {{"CompanyName", "店" + n}});
+        insertRow("Ware", {{"WareID", "W" + n}, {"nownum", 5 * i}});
+        insertRow("WareType", {{"WareTypeID", "T" + n}});
+        insertRow("WareLevel", {{"WareLevelID", "T" + n}});
+        insertRow("Supplier", {{"SupplierID", "S" + n}});
+        insertRow("WareIn", {{"WareInID", "I" + n}});
+        insertRow("WareInList", {{"WareInListID", "IL" + n}, {"WareInID", "I1"}});
+        insertRow("WareLoss", {{"WareLossID", "L" + n}});
+        insertRow("WareLossList", {{"WareLossListID", "LL" + n}, {"WareLossID", "L1"}});
+        insertRow("Temp1", {{"WareID", "W" + n}});
+        insertRow("MemberSetup", {{"SetupID", "MS" + n}});
+        insertRow("Member", {{"MemberCode", "C" + n}, {"pw", "x"}});
+        insertRow("chongzhi", {{"chongzhiid", "Z" + n}});
+        insertRow("Shouyininfo", {{"theid", "Y" + n}});
+        insertRow("s_log", {{"logid", "G" + n}});
+        insertRow("XK_FormControl", {{"FormControlName", "frmX-lvw"}, {"colname", "c" + n}});
+        insertRow("sys_AutoInput", {{"autoinputID", "U" + n}});
+        insertRow("pSetup", {{"setupname", "key" + n}, {"setupvalue", "v"}});
     }
-    InsertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 2}, {"ExpenseID", ""}});
-    InsertRow(
+    insertRow("The", {{"theid", "R1"}, {"theCode", "101"}, {"State", 2}, {"ExpenseID", ""}});
+    insertRow(
         "The",
         {{"theid", "R2"}, {"theCode", "102"}, {"State", 4}, {"ExpenseID", "E1"}, {"Other1", "2024-05-01 20:00:00"}});
     // The administrator (whatever the delivered data holds) and another operator, both with grants.
     ExecuteSQL("INSERT OR IGNORE INTO Operator (OperatorID, LoginName) VALUES ('ph158', 'admin')");
     ExecuteSQL("INSERT OR IGNORE INTO Puissance (OperatorID, SysPuissanceID, isHave) VALUES ('ph158', 'S01', 1)");
-    InsertRow("Operator", {{"OperatorID", "OP2"}, {"LoginName", "cashier"}});
-    InsertRow("Puissance", {{"OperatorID", "OP2"}, {"SysPuissanceID", "D001"}, {"isHave", 1}});
-    InsertRow("Puissance", {{"OperatorID", "OP2"}, {"SysPuissanceID", "D002"}, {"isHave", 1}});
+    insertRow("Operator", {{"OperatorID", "OP2"}, {"LoginName", "cashier"}});
+    insertRow("Puissance", {{"OperatorID", "OP2"}, {"SysPuissanceID", "D001"}, {"isHave", 1}});
+    insertRow("Puissance", {{"OperatorID", "OP2"}, {"SysPuissanceID", "D002"}, {"isHave", 1}});
     if (count("SysPuissance") == 0)
-        InsertRow("SysPuissance", {{"SysPuissanceID", "S01"}});
+        insertRow("SysPuissance", {{"SysPuissanceID", "S01"}});
 }
 
 const QString Question = QStringLiteral("您打算清除系统中的所有数据吗？");
@@ -113,12 +113,12 @@ void TestDataClear::init()
 {
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     m_exits = 0;
-    AppState::SetEndProgramHandler([this](int code) { m_exits += code == 0 ? 1 : 100; });
+    AppState::setEndProgramHandler([this](int code) { m_exits += code == 0 ? 1 : 100; });
 }
 
 void TestDataClear::cleanup()
 {
-    AppState::SetEndProgramHandler({});
+    AppState::setEndProgramHandler({});
     m_dir.reset();
 }
 
@@ -172,7 +172,7 @@ void TestDataClear::clear()
         expectedRows += 2 + 2;
     } else {
         QCOMPARE(count("The", "State = 0 AND ExpenseID = ''"), 2);
-        QCOMPARE(QueryValue("SELECT Other1 FROM The WHERE theid = 'R2'"), QString("2024-05-01 20:00:00"));
+        QCOMPARE(queryValue("SELECT Other1 FROM The WHERE theid = 'R2'"), QString("2024-05-01 20:00:00"));
         QCOMPARE(count("Ware", "nownum = 0"), 2);
         QCOMPARE(count("Operator", "OperatorID = 'OP2'"), 1);
         expectedRows += 2 + 2;
@@ -214,7 +214,7 @@ void TestDataClear::failedDeleteRaisesWithoutABox()
     QCOMPARE(rec.texts(), QStringList());
     QCOMPARE(counts(), before);
     QCOMPARE(m_exits, 0);
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
 }
 
 void TestDataClear::failureRollsEverythingBack_data()
@@ -246,7 +246,7 @@ void TestDataClear::failureRollsEverythingBack()
     QVERIFY(rec.shown[1].text.endsWith("\n错误描述: 系统初始化时发生错误，请重新启动计算机后重试！"));
     QCOMPARE(counts(), before);
     QCOMPARE(count("Ware", "nownum > 0"), stock);
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     ExecuteSQL("DROP TRIGGER refuse_delete");
 
     QCOMPARE(DataClear::DeleteSystemData(false),
@@ -308,9 +308,9 @@ void TestDataClear::clearPassword()
     QFETCH(bool, confirm);
     QFETCH(bool, result);
     QFETCH(QString, pwAfter);
-    InsertRow("Member", {{"MemberCode", "C1"}, {"pw", "x"}});
-    InsertRow("Member", {{"MemberCode", "C2"}, {"pw", "y"}});
-    InsertRow("Member", {{"MemberCode", "O'Brien"}, {"pw", "x"}});
+    insertRow("Member", {{"MemberCode", "C1"}, {"pw", "x"}});
+    insertRow("Member", {{"MemberCode", "C2"}, {"pw", "y"}});
+    insertRow("Member", {{"MemberCode", "O'Brien"}, {"pw", "x"}});
     TestSupport::MessageRecorder rec;
     rec.answers << (confirm ? QMessageBox::Ok : QMessageBox::Cancel);
     QCOMPARE(DataClearPrompts::ClearPassword(code), result);
@@ -320,8 +320,8 @@ void TestDataClear::clearPassword()
     QCOMPARE(rec.shown[0].defaultButton, QMessageBox::Cancel);
     QCOMPARE(rec.shown[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     const QString target = code == "NOPE" ? "C1" : code;
-    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = ?", {target}), pwAfter);
-    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = 'C2'"), QString("y"));
+    QCOMPARE(queryValue("SELECT pw FROM Member WHERE MemberCode = ?", {target}), pwAfter);
+    QCOMPARE(queryValue("SELECT pw FROM Member WHERE MemberCode = 'C2'"), QString("y"));
 }
 
 QEL_TEST_MAIN(TestDataClear)

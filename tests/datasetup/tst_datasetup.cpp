@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::child;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
@@ -38,7 +38,7 @@ const QString RestoreAsk = QStringLiteral("恢复数据将会消除系统当前�
 
 int count(const QString &table)
 {
-    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return queryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 } // namespace
@@ -85,7 +85,7 @@ private slots:
         m_dir = std::make_unique<TestSupport::ProgramDir>();
         TestSupport::fillVenue();
         m_ended.clear();
-        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
+        AppState::setEndProgramHandler([this](int code) { m_ended << code; });
         m_form = std::make_unique<frmSetup>();
         m_form->show();
     }
@@ -93,7 +93,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        AppState::SetEndProgramHandler({});
+        AppState::setEndProgramHandler({});
         m_dir.reset();
     }
 
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(m_ended, QList<int>{0});
 
         // The next start opens the restored file.
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QVERIFY(DbConnection::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
@@ -266,11 +266,11 @@ private slots:
             QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
         }
         QCOMPARE(m_ended, QList<int>{0});
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QVERIFY(DbConnection::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),
                  QStringLiteral("0"));
     }
 
@@ -304,11 +304,11 @@ private slots:
                              RestoreDone + QStringLiteral("\n恢复文件没有版本记录，已按本系统的版本 1.0 恢复。")}));
         }
         QCOMPARE(m_ended, QList<int>{0});
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QVERIFY(DbConnection::OpenDB());
         const TableSnapshot restarted(tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
-        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname = 'dbver'")),
+        QCOMPARE(queryValue(QStringLiteral("select setupvalue from pSetup where setupname = 'dbver'")),
                  QStringLiteral("1.0"));
     }
 
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(count("Expense"), 0);
         QCOMPARE(count("ExpenseDetail"), 0);
         QCOMPARE(count("The"), rooms);
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from The where State <> 0")).toInt(), 0);
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from The where State <> 0")).toInt(), 0);
         QCOMPARE(m_ended, QList<int>{0});
     }
 };

@@ -113,8 +113,8 @@ private slots:
         rec.clear();
 
         // The program ends; the next start works on the restored file.
-        frmMain::Unload();
-        DbConnection::CloseDB();
+        frmMain::unload();
+        DbConnection::closeDB();
         QVERIFY(!signIn("admin", "later"));
         QCOMPARE(rec.texts(), QStringList{Invalid});
         rec.clear();

@@ -107,7 +107,7 @@ struct OtherWriter
 void openRefused(const QString &folder, QString *details)
 {
     MessageRecorder rec;
-    const QString before = DbConnection::ConnectionName();
+    const QString before = DbConnection::connectionName();
     const QString appPath = AppState::AppPath;
     AppState::AppPath = folder;
     const bool opened = StartUp::openDatabase();
@@ -119,7 +119,7 @@ void openRefused(const QString &folder, QString *details)
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
-    QCOMPARE(DbConnection::ConnectionName(), before);
+    QCOMPARE(DbConnection::connectionName(), before);
     *details = rec.shown.at(0).details;
     QVERIFY(!again);
     QVERIFY(quiet.shown.isEmpty());
@@ -206,7 +206,7 @@ private:
 void TestDbAccess::init()
 {
     m_dir = std::make_unique<ProgramDir>();
-    QVERIFY(DbConnection::IsOpen());
+    QVERIFY(DbConnection::isOpen());
 }
 
 // "ORDER BY ... COLLATE PINYIN" on the program's connection, also after it
@@ -228,11 +228,11 @@ void TestDbAccess::sqlOrdersChineseByPinyin()
     QFETCH(QStringList, names);
     QFETCH(QStringList, ordered);
     if (reopened)
-        QVERIFY(DbConnection::ReopenDB());
+        QVERIFY(DbConnection::reopenDB());
     ExecuteSQL(QStringLiteral("CREATE TABLE TstNames (Name TEXT COLLATE NOCASE)"));
     for (const QString &n : names)
         ExecuteSQL(QStringLiteral("INSERT INTO TstNames VALUES (?)"), {n});
-    RecordSet rs = Query(QStringLiteral("SELECT Name FROM TstNames ORDER BY Name COLLATE PINYIN"));
+    RecordSet rs = query(QStringLiteral("SELECT Name FROM TstNames ORDER BY Name COLLATE PINYIN"));
     QStringList got;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text(QStringLiteral("Name"));
@@ -243,7 +243,7 @@ void TestDbAccess::cleanup()
 {
     Clock::reset();
     m_dir.reset();
-    QVERIFY(!DbConnection::IsOpen());
+    QVERIFY(!DbConnection::isOpen());
 }
 
 void TestDbAccess::fieldKindFromDeclType_data()
@@ -325,19 +325,19 @@ void TestDbAccess::getFieldValue()
     createKindsTable();
     ExecuteSQL(QStringLiteral("insert into TstKinds (ID, %1) values ('k', ?)").arg(column), {stored});
     MessageRecorder rec;
-    RecordSet rs = Query(QStringLiteral("select * from TstKinds"));
+    RecordSet rs = query(QStringLiteral("select * from TstKinds"));
     QVERIFY(rs.isValid());
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(column), text);
     QCOMPARE(rs.text(column.toUpper()), text); // names ignore case
-    QCOMPARE(QueryValue(QStringLiteral("select %1 from TstKinds").arg(column)), text);
+    QCOMPARE(queryValue(QStringLiteral("select %1 from TstKinds").arg(column)), text);
     QVERIFY(rec.shown.isEmpty());
 }
 
 void TestDbAccess::computedColumns()
 {
     MessageRecorder rec;
-    RecordSet rs = Query(QStringLiteral("select NULL as a, 2.5*2 as b, 7/2 as c, 'x' as d"));
+    RecordSet rs = query(QStringLiteral("select NULL as a, 2.5*2 as b, 7/2 as c, 'x' as d"));
     QVERIFY(rs.isValid());
     QCOMPARE(rs.fieldKind(0), FieldKind::Unknown);
     QCOMPARE(rs.text("a"), QString());
@@ -346,8 +346,8 @@ void TestDbAccess::computedColumns()
     QCOMPARE(rs.text("d"), QStringLiteral("x"));
     createKindsTable();
     ExecuteSQL(QStringLiteral("insert into TstKinds (ID, cur) values ('a', 1.1), ('b', 2.2)"));
-    QCOMPARE(QueryValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
+    QCOMPARE(queryValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -355,13 +355,13 @@ void TestDbAccess::typedReaders()
 {
     createKindsTable();
     const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
-    InsertRow(QStringLiteral("TstKinds"),
+    insertRow(QStringLiteral("TstKinds"),
               {{QStringLiteral("ID"), QStringLiteral("k")},
                {QStringLiteral("cur"), QVariant::fromValue(Money::fromRaw(123456))},
                {QStringLiteral("dt"), when},
                {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
                {QStringLiteral("d"), 2.5}});
-    RecordSet rs = Query(QStringLiteral("select * from TstKinds"));
+    RecordSet rs = query(QStringLiteral("select * from TstKinds"));
     QCOMPARE(rs.money("cur"), Money::fromRaw(123456));
     QCOMPARE(rs.text("cur"), QStringLiteral("12.3456"));
     QCOMPARE(rs.text("dt"), QStringLiteral("2024-12-31 23:59:58"));
@@ -377,7 +377,7 @@ void TestDbAccess::typedReaders()
 
 void TestDbAccess::newIdCountersAndWrap()
 {
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QStringList keys;
     for (int i = 0; i < 101; ++i)
         keys << NewID::GetNewID();
@@ -393,9 +393,9 @@ void TestDbAccess::newIdCountersAndWrap()
     // A new run starts again at 01, and in the second the run before it made
     // its key passes over that one.
     Clock::set(QDateTime(QDate(2024, 7, 1), QTime(9, 0, 0)));
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QCOMPARE(NewID::GetNewID(), QStringLiteral("20240701-09000001"));
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QCOMPARE(NewID::GetNewID(), QStringLiteral("20240701-09000002"));
 }
 
@@ -405,7 +405,7 @@ void TestDbAccess::newIdMovesAStoppedClockOn()
     // neither hang waiting for the next second nor repeat a key.
     const QDateTime stopped(QDate(2024, 5, 6), QTime(7, 8, 9, 250));
     Clock::set(stopped);
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 250; ++i)
         seen.insert(NewID::GetNewID());
@@ -423,7 +423,7 @@ void TestDbAccess::newIdNeverRepeatsWithinASecond()
                    slept += ms;
                    fake = fake.addMSecs(ms);
                });
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 100; ++i)
         seen.insert(NewID::GetNewID());
@@ -436,7 +436,7 @@ void TestDbAccess::newIdNeverRepeatsWithinASecond()
 
     // A wrap in a later second than the cycle's first key, but with counters
     // of that second still ahead, must not repeat them either.
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     seen.clear();
     fake = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 0));
     for (int i = 0; i < 50; ++i)
@@ -451,7 +451,7 @@ void TestDbAccess::newIdNeverRepeatsWithinASecond()
 
 void TestDbAccess::newIdRealClockUnique()
 {
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QSet<QString> seen;
     for (int i = 0; i < 250; ++i)
         seen.insert(NewID::GetNewID());
@@ -500,11 +500,11 @@ void TestDbAccess::deleteByKeyWithQuote()
     createWareTable();
     MessageRecorder rec;
     QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("O'Neil")), 1);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare where WareID='O''Neil'")), QStringLiteral("0"));
     // No matching row: nothing deleted, no error.
     QCOMPARE(DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("nothing")), 0);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -518,15 +518,15 @@ void TestDbAccess::deleteByKeyMissingTable()
     createWareTable();
     QVERIFY_THROWS_EXCEPTION(
         DbError, DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")));
-    FailWriteAt(1);
+    failWriteAt(1);
     try {
         DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W1"));
         QFAIL("the failed delete answered");
     } catch (const DbError &e) {
         QCOMPARE(e.number(), FaultErrorNumber);
     }
-    FailWriteAt(0);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    failWriteAt(0);
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -534,14 +534,14 @@ void TestDbAccess::getFirstValue()
 {
     createWareTable();
     MessageRecorder rec;
-    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID=?"), {QStringLiteral("w1")}),
+    QCOMPARE(queryValue(QStringLiteral("select WareName from TstWare where WareID=?"), {QStringLiteral("w1")}),
              QStringLiteral("啤酒"));
-    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
+    QCOMPARE(queryValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
     QVERIFY(rec.shown.isEmpty());
     // The reader raises and shows nothing; the window's side shows the box.
-    QVERIFY_THROWS_EXCEPTION(DbError, QueryValue(QStringLiteral("select x from NoSuchTable")));
+    QVERIFY_THROWS_EXCEPTION(DbError, queryValue(QStringLiteral("select x from NoSuchTable")));
     QVERIFY(rec.shown.isEmpty());
-    QVERIFY(!ErrorTrap::runRead([] { QueryValue(QStringLiteral("select x from NoSuchTable")); }));
+    QVERIFY(!ErrorTrap::runRead([] { queryValue(QStringLiteral("select x from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetFirstValue of "
@@ -551,9 +551,9 @@ void TestDbAccess::getFirstValue()
 void TestDbAccess::getRecordSetError()
 {
     MessageRecorder rec;
-    QVERIFY_THROWS_EXCEPTION(DbError, Query(QStringLiteral("select * from NoSuchTable")));
+    QVERIFY_THROWS_EXCEPTION(DbError, query(QStringLiteral("select * from NoSuchTable")));
     QVERIFY(rec.shown.isEmpty());
-    QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from NoSuchTable")); }));
+    QVERIFY(!ErrorTrap::runRead([] { query(QStringLiteral("select * from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QStringLiteral("Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure GetRecordSet of "
@@ -566,7 +566,7 @@ void TestDbAccess::getRecordSetError()
 void TestDbAccess::recordSetNavigationAndFilter()
 {
     createWareTable();
-    RecordSet rs = Query(QStringLiteral("select * from TstWare order by WareID"));
+    RecordSet rs = query(QStringLiteral("select * from TstWare order by WareID"));
     QCOMPARE(rs.recordCount(), 4);
     QCOMPARE(rs.fieldCount(), 3);
     QCOMPARE(rs.fieldIndex(QStringLiteral("warename")), 1);
@@ -595,7 +595,7 @@ void TestDbAccess::recordSetNavigationAndFilter()
     rs.clearFilter();
     QCOMPARE(rs.recordCount(), 4);
 
-    RecordSet none = Query(QStringLiteral("select * from TstWare where 1=0"));
+    RecordSet none = query(QStringLiteral("select * from TstWare where 1=0"));
     QVERIFY(none.isValid());
     QVERIFY(none.isEmpty());
     QVERIFY(none.eof());
@@ -640,7 +640,7 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
     QSqlDatabase db = DbConnection::DbConnection();
     QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(timeoutMs)));
     QList<Qt::CursorShape> whileWaiting;
-    DbConnection::SetBusyWaitObserver([&] {
+    DbConnection::setBusyWaitObserver([&] {
         const QCursor *c = QGuiApplication::overrideCursor();
         whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
     });
@@ -660,7 +660,7 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
     }
     const qint64 waited = clock.elapsed();
     other.reset();
-    DbConnection::SetBusyWaitObserver({});
+    DbConnection::setBusyWaitObserver({});
     QCOMPARE(began, begins);
     if (holdMs == 0)
         QVERIFY(whileWaiting.isEmpty());
@@ -672,7 +672,7 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
     }
     QVERIFY(!QGuiApplication::overrideCursor());
     // Other statements keep the plain timeout.
-    QCOMPARE(QueryValue(QStringLiteral("PRAGMA busy_timeout")), QString::number(timeoutMs));
+    QCOMPARE(queryValue(QStringLiteral("PRAGMA busy_timeout")), QString::number(timeoutMs));
 }
 
 void TestDbAccess::engineErrorsReadChinese_data()
@@ -756,7 +756,7 @@ void TestDbAccess::insertRowAndUpdateTable()
     QCOMPARE(
         UpdateTable(QStringLiteral("TstWare"), QStringLiteral("Price=Price+?"), QStringLiteral("Price<?"), {1.5, 8.0}),
         qint64(2));
-    QCOMPARE(QueryValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
+    QCOMPARE(queryValue(QStringLiteral("select Price from TstWare where WareID='W2'")), QStringLiteral("6.5"));
     QCOMPARE(ExecuteSQL(QStringLiteral("delete from TstWare")), qint64(4));
 }
 
@@ -834,7 +834,7 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
     QFETCH(QStringList, left);
     ExecuteSQL(QStringLiteral("create table TstWare (WareID TEXT primary key, n INTEGER)"));
     ExecuteSQL(QStringLiteral("insert into TstWare values ('W1', 1), ('W2', 2)"));
-    FailWriteAt(failAt);
+    failWriteAt(failAt);
     QStringList failedAt;
     // Each statement runs on its own, so a failure stops only itself;
     // reads and schema statements are not counted.
@@ -843,46 +843,46 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
             run();
         } catch (const DbError &e) {
             QCOMPARE(e.number(), FaultErrorNumber);
-            failedAt << QString::number(WriteCount());
+            failedAt << QString::number(writeCount());
         }
     };
-    step([] { Query(QStringLiteral("select * from TstWare")); });
-    step([] { InsertRow(QStringLiteral("TstWare"), {{QStringLiteral("WareID"), QStringLiteral("W3")}}); });
-    step([] { QueryValue(QStringLiteral("select count(*) from TstWare")); });
+    step([] { query(QStringLiteral("select * from TstWare")); });
+    step([] { insertRow(QStringLiteral("TstWare"), {{QStringLiteral("WareID"), QStringLiteral("W3")}}); });
+    step([] { queryValue(QStringLiteral("select count(*) from TstWare")); });
     step([] { UpdateTable(QStringLiteral("TstWare"), QStringLiteral("n=n+1"), QStringLiteral("1=1")); });
     step([] { DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W2")); });
     step([] { ExecuteSQL(QStringLiteral("  REPLACE into TstWare values ('W5', 5)")); });
-    const int writes = WriteCount();
-    FailWriteAt(0);
+    const int writes = writeCount();
+    failWriteAt(0);
     QCOMPARE(writes, 4);
     QCOMPARE(failedAt, failAt >= 1 && failAt <= 4 ? QStringList{QString::number(failAt)} : QStringList());
-    RecordSet rs = Query(QStringLiteral("select WareID from TstWare order by WareID"));
+    RecordSet rs = query(QStringLiteral("select WareID from TstWare order by WareID"));
     QStringList names;
     for (; !rs.eof(); rs.moveNext())
         names << rs.text(0);
     QCOMPARE(names, left);
     // Off again: writes run.
     ExecuteSQL(QStringLiteral("delete from TstWare"));
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
 }
 
 void TestDbAccess::transactions()
 {
     createWareTable();
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     DbConnection::BeginTrans();
-    QVERIFY(DbConnection::InTransaction());
+    QVERIFY(DbConnection::inTransaction());
     QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans()); // never nested
-    QVERIFY(DbConnection::InTransaction());
+    QVERIFY(DbConnection::inTransaction());
     ExecuteSQL(QStringLiteral("delete from TstWare"));
     DbConnection::RollbackTrans();
-    QVERIFY(!DbConnection::InTransaction());
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QVERIFY(!DbConnection::inTransaction());
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 
     DbConnection::BeginTrans();
     ExecuteSQL(QStringLiteral("delete from TstWare where WareID='W1'"));
     DbConnection::CommitTrans();
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
 
     // Scope exit without commit rolls back, also when an error escapes.
     try {
@@ -891,14 +891,14 @@ void TestDbAccess::transactions()
         ExecuteSQL(QStringLiteral("delete from NoSuchTable"));
         t.commit();
     } catch (const DbError &) {}
-    QVERIFY(!DbConnection::InTransaction());
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
+    QVERIFY(!DbConnection::inTransaction());
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     {
         DbConnection::Transaction t;
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         t.commit();
     }
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
     QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::CommitTrans());
     DbConnection::RollbackTrans(); // harmless without a transaction
 }
@@ -925,10 +925,10 @@ void TestDbAccess::linkCreatesMissingDatabase()
         QCOMPARE(q.value(0).toInt() > 0, !schema.readAll().trimmed().isEmpty());
     }
     // Handing over makes it the program's connection; the old one goes.
-    const QString previous = DbConnection::ConnectionName();
-    DbConnection::SetConnection(link.connectionName());
+    const QString previous = DbConnection::connectionName();
+    DbConnection::setConnection(link.connectionName());
     QVERIFY(!QSqlDatabase::contains(previous));
-    QVERIFY(DbConnection::IsOpen());
+    QVERIFY(DbConnection::isOpen());
     QCOMPARE(DbConnection::DbConnection().databaseName(), file);
 }
 
@@ -941,10 +941,10 @@ void TestDbAccess::linkRemovesHalfMadeDatabase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("create table A (x TEXT);\ninsert into A values ('a;b');\ncreate tabel oops (y);\n");
     }
-    DbLinkComponent::SetCreationScripts({script});
+    DbLinkComponent::setCreationScripts({script});
     DbLinkComponent link;
     const bool opened = link.Open(folder.path());
-    DbLinkComponent::SetCreationScripts({});
+    DbLinkComponent::setCreationScripts({});
     QVERIFY(!opened);
     QVERIFY(link.lastError().contains(QStringLiteral("tabel")));
     const QString file = QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"));
@@ -958,7 +958,7 @@ void TestDbAccess::linkRemovesHalfMadeDatabase()
 void TestDbAccess::linkRefusesGarbage()
 {
     createWareTable();
-    const QString before = DbConnection::ConnectionName();
+    const QString before = DbConnection::connectionName();
     // A later login finds a damaged file in place of the database.
     QTemporaryDir other;
     QDir(other.path()).mkpath(QStringLiteral("Data"));
@@ -986,9 +986,9 @@ void TestDbAccess::linkRefusesGarbage()
     QCOMPARE(f.readAll(), garbage);
     QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     // The previous connection stays and works.
-    QCOMPARE(DbConnection::ConnectionName(), before);
-    QVERIFY(DbConnection::IsOpen());
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QCOMPARE(DbConnection::connectionName(), before);
+    QVERIFY(DbConnection::isOpen());
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
 }
 
 void TestDbAccess::linkRefusesDamagedDatabase()
@@ -1060,7 +1060,7 @@ void TestDbAccess::storedDateTimes()
 
 void TestDbAccess::fieldsByName()
 {
-    RecordSet rs = Query(QStringLiteral("select 1 as Amount, 2 as amount, 3 as CheckForm, 4 as \"名称\""));
+    RecordSet rs = query(QStringLiteral("select 1 as Amount, 2 as amount, 3 as CheckForm, 4 as \"名称\""));
     rs.moveFirst();
     QCOMPARE(rs.fieldIndex(QStringLiteral("Amount")), 0);
     QCOMPARE(rs.fieldIndex(QStringLiteral("amount")), 0); // the first of equal names
@@ -1093,7 +1093,7 @@ void TestDbAccess::linkUsesConfiguredFile()
     for (const QString &setting :
          {QStringLiteral("other/shop.db"), QStringLiteral("other\\shop.db"), QStringLiteral(".\\other\\shop.db")}) {
         QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
-        QCOMPARE(DbLinkComponent::DatabaseFileFor(folder.path()), shop);
+        QCOMPARE(DbLinkComponent::databaseFileFor(folder.path()), shop);
         DbLinkComponent link;
         QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
         QCOMPARE(link.databaseFile(), shop);
@@ -1110,7 +1110,7 @@ void TestDbAccess::linkRefusesMissingConfiguredFile()
     const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
     for (const QString &setting : {QStringLiteral("other/shop.db"), QStringLiteral("D:\\venue\\dat.db")}) {
         QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
-        const QString expected = DbLinkComponent::DatabaseFileFor(folder.path());
+        const QString expected = DbLinkComponent::databaseFileFor(folder.path());
         QString details;
         openRefused(folder.path(), &details);
         if (QTest::currentTestFailed())
@@ -1202,8 +1202,8 @@ void TestDbAccess::databaseFileUnderAnyName()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(DbConnection::IsDatabaseFile(path), isDatabase);
-    QVERIFY(!DbConnection::IsDatabaseFile(QString()));
+    QCOMPARE(DbConnection::isDatabaseFile(path), isDatabase);
+    QVERIFY(!DbConnection::isDatabaseFile(QString()));
 }
 
 void TestDbAccess::linkUnwritableFolder()
@@ -1289,7 +1289,7 @@ void TestDbAccess::setupWindowSavesChoice()
     QCOMPARE(IniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"),
                                   m_dir->file(QStringLiteral("config.ini"))),
              chosen);
-    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
+    QCOMPARE(DbLinkComponent::databaseFileFor(m_dir->path()), chosen);
     // Other settings in the file stay.
     QCOMPARE(IniFile::ReadIniFile(QStringLiteral("JMVR"), QStringLiteral("IsOpenHelp"),
                                   m_dir->file(QStringLiteral("config.ini"))),
@@ -1302,7 +1302,7 @@ void TestDbAccess::setupWindowSavesChoice()
         return dialog->result();
     });
     QVERIFY(!frmDbLink::ShowMe(m_dir->path()));
-    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), chosen);
+    QCOMPARE(DbLinkComponent::databaseFileFor(m_dir->path()), chosen);
     Dialogs::setModalHandler([](QDialog *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("txtFile"))->clear();
         dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
@@ -1310,20 +1310,20 @@ void TestDbAccess::setupWindowSavesChoice()
     });
     QVERIFY(frmDbLink::ShowMe(m_dir->path()));
     Dialogs::setModalHandler({});
-    QCOMPARE(DbLinkComponent::DatabaseFileFor(m_dir->path()), m_dir->file(QStringLiteral("Data/dat.db")));
+    QCOMPARE(DbLinkComponent::databaseFileFor(m_dir->path()), m_dir->file(QStringLiteral("Data/dat.db")));
 }
 
 void TestDbAccess::reopenKeepsData()
 {
     createWareTable();
-    const QString name = DbConnection::ConnectionName();
-    DbConnection::DisconnectDB();
-    QVERIFY(!DbConnection::IsOpen());
-    QVERIFY(DbConnection::ReopenDB());
-    QCOMPARE(DbConnection::ConnectionName(), name);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
-    QVERIFY(DbConnection::ReopenDB()); // also while open
-    QCOMPARE(QueryValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
+    const QString name = DbConnection::connectionName();
+    DbConnection::disconnectDB();
+    QVERIFY(!DbConnection::isOpen());
+    QVERIFY(DbConnection::reopenDB());
+    QCOMPARE(DbConnection::connectionName(), name);
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
+    QVERIFY(DbConnection::reopenDB()); // also while open
+    QCOMPARE(queryValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
     {
         QSqlQuery q(DbConnection::DbConnection());
         QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
@@ -1331,15 +1331,15 @@ void TestDbAccess::reopenKeepsData()
     }
     // A file swapped for junk while closed does not open again.
     const QString file = DbConnection::DbConnection().databaseName();
-    DbConnection::DisconnectDB();
+    DbConnection::disconnectDB();
     QFile::remove(file);
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(5000, 'j'));
     }
-    QVERIFY(!DbConnection::ReopenDB());
-    QVERIFY(!DbConnection::IsOpen());
+    QVERIFY(!DbConnection::reopenDB());
+    QVERIFY(!DbConnection::isOpen());
 }
 
 void TestDbAccess::waitsForAnotherWriter()
@@ -1350,7 +1350,7 @@ void TestDbAccess::waitsForAnotherWriter()
         OtherWriter other(file, 600);
         ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
     }
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID in ('MINE','OTHER')")),
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare where WareID in ('MINE','OTHER')")),
              QStringLiteral("2"));
     // A transaction of ours waits for the lock at its start.
     {
@@ -1359,7 +1359,7 @@ void TestDbAccess::waitsForAnotherWriter()
         ExecuteSQL(QStringLiteral("delete from TstWare where WareID='OTHER'"));
         t.commit();
     }
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstWare where WareID='OTHER'")), QStringLiteral("0"));
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare where WareID='OTHER'")), QStringLiteral("0"));
 }
 
 void TestDbAccess::givesUpAfterBusyTimeout()
@@ -1368,7 +1368,7 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     DbLinkComponent link;
     link.setBusyTimeout(150);
     QVERIFY(link.Open(m_dir->path()));
-    DbConnection::SetConnection(link.connectionName());
+    DbConnection::setConnection(link.connectionName());
     const QString file = DbConnection::DbConnection().databaseName();
     OtherWriter other(file, 1500);
     try {
@@ -1378,9 +1378,9 @@ void TestDbAccess::givesUpAfterBusyTimeout()
         QCOMPARE(e.number(), 5); // SQLITE_BUSY
     }
     QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     // Reopening keeps the connection's own wait.
-    QVERIFY(DbConnection::ReopenDB());
+    QVERIFY(DbConnection::reopenDB());
     QSqlQuery q(DbConnection::DbConnection());
     QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
     QCOMPARE(q.value(0).toInt(), 150);
@@ -1500,7 +1500,7 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
         return 3;
     if (mode.startsWith(QLatin1String("keys")) || mode.startsWith(QLatin1String("clock:"))) {
         const int code = mode.startsWith(QLatin1String("keys")) ? keyStation(mode, folder, holdMs) : clockStation(mode);
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         return code;
     }
     QElapsedTimer timer;
@@ -1518,7 +1518,7 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
     }
     std::printf("%s %lld\n", qPrintable(number), static_cast<long long>(timer.isValid() ? timer.elapsed() : 0));
     std::fflush(stdout);
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     return 0;
 }
 
@@ -1585,7 +1585,7 @@ void TestDbAccess::newIdPassesOverAnotherProgramsKeys()
     QCOMPARE(keys.size(), theirs);
     QCOMPARE(keys.first(), QByteArray("20250304-05060701"));
     Clock::set(KeySecond);
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     const QString key = NewID::GetNewID();
     QCOMPARE(key, mine);
     ExecuteSQL(QStringLiteral("insert into TstKeys (ID, station) values (?, 'me')"), {key});
@@ -1623,7 +1623,7 @@ void TestDbAccess::twoProgramsMakeKeysInTheSameSeconds()
         ++n;
     }
     QCOMPARE(all.size(), 2 * each);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), 2 * each);
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), 2 * each);
     // They did work in the same seconds.
     QVERIFY(seconds[0].intersects(seconds[1]));
 }
@@ -1654,7 +1654,7 @@ void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer()
     QFETCH(QList<int>, mine);
     QFETCH(QString, lastKey);
     ExecuteSQL(QStringLiteral("create table TstKeys (ID varchar(20) primary key, station TEXT)"));
-    NewID::ResetKeyCounter();
+    NewID::resetKeyCounter();
     QStringList myKeys;
     QString refused;
     const auto runMine = [&] {
@@ -1675,7 +1675,7 @@ void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer()
         runMine();
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     QCOMPARE(otherFirst ? myKeys.last() : theirKeys.last(), lastKey);
-    QCOMPARE(QueryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), myKeys.size() + theirKeys.size());
+    QCOMPARE(queryValue(QStringLiteral("select count(*) from TstKeys")).toInt(), myKeys.size() + theirKeys.size());
 }
 
 // Inside a save the key is noted with the save: a database that cannot note
@@ -1689,7 +1689,7 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
         DbConnection::Transaction t;
         QVERIFY_THROWS_EXCEPTION(DbError, NewID::GetNewID());
     }
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     const QString key = NewID::GetNewID();
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\d{2,3}$")).match(key).hasMatch());
     ExecuteSQL(QStringLiteral("drop view pSetup"));
@@ -1702,18 +1702,18 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
 void TestDbAccess::workAfterCommit()
 {
     QStringList done;
-    DbConnection::AfterCommit([&] { done << "alone"; });
+    DbConnection::afterCommit([&] { done << "alone"; });
     QCOMPARE(done, QStringList{"alone"});
     {
         DbConnection::Transaction t;
-        DbConnection::AfterCommit([&] { done << "committed"; });
+        DbConnection::afterCommit([&] { done << "committed"; });
         QCOMPARE(done.size(), 1);
         t.commit();
     }
     QCOMPARE(done, (QStringList{"alone", "committed"}));
     {
         DbConnection::Transaction t;
-        DbConnection::AfterCommit([&] { done << "rolled back"; });
+        DbConnection::afterCommit([&] { done << "rolled back"; });
     }
     // Nor on the next transaction's commit.
     {

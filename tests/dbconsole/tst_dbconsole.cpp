@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <sqlite3.h>
 
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 
@@ -26,14 +26,14 @@ const QString Success = QStringLiteral("执行成功！");
 
 int rows(const QString &table)
 {
-    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return queryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 // Whether another connection to the file gets the write lock at once.
 bool othersCanWrite()
 {
     sqlite3 *other = nullptr;
-    sqlite3_open_v2(sqlite3_db_filename(DbConnection::RawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(sqlite3_db_filename(DbConnection::rawHandle(), "main"), &other, SQLITE_OPEN_READWRITE, nullptr);
     const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(other);
     return ok;
@@ -57,7 +57,7 @@ class TestDbConsole : public QObject
         MessageRecorder rec;
         m_form->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"))->setPlainText(text);
         m_form->findChild<QPushButton *>(QStringLiteral("cmdSQL"))->click();
-        [&] { QVERIFY(!DbConnection::InTransaction()); }();
+        [&] { QVERIFY(!DbConnection::inTransaction()); }();
         return rec.texts();
     }
 
@@ -93,9 +93,9 @@ private slots:
     void versionReadFails()
     {
         MessageRecorder rec;
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         frmUpdate form;
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(rec.texts(),
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module "
                              "ZRmdDbAccess"});
@@ -255,10 +255,10 @@ private slots:
         const DbConsole::Outcome out = DbConsole::Run({QStringLiteral("insert into Probe values (1)"), statement});
         QVERIFY(!out.ok);
         QVERIFY(!out.description.isEmpty());
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         QCOMPARE(rows("Probe"), 0);
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
-        QCOMPARE(QueryValue(QStringLiteral("pragma user_version")).toInt(), 0);
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
+        QCOMPARE(queryValue(QStringLiteral("pragma user_version")).toInt(), 0);
         // The guard is gone once the run is over.
         DbConnection::BeginTrans();
         DbConnection::RollbackTrans();
@@ -300,7 +300,7 @@ private slots:
         const DbConsole::Outcome out = DbConsole::Run({attack});
         QVERIFY(!out.ok);
         QCOMPARE(out.refused, QStringLiteral("fts3_tokenizer"));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
                  QStringLiteral("0"));
     }
 
@@ -370,20 +370,20 @@ private slots:
         DbAccess::ExecuteSQL(QStringLiteral("create table Kinds (v currency)"));
         DbAccess::ExecuteSQL(QStringLiteral("insert into Kinds values (null)"));
         const QString read = QStringLiteral("select v from Kinds");
-        QCOMPARE(QueryValue(read), QStringLiteral("0"));
+        QCOMPARE(queryValue(read), QStringLiteral("0"));
         QCOMPARE(run(QStringLiteral("drop table Kinds-|sql|-create table Kinds (v text)-|sql|-"
                                     "insert into Kinds values (null)")),
                  QStringList{Success});
-        QCOMPARE(QueryValue(read), QString());
+        QCOMPARE(queryValue(read), QString());
     }
 
     void statementsCutWhereSqliteDoes()
     {
-        using DbConsole::Statements;
-        QCOMPARE(Statements(QStringLiteral("select 1; select ';'")), (QStringList{"select 1;", " select ';'"}));
-        QCOMPARE(Statements(QStringLiteral("select 1;; -- done")), QStringList{"select 1;"});
-        QCOMPARE(Statements(QStringLiteral(" /* only */ \n")), QStringList{});
-        QCOMPARE(DbConsole::SplitParts(QStringLiteral("a\n-|sql|- b-|SQL|-c")), (QStringList{"a\n", " b-|SQL|-c"}));
+        using DbConsole::statements;
+        QCOMPARE(statements(QStringLiteral("select 1; select ';'")), (QStringList{"select 1;", " select ';'"}));
+        QCOMPARE(statements(QStringLiteral("select 1;; -- done")), QStringList{"select 1;"});
+        QCOMPARE(statements(QStringLiteral(" /* only */ \n")), QStringList{});
+        QCOMPARE(DbConsole::splitParts(QStringLiteral("a\n-|sql|- b-|SQL|-c")), (QStringList{"a\n", " b-|SQL|-c"}));
     }
 
     void onlyUnderItsRight()

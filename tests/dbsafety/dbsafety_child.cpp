@@ -124,7 +124,7 @@ int session(const QString &touch)
         }
     }
     // The end of a run closes the connection, which checkpoints its WAL.
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     return 0;
 }
 

@@ -123,9 +123,9 @@ class TestDbSafety : public QObject
             *why = QStringLiteral("no database opens: ") + boxes.texts().join('|');
             return QString();
         }
-        const QString admins = QueryValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
-        const QString probe = QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
-        DbConnection::CloseDB();
+        const QString admins = queryValue(QStringLiteral("select count(*) from Operator where LoginName='admin'"));
+        const QString probe = queryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'"));
+        DbConnection::closeDB();
         if (admins != QLatin1String("1") || !boxes.shown.isEmpty())
             *why = QStringLiteral("incomplete database: ") + boxes.texts().join('|');
         return probe;
@@ -209,7 +209,7 @@ private slots:
         const DbLinkComponent::SqliteBuild linked{
             QStringLiteral("3.45.1"),
             QStringLiteral("2024-01-30 16:01:20 e876e51a0ed5c5b3126f52e532044363a014bc594cfe")};
-        const QString message = DbLinkComponent::SqliteMismatch({driverVersion, driverSource}, linked);
+        const QString message = DbLinkComponent::sqliteMismatch({driverVersion, driverSource}, linked);
         QCOMPARE(message.isEmpty(), inMessage.isEmpty());
         for (const QString &part : inMessage)
             QVERIFY2(message.contains(part), qPrintable(message));
@@ -222,11 +222,11 @@ private slots:
     void sqliteOfDriverIsTheLinkedOne()
     {
         TestSupport::ProgramDir dir;
-        const DbLinkComponent::SqliteBuild driver = DbLinkComponent::DriverSqlite(DbConnection::DbConnection());
+        const DbLinkComponent::SqliteBuild driver = DbLinkComponent::driverSqlite(DbConnection::DbConnection());
         QVERIFY(!driver.version.isEmpty());
-        QCOMPARE(driver.version, DbLinkComponent::LinkedSqlite().version);
-        QCOMPARE(driver.sourceId, DbLinkComponent::LinkedSqlite().sourceId);
-        QCOMPARE(DbLinkComponent::SqliteLibraryProblem(), QString());
+        QCOMPARE(driver.version, DbLinkComponent::linkedSqlite().version);
+        QCOMPARE(driver.sourceId, DbLinkComponent::linkedSqlite().sourceId);
+        QCOMPARE(DbLinkComponent::sqliteLibraryProblem(), QString());
     }
 
     // Two copies on one file. The first signs in, signs in again and has
@@ -246,7 +246,7 @@ private slots:
     {
         QFETCH(QString, touch);
         TestSupport::ProgramDir dir;
-        DbConnection::CloseDB(); // only the two copies hold the file
+        DbConnection::closeDB(); // only the two copies hold the file
         const QString live = dir.file(QStringLiteral("Data/dat.db"));
 
         QProcess first;
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         for (const char *logid : {"first-1", "first-2", "second-1", "second-2"})
             QVERIFY2(rowsIn(live, QLatin1String(logid)) == 1, logid);
-        QCOMPARE(DbBackup::CheckProgramDatabase(live), QString());
+        QCOMPARE(DbBackup::checkProgramDatabase(live), QString());
     }
 
     // A second program keeps writing after a restore: its rows land in the
@@ -302,16 +302,16 @@ private slots:
         QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
 
         QVERIFY(DbBackup::RestoreDB(source));
-        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+        QCOMPARE(queryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
 
         second.write("go\n");
         QVERIFY(second.waitForFinished(30000));
         const QByteArray out = second.readAllStandardOutput().trimmed();
         QCOMPARE(out, QByteArray("done"));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from s_log where logid='second-program'")),
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from s_log where logid='second-program'")),
                  QStringLiteral("1"));
-        QCOMPARE(QueryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
+        QCOMPARE(queryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
         QVERIFY(boxes.shown.isEmpty());
     }
@@ -326,7 +326,7 @@ private slots:
         const QString source = dir.file(QStringLiteral("source.db"));
         QVERIFY(DbBackup::BackupDB(source));
         setProbe(QStringLiteral("live"));
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QTemporaryDir pristine;
         copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
         copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
@@ -361,7 +361,7 @@ private slots:
         setProbe(QStringLiteral("early"));
         QVERIFY(DbBackup::BackupDB(target));
         setProbe(QStringLiteral("live"));
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QTemporaryDir pristine;
         copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
         copyTree(dir.file(QStringLiteral("DBBackup")), pristine.filePath(QStringLiteral("DBBackup")));
@@ -380,7 +380,7 @@ private slots:
             const QString inTarget = valueIn(target, QStringLiteral("probe"));
             QVERIFY2(inTarget == QLatin1String("early") || inTarget == QLatin1String("live"),
                      qPrintable(at + QStringLiteral(": backup holds ") + inTarget));
-            QVERIFY2(DbBackup::CheckProgramDatabase(target).isEmpty(), qPrintable(at));
+            QVERIFY2(DbBackup::checkProgramDatabase(target).isEmpty(), qPrintable(at));
             QString why;
             QCOMPARE(openedProbe(&why), QStringLiteral("live"));
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
@@ -388,7 +388,7 @@ private slots:
         // The next backup clears what the killed ones left behind.
         QVERIFY(DbConnection::OpenDB());
         QVERIFY(DbBackup::BackupDB(target));
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("202401010000.db")});
         QCOMPARE(valueIn(target, QStringLiteral("probe")), QStringLiteral("live"));

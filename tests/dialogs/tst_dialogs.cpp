@@ -61,7 +61,7 @@ private slots:
         m_seen.clear();
         m_onShown = {};
         Dialogs::setMessageHandler([this](const Dialogs::Shown &s) {
-            m_seen.append({DbConnection::InTransaction(), s.text, s.details, s.icon});
+            m_seen.append({DbConnection::inTransaction(), s.text, s.details, s.icon});
             if (m_onShown)
                 m_onShown(s);
             return (s.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
@@ -70,7 +70,7 @@ private slots:
 
     void cleanup()
     {
-        FailReadAt(0);
+        failReadAt(0);
         DbConnection::RollbackTrans();
         Dialogs::setMessageHandler({});
         Dialogs::setModalHandler({});
@@ -111,7 +111,7 @@ private slots:
             else if (end == QLatin1String("rollback"))
                 DbConnection::RollbackTrans();
             else if (end == QLatin1String("reopen"))
-                QVERIFY(DbConnection::ReopenDB());
+                QVERIFY(DbConnection::reopenDB());
             if (end != QLatin1String("scope"))
                 QCOMPARE(m_seen.size(), 3);
         }
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(m_seen[1].icon, QMessageBox::Warning);
         QCOMPARE(m_seen[2].icon, QMessageBox::Critical);
         QCOMPARE(m_seen[2].details, QStringLiteral("细"));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from T")), QString::number(rowsLeft));
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from T")), QString::number(rowsLeft));
         // Once out, boxes show at once again.
         Dialogs::information(QStringLiteral("四"));
         QCOMPARE(m_seen.size(), 4);
@@ -197,7 +197,7 @@ private slots:
         QVERIFY2(m_seen[1].text.startsWith(QStringLiteral("Error 91 (坏了) in procedure SaveData")),
                  qPrintable(m_seen[1].text));
         QVERIFY(shownInTransaction().isEmpty());
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
 
         // A trap inside a caller's transaction: its box waits for the caller.
         m_seen.clear();
@@ -273,21 +273,21 @@ private slots:
     // A query that fails inside a save: its box comes after the rollback.
     void aFailedReadInsideASave()
     {
-        FailReadAt(1);
-        QVERIFY(!ErrorTrap::runRead([] { Query(QStringLiteral("select * from T")); }));
+        failReadAt(1);
+        QVERIFY(!ErrorTrap::runRead([] { query(QStringLiteral("select * from T")); }));
         QCOMPARE(m_seen.size(), 1);
         QVERIFY2(m_seen[0].text.startsWith(QStringLiteral("Error 9999 ")), qPrintable(m_seen[0].text));
 
         m_seen.clear();
-        FailReadAt(2);
+        failReadAt(2);
         {
             DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             QString count;
-            QVERIFY(ErrorTrap::runRead([&] { count = QueryValue(QStringLiteral("select count(*) from T")); }));
+            QVERIFY(ErrorTrap::runRead([&] { count = queryValue(QStringLiteral("select count(*) from T")); }));
             QCOMPARE(count, QStringLiteral("1"));
-            QVERIFY(!ErrorTrap::runRead([&] { count = QueryValue(QStringLiteral("select count(*) from T")); }));
-            QCOMPARE(ReadCount(), 2);
+            QVERIFY(!ErrorTrap::runRead([&] { count = queryValue(QStringLiteral("select count(*) from T")); }));
+            QCOMPARE(readCount(), 2);
             QVERIFY(m_seen.isEmpty());
         }
         QCOMPARE(m_seen.size(), 1);

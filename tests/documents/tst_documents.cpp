@@ -30,14 +30,14 @@ namespace {
 
 const QString Venue = QStringLiteral("青禾KTV旗舰店");
 
-QDate Day1()
+QDate day1()
 {
     return QDate(2024, 3, 1);
 }
 // When the lines of a ticket were taken: on the day the numbers are dated.
-QDateTime At()
+QDateTime at()
 {
-    return QDateTime(Day1(), QTime(20, 15));
+    return QDateTime(day1(), QTime(20, 15));
 }
 
 // The kitchen tickets of a batch; answers what the user is to be told. No
@@ -83,8 +83,8 @@ private:
         ware(QStringLiteral("W1"), QStringLiteral("宫保鸡丁"), QStringLiteral("T1"));
         ware(QStringLiteral("W3"), QStringLiteral("鲜榨橙汁"), QStringLiteral("T3"));
         ware(QStringLiteral("WX"), QStringLiteral("矿泉水"), QStringLiteral("TX"));
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), At().addSecs(-3600), QStringLiteral("小王"));
-        const QDateTime t = At();
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at().addSecs(-3600), QStringLiteral("小王"));
+        const QDateTime t = at();
         line(false, "B1", "K1", "A01", t, {"K1", "W1", 2, 28, "1", QStringLiteral("少辣")});
         line(false, "B1", "K1", "A01", t, {"K2", "W3", 1, 15, "3"});
         line(false, "B1", "K1", "A01", t, {"K3", "WX", 3, 5, ""});
@@ -98,9 +98,9 @@ private slots:
         SystemInfo::ThisCompanyAddress = QStringLiteral("湖滨路88号");
         SystemInfo::ThisCompanyPhone = QStringLiteral("0571-88886666");
         SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Receipt"));
-        m_today = Day1();
+        m_today = day1();
         // The numbers' day, at ten minutes after the lines were taken.
-        Clock::set([this] { return QDateTime(m_today, At().time().addSecs(600)); });
+        Clock::set([this] { return QDateTime(m_today, at().time().addSecs(600)); });
     }
     void cleanup()
     {
@@ -135,8 +135,8 @@ private slots:
         const QStringList names{QStringLiteral("青岛啤酒"), QStringLiteral("开心果")};
         for (int i = 0; i < names.size(); ++i)
             ware(QStringLiteral("W%1").arg(i), names[i], QStringLiteral("T"));
-        bill(QStringLiteral("20240301-120000-01"), QStringLiteral("R1"), At(), QStringLiteral("小王"));
-        const QDateTime t = At();
+        bill(QStringLiteral("20240301-120000-01"), QStringLiteral("R1"), at(), QStringLiteral("小王"));
+        const QDateTime t = at();
         for (int i = 0; i < nums.size(); ++i)
             line(false, "20240301-120000-01", "BATCH'1", "A01", t,
                  {QStringLiteral("D%1").arg(i), QStringLiteral("W%1").arg(i), nums[i], prices[i]});
@@ -157,15 +157,15 @@ private slots:
         for (int i = 0; i < nums.size(); ++i)
             QVERIFY2(text.contains(names[i]), qPrintable(text));
         // The job is over: the start-up default is the default again.
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void consumptionTicketSkipsDeletedLinesAndKeepsGoneGoods()
     {
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("果盘"), QStringLiteral("T"));
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), At(), QString());
-        const QDateTime t = At();
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at(), QString());
+        const QDateTime t = at();
         line(false, "B1", "C1", "A01", t, {"D1", "W1", 1, 30});
         line(false, "B1", "C1", "A01", t, {"D2", "W1", 1, 99, "", "", 1}); // deleted
         line(false, "B1", "C1", "A01", t, {"D3", "GONE", 2, 4.5}); // goods deleted since
@@ -201,15 +201,15 @@ private slots:
         kitchenBatch();
         TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = PrinterSwitch::SelectCount();
+        const int before = PrinterSwitch::selectCount();
 
         mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
 
         QCOMPARE(m_session->jobs.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(m_session->jobs[i].caption.startsWith(expected[i]), qPrintable(m_session->jobs[i].caption));
-        QCOMPARE(PrinterSwitch::SelectCount() - before, selects);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::selectCount() - before, selects);
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.warnings.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
@@ -231,7 +231,7 @@ private slots:
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
         // The consumption ticket prints; the kitchen ticket then fails.
-        Report::SetJobObserver([this](const ReportJob &job) {
+        Report::setJobObserver([this](const ReportJob &job) {
             m_session->jobs.append(job);
             breakOutput();
         });
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
         QVERIFY2(result.error.contains(QStringLiteral("后厨打印机1")), qPrintable(result.error));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- kitchen tickets ---------------------------------------------------
@@ -268,12 +268,12 @@ private slots:
 
         // The numbers are stored on each station's lines.
         auto printNo = [](const QString &id) {
-            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
+            return DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
         QCOMPARE(printNo("K3"), QString());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersCountPerStationPerDay()
@@ -284,7 +284,7 @@ private slots:
         printHC(false, QStringLiteral("K1"), false);
         station(3, false, QStringLiteral("Kitchen3"));
         printHC(false, QStringLiteral("K1"), false); // station 1 only
-        m_today = Day1().addDays(1);
+        m_today = day1().addDays(1);
         station(3, true, QStringLiteral("Kitchen3"));
         printHC(false, QStringLiteral("K1"), false);
         QCOMPARE(captions(),
@@ -330,12 +330,12 @@ private slots:
         kitchenBatch();
         DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = PrinterSwitch::SelectCount();
+        const int before = PrinterSwitch::selectCount();
         QCOMPARE(printHC(false, QStringLiteral("K1"), false),
                  QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
         QVERIFY(m_session->boxes.shown.isEmpty());
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(PrinterSwitch::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::selectCount(), before);
     }
 
     void kitchenReprint_data()
@@ -350,7 +350,7 @@ private slots:
         QFETCH(bool, isOutsale);
         QFETCH(QString, who);
         kitchenBatch();
-        const QDateTime t = At();
+        const QDateTime t = at();
         line(true, "20240301-00007", "20240301-00007", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
         const QString code = isOutsale ? QStringLiteral("20240301-00007") : QStringLiteral("K1");
         station(1, true, QStringLiteral("Kitchen1"));
@@ -392,7 +392,7 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // Tickets that fail to print keep their numbers, every station still
@@ -412,11 +412,11 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
         auto printNo = [](const QString &id) {
-            return DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
+            return DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"), {id});
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
 
         frmPrintHC *w = frmPrintHC::ShowMe();
         QStringList listed;
@@ -432,15 +432,15 @@ private slots:
     {
         // A station printer that is not installed: the ticket still prints,
         // on the default printer, and nothing is shown.
-        PrinterSwitch::SetInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        PrinterSwitch::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
         printHC(false, QStringLiteral("K1"), false);
-        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersFollowTheCallersTransaction()
@@ -448,18 +448,18 @@ private slots:
         // The counter sale prints inside its save transaction: a rollback
         // takes the stored numbers and the counter back with the sale.
         kitchenBatch();
-        const QDateTime t = At();
+        const QDateTime t = at();
         line(true, "20240301-00008", "20240301-00008", QStringLiteral("外卖"), t, {"O1", "W1", 1, 28, "1"});
         station(1, true, QStringLiteral("Kitchen1"));
         station(3, true, QStringLiteral("Kitchen3"));
         {
             DbConnection::Transaction tx;
             printHC(true, QStringLiteral("20240301-00008"), false);
-            QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
+            QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")),
                      QStringLiteral("H1_20240301-00001"));
         } // rolled back
         QCOMPARE(captions(), QStringList{QStringLiteral("H1_20240301-00001")});
-        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
 
         // A failing ticket inside the transaction reaches the caller, which rolls back.
@@ -475,9 +475,9 @@ private slots:
             }
         }
         QVERIFY(raised);
-        QVERIFY(!DbConnection::InTransaction());
-        QCOMPARE(DbAccess::QueryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QVERIFY(!DbConnection::inTransaction());
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void setPrintFlags_data()
@@ -549,7 +549,7 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("notShown");
-        const QDateTime eight(Day1(), QTime(20, 0));
+        const QDateTime eight(day1(), QTime(20, 0));
         // Stored: room charge, ought (charge + 36 of goods), 6.00 off, paid.
         const QStringList detailedClosed{"开单03-0120:00", "结帐03-0123:40", "时间3小时40分钟", "收银员赵会计"};
         const QStringList conciseClosed{"收银赵会计03-0123:40"};
@@ -582,7 +582,7 @@ private slots:
         // Opened 2 hours 5 minutes before the print; the buy-out is 120; one
         // copy whatever the setting asks.
         QTest::newRow("interim list, detailed with the room charge so far")
-            << false << "P1" << QDateTime(Day1(), QTime(18, 20)) << 0.0 << "0"
+            << false << "P1" << QDateTime(day1(), QTime(18, 20)) << 0.0 << "0"
             << "3"
             << "DREndExpense" << 1
             << QStringList{Venue,          "结帐单",         "地址：湖滨路88号", "电话：0571-88886666",
@@ -591,7 +591,7 @@ private slots:
             << QStringList();
         // A plan that charges nothing: the list without the room.
         QTest::newRow("interim list, concise without room charge")
-            << false << "P0" << QDateTime(Day1(), QTime(19, 25)) << 0.0 << "1"
+            << false << "P0" << QDateTime(day1(), QTime(19, 25)) << 0.0 << "1"
             << "4"
             << "DREndExpenseNoHouse_c" << 1 << QStringList{"消费明细", "收银无", "36.00无无"}
             << QStringList{"开单", "包厢费"};
@@ -637,7 +637,7 @@ private slots:
         SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), copiesSetting);
         SettingsStore::SaveSetupValue(QStringLiteral("PrinterYM"), QStringLiteral("欢迎再次光临"));
 
-        QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B7")), isFinal).failed());
+        QVERIFY(!mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B7")), isFinal).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), copies);
@@ -648,7 +648,7 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         for (const QString &s : notShown)
             QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void billWithoutLinesLeavesNoOldNumber()
@@ -663,7 +663,7 @@ private slots:
         wareType(QStringLiteral("T"), 0);
         ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
         line(false, "FIRST", "X1", "A01", open, {"D1", "W1", 1, 12});
-        auto print = [](const QString &id) { return !mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed(); };
+        auto print = [](const QString &id) { return !mdThisPrint::PrintExpense(Bills::findBill(id), true).failed(); };
         QVERIFY(print(QStringLiteral("FIRST")));
         QVERIFY(print(QStringLiteral("EMPTY")));
         QCOMPARE(m_session->jobs.size(), 2);
@@ -679,11 +679,11 @@ private slots:
         bill(QStringLiteral("B1"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(20, 0)), QString(),
              {{"theMoney", 0}, {"State", 0}});
         breakOutput();
-        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B1")), true);
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B1")), true);
         QVERIFY(result.failed());
         QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A bill gone before its print: nothing prints and the text says why.
@@ -704,7 +704,7 @@ private slots:
         QCOMPARE(FailedReads::pending(), 0);
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- legibility ------------------------------------------------------------
@@ -734,7 +734,7 @@ private slots:
               {"NoMoney", 0},
               {"factpay", theMoney + 10}});
         SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), QStringLiteral("1"));
-        QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(QStringLiteral("B8")), true).failed());
+        QVERIFY(!mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B8")), true).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
@@ -748,7 +748,7 @@ private slots:
         const auto time = find(QStringLiteral("22:44"));
         QVERIFY2(day != words.end() && time != words.end(), qPrintable(all));
         // Right-aligned on the layout's right edge.
-        const ReportLayout &l = Report::Get(layout).layout();
+        const ReportLayout &l = Report::get(layout).layout();
         const double rightEdge = (l.marginLeft + l.width) / 20.0;
         QVERIFY2(qAbs(time->box.right() - rightEdge) < 3, qPrintable(QString::number(time->box.right())));
         // The name's characters end a blank's width before the day starts.
@@ -794,7 +794,7 @@ private slots:
         const bool isOutsale = document == QLatin1String("outsale");
         const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("20240301-200000-01");
         if (isOutsale)
-            DbAccess::InsertRow(QStringLiteral("Outsale"),
+            DbAccess::insertRow(QStringLiteral("Outsale"),
                                 {{"ExpenseID", id},
                                  {"CloseTime", dbTime(t)},
                                  {"CloseOperator", QStringLiteral("李收银")},
@@ -810,16 +810,16 @@ private slots:
         } else if (document == QLatin1String("kitchen")) {
             printHC(false, id, false);
         } else if (isOutsale) {
-            QVERIFY(!mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+            QVERIFY(!mdThisPrint::PrintOutSale(DbAccess::query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         } else {
-            QVERIFY(!mdThisPrint::PrintExpense(Bills::FindBill(id), true).failed());
+            QVERIFY(!mdThisPrint::PrintExpense(Bills::findBill(id), true).failed());
         }
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         QCOMPARE(m_session->jobs.size(), 1);
 
         // Every word inside the layout's width, none printed over another,
         // the numbers and names whole, the long texts complete.
-        const ReportLayout &layout = Report::Get(m_session->jobs[0].report).layout();
+        const ReportLayout &layout = Report::get(m_session->jobs[0].report).layout();
         const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
         QVERIFY(!words.isEmpty());
@@ -869,8 +869,8 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         wareType(QStringLiteral("T1"), 1);
         ware(QStringLiteral("W1"), longName, QStringLiteral("T1"), 168);
-        bill(QStringLiteral("B1"), QStringLiteral("R1"), At(), QStringLiteral("小王"));
-        line(false, "B1", "K9", "A01", At(), {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at(), QStringLiteral("小王"));
+        line(false, "B1", "K9", "A01", at(), {"D1", "W1", num, 168, "1", QStringLiteral("少辣")});
         printHC(false, QStringLiteral("K9"), false);
         QCOMPARE(m_session->jobs.size(), 1);
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
@@ -914,7 +914,7 @@ private slots:
         ware(QStringLiteral("W1"), QStringLiteral("红牛"), QStringLiteral("T"), 10); // list price 10
         ware(QStringLiteral("W2"), QStringLiteral("薯片"), QStringLiteral("T"), 6);
         const QDateTime t(QDate(2024, 3, 1), QTime(21, 7, 33));
-        DbAccess::InsertRow(QStringLiteral("Outsale"),
+        DbAccess::insertRow(QStringLiteral("Outsale"),
                             {{"ExpenseID", "20240301-00003"},
                              {"OpenTime", dbTime(t)},
                              {"CloseTime", dbTime(t)},
@@ -926,7 +926,7 @@ private slots:
         line(true, "20240301-00003", "20240301-00003", QStringLiteral("外卖"), t, {"O3", "W2", 0.5, 0});
         SettingsStore::SaveSetupValue(QStringLiteral("OutSaleNum"), copiesSetting);
 
-        const RecordSet sale = DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"));
+        const RecordSet sale = DbAccess::query(QStringLiteral("SELECT * FROM Outsale"));
         QVERIFY(!mdThisPrint::PrintOutSale(sale).failed());
 
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
@@ -939,16 +939,16 @@ private slots:
                                  QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QVERIFY2(!text.contains(QStringLiteral("1040")), "the list price is not the sold price");
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void counterSaleReceiptFailure()
     {
-        DbAccess::InsertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
+        DbAccess::insertRow(QStringLiteral("Outsale"), {{"ExpenseID", "S1"}, {"factpay", 1}});
         breakOutput();
-        QVERIFY(mdThisPrint::PrintOutSale(DbAccess::Query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        QVERIFY(mdThisPrint::PrintOutSale(DbAccess::query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- opening ticket -------------------------------------------------------
@@ -957,13 +957,13 @@ private slots:
     {
         bill(QStringLiteral("20240301-140500-01"), QStringLiteral("R1"), QDateTime(QDate(2024, 3, 1), QTime(14, 5)),
              QString());
-        const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("20240301-140500-01"));
+        const std::optional<Bills::BillRow> b = Bills::findBill(QStringLiteral("20240301-140500-01"));
         QVERIFY(!mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
-        QCOMPARE(Report::Get(QStringLiteral("DRStartExpense"))
-                     .LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
+        QCOMPARE(Report::get(QStringLiteral("DRStartExpense"))
+                     .labelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
                  QStringLiteral("03-01  14:05"));
         const QString text = textOf(0);
         for (const QString &s :
@@ -977,7 +977,7 @@ private slots:
         // The opening prints inside its transaction: the text comes back, no box.
         QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 };
 

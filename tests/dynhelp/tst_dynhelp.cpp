@@ -20,7 +20,7 @@ private:
 
     void setText(const QString &key, const QString &text)
     {
-        QVERIFY(IniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, IniFile::ConfigFile()));
+        QVERIFY(IniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, IniFile::configFile()));
     }
 
 private slots:
@@ -33,8 +33,8 @@ private slots:
         m_box = new QPlainTextEdit;
         m_menu = new QAction(QStringLiteral("动态帮助"));
         m_menu->setCheckable(true);
-        DynamicHelp::SetHelpBox(m_box);
-        DynamicHelp::SetHelpMenuItem(m_menu);
+        DynamicHelp::setHelpBox(m_box);
+        DynamicHelp::setHelpMenuItem(m_menu);
     }
     void cleanupTestCase()
     {
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, control);
         QFETCH(QString, key);
-        QCOMPARE(DynamicHelp::HelpKey(form, control), key);
+        QCOMPARE(DynamicHelp::helpKey(form, control), key);
     }
 
     void switchingOnAndOff()
@@ -118,7 +118,7 @@ private slots:
         auto *l = new QVBoxLayout(&window);
         l->addWidget(other);
         l->addWidget(find);
-        DynamicHelp::ShowHelpOnFocus(find, window.objectName());
+        DynamicHelp::showHelpOnFocus(find, window.objectName());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
@@ -132,12 +132,12 @@ private slots:
     void boxGoneIsHarmless()
     {
         auto *box = new QPlainTextEdit;
-        DynamicHelp::SetHelpBox(box);
+        DynamicHelp::setHelpBox(box);
         delete box;
         DynamicHelp::OpenHelp();
-        QCOMPARE(DynamicHelp::HelpBoxText(), QString());
+        QCOMPARE(DynamicHelp::helpBoxText(), QString());
         DynamicHelp::CloseHelp();
-        DynamicHelp::SetHelpBox(m_box);
+        DynamicHelp::setHelpBox(m_box);
     }
 };
 

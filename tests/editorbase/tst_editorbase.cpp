@@ -71,7 +71,7 @@ public:
     using EditorBase::setAddLoop;
 
 protected:
-    void InitEditor() override
+    void initEditor() override
     {
         ++initRuns;
         if (failInit)
@@ -79,7 +79,7 @@ protected:
     }
     bool LoadData(const QString &key) override
     {
-        RecordSet rs = Query(QStringLiteral("select * from TstItem where ItemID=?"), {key});
+        RecordSet rs = query(QStringLiteral("select * from TstItem where ItemID=?"), {key});
         if (rs.isEmpty())
             return false;
         txtName->setText(rs.text(QStringLiteral("ItemName")));
@@ -95,12 +95,12 @@ protected:
             return failCheck(txtNote, QStringLiteral("备注不对！"), QMessageBox::Warning);
         return true;
     }
-    QString StoreData() override
+    QString storeData() override
     {
         QString id = key();
         if (isAdding()) {
             id = NewID::GetNewID();
-            InsertRow(QStringLiteral("TstItem"),
+            insertRow(QStringLiteral("TstItem"),
                       {{QStringLiteral("ItemID"), id},
                        {QStringLiteral("ItemName"), txtName->text()},
                        {QStringLiteral("Note"), txtNote->text()},
@@ -113,7 +113,7 @@ protected:
         ExecuteSQL(QStringLiteral("insert into TstLog (Content) values (?)"), {txtName->text()});
         return id;
     }
-    void ClearForNext() override
+    void clearForNext() override
     {
         ++clears;
         if (chkClear->isChecked()) {
@@ -126,7 +126,7 @@ protected:
 
 int count(const QString &table)
 {
-    return QueryValue(QStringLiteral("select count(*) from ") + table).toInt();
+    return queryValue(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 } // namespace
@@ -156,7 +156,7 @@ private slots:
         });
         frmTstItem editor;
         QVERIFY(editor.Add());
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID=?"), {editor.key()}),
+        QCOMPARE(queryValue(QStringLiteral("select ItemName from TstItem where ItemID=?"), {editor.key()}),
                  QStringLiteral("可乐"));
         QCOMPARE(count(QStringLiteral("TstLog")), 1);
         QVERIFY(!editor.isVisible());
@@ -180,7 +180,7 @@ private slots:
         frmTstItem editor;
         QVERIFY(!(edit ? editor.Edit(QStringLiteral("A1")) : editor.Add()));
         QCOMPARE(count(QStringLiteral("TstItem")), 1);
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem")), QStringLiteral("啤酒"));
+        QCOMPARE(queryValue(QStringLiteral("select ItemName from TstItem")), QStringLiteral("啤酒"));
     }
 
     void failedChecksShowTheBoxAndFocusTheField_data()
@@ -275,7 +275,7 @@ private slots:
         frmTstItem editor;
         QVERIFY(editor.Edit(QStringLiteral("A1")));
         QCOMPARE(loaded, QStringLiteral("啤酒"));
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("生啤"));
+        QCOMPARE(queryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("生啤"));
     }
 
     // A stored value longer than its box allows (written by another window,
@@ -304,7 +304,7 @@ private slots:
         limited(editor);
         QVERIFY(editor.Edit(QStringLiteral("L1")));
         QCOMPARE(shown, (QStringList{"VIPROOM-XX01", "一二三四五六七八", "VIPROOM-XX01"}));
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID='L1'")),
+        QCOMPARE(queryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID='L1'")),
                  QStringLiteral("VIPROOM-XX01|一二三四五六七八"));
 
         // A new record keeps the box's own limit.
@@ -318,7 +318,7 @@ private slots:
         frmTstItem adder;
         limited(adder);
         QVERIFY(adder.Add());
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID=?"), {adder.key()}),
+        QCOMPARE(queryValue(QStringLiteral("select ItemName||'|'||Memo from TstItem where ItemID=?"), {adder.key()}),
                  QStringLiteral("ABCDEFGHIJ|abcde"));
     }
 
@@ -373,7 +373,7 @@ private slots:
         QVERIFY(boxes.shown[0].text.contains(QStringLiteral("TstLog")));
         QVERIFY(boxes.shown[0].text.endsWith(QStringLiteral(") in procedure SaveData of Form frmTstItem")));
         QCOMPARE(count(QStringLiteral("TstItem")), 1);
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     void noBoxWhileTheStoreTransactionIsOpen()
@@ -381,7 +381,7 @@ private slots:
         ExecuteSQL(QStringLiteral("insert into TstItem (ItemID, ItemName, Note) values ('A2', '可乐', '')"));
         bool inTransaction = true;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &) {
-            inTransaction = DbConnection::InTransaction();
+            inTransaction = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         ModalDriver driver;
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(sweep.faults, 2);
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         // Then the save with no fault went through.
-        QCOMPARE(QueryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("新名"));
+        QCOMPARE(queryValue(QStringLiteral("select ItemName from TstItem where ItemID='A1'")), QStringLiteral("新名"));
     }
 
     void nestedDialogsAreAnsweredByName()

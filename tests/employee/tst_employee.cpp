@@ -30,7 +30,7 @@
 #include <memory>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::MessageRecorder;
@@ -46,12 +46,12 @@ const QString InUse = QStringLiteral("不能删除此数据，因为它已经使
 
 QString value(const QString &sql, const DbAccess::Params &p = {})
 {
-    return QueryValue(sql, p);
+    return queryValue(sql, p);
 }
 
 QByteArray storedPhoto(const QString &id)
 {
-    const RecordSet rs = DbAccess::Query("select ThisPhoto from Employee where EmployeeID=?", {id});
+    const RecordSet rs = DbAccess::query("select ThisPhoto from Employee where EmployeeID=?", {id});
     if (!rs.isValid() || rs.isEmpty() || rs.isNull("ThisPhoto"))
         return QByteArray();
     return rs.value("ThisPhoto").toByteArray();
@@ -78,7 +78,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QSize twips(double w, double h)
 {
-    return QSize(Twips::TwipsToPixels(w), Twips::TwipsToPixels(h));
+    return QSize(Twips::twipsToPixels(w), Twips::twipsToPixels(h));
 }
 
 // The file dialog of "选择" picks path (or is cancelled when path is empty).
@@ -332,10 +332,10 @@ private slots:
         // A picture padded past the limit by one byte; at the limit exactly it is taken.
         QByteArray over = jpeg + QByteArray(PhotoFile::MaxBytes - jpeg.size() + 1, '\0');
         QByteArray at = jpeg + QByteArray(PhotoFile::MaxBytes - jpeg.size(), '\0');
-        QTest::newRow("over 5 MB") << over << PhotoFile::TooLargeText();
+        QTest::newRow("over 5 MB") << over << PhotoFile::tooLargeText();
         QTest::newRow("5 MB exactly") << at << QString();
-        QTest::newRow("not a picture") << QByteArray("just some text, not an image\n") << PhotoFile::NotPictureText();
-        QTest::newRow("empty file") << QByteArray() << PhotoFile::NotPictureText();
+        QTest::newRow("not a picture") << QByteArray("just some text, not an image\n") << PhotoFile::notPictureText();
+        QTest::newRow("empty file") << QByteArray() << PhotoFile::notPictureText();
     }
     // A refused file leaves the stored photo and the choice as they were.
     void photoRefused()
@@ -382,7 +382,7 @@ private slots:
         });
         QVERIFY(frmEmployee::Edit("M1", nullptr));
         QCOMPARE(rec.shown.size(), 1);
-        QVERIFY(rec.texts().first().contains(PhotoFile::NotPictureText()));
+        QVERIFY(rec.texts().first().contains(PhotoFile::notPictureText()));
         QCOMPARE(storedPhoto("M1"), QByteArray("garbage"));
     }
 
@@ -466,10 +466,10 @@ private slots:
         for (;; ++n) {
             MessageRecorder rec;
             const int escaped = ErrorTrap::escapedCount();
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             open();
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
             const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
             if (!reached)

@@ -63,7 +63,7 @@ private slots:
     void cleanupTestCase()
     {
         TestSupport::closeInstance<frmFind>();
-        PrinterSwitch::SetReceiptPrinterReader({});
+        PrinterSwitch::setReceiptPrinterReader({});
         m_stage.reset();
     }
     void init()
@@ -229,7 +229,7 @@ private slots:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdfFile);
-            const Report &report = Report::Get(QStringLiteral("DRCloseHouse"));
+            const Report &report = Report::get(QStringLiteral("DRCloseHouse"));
             report.setupPage(&printer);
             report.render(&printer);
             return int(QDialog::Accepted);
@@ -289,14 +289,14 @@ private slots:
     // start-up default is the printer again afterwards.
     void statementPrintout()
     {
-        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         w->cmdFindPrintOK->click();
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRFindPrint"));
         QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         for (const char *expected :
              {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00", "现金100.00",
@@ -306,7 +306,7 @@ private slots:
 
     void statementWithoutBillsStillPrints()
     {
-        PrinterSwitch::SetReceiptPrinterReader([] { return QString(); });
+        PrinterSwitch::setReceiptPrinterReader([] { return QString(); });
         frmFind *w = open(0);
         // 14 December: one bill by day... but only S3 among counter sales that
         // day; take a day with counter sales and no bills closed.
@@ -324,15 +324,15 @@ private slots:
     // A failed print reports itself and leaves the start-up printer chosen.
     void failedStatementRestoresThePrinter()
     {
-        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
         QVERIFY(QFile::rename(layout, layout + ".away"));
-        Report::ClearCache();
+        Report::clearCache();
         w->cmdFindPrintOK->click();
         QVERIFY(QFile::rename(layout + ".away", layout));
         QCOMPARE(m_print->jobs.size(), 0);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),
                  qPrintable(m_boxes->texts().first()));
@@ -362,14 +362,14 @@ private slots:
     // the other list, whichever of its reads fails.
     void failedReadIsShownByTheWindowOnly()
     {
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         QString procedure;
         try {
-            ReportQueries::FindSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
+            ReportQueries::findSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
         } catch (const DbError &e) {
             procedure = e.procedure();
         }
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
 
@@ -387,9 +387,9 @@ private slots:
         TestSupport::closeInstance<frmFind>();
         m_boxes->clear();
         for (const Case &c : cases) {
-            DbAccess::FailReadAt(c.read);
+            DbAccess::failReadAt(c.read);
             frmFind *w = open(0);
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
             QCOMPARE(m_boxes->texts(),
                      (QStringList{
                          QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of "

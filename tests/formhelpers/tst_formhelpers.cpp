@@ -34,7 +34,7 @@ private:
     static QStringList remembered(const QString &kind)
     {
         QStringList out;
-        RecordSet rs = DbAccess::Query(
+        RecordSet rs = DbAccess::query(
             QStringLiteral("select thisValue from sys_AutoInput where autoInputType = ? order by thisValue"), {kind});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.value(0).toString();
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(first->hasFocus());
         QCOMPARE(first->selectedText(), QStringLiteral("hello"));
 
-        FormHelpers::InstallEnterToNext(&window);
+        FormHelpers::installEnterToNext(&window);
         QTest::keyClick(first, Qt::Key_Return);
         QVERIFY(spin->hasFocus());
         QTest::keyClick(spin, Qt::Key_Enter, Qt::KeypadModifier);
@@ -159,10 +159,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
 
-        FormHelpers::EnterMovesOn({date, check, nullptr});
+        FormHelpers::enterMovesOn({date, check, nullptr});
         int runs = 0;
-        FormHelpers::OnEnter(desc, [&] { ++runs; });
-        FormHelpers::OnEnter(desc, [&] { ok->setFocus(); });
+        FormHelpers::onEnter(desc, [&] { ++runs; });
+        FormHelpers::onEnter(desc, [&] { ok->setFocus(); });
 
         date->setFocus();
         QTest::keyClick(date, Qt::Key_Return);
@@ -186,8 +186,8 @@ private slots:
         layout->addWidget(first);
         layout->addWidget(money);
         layout->addWidget(plain);
-        FormHelpers::SelectAllOnFocus({money, nullptr});
-        FormHelpers::SelectAllOnFocus({money}); // a second call adds no second filter
+        FormHelpers::selectAllOnFocus({money, nullptr});
+        FormHelpers::selectAllOnFocus({money}); // a second call adds no second filter
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -221,7 +221,7 @@ private slots:
         layout->addWidget(name);
         layout->addWidget(code);
         int fills = 0;
-        FormHelpers::FillOnFocus(code, [&] {
+        FormHelpers::fillOnFocus(code, [&] {
             ++fills;
             return name->text();
         });

@@ -57,7 +57,7 @@ void addWare(const QString &id, const QString &name, const QString &typeID, doub
 
 QString field(const QString &sql, const Params &p = {})
 {
-    return QueryValue(sql, p);
+    return queryValue(sql, p);
 }
 
 void focusIn(QWidget *w)
@@ -76,7 +76,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
     }
     void cleanup() { m_dir.reset(); }
 
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(frmWare().Add(QStringLiteral("T2")));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(after, (QStringList{"", "", "0", "0", "0", "0", "小吃", "百威", "0"}));
-        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware ORDER BY WareName DESC"));
+        RecordSet rs = query(QStringLiteral("SELECT * FROM Ware ORDER BY WareName DESC"));
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("青岛啤酒"));
         QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QStringLiteral("qdpj"));
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(stockShown, stock == 1);
         QCOMPARE(labelShown, stock == 1);
         QCOMPARE(shownStock, QStringLiteral("7.5"));
-        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware"));
+        RecordSet rs = query(QStringLiteral("SELECT * FROM Ware"));
         QCOMPARE(rs.number(QStringLiteral("nownum")), 7.5);
         QCOMPARE(rs.text(QStringLiteral("WareCode")), QStringLiteral("C1"));
         // While stock keeping is on the cost belongs to the stock-in.
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(steps.at(1), QStringLiteral("0-18[1~24] 18-24[19~24] 24-[] 24-[]"));
         QCOMPARE(steps.at(2), QStringLiteral("0-18[1~24] 18-22[19~24] 22-24[23~24] 24-[]"));
         QCOMPARE(steps.at(3), QStringLiteral("0-20[1~24] 20-24[21~24] 24-[] 24-[]"));
-        RecordSet rs = Query(QStringLiteral("SELECT * FROM WareLevel"));
+        RecordSet rs = query(QStringLiteral("SELECT * FROM WareLevel"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(QStringLiteral("WareLevelID")), QStringLiteral("T1"));
         QCOMPARE(rs.integer(QStringLiteral("end1")), 20);
@@ -472,9 +472,9 @@ private slots:
             auto *w = static_cast<frmWareLevel *>(d);
             w->txtWareLevelName->setText(QStringLiteral("全天"));
             w->cmbEnd[0]->setCurrentText(QStringLiteral("24"));
-            FailWriteAt(1);
+            failWriteAt(1);
             click(d, "OKButton");
-            FailWriteAt(0);
+            failWriteAt(0);
             open = d->isVisible();
             click(d, "CancelButton");
         });

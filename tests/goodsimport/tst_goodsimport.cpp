@@ -33,7 +33,7 @@ QString fixture(const QString &name)
 QStringList logRows()
 {
     QStringList rows;
-    RecordSet rs = Query(QStringLiteral("SELECT * FROM s_log ORDER BY rowid"));
+    RecordSet rs = query(QStringLiteral("SELECT * FROM s_log ORDER BY rowid"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows << rs.text(QStringLiteral("theDoName")) + QLatin1Char('|') + rs.text(QStringLiteral("Dotype"))
                 + QLatin1Char('|') + rs.text(QStringLiteral("dook")) + QLatin1Char('|')
@@ -57,8 +57,8 @@ private slots:
 
     void readsSheetCellsAsFieldTexts()
     {
-        const XlsSheet sheet = ReadXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"));
-        QCOMPARE(sheet.headings, frmDataImport::Headings());
+        const XlsSheet sheet = readXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"));
+        QCOMPARE(sheet.headings, frmDataImport::headings());
         QCOMPARE(sheet.rows.size(), 3);
         QCOMPARE(sheet.rows.at(0),
                  (QStringList{"W001", "青岛啤酒", "瓶", "qdpj", "12.5", "酒水", "T01", "24", "6", "4.2"}));
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(sheet.emptyCells.at(1).at(6), false);
 
         // Blank rows are left out but counted: the rows keep their sheet numbers.
-        const XlsSheet gaps = ReadXlsSheet(fixture(QStringLiteral("blank_rows.xls")), QStringLiteral("Sheet1"));
+        const XlsSheet gaps = readXlsSheet(fixture(QStringLiteral("blank_rows.xls")), QStringLiteral("Sheet1"));
         QCOMPARE(gaps.sheetRows, (QVector<int>{2, 4, 5}));
         QCOMPARE(gaps.rows.at(1).at(0), QStringLiteral("0")); // an empty cell of a numeric column
         QCOMPARE(gaps.emptyCells.at(1).at(0), true);
@@ -79,7 +79,7 @@ private slots:
         // What cannot be read raises, a file that is no workbook as such.
         const auto failure = [](const QString &file, const QString &name) {
             try {
-                ReadXlsSheet(fixture(file), name);
+                readXlsSheet(fixture(file), name);
             } catch (const XlsError &e) {
                 return e.notWorkbook() ? QStringLiteral("not a workbook") : e.description();
             }
@@ -112,10 +112,10 @@ private slots:
                  QStringLiteral("成功导入了 1 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
                                 "发生错误：5\n错误描述：第 3 行：商品编号为空\n\n"
                                 "编号为 W101 的商品导入成功！\n"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(WareID || '|' || typeof(Mnemonics) || '|' || "
                                            "typeof(WareTypeID), ';') FROM Ware")),
                  QStringLiteral("W101|text|text"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Ware WHERE Mnemonics = '' AND WareTypeID = ''")),
                  QStringLiteral("1"));
     }
 
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(keys.size(), 3); // the blank row is not previewed
         QVERIFY2(report.contains(QStringLiteral("\n错误描述：") + refusal + QStringLiteral("\n")), qPrintable(report));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(WareID, ',') FROM (SELECT WareID FROM Ware ORDER BY "
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(WareID, ',') FROM (SELECT WareID FROM Ware ORDER BY "
                                            "WareID)")),
                  stored);
     }
@@ -182,9 +182,9 @@ private slots:
             auto *w = static_cast<frmDataImport *>(d);
             w->txtFileName->setText(fixture(QStringLiteral("no_key.xls")));
             w->cmdShowData->click();
-            DbAccess::FailReadAt(1);
+            DbAccess::failReadAt(1);
             w->cmdDo->click();
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
             report = w->txtDoInfo->toPlainText();
             d->reject();
         });
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(report,
                  QStringLiteral("成功导入了 0 行数据\n\n请检查商品编号是否已存在，金额或数字值是否正确！\n"
                                 "发生错误：5\n错误描述：第 2 行：读取商品资料失败\n\n"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
     }
 
     // A file that is not a workbook: a plain message, no reader's name or code.
@@ -219,7 +219,7 @@ private slots:
     // The file dialog starts in the program's Other folder.
     void openFileStartsInOther()
     {
-        QDir(AppState::AppFile(QStringLiteral("Other"))).removeRecursively(); // as in a folder copied without it
+        QDir(AppState::appFile(QStringLiteral("Other"))).removeRecursively(); // as in a folder copied without it
         QString folder;
         Dialogs::setModalHandler([&](QDialog *d) {
             if (auto *files = qobject_cast<QFileDialog *>(d)) {
@@ -232,7 +232,7 @@ private slots:
         });
         frmDataImport().Add();
         Dialogs::setModalHandler({});
-        QCOMPARE(folder, QDir(AppState::AppFile(QStringLiteral("Other"))).absolutePath());
+        QCOMPARE(folder, QDir(AppState::appFile(QStringLiteral("Other"))).absolutePath());
     }
 
     void importStopsAtDuplicateThirdRow()
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(report.endsWith(QStringLiteral("\n\n编号为 W001 的商品导入成功！\n编号为 W002 的商品导入成功！\n")));
         QVERIFY(secondReport.startsWith(QStringLiteral("成功导入了 0 行数据\n\n")));
 
-        RecordSet rs = Query(QStringLiteral("SELECT * FROM Ware ORDER BY WareID"));
+        RecordSet rs = query(QStringLiteral("SELECT * FROM Ware ORDER BY WareID"));
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.text(QStringLiteral("WareName")) + rs.text(QStringLiteral("wareUnit"))
                      + rs.text(QStringLiteral("Mnemonics")) + rs.text(QStringLiteral("WareTypeID")),
@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(boxes.texts().at(0), QStringLiteral("没找到/nowhere/goods.xls文件，请检查此文件是否存在！"));
         QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("显示数据过程中出错！\n错误信息： ")));
         QVERIFY(boxes.texts().at(1).endsWith(QStringLiteral(") in procedure cmdShowData_Click of Form frmDataImport")));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("0"));
     }
 
 private:

@@ -50,9 +50,9 @@ private slots:
     }
     void cleanup()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        SystemInfo::SetSetupValue({});
+        frmMain::unload();
+        MainCommands::clearHandlers();
+        SystemInfo::setSetupValue({});
         m_dir.reset();
     }
 
@@ -60,7 +60,7 @@ private slots:
     {
         QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("IsUseWareHouse"), QStringLiteral("1")));
         MessageRecorder boxes;
-        frmMain *main = frmMain::ShowMain();
+        frmMain *main = frmMain::showMain();
         QVERIFY(main);
         QCOMPARE(SystemInfo::SetupValue().IsUseWareHouse, true);
 
@@ -103,8 +103,8 @@ private slots:
         });
         // All four from the goods page of the options window.
         QStringList listed;
-        QVERIFY(MainCommands::RunWord(QStringLiteral("showoptionware")));
-        frmOption *options = frmOption::Instance();
+        QVERIFY(MainCommands::runWord(QStringLiteral("showoptionware")));
+        frmOption *options = frmOption::instance();
         QVERIFY(options);
         auto *typeList = options->findChild<ListView *>(QStringLiteral("lvwWareType"));
         auto *wareList = options->findChild<ListView *>(QStringLiteral("lvwWare"));
@@ -121,8 +121,8 @@ private slots:
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
         QCOMPARE(driver.shown, (QStringList{"frmWareType", "frmWare", "frmWareLevel", "frmDataImport"}));
         QCOMPARE(listed, (QStringList{"1", "1", "4"}));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT WareLevelName FROM WareLevel WHERE WareLevelID = 'JS'")),
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Ware")), QStringLiteral("4"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT WareLevelName FROM WareLevel WHERE WareLevelID = 'JS'")),
                  QStringLiteral("夜场八折"));
 
         // The supplier, from the main window's command.
@@ -138,7 +138,7 @@ private slots:
             shot(w, QStringLiteral("frmSupplier"));
             w->OKButton->click();
         });
-        QVERIFY(MainCommands::RunWord(QStringLiteral("supplier")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("supplier")));
 
         // Stock-in of two cases, 24 bottles for 96 yuan.
         driver.on(QStringLiteral("frmWareIn"), [](QDialog *d) {
@@ -153,11 +153,11 @@ private slots:
             shot(w, QStringLiteral("frmWareIn"));
             w->OKButton->click();
         });
-        QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("warein")));
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
         // Two sold on a room's bill.
-        const QString wareID = QueryValue(QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qd'"));
+        const QString wareID = queryValue(QStringLiteral("SELECT WareID FROM Ware WHERE Mnemonics = 'qd'"));
         Bills::Opening o;
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
@@ -188,7 +188,7 @@ private slots:
         qunsetenv("PRINT_TO_PDF_DIR");
         QVERIFY2(driver.unanswered.isEmpty(), qPrintable(driver.unanswered.join(',')));
 
-        QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("showwarehousenum")));
         frmWarehouseNum *stock = SingleInstance::instance<frmWarehouseNum>();
         QVERIFY(stock);
         // The beer bought and sold, and the peanuts made during the sale.
@@ -203,11 +203,11 @@ private slots:
         QCOMPARE(stock->lvwThis->text(stock->lvwThis->findKey(QStringLiteral("K") + wareID), frmWarehouseNum::ColNow),
                  QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
+        QCOMPARE(queryValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
                  QStringLiteral("4"));
 
         // The day's stock-in in its browser, found by 查询 on today's range.
-        QVERIFY(MainCommands::RunWord(QStringLiteral("wareinlist")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("wareinlist")));
         frmWareInList *inList = SingleInstance::instance<frmWareInList>();
         QVERIFY(inList);
         QCOMPARE(inList->lvwThis->itemCount(), 0);
@@ -217,11 +217,11 @@ private slots:
         QCOMPARE(inList->lvwList->itemCount(), 1);
         shot(inList, QStringLiteral("frmWareInList"));
         inList->close();
-        QVERIFY(MainCommands::RunWord(QStringLiteral("warelosslist")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("warelosslist")));
         QVERIFY(SingleInstance::instance<frmWareLossList>());
         SingleInstance::instance<frmWareLossList>()->close();
 
-        QVERIFY(MainCommands::RunWord(QStringLiteral("wareloss")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("wareloss")));
         frmWareLoss *loss = SingleInstance::instance<frmWareLoss>();
         QVERIFY(loss && loss->isVisible() && !loss->isModal());
         shot(loss, QStringLiteral("frmWareLoss"));
@@ -231,10 +231,10 @@ private slots:
 
         // With stock keeping off the stock-in and the stock list say so.
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
-        QVERIFY(MainCommands::RunWord(QStringLiteral("warein")));
-        QVERIFY(MainCommands::RunWord(QStringLiteral("showwarehousenum")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("warein")));
+        QVERIFY(MainCommands::runWord(QStringLiteral("showwarehousenum")));
         QCOMPARE(boxes.texts(), QStringList(2, MainCommands::StockOffMessage));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM WareIn")), QStringLiteral("1"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM WareIn")), QStringLiteral("1"));
     }
 
 private:

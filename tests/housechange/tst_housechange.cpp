@@ -19,7 +19,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -28,7 +28,7 @@ const QStringList MoveTables = {"Expense", "ExpenseDetail", "The", "s_log"};
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 // The small venue at Now0: 102 in use with E1 (time plan of 小包, a remark,
@@ -96,7 +96,7 @@ private slots:
 
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R2'"), QStringLiteral("0|"));
         QCOMPARE(value("select State || '|' || ExpenseID from The where theid='R6'"), QStringLiteral("1|E1"));
-        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID='E1'");
+        RecordSet b = DbAccess::query("select * from Expense where ExpenseID='E1'");
         b.moveFirst();
         QCOMPARE(b.text("theid"), QStringLiteral("R6"));
         QCOMPARE(b.text("PayLevelID"), QStringLiteral("P2"));
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(b.integer("State"), 1);
         QCOMPARE(value("select count(*) from ExpenseDetail where ExpenseID='E1'"), QStringLiteral("3"));
 
-        RecordSet log = DbAccess::Query("select * from s_log");
+        RecordSet log = DbAccess::query("select * from s_log");
         QCOMPARE(log.recordCount(), 1);
         log.moveFirst();
         QCOMPARE(log.text("theOperator"), QStringLiteral("管理员"));
@@ -235,7 +235,7 @@ private slots:
         const TestSupport::TableSnapshot after(MoveTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         QCOMPARE(value("select State from The where theid='R6'"), QStringLiteral("0"));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         // The board was left as it was: 102 still shows its bill.
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
     }
@@ -260,14 +260,14 @@ private slots:
         bool inTransactionAtBox = false;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbConnection::InTransaction();
+            inTransactionAtBox = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         moveFromBoard([&](frmHouseChange *w) {
             w->txtNewHouseCode->setText("203");
-            DbAccess::FailWriteAt(fault);
+            DbAccess::failWriteAt(fault);
             w->OKButton->click();
-            DbAccess::FailWriteAt(0);
+            DbAccess::failWriteAt(0);
             open = w->isVisible();
         });
         if (fault == 4) {

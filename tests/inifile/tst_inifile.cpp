@@ -332,9 +332,9 @@ void tst_IniFile::fullDiskKeepsTheOldFile()
             QSKIP("no file size limit here");
         wrote = WriteIniFile("JMVR", "IsShowToolbar", "Y", m_file);
     } else {
-        SafeFile::FailWriteAt(1);
+        SafeFile::failWriteAt(1);
         wrote = WriteIniFile("JMVR", "IsShowToolbar", "Y", m_file);
-        SafeFile::FailWriteAt(0);
+        SafeFile::failWriteAt(0);
     }
     QVERIFY(!wrote);
     QCOMPARE(readBytes(m_file), before);
@@ -589,9 +589,9 @@ void tst_IniFile::autoRunOnAFullDiskKeepsTheEntry()
     QVERIFY(AutoRun::SetAutoRun("qel", "/opt/qel/qel", true));
     const QString entry = m_dir.filePath("xdg/autostart/qel.desktop");
     const QByteArray before = readBytes(entry);
-    SafeFile::FailWriteAt(1);
+    SafeFile::failWriteAt(1);
     const Result result = AutoRun::SetAutoRun("qel", "/opt/other/qel", true);
-    SafeFile::FailWriteAt(0);
+    SafeFile::failWriteAt(0);
     QVERIFY(!result);
     QCOMPARE(result.reason(), QString("无法写入自动运行项 %1：磁盘空间不足").arg(QDir::toNativeSeparators(entry)));
     QCOMPARE(readBytes(entry), before);
@@ -614,9 +614,9 @@ void tst_IniFile::autoRunProgramEntry()
     const QString former = xdg.filePath("autostart/qel.desktop");
     QDir(xdg.path()).mkpath("autostart");
     writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
-    QVERIFY(AutoRun::IsProgramAutoRun());
+    QVERIFY(AutoRun::isProgramAutoRun());
 
-    QVERIFY(AutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", true));
+    QVERIFY(AutoRun::setProgramAutoRun("/home/venue/qinghe/qinghe", true));
     QVERIFY(!QFileInfo::exists(former));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -627,12 +627,12 @@ void tst_IniFile::autoRunProgramEntry()
                      "Exec=/home/venue/qinghe/qinghe\n"
                      "Icon=qinghe\n"
                      "X-GNOME-Autostart-enabled=true\n"));
-    QVERIFY(AutoRun::IsProgramAutoRun());
+    QVERIFY(AutoRun::isProgramAutoRun());
 
     writeBytes(former, "[Desktop Entry]\nType=Application\nName=qel\nExec=/opt/old/qel\n");
-    QVERIFY(AutoRun::SetProgramAutoRun("/home/venue/qinghe/qinghe", false));
+    QVERIFY(AutoRun::setProgramAutoRun("/home/venue/qinghe/qinghe", false));
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!QFileInfo::exists(former));
-    QVERIFY(!AutoRun::IsProgramAutoRun());
+    QVERIFY(!AutoRun::isProgramAutoRun());
     qunsetenv("XDG_CONFIG_HOME");
 }

@@ -33,8 +33,8 @@ private:
     // A window's list with 名称 | 金额 | a hidden zero-wide key column, sorted by amount.
     static void fillList(ListView *list)
     {
-        list->addColumn(QStringLiteral("WareName"), QStringLiteral("名称"), Twips::TwipsToPixels(1000));
-        list->addColumn(QStringLiteral("Price"), QStringLiteral("金额"), Twips::TwipsToPixels(1050));
+        list->addColumn(QStringLiteral("WareName"), QStringLiteral("名称"), Twips::twipsToPixels(1000));
+        list->addColumn(QStringLiteral("Price"), QStringLiteral("金额"), Twips::twipsToPixels(1050));
         list->addColumn(QStringLiteral("WareID"), QStringLiteral("编号"), 0);
         list->addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00"), QStringLiteral("W1")});
         list->addItem(QStringList{QStringLiteral("Beer & <ale>"), QStringLiteral("8.50"), QStringLiteral("W2")});
@@ -45,14 +45,14 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>(false);
-        ListExport::SetFileOpener([this](const QString &path) {
+        ListExport::setFileOpener([this](const QString &path) {
             m_opened << path;
             return m_openAnswer;
         });
     }
     void cleanupTestCase()
     {
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         m_dir.reset();
     }
     void init()
@@ -76,7 +76,7 @@ private slots:
     {
         QFETCH(double, twips);
         QFETCH(int, width);
-        QCOMPARE(ListExport::ExcelColumnWidth(twips), width);
+        QCOMPARE(ListExport::excelColumnWidth(twips), width);
     }
 
     // Widths set in twips reach the sheet exactly, whatever the pixel rounding
@@ -108,8 +108,8 @@ private slots:
         QCOMPARE(int(m.captured(1).toDouble()), width);
 
         // A column the user resized counts by its pixels.
-        list.setColumnWidth(0, Twips::TwipsToPixels(4000));
-        QCOMPARE(list.columnWidthTwips(0), Twips::PixelsToTwips(Twips::TwipsToPixels(4000)));
+        list.setColumnWidth(0, Twips::twipsToPixels(4000));
+        QCOMPARE(list.columnWidthTwips(0), Twips::pixelsToTwips(Twips::twipsToPixels(4000)));
     }
 
     void excelHoldsTheListAsShown()
@@ -304,7 +304,7 @@ private slots:
     {
         ListView list;
         fillList(&list);
-        const QString temp = ListExport::TextExportFile();
+        const QString temp = ListExport::textExportFile();
         QVERIFY(!ListExport::ExportText(&list).isEmpty());
         QFile f(temp);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -315,10 +315,10 @@ private slots:
         const QStringList filesBefore = exports.entryList(QDir::Files | QDir::Hidden);
         m_opened.clear();
         TestSupport::MessageRecorder messages;
-        SafeFile::FailWriteAt(1);
+        SafeFile::failWriteAt(1);
         const QString text = ListExport::ExportText(&list);
         const QString book = ListExport::ExportExcel(&list);
-        SafeFile::FailWriteAt(0);
+        SafeFile::failWriteAt(0);
         QCOMPARE(text, QString());
         QCOMPARE(book, QString());
         QVERIFY(m_opened.isEmpty());

@@ -65,13 +65,13 @@ private:
     }
     static int configRows(const QString &key)
     {
-        return DbAccess::QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
+        return DbAccess::queryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName = ?"),
                                     {key})
             .toInt();
     }
     static RecordSet suppliers()
     {
-        return DbAccess::Query(
+        return DbAccess::query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier order by SupplierID"));
     }
 
@@ -390,7 +390,7 @@ private slots:
         // A cell given a text shows it; its value stays what sums read.
         list.setText(0, 1, QString());
         QCOMPARE(list.text(0, 1), QString());
-        QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("19.5")));
+        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("19.5")));
     }
 
     // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,
@@ -556,14 +556,14 @@ private slots:
         // 1500 and 2000 twips before the last column leave the list's width
         // less 3500 and 60 twips.
         ListView list;
-        list.resize(Twips::TwipsToPixels(5000), 200);
+        list.resize(Twips::twipsToPixels(5000), 200);
         list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1500);
         list.addColumnTwips(QStringLiteral("b"), QStringLiteral("B"), 2000);
         list.addColumn(QStringLiteral("c"), QStringLiteral("C"), 10);
         ListExport::FitLastColumn(&list);
-        const double expected = std::fabs(Twips::PixelsToTwips(list.width()) - 3500) - 60;
+        const double expected = std::fabs(Twips::pixelsToTwips(list.width()) - 3500) - 60;
         QCOMPARE(list.columnWidthTwips(2), expected);
-        QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / Twips::ScreenDpi());
+        QVERIFY(qAbs(list.columnWidthTwips(2) - 1440) < 1440 / Twips::screenDpi());
     }
 
     // Whole inches stay whole twips at any screen: columns of 1 and 2 inches
@@ -580,8 +580,8 @@ private slots:
     {
         QFETCH(int, inches);
         QFETCH(double, expected);
-        const int dpi = int(std::lround(Twips::ScreenDpi()));
-        QCOMPARE(Twips::ScreenDpi(), double(dpi));
+        const int dpi = int(std::lround(Twips::screenDpi()));
+        QCOMPARE(Twips::screenDpi(), double(dpi));
         ListView list;
         list.resize(inches * dpi, 200);
         list.addColumnTwips(QStringLiteral("a"), QStringLiteral("A"), 1440);
@@ -593,9 +593,9 @@ private slots:
 
     void twips()
     {
-        QCOMPARE(Twips::TwipsToPixels(1440), int(std::lround(Twips::ScreenDpi())));
-        QCOMPARE(Twips::TwipsToPixels(0), 0);
-        QVERIFY(qAbs(Twips::PixelsToTwips(Twips::TwipsToPixels(1000)) - 1000) < 1440 / Twips::ScreenDpi());
+        QCOMPARE(Twips::twipsToPixels(1440), int(std::lround(Twips::screenDpi())));
+        QCOMPARE(Twips::twipsToPixels(0), 0);
+        QVERIFY(qAbs(Twips::pixelsToTwips(Twips::twipsToPixels(1000)) - 1000) < 1440 / Twips::screenDpi());
     }
 
     // ---- configured lists ----------------------------------------------------
@@ -607,7 +607,7 @@ private slots:
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 0);
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
 
-        const QVector<FormControlRow> rows = ReadFormControl(QStringLiteral("frmTstList-lvwThis"));
+        const QVector<FormControlRow> rows = readFormControl(QStringLiteral("frmTstList-lvwThis"));
         QCOMPARE(rows.size(), 4);
         const QStringList names{"SupplierID", "SupplierName", "Amount", "Since"};
         for (int i = 0; i < rows.size(); ++i) {
@@ -619,7 +619,7 @@ private slots:
         }
         QCOMPARE(headers(w.lvwThis),
                  (QStringList{"SupplierID=SupplierID", "SupplierName=SupplierName", "Amount=Amount", "Since=Since"}));
-        QCOMPARE(w.lvwThis->columnWidth(0), Twips::TwipsToPixels(1000));
+        QCOMPARE(w.lvwThis->columnWidth(0), Twips::twipsToPixels(1000));
         QCOMPARE(column(w.lvwThis, 0), (QStringList{"S01", "S02", "S03"})); // record-set order
         QCOMPARE(w.lvwThis->itemKey(0), QStringLiteral("kS01"));
         QCOMPARE(w.lvwThis->text(1, 2), QStringLiteral("100"));
@@ -630,7 +630,7 @@ private slots:
         rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwThis")), 4);
-        rs = DbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        rs = DbAccess::query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(rs, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstList-lvwList")), 2);
         QCOMPARE(w.lvwList->itemKey(0), QString());
@@ -658,7 +658,7 @@ private slots:
         QVERIFY(LoadListView(rs, &list, &window, true));
         // Hidden first row still gives the keys; columns by ColOrder.
         QCOMPARE(headers(&list), (QStringList{"Amount=金额", "SupplierName=名称", "Since=开始"}));
-        QCOMPARE(list.columnWidth(1), Twips::TwipsToPixels(1500));
+        QCOMPARE(list.columnWidth(1), Twips::twipsToPixels(1500));
         QCOMPARE(list.itemKey(2), QStringLiteral("kS03"));
         QCOMPARE(column(&list, 0), (QStringList{"", "", "九"}));
         QCOMPARE(column(&list, 2), (QStringList{"13年01月02日 08:00", "00年01月01日 01:01", "12年07月07日 14:05"}));
@@ -688,9 +688,9 @@ private slots:
         QVERIFY(LoadListView(rs, &list, &window, true));
         QCOMPARE(list.columnIndex(QStringLiteral("Amount")), -1);
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
-        QCOMPARE(SumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
+        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
         // Fewer rows, smaller total; new columns forget the hidden ones.
-        rs = DbAccess::Query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
+        rs = DbAccess::query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
         QVERIFY(LoadListView(rs, &list, &window, true));
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("100"));
         list.clearColumns();
@@ -718,7 +718,7 @@ private slots:
     void emptyRecordSetGivesHeadersOnly()
     {
         TestWindow w;
-        RecordSet rs = DbAccess::Query(
+        RecordSet rs = DbAccess::query(
             QStringLiteral("select SupplierID, SupplierName, Amount, Since from tSupplier where 1 = 0"));
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
         QCOMPARE(w.lvwThis->columnCount(), 4);
@@ -754,7 +754,7 @@ private slots:
         w.setObjectName(QStringLiteral("frmTstTwoLists"));
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, w.lvwThis, &w, true));
-        RecordSet lines = DbAccess::Query(QStringLiteral("select SupplierName, Amount from tSupplier"));
+        RecordSet lines = DbAccess::query(QStringLiteral("select SupplierName, Amount from tSupplier"));
         QVERIFY(LoadListView(lines, w.lvwList, &w, false));
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwThis")), 4);
         QCOMPARE(configRows(QStringLiteral("frmTstTwoLists-lvwList")), 2);
@@ -772,7 +772,7 @@ private slots:
             e->OKButton->click();
             return e->result();
         });
-        frmZRDisplayCase::EditColumns(ListKey(&w, w.lvwThis), &w);
+        frmZRDisplayCase::editColumns(listKey(&w, w.lvwThis), &w);
         Dialogs::setModalHandler({});
 
         rs = suppliers();
@@ -792,10 +792,10 @@ private slots:
         QCOMPARE(column(w.lvwThis, 1), (QStringList{"Abc 酒水", "茶行", "xab"})); // newest Since first, empty last
 
         // Both exports hold the list as shown, in its current order.
-        ListExport::SetFileOpener([](const QString &) { return true; });
+        ListExport::setFileOpener([](const QString &) { return true; });
         const QString text = ListExport::ExportText(w.lvwThis);
         const QString book = ListExport::ExportExcel(w.lvwThis);
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         QFile f(text);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),

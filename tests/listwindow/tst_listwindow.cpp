@@ -33,7 +33,7 @@ public:
     }
     void load()
     {
-        fillList(lvwThis, Query(QStringLiteral("select WareID, WareName, Price from TstWare order by WareID")), true);
+        fillList(lvwThis, query(QStringLiteral("select WareID, WareName, Price from TstWare order by WareID")), true);
     }
     ListView *lvwThis;
     QPushButton *cmdOutExcel;
@@ -62,11 +62,11 @@ private slots:
         ExecuteSQL(QStringLiteral("create table TstWare (WareID TEXT, WareName TEXT, Price CURRENCY)"));
         ExecuteSQL(QStringLiteral("insert into TstWare values ('W1', '茶', 12.5), ('W2', '可乐', 5),"
                                   " ('W3', '瓜子', 0.3333), ('W4', '果盘', 100)"));
-        ListExport::SetFileOpener([](const QString &) { return true; });
+        ListExport::setFileOpener([](const QString &) { return true; });
     }
     void cleanup()
     {
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         m_dir.reset();
     }
 
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(w.lvwThis->columnCount(), 3);
         QCOMPARE(w.lvwThis->itemCount(), 4);
         QCOMPARE(w.lvwThis->itemKey(1), QStringLiteral("kW2"));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName=?"),
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from XK_FormControl where FormControlName=?"),
                             {QStringLiteral("frmTstList-lvwThis")}),
                  QStringLiteral("3"));
     }
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("mnuExportTxt"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("导出为Excel文件"));
         menu->actions()[0]->trigger();
-        QFile text(ListExport::TextExportFile());
+        QFile text(ListExport::textExportFile());
         QVERIFY(text.open(QIODevice::ReadOnly));
         const QString content = QString::fromUtf8(text.readAll());
         QVERIFY(content.startsWith(QStringLiteral("WareID\tWareName\tPrice\t\r\n")));

@@ -132,7 +132,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         setZone(before);
-        AppState::PinLocalTimeZone();
+        AppState::pinLocalTimeZone();
         QVERIFY(qEnvironmentVariableIsSet("TZ"));
         QCOMPARE(qgetenv("TZ"), after);
     }
@@ -147,7 +147,7 @@ private slots:
             texts << t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         for (const QString &text : texts)
             unpinned << readingOf(fromDbText(text));
-        AppState::PinLocalTimeZone();
+        AppState::pinLocalTimeZone();
         for (int i = 0; i < texts.size(); ++i) {
             const QString diff = differs(texts[i], readingOf(fromDbText(texts[i])), unpinned[i]);
             QVERIFY2(diff.isEmpty(), qPrintable(diff));

@@ -52,7 +52,7 @@ void grant(const QString &id, const QString &code, int isHave)
 
 int count(const QString &sql, const DbAccess::Params &p = {})
 {
-    return DbAccess::QueryValue(sql, p).toInt();
+    return DbAccess::queryValue(sql, p).toInt();
 }
 
 } // namespace
@@ -68,7 +68,7 @@ private slots:
         m_stage = std::make_unique<TestSupport::LoginStage>();
         DbAccess::ExecuteSQL(QStringLiteral("delete from s_log"));
         addOperator("op-cash", "收银员", "cashier", "Secret");
-        addOperator("op-hash", "哈希", "hashed", Password::MakeHash("pa55"));
+        addOperator("op-hash", "哈希", "hashed", Password::makeHash("pa55"));
         addOperator("op-quote", "O'Brien", "o'brien", "q'1");
         addOperator("op-cn", "甲", "收银员甲", "密码");
         addOperator("op-stop", "停用者", "stopped", "x", 1);
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(SystemInfo::SetupValue().LockTime, 7);
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾"));
 
-        RecordSet rs = DbAccess::Query("select * from s_log");
+        RecordSet rs = DbAccess::query("select * from s_log");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), QStringLiteral("系统管理员"));
         QCOMPARE(rs.text("theModel"), QStringLiteral("系统管理"));
@@ -263,7 +263,7 @@ private slots:
         } else if (message == Invalid) {
             QCOMPARE(rec.shown[0].caption, QStringLiteral("登录"));
             QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
-            RecordSet rs = DbAccess::Query("select * from s_log");
+            RecordSet rs = DbAccess::query("select * from s_log");
             QCOMPARE(rs.recordCount(), 1);
             QCOMPARE(rs.text("dook"), QStringLiteral("失败"));
             QCOMPARE(rs.text("theOperator"), QString());
@@ -290,7 +290,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("signsIn");
         QTest::addColumn<bool>("rehashed");
-        const QString old = Password::MakeHash("pa55", 80000);
+        const QString old = Password::makeHash("pa55", 80000);
         QTest::newRow("80,000 rounds, right") << old << "pa55" << true << true;
         QTest::newRow("80,000 rounds, wrong") << old << "pa56" << false << false;
         QTest::newRow("clear text, right") << "Secret"
@@ -299,7 +299,7 @@ private slots:
                                            << "secret" << false << false;
         QTest::newRow("no password") << ""
                                      << "" << true << false;
-        QTest::newRow("today's count") << Password::MakeHash("pa55") << "pa55" << true << false;
+        QTest::newRow("today's count") << Password::makeHash("pa55") << "pa55" << true << false;
     }
     void weakStoredPasswordRehashedAtSignIn()
     {
@@ -313,19 +313,19 @@ private slots:
         login->show();
         pressLogin(login, "weak", typed);
         QCOMPARE(login->loggedIn(), signsIn);
-        const QString now = DbAccess::QueryValue("select pw from Operator where OperatorID='op-weak'");
+        const QString now = DbAccess::queryValue("select pw from Operator where OperatorID='op-weak'");
         QCOMPARE(now != stored, rehashed);
         if (rehashed) {
-            QVERIFY(now.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::DefaultIterations())));
-            QVERIFY(Password::Verify(typed, now));
-            QVERIFY(!Password::Verify(typed + "x", now));
+            QVERIFY(now.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::defaultIterations())));
+            QVERIFY(Password::verify(typed, now));
+            QVERIFY(!Password::verify(typed + "x", now));
         }
         delete login;
     }
 
     void databaseThatCannotOpen()
     {
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(m_stage->dir.file("Data/dat.db") + QLatin1String(suffix));
         QFile f(m_stage->dir.file("Data/dat.db"));
@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(RightCheck::CheckPuissance(code), granted);
         QCOMPARE(rec.texts(), granted ? QStringList() : QStringList{NoRight});
         rec.clear();
-        QCOMPARE(Puissance::HasPuissance(code), granted);
+        QCOMPARE(Puissance::hasPuissance(code), granted);
         QVERIFY(rec.shown.isEmpty());
     }
 

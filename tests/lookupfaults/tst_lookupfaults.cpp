@@ -151,7 +151,7 @@ private slots:
 
     void cleanup()
     {
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         m_print.reset();
         m_dir.reset();
     }
@@ -173,20 +173,20 @@ private slots:
             ModalDriver driver;
             open(driver);
             QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('\n')));
-            QVERIFY(DbAccess::ReadCount() > 0);
+            QVERIFY(DbAccess::readCount() > 0);
         }
         int n = 1;
         for (;; ++n) {
             MessageRecorder boxes;
             ModalDriver driver;
             const int escaped = ErrorTrap::escapedCount();
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             open(driver);
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
             const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
-            QVERIFY2(!DbConnection::InTransaction(), qPrintable(at));
+            QVERIFY2(!DbConnection::inTransaction(), qPrintable(at));
             if (!reached)
                 break;
             QVERIFY2(!boxes.shown.isEmpty(), qPrintable(at));

@@ -62,7 +62,7 @@ private slots:
         QFETCH(int, ms);
         QFETCH(QString, box);
         QFETCH(bool, warn);
-        const MainRules::IntervalInput in = MainRules::ReadIntervalBox(text);
+        const MainRules::IntervalInput in = MainRules::readIntervalBox(text);
         QCOMPARE(in.milliseconds, ms);
         QCOMPARE(in.boxText, box);
         QCOMPARE(in.warnTooShort, warn);

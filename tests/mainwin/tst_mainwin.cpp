@@ -44,7 +44,7 @@
 #include <optional>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -155,7 +155,7 @@ class TestMainWin : public QObject
 
     frmMain *open()
     {
-        frmMain *m = frmMain::ShowMain();
+        frmMain *m = frmMain::showMain();
         if (m)
             m->resize(1180, 760);
         return m;
@@ -163,7 +163,7 @@ class TestMainWin : public QObject
 
     void record(const QString &procedure)
     {
-        MainCommands::SetHandler(procedure, [this, procedure](const QVariant &arg) {
+        MainCommands::setHandler(procedure, [this, procedure](const QVariant &arg) {
             m_calls << (arg.isValid() ? procedure + QLatin1Char('(') + arg.toString() + QLatin1Char(')') : procedure);
         });
     }
@@ -177,16 +177,16 @@ private slots:
         QVERIFY(m_board->prepare());
         m_ended.clear();
         m_calls.clear();
-        AppState::SetEndProgramHandler([this](int code) { m_ended << code; });
-        Bills::ForgetWarnedBills();
+        AppState::setEndProgramHandler([this](int code) { m_ended << code; });
+        Bills::forgetWarnedBills();
     }
 
     void cleanup()
     {
-        frmMain::Unload();
-        OperationLog::SetRunStart(QDateTime());
-        AppState::SetEndProgramHandler({});
-        SystemInfo::SetSetupValue({});
+        frmMain::unload();
+        OperationLog::setRunStart(QDateTime());
+        AppState::setEndProgramHandler({});
+        SystemInfo::setSetupValue({});
         if (DynamicHelp::IsHelpOn())
             DynamicHelp::CloseHelp();
         m_board.reset();
@@ -337,18 +337,18 @@ private slots:
         TestSupport::MessageRecorder rec;
         m->Action("mnuPrintHC")->trigger();
         QVERIFY(rec.shown.isEmpty());
-        QPointer<frmPrintHC> w = frmPrintHC::Instance();
+        QPointer<frmPrintHC> w = frmPrintHC::instance();
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
         // Shown again, the same window comes to the front.
         m->Action("mnuPrintHC")->trigger();
-        QCOMPARE(frmPrintHC::Instance(), w.data());
+        QCOMPARE(frmPrintHC::instance(), w.data());
         // A re-login unloads it with every other window.
-        frmMain::SetLoginShower([] {});
+        frmMain::setLoginShower([] {});
         m->ReLogin();
         QTRY_VERIFY(!w);
-        frmMain::SetLoginShower({});
+        frmMain::setLoginShower({});
     }
 
     void lockKeyPanels()
@@ -461,7 +461,7 @@ private slots:
     {
         ExecuteSQL("drop table TheAssort");
         TestSupport::MessageRecorder rec;
-        QVERIFY(!frmMain::ShowMain());
+        QVERIFY(!frmMain::showMain());
         QVERIFY(!frmMain::isLoaded());
         QVERIFY(!rec.shown.isEmpty());
         QVERIFY2(rec.shown.last().text.endsWith(QStringLiteral(") in procedure Init of Form frmMain")),
@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(m->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
         QCOMPARE(m->board->CTabThis->tabData(2).toString(), QStringLiteral("KA3"));
         QCOMPARE(boardCodes(m), QStringList({"A101", "A102", "A103", "A104", "A105", "A106"}));
-        QCOMPARE(m->board->SelectedHouse()->key, QStringLiteral("Kt1"));
+        QCOMPARE(m->board->selectedHouse()->key, QStringLiteral("Kt1"));
         QCOMPARE(m->board->lblHouse->text(), QStringLiteral("大包厢 A101"));
         m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(boardCodes(m), QStringList({"B201"}));
@@ -570,7 +570,7 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, key);
         QFETCH(QString, text);
-        const MainRules::ShownState s = MainRules::RoomShownState(state, other1, now);
+        const MainRules::ShownState s = MainRules::roomShownState(state, other1, now);
         QCOMPARE(s.iconKey, key);
         QCOMPARE(s.text, text);
     }
@@ -583,7 +583,7 @@ private slots:
         m_board->setNow(QDateTime(QDate(2024, 5, 31), QTime(18, 6, 0)));
         m->board->RefreshNow();
         QCOMPARE(m->board->lvwThis->item(rowOf(m, "A105")).iconKey, QStringLiteral("Common"));
-        QCOMPARE(QueryValue("select State from The where theid='t5'"), QStringLiteral("4"));
+        QCOMPARE(queryValue("select State from The where theid='t5'"), QStringLiteral("4"));
     }
 
     // The help texts name the commands as the menus do and say what a
@@ -601,7 +601,7 @@ private slots:
                                             {"HouseResume", "mnuHouseResume"},
                                             {"ViewReservation", "mnuReservationView"}};
         for (const QString &icon : {"Common", "Use", "Stop", "Lock", "Reservation"}) {
-            const QString command = MainRules::DefaultCommand(icon);
+            const QString command = MainRules::defaultCommand(icon);
             QVERIFY2(menuOf.contains(command), qPrintable(command));
             QVERIFY2(help("main-lvwthis").contains(m->Action(menuOf.value(command))->text()),
                      qPrintable(icon + ": " + help("main-lvwthis")));
@@ -637,12 +637,12 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, text);
         frmMain *m = open();
-        BillLines::SetCalculatorPrograms({"/nonexistent/calculator"});
-        BillLines::SetEditorPrograms({"/nonexistent/editor"});
+        BillLines::setCalculatorPrograms({"/nonexistent/calculator"});
+        BillLines::setEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
         m->Action(action)->trigger();
-        BillLines::SetCalculatorPrograms({});
-        BillLines::SetEditorPrograms({});
+        BillLines::setCalculatorPrograms({});
+        BillLines::setEditorPrograms({});
         QCOMPARE(rec.texts(), QStringList{text});
     }
 
@@ -661,19 +661,19 @@ private slots:
     {
         frmMain *m = open();
         clickRoom(m, "A104");
-        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A104"));
+        QCOMPARE(m->board->selectedHouse()->text, QStringLiteral("A104"));
         m->board->RefreshNow();
-        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A104"));
+        QCOMPARE(m->board->selectedHouse()->text, QStringLiteral("A104"));
         // Another station stops using room A102: still on the board, still selected.
         clickRoom(m, "A102");
         ExecuteSQL("update The set State = 0, ExpenseID = '' where theid = 't2'");
         m->board->RefreshNow();
-        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A102"));
-        QCOMPARE(m->board->SelectedHouse()->iconKey, QStringLiteral("Common"));
+        QCOMPARE(m->board->selectedHouse()->text, QStringLiteral("A102"));
+        QCOMPARE(m->board->selectedHouse()->iconKey, QStringLiteral("Common"));
         // The room is deleted elsewhere: the first room.
         ExecuteSQL("delete from The where theid = 't2'");
         m->board->RefreshNow();
-        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A101"));
+        QCOMPARE(m->board->selectedHouse()->text, QStringLiteral("A101"));
     }
 
     void filters_data()
@@ -724,7 +724,7 @@ private slots:
         frmMain *m = open();
         clickRoom(m, code == "A101" ? "A102" : "A101");
         clickRoom(m, code);
-        QCOMPARE(m->board->SelectedHouse()->text, code);
+        QCOMPARE(m->board->selectedHouse()->text, code);
         for (const QString &name : RoomMenus)
             QVERIFY2(m->Action(name)->isEnabled() == enabled.contains(name), qPrintable(name));
         QCOMPARE(m->Action("OpenHouse")->isEnabled(), enabled.contains("mnuOpOpen"));
@@ -795,13 +795,13 @@ private slots:
         // cashier and is reported as a wiring fault.
         rec.clear();
         QStringList unregistered;
-        MainCommands::SetUnregisteredHandler([&unregistered](const QString &p) { unregistered << p; });
-        MainCommands::SetHandler(QStringLiteral("ShowFind"), {});
+        MainCommands::setUnregisteredHandler([&unregistered](const QString &p) { unregistered << p; });
+        MainCommands::setHandler(QStringLiteral("ShowFind"), {});
         QVERIFY(!MainCommands::Run("ShowFind", 0));
-        MainCommands::SetUnregisteredHandler({});
+        MainCommands::setUnregisteredHandler({});
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(unregistered, QStringList{"ShowFind"});
-        QVERIFY(MainCommands::Unregistered().contains("ShowFind"));
+        QVERIFY(MainCommands::unregistered().contains("ShowFind"));
         // The stock windows need stock keeping after the right.
         record("ShowWareIn");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
@@ -819,7 +819,7 @@ private slots:
         clickRoom(m, "A101", Qt::RightButton);
         QTRY_VERIFY(m->mnuOperation->isVisible());
         m->mnuOperation->hide();
-        QCOMPARE(m->board->SelectedHouse()->text, QStringLiteral("A101"));
+        QCOMPARE(m->board->selectedHouse()->text, QStringLiteral("A101"));
     }
 
     // ---- panel ---------------------------------------------------------------
@@ -872,7 +872,7 @@ private slots:
         QFETCH(QString, text);
         const QDateTime now(QDate(2024, 5, 31), QTime(18, 0, 40));
         const QDateTime opened(QDate(2024, 5, 31).startOfDay().addSecs(18 * 3600 - minutes * 60 + 10));
-        QCOMPARE(MainRules::TimeUsedText(opened, now), text);
+        QCOMPARE(MainRules::timeUsedText(opened, now), text);
     }
 
     void missingPlanWarnsAtEachLook()
@@ -947,7 +947,7 @@ private slots:
         m->board->txtFindHouseInfo->setText("old");
         m->board->txtFindHouse->setText(typed);
         QTest::keyClick(m->board->txtFindHouse, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(m->board->SelectedHouse()->text, selected);
+        QCOMPARE(m->board->selectedHouse()->text, selected);
         QCOMPARE(m->board->txtFindHouseInfo->text(), message);
         QCOMPARE(m_calls.join(','), calls);
         QCOMPARE(m->board->lvwThis->iconView()->hasFocus(), listFocused);
@@ -1015,7 +1015,7 @@ private slots:
     {
         QFETCH(QString, box);
         QFETCH(QString, stored);
-        QCOMPARE(MainRules::IntervalToStore(box), stored);
+        QCOMPARE(MainRules::intervalToStore(box), stored);
     }
     void intervalBox()
     {
@@ -1086,7 +1086,7 @@ private slots:
         });
         m = open();
         QCOMPARE(boxes, 1); // the look at start-up
-        Bills::ForgetWarnedBills();
+        Bills::forgetWarnedBills();
         boxes = 0;
         m->board->RefreshNow();
         QCOMPARE(boxes, 1);
@@ -1095,7 +1095,7 @@ private slots:
         QCOMPARE(boardDuringBox.size(), 7);
         QCOMPARE(boardDuringBox.last(), QStringLiteral("Common")); // not rebuilt under the box
         QVERIFY(m->board->tmRefurbish->isActive()); // back on after the box
-        QVERIFY(!m->board->IsRefreshing());
+        QVERIFY(!m->board->isRefreshing());
         // The timer warns once per bill; a person clicking is warned each time.
         boxes = 0;
         m->board->RefreshNow();
@@ -1209,9 +1209,9 @@ private slots:
         emit m->wbr->anchorClicked(QUrl("#common"));
         QCOMPARE(m->ctbThis->currentIndex(), 1);
         // Every word of the table names a known procedure.
-        for (const auto &w : MainCommands::StartPageWords())
-            QVERIFY2(MainCommands::FindProcedure(w.command.procedure), qPrintable(w.word));
-        QCOMPARE(MainCommands::StartPageWords().size(), 45);
+        for (const auto &w : MainCommands::startPageWords())
+            QVERIFY2(MainCommands::findProcedure(w.command.procedure), qPrintable(w.word));
+        QCOMPARE(MainCommands::startPageWords().size(), 45);
     }
 
     void homePageAddress_data()
@@ -1398,14 +1398,14 @@ private slots:
         {
             std::optional<TestSupport::WriteLock> lock;
             if (diskFull) {
-                SafeFile::FailWriteAt(1);
+                SafeFile::failWriteAt(1);
             } else {
                 lock.emplace(config);
                 if (!lock->held())
                     QSKIP("no way to make a file refuse writes here");
             }
             m->close();
-            SafeFile::FailWriteAt(0);
+            SafeFile::failWriteAt(0);
         }
         QCOMPARE(m_ended, QList<int>{0});
         QCOMPARE(bytes(), before);
@@ -1431,9 +1431,9 @@ private slots:
         frmMain *m = open();
         ExecuteSQL("alter table pSetup rename to pSetupAway");
         TestSupport::MessageRecorder rec;
-        SafeFile::FailWriteAt(1);
+        SafeFile::failWriteAt(1);
         m->close();
-        SafeFile::FailWriteAt(0);
+        SafeFile::failWriteAt(0);
         ExecuteSQL("alter table pSetupAway rename to pSetup");
         QCOMPARE(m_ended, QList<int>{0});
         QCOMPARE(rec.texts(),
@@ -1531,13 +1531,13 @@ private slots:
                 QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", keep));
         }
         frmMain *m = open();
-        OperationLog::SetRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
+        OperationLog::setRunStart(QDateTime::fromString(runStart, "yyyy-MM-dd HH:mm:ss"));
         TestSupport::MessageRecorder rec;
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
-        QCOMPARE(QueryValue("select count(*) from s_log").toInt(), left);
-        QCOMPARE(QueryValue("select min(Logdate) from s_log"), oldestLeft);
+        QCOMPARE(queryValue("select count(*) from s_log").toInt(), left);
+        QCOMPARE(queryValue("select min(Logdate) from s_log"), oldestLeft);
     }
 
     // Retention settings that cannot be read leave the log alone and say so.
@@ -1554,7 +1554,7 @@ private slots:
         m->close();
         QCOMPARE(m_ended, QList<int>{0});
         ExecuteSQL("alter table pSetupAway rename to pSetup");
-        QCOMPARE(QueryValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
+        QCOMPARE(queryValue("select count(*) from s_log where logid like 'OLD%'").toInt(), 5);
         QVERIFY2(rec.texts().join('|').contains(QStringLiteral("日志保留设置读取失败")),
                  qPrintable(rec.texts().join('|')));
     }
@@ -1627,7 +1627,7 @@ private slots:
     void reLoginKeepsTheBoard()
     {
         int shown = 0;
-        frmMain::SetLoginShower([&] { ++shown; });
+        frmMain::setLoginShower([&] { ++shown; });
         QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
         m->board->CTabThis->setCurrentIndex(1);
@@ -1639,12 +1639,12 @@ private slots:
         QCOMPARE(AppState::ThisOperatorDiscount, 1.0);
         QVERIFY(m->board->tmRefurbish->isActive()); // keeps refreshing while hidden
         AppState::ThisOperatorName = QStringLiteral("收银员");
-        QCOMPARE(frmMain::ShowMain(), m);
+        QCOMPARE(frmMain::showMain(), m);
         m->RefreshInfo();
         QVERIFY(m->isVisible());
         QCOMPARE(m->findChild<QLabel *>("OperatorName")->text(), QStringLiteral("操作员：收银员"));
         QCOMPARE(m->board->CTabThis->currentIndex(), 1);
-        frmMain::SetLoginShower({});
+        frmMain::setLoginShower({});
     }
 
     // ---- looks ---------------------------------------------------------------

@@ -10,9 +10,9 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::InsertRow;
-using DbAccess::Query;
-using DbAccess::QueryValue;
+using DbAccess::insertRow;
+using DbAccess::query;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -27,10 +27,10 @@ Money m(const char *text)
 // a deleted level; M5 of level ZERO.
 void fixture()
 {
-    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
-    InsertRow("MemberSetup", {{"SetupID", "PLAIN"}, {"SetupName", "普通"}, {"discount", QVariant()}, {"StepValue", 0}});
-    InsertRow("MemberSetup", {{"SetupID", "ZERO"}, {"SetupName", "零"}, {"discount", 0}, {"StepValue", 0}});
-    InsertRow("Member",
+    insertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
+    insertRow("MemberSetup", {{"SetupID", "PLAIN"}, {"SetupName", "普通"}, {"discount", QVariant()}, {"StepValue", 0}});
+    insertRow("MemberSetup", {{"SetupID", "ZERO"}, {"SetupName", "零"}, {"discount", 0}, {"StepValue", 0}});
+    insertRow("Member",
               {{"MemberCode", "M1"},
                {"MemberName", "张三"},
                {"SetupID", "GOLD"},
@@ -38,17 +38,17 @@ void fixture()
                {"chongzhi", 100},
                {"MemberValue", 50},
                {"sumValue", 500}});
-    InsertRow("Member",
+    insertRow("Member",
               {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
-    InsertRow("Member",
+    insertRow("Member",
               {{"MemberCode", "M3"},
                {"MemberName", "王五"},
                {"chongzhi", QVariant()},
                {"MemberValue", QVariant()},
                {"sumValue", QVariant()}});
-    InsertRow("Member", {{"MemberCode", "M4"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
-    InsertRow("Member", {{"MemberCode", "M5"}, {"SetupID", "ZERO"}, {"chongzhi", 10}});
-    InsertRow("Member", {{"MemberCode", "M6"}, {"SetupID", "PLAIN"}});
+    insertRow("Member", {{"MemberCode", "M4"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
+    insertRow("Member", {{"MemberCode", "M5"}, {"SetupID", "ZERO"}, {"chongzhi", 10}});
+    insertRow("Member", {{"MemberCode", "M6"}, {"SetupID", "PLAIN"}});
 }
 
 struct Card
@@ -60,7 +60,7 @@ struct Card
 
 Card card(const QString &code)
 {
-    const RecordSet rs = Query("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?", {code});
+    const RecordSet rs = query("SELECT chongzhi, MemberValue, sumValue FROM Member WHERE MemberCode = ?", {code});
     if (rs.isEmpty())
         return {};
     return {rs.text(0), rs.text(1), rs.text(2)};
@@ -147,7 +147,7 @@ void tst_MemberCards::points()
     QFETCH(QString, settled);
     QFETCH(double, step);
     QFETCH(qint64, points);
-    QCOMPARE(MemberCards::PointsFor(Money::fromText(settled), step), points);
+    QCOMPARE(MemberCards::pointsFor(Money::fromText(settled), step), points);
 }
 
 void tst_MemberCards::bookPayment_data()
@@ -219,7 +219,7 @@ void tst_MemberCards::bookPayment()
     QFETCH(QString, total);
     TestSupport::ProgramDir dir;
     fixture();
-    QCOMPARE(int(MemberCards::BookPayment(code, Money::fromText(settled), Money::fromText(cardPart))), result);
+    QCOMPARE(int(MemberCards::bookPayment(code, Money::fromText(settled), Money::fromText(cardPart))), result);
     const Card after = card(code);
     QCOMPARE(after.balance, balance);
     QCOMPARE(after.points, points);
@@ -235,15 +235,15 @@ void tst_MemberCards::bookingKeepsATopUpMadeMeanwhile()
     const MemberCards::Member seen = MemberCards::Read("M1");
     QCOMPARE(seen.balance, m("100"));
     ExecuteSQL("UPDATE Member SET chongzhi = chongzhi + 50 WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::Booked);
+    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::Booked);
     QCOMPARE(card("M1").balance, QStringLiteral("120"));
     // A balance spent elsewhere meanwhile refuses the card part.
     ExecuteSQL("UPDATE Member SET chongzhi = 10 WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::BalanceTooLow);
+    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::BalanceTooLow);
     QCOMPARE(card("M1").balance, QStringLiteral("10"));
     // And a member deleted meanwhile is missing.
     ExecuteSQL("DELETE FROM Member WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::BookPayment("M1", m("30"), m("0")), MemberCards::ChargeResult::MemberMissing);
+    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("0")), MemberCards::ChargeResult::MemberMissing);
 }
 
 void tst_MemberCards::bookingRolledBackWithTheCaller()
@@ -252,7 +252,7 @@ void tst_MemberCards::bookingRolledBackWithTheCaller()
     fixture();
     {
         DbConnection::Transaction transaction;
-        QCOMPARE(MemberCards::BookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
+        QCOMPARE(MemberCards::bookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
     }
     QCOMPARE(card("M1").balance, QStringLiteral("100"));
     QCOMPARE(card("M1").points, QStringLiteral("50"));
@@ -295,10 +295,10 @@ void tst_MemberCards::topUp()
     t.description = "活动";
     t.operatorName = "收银甲";
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
-    const MemberCards::TopUpDone done = MemberCards::AddTopUp(t);
+    const MemberCards::TopUpDone done = MemberCards::addTopUp(t);
     QCOMPARE(int(done.result), result);
     QCOMPARE(card(code).balance, balance);
-    const RecordSet rows = Query("SELECT * FROM chongzhi");
+    const RecordSet rows = query("SELECT * FROM chongzhi");
     if (done.result != MemberCards::TopUpResult::ToppedUp) {
         QCOMPARE(rows.recordCount(), 0);
         QVERIFY(done.topUpID.isEmpty());
@@ -368,14 +368,14 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
             t.credited = m("50");
             t.received = m("50");
             t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
-            QCOMPARE(int(MemberCards::AddTopUp(t).result), int(MemberCards::TopUpResult::ToppedUp));
+            QCOMPARE(int(MemberCards::addTopUp(t).result), int(MemberCards::TopUpResult::ToppedUp));
         } else {
-            QCOMPARE(int(MemberCards::BookPayment("M1", m("120"), Money())), int(MemberCards::ChargeResult::Booked));
+            QCOMPARE(int(MemberCards::bookPayment("M1", m("120"), Money())), int(MemberCards::ChargeResult::Booked));
         }
     } catch (const DamagedFigure &e) {
         refusal = e.description();
     }
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     if (field.isEmpty()) {
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         QCOMPARE(card("M1").balance, QStringLiteral("150"));
@@ -391,7 +391,7 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
 
 void tst_MemberCards::password_data()
 {
-    QTest::addColumn<QVariant>("stored"); // set directly; "*" means set through SetPassword("秘密1")
+    QTest::addColumn<QVariant>("stored"); // set directly; "*" means set through setPassword("秘密1")
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
 
@@ -413,27 +413,27 @@ void tst_MemberCards::password()
     TestSupport::ProgramDir dir;
     fixture();
     if (stored.toString() == "*") {
-        QVERIFY(MemberCards::SetPassword("M1", "秘密1"));
-        const QString pw = QueryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'");
-        QVERIFY(Password::IsHashed(pw));
+        QVERIFY(MemberCards::setPassword("M1", "秘密1"));
+        const QString pw = queryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'");
+        QVERIFY(Password::isHashed(pw));
         QVERIFY(!pw.contains("秘密1"));
     } else {
         ExecuteSQL("UPDATE Member SET pw = ? WHERE MemberCode = 'M1'", {stored});
     }
-    QCOMPARE(MemberCards::CheckPassword("M1", typed), matches);
+    QCOMPARE(MemberCards::checkPassword("M1", typed), matches);
 }
 
 void tst_MemberCards::passwordOfAMissingMember()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    QVERIFY(!MemberCards::SetPassword("NOPE", "x"));
-    QVERIFY(!MemberCards::CheckPassword("NOPE", ""));
+    QVERIFY(!MemberCards::setPassword("NOPE", "x"));
+    QVERIFY(!MemberCards::checkPassword("NOPE", ""));
     // An empty new password leaves the card without one.
-    QVERIFY(MemberCards::SetPassword("M1", "x"));
-    QVERIFY(MemberCards::SetPassword("M1", ""));
-    QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
-    QVERIFY(MemberCards::CheckPassword("M1", ""));
+    QVERIFY(MemberCards::setPassword("M1", "x"));
+    QVERIFY(MemberCards::setPassword("M1", ""));
+    QCOMPARE(queryValue("SELECT pw FROM Member WHERE MemberCode = 'M1'"), QString());
+    QVERIFY(MemberCards::checkPassword("M1", ""));
 }
 
 void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
@@ -446,7 +446,7 @@ void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
     t.received = m("50");
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Member", "chongzhi"},
-                                                                        [&] { MemberCards::AddTopUp(t); });
+                                                                        [&] { MemberCards::addTopUp(t); });
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, 2);
     QCOMPARE(card("M1").balance, QStringLiteral("150"));
@@ -455,19 +455,19 @@ void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
 void tst_MemberCards::topUpsFollowARenameAndGoWithADelete()
 {
     TestSupport::ProgramDir dir;
-    InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "OLD"}});
-    InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "old"}});
-    InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "OTHER"}});
+    insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "OLD"}});
+    insertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "old"}});
+    insertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "OTHER"}});
     const auto codes = [] {
-        RecordSet rs = Query("SELECT chongzhiid, MemberCode FROM chongzhi ORDER BY chongzhiid");
+        RecordSet rs = query("SELECT chongzhiid, MemberCode FROM chongzhi ORDER BY chongzhiid");
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.text(0) + "|" + rs.text(1);
         return out;
     };
-    MemberCards::RenameTopUps("OLD", "NEW"); // codes compare without case, as the member's own
+    MemberCards::renameTopUps("OLD", "NEW"); // codes compare without case, as the member's own
     QCOMPARE(codes(), QStringList({"T1|NEW", "T2|NEW", "T3|OTHER"}));
-    MemberCards::DeleteTopUps("new");
+    MemberCards::deleteTopUps("new");
     QCOMPARE(codes(), QStringList({"T3|OTHER"}));
 }
 

@@ -31,7 +31,7 @@ private slots:
 void TestMemberPay::cardPaymentThroughThePicker()
 {
     TestSupport::ProgramDir dir;
-    SystemInfo::SetSetupValue({});
+    SystemInfo::setSetupValue({});
     AppState::ThisOperatorID = "ph158";
     AppState::ThisOperatorName = "收银甲";
     AppState::ThisOperatorDiscount = 100;
@@ -57,7 +57,7 @@ void TestMemberPay::cardPaymentThroughThePicker()
         QCOMPARE(w->memberPanel->txtMemberName->text(), QString("张三"));
         QCOMPARE(w->txtOughtMoney->text(), QString("86")); // 0.8 x (100 - 30) + 30
         w->memberPanel->txtpw->setText("123");
-        w->PasswordEntered();
+        w->passwordEntered();
         w->txtChongzhiD->setText("70");
         w->txtFactPay->setText("16");
         w->chkPrint->setChecked(false);
@@ -66,7 +66,7 @@ void TestMemberPay::cardPaymentThroughThePicker()
     frmCloseHouse checkout;
     QVERIFY2(checkout.Edit("E1"), qPrintable(boxes.texts().join(" | ")));
     QCOMPARE(driver.shown, QStringList({"frmCloseHouse", "frmMemberList"}));
-    QCOMPARE(QueryValue("SELECT chongzhi FROM Member WHERE MemberCode='M1'").toDouble(), 30.0);
+    QCOMPARE(queryValue("SELECT chongzhi FROM Member WHERE MemberCode='M1'").toDouble(), 30.0);
 
     // The member list: the card's spending page shows the bill with its card part.
     frmMemberList list(frmMemberList::Manage);

@@ -18,17 +18,17 @@ namespace {
 
 int count(const QString &table, const QString &where = QString())
 {
-    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return queryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 void addMember(const QString &code, const QString &name, const QString &setupID = "L1")
 {
-    InsertRow("Member", {{"MemberCode", code}, {"MemberName", name}, {"SetupID", setupID}});
+    insertRow("Member", {{"MemberCode", code}, {"MemberName", name}, {"SetupID", setupID}});
 }
 
 void addTopUp(const QString &id, const QString &code, const QString &time, double amount = 100)
 {
-    InsertRow("chongzhi",
+    insertRow("chongzhi",
               {{"chongzhiid", id},
                {"MemberCode", code},
                {"OperatorTime", time},
@@ -54,7 +54,7 @@ private slots:
     void init()
     {
         m_dir.reset(new TestSupport::ProgramDir);
-        InsertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}});
+        insertRow("MemberSetup", {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}});
     }
     void cleanup()
     {
@@ -97,7 +97,7 @@ private slots:
         addMember("O'1", "欧阳");
         addMember("X_1", "甲");
         addMember("X%1", "乙", "gone");
-        RecordSet rs = SearchMembers(name, code);
+        RecordSet rs = searchMembers(name, code);
         QVERIFY(rs.isValid());
         QCOMPARE(codes(rs), expected);
     }
@@ -106,7 +106,7 @@ private slots:
     {
         addMember("A01", "张三");
         addMember("A02", "王五", "gone");
-        RecordSet rs = SearchMembers("", "");
+        RecordSet rs = searchMembers("", "");
         QCOMPARE(rs.text("SetupName"), QString("金卡"));
         QCOMPARE(rs.number("Discount"), 0.8);
         rs.moveNext();
@@ -128,9 +128,9 @@ private slots:
         m.addDate = QDate(2026, 12, 1);
         m.photoChange = PhotoChange::Store;
         m.photo = QByteArray("\x89PNG\r\n", 6);
-        QCOMPARE(SaveMember(m, QString()), SaveMemberResult::Saved);
+        QCOMPARE(saveMember(m, QString()), SaveMemberResult::Saved);
         MemberRecord r;
-        QVERIFY(ReadMember("m1", &r)); // codes compare without case
+        QVERIFY(readMember("m1", &r)); // codes compare without case
         QCOMPARE(r.code, QString("M1"));
         QCOMPARE(r.sex, QString("女"));
         QCOMPARE(r.birthday, QDate(1990, 2, 3));
@@ -151,7 +151,7 @@ private slots:
         MemberRecord m;
         m.code = "m1";
         m.name = "另一人";
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveMember(m, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, saveMember(m, QString()));
         QCOMPARE(count("Member"), 1);
         QCOMPARE(count("s_log"), 0);
     }
@@ -166,14 +166,14 @@ private slots:
         TestSupport::newBill("E1").member("OLD").card("OLD").make();
         TestSupport::newBill("E2").member("OTHER").make();
         MemberRecord m;
-        QVERIFY(ReadMember("OLD", &m));
+        QVERIFY(readMember("OLD", &m));
         m.code = "NEW";
-        QCOMPARE(SaveMember(m, "OLD"), SaveMemberResult::Saved);
+        QCOMPARE(saveMember(m, "OLD"), SaveMemberResult::Saved);
         MemberRecord r;
-        QVERIFY(ReadMember("NEW", &r));
+        QVERIFY(readMember("NEW", &r));
         QCOMPARE(r.photo, QByteArray("img"));
         QCOMPARE(r.balance, Money::fromYuan(50));
-        QCOMPARE(QueryValue("SELECT pw FROM Member WHERE MemberCode='NEW'"), QString("h"));
+        QCOMPARE(queryValue("SELECT pw FROM Member WHERE MemberCode='NEW'"), QString("h"));
         QCOMPARE(count("chongzhi", "MemberCode='NEW'"), 1);
         QCOMPARE(count("chongzhi", "MemberCode='OTHER'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='NEW' AND chongzhiIDCare='NEW'"), 1);
@@ -187,14 +187,14 @@ private slots:
         addTopUp("T1", "OLD", "2026-12-01 10:00:00");
         TestSupport::newBill("E1").member("OLD").make();
         MemberRecord m;
-        QVERIFY(ReadMember("OLD", &m));
+        QVERIFY(readMember("OLD", &m));
         m.code = "TAKEN";
         m.name = "改名";
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveMember(m, "OLD"));
-        QCOMPARE(QueryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
+        QVERIFY_THROWS_EXCEPTION(DbError, saveMember(m, "OLD"));
+        QCOMPARE(queryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
         QCOMPARE(count("chongzhi", "MemberCode='OLD'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='OLD'"), 1);
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     void photoClearAndEditOfVanishedMember()
@@ -202,13 +202,13 @@ private slots:
         addMember("M1", "张三");
         ExecuteSQL("UPDATE Member SET ThisPhoto=? WHERE MemberCode='M1'", {QByteArray("img")});
         MemberRecord m;
-        QVERIFY(ReadMember("M1", &m));
+        QVERIFY(readMember("M1", &m));
         m.photoChange = PhotoChange::Clear;
-        QCOMPARE(SaveMember(m, "M1"), SaveMemberResult::Saved);
+        QCOMPARE(saveMember(m, "M1"), SaveMemberResult::Saved);
         QCOMPARE(count("Member", "ThisPhoto IS NULL"), 1);
-        QCOMPARE(SaveMember(m, "GONE"), SaveMemberResult::Missing);
+        QCOMPARE(saveMember(m, "GONE"), SaveMemberResult::Missing);
         QCOMPARE(count("s_log"), 1); // only the first save logged
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     void deleteMember()
@@ -218,15 +218,15 @@ private slots:
         addTopUp("T1", "M1", "2026-12-01 10:00:00");
         addTopUp("T2", "M2", "2026-12-01 10:00:00");
         TestSupport::newBill("E1").member("M1").make();
-        QCOMPARE(MemberBillCount("M1"), 1);
-        QCOMPARE(MemberBillCount("M2"), 0);
-        QVERIFY(MemberQueries::DeleteMember("M2", false)); // without bills the top-ups stay
+        QCOMPARE(memberBillCount("M1"), 1);
+        QCOMPARE(memberBillCount("M2"), 0);
+        QVERIFY(MemberQueries::deleteMember("M2", false)); // without bills the top-ups stay
         QCOMPARE(count("chongzhi", "MemberCode='M2'"), 1);
-        QVERIFY(MemberQueries::DeleteMember("M1", true));
+        QVERIFY(MemberQueries::deleteMember("M1", true));
         QCOMPARE(count("chongzhi", "MemberCode='M1'"), 0);
         QCOMPARE(count("Expense"), 1); // bills are never deleted
         QCOMPARE(count("Member"), 0);
-        QVERIFY(!MemberQueries::DeleteMember("M1", true));
+        QVERIFY(!MemberQueries::deleteMember("M1", true));
     }
 
     void levels()
@@ -236,25 +236,25 @@ private slots:
         l.discount = 0.9;
         l.initValue = 100;
         l.stepValue = 3;
-        QVERIFY(SaveLevel(l));
+        QVERIFY(saveLevel(l));
         QVERIFY(!l.setupID.isEmpty());
         MemberLevel r;
-        QVERIFY(ReadLevel(l.setupID, &r));
+        QVERIFY(readLevel(l.setupID, &r));
         QCOMPARE(r.name, QString(" 银卡 "));
         QCOMPARE(r.discount, 0.9);
         l.stepValue = 5;
-        QVERIFY(SaveLevel(l));
-        QVERIFY(ReadLevel(l.setupID, &r));
+        QVERIFY(saveLevel(l));
+        QVERIFY(readLevel(l.setupID, &r));
         QCOMPARE(r.stepValue, 5.0);
         MemberLevel gone = l;
         gone.setupID = "nope";
-        QVERIFY(!SaveLevel(gone));
+        QVERIFY(!saveLevel(gone));
 
         addMember("M1", "张三", l.setupID);
-        QCOMPARE(DeleteLevel(l.setupID), DeleteResult::InUse);
+        QCOMPARE(deleteLevel(l.setupID), DeleteResult::InUse);
         QCOMPARE(count("MemberSetup"), 2);
         ExecuteSQL("DELETE FROM Member");
-        QCOMPARE(DeleteLevel(l.setupID), DeleteResult::Deleted);
+        QCOMPARE(deleteLevel(l.setupID), DeleteResult::Deleted);
         QCOMPARE(count("MemberSetup"), 1);
     }
 
@@ -282,7 +282,7 @@ private slots:
         addTopUp("T4", "GONE", "2026-12-01 23:59:59");
         addTopUp("T5", "M1", "2026-12-02 00:00:00");
         const QString f = "yyyy-MM-dd HH:mm";
-        RecordSet rs = TopUpHistory(PeriodRules::PeriodCondition(
+        RecordSet rs = topUpHistory(PeriodRules::PeriodCondition(
             "chongzhi.OperatorTime", QDateTime::fromString(start, f), QDateTime::fromString(end, f)));
         QStringList ids;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -316,42 +316,42 @@ private slots:
             MemberRecord member;
             switch (reader) {
             case 0:
-                LevelRows();
+                levelRows();
                 break;
             case 1:
-                ReadLevel("L1", &level);
+                readLevel("L1", &level);
                 break;
             case 2:
-                ReadMember("C1", &member);
+                readMember("C1", &member);
                 break;
             case 3:
-                LevelUseCount("L1");
+                levelUseCount("L1");
                 break;
             case 4:
-                SearchMembers("张", QString());
+                searchMembers("张", QString());
                 break;
             case 5:
-                MemberTopUps("C1");
+                memberTopUps("C1");
                 break;
             case 6:
-                CardSpending("C1");
+                cardSpending("C1");
                 break;
             case 7:
-                MemberBillCount("C1");
+                memberBillCount("C1");
                 break;
             default:
-                TopUpHistory(PeriodRules::SqlCondition{"1=1", {}});
+                topUpHistory(PeriodRules::SqlCondition{"1=1", {}});
             }
         };
         read(); // no fault: no error
-        FailReadAt(1);
+        failReadAt(1);
         QString raised;
         try {
             read();
         } catch (const DbError &e) {
             raised = e.procedure();
         }
-        FailReadAt(0);
+        failReadAt(0);
         QCOMPARE(raised, procedure);
     }
 

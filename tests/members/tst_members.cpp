@@ -36,12 +36,12 @@ using TestSupport::setText;
 
 int count(const QString &table, const QString &where = QString())
 {
-    return QueryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
+    return queryValue("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? "" : " WHERE " + where)).toInt();
 }
 
 QString value(const QString &sql)
 {
-    return QueryValue(sql);
+    return queryValue(sql);
 }
 
 QString photoFixture()
@@ -59,11 +59,11 @@ QByteArray fileBytes(const QString &path)
 // Levels L1 (金卡, 100 initial points) and L2 (银卡, 20); members A01 and B02.
 void fixture()
 {
-    InsertRow("MemberSetup",
+    insertRow("MemberSetup",
               {{"SetupID", "L1"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"InitValue", 100}, {"StepValue", 10}});
-    InsertRow("MemberSetup",
+    insertRow("MemberSetup",
               {{"SetupID", "L2"}, {"SetupName", "银卡"}, {"discount", 0.9}, {"InitValue", 20}, {"StepValue", 2.6}});
-    InsertRow("Member",
+    insertRow("Member",
               {{"MemberCode", "A01"},
                {"MemberName", "张三"},
                {"SetupID", "L1"},
@@ -74,7 +74,7 @@ void fixture()
                {"AddDate", "2026-01-02 00:00:00"},
                {"birthday", "1990-03-04 00:00:00"},
                {"Sex", "女"}});
-    InsertRow("Member",
+    insertRow("Member",
               {{"MemberCode", "B02"},
                {"MemberName", "李四"},
                {"SetupID", "gone"},
@@ -227,7 +227,7 @@ private slots:
 
     void levelListDelete()
     {
-        InsertRow("MemberSetup", {{"SetupID", "L3"}, {"SetupName", "铜卡"}});
+        insertRow("MemberSetup", {{"SetupID", "L3"}, {"SetupName", "铜卡"}});
         m_modal->on("frmSetupMember", [&](QDialog *d) {
             auto *list = child<ListView>(d, "lvwMemberSetup");
             QCOMPARE(list->itemCount(), 3);
@@ -351,7 +351,7 @@ private slots:
 
     void codeChangeCarriesTopUpsAndBills()
     {
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
         TestSupport::newBill("E1").member("A01").card("A01").make();
         m_modal->on("frmMember", [&](QDialog *d) {
             setText(d, "txtMemberCode", "B02"); // taken
@@ -448,9 +448,9 @@ private slots:
     // list (its top-ups stay); a new member cannot take M002 over.
     void deletedMembersCodeIsNotHandedOn()
     {
-        InsertRow("Member", {{"MemberCode", "M002"}, {"MemberName", "李四"}, {"SetupID", "L1"}, {"State", 0}});
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "M002"}, {"thismemoney", 100}});
-        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "M002"}, {"thismemoney", 50}});
+        insertRow("Member", {{"MemberCode", "M002"}, {"MemberName", "李四"}, {"SetupID", "L1"}, {"State", 0}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "M002"}, {"thismemoney", 100}});
+        insertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "M002"}, {"thismemoney", 50}});
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();
         w.lvwThis->selectRow(w.lvwThis->findKey("KM002"));
@@ -484,7 +484,7 @@ private slots:
 
     void memberSaveFaults()
     {
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
         TestSupport::newBill("E1").member("A01").card("A01").make();
         bool saved = false;
         const auto save = [&] {
@@ -575,7 +575,7 @@ private slots:
             frmMember editor;
             QVERIFY(editor.Edit("P1"));
         }
-        RecordSet rs = Query("SELECT ThisPhoto FROM Member WHERE MemberCode='P1'");
+        RecordSet rs = query("SELECT ThisPhoto FROM Member WHERE MemberCode='P1'");
         const QByteArray stored = rs.value("ThisPhoto").toByteArray();
         QVERIFY(stored.startsWith("\x89PNG"));
         QImage back;
@@ -612,9 +612,9 @@ private slots:
         b.write(QByteArray(frmMember::MaxPhotoBytes, '\0'));
         b.close();
         frmMember editor;
-        QVERIFY(editor.SetPhotoFile(photoFixture()));
-        QVERIFY(!editor.SetPhotoFile(text));
-        QVERIFY(!editor.SetPhotoFile(big));
+        QVERIFY(editor.setPhotoFile(photoFixture()));
+        QVERIFY(!editor.setPhotoFile(text));
+        QVERIFY(!editor.setPhotoFile(big));
         QCOMPARE(editor.photoMarker(), photoFixture()); // the earlier choice stays
         QCOMPARE(m_boxes->texts(),
                  QStringList({"此文件不是可以显示的图片，请重新选择！", "图片不能大于5MB，请选择较小的图片！"}));
@@ -649,9 +649,9 @@ private slots:
     void listSearchFails()
     {
         frmMemberList w(frmMemberList::Manage);
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         w.cmdFind->click();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(m_boxes->texts(),
                  QStringList{"Error 9999 (injected fault at read 1) in procedure GetRecordSet of "
                              "Module ZRmdDbAccess"});
@@ -692,9 +692,9 @@ private slots:
 
     void recordPages()
     {
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-01 10:00:00"}});
-        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-02 10:00:00"}});
-        InsertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "B02"}, {"OperatorTime", "2026-12-03 10:00:00"}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-01 10:00:00"}});
+        insertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}, {"OperatorTime", "2026-12-02 10:00:00"}});
+        insertRow("chongzhi", {{"chongzhiid", "T3"}, {"MemberCode", "B02"}, {"OperatorTime", "2026-12-03 10:00:00"}});
         TestSupport::newBill("E1").member("A01").card("A01").make();
         TestSupport::newBill("E2").member("A01").make();
         frmMemberList w(frmMemberList::Manage);
@@ -742,8 +742,8 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, question);
         QFETCH(int, topUpsLeft);
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", code}});
-        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", code == "A01" ? "B02" : "A01"}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", code}});
+        insertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", code == "A01" ? "B02" : "A01"}});
         if (withBill)
             TestSupport::newBill("E1").member(code).card(code).make();
         frmMemberList w(frmMemberList::Manage);
@@ -762,8 +762,8 @@ private slots:
 
     void deleteFaults()
     {
-        InsertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
-        InsertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}});
+        insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
+        insertRow("chongzhi", {{"chongzhiid", "T2"}, {"MemberCode", "A01"}});
         TestSupport::newBill("E1").member("A01").make();
         frmMemberList w(frmMemberList::Manage);
         w.cmdFind->click();

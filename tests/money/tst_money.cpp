@@ -159,8 +159,8 @@ void tst_Money::fullWidthReaders_data()
     QTest::addColumn<QString>("leading"); // Money::readLeading: the amount, or "range" / "none"
     QTest::addColumn<QString>("whole"); // Money::read and Quantity::read: the number, or "none"
     QTest::addColumn<QString>("entry"); // Money::readEntry: the amount, or "range" / "none"
-    QTest::addColumn<double>("val"); // Utils::Val, and Money::fromText as money
-    QTest::addColumn<bool>("numeric"); // Utils::IsNumeric
+    QTest::addColumn<double>("val"); // Utils::val, and Money::fromText as money
+    QTest::addColumn<bool>("numeric"); // Utils::isNumeric
     QTest::newRow("５８.３４") << QStringLiteral("５８.３４") << "58.34"
                                << "58.34"
                                << "58.34" << 58.34 << true;
@@ -225,11 +225,11 @@ void tst_Money::fullWidthReaders()
     QCOMPARE(shown(r, q.raw()), whole);
     r = Money::readEntry(text, m);
     QCOMPARE(shown(r, m.raw()), entry);
-    QCOMPARE(Utils::Val(text), val);
+    QCOMPARE(Utils::val(text), val);
     QCOMPARE(Money::fromText(text), Money::fromDouble(val));
     QCOMPARE(Quantity::fromText(text).raw(), Money::fromDouble(val).raw());
-    QCOMPARE(Utils::IsNumeric(text), numeric);
-    QCOMPARE(Utils::ValLength(text) > 0, val != 0);
+    QCOMPARE(Utils::isNumeric(text), numeric);
+    QCOMPARE(Utils::valLength(text) > 0, val != 0);
 }
 
 // 93 lines of 9,999,899,999,000.01 once added up to -914,683,707,463,954.23:

@@ -355,7 +355,7 @@ const std::vector<Target> &targets()
         // A list column's width in twips: the number its text starts with.
         auto columns = [](ModalDriver &driver, const Act &act) {
             driver.on(QStringLiteral("frmZRDisplayCase"), [act](QDialog *d) { act(d); });
-            frmZRDisplayCase::EditColumns(QStringLiteral("lvwWalk"));
+            frmZRDisplayCase::editColumns(QStringLiteral("lvwWalk"));
         };
         t.push_back({"frmZRDisplayCase",
                      "txtWidth",
@@ -403,11 +403,11 @@ private slots:
     }
     void cleanupTestCase()
     {
-        if (frmOption *o = frmOption::Instance())
+        if (frmOption *o = frmOption::instance())
             delete o;
-        if (frmOutSale *s = frmOutSale::Instance())
+        if (frmOutSale *s = frmOutSale::instance())
             delete s;
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         m_dir.reset();
     }
 
@@ -451,7 +451,7 @@ private slots:
         QVERIFY2(!typed.isEmpty() && text.startsWith(typed), qPrintable(typed));
         if (stored) {
             QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
-            QCOMPARE(QueryValue(QString::fromLatin1(t.storedSql)), QString::fromLatin1(t.wordsStored));
+            QCOMPARE(queryValue(QString::fromLatin1(t.storedSql)), QString::fromLatin1(t.wordsStored));
             return;
         }
         const QPair<QString, QString> expected = expectedMessages().value(QStringLiteral("%1 %2").arg(t.window, t.box));
@@ -469,7 +469,7 @@ private slots:
         ExecuteSQL("INSERT OR REPLACE INTO WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1) "
                    "VALUES ('T1', '坏', 0, 24, 1e999)");
         TestSupport::newGoods("WX").code("900").name("啤酒").mnemonic("pj").price(10).type("T1").make();
-        QCOMPARE(QueryValue("SELECT Discount1 > 1e308 FROM WareLevel WHERE WareLevelID = 'T1'"), QStringLiteral("1"));
+        QCOMPARE(queryValue("SELECT Discount1 > 1e308 FROM WareLevel WHERE WareLevelID = 'T1'"), QStringLiteral("1"));
         MessageRecorder boxes;
         frmOutSale *w = frmOutSale::ShowMe();
         QVERIFY(w);

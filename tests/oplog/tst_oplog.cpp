@@ -11,7 +11,7 @@
 namespace {
 int logRows()
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from s_log")).toInt();
+    return DbAccess::queryValue(QStringLiteral("select count(*) from s_log")).toInt();
 }
 } // namespace
 
@@ -56,7 +56,7 @@ private slots:
         QFETCH(QString, resultText);
         const QDateTime when(QDate(2024, 5, 31), QTime(18, 7, 42));
         OperationLog::WriteLog(when, "张三", "营业设置", "设置包厢", kind, ok, "编辑包厢数据，包厢号：A01");
-        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log"));
+        RecordSet rs = DbAccess::query(QStringLiteral("select * from s_log"));
         QVERIFY(rs.isValid());
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(QRegularExpression("^\\d{8}-\\d{6}\\d{2,3}$").match(rs.text("logid")).hasMatch());
@@ -75,7 +75,7 @@ private slots:
         OperationLog::WriteLog(QDateTime::currentDateTime(), tricky, "a'b", "c''d", 1, true, tricky);
         OperationLog::WriteLog(QDateTime::currentDateTime(), "", "m", "a", 4, false, QString());
         QCOMPARE(logRows(), 2);
-        RecordSet rs = DbAccess::Query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
+        RecordSet rs = DbAccess::query(QStringLiteral("select * from s_log where theModel=?"), {"a'b"});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("theOperator"), tricky);
         QCOMPARE(rs.text("theDoName"), QStringLiteral("c''d"));
@@ -110,18 +110,18 @@ private slots:
         TestSupport::MessageRecorder rec;
         DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
-        DbConnection::CloseDB();
+        DbConnection::closeDB();
         OperationLog::WriteLog(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x");
         QVERIFY(rec.shown.isEmpty());
     }
 
     void strictRowRaisesSoTheCallerRollsBack()
     {
-        OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
+        OperationLog::addLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
         DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
         QVERIFY_THROWS_EXCEPTION(DbError,
-                                 OperationLog::AddLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
+                                 OperationLog::addLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }
 };
 

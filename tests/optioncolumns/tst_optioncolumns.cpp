@@ -42,7 +42,7 @@ private slots:
 
     void cleanup()
     {
-        delete frmOption::Instance();
+        delete frmOption::instance();
         m_dir.reset();
     }
 

@@ -28,7 +28,7 @@
 #include <memory>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::MessageRecorder;
@@ -52,7 +52,7 @@ void put(const QString &key, const QString &value)
 
 int count(const QString &sql)
 {
-    return QueryValue(sql).toInt();
+    return queryValue(sql).toInt();
 }
 
 // Selects the list row whose first column reads text.
@@ -114,13 +114,13 @@ private slots:
     {
         m_config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-        frmOption::SetPrinterSource([] { return QStringList{"P1", "P2", "厨房"}; });
+        frmOption::setPrinterSource([] { return QStringList{"P1", "P2", "厨房"}; });
     }
 
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         SystemInfo::ThisCompanyName = SystemInfo::ThisCompanyAddress = SystemInfo::ThisCompanyPhone = QString();
         AppState::ThisOperatorID = QStringLiteral("ph158");
         AppState::ThisOperatorName = QStringLiteral("admin");
@@ -128,7 +128,7 @@ private slots:
 
     void cleanup()
     {
-        if (frmOption *w = frmOption::Instance())
+        if (frmOption *w = frmOption::instance())
             delete w;
         m_dir.reset();
     }
@@ -335,11 +335,11 @@ private slots:
         for (;; ++n) {
             MessageRecorder rec;
             const int escaped = ErrorTrap::escapedCount();
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             frmOption::ShowMe(tab);
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
-            delete frmOption::Instance();
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
+            delete frmOption::instance();
             const QString at = QStringLiteral("read %1: ").arg(n) + rec.texts().join(" | ");
             QVERIFY2(ErrorTrap::escapedCount() == escaped, qPrintable(at));
             if (!reached)
@@ -366,16 +366,16 @@ private slots:
             bool inTransactionAtBox = false;
             Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
                 rec.shown << s;
-                inTransactionAtBox = inTransactionAtBox || DbConnection::InTransaction();
+                inTransactionAtBox = inTransactionAtBox || DbConnection::inTransaction();
                 return QMessageBox::Ok;
             });
             frmOption *w = frmOption::ShowMe(5);
             child<QLineEdit>(w, "txtCompanyName")->setText("新店名");
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             click(w, "cmdSave");
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
             Dialogs::setMessageHandler({});
-            delete frmOption::Instance();
+            delete frmOption::instance();
             if (!rec.texts().contains(QStringLiteral("单位信息不能读取")))
                 continue;
             QCOMPARE(rec.texts().size(), 2);
@@ -553,7 +553,7 @@ private slots:
         click(w, "cmdSave");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(setting("HCNum3"), QStringLiteral("0.00001"));
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(rec.shown.isEmpty());
     }
@@ -583,9 +583,9 @@ private slots:
         child<QComboBox>(w, "cmbTopWeb")->setCurrentIndex(1);
         click(w, "cmdSave");
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        QVERIFY(!frmOption::Instance() || !frmOption::Instance()->isVisible());
+        QVERIFY(!frmOption::instance() || !frmOption::instance()->isVisible());
 
-        QCOMPARE(QueryValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
+        QCOMPARE(queryValue("select CompanyName from CompanyInfo where phone='12345'"), QStringLiteral("青禾KTV"));
         QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='second'"), 1); // only the first row
         QCOMPARE(SystemInfo::ThisCompanyAddress, QStringLiteral("人民路1号"));
         QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
@@ -608,7 +608,7 @@ private slots:
         QCOMPARE(SystemInfo::SetupValue().PrintStartBill, true);
         QCOMPARE(IniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
         QVERIFY(AutoRun::IsAutoRun("qinghe"));
-        QCOMPARE(IniFile::ReadIniFile("Desktop Entry", "Name", AutoRun::AutostartFile("qinghe")),
+        QCOMPARE(IniFile::ReadIniFile("Desktop Entry", "Name", AutoRun::autostartFile("qinghe")),
                  QStringLiteral("青禾 KTV"));
         QCOMPARE(count("select count(*) from s_log where theDoName='库存设置' and dook='成功' and "
                        "theContent=' 选择使用库存管理等'"),

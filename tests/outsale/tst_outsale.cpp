@@ -41,7 +41,7 @@
 #include <QTreeWidget>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -50,7 +50,7 @@ const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware", "pSetup", "s
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 QString stock(const QString &wareID)
@@ -103,9 +103,9 @@ class TestOutSale : public QObject
 
     frmOutSale *openFromToolbar()
     {
-        if (!MainCommands::RunToolbarKey("OutSale"))
+        if (!MainCommands::runToolbarKey("OutSale"))
             return nullptr;
-        frmOutSale *w = frmOutSale::Instance();
+        frmOutSale *w = frmOutSale::instance();
         if (w) {
             w->activateWindow();
             if (!QTest::qWaitForWindowActive(w))
@@ -146,9 +146,9 @@ private slots:
         TestSupport::signIn("admin");
         AppState::ThisOperatorDiscount = 1000;
         Clock::set(Now0);
-        m = frmMain::ShowMain();
+        m = frmMain::showMain();
         QVERIFY(m);
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = true;
             s.IsUseHC = true;
@@ -165,9 +165,9 @@ private slots:
 
     void cleanup()
     {
-        DbAccess::FailWriteAt(0);
-        frmMain::Unload();
-        SystemInfo::SetSetupValue({});
+        DbAccess::failWriteAt(0);
+        frmMain::unload();
+        SystemInfo::setSetupValue({});
         m = nullptr;
         m_print.reset();
         m_board.reset();
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QString, format);
         QFETCH(QString, due);
-        QCOMPARE(CheckoutRules::PlainText(OutSaleRules::AmountDue(Money::fromText(total), format)), due);
+        QCOMPARE(CheckoutRules::plainText(OutSaleRules::amountDue(Money::fromText(total), format)), due);
     }
 
     void checkPay_data()
@@ -285,7 +285,7 @@ private slots:
     {
         QFETCH(QString, num);
         QFETCH(QString, text);
-        QCOMPARE(OutSaleRules::QuantityText(Quantity::fromText(num)), text);
+        QCOMPARE(OutSaleRules::quantityText(Quantity::fromText(num)), text);
     }
 
     // ---- lines and totals in the window ----------------------------------------
@@ -473,9 +473,9 @@ private slots:
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         TestSupport::MessageRecorder boxes;
-        DbAccess::FailReadAt(failedRead);
+        DbAccess::failReadAt(failedRead);
         w->LoadWares();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().contains("GetRecordSet of Module ZRmdDbAccess"),
                  qPrintable(boxes.texts().first()));
@@ -1058,7 +1058,7 @@ private slots:
     {
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
-            inTransaction << QString::number(DbConnection::InTransaction()) + shown.text;
+            inTransaction << QString::number(DbConnection::inTransaction()) + shown.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);
@@ -1092,7 +1092,7 @@ private slots:
     {
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            shown << QString::number(DbConnection::InTransaction()) + s.text;
+            shown << QString::number(DbConnection::inTransaction()) + s.text;
             return QMessageBox::Ok;
         });
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).printer.clear(); });
@@ -1266,7 +1266,7 @@ private slots:
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             shown << s.text;
-            if (DbConnection::InTransaction())
+            if (DbConnection::inTransaction())
                 inTransaction << s.text;
             return QMessageBox::Ok;
         });
@@ -1281,10 +1281,10 @@ private slots:
             sell(w, "pj 2");
             sell(w, "gp 1");
             pay(w, "100");
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             const bool saved = w->SaveData();
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
             QVERIFY2(inTransaction.isEmpty(), qPrintable(QString::number(n) + ": " + inTransaction.join('\n')));
             if (!reached) {
                 QVERIFY(saved);
@@ -1334,7 +1334,7 @@ private slots:
     {
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
-            shown << QString::number(DbConnection::InTransaction()) + s.text;
+            shown << QString::number(DbConnection::inTransaction()) + s.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);
@@ -1346,9 +1346,9 @@ private slots:
         pay(w, "100");
         // The ticket's query names this column; the stations' read takes them all.
         rawExec("ALTER TABLE WareType DROP COLUMN isHC5");
-        DbAccess::FailReadAt(2); // the first line's goods type, after the day's numbers
+        DbAccess::failReadAt(2); // the first line's goods type, after the day's numbers
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0],
                  QStringLiteral("0Error 9999 (injected fault at read 2) in procedure GetRecordSet of Module "
@@ -1383,12 +1383,12 @@ private slots:
         for (int n = 1;; ++n) {
             line.detailID = QStringLiteral("L%1").arg(n);
             sale.lines = {line};
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             FailedReads::Collector reads;
-            const OutSaleQueries::SaveResult result = OutSaleQueries::Save(request);
+            const OutSaleQueries::SaveResult result = OutSaleQueries::save(request);
             const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
             if (!reached)
                 break;
             if (result.saved
@@ -1450,16 +1450,16 @@ private slots:
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         sell(w, "pj");
-        QVERIFY(MainCommands::RunWord("outsale"));
-        QCOMPARE(frmOutSale::Instance(), w);
+        QVERIFY(MainCommands::runWord("outsale"));
+        QCOMPARE(frmOutSale::instance(), w);
         QCOMPARE(w->lvwDetail->itemCount(), 1);
         w->CancelButton->click();
-        QTRY_VERIFY(!frmOutSale::Instance());
+        QTRY_VERIFY(!frmOutSale::instance());
         // Without D015 the command is refused.
         TestSupport::MessageRecorder rec;
         TestSupport::signIn("trainee");
-        MainCommands::RunToolbarKey("OutSale");
-        QVERIFY(!frmOutSale::Instance());
+        MainCommands::runToolbarKey("OutSale");
+        QVERIFY(!frmOutSale::instance());
         QCOMPARE(rec.texts(), QStringList{"您没有操作此项业务的权限！"});
     }
 

@@ -70,7 +70,7 @@ void tst_Password::pbkdf2Vectors()
     QFETCH(int, iterations);
     QFETCH(int, length);
     QFETCH(QByteArray, hex);
-    QCOMPARE(Password::Pbkdf2Sha256(password, salt, iterations, length).toHex(), hex);
+    QCOMPARE(Password::pbkdf2Sha256(password, salt, iterations, length).toHex(), hex);
 }
 
 void tst_Password::hashRoundTrip_data()
@@ -96,32 +96,32 @@ void tst_Password::hashRoundTrip()
 {
     QFETCH(QString, plain);
     QFETCH(QString, wrong);
-    const QString stored = Password::MakeHash(plain, 1000);
-    QVERIFY(Password::IsHashed(stored));
-    QVERIFY(Password::Verify(plain, stored));
-    QVERIFY(!Password::Verify(wrong, stored));
-    QVERIFY(!Password::Verify(stored, stored)); // the stored text itself is no password
+    const QString stored = Password::makeHash(plain, 1000);
+    QVERIFY(Password::isHashed(stored));
+    QVERIFY(Password::verify(plain, stored));
+    QVERIFY(!Password::verify(wrong, stored));
+    QVERIFY(!Password::verify(stored, stored)); // the stored text itself is no password
 }
 
 void tst_Password::hashForm()
 {
-    const QString stored = Password::MakeHash("secret");
+    const QString stored = Password::makeHash("secret");
     const QStringList parts = stored.split('$');
     QCOMPARE(parts.size(), 4);
     QCOMPARE(parts.at(0), QString("pbkdf2-sha256"));
-    QCOMPARE(parts.at(1).toInt(), Password::DefaultIterations());
+    QCOMPARE(parts.at(1).toInt(), Password::defaultIterations());
     QCOMPARE(QByteArray::fromBase64(parts.at(2).toLatin1()).size(), 16);
     QCOMPARE(QByteArray::fromBase64(parts.at(3).toLatin1()).size(), 32);
-    QVERIFY(Password::Verify("secret", stored));
+    QVERIFY(Password::verify("secret", stored));
 }
 
 void tst_Password::saltsDiffer()
 {
-    const QString a = Password::MakeHash("secret", 1000);
-    const QString b = Password::MakeHash("secret", 1000);
+    const QString a = Password::makeHash("secret", 1000);
+    const QString b = Password::makeHash("secret", 1000);
     QVERIFY(a != b);
-    QVERIFY(Password::Verify("secret", a));
-    QVERIFY(Password::Verify("secret", b));
+    QVERIFY(Password::verify("secret", a));
+    QVERIFY(Password::verify("secret", b));
 }
 
 void tst_Password::legacyPlain_data()
@@ -156,8 +156,8 @@ void tst_Password::legacyPlain()
     QFETCH(QString, plain);
     QFETCH(QString, stored);
     QFETCH(bool, match);
-    QVERIFY(!Password::IsHashed(stored));
-    QCOMPARE(Password::Verify(plain, stored), match);
+    QVERIFY(!Password::isHashed(stored));
+    QCOMPARE(Password::verify(plain, stored), match);
 }
 
 void tst_Password::malformedHashMatchesNothing_data()
@@ -177,43 +177,43 @@ void tst_Password::malformedHashMatchesNothing_data()
 void tst_Password::malformedHashMatchesNothing()
 {
     QFETCH(QString, stored);
-    QVERIFY(Password::IsHashed(stored));
-    QVERIFY(!Password::Verify(stored, stored));
-    QVERIFY(!Password::Verify("", stored));
-    QVERIFY(!Password::Verify("hash", stored));
+    QVERIFY(Password::isHashed(stored));
+    QVERIFY(!Password::verify(stored, stored));
+    QVERIFY(!Password::verify("", stored));
+    QVERIFY(!Password::verify("hash", stored));
 }
 
 void tst_Password::tamperedHashFails()
 {
-    const QString stored = Password::MakeHash("secret", 1000);
+    const QString stored = Password::makeHash("secret", 1000);
     QStringList parts = stored.split('$');
     QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
     hash[31] = char(hash[31] ^ 1);
     parts[3] = QString::fromLatin1(hash.toBase64());
-    QVERIFY(!Password::Verify("secret", parts.join('$')));
+    QVERIFY(!Password::verify("secret", parts.join('$')));
     // A shorter hash is refused, not compared on its prefix.
     parts[3] = QString::fromLatin1(QByteArray::fromBase64(stored.split('$')[3].toLatin1()).left(16).toBase64());
-    QVERIFY(!Password::Verify("secret", parts.join('$')));
+    QVERIFY(!Password::verify("secret", parts.join('$')));
 }
 
 void tst_Password::storedIterationsAreUsed()
 {
     // A value made with another count (older or newer default) still verifies.
     const QByteArray salt("0123456789abcdef");
-    const QByteArray hash = Password::Pbkdf2Sha256("secret", salt, 5000, 32);
+    const QByteArray hash = Password::pbkdf2Sha256("secret", salt, 5000, 32);
     const QString stored = "pbkdf2-sha256$5000$" + QString::fromLatin1(salt.toBase64()) + "$"
         + QString::fromLatin1(hash.toBase64());
-    QVERIFY(Password::Verify("secret", stored));
-    QVERIFY(!Password::Verify("secret", QString(stored).replace("$5000$", "$5001$")));
+    QVERIFY(Password::verify("secret", stored));
+    QVERIFY(!Password::verify("secret", QString(stored).replace("$5000$", "$5001$")));
 }
 
 void tst_Password::constantTimeEquals()
 {
-    QVERIFY(Password::ConstantTimeEquals("", ""));
-    QVERIFY(Password::ConstantTimeEquals("abc", "abc"));
-    QVERIFY(!Password::ConstantTimeEquals("abc", "abd"));
-    QVERIFY(!Password::ConstantTimeEquals("abc", "ab"));
-    QVERIFY(!Password::ConstantTimeEquals(QByteArray("a\0b", 3), QByteArray("a\0c", 3)));
+    QVERIFY(Password::constantTimeEquals("", ""));
+    QVERIFY(Password::constantTimeEquals("abc", "abc"));
+    QVERIFY(!Password::constantTimeEquals("abc", "abd"));
+    QVERIFY(!Password::constantTimeEquals("abc", "ab"));
+    QVERIFY(!Password::constantTimeEquals(QByteArray("a\0b", 3), QByteArray("a\0c", 3)));
 }
 
 // New hashes use at least today's recommended count for PBKDF2-HMAC-SHA256;
@@ -222,10 +222,10 @@ void tst_Password::countAndRehash_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("rehash");
-    QTest::newRow("new hash") << Password::MakeHash("a") << false;
-    QTest::newRow("80,000 rounds") << Password::MakeHash("a", 80000) << true;
-    QTest::newRow("599,999 rounds") << Password::MakeHash("a", 599999) << true;
-    QTest::newRow("more than today") << Password::MakeHash("a", 700000) << false;
+    QTest::newRow("new hash") << Password::makeHash("a") << false;
+    QTest::newRow("80,000 rounds") << Password::makeHash("a", 80000) << true;
+    QTest::newRow("599,999 rounds") << Password::makeHash("a", 599999) << true;
+    QTest::newRow("more than today") << Password::makeHash("a", 700000) << false;
     QTest::newRow("clear text") << "a" << true;
     QTest::newRow("no password") << "" << false;
     QTest::newRow("malformed hash") << "pbkdf2-sha256$x$y$z" << false;
@@ -234,8 +234,8 @@ void tst_Password::countAndRehash()
 {
     QFETCH(QString, stored);
     QFETCH(bool, rehash);
-    QVERIFY(Password::DefaultIterations() >= 600000);
-    QCOMPARE(Password::NeedsRehash(stored), rehash);
+    QVERIFY(Password::defaultIterations() >= 600000);
+    QCOMPARE(Password::needsRehash(stored), rehash);
 }
 
 QTEST_GUILESS_MAIN(tst_Password)

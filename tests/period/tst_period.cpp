@@ -98,7 +98,7 @@ private slots:
             ExecuteSQL(QStringLiteral("insert into TstBill values (?, ?)"),
                        {QString::fromLatin1(r[0]), QString::fromLatin1(r[1])});
         const Period::Condition c = Period::condition(QStringLiteral("CloseTime"), start, end, halfOpenOnly);
-        RecordSet rs = Query(QStringLiteral("select ID from TstBill where ") + c.sql + QStringLiteral(" order by ID"),
+        RecordSet rs = query(QStringLiteral("select ID from TstBill where ") + c.sql + QStringLiteral(" order by ID"),
                              c.params);
         QStringList ids;
         for (; !rs.eof(); rs.moveNext())

@@ -30,17 +30,17 @@ public:
         lvwThis->addColumn(QStringLiteral("a"), QStringLiteral("名称"));
         lvwThis->addColumn(QStringLiteral("b"), QStringLiteral("金额"));
         body()->addWidget(lvwThis);
-        PrepareList(lvwThis, true);
+        prepareList(lvwThis, true);
     }
     void FindData() override
     {
         ++queries;
         last = PeriodCondition(QStringLiteral("CloseTime"));
-        lastState = StateCondition();
+        lastState = stateCondition();
         lvwThis->clearItems();
         lvwThis->addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00")}, QStringLiteral("K1"));
     }
-    ListView *ExportList() override { return lvwThis; }
+    ListView *listToExport() override { return lvwThis; }
 
     ListView *lvwThis;
     int queries = 0;
@@ -79,7 +79,7 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<TestSupport::ProgramDir>(false);
-        ListExport::SetFileOpener([this](const QString &path) {
+        ListExport::setFileOpener([this](const QString &path) {
             m_opened << path;
             return true;
         });
@@ -88,7 +88,7 @@ private slots:
     void cleanupTestCase()
     {
         Clock::reset();
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
     }
     void init()
     {
@@ -122,8 +122,8 @@ private slots:
         QFETCH(QDateTime, end);
         m_now = now;
         frmProbe w(probeFrame());
-        w.SelectPeriodAndFind(1); // another preset first, so the click below fires
-        w.SelectPeriodAndFind(index);
+        w.selectPeriodAndFind(1); // another preset first, so the click below fires
+        w.selectPeriodAndFind(index);
         QCOMPARE(w.dtpStart->dateTime(), start);
         QCOMPARE(w.dtpEnd->dateTime(), end);
         QCOMPARE(w.last.params.value(0).toString(), start.toString("yyyy-MM-dd HH:mm:ss"));
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(int, period);
         frmProbe w(probeFrame());
-        w.SelectPeriodAndFind(period);
+        w.selectPeriodAndFind(period);
         QVERIFY(w.optDay[0]->isChecked());
         QCOMPARE(w.queries, 1);
         QCOMPARE(w.last.params, (QVariantList{"2026-12-15 00:00:00", "2026-12-16 00:00:00"}));
@@ -149,7 +149,7 @@ private slots:
     void presetOnlySetsThePickers()
     {
         frmProbe w(probeFrame());
-        w.SelectPeriodAndFind(0);
+        w.selectPeriodAndFind(0);
         QCOMPARE(w.lvwThis->itemCount(), 1);
         w.optDay[2]->click();
         QCOMPARE(w.queries, 1);
@@ -165,11 +165,11 @@ private slots:
     void showMeWithTheSelectedPresetKeepsThePickers()
     {
         frmProbe w(probeFrame());
-        w.SelectPeriodAndFind(1);
+        w.selectPeriodAndFind(1);
         w.dtpStart->setDateTime(at(2026, 11, 2, 8));
-        w.SelectPeriodAndFind(1);
+        w.selectPeriodAndFind(1);
         QCOMPARE(w.last.params.value(0).toString(), QStringLiteral("2026-11-02 08:00:00"));
-        w.SelectPeriodAndFind(0);
+        w.selectPeriodAndFind(0);
         QCOMPARE(w.last.params.value(0).toString(), QStringLiteral("2026-12-15 00:00:00"));
     }
 
@@ -234,7 +234,7 @@ private slots:
         PeriodFrame::Frame s = probeFrame();
         s.exportKind = PeriodFrame::Export(kind);
         frmProbe w(s);
-        w.SelectPeriodAndFind(0);
+        w.selectPeriodAndFind(0);
         QStringList shown;
         for (QAction *a : w.mnuExport->actions())
             shown << a->text();
@@ -257,7 +257,7 @@ private slots:
         PeriodFrame::Frame s = probeFrame();
         s.exportKind = PeriodFrame::Export::ExcelDirect;
         frmProbe direct(s);
-        direct.SelectPeriodAndFind(0);
+        direct.selectPeriodAndFind(0);
         direct.cmdOutExcel->click();
         QCOMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.last().endsWith(QStringLiteral(".xlsx")));

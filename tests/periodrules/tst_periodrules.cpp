@@ -37,7 +37,7 @@ private slots:
         QFETCH(bool, free);
         QFETCH(bool, onAccount);
         QFETCH(QString, condition);
-        QCOMPARE(PeriodRules::BillStateCondition(paid, free, onAccount), condition);
+        QCOMPARE(PeriodRules::billStateCondition(paid, free, onAccount), condition);
     }
 
     void chartStateCondition_data()
@@ -56,7 +56,7 @@ private slots:
         QFETCH(bool, paid);
         QFETCH(bool, free);
         QFETCH(QString, condition);
-        QCOMPARE(PeriodRules::ChartStateCondition(paid, free), condition);
+        QCOMPARE(PeriodRules::chartStateCondition(paid, free), condition);
     }
 
     void guestTotalRoundsAtEachStep_data()
@@ -145,7 +145,7 @@ private slots:
         for (const auto &r : rows)
             ExecuteSQL(QStringLiteral("INSERT INTO Shouyininfo (theid, theDate) VALUES (?, ?)"), {r.first, r.second});
         const SqlCondition c = PeriodCondition(QStringLiteral("theDate"), start, end, equality);
-        RecordSet rs = DbAccess::Query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
+        RecordSet rs = DbAccess::query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
                                            + QStringLiteral(" ORDER BY theid"),
                                        c.params);
         QStringList got;
@@ -177,8 +177,8 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, minute);
         QFETCH(QString, clock);
-        QCOMPARE(ReportCells::MinuteCell(stored), minute);
-        QCOMPARE(ReportCells::ClockCell(stored), clock);
+        QCOMPARE(ReportCells::minuteCell(stored), minute);
+        QCOMPARE(ReportCells::clockCell(stored), clock);
     }
 
     void numberAndStateCells_data()
@@ -210,8 +210,8 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, number);
         QFETCH(QString, state);
-        QCOMPARE(ReportCells::NumberCell(value), number);
-        QCOMPARE(ReportCells::VoucherStateText(value), state);
+        QCOMPARE(ReportCells::numberCell(value), number);
+        QCOMPARE(ReportCells::voucherStateText(value), state);
     }
 
     void moneyCells_data()
@@ -298,12 +298,12 @@ private slots:
     {
         QFETCH(QString, value);
         const Money m = Money::fromText(value);
-        QTEST(ReportCells::Fixed2(m), "fixed");
-        QTEST(ReportCells::Grouped2(m), "grouped");
-        QTEST(ReportCells::Currency2(m), "currency");
-        QTEST(ReportCells::GroupedCurrency2(m), "groupedCurrency");
+        QTEST(ReportCells::fixed2(m), "fixed");
+        QTEST(ReportCells::grouped2(m), "grouped");
+        QTEST(ReportCells::currency2(m), "currency");
+        QTEST(ReportCells::groupedCurrency2(m), "groupedCurrency");
         QTEST(ReportCells::Whole(m), "whole");
-        QTEST(ReportCells::HashDecimals(m), "hash");
+        QTEST(ReportCells::hashDecimals(m), "hash");
     }
 
     // The direct formatters give what the report layer's general formatter
@@ -313,8 +313,8 @@ private slots:
         const QList<double> values{0, 0.005, 0.015, 1, 9.995, 12.345, 999.995, 1000, 123456.7, -0.5, -88.125};
         for (double v : values) {
             const Money m = Money::fromDouble(v);
-            QCOMPARE(ReportCells::Fixed2(m), ReportFormat::apply(v, QStringLiteral("0.00")));
-            QCOMPARE(ReportCells::Grouped2(m), ReportFormat::apply(v, QStringLiteral("#,##0.00")));
+            QCOMPARE(ReportCells::fixed2(m), ReportFormat::apply(v, QStringLiteral("0.00")));
+            QCOMPARE(ReportCells::grouped2(m), ReportFormat::apply(v, QStringLiteral("#,##0.00")));
             QCOMPARE(ReportCells::Whole(m), ReportFormat::apply(v, QStringLiteral("0")));
         }
     }
@@ -336,7 +336,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(ReportCells::Padded(text), shown);
+        QCOMPARE(ReportCells::padded(text), shown);
     }
 };
 

@@ -79,7 +79,7 @@ private slots:
     }
     void cleanup()
     {
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         TestSupport::closeInstance<frmPrintHC>();
         Clock::reset();
         m_session.reset();
@@ -177,7 +177,7 @@ private slots:
             [](SystemInfo::SetupValueRecord &s) { s.IsUseHC = false; }); // the reprint does not depend on it
         station(1, true, QStringLiteral("Kitchen1"));
         station(2, true, QStringLiteral("Bar"));
-        const QString before = DbAccess::QueryValue(
+        const QString before = DbAccess::queryValue(
             QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
                            "UNION ALL SELECT printNo FROM OutsaleDetail)"));
         frmPrintHC *w = frmPrintHC::ShowMe();
@@ -195,12 +195,12 @@ private slots:
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QString());
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr2")), QString());
         QCOMPARE(
-            DbAccess::QueryValue(QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
+            DbAccess::queryValue(QStringLiteral("SELECT group_concat(printNo) FROM (SELECT printNo FROM ExpenseDetail "
                                                 "UNION ALL SELECT printNo FROM OutsaleDetail)")),
             before);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lvwThis->itemCount(), 5);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A print whose read fails shows nothing itself: the read comes back
@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<QStringList>("printed");
         const auto batch = [](bool print, int failAt) {
             return Job([=] {
-                DbAccess::FailReadAt(failAt);
+                DbAccess::failReadAt(failAt);
                 return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
             });
         };
@@ -226,8 +226,8 @@ private slots:
         QTest::newRow("kitchen ticket's bill")
             << batch(false, 2) << QStringLiteral("后厨单：无法读取帐单。") << QStringList();
         QTest::newRow("interim list's lines") << Job([] {
-            const std::optional<Bills::BillRow> b = Bills::FindBill(QStringLiteral("B1"));
-            DbAccess::FailReadAt(1);
+            const std::optional<Bills::BillRow> b = Bills::findBill(QStringLiteral("B1"));
+            DbAccess::failReadAt(1);
             return mdThisPrint::PrintExpense(b, false);
         }) << QStringLiteral("无法读取帐单明细。")
                                               << QStringList();
@@ -241,14 +241,14 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         FailedReads::Collector reads;
         const mdThisPrint::PrintResult result = job();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
         const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
         QCOMPARE(failedReads.size(), size_t(1));
         QCOMPARE(failedReads[0].read()->procedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(m_session->reports(), printed);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void reprintFailureIsShownAndTheWindowStays()
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Office"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A reprint whose lines cannot be read: the read's box, then the print's.
@@ -271,9 +271,9 @@ private slots:
         station(1, true, QStringLiteral("Kitchen1"));
         frmPrintHC *w = frmPrintHC::ShowMe();
         w->lvwThis->selectRow(0);
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         w->OKButton->click();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(m_session->boxes.shown.size(), 2);
         QVERIFY2(m_session->boxes.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet")),
                  qPrintable(m_session->boxes.shown[0].text));
@@ -294,7 +294,7 @@ private slots:
         // Esc closes it; the next showing loads a fresh list.
         QTest::keyClick(w, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmPrintHC::Instance());
+        QVERIFY(!frmPrintHC::instance());
         QCOMPARE(frmPrintHC::ShowMe()->lvwThis->itemCount(), 6);
     }
 };

@@ -31,7 +31,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         m_dir.reset();
     }
 
@@ -39,16 +39,16 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("read");
         const QDateTime t(QDate(2024, 5, 1), QTime(18, 0));
-        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { RoomStates::RoomsOfType("A1"); });
-        QTest::newRow("room with its plan") << std::function<void()>([] { RoomStates::FindRoom("R1"); });
-        QTest::newRow("reservations arriving") << std::function<void()>([t] { ReservationQueries::List(t); });
-        QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::RoomTypes(); });
-        QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::ActiveEmployees(); });
+        QTest::newRow("rooms of a type on the board") << std::function<void()>([] { RoomStates::roomsOfType("A1"); });
+        QTest::newRow("room with its plan") << std::function<void()>([] { RoomStates::findRoom("R1"); });
+        QTest::newRow("reservations arriving") << std::function<void()>([t] { ReservationQueries::list(t); });
+        QTest::newRow("board tabs") << std::function<void()>([] { MainBoardQueries::roomTypes(); });
+        QTest::newRow("staff for opening") << std::function<void()>([] { RoomRoadQueries::activeEmployees(); });
         QTest::newRow("bill for the opening ticket and the final print")
-            << std::function<void()>([] { Bills::FindBill("E1"); });
-        QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::LineRemark("D1"); });
-        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutQueries::OnAccountBills("张"); });
-        QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::GoodsCost("E1"); });
+            << std::function<void()>([] { Bills::findBill("E1"); });
+        QTest::newRow("line remark") << std::function<void()>([] { RoomRoadQueries::lineRemark("D1"); });
+        QTest::newRow("bills on account") << std::function<void()>([] { CheckoutQueries::onAccountBills("张"); });
+        QTest::newRow("goods cost of a bill") << std::function<void()>([] { Bills::goodsCost("E1"); });
         QTest::newRow("room types combo") << std::function<void()>([] {
             QComboBox combo;
             BillLineLists::LoadAssortCombo(&combo);
@@ -62,7 +62,7 @@ private slots:
             BillLineLists::LoadSupplierCombo(&combo, true);
         });
         QTest::newRow("goods members pay in full")
-            << std::function<void()>([] { CheckoutQueries::ExcludedFromMemberDiscount("E1"); });
+            << std::function<void()>([] { CheckoutQueries::excludedFromMemberDiscount("E1"); });
     }
 
     // A filler that cannot read still leaves its list's columns and its
@@ -71,15 +71,15 @@ private slots:
     {
         MessageRecorder boxes;
         ListView list;
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
@@ -96,7 +96,7 @@ private slots:
             QVERIFY(boxes.shown.isEmpty());
         }
         MessageRecorder boxes;
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         QString procedure;
         try {
             read();

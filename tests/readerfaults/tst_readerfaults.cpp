@@ -40,7 +40,7 @@ private slots:
     void init() { m_dir = std::make_unique<TestSupport::ProgramDir>(); }
     void cleanup()
     {
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         m_dir.reset();
     }
 
@@ -88,28 +88,28 @@ private slots:
             const bool in = kind == StockDocQueries::DocKind::StockIn;
             row(
                 in ? "stock-in: documents" : "overflow/loss: documents",
-                [=] { StockDocQueries::Documents(kind, period, QStringLiteral("S1")); }, rs);
+                [=] { StockDocQueries::documents(kind, period, QStringLiteral("S1")); }, rs);
             row(
                 in ? "stock-in: lines of a document" : "overflow/loss: lines of a document",
-                [=] { StockDocQueries::DocumentLines(kind, QStringLiteral("D1")); }, rs);
+                [=] { StockDocQueries::documentLines(kind, QStringLiteral("D1")); }, rs);
             row(
                 in ? "stock-in: period lines" : "overflow/loss: period lines",
-                [=] { StockDocQueries::PeriodLines(kind, period, QString()); }, rs);
+                [=] { StockDocQueries::periodLines(kind, period, QString()); }, rs);
             row(
                 in ? "stock-in: period sums" : "overflow/loss: period sums",
-                [=] { StockDocQueries::PeriodSums(kind, period, QString()); }, rs);
+                [=] { StockDocQueries::periodSums(kind, period, QString()); }, rs);
         }
         row(
-            "sale windows: goods types", [] { SalePrice::LoadTypes(); }, rs);
+            "sale windows: goods types", [] { SalePrice::loadTypes(); }, rs);
         row(
-            "sale windows: goods with prices", [] { SalePrice::LoadGoods(QDateTime(), SalePrice::WholeVenue{}); }, rs);
+            "sale windows: goods with prices", [] { SalePrice::loadGoods(QDateTime(), SalePrice::WholeVenue{}); }, rs);
         row(
-            "stock: unit cost", [] { StockCost::UnitCost(QStringLiteral("W1")); }, rs);
+            "stock: unit cost", [] { StockCost::unitCost(QStringLiteral("W1")); }, rs);
         row(
             "stock: sale columns",
             [] {
                 QVariantMap line;
-                StockCost::AddSaleColumns(line, QStringLiteral("W1"), Quantity(), Money());
+                StockCost::addSaleColumns(line, QStringLiteral("W1"), Quantity(), Money());
             },
             rs);
         row(
@@ -120,20 +120,20 @@ private slots:
             },
             rs);
         row(
-            "stock: movement sums", [] { StockCost::MovementStock(); }, rs);
+            "stock: movement sums", [] { StockCost::movementStock(); }, rs);
         row(
             "member cards: one member", [] { MemberCards::Read(QStringLiteral("M1")); }, rs);
         row(
-            "counter sales: the stored sale", [] { CounterSales::SaleRow(QStringLiteral("S1")); }, rs);
+            "counter sales: the stored sale", [] { CounterSales::saleRow(QStringLiteral("S1")); }, rs);
         row(
-            "stock: goods of a type", [] { StockDocQueries::WaresOfType(QStringLiteral("T1")); }, rs);
+            "stock: goods of a type", [] { StockDocQueries::waresOfType(QStringLiteral("T1")); }, rs);
         row(
             "goods import: key look-up",
             [] {
                 WareQueries::ImportRow r;
                 r.id = QStringLiteral("W9");
                 r.name = QStringLiteral("新品");
-                WareQueries::InsertImportedWare(r);
+                WareQueries::insertImportedWare(r);
             },
             rs);
     }
@@ -145,7 +145,7 @@ private slots:
         // The nth read of the call fails, for every n the call makes.
         int n = 1;
         for (;; ++n) {
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             QString raised;
             FailedReads::Collector reads;
             try {
@@ -156,8 +156,8 @@ private slots:
                 const std::vector<FailedReads::Noted> failed = FailedReads::take();
                 raised = failed.empty() ? e.procedure() : failed.front().read()->procedure();
             }
-            const bool reached = DbAccess::ReadCount() >= n;
-            DbAccess::FailReadAt(0);
+            const bool reached = DbAccess::readCount() >= n;
+            DbAccess::failReadAt(0);
             if (!reached)
                 break;
             QVERIFY2(!raised.isEmpty(), qPrintable(QStringLiteral("read %1 raised nothing").arg(n)));

@@ -90,12 +90,12 @@ private slots:
         delete m_pdfDir;
         m_pdfDir = new QTemporaryDir;
         m_jobs.clear();
-        Report::SetJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        PrinterSwitch::SetInstalledPrintersForTesting(
+        Report::setJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
+        PrinterSwitch::setInstalledPrintersForTesting(
             QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
         SystemInfo::DefaultPrinterName = QStringLiteral("Receipt");
         PrinterSwitch::RestorePrinter();
-        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
+        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
         usePdf();
     }
     void cleanup()
@@ -107,9 +107,9 @@ private slots:
             for (const QString &f : pdfFiles())
                 QFile::copy(m_pdfDir->filePath(f), keep + QLatin1Char('/') + f);
         }
-        Report::SetJobObserver({});
-        PrinterSwitch::SetReceiptPrinterReader({});
-        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
+        Report::setJobObserver({});
+        PrinterSwitch::setReceiptPrinterReader({});
+        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
         noPdf();
     }
     void initTestCase()
@@ -221,32 +221,32 @@ private slots:
     void labelsBySectionAndName()
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("X1"));
-        QCOMPARE(report.LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID")), QStringLiteral("X1"));
+        report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"), QStringLiteral("X1"));
+        QCOMPARE(report.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID")), QStringLiteral("X1"));
         // A control is found only in its own section; text boxes have no caption.
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblExpenseID"), QString()));
+            ReportError, report.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblExpenseID"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblNone"), QString()));
+            ReportError, report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblNone"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.SetLabelCaption(QStringLiteral("Section1"), QStringLiteral("txtNum"), QString()));
+            ReportError, report.setLabelCaption(QStringLiteral("Section1"), QStringLiteral("txtNum"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.SetLabelCaption(QStringLiteral("Section7"), QStringLiteral("Label1"), QString()));
-        QVERIFY(report.HasControl(QStringLiteral("Section1"), QStringLiteral("TXTNUM")));
-        QVERIFY(!report.HasControl(QStringLiteral("Section2"), QStringLiteral("txtNum")));
+            ReportError, report.setLabelCaption(QStringLiteral("Section7"), QStringLiteral("Label1"), QString()));
+        QVERIFY(report.hasControl(QStringLiteral("Section1"), QStringLiteral("TXTNUM")));
+        QVERIFY(!report.hasControl(QStringLiteral("Section2"), QStringLiteral("txtNum")));
     }
 
     void receiptToPdf()
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
-        report.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblCompanyName"),
+        report.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblCompanyName"),
                                QStringLiteral("青禾KTV旗舰店"));
-        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"),
+        report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID"),
                                QStringLiteral("20240301-140559"));
-        report.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblThisSum"), QStringLiteral("28.50"));
+        report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblThisSum"), QStringLiteral("28.50"));
         report.setCaption(QStringLiteral("mvr_q0B-001"));
-        report.PrintReport();
+        report.printReport();
 
         QCOMPARE(pdfFiles(), QStringList{QStringLiteral("mvr_q0B-001.pdf")});
         const QString file = m_pdfDir->filePath(QStringLiteral("mvr_q0B-001.pdf"));
@@ -272,7 +272,7 @@ private slots:
             data << QVariantList{QStringLiteral("商品%1").arg(i), 1, i};
         report.setDataSource(data);
         report.setCaption(QStringLiteral("long"));
-        report.PrintReport();
+        report.printReport();
         const QString file = m_pdfDir->filePath(QStringLiteral("long.pdf"));
         QCOMPARE(pdfPages(file), 1);
         const QString text = pdfText(file);
@@ -285,8 +285,8 @@ private slots:
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_a4.json")));
         report.setDataSource(manyRows(200));
-        report.SetLabelCaption(QStringLiteral("Section5"), QStringLiteral("lblTotal"), QStringLiteral("220,100.00"));
-        report.PrintReport();
+        report.setLabelCaption(QStringLiteral("Section5"), QStringLiteral("lblTotal"), QStringLiteral("220,100.00"));
+        report.printReport();
         const QString file = m_pdfDir->filePath(QStringLiteral("营业清单.pdf"));
         QVERIFY2(QFileInfo::exists(file), qPrintable(pdfFiles().join(',')));
         const int pages = pdfPages(file);
@@ -319,7 +319,7 @@ private slots:
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(ReportData({QStringLiteral("WareName"), QStringLiteral("Num")}) << QVariantList{"x", 1});
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.PrintReport());
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.printReport());
     }
 
     void copies_data()
@@ -345,7 +345,7 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [&] { report.PrintReport(read); });
+        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [&] { report.printReport(read); });
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
@@ -375,45 +375,45 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, file);
-        QCOMPARE(QFileInfo(ReportPdfFileName(m_pdfDir->path(), caption)).fileName(), file);
+        QCOMPARE(QFileInfo(reportPdfFileName(m_pdfDir->path(), caption)).fileName(), file);
     }
 
     void emptyCaptionUsesLayoutCaption()
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        report.PrintReport();
-        report.PrintReport();
+        report.printReport();
+        report.printReport();
         QCOMPARE(pdfFiles(), (QStringList{QStringLiteral("样张.pdf"), QStringLiteral("样张_2.pdf")}));
     }
 
     void setPrinterSwitchesOnlyWhenDifferent()
     {
         noPdf();
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
-        const int before = PrinterSwitch::SelectCount();
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
+        const int before = PrinterSwitch::selectCount();
         PrinterSwitch::SetPrinter(QStringLiteral("Receipt"));
-        QCOMPARE(PrinterSwitch::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::selectCount(), before);
         PrinterSwitch::SetPrinter(); // the receipt printer, already the default
-        QCOMPARE(PrinterSwitch::SelectCount(), before);
+        QCOMPARE(PrinterSwitch::selectCount(), before);
 
         // Trailing blanks never equal the device name; the stripped name is chosen.
         PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1  "));
-        QCOMPARE(PrinterSwitch::SelectCount(), before + 1);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+        QCOMPARE(PrinterSwitch::selectCount(), before + 1);
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
 
         // Restoring selects even when nothing changed.
         PrinterSwitch::RestorePrinter();
         PrinterSwitch::RestorePrinter();
-        QCOMPARE(PrinterSwitch::SelectCount(), before + 3);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::selectCount(), before + 3);
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
 
         // A blank receipt setting leaves the default alone.
-        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("   "); });
+        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("   "); });
         PrinterSwitch::SetPrinter();
-        QCOMPARE(PrinterSwitch::SelectCount(), before + 3);
-        PrinterSwitch::SetReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
+        QCOMPARE(PrinterSwitch::selectCount(), before + 3);
+        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
         PrinterSwitch::SetPrinter();
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
     }
 
     void restoreFallsBackWhenStartupPrinterIsGone_data()
@@ -430,17 +430,17 @@ private slots:
         SystemInfo::DefaultPrinterName = startup;
         PrinterSwitch::RestorePrinter();
         // Not left on the job's printer: back to the system's default.
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QString());
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QString());
     }
 
     void twoJobsOnOnePrinterSwitchTwice()
     {
-        const int before = PrinterSwitch::SelectCount();
-        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
-        PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {});
+        const int before = PrinterSwitch::selectCount();
+        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {});
+        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {});
         // Each job: switch and restore.
-        QCOMPARE(PrinterSwitch::SelectCount(), before + 4);
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::selectCount(), before + 4);
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void unknownPrinterRunsOnTheDefaultAndRestores()
@@ -448,24 +448,24 @@ private slots:
         noPdf();
         PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
         QString printerInJob;
-        PrinterSwitch::RunPrintJob(QStringLiteral("NoSuchPrinter"),
-                                   [&] { printerInJob = PrinterSwitch::CurrentPrinterName(); });
+        PrinterSwitch::runPrintJob(QStringLiteral("NoSuchPrinter"),
+                                   [&] { printerInJob = PrinterSwitch::currentPrinterName(); });
         // The default of that moment (the job before had left Kitchen1).
         QCOMPARE(printerInJob, QStringLiteral("Kitchen1"));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
     {
         // Without a list of installed printers, PDF files take any name.
-        PrinterSwitch::SetInstalledPrintersForTesting(std::nullopt);
+        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setCaption(QStringLiteral("station"));
-        PrinterSwitch::RunPrintJob(QStringLiteral("Bar Printer"), [&] { report.PrintReport(); });
+        PrinterSwitch::runPrintJob(QStringLiteral("Bar Printer"), [&] { report.printReport(); });
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
         QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
                  QStringLiteral("Bar Printer"));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
     // A printer name no installed printer bears: the job prints on the
@@ -483,23 +483,23 @@ private slots:
             noPdf();
         TestSupport::MessageRecorder rec;
         QString printerInJob;
-        PrinterSwitch::RunPrintJob(QStringLiteral("Nope"), [&] { printerInJob = PrinterSwitch::CurrentPrinterName(); });
+        PrinterSwitch::runPrintJob(QStringLiteral("Nope"), [&] { printerInJob = PrinterSwitch::currentPrinterName(); });
         QCOMPARE(printerInJob, QStringLiteral("Receipt"));
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
     void errorInsideJobRestoresThenReaches()
     {
         bool restoredBeforeCaller = false;
         try {
-            PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [] {
-                QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Kitchen1"));
+            PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {
+                QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
                 throw DbError(1, QStringLiteral("no such table: Ware"));
             });
         } catch (const DbError &e) {
-            restoredBeforeCaller = PrinterSwitch::CurrentPrinterName() == QStringLiteral("Receipt");
-            QCOMPARE(PrinterSwitch::ErrorDescription(e), QStringLiteral("no such table: Ware"));
+            restoredBeforeCaller = PrinterSwitch::currentPrinterName() == QStringLiteral("Receipt");
+            QCOMPARE(PrinterSwitch::errorDescription(e), QStringLiteral("no such table: Ware"));
         }
         QVERIFY(restoredBeforeCaller);
     }
@@ -514,13 +514,13 @@ private slots:
         QString printerAtCaller;
         QString description;
         try {
-            PrinterSwitch::RunPrintJob(QStringLiteral("Kitchen1"), [&] {
+            PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [&] {
                 ran = true;
                 throw ReportError(QStringLiteral("打印机缺纸"));
             });
         } catch (...) {
-            printerAtCaller = PrinterSwitch::CurrentPrinterName();
-            description = PrinterSwitch::ErrorDescription(std::current_exception());
+            printerAtCaller = PrinterSwitch::currentPrinterName();
+            description = PrinterSwitch::errorDescription(std::current_exception());
         }
         QVERIFY(ran);
         QVERIFY(rec.shown.isEmpty());
@@ -532,7 +532,7 @@ private slots:
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); });
+        PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); });
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }
@@ -540,11 +540,11 @@ private slots:
     void receiptPrinterFromSettingsAndRowsFromQuery()
     {
         TestSupport::ProgramDir program;
-        PrinterSwitch::SetReceiptPrinterReader({});
+        PrinterSwitch::setReceiptPrinterReader({});
         QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
-        QCOMPARE(PrinterSwitch::ReceiptPrinterName(), QStringLiteral("Kitchen1"));
+        QCOMPARE(PrinterSwitch::receiptPrinterName(), QStringLiteral("Kitchen1"));
 
-        RecordSet rs = DbAccess::Query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
+        RecordSet rs = DbAccess::query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
                                                       "union all select '爆米花', 1, 12.5"));
         QVERIFY(rs.isValid());
         rs.moveLast();
@@ -553,9 +553,9 @@ private slots:
         QCOMPARE(rs.position(), 1); // the caller's cursor stays where it was
         QCOMPARE(report.dataSource().rowCount(), 2);
         report.setCaption(QStringLiteral("fromquery"));
-        PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); });
+        PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); });
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
-        QCOMPARE(PrinterSwitch::CurrentPrinterName(), QStringLiteral("Receipt"));
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
         QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
                  qPrintable(text));
@@ -567,14 +567,14 @@ private slots:
     void growingControlPushesLinesBelow()
     {
         AppState::AppPath = TestSupport::sourceDir();
-        Report::ClearCache();
-        Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
+        Report::clearCache();
+        Report &ticket = Report::get(QStringLiteral("DRStartExpense"));
         const QString address = QStringLiteral("浙江省杭州市西湖区文三路一百二十号青禾大厦一楼东侧");
-        ticket.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblAddress"), address);
-        ticket.SetLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblPhone"), QStringLiteral("0571-1234567"));
+        ticket.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblAddress"), address);
+        ticket.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblPhone"), QStringLiteral("0571-1234567"));
         ticket.setCaption(QStringLiteral("grow"));
-        ticket.PrintReport();
-        Report::ClearCache();
+        ticket.printReport();
+        Report::clearCache();
         const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("grow.pdf"))));
         // The whole address prints, and the phone line comes after it, not over it.
         QVERIFY2(text.contains(QStringLiteral("地址：浙江省")), qPrintable(text));
@@ -587,33 +587,33 @@ private slots:
     {
         // No PDF mode and no printer installed: the job must fail, not vanish.
         noPdf();
-        PrinterSwitch::SetInstalledPrintersForTesting(QStringList{});
+        PrinterSwitch::setInstalledPrintersForTesting(QStringList{});
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         SystemInfo::DefaultPrinterName.clear();
         PrinterSwitch::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        QVERIFY_THROWS_EXCEPTION(ReportError, PrinterSwitch::RunPrintJob(QString(), [&] { report.PrintReport(); }));
+        QVERIFY_THROWS_EXCEPTION(ReportError, PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); }));
         QVERIFY(m_jobs.isEmpty());
     }
 
     void sharedReportKeepsLabelsBetweenJobs()
     {
         AppState::AppPath = TestSupport::sourceDir();
-        Report::ClearCache();
-        Report &a = Report::Get(QStringLiteral("DRStartExpense"));
-        a.SetLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
-        Report &b = Report::Get(QStringLiteral("DRStartExpense"));
+        Report::clearCache();
+        Report &a = Report::get(QStringLiteral("DRStartExpense"));
+        a.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
+        Report &b = Report::get(QStringLiteral("DRStartExpense"));
         QCOMPARE(&a, &b);
-        QCOMPARE(b.LabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QStringLiteral("B-1"));
-        QVERIFY_THROWS_EXCEPTION(ReportError, Report::Get(QStringLiteral("DRNoSuchReport")));
-        Report::ClearCache();
+        QCOMPARE(b.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QStringLiteral("B-1"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, Report::get(QStringLiteral("DRNoSuchReport")));
+        Report::clearCache();
     }
 
     void openingTicketLayout()
     {
         AppState::AppPath = TestSupport::sourceDir();
-        Report::ClearCache();
-        Report &ticket = Report::Get(QStringLiteral("DRStartExpense"));
+        Report::clearCache();
+        Report &ticket = Report::get(QStringLiteral("DRStartExpense"));
         ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});
         bill << QVariantList{QStringLiteral("20240301-140559"), QStringLiteral("2024-03-01 14:05:00")};
         ticket.setDataSource(bill);
@@ -624,8 +624,8 @@ private slots:
         const QStringList values{"青禾KTV",      "人民路1号", "0571-1234567", "20240301-140559",
                                  "03-01  14:05", "50",        "张三",         "A01"};
         for (int i = 0; i < labels.size(); ++i)
-            ticket.SetLabelCaption(labels[i].first, labels[i].second, values[i]);
-        ticket.PrintReport();
+            ticket.setLabelCaption(labels[i].first, labels[i].second, values[i]);
+        ticket.printReport();
         QCOMPARE(pdfFiles(), QStringList{QStringLiteral("开单单据.pdf")});
         const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("开单单据.pdf"))));
         for (const QString &v : values)
@@ -633,7 +633,7 @@ private slots:
         for (const char *fixed : {"接待单据", "地址：人民路1号", "电话：0571-1234567", "欢迎光临", "单号", "开单",
                                   "门票50", "接待张三", "包厢号A01", "签字："})
             QVERIFY2(text.contains(QString::fromUtf8(fixed)), qPrintable(QString::fromUtf8(fixed) + "\n" + text));
-        Report::ClearCache();
+        Report::clearCache();
     }
 
     void previewRendersPages()

@@ -23,7 +23,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 
@@ -37,7 +37,7 @@ const QString NoRight = QStringLiteral("您没有操作此项业务的权限！"
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 QString roomState(const QString &theID)
@@ -302,7 +302,7 @@ private slots:
             QCOMPARE(rec.shown.first().icon, message == Taken ? QMessageBox::Information : QMessageBox::Warning);
             QVERIFY(w->isVisible());
             QCOMPARE(reservations(), 1);
-            QVERIFY(!DbConnection::InTransaction());
+            QVERIFY(!DbConnection::inTransaction());
             if (message == Taken)
                 QCOMPARE(d->focusWidget(), w->imgcmbHouse);
             // Unticked, the same reservation saves and leaves the room alone.
@@ -385,7 +385,7 @@ private slots:
             w->OKButton->click();
             if (refused) {
                 QVERIFY(w->isVisible());
-                QVERIFY(!DbConnection::InTransaction());
+                QVERIFY(!DbConnection::inTransaction());
                 if (d->focusWidget())
                     focused = d->focusWidget()->objectName();
             }
@@ -421,7 +421,7 @@ private slots:
             ModalDriver driver;
             MessageRecorder rec;
             driver.on("frmEditReservation", [](QDialog *) {});
-            DbAccess::FailReadAt(n);
+            DbAccess::failReadAt(n);
             bool isNow = false;
             QString answer;
             if (mode == "add")
@@ -430,7 +430,7 @@ private slots:
                 answer = frmEditReservation::Edit("V1");
             else
                 frmEditReservation::View("V1");
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
             if (rec.shown.isEmpty()) {
                 QCOMPARE(driver.shown, QStringList{"frmEditReservation"}); // every read done: shown
                 break;
@@ -558,9 +558,9 @@ private slots:
         ModalDriver driver;
         MessageRecorder rec;
         frmReservation w;
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         w.ShowMe();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QVERIFY(driver.shown.isEmpty());
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.texts().last().endsWith("in procedure Init of Form frmReservation"),
@@ -681,9 +681,9 @@ private slots:
         ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID='C010'");
 
         rec.clear();
-        DbAccess::FailWriteAt(1);
+        DbAccess::failWriteAt(1);
         b->click();
-        DbAccess::FailWriteAt(0);
+        DbAccess::failWriteAt(0);
         QCOMPARE(rec.texts(), QStringList{failedWrite});
         QCOMPARE(w.lvwThis->itemCount(), 1);
 
@@ -738,9 +738,9 @@ private slots:
             ExecuteSQL("delete from Reservation where ReservationID='V1'");
         auto *b = w.findChild<QPushButton *>(button);
         QVERIFY(b);
-        DbAccess::FailWriteAt(writeFails ? 1 : 0);
+        DbAccess::failWriteAt(writeFails ? 1 : 0);
         QTest::mouseClick(b, Qt::LeftButton);
-        DbAccess::FailWriteAt(0);
+        DbAccess::failWriteAt(0);
         QCOMPARE(rec.texts(), QStringList{box});
         QCOMPARE(rec.shown.first().icon, icon);
         QCOMPARE(value("select count(*) from Reservation where state = 0"), rows);

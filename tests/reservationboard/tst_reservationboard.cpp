@@ -22,7 +22,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::MessageRecorder;
 using TestSupport::ModalDriver;
 
@@ -34,7 +34,7 @@ const QString NoRight = QStringLiteral("您没有操作此项业务的权限！"
 
 QString roomState(const QString &theID)
 {
-    return QueryValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
+    return queryValue("select State || '/' || coalesce(ExpenseID, '') from The where theid=?", {theID});
 }
 
 // The small venue at Now0 with 103 back in service: on tab 小包 101 idle,
@@ -72,7 +72,7 @@ class TestReservationBoard : public QObject
 
     QString selectedCode() const
     {
-        const BoardItem *i = m->board->SelectedHouse();
+        const BoardItem *i = m->board->selectedHouse();
         return i ? i->text : QString();
     }
 
@@ -150,7 +150,7 @@ private slots:
         });
         QVERIFY(MainCommands::Run("DoReservation"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        const QString key = QueryValue("select ReservationID from Reservation where ReservationID <> 'V1'");
+        const QString key = queryValue("select ReservationID from Reservation where ReservationID <> 'V1'");
         QCOMPARE(key.isEmpty(), room.isEmpty());
         QCOMPARE(itemText("103"), QString(selected).replace("K", key));
         QCOMPARE(itemText("101"), QString(other).replace("K", key));
@@ -176,7 +176,7 @@ private slots:
             w->chkIsNow->setChecked(true);
             w->OKButton->click();
         });
-        QVERIFY(MainCommands::RunWord("doreservation"));
+        QVERIFY(MainCommands::runWord("doreservation"));
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QCOMPARE(rec.texts(), QStringList{frmEditReservation::RoomTakenText});
         QCOMPARE(roomState("R2"), QStringLiteral("1/E1"));
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(rec.texts(), meanwhile.isEmpty() ? QStringList() : QStringList{Changed});
         QCOMPARE(roomState("R4"), state);
         QCOMPARE(itemText("201"), item);
-        QCOMPARE(QueryValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
+        QCOMPARE(queryValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
     }
 
     // Each reservation command checks its right before anything else.
@@ -272,7 +272,7 @@ private slots:
             QCOMPARE(w->windowTitle(), QStringLiteral("预订管理"));
             QVERIFY(!w->chkShowOld->isChecked());
         });
-        QVERIFY(MainCommands::RunToolbarKey("Reservation"));
+        QVERIFY(MainCommands::runToolbarKey("Reservation"));
         QCOMPARE(driver.shown, QStringList{"frmReservation"});
         QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(), QStringLiteral("101"));

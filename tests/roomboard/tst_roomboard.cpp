@@ -125,8 +125,8 @@ void tst_RoomBoard::panelShowsTheInfo()
     TestSupport::ProgramDir dir;
     RoomBoard board;
     // Whatever the panel showed before goes: a full bill first.
-    board.ShowInfo(withBill(false, true, 999, 999));
-    board.ShowInfo(info);
+    board.showInfo(withBill(false, true, 999, 999));
+    board.showInfo(info);
     QCOMPARE(shown(board), texts);
 }
 
@@ -166,7 +166,7 @@ void tst_RoomBoard::asksTheWindowThroughSignals()
     QTest::keyClicks(board.txtFindHouse, "A102");
     QTest::keyClick(board.txtFindHouse, Qt::Key_Asterisk, Qt::KeypadModifier);
     QCOMPARE(checkout.size(), 1);
-    QCOMPARE(board.SelectedHouse()->text, QStringLiteral("A102"));
+    QCOMPARE(board.selectedHouse()->text, QStringLiteral("A102"));
     QVERIFY(rec.shown.isEmpty());
     Clock::reset();
 }

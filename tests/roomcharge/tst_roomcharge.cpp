@@ -69,7 +69,7 @@ Money referenceTimeMoney(const QDateTime &start, const QDateTime &end, int unit,
     }
     if (t == end)
         return total;
-    const qint64 rest = MinutesBetween(t, end);
+    const qint64 rest = minutesBetween(t, end);
     if (rule == 0)
         return total > Money() ? total : Money::fromYuan(p.row(s).price);
     if (rule == 1)
@@ -116,7 +116,7 @@ void tst_RoomCharge::minuteMarks()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(qint64, minutes);
-    QCOMPARE(MinutesBetween(at(from), at(to)), minutes);
+    QCOMPARE(minutesBetween(at(from), at(to)), minutes);
 }
 
 void tst_RoomCharge::timeSection_data()
@@ -348,7 +348,7 @@ void tst_RoomCharge::planWhole()
     QFETCH(bool, fits);
     QFETCH(int, whole);
     qint16 out = 0;
-    QCOMPARE(PlanWhole16(value, &out), fits);
+    QCOMPARE(planWhole16(value, &out), fits);
     if (fits)
         QCOMPARE(int(out), whole);
 }
@@ -356,11 +356,11 @@ void tst_RoomCharge::planWhole()
 void tst_RoomCharge::planWhole32()
 {
     qint32 out = 0;
-    QVERIFY(RoomCharge::PlanWhole32(100000.5, &out));
+    QVERIFY(RoomCharge::planWhole32(100000.5, &out));
     QCOMPARE(out, 100000);
-    QVERIFY(RoomCharge::PlanWhole32(2147483647.4, &out));
+    QVERIFY(RoomCharge::planWhole32(2147483647.4, &out));
     QCOMPARE(out, 2147483647);
-    QVERIFY(!RoomCharge::PlanWhole32(2147483648.0, &out));
+    QVERIFY(!RoomCharge::planWhole32(2147483648.0, &out));
 }
 
 QTEST_APPLESS_MAIN(tst_RoomCharge)

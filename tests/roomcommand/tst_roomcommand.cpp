@@ -34,7 +34,7 @@ void fixture()
 
 QString selectedCode(frmMain *m)
 {
-    const BoardItem *i = m->board->SelectedHouse();
+    const BoardItem *i = m->board->selectedHouse();
     return i ? i->text : QString();
 }
 
@@ -67,7 +67,7 @@ private slots:
     // selected; with the right and no room, nothing runs and nothing is said.
     void rightThenSelection()
     {
-        RoomCommand::RegisterRoomCommand(this, Probe, [this](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, Probe, [this](const FixedRoom &r) {
             m_ran << r;
             return BoardUpdate::None();
         });
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, id);
         TestSupport::MessageRecorder rec;
-        RoomCommand::RegisterRoomCommand(this, Probe, [this, update](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, Probe, [this, update](const FixedRoom &r) {
             m_ran << r;
             m->board->RefreshBoard(0); // as the refresh timer does meanwhile
             return update;
@@ -154,7 +154,7 @@ private slots:
     void itemGoneLeavesTheBoard()
     {
         bool applied = true;
-        RoomCommand::RegisterRoomCommand(this, Probe, [this, &applied](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, Probe, [this, &applied](const FixedRoom &r) {
             ExecuteSQL("delete from The where theid=?", {r.theID});
             m->board->RefreshBoard(0);
             return BoardUpdate::InUse("E9");
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(m_board->row("103"), -1);
         QCOMPARE(selectedCode(m), QStringLiteral("101"));
         QCOMPARE(m_board->item("101").iconKey, QStringLiteral("Common"));
-        applied = RoomCommand::Apply(FixedRoom{"KR3", "R3", "", "Stop", "103"}, BoardUpdate::InUse("E9"));
+        applied = RoomCommand::apply(FixedRoom{"KR3", "R3", "", "Stop", "103"}, BoardUpdate::InUse("E9"));
         QVERIFY(!applied);
     }
 
@@ -174,14 +174,14 @@ private slots:
         m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(selectedCode(m), QStringLiteral("201"));
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R4'");
-        RoomCommand::RegisterRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
+        RoomCommand::registerRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
         QVERIFY(MainCommands::Run(Probe));
         QCOMPARE(m->board->CTabThis->currentIndex(), 1);
         QCOMPARE(m_board->item("201").iconKey, QStringLiteral("Use"));
 
         // A board command runs without a selected room and rebuilds on the first tab.
         int runs = 0;
-        RoomCommand::RegisterBoardCommand(this, MainCommands::Procedures::ShowReservationList,
+        RoomCommand::registerBoardCommand(this, MainCommands::Procedures::ShowReservationList,
                                           [&runs](const QVariant &) {
                                               ++runs;
                                               return BoardUpdate::RebuildBoard(0);
@@ -196,15 +196,15 @@ private slots:
     // Without the main window nothing is fixed and nothing runs.
     void noMainWindow()
     {
-        frmMain::Unload();
+        frmMain::unload();
         m = nullptr;
         bool ran = false;
-        QVERIFY(!RoomCommand::RunOnSelectedRoom([&ran](const FixedRoom &) {
+        QVERIFY(!RoomCommand::runOnSelectedRoom([&ran](const FixedRoom &) {
             ran = true;
             return BoardUpdate::None();
         }));
         QVERIFY(!ran);
-        QVERIFY(!RoomCommand::FixSelectedRoom());
+        QVERIFY(!RoomCommand::fixSelectedRoom());
     }
 };
 

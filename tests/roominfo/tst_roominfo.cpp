@@ -148,11 +148,11 @@ void tst_RoomInfo::forRoom()
 
     TestSupport::ProgramDir dir;
     fixture();
-    Bills::ForgetWarnedBills();
+    Bills::forgetWarnedBills();
     TestSupport::MessageRecorder rec;
 
     FailedReads::Collector reads;
-    const RoomInfo::Info info = RoomInfo::ForRoom(theID, inUse, billID, Now);
+    const RoomInfo::Info info = RoomInfo::forRoom(theID, inUse, billID, Now);
     QCOMPARE(info.roomFound, !title.isEmpty());
     QCOMPARE(info.title, title);
     QCOMPARE(info.planName, title.isEmpty() ? QString() : QStringLiteral("标准计时"));

@@ -46,7 +46,7 @@
 #include <QTreeWidget>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 
 namespace {
 
@@ -55,12 +55,12 @@ const QStringList BillTables = {"Expense", "ExpenseDetail", "The", "Ware"};
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params);
+    return queryValue(sql, params);
 }
 
 double number(const QString &sql, const DbAccess::Params &params = {})
 {
-    return QueryValue(sql, params).toDouble();
+    return queryValue(sql, params).toDouble();
 }
 
 // Rooms of every state in two types with their plans, staff, goods in three
@@ -134,7 +134,7 @@ private slots:
         m = m_board->show();
         QVERIFY(m);
         // The first-start load has read the settings; the tests set their own.
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsUseWareHouse = true;
             s.IsUseHC = true;
@@ -154,7 +154,7 @@ private slots:
     {
         m = nullptr;
         m_board.reset();
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         m_print.reset();
     }
 
@@ -198,7 +198,7 @@ private slots:
 
         const QString id = value("select ExpenseID from Expense where theid='t1'");
         QVERIFY(!id.isEmpty());
-        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = DbAccess::query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
         QCOMPARE(b.integer("State"), 1);
@@ -290,7 +290,7 @@ private slots:
             ExecuteSQL("delete from The where theid='t1'");
             w->OKButton->click();
             QVERIFY(w->isVisible());
-            QVERIFY(!DbConnection::InTransaction());
+            QVERIFY(!DbConnection::inTransaction());
         });
         QCOMPARE(frmOpenHouse::Add("t1"), QString());
         QCOMPARE(rec.texts(), QStringList{frmOpenHouse::RoomGoneText});
@@ -394,7 +394,7 @@ private slots:
         });
         const QString id = frmOpenHouse::Add("t4");
         QVERIFY(!id.isEmpty());
-        RecordSet b = DbAccess::Query("select * from Expense where ExpenseID=?", {id});
+        RecordSet b = DbAccess::query("select * from Expense where ExpenseID=?", {id});
         b.moveFirst();
         QCOMPARE(b.integer("payLevelType"), 0);
         QCOMPARE(b.integer("IsUseMinMoney"), 0);
@@ -436,7 +436,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
             rec.shown << s;
-            inTransactionAtBox = DbConnection::InTransaction();
+            inTransactionAtBox = DbConnection::inTransaction();
             return QMessageBox::Ok;
         });
         TestSupport::ModalDriver driver;
@@ -463,7 +463,7 @@ private slots:
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
         QList<Qt::CursorShape> whileWaiting;
-        DbConnection::SetBusyWaitObserver([&] {
+        DbConnection::setBusyWaitObserver([&] {
             const QCursor *c = QGuiApplication::overrideCursor();
             whileWaiting << (c ? c->shape() : Qt::ArrowCursor);
         });
@@ -486,7 +486,7 @@ private slots:
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
         const QString opened = frmOpenHouse::Add("t1");
-        DbConnection::SetBusyWaitObserver({});
+        DbConnection::setBusyWaitObserver({});
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
@@ -560,7 +560,7 @@ private slots:
             QVERIFY(w->chkPrintThis->isChecked());
             QVERIFY(!w->chkAdd->isChecked());
             // The fruit type asks for a plan it lacks: one warning for its two goods.
-            QCOMPARE(rec.texts(), QStringList{SalePrice::MissingPlanWarning("果盘")});
+            QCOMPARE(rec.texts(), QStringList{SalePrice::missingPlanWarning("果盘")});
             rec.clear();
             QCOMPARE(w->lvwDetail->itemCount(), 1);
 
@@ -607,7 +607,7 @@ private slots:
         m->Action("mnuOpExpense")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
 
-        RecordSet beer = DbAccess::Query(
+        RecordSet beer = DbAccess::query(
             "select * from ExpenseDetail where thisCode=? and wareID='W1' order by num desc", {batch});
         QCOMPARE(beer.recordCount(), 2);
         beer.moveFirst();
@@ -893,7 +893,7 @@ private slots:
         });
         QCOMPARE(value("select count(*) from ExpenseDetail"), QString::number(1 + added));
         QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), goods);
-        QCOMPARE(Bills::GoodsCharge("E2").goodsMoney, Money::fromDouble(goods));
+        QCOMPARE(Bills::goodsCharge("E2").goodsMoney, Money::fromDouble(goods));
     }
 
     // A gift asks its question per line and needs Rights::GiftGoods to be ticked.
@@ -914,7 +914,7 @@ private slots:
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥0.00"));
             w->cmdClose->click();
         });
-        RecordSet g = DbAccess::Query("select * from ExpenseDetail where DetailID<>'OLD1'");
+        RecordSet g = DbAccess::query("select * from ExpenseDetail where DetailID<>'OLD1'");
         QCOMPARE(g.recordCount(), 1);
         g.moveFirst();
         QCOMPARE(g.integer("isFree"), 1);
@@ -1053,7 +1053,7 @@ private slots:
             w->cmdClose->click();
         });
         QCOMPARE(rec.texts(), QStringList{"您真要删除这个数据吗？"});
-        RecordSet line = DbAccess::Query("select * from ExpenseDetail where wareID='W5'");
+        RecordSet line = DbAccess::query("select * from ExpenseDetail where wareID='W5'");
         QCOMPARE(line.recordCount(), 1);
         line.moveFirst();
         QCOMPARE(line.text("DetailID"), batch);
@@ -1092,9 +1092,9 @@ private slots:
             w->txtInput->setText("pj 1");
             pressEnter(w->txtInput);
             rec.clear();
-            DbAccess::FailReadAt(1);
+            DbAccess::failReadAt(1);
             w->cmdClose->click();
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
         });
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY2(rec.shown[0].text.contains(QStringLiteral("in procedure GetRecordSet of Module ZRmdDbAccess")),
@@ -1238,7 +1238,7 @@ private slots:
         });
         frmExpenseDetail::Add("E2");
         QCOMPARE(driver.unanswered, QStringList());
-        QCOMPARE(rec.texts(), QStringList({SalePrice::MissingPlanWarning("果盘"), "请先选择消费项目！"}));
+        QCOMPARE(rec.texts(), QStringList({SalePrice::missingPlanWarning("果盘"), "请先选择消费项目！"}));
         QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), QString());
         QCOMPARE(value("select count(*) from sys_AutoInput where autoInputType='DetailDescription'"),
                  QStringLiteral("3")); // 加辣, 少冰, the empty remark; 去冰 forgotten

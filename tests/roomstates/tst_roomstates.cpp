@@ -8,7 +8,7 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::Query;
+using DbAccess::query;
 
 namespace {
 
@@ -18,25 +18,25 @@ const QDateTime Now(QDate(2024, 5, 1), QTime(21, 55, 30));
 bool run(const QString &op)
 {
     if (op == "setInUse")
-        return RoomStates::SetInUse("R1", "B");
+        return RoomStates::setInUse("R1", "B");
     if (op == "setInUseFromIdle")
-        return RoomStates::SetInUseFromIdle("R1", "B");
+        return RoomStates::setInUseFromIdle("R1", "B");
     if (op == "free")
         return RoomStates::Free("R1", "B");
     if (op == "lock10")
-        return RoomStates::FreeOrLock("R1", "B", 10, Now);
+        return RoomStates::freeOrLock("R1", "B", 10, Now);
     if (op == "lock0")
-        return RoomStates::FreeOrLock("R1", "B", 0, Now);
+        return RoomStates::freeOrLock("R1", "B", 0, Now);
     if (op == "stop")
-        return RoomStates::Stop("R1", Now);
+        return RoomStates::stop("R1", Now);
     if (op == "resume")
-        return RoomStates::Resume("R1");
+        return RoomStates::resume("R1");
     if (op == "hold")
-        return RoomStates::Hold("R1", "V");
+        return RoomStates::hold("R1", "V");
     if (op == "releaseHold")
-        return RoomStates::ReleaseHold("R1");
+        return RoomStates::releaseHold("R1");
     if (op == "releaseHeldBy")
-        return RoomStates::ReleaseHeldBy("R1", "V");
+        return RoomStates::releaseHeldBy("R1", "V");
     qFatal("unknown operation");
     return false;
 }
@@ -82,14 +82,14 @@ void tst_RoomStates::countsAs()
     QFETCH(QVariant, state);
     QFETCH(QString, lockUntil);
     QFETCH(int, expected);
-    QCOMPARE(int(RoomStates::CountsAs(state, lockUntil, Now)), expected);
+    QCOMPARE(int(RoomStates::countsAs(state, lockUntil, Now)), expected);
 }
 
 void tst_RoomStates::lockUntilText()
 {
-    QCOMPARE(RoomStates::LockUntilText(QDateTime(QDate(2024, 5, 1), QTime(21, 55, 59)), 10),
+    QCOMPARE(RoomStates::lockUntilText(QDateTime(QDate(2024, 5, 1), QTime(21, 55, 59)), 10),
              QStringLiteral("2024-05-01 22:05"));
-    QCOMPARE(RoomStates::LockUntilText(QDateTime(QDate(2024, 5, 1), QTime(23, 58)), 15),
+    QCOMPARE(RoomStates::lockUntilText(QDateTime(QDate(2024, 5, 1), QTime(23, 58)), 15),
              QStringLiteral("2024-05-02 00:13"));
 }
 
@@ -258,7 +258,7 @@ void tst_RoomStates::missingRoomChangesNothing()
     TestSupport::ProgramDir dir;
     QVERIFY(!RoomStates::Read("R1").found);
     QVERIFY(!run(op));
-    QCOMPARE(DbAccess::QueryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
+    QCOMPARE(DbAccess::queryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
 }
 
 void tst_RoomStates::otherRoomsUntouched()
@@ -277,7 +277,7 @@ void tst_RoomStates::rolledBackWithTheCaller()
     TestSupport::newRoom("R1").code("101").inUse("B").make();
     {
         DbConnection::Transaction transaction;
-        QVERIFY(RoomStates::FreeOrLock("R1", "B", 10, Now));
+        QVERIFY(RoomStates::freeOrLock("R1", "B", 10, Now));
         QCOMPARE(RoomStates::Read("R1").state.toInt(), 4);
     } // not committed
     const RoomStates::Room room = RoomStates::Read("R1");

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-using DbAccess::InsertRow;
+using DbAccess::insertRow;
 using TestSupport::MessageRecorder;
 
 namespace {
@@ -58,10 +58,10 @@ void TestRowReads::init()
     m_dir = std::make_unique<TestSupport::ProgramDir>();
     // Every column by name, each with a value of its own: these rows show
     // which column each field of a typed row is read from.
-    InsertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"}, {"payType", 1}});
-    InsertRow("PayLevel", {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"payType", 0}});
-    InsertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
-    InsertRow("The",
+    insertRow("PayLevel", {{"PayLevelID", "P1"}, {"PayLevelName", "标准"}, {"payType", 1}});
+    insertRow("PayLevel", {{"PayLevelID", "P2"}, {"PayLevelName", "贵宾"}, {"payType", 0}});
+    insertRow("TheAssort", {{"AssortID", "A1"}, {"AssortName", "小包"}, {"PayLevelID", "P1"}});
+    insertRow("The",
               {{"theid", "R1"},
                {"theCode", "101"},
                {"AssortID", "A1"},
@@ -70,11 +70,11 @@ void TestRowReads::init()
                {"State", 4},
                {"ExpenseID", "B9"},
                {"Other1", "2024-05-01 22:05"}});
-    InsertRow("The", {{"theid", "R2"}, {"theCode", "100"}, {"AssortID", "A1"}, {"State", 0}});
-    InsertRow("The", {{"theid", "R3"}, {"theCode", "200"}});
+    insertRow("The", {{"theid", "R2"}, {"theCode", "100"}, {"AssortID", "A1"}, {"State", 0}});
+    insertRow("The", {{"theid", "R3"}, {"theCode", "200"}});
 
     // A bill moved onto plan P2 while its room's type keeps P1.
-    InsertRow("Expense",
+    insertRow("Expense",
               {{"ExpenseID", "E1"},
                {"theid", "R1"},
                {"OpenTime", "2024-05-01 17:10:00"},
@@ -108,9 +108,9 @@ void TestRowReads::init()
                {"chongzhiIDCare", "C002"},
                {"Other2", "1"},
                {"CheckForm", "K5"}});
-    InsertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R2"}, {"OpenTime", "2024-05-01 20:00:00"}, {"State", 1}});
+    insertRow("Expense", {{"ExpenseID", "E2"}, {"theid", "R2"}, {"OpenTime", "2024-05-01 20:00:00"}, {"State", 1}});
 
-    InsertRow("ExpenseDetail",
+    insertRow("ExpenseDetail",
               {{"DetailID", "D1"},
                {"ExpenseID", "E1"},
                {"wareID", "S1"},
@@ -128,13 +128,13 @@ void TestRowReads::init()
 
 void TestRowReads::cleanup()
 {
-    DbAccess::FailReadAt(0);
+    DbAccess::failReadAt(0);
     m_dir.reset();
 }
 
 void TestRowReads::roomRow()
 {
-    const std::optional<RoomStates::RoomRow> r = RoomStates::FindRoom("R1");
+    const std::optional<RoomStates::RoomRow> r = RoomStates::findRoom("R1");
     QVERIFY(r);
     QCOMPARE(r->theID, QString("R1"));
     QCOMPARE(r->theCode, QString("101"));
@@ -170,13 +170,13 @@ void TestRowReads::roomByNumberAsTyped()
     DbAccess::ExecuteSQL("UPDATE The SET theCode = 'z1' WHERE theid = 'R3'");
     if (typed == "Z1")
         found = "R3"; // room numbers match without letter case
-    const std::optional<RoomStates::RoomRow> r = RoomStates::FindRoomByCode(typed);
+    const std::optional<RoomStates::RoomRow> r = RoomStates::findRoomByCode(typed);
     QCOMPARE(r ? r->theID : QString(), found);
 }
 
 void TestRowReads::roomWithoutTypeOrPlan()
 {
-    const std::optional<RoomStates::RoomRow> r = RoomStates::FindRoom("R3");
+    const std::optional<RoomStates::RoomRow> r = RoomStates::findRoom("R3");
     QVERIFY(r);
     QCOMPARE(r->theCode, QString("200"));
     QCOMPARE(r->assortName, QString());
@@ -188,15 +188,15 @@ void TestRowReads::roomWithoutTypeOrPlan()
 void TestRowReads::roomsOfTypeByNumber()
 {
     QStringList codes;
-    for (const RoomStates::RoomRow &r : RoomStates::RoomsOfType("A1"))
+    for (const RoomStates::RoomRow &r : RoomStates::roomsOfType("A1"))
         codes << r.theCode + "/" + r.assortName;
     QCOMPARE(codes, (QStringList{"100/小包", "101/小包"}));
-    QVERIFY(RoomStates::RoomsOfType("NONE").isEmpty());
+    QVERIFY(RoomStates::roomsOfType("NONE").isEmpty());
 }
 
 void TestRowReads::billRow()
 {
-    const std::optional<Bills::BillRow> b = Bills::FindBill("E1");
+    const std::optional<Bills::BillRow> b = Bills::findBill("E1");
     QVERIFY(b);
     QCOMPARE(b->expenseID, QString("E1"));
     QCOMPARE(b->theID, QString("R1"));
@@ -239,20 +239,20 @@ void TestRowReads::billRow()
 
 void TestRowReads::openBillOfRoom()
 {
-    const std::optional<Bills::BillRow> open = Bills::OpenBillOfRoom("R2");
+    const std::optional<Bills::BillRow> open = Bills::openBillOfRoom("R2");
     QVERIFY(open);
     QCOMPARE(open->expenseID, QString("E2"));
     QCOMPARE(open->state, 1);
     QCOMPARE(open->theCode, QString("100"));
     // E1 of room R1 is closed.
-    QVERIFY(!Bills::OpenBillOfRoom("R1"));
+    QVERIFY(!Bills::openBillOfRoom("R1"));
 }
 
 void TestRowReads::billWhosePlanAndRoomAreGone()
 {
     // Unset columns read as nothing: no time, no money, no flag.
-    InsertRow("Expense", {{"ExpenseID", "E3"}, {"theid", "GONE"}, {"PayLevelID", "GONE"}, {"State", 1}});
-    const std::optional<Bills::BillRow> b = Bills::FindBill("E3");
+    insertRow("Expense", {{"ExpenseID", "E3"}, {"theid", "GONE"}, {"PayLevelID", "GONE"}, {"State", 1}});
+    const std::optional<Bills::BillRow> b = Bills::findBill("E3");
     QVERIFY(b);
     QCOMPARE(b->theCode, QString());
     QCOMPARE(b->assortName, QString());
@@ -266,7 +266,7 @@ void TestRowReads::billWhosePlanAndRoomAreGone()
 
 void TestRowReads::lineRow()
 {
-    const std::optional<Bills::LineRow> l = Bills::FindLine("D1");
+    const std::optional<Bills::LineRow> l = Bills::findLine("D1");
     QVERIFY(l);
     QCOMPARE(l->detailID, QString("D1"));
     QCOMPARE(l->expenseID, QString("E1"));
@@ -285,11 +285,11 @@ void TestRowReads::lineRow()
 
 void TestRowReads::missingRowsAreEmpty()
 {
-    QVERIFY(!RoomStates::FindRoom("NOPE"));
-    QVERIFY(!RoomStates::FindRoomByCode("999"));
-    QVERIFY(!Bills::FindBill("NOPE"));
-    QVERIFY(!Bills::OpenBillOfRoom("NOPE"));
-    QVERIFY(!Bills::FindLine("NOPE"));
+    QVERIFY(!RoomStates::findRoom("NOPE"));
+    QVERIFY(!RoomStates::findRoomByCode("999"));
+    QVERIFY(!Bills::findBill("NOPE"));
+    QVERIFY(!Bills::openBillOfRoom("NOPE"));
+    QVERIFY(!Bills::findLine("NOPE"));
 }
 
 void TestRowReads::failedReadRaises_data()
@@ -310,27 +310,27 @@ void TestRowReads::failedReadRaises()
     // itself: the window that asked shows the box.
     QFETCH(int, which);
     MessageRecorder boxes;
-    DbAccess::FailReadAt(1);
+    DbAccess::failReadAt(1);
     bool raised = false;
     try {
         switch (which) {
         case 0:
-            RoomStates::FindRoom("R1");
+            RoomStates::findRoom("R1");
             break;
         case 1:
-            RoomStates::FindRoomByCode("101");
+            RoomStates::findRoomByCode("101");
             break;
         case 2:
-            RoomStates::RoomsOfType("A1");
+            RoomStates::roomsOfType("A1");
             break;
         case 3:
-            Bills::FindBill("E1");
+            Bills::findBill("E1");
             break;
         case 4:
-            Bills::OpenBillOfRoom("R2");
+            Bills::openBillOfRoom("R2");
             break;
         case 5:
-            Bills::FindLine("D1");
+            Bills::findLine("D1");
             break;
         default:
             RoomStates::Read("R1");

@@ -97,24 +97,24 @@ class tst_SafeFile : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { SafeFile::FailWriteAt(0); }
+    void cleanup() { SafeFile::failWriteAt(0); }
 
     void newFileAndReplacedFile()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("a.txt");
-        QVERIFY(SafeFile::Write(file, "first"));
+        QVERIFY(SafeFile::write(file, "first"));
         QCOMPARE(readBytes(file), QByteArray("first"));
         const mode_t mask = ::umask(0);
         ::umask(mask);
         QCOMPARE(modeOf(file), mode_t(0666 & ~mask));
         // A replaced file keeps its own permissions.
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-        QVERIFY(SafeFile::Write(file, "second, longer than the first"));
+        QVERIFY(SafeFile::write(file, "second, longer than the first"));
         QCOMPARE(readBytes(file), QByteArray("second, longer than the first"));
         QCOMPARE(modeOf(file), mode_t(0640));
         // Empty content is a file of no bytes.
-        QVERIFY(SafeFile::Write(file, QByteArray()));
+        QVERIFY(SafeFile::write(file, QByteArray()));
         QVERIFY(QFileInfo(file).isFile());
         QCOMPARE(QFileInfo(file).size(), 0);
         QCOMPARE(namesIn(dir.path()), QStringList{"a.txt"});
@@ -130,7 +130,7 @@ private slots:
         writePlain(target, "old");
         const QString link = dir.filePath("config.ini");
         QVERIFY(QFile::link(target, link));
-        QVERIFY(SafeFile::Write(link, "new"));
+        QVERIFY(SafeFile::write(link, "new"));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readBytes(target), QByteArray("new"));
         QCOMPARE(namesIn(dir.filePath("real")), QStringList{"config.ini"});
@@ -171,7 +171,7 @@ private slots:
             if (!lock->held())
                 QSKIP("no way to make a file refuse writes here");
         }
-        const Result result = SafeFile::Write(path, "new");
+        const Result result = SafeFile::write(path, "new");
         lock.reset();
         QVERIFY(!result);
         QCOMPARE(result.reason(), reason);
@@ -204,10 +204,10 @@ private slots:
             const TestSupport::FileSizeLimit limit(1000);
             if (!limit.held())
                 QSKIP("no file size limit here");
-            result.emplace(SafeFile::Write(file, replacement));
+            result.emplace(SafeFile::write(file, replacement));
         } else {
-            SafeFile::FailWriteAt(1);
-            result.emplace(SafeFile::Write(file, replacement));
+            SafeFile::failWriteAt(1);
+            result.emplace(SafeFile::write(file, replacement));
         }
         QVERIFY(!*result);
         QCOMPARE(result->reason(), reason);
@@ -238,7 +238,7 @@ private slots:
         {
             Syncs syncs;
             syncs.failFilesWith = error;
-            result = SafeFile::Write(file, QByteArray(3000, 'n'));
+            result = SafeFile::write(file, QByteArray(3000, 'n'));
             QCOMPARE(syncs.seen.size(), 1);
             QVERIFY2(syncs.seen[0].startsWith("file " + realFolder(dir.path()) + "/config.ini."),
                      qPrintable(syncs.seen[0]));
@@ -267,7 +267,7 @@ private slots:
         if (replacing)
             writePlain(file, "old");
         Syncs syncs;
-        QVERIFY(SafeFile::Write(file, "new"));
+        QVERIFY(SafeFile::write(file, "new"));
         QCOMPARE(syncs.seen.size(), 2);
         QVERIFY2(syncs.seen[0].startsWith("file " + realFolder(dir.path()) + "/a.txt."), qPrintable(syncs.seen[0]));
         QCOMPARE(syncs.seen[1], "folder " + realFolder(dir.path()));
@@ -278,13 +278,13 @@ private slots:
     void hookFailsFromTheNthWriteOn()
     {
         QTemporaryDir dir;
-        SafeFile::FailWriteAt(2);
-        QVERIFY(SafeFile::Write(dir.filePath("1"), "a"));
-        QVERIFY(!SafeFile::Write(dir.filePath("2"), "b"));
-        QVERIFY(!SafeFile::Write(dir.filePath("3"), "c"));
-        QCOMPARE(SafeFile::WriteCount(), 3);
-        SafeFile::FailWriteAt(0);
-        QVERIFY(SafeFile::Write(dir.filePath("4"), "d"));
+        SafeFile::failWriteAt(2);
+        QVERIFY(SafeFile::write(dir.filePath("1"), "a"));
+        QVERIFY(!SafeFile::write(dir.filePath("2"), "b"));
+        QVERIFY(!SafeFile::write(dir.filePath("3"), "c"));
+        QCOMPARE(SafeFile::writeCount(), 3);
+        SafeFile::failWriteAt(0);
+        QVERIFY(SafeFile::write(dir.filePath("4"), "d"));
         QCOMPARE(namesIn(dir.path()), (QStringList{"1", "4"}));
     }
 
@@ -297,13 +297,13 @@ private slots:
         const auto realTime = qScopeGuard([] { Clock::reset(); });
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 0)));
         QVERIFY(DbBackup::BackupDB());
-        const QString list = DbBackup::AutoBackupListFile();
+        const QString list = DbBackup::autoBackupListFile();
         const QByteArray before = readBytes(list);
         QCOMPARE(before, QByteArray("202405062300.db\n"));
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 1)));
-        SafeFile::FailWriteAt(1);
+        SafeFile::failWriteAt(1);
         QVERIFY(DbBackup::BackupDB());
-        SafeFile::FailWriteAt(0);
+        SafeFile::failWriteAt(0);
         QCOMPARE(readBytes(list), before);
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(namesIn(dir.file("DBBackup")), (QStringList{"202405062300.db", "202405062301.db", "autobackup.lst"}));

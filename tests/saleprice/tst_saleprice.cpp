@@ -136,13 +136,13 @@ private slots:
         p.end[1] = 15;
         p.start[2] = 20;
         p.end[2] = 0; // out of use
-        QCOMPARE(SalePrice::SlotOfHour(p, hour), slot);
+        QCOMPARE(SalePrice::slotOfHour(p, hour), slot);
     }
 
     void texts()
     {
-        QCOMPARE(SalePrice::WholeVenueBanner(0.8), QStringLiteral("当前全场商品折扣: 0.80"));
-        QCOMPARE(SalePrice::MissingPlanWarning(QStringLiteral("酒水")),
+        QCOMPARE(SalePrice::wholeVenueBanner(0.8), QStringLiteral("当前全场商品折扣: 0.80"));
+        QCOMPARE(SalePrice::missingPlanWarning(QStringLiteral("酒水")),
                  QStringLiteral("对不起，您设置 酒水 类商品使用时段折扣，但没有设置此类商品的具体折扣数值，"
                                 "请在“营业设置”的“商品分类”中设置此类商品的“折扣时段”！"));
     }
@@ -166,21 +166,21 @@ private slots:
         // No price at all, of a type that is gone.
         newGoods("W5").name("旧货").mnemonic("jh").set("Price", QVariant()).type("GONE").code("005").make();
 
-        SalePrice::GoodsList late = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
+        SalePrice::GoodsList late = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
         QStringList ids;
         for (const auto &g : late.goods)
             ids << g.wareID + '=' + g.salePrice.toString(2);
         QCOMPARE(ids, QStringList({"W2=8.00", "W3=6.00", "W1=5.00", "W4=30.00", "W5=0.00"}));
         QCOMPARE(late.missingPlanTypes, QStringList{QStringLiteral("小吃")});
         QVERIFY(!late.goods.last().typeExists);
-        const QVector<SalePrice::GoodsType> types = SalePrice::LoadTypes();
+        const QVector<SalePrice::GoodsType> types = SalePrice::loadTypes();
         QCOMPARE(types.size(), 3);
         QCOMPARE(types.first().name, QStringLiteral("果盘")); // by name in pinyin: guo, jiu, xiao
 
-        SalePrice::GoodsList early = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 2), QTime(0, 10)), WholeVenue{});
+        SalePrice::GoodsList early = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 2), QTime(0, 10)), WholeVenue{});
         QCOMPARE(early.goods.at(2).salePrice, yuan("10"));
 
-        SalePrice::GoodsList venue = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)),
+        SalePrice::GoodsList venue = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)),
                                                           WholeVenue{true, 0.9});
         QVERIFY(venue.missingPlanTypes.isEmpty());
         QCOMPARE(venue.goods.at(2).salePrice, yuan("9"));
@@ -188,7 +188,7 @@ private slots:
 
         // An infinite factor stored by an older save: the list still loads.
         ExecuteSQL("update WareLevel set Discount2 = 1e999 where WareLevelID = 'T1'");
-        SalePrice::GoodsList spoilt = SalePrice::LoadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
+        SalePrice::GoodsList spoilt = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(23, 30)), WholeVenue{});
         QCOMPARE(spoilt.goods.size(), 5);
         QCOMPARE(spoilt.goods.at(2).salePrice, yuan("10"));
         QCOMPARE(spoilt.missingPlanTypes, (QStringList{QStringLiteral("小吃"), QStringLiteral("酒水")}));

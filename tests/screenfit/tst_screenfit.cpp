@@ -114,7 +114,7 @@ private slots:
     }
     void cleanup()
     {
-        frmMain::Unload();
+        frmMain::unload();
         for (QWidget *w : QApplication::topLevelWidgets())
             w->close();
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -127,7 +127,7 @@ private slots:
     void windowFitsSmallScreen_data()
     {
         QTest::addColumn<Opener>("open");
-        QTest::newRow("frmMain") << Opener([] { return static_cast<QWidget *>(frmMain::ShowMain()); });
+        QTest::newRow("frmMain") << Opener([] { return static_cast<QWidget *>(frmMain::showMain()); });
         QTest::newRow("frmLogin") << Opener([] { return static_cast<QWidget *>(new frmLogin(false)); });
         QTest::newRow("frmDbLink") << Opener([] { return static_cast<QWidget *>(new frmDbLink(AppState::AppPath)); });
         QTest::newRow("frmZRDisplayCase") << plain<frmZRDisplayCase>();

@@ -18,7 +18,7 @@ const QList<Place> Sales{{QStringLiteral("Outsale"), QStringLiteral("ExpenseID")
 
 QString stored(const QString &key)
 {
-    return DbAccess::QueryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
+    return DbAccess::queryValue(QStringLiteral("select setupvalue from pSetup where setupname=?"), {key});
 }
 
 void sale(const QString &number)
@@ -105,7 +105,7 @@ private slots:
             QVERIFY(SettingsStore::SaveSetupValue("NextNo_" + kind, last));
         QCOMPARE(GetNextNo(kind, separator, today, {}), expected);
         QCOMPARE(stored("NextNo_" + kind), expected);
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     void kindsCountApart()
@@ -132,7 +132,7 @@ private slots:
         {
             DbConnection::Transaction t;
             QCOMPARE(GetNextNo("Out", "-", d, {}), QStringLiteral("20240501-00002"));
-            QVERIFY(DbConnection::InTransaction()); // the caller's stays open
+            QVERIFY(DbConnection::inTransaction()); // the caller's stays open
             // rolled back with the sale
         }
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00001"));
@@ -193,7 +193,7 @@ private slots:
             QVERIFY(SettingsStore::SaveSetupValue("NextNo_Out", counter));
         QCOMPARE(GetNextNo("Out", "-", Day, Sales), expected);
         QCOMPARE(stored("NextNo_Out"), expected);
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     // A station's kitchen numbers land on the lines of room bills and of
@@ -219,7 +219,7 @@ private slots:
         sale("20240501-00004");
         DbAccess::ExecuteSQL("alter table pSetup rename to pSetupKept");
         QCOMPARE(GetNextNo("Out", "-", Day, Sales), QStringLiteral("20240501-00005"));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         {
             DbConnection::Transaction t;
             const QString no = GetNextNo("Out", "-", Day, Sales);
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(GetNextNo("Out", "-", Day, Sales), QStringLiteral("20240501-00006"));
         // With nowhere to look, no number can be made.
         QVERIFY_THROWS_EXCEPTION(DbError, GetNextNo("Out", "-", Day, {}));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         DbAccess::ExecuteSQL("alter table pSetupKept rename to pSetup");
     }
 
@@ -243,7 +243,7 @@ private slots:
         DbAccess::ExecuteSQL("create view pSetup as select * from pSetupKept");
         QCOMPARE(GetNextNo("Out", "-", Day, Sales), QStringLiteral("20240501-00042"));
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00041"));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         DbAccess::ExecuteSQL("drop view pSetup");
         DbAccess::ExecuteSQL("alter table pSetupKept rename to pSetup");
     }
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(SettingsStore::SaveSetupValue("NextNo_Out", "20240501-00003"));
         DbAccess::ExecuteSQL("alter table Outsale rename to OutsaleKept");
         QVERIFY_THROWS_EXCEPTION(DbError, GetNextNo("Out", "-", Day, Sales));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00003"));
         DbAccess::ExecuteSQL("alter table OutsaleKept rename to Outsale");
     }

@@ -26,7 +26,7 @@
 #include <memory>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::QueryValue;
+using DbAccess::queryValue;
 using TestSupport::child;
 using TestSupport::clickAndType;
 using TestSupport::MessageRecorder;
@@ -62,7 +62,7 @@ void ok(QWidget *w)
 
 QString value(const QString &sql)
 {
-    return QueryValue(sql);
+    return queryValue(sql);
 }
 
 } // namespace
@@ -452,9 +452,9 @@ private slots:
         MessageRecorder rec;
         driver.on("frmHouse", [](QDialog *d) {
             setText(d, "txtHouseCode", "C1");
-            DbAccess::FailWriteAt(1);
+            DbAccess::failWriteAt(1);
             ok(d);
-            DbAccess::FailWriteAt(0);
+            DbAccess::failWriteAt(0);
         });
         QVERIFY(!frmHouse::Add(nullptr));
         QCOMPARE(rec.texts().size(), 1);

@@ -53,7 +53,7 @@ private slots:
     {
         m_dir = std::make_unique<ProgramDir>();
         SettingsStore::InitSetup();
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         SystemInfo::ThisCompanyName.clear();
         AppState::ThisOperatorName = QStringLiteral("admin");
     }
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("青禾KTV"));
 
         // The next start loads exactly what the save left current.
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::MessageRecorder rec;
         QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(SystemInfo::SetupValue() == saved);
@@ -203,7 +203,7 @@ private slots:
             DbConnection::Transaction tr;
             SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString());
             SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")));
-            QVERIFY(DbConnection::InTransaction());
+            QVERIFY(DbConnection::inTransaction());
             QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
             QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         }
@@ -279,7 +279,7 @@ private slots:
                                               {"RefurbishTime", "10"},
                                               {"IsPrintThis", "1"}};
         QMap<QString, QString> rows;
-        RecordSet rs = DbAccess::Query(QStringLiteral("select setupname, setupvalue from pSetup"));
+        RecordSet rs = DbAccess::query(QStringLiteral("select setupname, setupvalue from pSetup"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             rows.insert(rs.text(QStringLiteral("setupname")), rs.text(QStringLiteral("setupvalue")));
         for (auto it = expected.begin(); it != expected.end(); ++it)
@@ -324,7 +324,7 @@ private slots:
         for (auto it = written.begin(); it != written.end(); ++it)
             QCOMPARE(stored(it.key()), it.value());
 
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(SystemInfo::SetupValue() == expected);
         QCOMPARE(Settings::endBillCopies(), 7);
@@ -364,7 +364,7 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
         }
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 };
 

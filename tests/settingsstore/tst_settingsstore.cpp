@@ -21,7 +21,7 @@ namespace {
 
 int rowsOf(const QString &key)
 {
-    return DbAccess::QueryValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
+    return DbAccess::queryValue(QStringLiteral("select count(*) from pSetup where setupname=?"), {key}).toInt();
 }
 } // namespace
 
@@ -272,7 +272,7 @@ private slots:
         for (const auto &[key, text] : rows)
             DbAccess::ExecuteSQL(QStringLiteral("insert or replace into pSetup (setupname, setupvalue) values (?, ?)"),
                                  {key, text});
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         QVERIFY(SystemInfo::LoadSetupValue());
         const SystemInfo::SetupValueRecord &s = SystemInfo::SetupValue();
         QCOMPARE(s.AllDiscount, 0.85);
@@ -308,7 +308,7 @@ private slots:
 
     void mirrorEmptyStore()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.LockTime = 99;
             s.station(1).printer = "old";
@@ -378,7 +378,7 @@ private slots:
         QFETCH(bool, before);
         QFETCH(bool, on);
         QFETCH(bool, loads);
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.station(3).enabled = before; });
         QVERIFY(SaveSetupValue("IsHC3", text));
         TestSupport::MessageRecorder rec;
@@ -441,7 +441,7 @@ private slots:
     // the fields after it (printers and stations) still load.
     void mirrorGoesOnPastOverflow()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.LockTime = 7;
             s.station(4).copies = 9;
@@ -471,7 +471,7 @@ private slots:
 
     void mirrorStoreNotAnswering()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.AllDiscount = 0.5; });
         DbAccess::ExecuteSQL("drop table pSetup");
         TestSupport::MessageRecorder rec;
@@ -561,8 +561,8 @@ private slots:
         bool nextRan = false;
         {
             FailedReads::Collector collector;
-            SystemInfo::RunLoadStep(QStringLiteral("InitSetupObject"), step);
-            SystemInfo::RunLoadStep(QStringLiteral("LoadCompanyInfo"), [&] { nextRan = true; });
+            SystemInfo::runLoadStep(QStringLiteral("InitSetupObject"), step);
+            SystemInfo::runLoadStep(QStringLiteral("LoadCompanyInfo"), [&] { nextRan = true; });
             noted = FailedReads::take();
         }
         QVERIFY(rec.shown.isEmpty());

@@ -52,25 +52,25 @@ private slots:
     }
     void cleanup()
     {
-        if (frmOption *o = frmOption::Instance())
+        if (frmOption *o = frmOption::instance())
             delete o;
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
-        SystemInfo::SetSetupValue({});
+        frmMain::unload();
+        MainCommands::clearHandlers();
+        SystemInfo::setSetupValue({});
         m_dir.reset();
     }
 
     void newVenueFromAnEmptyDatabase()
     {
-        QCOMPARE(DbAccess::QueryValue("select count(*) from The"), QStringLiteral("0"));
+        QCOMPARE(DbAccess::queryValue("select count(*) from The"), QStringLiteral("0"));
         MessageRecorder boxes;
-        frmMain *main = frmMain::ShowMain();
+        frmMain *main = frmMain::showMain();
         QVERIFY(main);
         shot(main, "01-main-empty");
 
         // The toolbar's 营业设置 opens the options window on its last tab.
-        QVERIFY(MainCommands::RunToolbarKey(QStringLiteral("OPTION")));
-        frmOption *opt = frmOption::Instance();
+        QVERIFY(MainCommands::runToolbarKey(QStringLiteral("OPTION")));
+        frmOption *opt = frmOption::instance();
         QVERIFY(opt);
         auto *tabs = child<QTabWidget>(opt, "ctbThis");
         QCOMPARE(tabs->currentIndex(), 5);
@@ -80,8 +80,8 @@ private slots:
             shot(opt, QStringLiteral("02-option-tab%1").arg(i));
         }
         // A start-page word switches the open window to the price plans.
-        QVERIFY(MainCommands::RunWord(QStringLiteral("showoptionpaylevel")));
-        QCOMPARE(frmOption::Instance(), opt);
+        QVERIFY(MainCommands::runWord(QStringLiteral("showoptionpaylevel")));
+        QCOMPARE(frmOption::instance(), opt);
         QCOMPARE(tabs->currentIndex(), 0);
 
         ModalDriver driver;
@@ -138,25 +138,25 @@ private slots:
         QCOMPARE(main->board->CTabThis->tabText(0), QStringLiteral("大包厢"));
         QCOMPARE(main->board->lvwThis->itemCount(), 20);
         QVERIFY(main->board->lvwThis->findKey(QStringLiteral("K")
-                                              + DbAccess::QueryValue("select theid from The where theCode='V01'"))
+                                              + DbAccess::queryValue("select theid from The where theCode='V01'"))
                 >= 0);
         shot(main, "09-board-with-rooms");
 
         // Opening a room from the board belongs to the room windows; once they
         // are wired, the new room opens like any other.
-        if (!MainCommands::HasHandler(QStringLiteral("DoOpenHouse"))) {
+        if (!MainCommands::hasHandler(QStringLiteral("DoOpenHouse"))) {
             qInfo("room opening not wired yet: the walk ends at the board");
             return;
         }
-        const QString v01 = DbAccess::QueryValue("select theid from The where theCode='V01'");
+        const QString v01 = DbAccess::queryValue("select theid from The where theCode='V01'");
         main->board->lvwThis->selectRow(main->board->lvwThis->findKey(QStringLiteral("K") + v01));
         driver.on("frmOpenHouse", [](QDialog *d) {
             shot(d, "10-open-room");
             child<QPushButton>(d, "OKButton")->click();
         });
         QVERIFY(MainCommands::Run(QStringLiteral("DoOpenHouse")));
-        QCOMPARE(DbAccess::QueryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
-        QCOMPARE(DbAccess::QueryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
+        QCOMPARE(DbAccess::queryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
+        QCOMPARE(DbAccess::queryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
                  QStringLiteral("1"));
         shot(main, "11-board-room-open");
     }

@@ -256,20 +256,20 @@ private slots:
 
     void exportTakesTheCurrentTab()
     {
-        ListExport::SetFileOpener([](const QString &) { return true; });
+        ListExport::setFileOpener([](const QString &) { return true; });
         frmWareInList *w = frmWareInList::ShowMe();
         QCOMPARE(w->mnuExportTxt->text(), QStringLiteral("导出到文本文件"));
         setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
         w->tabThis->setCurrentIndex(2);
         w->cmdFind->click();
         w->mnuExportTxt->trigger();
-        QFile f(ListExport::TextExportFile());
+        QFile f(ListExport::textExportFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY2(text.startsWith(QStringLiteral("商品名称\t单位\t数量\t金额")), qPrintable(text.left(40)));
         QVERIFY(text.contains(QStringLiteral("1,319.50")));
         w->close();
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
     }
 
     void overflowAndLossBrowser()

@@ -11,8 +11,8 @@
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
-using DbAccess::Query;
-using DbAccess::QueryValue;
+using DbAccess::query;
+using DbAccess::queryValue;
 
 // Readable failures.
 char *toString(const Quantity &value)
@@ -44,12 +44,12 @@ void addWare(const QString &id, const QVariant &stock, const QVariant &cost)
 
 QString stock(const QString &id)
 {
-    return QueryValue("SELECT nownum FROM Ware WHERE WareID = ?", {id});
+    return queryValue("SELECT nownum FROM Ware WHERE WareID = ?", {id});
 }
 
 QString cost(const QString &id)
 {
-    return QueryValue("SELECT ProcurePrice FROM Ware WHERE WareID = ?", {id});
+    return queryValue("SELECT ProcurePrice FROM Ware WHERE WareID = ?", {id});
 }
 
 } // namespace
@@ -82,7 +82,7 @@ private slots:
 
 void tst_StockCost::init()
 {
-    SystemInfo::SetSetupValue({});
+    SystemInfo::setSetupValue({});
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
 }
 
@@ -118,7 +118,7 @@ void tst_StockCost::weightedCost()
     QFETCH(Money, amount);
     QFETCH(Quantity, q1);
     QFETCH(Money, p1);
-    const StockCost::StockAndCost after = StockCost::AfterStockIn(q0, p0, qty, amount);
+    const StockCost::StockAndCost after = StockCost::afterStockIn(q0, p0, qty, amount);
     QCOMPARE(after.stock, q1);
     QCOMPARE(after.cost, p1);
 }
@@ -169,11 +169,11 @@ void tst_StockCost::nothingMovesWithoutStockKeeping()
     if (op == "sale")
         QVERIFY(!StockCost::Sale("W1", q("1")));
     else if (op == "return")
-        QVERIFY(!StockCost::Return("W1", q("1")));
+        QVERIFY(!StockCost::returnToStock("W1", q("1")));
     else if (op == "stockIn")
         QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::NotKeeping);
     else
-        QVERIFY(!StockCost::OverflowOrLoss("W1", q("2")));
+        QVERIFY(!StockCost::overflowOrLoss("W1", q("2")));
     QCOMPARE(stock("W1"), QStringLiteral("4"));
     QCOMPARE(cost("W1"), QStringLiteral("5"));
 }
@@ -209,9 +209,9 @@ void tst_StockCost::relativeChanges()
     if (op == "sale")
         changed = StockCost::Sale("W1", num);
     else if (op == "return")
-        changed = StockCost::Return("W1", num);
+        changed = StockCost::returnToStock("W1", num);
     else
-        changed = StockCost::OverflowOrLoss("W1", num);
+        changed = StockCost::overflowOrLoss("W1", num);
     QVERIFY(changed);
     QCOMPARE(Quantity::fromText(stock("W1")), after);
     QCOMPARE(stock("W2"), QStringLiteral("10"));
@@ -222,7 +222,7 @@ void tst_StockCost::relativeChangeOfVanishedGoods()
 {
     TestSupport::ProgramDir dir;
     QVERIFY(!StockCost::Sale("GONE", q("1")));
-    QVERIFY(!StockCost::OverflowOrLoss("GONE", q("1")));
+    QVERIFY(!StockCost::overflowOrLoss("GONE", q("1")));
 }
 
 void tst_StockCost::stockInRolledBackWithTheCaller()
@@ -232,7 +232,7 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
     {
         DbConnection::Transaction transaction;
         QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::Updated);
-        QVERIFY(DbConnection::InTransaction());
+        QVERIFY(DbConnection::inTransaction());
     }
     QCOMPARE(stock("W1"), QStringLiteral("4"));
     QCOMPARE(cost("W1"), QStringLiteral("5"));
@@ -293,15 +293,15 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
         if (op == "sale")
             StockCost::Sale("W1", q("2"));
         else if (op == "return")
-            StockCost::Return("W1", q("2"));
+            StockCost::returnToStock("W1", q("2"));
         else if (op == "overflow")
-            StockCost::OverflowOrLoss("W1", q("-2"));
+            StockCost::overflowOrLoss("W1", q("-2"));
         else
             StockCost::StockIn("W1", q("2"), m("20"));
     } catch (const DamagedFigure &e) {
         refusal = e.description();
     }
-    QVERIFY(!DbConnection::InTransaction());
+    QVERIFY(!DbConnection::inTransaction());
     if (field.isEmpty()) {
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         QCOMPARE(stock("W1"), QStringLiteral("8"));
@@ -332,14 +332,14 @@ void tst_StockCost::recount()
     // 2.01 x 10000 is 20099.999... as a double: the sum rounds it, never cuts it.
     TestSupport::newStockInLine("D", "W3", "I4").goods(2.01, 0).make();
 
-    const QHash<QString, Quantity> sums = StockCost::MovementStock();
+    const QHash<QString, Quantity> sums = StockCost::movementStock();
     QCOMPARE(sums.value("w1"), q("1"));
     QCOMPARE(sums.value("w3"), q("4.01"));
     QVERIFY(!sums.contains("w2"));
 
     // Off or on, a recount sets the stock asked for.
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
-    QCOMPARE(StockCost::Recount({"W1", "W2"}), 2);
+    QCOMPARE(StockCost::recount({"W1", "W2"}), 2);
     QCOMPARE(stock("W1"), QStringLiteral("1"));
     QCOMPARE(stock("W2"), QStringLiteral("0"));
     QCOMPARE(stock("W3"), QStringLiteral("50"));
@@ -353,7 +353,7 @@ void tst_StockCost::recountWritesOnlyWhatDiffers()
     addWare("W3", QVariant(), 5);
     for (const char *w : {"W1", "W2", "W3"})
         TestSupport::newStockInLine("D", w, QString("I") + w).goods(2, 0).make();
-    QCOMPARE(StockCost::Recount({"W1", "W2", "W3"}), 2);
+    QCOMPARE(StockCost::recount({"W1", "W2", "W3"}), 2);
     QCOMPARE(stock("W2"), QStringLiteral("2"));
     QCOMPARE(stock("W3"), QStringLiteral("2"));
 }
@@ -362,7 +362,7 @@ void tst_StockCost::recountOfNoGoods()
 {
     TestSupport::ProgramDir dir;
     addWare("W1", 9, 5);
-    QCOMPARE(StockCost::Recount({}), 0);
+    QCOMPARE(StockCost::recount({}), 0);
     QCOMPARE(stock("W1"), QStringLiteral("9"));
 }
 
@@ -374,7 +374,7 @@ void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
         TestSupport::newStockInLine("D", w, QString("I") + w).goods(2, 0).make();
     }
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Ware"}, [] {
-        StockCost::Recount({"W1", "W2", "W3"});
+        StockCost::recount({"W1", "W2", "W3"});
     });
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, 3);
@@ -399,27 +399,27 @@ void tst_StockCost::failuresSaidInChinese()
     TestSupport::ProgramDir dir;
     addWare("W1", 1, 1);
     TestSupport::MessageRecorder boxes; // the failed read's own box
-    DbAccess::FailReadAt(1); // the next read
+    DbAccess::failReadAt(1); // the next read
     QString description;
     try {
         QVariantMap row;
         switch (operation) {
         case 0:
-            StockCost::UnitCost("W1");
+            StockCost::unitCost("W1");
             break;
         case 1:
-            StockCost::AddSaleColumns(row, "W1", q("1"), m("2"));
+            StockCost::addSaleColumns(row, "W1", q("1"), m("2"));
             break;
         case 2:
             StockCost::StockIn("W1", q("1"), m("2"));
             break;
         default:
-            StockCost::MovementStock();
+            StockCost::movementStock();
         }
     } catch (const DbError &e) {
         description = e.description();
     }
-    DbAccess::FailReadAt(0);
+    DbAccess::failReadAt(0);
     QVERIFY(!description.isEmpty());
     QVERIFY2(!description.contains(QRegularExpression("[A-Za-z]")), qPrintable(description));
 }

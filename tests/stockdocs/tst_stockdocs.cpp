@@ -55,14 +55,14 @@ void addSupplier(const QString &id, const QString &name)
 
 QString stockAndCost(const QString &id)
 {
-    RecordSet rs = Query(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
+    RecordSet rs = query(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
     return Quantity::fromVariant(rs.value(QStringLiteral("nownum"))).toString() + QLatin1Char('@')
         + rs.money(QStringLiteral("ProcurePrice")).toString(2);
 }
 
 QString count(const QString &table)
 {
-    return QueryValue(QStringLiteral("SELECT count(*) FROM ") + table);
+    return queryValue(QStringLiteral("SELECT count(*) FROM ") + table);
 }
 
 // Enters one line of a stock document as the user does.
@@ -87,7 +87,7 @@ void typeKeys(QLineEdit *box, const QString &text)
 QString money4(const QString &sql)
 {
     QStringList out;
-    RecordSet rs = Query(sql);
+    RecordSet rs = query(sql);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         out << Money::fromVariant(rs.value(0)).toString(4);
     return out.join(QLatin1Char(','));
@@ -133,7 +133,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<ProgramDir>();
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         AppState::ThisOperatorName = QStringLiteral("管理员");
         TestSupport::newGoodsType(QStringLiteral("T1")).name(QStringLiteral("酒水")).make();
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QString, num);
         QFETCH(QString, money);
         QFETCH(QString, price);
-        QCOMPARE(frmWareIn::PriceText(num, money), price);
+        QCOMPARE(frmWareIn::priceText(num, money), price);
     }
 
     void stockInOfSeveralLinesWithReturn()
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
         // 3 at 2 less 1 for 2.5: 2 at 1.75.
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("2@1.75"));
-        RecordSet doc = Query(QStringLiteral("SELECT * FROM WareIn"));
+        RecordSet doc = query(QStringLiteral("SELECT * FROM WareIn"));
         QCOMPARE(doc.recordCount(), 1);
         QCOMPARE(doc.text(QStringLiteral("InTime")), QStringLiteral("2026-03-09 00:00:00"));
         QCOMPARE(doc.text(QStringLiteral("SupplierID")), QStringLiteral("S2")); // the box at the save
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(doc.text(QStringLiteral("theCode")) + doc.text(QStringLiteral("thejb"))
                      + doc.text(QStringLiteral("createname")),
                  QStringLiteral("NO-1小王管理员"));
-        RecordSet rows = Query(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
+        RecordSet rows = query(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
         QCOMPARE(rows.number(QStringLiteral("num")), -1.0);
         QCOMPARE(rows.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("2.5")));
         QCOMPARE(rows.money(QStringLiteral("theMoney")), Money::fromText(QStringLiteral("-2.5")));
@@ -518,7 +518,7 @@ private slots:
         }
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("Ware")},
-            [&] { StockDocQueries::SaveWareIn(h, lines, true); });
+            [&] { StockDocQueries::saveWareIn(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 7); // the header, three lines and three goods updates
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
@@ -543,7 +543,7 @@ private slots:
         QCOMPARE(w.lvwThis->itemCount(), 2);
         QCOMPARE(count(QStringLiteral("WareIn")) + count(QStringLiteral("WareInList")), QStringLiteral("00"));
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("4@5.00"));
-        QVERIFY(!DbConnection::InTransaction());
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     void stockInWithStockKeepingOffOrWithoutLines()
@@ -565,7 +565,7 @@ private slots:
             w.txtSumMoney->setText(QStringLiteral("12.5"));
             QVERIFY(w.SaveData());
         }
-        QCOMPARE(QueryValue(QStringLiteral("SELECT sum(sumMoney) FROM WareIn")), QStringLiteral("42.5"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT sum(sumMoney) FROM WareIn")), QStringLiteral("42.5"));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -610,9 +610,9 @@ private slots:
         QCOMPARE(stockAndCost(QStringLiteral("A")), keeping ? QStringLiteral("11@3.00") : QStringLiteral("10@3.00"));
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("5@1.00"));
         QCOMPARE(count(QStringLiteral("WareLoss")), QStringLiteral("1"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(theMoney, ',') FROM WareLossList")),
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(theMoney, ',') FROM WareLossList")),
                  QStringLiteral("24,-16,0"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT InTime FROM WareLoss")), QStringLiteral("2026-03-09 00:00:00"));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -744,7 +744,7 @@ private slots:
         lines[1].num = Quantity::fromWhole(-5);
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareLoss"), QStringLiteral("WareLossList"), QStringLiteral("Ware")},
-            [&] { StockDocQueries::SaveWareLoss(h, lines, true); });
+            [&] { StockDocQueries::saveWareLoss(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 5);
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("10@3.00"));
@@ -792,7 +792,7 @@ private slots:
         line.num = Quantity::fromWhole(1);
         line.price = line.amount = Money::fromYuan(5);
         sale.lines << line;
-        CounterSales::Write(sale);
+        CounterSales::write(sale);
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("11@0.00"));
 
         TestSupport::clickRow(w->lvwWareType, 0);

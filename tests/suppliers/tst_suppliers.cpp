@@ -77,7 +77,7 @@ private slots:
         QVERIFY(frmSupplier().Add());
         QCOMPARE(web, QStringLiteral("http://"));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请输入供应商名称！")});
-        RecordSet rs = Query(QStringLiteral("SELECT * FROM Supplier"));
+        RecordSet rs = query(QStringLiteral("SELECT * FROM Supplier"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(QStringLiteral("SupplierName")), QStringLiteral(" O'Brien 批发 "));
         QCOMPARE(rs.text(QStringLiteral("WEb")), QStringLiteral("http://"));
@@ -91,7 +91,7 @@ private slots:
             w->OKButton->click();
         });
         QVERIFY(frmSupplier().Edit(id));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT thememo FROM Supplier")), QStringLiteral("周三送货"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT thememo FROM Supplier")), QStringLiteral("周三送货"));
 
         // Deleted by another station while open: said, nothing written.
         boxes.clear();
@@ -101,7 +101,7 @@ private slots:
         });
         QVERIFY(!frmSupplier().Edit(id));
         QCOMPARE(boxes.texts().size(), 1);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
     }
 
     void listDeletesOnlySuppliersWithoutStockIns()
@@ -137,10 +137,10 @@ private slots:
         QCOMPARE(before.size(), 4);
         QCOMPARE(after.size(), 3);
         QCOMPARE(boxes.texts(),
-                 (QStringList{"您真要删除这个数据吗？", frmSupplierList::InUseText(), "您真要删除这个数据吗？",
-                              frmSupplierList::InUseText(), "您真要删除这个数据吗？", "您真要删除这个数据吗？"}));
+                 (QStringList{"您真要删除这个数据吗？", frmSupplierList::inUseText(), "您真要删除这个数据吗？",
+                              frmSupplierList::inUseText(), "您真要删除这个数据吗？", "您真要删除这个数据吗？"}));
         QCOMPARE(boxes.shown.at(0).defaultButton, QMessageBox::Cancel);
-        QCOMPARE(QueryValue(QStringLiteral(
+        QCOMPARE(queryValue(QStringLiteral(
                      "SELECT group_concat(SupplierID) FROM (SELECT SupplierID FROM Supplier ORDER BY 1)")),
                  QStringLiteral("S1,S2,S4"));
     }
@@ -161,9 +161,9 @@ private slots:
             listed = static_cast<frmSupplierList *>(d)->lvwThis->itemCount();
             d->reject();
         });
-        DbAccess::FailReadAt(1);
+        DbAccess::failReadAt(1);
         frmSupplierList().ShowMe();
-        DbAccess::FailReadAt(0);
+        DbAccess::failReadAt(0);
         QCOMPARE(listed, 0);
         QCOMPARE(boxes.texts(), QStringList{failed.arg(1).arg("GetRecordSet")});
 
@@ -171,16 +171,16 @@ private slots:
         driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
             auto *w = static_cast<frmSupplierList *>(d);
             w->lvwThis->selectRow(0);
-            DbAccess::FailReadAt(2); // the first read is the rights check
+            DbAccess::failReadAt(2); // the first read is the rights check
             w->cmdDel->click();
-            DbAccess::FailReadAt(0);
+            DbAccess::failReadAt(0);
             listed = w->lvwThis->itemCount();
             d->reject();
         });
         frmSupplierList().ShowMe();
         QCOMPARE(boxes.texts(), (QStringList{"您真要删除这个数据吗？", failed.arg(2).arg("GetFirstValue")}));
         QCOMPARE(listed, 1);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
     }
 
     void listCommandsNeedTheRight()
@@ -199,14 +199,14 @@ private slots:
         frmSupplierList().ShowMe();
         QCOMPARE(boxes.texts(), QStringList(3, QStringLiteral("您没有操作此项业务的权限！")));
         QVERIFY(driver.shown == QStringList{QStringLiteral("frmSupplierList")});
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("1"));
     }
 
     void exportWritesTheListAsShown()
     {
         addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
         QStringList opened;
-        ListExport::SetFileOpener([&](const QString &path) {
+        ListExport::setFileOpener([&](const QString &path) {
             opened << path;
             return true;
         });
@@ -217,7 +217,7 @@ private slots:
             d->reject();
         });
         frmSupplierList().ShowMe();
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.at(0).endsWith(QStringLiteral(".xlsx")));
         QVERIFY(QFileInfo(opened.at(0)).size() > 0);

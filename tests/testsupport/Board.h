@@ -30,8 +30,8 @@ public:
     explicit Board(const QDateTime &now = QDateTime()) : m_now(now) {}
     ~Board()
     {
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
+        frmMain::unload();
+        MainCommands::clearHandlers();
         Clock::reset();
         Dialogs::setMessageHandler({});
     }
@@ -59,7 +59,7 @@ public:
     {
         if (!prepare())
             return nullptr;
-        return frmMain::ShowMain();
+        return frmMain::showMain();
     }
 
     // Moves the stopped clock; the window reads it at its next look.

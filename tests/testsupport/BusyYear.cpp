@@ -251,7 +251,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
     DayNumbers numbers;
 
     // A large page cache keeps the index pages of half a million lines in memory.
-    const QString oldCache = DbAccess::QueryValue(QStringLiteral("pragma cache_size"));
+    const QString oldCache = DbAccess::queryValue(QStringLiteral("pragma cache_size"));
     DbAccess::ExecuteSQL(QStringLiteral("pragma cache_size = -262144"));
     DbConnection::BeginTrans();
     try {
@@ -264,7 +264,7 @@ BusyYearFigures fillBusyYear(const BusyYearSize &size)
                 QStringLiteral("Operator"),
                 {"OperatorID", "operatorname", "LoginName", "pw", "discount", "Closetimeset", "Description", "State"});
             Inserter right(QStringLiteral("Puissance"), {"OperatorID", "SysPuissanceID", "isHave"});
-            const QString adminPw = DbAccess::QueryValue(
+            const QString adminPw = DbAccess::queryValue(
                 QStringLiteral("select pw from Operator where LoginName = 'admin'"));
             const QStringList frontRights{Rights::OpenRoom,    Rights::ConsumptionEntry, Rights::Checkout,
                                           Rights::StopRoom,    Rights::ResumeRoom,       Rights::MoveRoom,
@@ -934,13 +934,13 @@ QString busyYearFile(const BusyYearSize &size)
         DbLinkComponent link;
         if (!link.Open(building.path()))
             throw DbError(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
-        DbConnection::SetConnection(link.connectionName());
+        DbConnection::setConnection(link.connectionName());
     }
     BusyYearSize fixed = size;
     fixed.lastDay = lastDay;
     fillBusyYear(fixed);
     DbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")),
                   file); // a file already there is the same year
     return file;
@@ -949,7 +949,7 @@ QString busyYearFile(const BusyYearSize &size)
 void installBusyYear(const QString &programDir, const BusyYearSize &size)
 {
     const QString source = busyYearFile(size);
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
     const QString target = QDir(programDir).filePath(QStringLiteral("Data/dat.db"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(target + suffix);

@@ -23,7 +23,7 @@ namespace TestSupport {
 // Bill P (room R9) was put on account by 张三: goods 10, room charge 80, 90.
 inline void fillCheckout(const QDateTime &opened)
 {
-    using DbAccess::InsertRow;
+    using DbAccess::insertRow;
     newPricePlan("P1")
         .name("买断")
         .buyOut()
@@ -43,20 +43,20 @@ inline void fillCheckout(const QDateTime &opened)
     newBillLine("E1", "W1", "D1").goods(2, 12).income(15).at(opened).make();
     newBillLine("E1", "W2", "D2").goods(1, 30).income(20).at(opened).make();
     newBillLine("E1", "W2", "D3").goods(1, 30).deleted().at(opened).make();
-    InsertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
-    InsertRow("Member",
+    insertRow("MemberSetup", {{"SetupID", "GOLD"}, {"SetupName", "金卡"}, {"discount", 0.8}, {"StepValue", 10}});
+    insertRow("Member",
               {{"MemberCode", "M1"},
                {"MemberName", "张三"},
                {"SetupID", "GOLD"},
                {"chongzhi", 100},
                {"MemberValue", 0},
                {"sumValue", 0}});
-    InsertRow("Member",
+    insertRow("Member",
               {{"MemberCode", "M2"}, {"MemberName", "李四"}, {"SetupID", "GOLD"}, {"State", 1}, {"chongzhi", 100}});
-    InsertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
-    InsertRow("MemberSetup", {{"SetupID", "ODD"}, {"SetupName", "银卡"}, {"discount", 0.9175}, {"StepValue", 10}});
-    InsertRow("Member", {{"MemberCode", "M4"}, {"MemberName", "赵六"}, {"SetupID", "ODD"}, {"chongzhi", 0}});
-    QVERIFY(MemberCards::SetPassword("M1", "123"));
+    insertRow("Member", {{"MemberCode", "M3"}, {"MemberName", "王五"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
+    insertRow("MemberSetup", {{"SetupID", "ODD"}, {"SetupName", "银卡"}, {"discount", 0.9175}, {"StepValue", 10}});
+    insertRow("Member", {{"MemberCode", "M4"}, {"MemberName", "赵六"}, {"SetupID", "ODD"}, {"chongzhi", 0}});
+    QVERIFY(MemberCards::setPassword("M1", "123"));
     newBill("P")
         .room("R9")
         .openedAt(QDateTime(QDate(2024, 4, 1), QTime(20, 0)))

@@ -143,7 +143,7 @@ struct PrintSession : TestSupport::PrintCapture
 
     PrintSession()
     {
-        SystemInfo::SetSetupValue({});
+        SystemInfo::setSetupValue({});
         SystemInfo::DefaultPrinterName = QStringLiteral("Office");
         PrinterSwitch::RestorePrinter();
     }

@@ -62,16 +62,16 @@ class LoginStage
 public:
     LoginStage()
     {
-        AppState::SetEndProgramHandler([this](int code) { ended << code; });
-        frmMain::SetLoginShower(&StartUp::ShowReLogin);
+        AppState::setEndProgramHandler([this](int code) { ended << code; });
+        frmMain::setLoginShower(&StartUp::showReLogin);
     }
     ~LoginStage()
     {
         deleteLogins();
-        frmMain::Unload();
-        MainCommands::ClearHandlers();
+        frmMain::unload();
+        MainCommands::clearHandlers();
         Dialogs::setModalHandler({});
-        AppState::SetEndProgramHandler({});
+        AppState::setEndProgramHandler({});
     }
     LoginStage(const LoginStage &) = delete;
     LoginStage &operator=(const LoginStage &) = delete;

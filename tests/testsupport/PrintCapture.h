@@ -22,7 +22,7 @@ public:
     PrintCapture()
     {
         mend();
-        Report::SetJobObserver([this](const ReportJob &job) {
+        Report::setJobObserver([this](const ReportJob &job) {
             jobs.append(job);
             if (afterJob)
                 afterJob(job);
@@ -30,8 +30,8 @@ public:
     }
     ~PrintCapture()
     {
-        Report::SetJobObserver({});
-        Report::SetFailingPrintersForTesting({});
+        Report::setJobObserver({});
+        Report::setFailingPrintersForTesting({});
         qunsetenv("PRINT_TO_PDF_DIR");
     }
     PrintCapture(const PrintCapture &) = delete;
@@ -42,7 +42,7 @@ public:
     // Jobs reach the folder again.
     void mend() { qputenv("PRINT_TO_PDF_DIR", pdf.path().toUtf8()); }
     // Jobs on these printers fail, the others print (an empty list: none fail).
-    void failOn(const QStringList &printers) { Report::SetFailingPrintersForTesting(printers); }
+    void failOn(const QStringList &printers) { Report::setFailingPrintersForTesting(printers); }
 
     // "report@printer" of every job so far.
     QStringList reports() const

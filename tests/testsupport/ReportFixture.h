@@ -44,14 +44,14 @@ public:
     explicit PeriodStage(const QDateTime &now = Now)
     {
         Clock::set(now);
-        ListExport::SetFileOpener([this](const QString &path) {
+        ListExport::setFileOpener([this](const QString &path) {
             opened << path;
             return true;
         });
     }
     ~PeriodStage()
     {
-        ListExport::SetFileOpener({});
+        ListExport::setFileOpener({});
         Clock::reset();
     }
     PeriodStage(const PeriodStage &) = delete;
@@ -68,7 +68,7 @@ inline QDateTime at(int day, int h, int m = 0, int s = 0)
 
 inline void insert(const QString &table, const QVariantMap &row)
 {
-    DbAccess::InsertRow(table, row);
+    DbAccess::insertRow(table, row);
 }
 
 inline void closedBill(const QString &id, const QString &theID, const QDateTime &open, const QDateTime &close,

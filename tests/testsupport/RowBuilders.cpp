@@ -8,7 +8,7 @@ namespace TestSupport {
 
 void insertBuiltRow(const QString &table, const QVariantMap &row)
 {
-    DbAccess::InsertRow(table, row);
+    DbAccess::insertRow(table, row);
 }
 
 QString newRowKey()

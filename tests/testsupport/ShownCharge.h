@@ -17,7 +17,7 @@ inline void chargeShowingNotes(const QString &billID, const QDateTime &end, Mone
                                Bills::PlanWarning warning = Bills::PlanWarning::EachTime)
 {
     FailedReads::Collector reads;
-    const Bills::BillCharge c = Bills::Charge(billID, end, warning);
+    const Bills::BillCharge c = Bills::charge(billID, end, warning);
     ErrorTrap::showFailedReads();
     if (c.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);

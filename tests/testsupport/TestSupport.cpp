@@ -80,9 +80,9 @@ TableSnapshot::TableSnapshot(const QStringList &tables)
     for (const QString &table : tables) {
         // The keys taken lately are bookkeeping that any key made changes.
         RecordSet rs = table.compare(QLatin1String("pSetup"), Qt::CaseInsensitive) == 0
-            ? DbAccess::Query(QStringLiteral("select * from pSetup where setupname not like ?"),
+            ? DbAccess::query(QStringLiteral("select * from pSetup where setupname not like ?"),
                               {NewID::KeysTakenKey + QLatin1Char('%')})
-            : DbAccess::Query(QStringLiteral("select * from ") + table);
+            : DbAccess::query(QStringLiteral("select * from ") + table);
         QStringList rows;
         for (int r = 0; r < rs.recordCount(); ++r) {
             QStringList cells;
@@ -123,17 +123,17 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
     FaultSweep sweep;
     const TableSnapshot before(tables);
     for (int n = 1;; ++n) {
-        DbAccess::FailWriteAt(n);
+        DbAccess::failWriteAt(n);
         try {
             save();
         } catch (...) {
             // A save that lets the error out still must leave nothing behind.
         }
-        const int writes = DbAccess::WriteCount();
-        DbAccess::FailWriteAt(0);
+        const int writes = DbAccess::writeCount();
+        DbAccess::failWriteAt(0);
         if (writes < n)
             break;
-        if (DbConnection::InTransaction()) {
+        if (DbConnection::inTransaction()) {
             sweep.problems << QStringLiteral("write %1 failed: a transaction was left open").arg(n);
             DbConnection::RollbackTrans();
         }
@@ -173,7 +173,7 @@ ProgramDir::ProgramDir(bool openDatabase)
 
 ProgramDir::~ProgramDir()
 {
-    DbConnection::CloseDB();
+    DbConnection::closeDB();
 }
 
 QString ProgramDir::file(const QString &relative) const

@@ -118,7 +118,7 @@ QStringList listKeySet(const ListView *list);
 template<class W>
 void closeInstance()
 {
-    if (W *w = W::Instance()) {
+    if (W *w = W::instance()) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -130,7 +130,7 @@ void changeSettings(Change change)
 {
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     change(next);
-    SystemInfo::SetSetupValue(next);
+    SystemInfo::setSetupValue(next);
 }
 
 // With QEL_SHOT_DIR set, saves the window there as name.png, for a person

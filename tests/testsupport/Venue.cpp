@@ -11,12 +11,12 @@ namespace TestSupport {
 namespace {
 
 using DbAccess::ExecuteSQL;
-using DbAccess::InsertRow;
+using DbAccess::insertRow;
 
 // Hashing at full strength costs a login's time; a test needs only the form.
 QString quickHash(const QString &plain)
 {
-    return Password::MakeHash(plain, 1000);
+    return Password::makeHash(plain, 1000);
 }
 
 void pricePlans()
@@ -49,9 +49,9 @@ void pricePlans()
 
 void rooms(const QDateTime &now)
 {
-    InsertRow(QStringLiteral("Employee"),
+    insertRow(QStringLiteral("Employee"),
               {{"EmployeeID", "M1"}, {"Employeecode", "01"}, {"EmployeeName", "张三"}, {"State", 0}});
-    InsertRow(QStringLiteral("Employee"),
+    insertRow(QStringLiteral("Employee"),
               {{"EmployeeID", "M2"}, {"Employeecode", "02"}, {"EmployeeName", "李四"}, {"State", 1}});
     newRoom("R1").code("101").type("A1").description("").make();
     newRoom("R2").code("102").type("A1").inUse("E1").description("").make();
@@ -59,7 +59,7 @@ void rooms(const QDateTime &now)
     newRoom("R4").code("201").type("A2").held("V1").description("").make();
     newRoom("R5").code("202").type("A2").lockedUntil(now.addSecs(3600)).description("").make();
     newRoom("R6").code("203").type("A2").waiter("M1").description("").make();
-    InsertRow(QStringLiteral("Reservation"),
+    insertRow(QStringLiteral("Reservation"),
               {{"ReservationID", "V1"},
                {"ReservationTime", toDbText(now.addDays(-1))},
                {"CustomerName", "周先生"},
@@ -103,7 +103,7 @@ void goods()
 
 void operators()
 {
-    InsertRow(QStringLiteral("Operator"),
+    insertRow(QStringLiteral("Operator"),
               {{"OperatorID", "OP1"},
                {"operatorname", "收银员"},
                {"LoginName", "cashier"},
@@ -111,7 +111,7 @@ void operators()
                {"discount", 0.9},
                {"Closetimeset", 30},
                {"State", 0}});
-    InsertRow(QStringLiteral("Operator"),
+    insertRow(QStringLiteral("Operator"),
               {{"OperatorID", "OP2"},
                {"operatorname", "实习生"},
                {"LoginName", "trainee"},
@@ -128,9 +128,9 @@ void operators()
 
 void members(const QDateTime &now)
 {
-    InsertRow(QStringLiteral("MemberSetup"),
+    insertRow(QStringLiteral("MemberSetup"),
               {{"SetupID", "L1"}, {"SetupName", "普卡"}, {"discount", 0.95}, {"InitValue", 0}, {"StepValue", 10}});
-    InsertRow(QStringLiteral("MemberSetup"),
+    insertRow(QStringLiteral("MemberSetup"),
               {{"SetupID", "L2"}, {"SetupName", "金卡"}, {"discount", 0.88}, {"InitValue", 1000}, {"StepValue", 5}});
     struct Member
     {
@@ -144,7 +144,7 @@ void members(const QDateTime &now)
         {"C003", "孙七", "L1", 1, 0, 0, QString()},
     };
     for (const Member &m : list)
-        InsertRow(QStringLiteral("Member"),
+        insertRow(QStringLiteral("Member"),
                   {{"MemberCode", m.code},
                    {"MemberName", m.name},
                    {"SetupID", m.level},
@@ -154,7 +154,7 @@ void members(const QDateTime &now)
                    {"sumValue", 0},
                    {"pw", m.pw},
                    {"AddDate", toDbText(now.addDays(-30))}});
-    InsertRow(QStringLiteral("chongzhi"),
+    insertRow(QStringLiteral("chongzhi"),
               {{"chongzhiid", "Z1"},
                {"MemberCode", "C001"},
                {"thismemoney", 500},
@@ -214,7 +214,7 @@ void bills(const QDateTime &now)
     closed("E3", "R6", 2, 200, 60, "周先生");
     line("D5", "E3", "W1", 6, 10, yesterday.addSecs(-3600), "203").make();
 
-    InsertRow(QStringLiteral("Outsale"),
+    insertRow(QStringLiteral("Outsale"),
               {{"ExpenseID", "O1"},
                {"OpenTime", toDbText(yesterday)},
                {"CloseTime", toDbText(yesterday)},
@@ -236,9 +236,9 @@ void bills(const QDateTime &now)
 void signIn(const QString &loginName)
 {
     Puissance::OperatorRecord op;
-    if (!Puissance::FindOperator(loginName, &op))
+    if (!Puissance::findOperator(loginName, &op))
         qFatal("no operator %s in the test database", qPrintable(loginName));
-    Puissance::SetOperatorState(op);
+    Puissance::setOperatorState(op);
 }
 
 Venue fillVenue(const QDateTime &now)

@@ -75,7 +75,7 @@ void tst_Utils::showError()
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(rec.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(rec.shown.at(0).caption, AppState::AppTitle);
-    QCOMPARE(ShowErrorText(description, context), text);
+    QCOMPARE(showErrorText(description, context), text);
 }
 
 void tst_Utils::showErrorFromExceptions()
@@ -129,9 +129,9 @@ void tst_Utils::unexpectedError()
     QFETCH(bool, form);
     QFETCH(QString, text);
     const ErrorPlace place = form ? ErrorPlace::Form : ErrorPlace::Module;
-    QCOMPARE(UnexpectedErrorText(number, description, procedure, holder, place), text);
-    QCOMPARE(form ? FormErrorText(number, description, procedure, holder)
-                  : ModuleErrorText(number, description, procedure, holder),
+    QCOMPARE(unexpectedErrorText(number, description, procedure, holder, place), text);
+    QCOMPARE(form ? formErrorText(number, description, procedure, holder)
+                  : moduleErrorText(number, description, procedure, holder),
              text);
     TestSupport::MessageRecorder rec;
     ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(number, description, procedure, holder, place));
@@ -179,15 +179,15 @@ void tst_Utils::val()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(Utils::Val(text), value);
+    QCOMPARE(Utils::val(text), value);
 }
 
 void tst_Utils::valIgnoresLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const double v = Utils::Val("1.5");
-    const double w = Utils::Val("1,5");
+    const double v = Utils::val("1.5");
+    const double w = Utils::val("1,5");
     QLocale::setDefault(saved);
     QCOMPARE(v, 1.5);
     QCOMPARE(w, 1.0);
@@ -214,8 +214,8 @@ void tst_Utils::isNumeric()
     QFETCH(QString, text);
     QFETCH(bool, numeric);
     QFETCH(int, length);
-    QCOMPARE(Utils::IsNumeric(text), numeric);
-    QCOMPARE(ValLength(text), length);
+    QCOMPARE(Utils::isNumeric(text), numeric);
+    QCOMPARE(valLength(text), length);
 }
 
 void tst_Utils::cLng_data()
@@ -240,7 +240,7 @@ void tst_Utils::cLng()
 {
     QFETCH(double, number);
     QFETCH(qint64, whole);
-    QCOMPARE(Utils::CLng(number), whole);
+    QCOMPARE(Utils::cLng(number), whole);
 }
 
 void tst_Utils::valInt_data()
@@ -258,7 +258,7 @@ void tst_Utils::valInt()
 {
     QFETCH(QString, text);
     QFETCH(qint64, whole);
-    QCOMPARE(Utils::ValInt(text), whole);
+    QCOMPARE(Utils::valInt(text), whole);
 }
 
 void tst_Utils::roundInt_data()
@@ -292,7 +292,7 @@ void tst_Utils::roundInt()
     QFETCH(qint64, whole);
     QCOMPARE(RoundInt(number), whole);
     qint64 out = -99;
-    QVERIFY(TryRoundInt(number, out));
+    QVERIFY(tryRoundInt(number, out));
     QCOMPARE(out, whole);
 }
 
@@ -310,9 +310,9 @@ void tst_Utils::wholeNumberOverflow()
 {
     QFETCH(double, number);
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundInt(number));
-    QVERIFY_THROWS_EXCEPTION(OverflowError, Utils::CLng(number));
+    QVERIFY_THROWS_EXCEPTION(OverflowError, Utils::cLng(number));
     qint64 out = 7;
-    QVERIFY(!TryRoundInt(number, out));
+    QVERIFY(!tryRoundInt(number, out));
     QCOMPARE(out, qint64(7));
     try {
         RoundInt(number);
@@ -354,7 +354,7 @@ void tst_Utils::settingNumbers()
     QFETCH(int, read);
     QFETCH(double, value);
     double out = -7;
-    QCOMPARE(int(Utils::ReadNumberInRange(text, 0, 32767, out)), read);
+    QCOMPARE(int(Utils::readNumberInRange(text, 0, 32767, out)), read);
     QCOMPARE(out, read == int(Utils::RangeRead::Ok) ? value : -7.0);
 }
 
@@ -376,7 +376,7 @@ void tst_Utils::plainNumberText()
 {
     QFETCH(double, number);
     QFETCH(QString, text);
-    QCOMPARE(Utils::PlainNumberText(number), text);
+    QCOMPARE(Utils::plainNumberText(number), text);
 }
 
 void tst_Utils::weekBounds_data()

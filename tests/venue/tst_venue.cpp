@@ -32,12 +32,12 @@ private slots:
 
     void roomsOnePerState()
     {
-        RecordSet rs = Query(QStringLiteral("select theCode, State, ExpenseID from The order by theCode"));
+        RecordSet rs = query(QStringLiteral("select theCode, State, ExpenseID from The order by theCode"));
         QStringList rows;
         for (; !rs.eof(); rs.moveNext())
             rows << rs.text(0) + QLatin1Char(':') + rs.text(1) + QLatin1Char(':') + rs.text(2);
         QCOMPARE(rows, (QStringList{"101:0:", "102:1:E1", "103:2:", "201:3:V1", "202:4:", "203:0:"}));
-        QCOMPARE(QueryValue(QStringLiteral("select Other1 from The where theid='R5'")),
+        QCOMPARE(queryValue(QStringLiteral("select Other1 from The where theid='R5'")),
                  QStringLiteral("2026-12-15 21:00"));
     }
 
@@ -49,7 +49,7 @@ private slots:
         TestSupport::chargeShowingNotes(QStringLiteral("E1"), m_now, goods, room);
         QCOMPARE(goods, Money::fromYuan(25));
         QCOMPARE(room, std::optional<Money>(Money::fromYuan(180)));
-        QCOMPARE(QueryValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Expense where State=1")), QStringLiteral("1"));
     }
 
     void operatorsWithAndWithoutRights_data()
@@ -72,23 +72,23 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(bool, configures);
         Puissance::OperatorRecord op;
-        QVERIFY(Puissance::FindOperator(login, &op));
-        QVERIFY(Puissance::PasswordMatches(op, password));
-        QVERIFY(!Puissance::PasswordMatches(op, password + QLatin1Char('x')));
+        QVERIFY(Puissance::findOperator(login, &op));
+        QVERIFY(Puissance::passwordMatches(op, password));
+        QVERIFY(!Puissance::passwordMatches(op, password + QLatin1Char('x')));
         TestSupport::signIn(login);
-        QCOMPARE(Puissance::HasPuissance(Rights::OpenRoom), opens);
-        QCOMPARE(Puissance::HasPuissance(Rights::PricePlans), configures);
+        QCOMPARE(Puissance::hasPuissance(Rights::OpenRoom), opens);
+        QCOMPARE(Puissance::hasPuissance(Rights::PricePlans), configures);
     }
 
     void membersLevelsAndCards()
     {
-        QCOMPARE(QueryValue(QStringLiteral("select SetupName from Member join MemberSetup "
+        QCOMPARE(queryValue(QStringLiteral("select SetupName from Member join MemberSetup "
                                            "on Member.SetupID=MemberSetup.SetupID where MemberCode='C002'")),
                  QStringLiteral("金卡"));
-        QVERIFY(Password::Verify(QStringLiteral("888"),
-                                 QueryValue(QStringLiteral("select pw from Member where MemberCode='C002'"))));
-        QCOMPARE(QueryValue(QStringLiteral("select sum(thismemoney) from chongzhi where MemberCode='C001'")).toDouble(),
-                 QueryValue(QStringLiteral("select chongzhi from Member where MemberCode='C001'")).toDouble());
+        QVERIFY(Password::verify(QStringLiteral("888"),
+                                 queryValue(QStringLiteral("select pw from Member where MemberCode='C002'"))));
+        QCOMPARE(queryValue(QStringLiteral("select sum(thismemoney) from chongzhi where MemberCode='C001'")).toDouble(),
+                 queryValue(QStringLiteral("select chongzhi from Member where MemberCode='C001'")).toDouble());
     }
 };
 
