@@ -22,6 +22,8 @@ RUN_PACKAGES=(
 # clang-format major version that scripts/check-format.sh names.
 TEST_PACKAGES=(
     lld clang-format-14
+    # scripts/check-names.sh reads the functions through universal-ctags.
+    universal-ctags
     poppler-utils unzip sqlite3
     # The real-printing test prints through a cups-pdf queue (scripts/cups-setup.sh).
     cups printer-driver-cups-pdf
