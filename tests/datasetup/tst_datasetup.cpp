@@ -79,6 +79,35 @@ class TestDataSetup : public QObject
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("执行成功！")});
     }
 
+    // Backs up to copy, empties Member, restores copy answering yes: the
+    // success box adds note, the program ends and, opened again, holds the
+    // tables as they were backed up.
+    void backUpAndRestore(const QString &copy, const QStringList &tables, const QString &note)
+    {
+        choose("cmdSelectBackup", copy);
+        const TableSnapshot backedUp(tables);
+        {
+            MessageRecorder rec;
+            press("cmdBackup");
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
+        }
+        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
+
+        choose("cmdSelectResume", copy);
+        {
+            MessageRecorder rec;
+            rec.answers << QMessageBox::Ok;
+            press("cmdResume");
+            QCOMPARE(rec.texts(), (QStringList{RestoreAsk, RestoreDone + note}));
+            QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
+        }
+        QCOMPARE(m_ended, QList<int>{0});
+        DbConnection::closeDB();
+        QVERIFY(DbConnection::OpenDB());
+        const TableSnapshot restarted(tables);
+        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+    }
+
 private slots:
     void init()
     {
@@ -243,33 +272,10 @@ private slots:
     void backupAfterConsoleChangeRestores()
     {
         runInConsole(QStringLiteral("CREATE INDEX idx_member_mobile ON Member(movephone)"));
-        const QString copy = m_dir->file(QStringLiteral("DBBackup/after-console.db"));
-        choose("cmdSelectBackup", copy);
-        const TableSnapshot backedUp(Tables);
-        {
-            MessageRecorder rec;
-            press("cmdBackup");
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
-        }
-        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
-
-        choose("cmdSelectResume", copy);
-        {
-            MessageRecorder rec;
-            rec.answers << QMessageBox::Ok;
-            press("cmdResume");
-            QCOMPARE(rec.texts(),
-                     (QStringList{RestoreAsk,
-                                  RestoreDone
-                                      + QStringLiteral("\n恢复文件中本系统没有的内容没有恢复："
-                                                       "索引 idx_member_mobile。")}));
-            QCOMPARE(rec.shown.at(1).icon, QMessageBox::Information);
-        }
-        QCOMPARE(m_ended, QList<int>{0});
-        DbConnection::closeDB();
-        QVERIFY(DbConnection::OpenDB());
-        const TableSnapshot restarted(Tables);
-        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+        backUpAndRestore(m_dir->file(QStringLiteral("DBBackup/after-console.db")), Tables,
+                         QStringLiteral("\n恢复文件中本系统没有的内容没有恢复：索引 idx_member_mobile。"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(queryValue(QStringLiteral("select count(*) from sqlite_master where name = 'idx_member_mobile'")),
                  QStringLiteral("0"));
     }
@@ -280,34 +286,13 @@ private slots:
     void backupWithoutVersionRowRestores()
     {
         runInConsole(QStringLiteral("DELETE FROM pSetup WHERE setupname='dbver'"));
-        const QString copy = m_dir->file(QStringLiteral("DBBackup/no-version.db"));
-        choose("cmdSelectBackup", copy);
         // The settings gain the version row again; the rest comes back as it was.
         QStringList tables = Tables;
         tables.removeAll(QStringLiteral("pSetup"));
-        const TableSnapshot backedUp(tables);
-        {
-            MessageRecorder rec;
-            press("cmdBackup");
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("备份数据成功！")});
-        }
-        DbAccess::ExecuteSQL(QStringLiteral("delete from Member"));
-
-        choose("cmdSelectResume", copy);
-        {
-            MessageRecorder rec;
-            rec.answers << QMessageBox::Ok;
-            press("cmdResume");
-            QCOMPARE(
-                rec.texts(),
-                (QStringList{RestoreAsk,
-                             RestoreDone + QStringLiteral("\n恢复文件没有版本记录，已按本系统的版本 1.0 恢复。")}));
-        }
-        QCOMPARE(m_ended, QList<int>{0});
-        DbConnection::closeDB();
-        QVERIFY(DbConnection::OpenDB());
-        const TableSnapshot restarted(tables);
-        QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
+        backUpAndRestore(m_dir->file(QStringLiteral("DBBackup/no-version.db")), tables,
+                         QStringLiteral("\n恢复文件没有版本记录，已按本系统的版本 1.0 恢复。"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(queryValue(QStringLiteral("select setupvalue from pSetup where setupname = 'dbver'")),
                  QStringLiteral("1.0"));
     }
