@@ -58,6 +58,20 @@ QString stock(const QString &wareID)
     return value("SELECT nownum FROM Ware WHERE WareID = ?", {wareID});
 }
 
+// The sale's amount due, discount, settled and cash, as "due/off/settled/cash".
+QString savedAmounts(const QString &saleID)
+{
+    return value("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay FROM Outsale "
+                 "WHERE ExpenseID = ?",
+                 {saleID});
+}
+
+// The operation log's line of the counter sale.
+QString saleLog()
+{
+    return value("SELECT theContent FROM s_log WHERE theModel = '外卖'");
+}
+
 QString todaysNumber(int n)
 {
     return Now0.date().toString("yyyyMMdd") + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
@@ -836,12 +850,8 @@ private slots:
         QTest::keyClick(w, Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList());
         const QString id = todaysNumber(1);
-        QCOMPARE(value("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay FROM Outsale "
-                       "WHERE ExpenseID = ?",
-                       {id}),
-                 QStringLiteral("21/0.44/20.56/20.56"));
-        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
-                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：20.56"));
+        QCOMPARE(savedAmounts(id), QStringLiteral("21/0.44/20.56/20.56"));
+        QCOMPARE(saleLog(), QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：20.56"));
         const QString receipt = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[0].pdfFile));
         QVERIFY2(receipt.contains("20.56") && !receipt.contains("20.555"), qPrintable(receipt));
     }
@@ -866,12 +876,8 @@ private slots:
         QTest::keyClick(w, Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList());
         const QString id = todaysNumber(1);
-        QCOMPARE(value("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay FROM Outsale "
-                       "WHERE ExpenseID = ?",
-                       {id}),
-                 QStringLiteral("30.34/0.34/30/30"));
-        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
-                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：30"));
+        QCOMPARE(savedAmounts(id), QStringLiteral("30.34/0.34/30/30"));
+        QCOMPARE(saleLog(), QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：30"));
     }
 
     // A 结算 below 0 pays money out: refused at 结算 on a sale that takes
@@ -972,8 +978,7 @@ private slots:
         QCOMPARE(stock("W1"), QStringLiteral("22"));
         QCOMPARE(stock("W2"), QStringLiteral("47"));
         QCOMPARE(stock("W3"), QStringLiteral("1"));
-        QCOMPARE(value("SELECT theContent FROM s_log WHERE theModel = '外卖'"),
-                 QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：-20"));
+        QCOMPARE(saleLog(), QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：-20"));
 
         // The receipt, then station 1's ticket with beer and cola; station 2 is not in use.
         QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
@@ -1211,7 +1216,7 @@ private slots:
             const bool saved = w->SaveData();
             if (saved) {
                 const QString id = w->lastSaleID();
-                const bool logged = !value("SELECT theContent FROM s_log WHERE theModel = '外卖'").isEmpty();
+                const bool logged = !saleLog().isEmpty();
                 const bool numbered = id == todaysNumber(1);
                 const QString printNo = value("SELECT printNo FROM OutsaleDetail WHERE wareID = 'W1'");
                 wentThrough << QStringLiteral("%1:%2%3%4")
