@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -52,15 +51,6 @@ private:
     // The sheet's cells by row (1 the header) and column (0 first).
     using Sheet = QHash<int, QHash<int, Cell>>;
 
-    static QString unzip(const QString &file, const QString &member)
-    {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-        if (!p.waitForFinished(10000))
-            return QString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     static QString unescaped(QString s)
     {
         return s.replace(QLatin1String("&quot;"), QLatin1String("\""))
@@ -79,8 +69,8 @@ private:
 
     static Sheet readSheet(const QString &path)
     {
-        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-        const QString styles = unzip(path, QStringLiteral("xl/styles.xml"));
+        const QString sheet = TestSupport::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString styles = TestSupport::zipMember(path, QStringLiteral("xl/styles.xml"));
         const QString xfs = styles.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
         QStringList formatOfStyle;
         const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));

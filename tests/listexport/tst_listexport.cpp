@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -20,15 +19,6 @@ private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
     QStringList m_opened;
     bool m_openAnswer = true;
-
-    static QString unzip(const QString &file, const QString &member)
-    {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-        if (!p.waitForFinished(10000))
-            return QString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
 
     // A window's list with 名称 | 金额 | a hidden zero-wide key column, sorted by amount.
     static void fillList(ListView *list)
@@ -101,7 +91,7 @@ private slots:
         QCOMPARE(list.columnWidthTwips(0), twips);
         const QString path = ListExport::ExportExcel(&list);
         QVERIFY(!path.isEmpty());
-        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString sheet = TestSupport::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         const QRegularExpression col(QStringLiteral("<col min=\"1\" max=\"1\" width=\"([0-9.]+)\""));
         const QRegularExpressionMatch m = col.match(sheet);
         QVERIFY2(m.hasMatch(), qPrintable(sheet));
@@ -127,8 +117,8 @@ private slots:
         QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
         QCOMPARE(m_opened, QStringList{path});
 
-        const QString strings = unzip(path, QStringLiteral("xl/sharedStrings.xml"));
-        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString strings = TestSupport::zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString sheet = TestSupport::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY2(!sheet.isEmpty(), "unzip gave no sheet");
 
         // Shared strings in order of first writing: the header row, then the items in list order.
@@ -198,8 +188,8 @@ private slots:
             list.addItem(QStringList{cell});
         const QString path = ListExport::ExportExcel(&list);
         QVERIFY(!path.isEmpty());
-        const QString sheet = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-        const QString styles = unzip(path, QStringLiteral("xl/styles.xml"));
+        const QString sheet = TestSupport::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString styles = TestSupport::zipMember(path, QStringLiteral("xl/styles.xml"));
         const QRegularExpression a2(QStringLiteral("<c r=\"A2\"([^>]*)><v>([^<]*)</v></c>"));
         const QRegularExpressionMatch m = a2.match(sheet);
         QVERIFY2(m.hasMatch(), qPrintable(sheet));

@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -847,12 +846,11 @@ private slots:
                                 "10\tAbc 酒水\t2013-01-02 08:00:00\r\n"
                                 "9\t茶行\t2012-07-07 14:05:00\r\n"
                                 "100\txab\t1900-01-01 01:01\r\n"));
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, QStringLiteral("xl/sharedStrings.xml")});
-        QVERIFY(unzip.waitForFinished(10000));
+        const QString sharedXml = TestSupport::zipMember(book, QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY(!sharedXml.isEmpty());
         QStringList shared;
         const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
-        for (auto it = t.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
+        for (auto it = t.globalMatch(sharedXml); it.hasNext();)
             shared << it.next().captured(1);
         // The amounts are numbers in the sheet, not shared strings.
         QCOMPARE(shared.mid(0, 5), (QStringList{"Amount", "SupplierName", "Since", "Abc 酒水", "2013-01-02 08:00:00"}));

@@ -218,6 +218,11 @@ QString pdfText(const QString &file)
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
+QString zipMember(const QString &file, const QString &member)
+{
+    return runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+}
+
 QString squeezed(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s+")));

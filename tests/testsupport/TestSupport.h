@@ -151,6 +151,9 @@ QString runTool(const QString &tool, const QStringList &args);
 bool failPrintJobs(const QString &folder);
 // The text of a PDF as pdftotext -layout reads it.
 QString pdfText(const QString &file);
+// The text of one member of a zip file (an .xlsx workbook's sheet, say), as
+// unzip -p reads it; empty when it cannot be read.
+QString zipMember(const QString &file, const QString &member);
 // The text without any blanks: pdftotext drops or adds blanks between CJK characters.
 QString squeezed(QString text);
 
