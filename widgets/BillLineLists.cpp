@@ -10,10 +10,23 @@
 
 #include <QComboBox>
 #include <exception>
+#include <functional>
 
 namespace BillLineLists {
 
 namespace {
+
+// Reads a bill's lines; a failed read is held in failure, to be raised once
+// the list's columns stand, and an empty set answered.
+RecordSet heldRead(const std::function<RecordSet()> &read, std::exception_ptr *failure)
+{
+    try {
+        return read();
+    } catch (const DbError &) {
+        *failure = std::current_exception();
+        return RecordSet();
+    }
+}
 
 struct Column
 {
@@ -77,13 +90,8 @@ LineValues getLineValues(const ListView *list, int row)
 
 void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted)
 {
-    RecordSet rs;
     std::exception_ptr failure;
-    try {
-        rs = BillLines::expenseLines(expenseID, includeDeleted);
-    } catch (const DbError &) {
-        failure = std::current_exception();
-    }
+    RecordSet rs = heldRead([&] { return BillLines::expenseLines(expenseID, includeDeleted); }, &failure);
 
     // The columns stand also when the lines cannot be read.
     prepareList(list,
@@ -125,13 +133,8 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
 
 void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
 {
-    RecordSet rs;
     std::exception_ptr failure;
-    try {
-        rs = BillLines::outsaleLines(outsaleID);
-    } catch (const DbError &) {
-        failure = std::current_exception();
-    }
+    RecordSet rs = heldRead([&] { return BillLines::outsaleLines(outsaleID); }, &failure);
 
     prepareList(list,
                 {{"WareName", QStringLiteral("消费项目"), 1600, Left},

@@ -160,6 +160,20 @@ void reportNotWritten(const QString &path, const QString &why)
     Dialogs::critical(text);
 }
 
+// Writes the export whole and opens it with the desktop's program for it;
+// the path written, or "" when it was not (the box told why).
+QString writeAndOpen(const QString &path, const QByteArray &bytes)
+{
+    const Result written = SafeFile::write(path, bytes);
+    if (!written) {
+        reportNotWritten(path, written.reason());
+        return QString();
+    }
+    if (!openWithDesktop(path))
+        reportNotOpened(path);
+    return path;
+}
+
 } // namespace
 
 void setFileOpener(FileOpener opener)
@@ -270,14 +284,7 @@ QString ExportExcel(ListView *list)
         reportNotWritten(path, QString());
         return QString();
     }
-    const Result written = SafeFile::write(path, bytes);
-    if (!written) {
-        reportNotWritten(path, written.reason());
-        return QString();
-    }
-    if (!openWithDesktop(path))
-        reportNotOpened(path);
-    return path;
+    return writeAndOpen(path, bytes);
 }
 
 QString textExportFile()
@@ -305,14 +312,7 @@ QString ExportText(ListView *list)
             out += QLatin1Char('\t') + list->text(r, c);
         out += QStringLiteral("\r\n");
     }
-    const Result written = SafeFile::write(path, out.toUtf8());
-    if (!written) {
-        reportNotWritten(path, written.reason());
-        return QString();
-    }
-    if (!openWithDesktop(path))
-        reportNotOpened(path);
-    return path;
+    return writeAndOpen(path, out.toUtf8());
 }
 
 void CheckAll(ListView *list, bool checked)
