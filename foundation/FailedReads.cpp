@@ -1,6 +1,7 @@
 #include "FailedReads.h"
 
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Utils.h"
 
 namespace FailedReads {
@@ -126,6 +127,21 @@ bool tolerate(const std::function<void()> &read)
     } catch (const DbError &e) {
         add(e);
         return false;
+    }
+}
+
+void runStep(const std::function<void()> &step, const FailureText &textOf)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        if (!e.procedure().isEmpty())
+            add(e);
+        else
+            addText(textOf(e.number(), e.description()));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        addText(textOf(ErrorText::errorNumber(error), ErrorText::errorDescription(error)));
     }
 }
 

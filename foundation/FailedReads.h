@@ -84,6 +84,13 @@ void addText(const QString &text);
 // (add) and false answered. Any other error passes through.
 bool tolerate(const std::function<void()> &read);
 
+// Runs one step of a sequence whose steps all run (start-up, close-down):
+// a read that failed under the data layer's own procedure is noted as a read;
+// any other error, whatever was thrown, is noted as the text textOf makes of
+// its number and description. Nothing passes through.
+using FailureText = std::function<QString(qint64 number, const QString &description)>;
+void runStep(const std::function<void()> &step, const FailureText &textOf);
+
 // Hands over what the innermost collector holds, in the order noted, and
 // empties it.
 std::vector<Noted> take();

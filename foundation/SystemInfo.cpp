@@ -2,7 +2,6 @@
 
 #include "DbAccess.h"
 #include "DbError.h"
-#include "ErrorText.h"
 #include "FailedReads.h"
 #include "RecordSet.h"
 #include "Result.h"
@@ -83,19 +82,9 @@ void LoadCompanyInfo()
 
 void runLoadStep(const QString &procedure, const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty())
-            FailedReads::add(e);
-        else
-            FailedReads::addText(
-                Utils::moduleErrorText(e.number(), e.description(), procedure, QStringLiteral("mdThis")));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        FailedReads::addText(Utils::moduleErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
-                                                    procedure, QStringLiteral("mdThis")));
-    }
+    FailedReads::runStep(step, [&](qint64 number, const QString &description) {
+        return Utils::moduleErrorText(number, description, procedure, QStringLiteral("mdThis"));
+    });
 }
 
 void LoadSystemInfo()

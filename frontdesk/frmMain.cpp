@@ -737,18 +737,14 @@ void frmMain::SaveInfo()
     {
         // The steps' failures, told together in one box once all have run.
         FailedReads::Gathering failures;
+        const FailedReads::FailureText textOf = [](qint64 number, const QString &description) {
+            return Utils::formErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
+        };
         auto fail = [&](qint64 number, const QString &description) {
-            FailedReads::addText(Utils::formErrorText(number, description, QStringLiteral("SaveInfo"), FormName));
+            FailedReads::addText(textOf(number, description));
         };
         // Runs one step; whatever it raises is noted and the next step runs.
-        auto step = [&](const std::function<void()> &body) {
-            try {
-                body();
-            } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                fail(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
-            }
-        };
+        auto step = [&](const std::function<void()> &body) { FailedReads::runStep(body, textOf); };
         using ConfigIni::Id;
         auto written = [&](Id id, bool ok, const QString &why) {
             if (!ok)

@@ -2,11 +2,11 @@
 
 #include "DbError.h"
 #include "Dialogs.h"
-#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ListView.h"
 #include "NewID.h"
+#include "Utils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,16 +112,9 @@ bool storedFlag(Settings::Id id)
 
 void step(const std::function<void()> &body)
 {
-    try {
-        body();
-    } catch (const DbError &e) {
-        FailedReads::add(e.procedure().isEmpty() ? DbError(e.number(), e.description(), QStringLiteral("Form_Load"))
-                                                 : e);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        FailedReads::add(
-            DbError(ErrorText::errorNumber(error), ErrorText::errorDescription(error), QStringLiteral("Form_Load")));
-    }
+    FailedReads::runStep(body, [](qint64 number, const QString &description) {
+        return Utils::moduleErrorText(number, description, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"));
+    });
 }
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)
