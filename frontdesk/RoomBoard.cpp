@@ -307,7 +307,9 @@ bool RoomBoard::RefreshBoard(int tabIndex, bool automatic)
     {
         const QSignalBlocker block(CTabThis);
         for (types.moveFirst(); !types.eof(); types.moveNext()) {
-            const int i = CTabThis->addTab(types.text(QStringLiteral("AssortName")));
+            // A tab takes "&" for a shortcut letter; the name shows as typed.
+            const int i = CTabThis->addTab(
+                types.text(QStringLiteral("AssortName")).replace(QLatin1Char('&'), QStringLiteral("&&")));
             CTabThis->setTabData(i, QStringLiteral("K") + types.text(QStringLiteral("AssortID")));
         }
     }

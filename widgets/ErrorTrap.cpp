@@ -6,6 +6,7 @@
 #include "ErrorText.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
+#include "PlainLabels.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -231,6 +232,7 @@ int escapedCount()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::useChineseLocale();
+    PlainLabels::install(*this);
     FailedReads::setPresenter(&showNoted);
 }
 

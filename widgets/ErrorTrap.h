@@ -80,7 +80,7 @@ void showFailedReads();
 // The application of the program and of its tests. An error that escapes an
 // event handler anywhere (a slot behind a key or a click, a timer) shows the
 // unexpected-error box naming the window and the procedure, and the program
-// goes on instead of ending.
+// goes on instead of ending. Its labels show their texts plain (PlainLabels).
 class Application : public QApplication
 {
 public:

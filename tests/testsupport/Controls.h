@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeView>
 #include <QWidget>
 #include <QtGlobal>
@@ -113,6 +115,21 @@ inline void clickHeader(QTreeView *view, int column)
     QHeaderView *header = view->header();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// What a label shows: its text, or what the text renders to where the
+// label takes it as markup.
+inline QString shownText(const QLabel *label)
+{
+    const Qt::TextFormat format = label->textFormat();
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+        return label->text();
+    QTextDocument rendered;
+    if (format == Qt::MarkdownText)
+        rendered.setMarkdown(label->text());
+    else
+        rendered.setHtml(label->text());
+    return rendered.toPlainText();
 }
 
 } // namespace TestSupport

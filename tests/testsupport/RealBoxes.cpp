@@ -1,9 +1,11 @@
 #include "RealBoxes.h"
 
+#include "Controls.h"
 #include "Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +50,8 @@ void RealBoxes::tick()
     if (!button)
         return;
     texts << box->text();
+    if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        shown << TestSupport::shownText(label);
     m_handBack = handBack ? m_lastActive : nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
 }

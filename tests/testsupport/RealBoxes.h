@@ -20,6 +20,7 @@ public:
     // button, else its first.
     QList<QMessageBox::StandardButton> answers;
     QStringList texts; // the boxes closed, in order
+    QStringList shown; // what their texts showed (markup rendered)
     // False: the window below gets no activation back, as on a bare X
     // server; keys then go to that window's own focus widget.
     bool handBack = true;
