@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Makes a PDF print queue for the real-printing test: starts the CUPS
-# scheduler when it is not running and adds the queue QelPDF on cups-pdf.
-# Never fails the caller: where CUPS cannot be set up it says why and the
-# test that needs the queue skips. Every wait is bounded (a sudo password
-# prompt on a terminal excepted).
+# Makes the print queues of the real-printing test: starts the CUPS
+# scheduler when it is not running and adds, on cups-pdf, the queue QelPDF
+# that prints, QelRejecting that refuses jobs and QelStopped that takes jobs
+# but is stopped (the two ways a venue's printer stops printing). Never
+# fails the caller: where CUPS cannot be set up it says why and the test
+# that needs the queues skips. Every wait is bounded (a sudo password prompt
+# on a terminal excepted).
 set -u
 
 QUEUE="${QEL_CUPS_QUEUE:-QelPDF}"
+REJECTING="QelRejecting"
+STOPPED="QelStopped"
 
 say() { echo "cups-setup: $*"; }
 
@@ -50,32 +54,53 @@ if ! scheduler_up; then
     fi
 fi
 
-if timeout 5 lpstat -p "$QUEUE" >/dev/null 2>&1; then
-    say "queue $QUEUE already exists"
-else
-    # The cups-pdf driver's PPD: by its model name, else by its file.
-    PPD_ARGS=()
+# The cups-pdf driver's PPD: by its model name, else by its file.
+PPD_ARGS=()
+find_ppd() {
+    local model
     model="$(timeout 10 lpinfo -m 2>/dev/null | awk 'tolower($0) ~ /cups-pdf/ && /_opt\.ppd/ {print $1; exit}')"
     if [ -n "$model" ]; then
         PPD_ARGS=(-m "$model")
-    else
-        for f in /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/CUPS-PDF.ppd \
-                 /usr/share/cups/model/CUPS-PDF_opt.ppd; do
-            if [ -f "$f" ]; then PPD_ARGS=(-P "$f"); break; fi
-        done
+        return
     fi
+    for f in /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/CUPS-PDF.ppd \
+             /usr/share/cups/model/CUPS-PDF_opt.ppd; do
+        if [ -f "$f" ]; then PPD_ARGS=(-P "$f"); return; fi
+    done
+}
+
+# Adds a cups-pdf queue unless it exists; false when it could not be added.
+add_queue() {
+    local name="$1"
+    if timeout 5 lpstat -p "$name" >/dev/null 2>&1; then
+        say "queue $name already exists"
+        return 0
+    fi
+    [ ${#PPD_ARGS[@]} -eq 0 ] && find_ppd
     if [ ${#PPD_ARGS[@]} -eq 0 ]; then
         say "no cups-pdf PPD found (package printer-driver-cups-pdf); the printing test will skip."
-        exit 0
+        return 1
     fi
-    if ! run_root timeout 20 lpadmin -p "$QUEUE" -v cups-pdf:/ "${PPD_ARGS[@]}" -E; then
-        say "the queue $QUEUE could not be added; the printing test will skip."
-        exit 0
+    # lpadmin warns that drivers are deprecated; the warning says nothing here.
+    if ! run_root timeout 20 lpadmin -p "$name" -v cups-pdf:/ "${PPD_ARGS[@]}" -E 2> >(grep -v deprecated >&2); then
+        say "the queue $name could not be added; the printing test will skip."
+        return 1
     fi
-    say "queue $QUEUE added (${PPD_ARGS[*]})"
-fi
-run_root timeout 10 cupsenable "$QUEUE" >/dev/null 2>&1 || true
-run_root timeout 10 cupsaccept "$QUEUE" >/dev/null 2>&1 || true
+    say "queue $name added (${PPD_ARGS[*]})"
+}
+
+for name in "$QUEUE" "$REJECTING" "$STOPPED"; do
+    add_queue "$name" || exit 0
+done
+# Each run sets the states again, whatever someone changed meanwhile; the
+# jobs a broken build may have left in the stopped queue go.
+run_root timeout 10 cupsenable "$QUEUE" "$REJECTING" >/dev/null 2>&1 || true
+run_root timeout 10 cupsaccept "$QUEUE" "$STOPPED" >/dev/null 2>&1 || true
+run_root timeout 10 cupsreject "$REJECTING" >/dev/null 2>&1 || true
+run_root timeout 10 cupsdisable -r "打印机卡纸" "$STOPPED" >/dev/null 2>&1 || true
+run_root timeout 10 cancel -a "$STOPPED" "$REJECTING" >/dev/null 2>&1 || true
+# What the scheduler says of them now, for whoever looks.
+timeout 5 lpstat -p "$QUEUE,$REJECTING,$STOPPED" -a "$QUEUE,$REJECTING,$STOPPED" 2>&1 | sed 's/^/cups-setup: /'
 
 # Where cups-pdf writes its files, for whoever looks.
 out="$(awk '$1 == "Out" {print $2}' /etc/cups/cups-pdf.conf 2>/dev/null)"

@@ -11,6 +11,9 @@ RUN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
     qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
     libxlsxwriter-dev libfreexl-dev libssl-dev
+    # Print jobs go to CUPS through its client library, which tells whether
+    # the queue took them.
+    libcups2-dev
     # Chinese texts in the windows and in Qt's own dialogs.
     fonts-wqy-microhei qt6-translations-l10n
     # Opens an exported list with the desktop's program for it.

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "AppState.h"
+#include "CupsQueue.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "ReportRenderer.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtMath>
 #include <map>
 #include <memory>
@@ -43,6 +45,18 @@ QPageSize standardPage(ReportPaper paper)
     default:
         return QPageSize(QPageSize::A4);
     }
+}
+
+// The paper named to CUPS: a standard size by its name, a receipt as long
+// as its content.
+QString cupsMedia(const QPrinter &printer)
+{
+    const QPageSize size = printer.pageLayout().pageSize();
+    if (size.id() != QPageSize::Custom)
+        return size.key();
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return QStringLiteral("Custom.%1x%2mm")
+        .arg(QString::number(mm.width(), 'f', 1), QString::number(mm.height(), 'f', 1));
 }
 
 std::map<QString, std::unique_ptr<Report>> &cache()
@@ -206,17 +220,25 @@ void Report::printOnce()
         printer.setOutputFileName(job.pdfFile);
         // The chosen printer's name travels in the file for whoever checks it.
         printer.setCreator(job.printer);
+        printer.setDocName(job.caption);
+        setupPage(&printer);
+        job.pages = render(&printer);
     } else {
-        if (!job.printer.isEmpty())
-            printer.setPrinterName(job.printer);
-        if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid())
-            throw ReportError(job.printer.isEmpty()
-                                  ? QStringLiteral("没有可用的打印机，请先安装打印机。")
-                                  : QStringLiteral("找不到打印机“%1”，请检查打印机是否已安装。").arg(job.printer));
+        // Qt's own print engine does not say whether CUPS took the job: the
+        // job is made a PDF and handed over here, the server's answer read.
+        // A queue that will not print is refused before anything is painted.
+        job.queue = CupsQueue::readyQueue(job.printer);
+        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("qinghe-job-XXXXXX.pdf")));
+        if (!file.open())
+            throw ReportError(QStringLiteral("无法创建打印文件：%1").arg(file.errorString()));
+        file.close();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file.fileName());
+        printer.setDocName(job.caption);
+        setupPage(&printer);
+        job.pages = render(&printer);
+        job.serverJob = CupsQueue::submitPdf(job.queue, file.fileName(), job.caption, cupsMedia(printer));
     }
-    printer.setDocName(job.caption);
-    setupPage(&printer);
-    job.pages = render(&printer);
     if (g_observer)
         g_observer(job);
 }

@@ -22,6 +22,8 @@ struct ReportJob
     QString caption; // job name (document name)
     QString printer; // printer name; empty = the system default
     QString pdfFile; // the file written when printing to PDF files
+    QString queue; // the CUPS queue that took the job
+    int serverJob = 0; // its job id there
     int pages = 0;
 };
 
@@ -59,7 +61,9 @@ public:
     QString caption() const { return m_caption.isEmpty() ? m_layout.caption : m_caption; }
 
     // Prints all pages on the current default printer without a dialog;
-    // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job.
+    // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job,
+    // printed only once CUPS took it: a queue that is missing, refuses jobs
+    // or is stopped, and a job CUPS refuses, raise ReportError.
     void printReport(int copies = 1);
 
     // Lays out and paints every page on a printer already set up (page size

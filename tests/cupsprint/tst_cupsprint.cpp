@@ -1,20 +1,39 @@
 #include "DocFixture.h"
 
 #include "Bills.h"
+#include "Board.h"
+#include "Controls.h"
+#include "CupsQueue.h"
+#include "DbAccess.h"
+#include "DbConnection.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "ListView.h"
+#include "MainCommands.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "Venue.h"
+#include "frmExpenseDetail.h"
+#include "frmOutSale.h"
+#include "frmPrintHC.h"
 #include "mdThisPrint.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,15 +41,49 @@
 
 using namespace DocFixture;
 
-// A room bill printed by name on a real CUPS queue (cups-pdf, made by
-// scripts/cups-setup.sh) comes out as a PDF file holding the bill. Skips
-// where the scheduler or the queue is missing; every wait is bounded.
+namespace {
+
+const QDateTime Now(QDate(2024, 5, 31), QTime(14, 5));
+const QString Rejecting = QStringLiteral("QelRejecting");
+const QString Stopped = QStringLiteral("QelStopped");
+const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware"};
+
+// What the cashier is told of each queue that will not print, worked out
+// from the states scripts/cups-setup.sh gives them: QelRejecting refuses
+// jobs with CUPS's own message, QelStopped is stopped with "打印机卡纸".
+QString refusalOf(const QString &queue)
+{
+    if (queue == Rejecting)
+        return QStringLiteral("打印机“QelRejecting”拒绝接收打印任务，请在打印服务（CUPS）中设置它接收任务。");
+    return QStringLiteral("打印机“QelStopped”已停止，打印任务不会打印出来，请在打印服务（CUPS）中启用它。"
+                          "原因：打印机卡纸。");
+}
+
+QString ticketNumber(int station, int n)
+{
+    return QStringLiteral("H%1_%2-%3")
+        .arg(station)
+        .arg(Now.date().toString("yyyyMMdd"))
+        .arg(n, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Print jobs on real CUPS queues (cups-pdf, made by scripts/cups-setup.sh):
+// a room bill comes out as a PDF file holding the bill, and a queue that
+// refuses jobs or is stopped is a print that failed, told as such, with
+// everything that follows a failed ticket. Skips where the scheduler or the
+// queues are missing; every wait is bounded.
 class TestCupsPrint : public QObject
 {
     Q_OBJECT
 
 private:
     QString m_queue = qEnvironmentVariable("QEL_CUPS_QUEUE", QStringLiteral("QelPDF"));
+    std::unique_ptr<TestSupport::Board> m_board;
+    QList<ReportJob> m_jobs;
+    QList<ReportJob> m_allJobs; // every job of the test, for tidying up
+    QSet<QString> m_pdfsBefore;
 
     // cups-pdf's output folders: its "Out" setting for the job's owner and
     // the folder of anonymous jobs.
@@ -99,6 +152,97 @@ private:
         return n;
     }
 
+    // The files cups-pdf writes for the jobs the queue took ("...-job_<id>.pdf"),
+    // once CUPS is done with them; no test leaves them behind.
+    QStringList outputOf(const QList<ReportJob> &jobs, int waitMs = 60000) const
+    {
+        QSet<QString> ids;
+        for (const ReportJob &j : jobs)
+            if (j.queue == m_queue && j.serverJob > 0)
+                ids.insert(QStringLiteral("-job_%1.pdf").arg(j.serverJob));
+        QStringList found;
+        QDeadlineTimer deadline(waitMs);
+        while (!deadline.hasExpired()) {
+            found.clear();
+            for (const QString &f : pdfsIn(outputDirs()) - m_pdfsBefore)
+                for (const QString &id : ids)
+                    if (f.endsWith(id) && runTool(QStringLiteral("pdfinfo"), {f}).contains(QStringLiteral("Pages:")))
+                        found << f;
+            if (found.size() == ids.size())
+                break;
+            QThread::msleep(250);
+        }
+        return found;
+    }
+    void tidyOutput()
+    {
+        for (const QString &f : outputOf(m_allJobs + m_jobs, 20000))
+            QFile::remove(f);
+    }
+
+    // The jobs that went to CUPS as "layout@queue", caption first; the ones
+    // CUPS took carry its job id.
+    QStringList taken() const
+    {
+        QStringList out;
+        for (const ReportJob &j : m_jobs) {
+            if (j.serverJob <= 0)
+                return {QStringLiteral("no job id for %1@%2").arg(j.report, j.queue)};
+            out << j.caption + QLatin1Char(' ') + j.report + QLatin1Char('@') + j.queue;
+        }
+        return out;
+    }
+
+    // The small venue on the main window, its clock stopped, kitchen
+    // printing on with 啤酒 to station 1 and 果盘 to station 2, on the
+    // queues named.
+    bool openVenue(const QString &receipt, const QString &kitchen, const QString &bar)
+    {
+        m_board = std::make_unique<TestSupport::Board>(Now);
+        if (!m_board->prepare())
+            return false;
+        TestSupport::fillVenue(Now);
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE WareType SET isBT = 1 WHERE WareTypeID = 'T2'"));
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE WareType SET isDoDiscount = 0"));
+        TestSupport::signIn(QStringLiteral("admin"));
+        if (!m_board->show())
+            return false;
+        SystemInfo::DefaultPrinterName.clear();
+        PrinterSwitch::RestorePrinter();
+        SystemInfo::setSetupValue({});
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) {
+            s.IsUseHC = true;
+            s.station(1).enabled = true;
+            s.station(2).enabled = true;
+            s.station(1).printer = kitchen;
+            s.station(2).printer = bar;
+        });
+        SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
+        return SettingsStore::SaveSetupValue(QStringLiteral("Printer"), receipt)
+            && SettingsStore::SaveSetupValue(QStringLiteral("IsPrintThis"), QStringLiteral("1"))
+            && SettingsStore::SaveSetupValue(QStringLiteral("PrintOutSale"), QStringLiteral("1"))
+            && IniFile::WriteIni(QStringLiteral("IsAutoAddMode"), QStringLiteral("1"));
+    }
+
+    // 果盘 and 啤酒 added to the open bill E1 as a cashier does, then the
+    // window closed, which prints the batch.
+    void closeBatchOfFruitAndBeer()
+    {
+        TestSupport::ModalDriver driver;
+        driver.on(QStringLiteral("frmExpenseDetail"), [](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetail *>(d);
+            QVERIFY(w->chkPrintThis->isChecked());
+            for (const char *input : {"gp 1", "pj 2"}) {
+                w->txtInput->setFocus();
+                QTest::keyClicks(w->txtInput, QString::fromLatin1(input));
+                QTest::keyClick(w->txtInput, Qt::Key_Return);
+            }
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        });
+        frmExpenseDetail::Add(QStringLiteral("E1"));
+        QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
+    }
+
 private slots:
     // Without the scheduler or the queue nothing here can run: a skip in
     // initTestCase is what CTest reports as a skipped test.
@@ -107,8 +251,46 @@ private slots:
         const QString state = runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")});
         if (!state.contains(QStringLiteral("scheduler is running")))
             QSKIP("CUPS scheduler not running (scripts/cups-setup.sh starts it)");
-        if (!QPrinterInfo::availablePrinterNames().contains(m_queue))
-            QSKIP(qPrintable(QStringLiteral("print queue %1 missing (scripts/cups-setup.sh adds it)").arg(m_queue)));
+        for (const QString &queue : {m_queue, Rejecting, Stopped}) {
+            if (!QPrinterInfo::availablePrinterNames().contains(queue))
+                QSKIP(qPrintable(QStringLiteral("print queue %1 missing (scripts/cups-setup.sh adds it)").arg(queue)));
+        }
+        // The two queues that will not print must be in the states the
+        // expected texts are worked from.
+        const QString accepting = runTool(QStringLiteral("lpstat"), {QStringLiteral("-a"), Rejecting + ',' + Stopped});
+        const QString printers = runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), Rejecting + ',' + Stopped});
+        if (!accepting.contains(Rejecting + QStringLiteral(" not accepting"))
+            || !accepting.contains(Stopped + QStringLiteral(" accepting"))
+            || !printers.contains(Stopped + QStringLiteral(" disabled"))
+            || !printers.contains(QStringLiteral("打印机卡纸")))
+            QSKIP(qPrintable(
+                QStringLiteral("queues %1 and %2 not in their test states (run scripts/cups-setup.sh): %3 %4")
+                    .arg(Rejecting, Stopped, accepting, printers)));
+        // No default from the environment: the tests name it when they need one.
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        qunsetenv("PRINT_TO_PDF_DIR");
+    }
+
+    void init()
+    {
+        m_pdfsBefore = pdfsIn(outputDirs());
+        m_jobs.clear();
+        m_allJobs.clear();
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+        });
+    }
+
+    void cleanup()
+    {
+        Report::setJobObserver({});
+        m_board.reset();
+        SystemInfo::setSetupValue({});
+        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        qunsetenv("LPDEST");
+        tidyOutput();
     }
 
     void roomBillOnACupsPdfQueue()
@@ -197,6 +379,259 @@ private slots:
         QVERIFY2(missing < inkedExpected / 100 && extra < inkedExpected / 100,
                  "the printed bill does not look like the bill");
         QFile::remove(found);
+    }
+
+    // A queue is asked before anything is painted: one that refuses jobs,
+    // is stopped (CUPS would queue the job and print nothing) or is gone
+    // fails the job with the reason, and nothing reaches CUPS.
+    void queueThatWillNotPrintFailsTheJob_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refusing jobs") << Rejecting << refusalOf(Rejecting);
+        QTest::newRow("stopped") << Stopped << refusalOf(Stopped);
+        QTest::newRow("gone since it was chosen")
+            << "QelGone" << QStringLiteral("找不到打印机“QelGone”，请检查打印机是否已安装。");
+    }
+    void queueThatWillNotPrintFailsTheJob()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, told);
+        TestSupport::ProgramDir program;
+        // The options window chose it when it was still there.
+        PrinterSwitch::setInstalledPrintersForTesting(QStringList{queue});
+        const QString before = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), Stopped});
+        Report &report = Report::get(QStringLiteral("DRExpenseThisHC"));
+        report.setCaption(QStringLiteral("H1_x"));
+        QString error;
+        try {
+            PrinterSwitch::runPrintJob(queue, [&] { report.printReport(1); });
+        } catch (const ReportError &e) {
+            error = e.description();
+        }
+        QCOMPARE(error, told);
+        QVERIFY(m_jobs.isEmpty());
+        QCOMPARE(runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), Stopped}), before);
+    }
+
+    // The job itself is read back from CUPS: taken, it has CUPS's job id and
+    // comes out; refused (a queue that stopped taking jobs after it was
+    // asked, a queue that is gone), the job fails with CUPS's reason.
+    void cupsAnswersTheJob_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("taken") << m_queue << QString();
+        QTest::newRow("refusing jobs") << Rejecting << refusalOf(Rejecting);
+        QTest::newRow("gone") << "QelGone" << QStringLiteral("找不到打印机“QelGone”，请检查打印机是否已安装。");
+    }
+    void cupsAnswersTheJob()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            painter.drawText(QPointF(100, 100), QStringLiteral("青禾"));
+        }
+        int job = 0;
+        QString error;
+        try {
+            job = CupsQueue::submitPdf(queue, pdf, QStringLiteral("qel-answer"), QString());
+        } catch (const ReportError &e) {
+            error = e.description();
+        }
+        QCOMPARE(error, told);
+        QCOMPARE(job > 0, told.isEmpty());
+        if (job > 0) {
+            ReportJob j;
+            j.queue = queue;
+            j.serverJob = job;
+            m_jobs << j;
+            QCOMPARE(outputOf(m_jobs).size(), 1);
+        }
+    }
+
+    // Closing a batch of 果盘 and 啤酒 while the receipt queue will not
+    // print: the box names the consumption ticket with the queue's reason,
+    // and both kitchen tickets are taken by their queue.
+    void consumptionTicketOnAQueueThatWillNotPrint_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("refusing jobs") << Rejecting;
+        QTest::newRow("stopped") << Stopped;
+    }
+    void consumptionTicketOnAQueueThatWillNotPrint()
+    {
+        QFETCH(QString, queue);
+        QVERIFY(openVenue(queue, m_queue, m_queue));
+        TestSupport::MessageRecorder boxes;
+        closeBatchOfFruitAndBeer();
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("错误信息: 消费已保存，但单据没有打印：消费单：") + refusalOf(queue)
+                             + QStringLiteral("\n错误描述: 打印时发生错误！")});
+        QCOMPARE(taken(),
+                 (QStringList{ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue,
+                              ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue}));
+        QCOMPARE(outputOf(m_jobs).size(), 2);
+    }
+
+    // A kitchen queue that will not print: the consumption ticket and the
+    // bar's ticket are taken, the kitchen's ticket keeps its number, the box
+    // names it, and 补打后厨单据 lists it and prints it once the station has
+    // a working printer.
+    void kitchenTicketOnAQueueThatWillNotPrint_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("refusing jobs") << Rejecting;
+        QTest::newRow("stopped") << Stopped;
+    }
+    void kitchenTicketOnAQueueThatWillNotPrint()
+    {
+        QFETCH(QString, queue);
+        QVERIFY(openVenue(m_queue, queue, m_queue));
+        TestSupport::MessageRecorder boxes;
+        closeBatchOfFruitAndBeer();
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单 ") + ticketNumber(1, 1)
+                             + QStringLiteral("（后厨打印机1）：") + refusalOf(queue)
+                             + QStringLiteral("\n没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。"
+                                              "\n错误描述: 打印时发生错误！")});
+        QCOMPARE(m_jobs.size(), 2);
+        QCOMPARE(m_jobs[0].report, QStringLiteral("DRExpenseThis"));
+        QCOMPARE(taken().last(), ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue);
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT MAX(printNo) FROM ExpenseDetail WHERE wareID = 'W1'")),
+                 ticketNumber(1, 1));
+
+        frmPrintHC *reprint = frmPrintHC::ShowMe();
+        QVERIFY(reprint);
+        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::ColPrintNo);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{ticketNumber(1, 1), ticketNumber(2, 1)}));
+        // Reprinted on the same queue it fails again, told the same way.
+        int row = listed.indexOf(ticketNumber(1, 1));
+        for (int i = 0; i < reprint->lvwThis->itemCount(); ++i)
+            if (reprint->lvwThis->text(i, frmPrintHC::ColPrintNo) == ticketNumber(1, 1))
+                row = i;
+        TestSupport::clickRow(reprint->lvwThis, row);
+        boxes.clear();
+        m_jobs.clear();
+        QTest::mouseClick(reprint->OKButton, Qt::LeftButton);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown[0].text.contains(QStringLiteral("后厨单 ") + ticketNumber(1, 1)
+                                              + QStringLiteral("（后厨打印机1）：") + refusalOf(queue)),
+                 qPrintable(boxes.shown[0].text));
+        QCOMPARE(taken(), QStringList{ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue});
+        // The kitchen's printer set to one that works: it gets its order.
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.station(1).printer = m_queue; });
+        boxes.clear();
+        m_jobs.clear();
+        QTest::mouseClick(reprint->OKButton, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(taken(),
+                 (QStringList{ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue,
+                              ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue}));
+        reprint->close();
+    }
+
+    // A counter sale whose kitchen ticket will not print is not saved and
+    // stays in the window; one whose receipt will not print is saved, its
+    // kitchen ticket taken, and the box names the receipt.
+    void counterSaleOnAQueueThatWillNotPrint_data()
+    {
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("kitchen");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("kitchen refusing jobs") << m_queue << Rejecting << false;
+        QTest::newRow("kitchen stopped") << m_queue << Stopped << false;
+        QTest::newRow("receipt refusing jobs") << Rejecting << m_queue << true;
+        QTest::newRow("receipt stopped") << Stopped << m_queue << true;
+    }
+    void counterSaleOnAQueueThatWillNotPrint()
+    {
+        QFETCH(QString, receipt);
+        QFETCH(QString, kitchen);
+        QFETCH(bool, saved);
+        QVERIFY(openVenue(receipt, kitchen, m_queue));
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &box) {
+            shown << QString::number(DbConnection::inTransaction()) + box.text;
+            return QMessageBox::Ok;
+        });
+        const TestSupport::TableSnapshot before(SaleTables);
+        QVERIFY(MainCommands::runToolbarKey(QStringLiteral("OutSale")));
+        frmOutSale *w = frmOutSale::instance();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->chkPrint->isChecked());
+        w->txtInput->setFocus();
+        QTest::keyClicks(w->txtInput, QStringLiteral("pj 2"));
+        QTest::keyClick(w->txtInput, Qt::Key_Return);
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        w->txtFactPay->setText(QStringLiteral("20"));
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+
+        const QString sale = Now.date().toString("yyyyMMdd") + QStringLiteral("-00001");
+        QCOMPARE(shown.size(), 1);
+        if (saved) {
+            QCOMPARE(shown[0],
+                     QStringLiteral("0错误信息: 外卖收银已完成，但单据没有打印：外卖结帐单：") + refusalOf(receipt)
+                         + QStringLiteral("\n错误描述: 外卖结帐打印时出错！"));
+            QCOMPARE(
+                DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail WHERE ExpenseID = ?"), {sale}),
+                ticketNumber(1, 1));
+            QCOMPARE(taken(), QStringList{ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue});
+            QCOMPARE(w->lvwDetail->itemCount(), 0);
+        } else {
+            // The receipt printed before the kitchen ticket failed; the sale is
+            // rolled back and told after the rollback, with the queue's reason.
+            QVERIFY2(shown[0].startsWith(QStringLiteral("0Error "))
+                         && shown[0].contains(QStringLiteral("后厨单 ") + ticketNumber(1, 1)
+                                              + QStringLiteral("（后厨打印机1）：") + refusalOf(kitchen))
+                         && shown[0].contains(QStringLiteral("in procedure SaveData of Form frmOutSale")),
+                     qPrintable(shown[0]));
+            QCOMPARE(taken(), QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue});
+            const TestSupport::TableSnapshot after(SaleTables);
+            QVERIFY2(after == before, qPrintable(before.differences(after)));
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            QCOMPARE(w->txtFactPay->text(), QStringLiteral("20"));
+        }
+        w->close();
+    }
+
+    // A printer name no queue bears prints on the default queue; with no
+    // default queue either, the job fails and says so.
+    void printerNotInstalledUsesTheDefault_data()
+    {
+        QTest::addColumn<QString>("lpdest");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("default queue") << m_queue << QString();
+        QTest::newRow("no default queue")
+            << "QelNoSuchDefault"
+            << QStringLiteral("没有默认打印机：请在“营业设置”中选择打印机，或在打印服务（CUPS）中设置默认打印机。");
+    }
+    void printerNotInstalledUsesTheDefault()
+    {
+        QFETCH(QString, lpdest);
+        QFETCH(QString, told);
+        QVERIFY(openVenue(QStringLiteral("QelNotInstalled"), m_queue, m_queue));
+        qputenv("LPDEST", lpdest.toUtf8());
+        TestSupport::MessageRecorder boxes;
+        closeBatchOfFruitAndBeer();
+        if (told.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList());
+            QCOMPARE(taken().size(), 3);
+            QCOMPARE(m_jobs.first().report, QStringLiteral("DRExpenseThis"));
+            QCOMPARE(m_jobs.first().queue, m_queue);
+        } else {
+            QCOMPARE(boxes.texts(),
+                     QStringList{QStringLiteral("错误信息: 消费已保存，但单据没有打印：消费单：") + told
+                                 + QStringLiteral("\n错误描述: 打印时发生错误！")});
+            QCOMPARE(taken().size(), 2);
+        }
     }
 };
 

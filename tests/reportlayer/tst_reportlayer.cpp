@@ -583,16 +583,32 @@ private slots:
         QVERIFY2(text.indexOf(QStringLiteral("电话：0571-1234567")) > addressEnd, qPrintable(text));
     }
 
+    // No PDF mode and no print server (here no CUPS answers): the job must
+    // fail and say why, not vanish, on a named printer as on the default.
+    void printingWithoutAnyPrinterFails_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("printer");
+        QTest::newRow("no printer at all") << QStringList{} << QString();
+        QTest::newRow("named printer") << QStringList{QStringLiteral("Kitchen1")} << QStringLiteral("Kitchen1");
+    }
     void printingWithoutAnyPrinterFails()
     {
-        // No PDF mode and no printer installed: the job must fail, not vanish.
+        QFETCH(QStringList, installed);
+        QFETCH(QString, printer);
         noPdf();
-        PrinterSwitch::setInstalledPrintersForTesting(QStringList{});
+        PrinterSwitch::setInstalledPrintersForTesting(installed);
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         SystemInfo::DefaultPrinterName.clear();
         PrinterSwitch::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        QVERIFY_THROWS_EXCEPTION(ReportError, PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); }));
+        QString error;
+        try {
+            PrinterSwitch::runPrintJob(printer, [&] { report.printReport(); });
+        } catch (const ReportError &e) {
+            error = e.description();
+        }
+        QCOMPARE(error, QStringLiteral("无法连接打印服务（CUPS），请检查打印服务是否已启动。"));
         QVERIFY(m_jobs.isEmpty());
     }
 

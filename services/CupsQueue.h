@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Print jobs handed to the print server (CUPS) with its answer read back:
+// a job counts as printed only once the server took it. Everything that
+// keeps a job from printing raises ReportError with the reason in Chinese:
+// no server, no such queue, no default queue, a queue that refuses jobs or
+// is stopped, a refused or aborted job.
+namespace CupsQueue {
+
+// The queue a job on `printer` goes to: the printer's own queue (an
+// instance "queue/name" prints on its queue), or the server's default
+// destination when the name is empty. Raises ReportError when there is
+// none, or when the queue refuses jobs or is stopped.
+QString readyQueue(const QString &printer);
+
+// Hands a PDF file to the queue as one job named `title`, on paper `media`
+// (a CUPS media name; empty: the queue's own). Answers the server's job id.
+// Raises ReportError when the server refuses the job or has aborted it.
+int submitPdf(const QString &queue, const QString &pdfFile, const QString &title, const QString &media);
+
+} // namespace CupsQueue
