@@ -152,6 +152,12 @@ private:
         return n;
     }
 
+    // lpstat's answer in English, whatever the user's language.
+    static QString lpstat(const QStringList &args)
+    {
+        return runTool(QStringLiteral("env"), QStringList{QStringLiteral("LC_ALL=C"), QStringLiteral("lpstat")} + args);
+    }
+
     // The files cups-pdf writes for the jobs the queue took ("...-job_<id>.pdf"),
     // once CUPS is done with them; no test leaves them behind.
     QStringList outputOf(const QList<ReportJob> &jobs, int waitMs = 60000) const
@@ -224,6 +230,13 @@ private:
             && IniFile::WriteIni(QStringLiteral("IsAutoAddMode"), QStringLiteral("1"));
     }
 
+    static void queuesThatWillNotPrint()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("refusing jobs") << Rejecting;
+        QTest::newRow("stopped") << Stopped;
+    }
+
     // 果盘 and 啤酒 added to the open bill E1 as a cashier does, then the
     // window closed, which prints the batch.
     void closeBatchOfFruitAndBeer()
@@ -248,23 +261,23 @@ private slots:
     // initTestCase is what CTest reports as a skipped test.
     void initTestCase()
     {
-        const QString state = runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")});
-        if (!state.contains(QStringLiteral("scheduler is running")))
+        if (!lpstat({QStringLiteral("-r")}).contains(QStringLiteral("scheduler is running")))
             QSKIP("CUPS scheduler not running (scripts/cups-setup.sh starts it)");
         for (const QString &queue : {m_queue, Rejecting, Stopped}) {
             if (!QPrinterInfo::availablePrinterNames().contains(queue))
                 QSKIP(qPrintable(QStringLiteral("print queue %1 missing (scripts/cups-setup.sh adds it)").arg(queue)));
         }
         // The two queues that will not print must be in the states the
-        // expected texts are worked from.
-        const QString accepting = runTool(QStringLiteral("lpstat"), {QStringLiteral("-a"), Rejecting + ',' + Stopped});
-        const QString printers = runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), Rejecting + ',' + Stopped});
+        // expected texts are worked from; set otherwise, they are a fault.
+        const QString both = Rejecting + QLatin1Char(',') + Stopped;
+        const QString accepting = lpstat({QStringLiteral("-a"), both});
+        const QString printers = lpstat({QStringLiteral("-p"), both});
         if (!accepting.contains(Rejecting + QStringLiteral(" not accepting"))
             || !accepting.contains(Stopped + QStringLiteral(" accepting"))
             || !printers.contains(Stopped + QStringLiteral(" disabled"))
             || !printers.contains(QStringLiteral("打印机卡纸")))
-            QSKIP(qPrintable(
-                QStringLiteral("queues %1 and %2 not in their test states (run scripts/cups-setup.sh): %3 %4")
+            QFAIL(qPrintable(
+                QStringLiteral("queues %1 and %2 not in their test states (scripts/cups-setup.sh sets them): %3 %4")
                     .arg(Rejecting, Stopped, accepting, printers)));
         // No default from the environment: the tests name it when they need one.
         qunsetenv("LPDEST");
@@ -457,12 +470,7 @@ private slots:
     // Closing a batch of 果盘 and 啤酒 while the receipt queue will not
     // print: the box names the consumption ticket with the queue's reason,
     // and both kitchen tickets are taken by their queue.
-    void consumptionTicketOnAQueueThatWillNotPrint_data()
-    {
-        QTest::addColumn<QString>("queue");
-        QTest::newRow("refusing jobs") << Rejecting;
-        QTest::newRow("stopped") << Stopped;
-    }
+    void consumptionTicketOnAQueueThatWillNotPrint_data() { queuesThatWillNotPrint(); }
     void consumptionTicketOnAQueueThatWillNotPrint()
     {
         QFETCH(QString, queue);
@@ -482,12 +490,7 @@ private slots:
     // bar's ticket are taken, the kitchen's ticket keeps its number, the box
     // names it, and 补打后厨单据 lists it and prints it once the station has
     // a working printer.
-    void kitchenTicketOnAQueueThatWillNotPrint_data()
-    {
-        QTest::addColumn<QString>("queue");
-        QTest::newRow("refusing jobs") << Rejecting;
-        QTest::newRow("stopped") << Stopped;
-    }
+    void kitchenTicketOnAQueueThatWillNotPrint_data() { queuesThatWillNotPrint(); }
     void kitchenTicketOnAQueueThatWillNotPrint()
     {
         QFETCH(QString, queue);
@@ -511,7 +514,7 @@ private slots:
         listed.sort();
         QCOMPARE(listed, (QStringList{ticketNumber(1, 1), ticketNumber(2, 1)}));
         // Reprinted on the same queue it fails again, told the same way.
-        int row = listed.indexOf(ticketNumber(1, 1));
+        int row = -1;
         for (int i = 0; i < reprint->lvwThis->itemCount(); ++i)
             if (reprint->lvwThis->text(i, frmPrintHC::ColPrintNo) == ticketNumber(1, 1))
                 row = i;
