@@ -14,15 +14,6 @@ namespace CupsQueue {
 
 namespace {
 
-// What the server says of a queue.
-struct QueueState
-{
-    bool accepting = false; // printer-is-accepting-jobs
-    bool stopped = false; // printer-state is stopped
-    QString message; // printer-state-message
-    QStringList reasons; // printer-state-reasons, "none" left out
-};
-
 // A print server that does not answer must not hold the cashier's window
 // for long: connecting and each request wait this long at most.
 constexpr int ConnectMs = 10000;
@@ -139,7 +130,13 @@ QString ownMessage(const QString &message)
 {
     static const QStringList plain = {QStringLiteral("Rejecting Jobs"), QStringLiteral("Paused"),
                                       QStringLiteral("Stopped")};
-    return plain.contains(message, Qt::CaseInsensitive) ? QString() : message;
+    if (plain.contains(message, Qt::CaseInsensitive))
+        return QString();
+    // The sentence ends it with its own full stop.
+    QString own = message;
+    while (!own.isEmpty() && QStringLiteral(".。!！").contains(own.back()))
+        own.chop(1);
+    return own;
 }
 
 QString because(const QueueState &state)
@@ -216,17 +213,6 @@ bool discovered(http_t *http, const QString &queue)
     return true;
 }
 
-// Why a queue in this state will not print; empty when it will.
-QString refusal(const QString &queue, const QueueState &state)
-{
-    if (!state.accepting)
-        return statusText(queue, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) + because(state);
-    if (state.stopped)
-        return QStringLiteral("打印机“%1”已停止，打印任务不会打印出来，请在打印服务（CUPS）中启用它。").arg(queue)
-            + because(state);
-    return QString();
-}
-
 // A job the server took may still have been aborted or cancelled at once
 // (a filter that cannot start, a policy that cancels it).
 void checkJob(http_t *http, const QString &queue, int job)
@@ -256,6 +242,18 @@ void checkJob(http_t *http, const QString &queue, int job)
 }
 
 } // namespace
+
+QString refusal(const QString &queue, const QueueState &state)
+{
+    QString why;
+    if (!state.accepting)
+        why = statusText(queue, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+    if (state.stopped)
+        why += state.accepting
+            ? QStringLiteral("打印机“%1”已停止，打印任务不会打印出来，请在打印服务（CUPS）中启用它。").arg(queue)
+            : QStringLiteral("它也已停止，请在打印服务（CUPS）中启用它。");
+    return why.isEmpty() ? why : why + because(state);
+}
 
 QString readyQueue(const QString &printer)
 {

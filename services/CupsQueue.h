@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Print jobs handed to the print server (CUPS) with its answer read back:
 // a job counts as printed only once the server took it. Everything that
@@ -8,6 +9,20 @@
 // no server, no such queue, no default queue, a queue that refuses jobs or
 // is stopped, a refused or aborted job.
 namespace CupsQueue {
+
+// What the server says of a queue.
+struct QueueState
+{
+    bool accepting = false; // printer-is-accepting-jobs
+    bool stopped = false; // printer-state is stopped
+    QString message; // printer-state-message
+    QStringList reasons; // printer-state-reasons
+};
+
+// Why a queue in this state will not print, in Chinese, with the reasons
+// CUPS gives that a cashier can act on (its own plain words for rejecting
+// and stopping left out); empty when it will print.
+QString refusal(const QString &queue, const QueueState &state);
 
 // The queue a job on `printer` goes to: the printer's own queue (an
 // instance "queue/name" prints on its queue), or the server's default

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "CupsQueue.h"
 #include "DbAccess.h"
 #include "DbError.h"
 #include "Money.h"
@@ -581,6 +582,50 @@ private slots:
         const int addressEnd = text.indexOf(QStringLiteral("东侧"));
         QVERIFY2(addressEnd > 0, qPrintable(text));
         QVERIFY2(text.indexOf(QStringLiteral("电话：0571-1234567")) > addressEnd, qPrintable(text));
+    }
+
+    // What a cashier reads of a queue that will not print: CUPS's plain
+    // words for rejecting and stopping are left out, the reasons one can act
+    // on are said in Chinese once each, a message of the venue's own stays.
+    void queueRefusals_data()
+    {
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("told");
+        const QString rejecting = QStringLiteral("打印机“R”拒绝接收打印任务，请在打印服务（CUPS）中设置它接收任务。");
+        const QString stopped = QStringLiteral("打印机“R”已停止，打印任务不会打印出来，请在打印服务（CUPS）中启用它。");
+        QTest::newRow("ready") << true << false << "" << QStringList{} << QString();
+        QTest::newRow("ready, paper low") << true << false << "" << QStringList{"media-low-report"} << QString();
+        QTest::newRow("rejecting") << false << false << "Rejecting Jobs" << QStringList{} << rejecting;
+        QTest::newRow("stopped") << true << true << "Paused" << QStringList{"paused"} << stopped;
+        QTest::newRow("stopped, paper and cover")
+            << true << true << ""
+            << QStringList{"media-empty-error", "media-needed", "media-jam-warning", "cover-open-report"}
+            << stopped + QStringLiteral("原因：缺纸，卡纸，机盖打开。");
+        QTest::newRow("stopped by the backend")
+            << true << true << "Unable to connect to printer." << QStringList{"offline-report", "com.vendor-x-error"}
+            << stopped + QStringLiteral("原因：打印机离线，Unable to connect to printer。");
+        QTest::newRow("rejecting and stopped")
+            << false << true << "Paused" << QStringList{"paused"}
+            << rejecting + QStringLiteral("它也已停止，请在打印服务（CUPS）中启用它。");
+        QTest::newRow("rejecting, the venue's reason")
+            << false << false << "换纸中" << QStringList{} << rejecting + QStringLiteral("原因：换纸中。");
+    }
+    void queueRefusals()
+    {
+        QFETCH(bool, accepting);
+        QFETCH(bool, stopped);
+        QFETCH(QString, message);
+        QFETCH(QStringList, reasons);
+        QFETCH(QString, told);
+        CupsQueue::QueueState state;
+        state.accepting = accepting;
+        state.stopped = stopped;
+        state.message = message;
+        state.reasons = reasons;
+        QCOMPARE(CupsQueue::refusal(QStringLiteral("R"), state), told);
     }
 
     // No PDF mode and no print server (here no CUPS answers): the job must
