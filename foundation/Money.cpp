@@ -69,10 +69,9 @@ using Read = Money::Read;
 
 // Parses a decimal number at the start of the text: optional blanks, sign,
 // digits, "." and digits, optional exponent. Result scaled by 10^decimals,
-// halves to even; *end is where the number stops. NotNumber when the text
-// does not start with a number, OutOfRange when the scaled value does not
-// fit in 64 bits.
-Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end = nullptr)
+// halves to even. NotNumber when the text does not start with a number,
+// OutOfRange when the scaled value does not fit in 64 bits.
+Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4)
 {
     int i = 0;
     const int n = s.size();
@@ -97,11 +96,8 @@ Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end =
             break;
         }
     }
-    if (!any) {
-        if (end)
-            *end = 0;
+    if (!any)
         return Read::NotNumber;
-    }
     if (pointPos < 0)
         pointPos = digits.size();
     qint64 exponent = 0;
@@ -124,8 +120,6 @@ Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end =
             i = j;
         }
     }
-    if (end)
-        *end = i;
     // Leading zeros carry nothing; without them the digit count tells the size.
     int k = 0;
     while (k < digits.size() && digits[k] == '0')
@@ -169,21 +163,27 @@ Read parseDecimal(const QByteArray &s, qint64 &out, int decimals = 4, int *end =
     return Read::Ok;
 }
 
-// A text as the parser reads it: full-width digits and signs narrowed;
-// anything else outside Latin-1 becomes "?" and so stops the number.
-QByteArray numberBytes(const QString &text)
+// The number a text starts with, as every reader of a typed number finds
+// it (Utils::leadingNumber: full-width forms, thousands separators), scaled;
+// *end is where it stops in the text.
+Read parseLeading(const QString &text, qint64 &out, int *end = nullptr)
 {
-    return Utils::narrowNumberText(text).toLatin1();
+    const Utils::LeadingNumber n = Utils::leadingNumber(text);
+    if (end)
+        *end = n.end;
+    if (n.number.isEmpty())
+        return Read::NotNumber;
+    return parseDecimal(n.number.toLatin1(), out);
 }
 
 // The whole text as one number; blanks around it allowed.
-Read parseWhole(const QString &text, qint64 &out, int decimals = 4)
+Read parseWhole(const QString &text, qint64 &out)
 {
-    const QByteArray bytes = numberBytes(text.trimmed());
+    const QString trimmed = text.trimmed();
     int end = 0;
     qint64 value = 0;
-    const Read r = parseDecimal(bytes, value, decimals, &end);
-    if (end == 0 || end != bytes.size())
+    const Read r = parseLeading(trimmed, value, &end);
+    if (end == 0 || end != trimmed.size())
         return Read::NotNumber;
     if (r == Read::Ok)
         out = value;
@@ -216,7 +216,7 @@ Money Money::fromDouble(double value)
 Money Money::fromText(const QString &text)
 {
     qint64 raw = 0;
-    switch (parseDecimal(numberBytes(text), raw)) {
+    switch (parseLeading(text, raw)) {
     case Read::Ok:
         return fromRaw(raw);
     case Read::NotNumber:
@@ -230,7 +230,7 @@ Money Money::fromText(const QString &text)
 Money::Read Money::readLeading(const QString &text, Money &out)
 {
     qint64 raw = 0;
-    const Read r = parseDecimal(numberBytes(text), raw);
+    const Read r = parseLeading(text, raw);
     if (r != Read::Ok)
         return r;
     const Money m = fromRaw(raw);
@@ -286,7 +286,7 @@ Money Money::fromVariant(const QVariant &value)
             return value.value<Money>();
         // A stored text past what the type holds reads 0, as a whole number does.
         qint64 raw = 0;
-        return parseDecimal(numberBytes(value.toString()), raw) == Read::Ok ? fromRaw(raw) : Money();
+        return parseLeading(value.toString(), raw) == Read::Ok ? fromRaw(raw) : Money();
     }
 }
 

@@ -37,9 +37,11 @@ public:
     // itself; what a user typed goes through read, readEntry or readLeading.
     static Money fromText(const QString &text);
     // The whole text as one number (blanks around it allowed, "." as decimal
-    // point, an optional exponent): NotNumber for anything else ("1,000",
-    // "inf"), OutOfRange for what the type cannot hold. Every reader takes
-    // full-width digits and signs as Utils::narrowNumberText reads them.
+    // point, "," between thousands, an optional exponent): NotNumber for
+    // anything else ("1,00", "inf"), OutOfRange for what the type cannot
+    // hold. Every reader finds the number as Utils::leadingNumber does
+    // (full-width forms too), and reads none where its commas do not group
+    // the digits by three.
     static Read read(const QString &text, Money &out);
     // read, and beyond MaxEntryRaw either way is OutOfRange: what an amount box takes.
     static Read readEntry(const QString &text, Money &out);

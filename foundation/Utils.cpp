@@ -43,50 +43,13 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Scans the leading number: [blanks][sign]digits[.digits][e[sign]digits].
-// Answers the number's characters (without the blanks) and where it ends.
-QString scanNumber(const QString &text, int *end)
+// Where the run of digits from i ends.
+int digitsEnd(const QString &t, int i)
 {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && isBlank(text.at(i)))
+    const int n = int(t.size());
+    while (i < n && isDigit(t.at(i)))
         ++i;
-    const int start = i;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && isDigit(text.at(i))) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        int j = i + 1;
-        int frac = 0;
-        while (j < n && isDigit(text.at(j))) {
-            ++j;
-            ++frac;
-        }
-        if (digits + frac > 0) {
-            i = j;
-            digits += frac;
-        }
-    }
-    if (digits == 0) {
-        *end = 0;
-        return QString();
-    }
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        int j = i + 1;
-        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
-            ++j;
-        const int expStart = j;
-        while (j < n && isDigit(text.at(j)))
-            ++j;
-        if (j > expStart)
-            i = j;
-    }
-    *end = i;
-    return text.mid(start, i - start);
+    return i;
 }
 
 constexpr double TwoPow63 = 9223372036854775808.0;
@@ -102,7 +65,7 @@ QString narrowNumberText(const QString &text)
 {
     const auto isWide = [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= u'０' && u <= u'９') || u == u'．' || u == u'－' || u == u'＋';
+        return (u >= u'０' && u <= u'９') || u == u'．' || u == u'－' || u == u'＋' || u == u'，';
     };
     qsizetype i = 0;
     while (i < text.size() && !isWide(text.at(i)))
@@ -118,14 +81,87 @@ QString narrowNumberText(const QString &text)
     return out;
 }
 
+LeadingNumber leadingNumber(const QString &text)
+{
+    // One character for one: positions hold for the text as typed.
+    const QString t = narrowNumberText(text);
+    const int n = int(t.size());
+    const QLatin1Char comma(',');
+    LeadingNumber out;
+    int i = 0;
+    while (i < n && isBlank(t.at(i)))
+        ++i;
+    QString number;
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
+        if (t.at(i) == QLatin1Char('-'))
+            number += QLatin1Char('-');
+        ++i;
+    }
+    const int intStart = i;
+    i = digitsEnd(t, i);
+    int digits = i - intStart;
+    number += QStringView(t).mid(intStart, digits);
+    if (digits > 0 && i < n && t.at(i) == comma) {
+        // Thousands: one to three digits, not led by 0, then groups of three.
+        if (digits > 3 || t.at(intStart) == QLatin1Char('0')) {
+            out.misgrouped = true;
+            return out;
+        }
+        while (i < n && t.at(i) == comma) {
+            const int groupEnd = digitsEnd(t, i + 1);
+            if (groupEnd - (i + 1) != 3) {
+                out.misgrouped = true;
+                return out;
+            }
+            number += QStringView(t).mid(i + 1, 3);
+            digits += 3;
+            i = groupEnd;
+        }
+    }
+    if (i < n && t.at(i) == QLatin1Char('.')) {
+        const int fracEnd = digitsEnd(t, i + 1);
+        const int frac = fracEnd - (i + 1);
+        if (digits + frac > 0) {
+            number += QStringView(t).mid(i, fracEnd - i);
+            digits += frac;
+            i = fracEnd;
+        }
+    }
+    if (digits == 0) {
+        // ",5": a comma where the digits begin.
+        out.misgrouped = i + 1 < n && t.at(i) == comma && isDigit(t.at(i + 1));
+        return out;
+    }
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-')))
+            ++j;
+        const int expEnd = digitsEnd(t, j);
+        if (expEnd > j) {
+            number += QStringView(t).mid(i, expEnd - i);
+            i = expEnd;
+        }
+    }
+    // A comma right after the number groups nothing ("1,100,", "1.5,3").
+    if (i < n && t.at(i) == comma) {
+        out.misgrouped = true;
+        return out;
+    }
+    out.number = number;
+    out.end = i;
+    return out;
+}
+
+bool isMisgrouped(const QString &text)
+{
+    return leadingNumber(text).misgrouped;
+}
+
 double val(const QString &text)
 {
-    int end = 0;
-    QString number = scanNumber(narrowNumberText(text), &end);
+    const QString number = leadingNumber(text).number;
     if (number.isEmpty())
         return 0;
-    if (number.startsWith(QLatin1Char('+')))
-        number.remove(0, 1);
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     if (ok)
@@ -140,10 +176,7 @@ double val(const QString &text)
 
 int valLength(const QString &text)
 {
-    int end = 0;
-    // One character for one: the length holds for the text as typed.
-    scanNumber(narrowNumberText(text), &end);
-    return end;
+    return leadingNumber(text).end;
 }
 
 bool isNumeric(const QString &text)

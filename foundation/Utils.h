@@ -48,16 +48,31 @@ public:
     int number() const { return OverflowErrorNumber; }
 };
 
-// The text with the full-width digits ０-９, point ．, minus － and plus ＋
-// (what a Chinese input method types in full-width mode) as their ASCII
-// forms, one character for one. Every reader of a typed number reads
+// The text with the full-width digits ０-９, point ．, minus －, plus ＋ and
+// comma ， (what a Chinese input method types in full-width mode) as their
+// ASCII forms, one character for one. Every reader of a typed number reads
 // through it, so "５８.３４" is 58.34 wherever it is typed.
 QString narrowNumberText(const QString &text);
 
-// The number a text starts with: leading blanks skipped, an optional sign,
-// digits with "." as the decimal point whatever the locale, an optional
-// exponent ("1e3"); full-width digits and signs as narrowNumberText reads
-// them; a text that does not start with a number reads 0.
+// The number a text starts with, as every reader of a typed number finds it:
+// leading blanks skipped, an optional sign, digits with "." as the decimal
+// point whatever the locale and "," between thousands ("1,234.5"), an
+// optional exponent ("1e3"); full-width forms as narrowNumberText reads them.
+struct LeadingNumber
+{
+    QString number; // ASCII, the separators dropped ("-1234.5"); empty when there is none
+    int end = 0; // where the number ends in the text (0 when there is none)
+    // A comma beside the digits that does not group them by three ("1,10",
+    // "1,,100", "1,5"): no number is read, for the box to refuse the text
+    // rather than count the digits before the comma.
+    bool misgrouped = false;
+};
+LeadingNumber leadingNumber(const QString &text);
+// True when the text starts with a number whose commas do not group its
+// digits by three: a box that counts a text without a number as 0 refuses it.
+bool isMisgrouped(const QString &text);
+
+// The number leadingNumber finds; a text that does not start with one reads 0.
 double val(const QString &text);
 // Length of the leading number Val reads (0 when there is none), for checks
 // that need the whole text to be numeric.

@@ -755,9 +755,13 @@ private slots:
         QTest::newRow("days inf") << "1"
                                   << "300" << 0 << QStringList{"inf", "1"} << "请输入日志的保留天数！"
                                   << "";
-        QTest::newRow("rows with a separator") << "1"
-                                               << "300" << 1 << QStringList{"1", "1,000"} << "请输入日志的保留条数！"
-                                               << "";
+        QTest::newRow("rows with a separator") << ""
+                                               << "" << 1 << QStringList{"1", "1,000"} << ""
+                                               << "1000";
+        QTest::newRow("rows with a separator not by thousands")
+            << "1"
+            << "300" << 1 << QStringList{"1", "1,00"} << "请输入日志的保留条数！"
+            << "";
         // Typed by a Chinese input method in full-width mode.
         QTest::newRow("rows full-width") << ""
                                          << "" << 1 << QStringList{"1", QStringLiteral("１００")} << ""

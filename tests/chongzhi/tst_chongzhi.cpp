@@ -207,10 +207,14 @@ private slots:
                                       << "10"
                                       << "请输入实收金额！"
                                       << "txtFactPay";
-        QTest::newRow("credited with a separator") << "10"
-                                                   << "1,000"
-                                                   << "请输入充值金额！"
-                                                   << "txtThisMemoney";
+        // "1,000" is a thousand; a comma that groups nothing is no number.
+        QTest::newRow("credited with a separator not by thousands") << "10"
+                                                                    << "1,00"
+                                                                    << "请输入充值金额！"
+                                                                    << "txtThisMemoney";
+        QTest::newRow("received with a decimal comma") << QStringLiteral("１０，５") << "10"
+                                                       << "请输入实收金额！"
+                                                       << "txtFactPay";
         QTest::newRow("credited full-width past the box")
             << "10" << QStringLiteral("１２３４５６７８９") << "金额超出范围，最大为99999999.99！"
             << "txtThisMemoney";

@@ -19,6 +19,8 @@ private slots:
     void leadingAmounts();
     void fullWidthReaders_data();
     void fullWidthReaders();
+    void separatedFigures_data();
+    void separatedFigures();
     void sumsThatDoNotFitRaise_data();
     void sumsThatDoNotFitRaise();
     void quantitySumsThatDoNotFitRaise();
@@ -200,14 +202,12 @@ void tst_Money::fullWidthReaders_data()
                                                    << "none" << 5.0 << false;
 }
 
-void tst_Money::fullWidthReaders()
+namespace {
+
+// Every reader of a typed number on one text: what each of them answers.
+void compareEveryReader(const QString &text, const QString &leading, const QString &whole, const QString &entry,
+                        double val, bool numeric)
 {
-    QFETCH(QString, text);
-    QFETCH(QString, leading);
-    QFETCH(QString, whole);
-    QFETCH(QString, entry);
-    QFETCH(double, val);
-    QFETCH(bool, numeric);
     const auto shown = [](Money::Read r, qint64 raw) {
         if (r == Money::Read::OutOfRange)
             return QStringLiteral("range");
@@ -230,6 +230,90 @@ void tst_Money::fullWidthReaders()
     QCOMPARE(Quantity::fromText(text).raw(), Money::fromDouble(val).raw());
     QCOMPARE(Utils::isNumeric(text), numeric);
     QCOMPARE(Utils::valLength(text) > 0, val != 0);
+}
+
+} // namespace
+
+void tst_Money::fullWidthReaders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, leading);
+    QFETCH(QString, whole);
+    QFETCH(QString, entry);
+    QFETCH(double, val);
+    QFETCH(bool, numeric);
+    compareEveryReader(text, leading, whole, entry, val, numeric);
+    QVERIFY(!Utils::isMisgrouped(text));
+}
+
+// "1,100" pasted into an amount box once read as 1 and was saved so. A
+// figure grouped by thousands (the full-width comma too) is the whole figure
+// to every reader; separators anywhere else read as no number at all, so
+// each box refuses the text instead of taking the digits before the comma.
+void tst_Money::separatedFigures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leading");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<double>("val");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<bool>("misgrouped");
+    const auto figure = [](const char *name, const QString &text, const char *value) {
+        QTest::newRow(name) << text << value << value << value << QString::fromLatin1(value).toDouble() << true
+                            << false;
+    };
+    figure("1,100", "1,100", "1100");
+    figure("12,345.60", "12,345.60", "12345.6");
+    figure("millions", "1,234,567.891", "1234567.891");
+    figure("negative", "-1,234.5", "-1234.5");
+    figure("blanks around", " 1,100 ", "1100");
+    figure("largest entry", "99,999,999.99", "99999999.99");
+    figure("full-width comma", QStringLiteral("1，100"), "1100");
+    figure("full-width digits and comma", QStringLiteral("１，２００．５"), "1200.5");
+    QTest::newRow("a fen past the entry") << "100,000,000"
+                                          << "range"
+                                          << "100000000"
+                                          << "range" << 100000000.0 << true << false;
+    QTest::newRow("unit after") << QStringLiteral("1,100元") << "1100"
+                                << "none"
+                                << "none" << 1100.0 << false << false;
+    QTest::newRow("no separator") << "1100"
+                                  << "1100"
+                                  << "1100"
+                                  << "1100" << 1100.0 << true << false;
+    const auto misgrouped = [](const char *name, const QString &text) {
+        QTest::newRow(name) << text << "none"
+                            << "none"
+                            << "none" << 0.0 << false << true;
+    };
+    misgrouped("two digits after", "1,10");
+    misgrouped("two separators", "1,,100");
+    misgrouped("decimal comma", "1,5");
+    misgrouped("negative decimal comma", "-1,5");
+    misgrouped("four digits after", "1,1000");
+    misgrouped("four digits before", "1234,567");
+    misgrouped("a group short", "12,345,67");
+    misgrouped("leading zero", "0,100");
+    misgrouped("separator at the end", "1,100,");
+    misgrouped("separator after a digit and junk", "5,元");
+    misgrouped("separator in the decimals", "1.500,25");
+    misgrouped("separator first", ",5");
+    misgrouped("full-width decimal comma", QStringLiteral("１，５"));
+    misgrouped("full-width two digits after", QStringLiteral("1，10"));
+}
+
+void tst_Money::separatedFigures()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, leading);
+    QFETCH(QString, whole);
+    QFETCH(QString, entry);
+    QFETCH(double, val);
+    QFETCH(bool, numeric);
+    QFETCH(bool, misgrouped);
+    compareEveryReader(text, leading, whole, entry, val, numeric);
+    QCOMPARE(Utils::isMisgrouped(text), misgrouped);
 }
 
 // 93 lines of 9,999,899,999,000.01 once added up to -914,683,707,463,954.23:
@@ -334,7 +418,8 @@ void tst_Money::typedAmounts_data()
     QTest::newRow("zero with a huge exponent") << "0e999999999" << ok << ok << qint64(0);
     QTest::newRow("inf") << "inf" << bad << bad << qint64(0);
     QTest::newRow("nan") << "nan" << bad << bad << qint64(0);
-    QTest::newRow("thousands separator") << "1,000" << bad << bad << qint64(0);
+    QTest::newRow("thousands separator") << "1,000" << ok << ok << qint64(10000000);
+    QTest::newRow("separator not by thousands") << "1,00" << bad << bad << qint64(0);
     QTest::newRow("full-width digits") << QStringLiteral("１２３") << ok << ok << qint64(1230000);
     QTest::newRow("full-width 20 digits")
         << QStringLiteral("９９９９９９９９９９９９９９９９９９９９") << range << range << qint64(0);

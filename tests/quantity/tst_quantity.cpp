@@ -66,7 +66,9 @@ void tst_Quantity::typedLineQuantities_data()
     QTest::newRow("20 digits") << "99999999999999999999" << range << qint64(0);
     QTest::newRow("inf") << "inf" << bad << qint64(0);
     QTest::newRow("nan") << "nan" << bad << qint64(0);
-    QTest::newRow("1,000") << "1,000" << bad << qint64(0);
+    QTest::newRow("1,000") << "1,000" << ok << qint64(10000000);
+    QTest::newRow("1,5 is neither 1 nor 1.5") << "1,5" << bad << qint64(0);
+    QTest::newRow("grouped past a line") << "100,000" << range << qint64(0);
     QTest::newRow("full-width digits") << QStringLiteral("１２") << ok << qint64(120000);
     QTest::newRow("full-width barcode") << QStringLiteral("６９０１２３４５６７８９２") << range << qint64(0);
     QTest::newRow("unit after") << "2件" << bad << qint64(0);

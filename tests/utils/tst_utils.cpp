@@ -153,7 +153,10 @@ void tst_Utils::val_data()
     QTest::newRow("no leading digit") << ".5" << 0.5;
     QTest::newRow("negative no leading digit") << "-.5" << -0.5;
     QTest::newRow("trailing point") << "5." << 5.0;
-    QTest::newRow("comma is not a decimal point") << "1,5" << 1.0;
+    // Neither a decimal point nor a thousands separator: no number at all.
+    QTest::newRow("comma is not a decimal point") << "1,5" << 0.0;
+    QTest::newRow("thousands separator") << "12,345.5" << 12345.5;
+    QTest::newRow("separator, then junk") << "1,100元" << 1100.0;
     QTest::newRow("second point ends") << "3.4.5" << 3.4;
     QTest::newRow("blank inside ends") << "12 34" << 12.0;
     QTest::newRow("exponent") << "1e3" << 1000.0;
@@ -190,7 +193,7 @@ void tst_Utils::valIgnoresLocale()
     const double w = Utils::val("1,5");
     QLocale::setDefault(saved);
     QCOMPARE(v, 1.5);
-    QCOMPARE(w, 1.0);
+    QCOMPARE(w, 0.0);
 }
 
 void tst_Utils::isNumeric_data()
@@ -207,6 +210,9 @@ void tst_Utils::isNumeric_data()
     QTest::newRow("point") << "." << false << 0;
     QTest::newRow("sign") << "-" << false << 0;
     QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("thousands separator") << "1,100" << true << 5;
+    QTest::newRow("separator, then letters") << "1,100a" << false << 5;
+    QTest::newRow("separator not by thousands") << "1,10" << false << 0;
 }
 
 void tst_Utils::isNumeric()
@@ -342,7 +348,9 @@ void tst_Utils::settingNumbers_data()
     QTest::newRow("1e400") << "1e400" << int(RangeRead::OutOfRange) << 0.0;
     QTest::newRow("inf") << "inf" << int(RangeRead::NotNumber) << 0.0;
     QTest::newRow("nan") << "nan" << int(RangeRead::NotNumber) << 0.0;
-    QTest::newRow("1,000") << "1,000" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("1,000") << "1,000" << int(RangeRead::Ok) << 1000.0;
+    QTest::newRow("1,00") << "1,00" << int(RangeRead::NotNumber) << 0.0;
+    QTest::newRow("grouped past the range") << "40,000" << int(RangeRead::OutOfRange) << 0.0;
     QTest::newRow("full-width digits") << QStringLiteral("３") << int(RangeRead::Ok) << 3.0;
     QTest::newRow("full-width past the range") << QStringLiteral("４００００") << int(RangeRead::OutOfRange) << 0.0;
     QTest::newRow("empty") << "" << int(RangeRead::NotNumber) << 0.0;
