@@ -137,6 +137,7 @@ Payment readPayment(const QString &text)
     p.amount = read == Money::Read::Ok ? leading : Money();
     p.inRange = read != Money::Read::OutOfRange;
     p.number = Utils::isNumeric(text);
+    p.misgrouped = Utils::isMisgrouped(text);
     return p;
 }
 
@@ -148,6 +149,18 @@ bool settleBelowZeroRefused(Money due, Money settle)
 Money settleToFen(Money settle)
 {
     return settle.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+QString settleShownWhenLeft(const QString &typed)
+{
+    const Payment p = readPayment(typed);
+    return p.counts() ? plainText(settleToFen(p.amount)) : typed;
+}
+
+QString paymentShownWhenLeft(const QString &typed, bool needsNumber)
+{
+    const Payment p = readPayment(typed);
+    return p.counts() && (p.number || !needsNumber) ? plainText(p.amount) : typed;
 }
 
 Payment paymentOf(Money amount)
@@ -181,6 +194,7 @@ State withSettle(State s, Money settle)
 {
     s.settle = settleToFen(settle);
     s.settleInRange = true;
+    s.settleMisgrouped = false;
     return withoutPayments(s);
 }
 
@@ -188,12 +202,18 @@ State withSettle(State s, const Payment &typed)
 {
     s = withSettle(s, typed.amount);
     s.settleInRange = typed.inRange;
+    s.settleMisgrouped = typed.misgrouped;
     return s;
 }
 
-bool amountsInRange(const State &s)
+bool settleCounts(const State &s)
 {
-    return s.settleInRange && s.card.inRange && s.coupon.inRange && s.cash.inRange;
+    return s.settleInRange && !s.settleMisgrouped;
+}
+
+bool amountsCount(const State &s)
+{
+    return settleCounts(s) && s.card.counts() && s.coupon.counts() && s.cash.counts();
 }
 
 State withCard(State s, Payment card)
@@ -233,7 +253,7 @@ PaymentFault firstPaymentFault(const State &s, Money balance)
         return PaymentFault::Cash;
     if (!s.coupon.inRange)
         return PaymentFault::CouponRange;
-    if (s.coupon.amount < Money())
+    if (s.coupon.misgrouped || s.coupon.amount < Money())
         return PaymentFault::Coupon;
     if (!s.card.inRange)
         return PaymentFault::CardRange;

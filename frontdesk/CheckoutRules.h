@@ -79,13 +79,18 @@ Money proposedCardPart(Money settle, Money balance);
 // An amount box's text, read once when it changes: the amount it counts
 // for (the number the text begins with; an empty text, or one that does not
 // begin with a number, counts 0), whether the whole text is that number, and
-// whether it lies within what an amount box takes. An amount past that range
-// counts 0 on the screen and is refused at the save, never saved as 0.
+// whether it lies within what an amount box takes. An amount past that range,
+// or one whose commas do not group it by three ("1,10"), counts 0 on the
+// screen and is refused at the save, never saved as 0 or as the digits
+// before the comma.
 struct Payment
 {
     Money amount;
     bool number = true; // the whole text reads as a number (an empty one does not)
     bool inRange = true; // not past what an amount box takes
+    bool misgrouped = false; // "1,10", "1,5": refused, whatever the box
+    // The amount stands for the text: the box shows it and a save may take it.
+    bool counts() const { return inRange && !misgrouped; }
 };
 Payment readPayment(const QString &text);
 Payment paymentOf(Money amount);
@@ -93,9 +98,16 @@ Payment paymentOf(Money amount);
 // below 0 (goods taken back) may have one. True when it is refused.
 bool settleBelowZeroRefused(Money due, Money settle);
 inline const QString SettleBelowZeroText = QStringLiteral("结算金额不能小于0，请重新输入！");
+// A 结算 that begins with a number its commas do not group ("1,10").
+inline const QString SettleMisgroupedText = QStringLiteral("您输入的结算金额有误，请重新输入！");
 // A typed 结算 counts to the fen (halves away from zero), as the member's
 // price does: the one figure that is shown, stored and printed.
 Money settleToFen(Money settle);
+// What an amount box shows once left: the figure a save takes from it
+// ("1,100" shows 1100, 20.555 in 结算 20.56), or the text as typed where a
+// save refuses it (past the range, misgrouped, no number where one is needed).
+QString settleShownWhenLeft(const QString &typed);
+QString paymentShownWhenLeft(const QString &typed, bool needsNumber);
 
 // The amounts of one checkout as the window shows them. Changed only
 // through the functions below, which keep the discount and the change in
@@ -107,6 +119,7 @@ struct State
     Money due; // goods + room charge, rounded by "PayMoneyFormat"
     Money settle; // 结算, to the fen
     bool settleInRange = true; // false: 结算 holds a number past what the box takes
+    bool settleMisgrouped = false; // true: 结算 holds "1,10" or the like
     Money discount; // due - settle
     Payment card;
     Payment coupon;
@@ -119,8 +132,10 @@ State opened(Money goods, Money roomCharge, const QString &payMoneyFormat);
 // A new 结算, the member's price or typed: the payments start again at 0.
 State withSettle(State state, Money settle);
 State withSettle(State state, const Payment &typed);
-// Every amount within what a box takes: the discount and change mean something.
-bool amountsInRange(const State &state);
+// 结算 stands for its text: within what the box takes and grouped right.
+bool settleCounts(const State &state);
+// Every amount stands for its box's text: the discount and change mean something.
+bool amountsCount(const State &state);
 State withCard(State state, Payment card);
 State withCoupon(State state, Payment coupon);
 State withCash(State state, Payment cash);
@@ -134,7 +149,7 @@ enum class PaymentFault {
     None,
     Cash, // not a number or negative
     CashRange, // past what the box takes
-    Coupon, // negative
+    Coupon, // negative, or its commas do not group it
     CouponRange,
     Card, // not a number or negative
     CardRange,

@@ -112,6 +112,8 @@ PayCheck CheckPay(const QString &cashText, const QString &settleText, Money due)
         return PayCheck::CashNotNumeric;
     if (!settle.inRange)
         return PayCheck::SettleOutOfRange;
+    if (settle.misgrouped)
+        return PayCheck::SettleMisgrouped;
     if (CheckoutRules::settleBelowZeroRefused(due, CheckoutRules::settleToFen(settle.amount)))
         return PayCheck::SettleBelowZero;
     if (CheckoutRules::settleToFen(settle.amount) > cash.amount)
@@ -127,6 +129,8 @@ QString payCheckText(PayCheck check)
         return Money::entryRangeText();
     case PayCheck::CashNotNumeric:
         return QStringLiteral("您输入的顾客支付金额有误，请重新输入！");
+    case PayCheck::SettleMisgrouped:
+        return CheckoutRules::SettleMisgroupedText;
     case PayCheck::SettleBelowZero:
         return CheckoutRules::SettleBelowZeroText;
     case PayCheck::CashBelowSettle:

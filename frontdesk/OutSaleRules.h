@@ -71,6 +71,7 @@ enum class PayCheck {
     CashOutOfRange, // the range message of the amount boxes
     CashNotNumeric, // "您输入的顾客支付金额有误，请重新输入！"
     SettleOutOfRange, // the range message, at 结算
+    SettleMisgrouped, // "您输入的结算金额有误，请重新输入！", at 结算
     SettleBelowZero, // 结算 below 0 on a sale that takes nothing back, at 结算
     CashBelowSettle, // "实收金额不能小于结算金额，请检查输入是否正确！"
 };

@@ -219,9 +219,11 @@ void frmCloseHouse::wireEvents()
     connect(memberPanel->cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(cmdFindjzrinfo, &QPushButton::clicked, this, [this] { findPayAfter(); });
     connect(lvwPayAfter, &ListView::selectedRowChanged, this, [this](int row) { choosePayAfter(row); });
-    // Leaving these boxes looks the member up or checks the allowance.
+    // Leaving these boxes looks the member up, checks the allowance or
+    // shows the figure a save takes.
     memberPanel->txtCustomerCode->installEventFilter(this);
-    txtOughtMoney->installEventFilter(this);
+    for (QLineEdit *e : {txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay})
+        e->installEventFilter(this);
     FormHelpers::enterMovesOn({txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay, txtjzr, txtCloseDesc, txtTemp});
     FormHelpers::onEnter(memberPanel->txtCustomerCode, [this] { memberPanel->txtpw->setFocus(); });
     FormHelpers::onEnter(memberPanel->txtpw, [this] { passwordEntered(); });
@@ -405,23 +407,26 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
     // Without a chosen bill there is no amount due to show.
     const bool billShown = !m_billKey.isEmpty();
     show(txtExpenseMoney, billShown ? plainText(amounts.due) : QString());
-    // A 结算 past the box range keeps its text: it is refused, not read as 0.
-    if (amounts.settleInRange)
+    // A 结算 past the box range, or misgrouped, keeps its text: it is
+    // refused, not read as 0.
+    const bool settleShown = settleCounts(amounts);
+    if (settleShown)
         show(txtOughtMoney, billShown ? plainText(amounts.settle) : QString());
-    // A 结算 past what the box takes gives no discount; the save refuses it.
-    show(txtNoMoney, amounts.settleInRange ? plainText(amounts.discount) : QString());
-    show(txtDiscount, amounts.settleInRange ? discountTenths(amounts.due, amounts.settle) : QString());
+    // Such a 结算 gives no discount; the save refuses it.
+    show(txtNoMoney, settleShown ? plainText(amounts.discount) : QString());
+    show(txtDiscount, settleShown ? discountTenths(amounts.due, amounts.settle) : QString());
     // A payment box keeps the text the state was read from, even one the
     // save will refuse.
     const auto showPayment = [&](QLineEdit *box, const Payment &payment) {
         const Payment held = readPayment(box->text());
-        if (held.amount != payment.amount || held.number != payment.number || held.inRange != payment.inRange)
+        if (held.amount != payment.amount || held.number != payment.number || held.inRange != payment.inRange
+            || held.misgrouped != payment.misgrouped)
             show(box, plainText(payment.amount));
     };
     showPayment(txtChongzhiD, amounts.card);
     showPayment(txtFreePay, amounts.coupon);
     showPayment(txtFactPay, amounts.cash);
-    show(txtTemp, amountsInRange(amounts) ? changeText(amounts.change) : QString());
+    show(txtTemp, amountsCount(amounts) ? changeText(amounts.change) : QString());
     QPalette p = txtTemp->palette();
     p.setColor(QPalette::Text, changeColor(amounts.change));
     txtTemp->setPalette(p);
@@ -432,16 +437,18 @@ void frmCloseHouse::settleTyped(const QString &text)
     setAmounts(withSettle(m_amounts, readPayment(text)), txtOughtMoney);
 }
 
-void frmCloseHouse::settleToFen()
+void frmCloseHouse::showWhenLeft(QLineEdit *box)
 {
     // The typed text gives way to the figure that is stored and printed
-    // (20.555 shows 20.56); the payments stay as they are.
-    if (!m_amounts.settleInRange || m_billKey.isEmpty() || m_chargeFailed)
+    // (20.555 in 结算 shows 20.56, "1,100" 1100); the amounts stay as they are.
+    if (m_billKey.isEmpty() || m_chargeFailed)
         return;
-    if (readPayment(txtOughtMoney->text()).amount == m_amounts.settle)
+    const QString shown = box == txtOughtMoney ? settleShownWhenLeft(box->text())
+                                               : paymentShownWhenLeft(box->text(), box != txtFreePay);
+    if (box->text() == shown)
         return;
-    const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(plainText(m_amounts.settle));
+    const QSignalBlocker quiet(box);
+    box->setText(shown);
 }
 
 void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
@@ -457,7 +464,7 @@ void frmCloseHouse::paymentTyped(QLineEdit *box, const QString &text)
 
 void frmCloseHouse::checkAllowance()
 {
-    if (m_inAllowance || m_billKey.isEmpty() || !m_amounts.settleInRange)
+    if (m_inAllowance || m_billKey.isEmpty() || !settleCounts(m_amounts))
         return;
     const double factor = memberPanel->taken() ? allowanceFactor(memberPanel->lblMemberDiscount->text()) : 1;
     if (!exceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
@@ -577,9 +584,11 @@ bool frmCloseHouse::CheckData()
     // Every kind stores the discount worked from 结算.
     if (!m_amounts.settleInRange)
         return failCheck(txtOughtMoney, Money::entryRangeText());
+    if (m_amounts.settleMisgrouped)
+        return failCheck(txtOughtMoney, SettleMisgroupedText);
     if (settleBelowZeroRefused(m_amounts.due, m_amounts.settle))
         return failCheck(txtOughtMoney, SettleBelowZeroText);
-    settleToFen();
+    showWhenLeft(txtOughtMoney);
     if (m_kind == Bills::Free || m_kind == Bills::OnAccount) {
         setAmounts(withoutPayments(m_amounts));
     } else {
@@ -757,11 +766,14 @@ bool frmCloseHouse::eventFilter(QObject *watched, QEvent *event)
             if (lookup) {
                 LoadMember();
             } else {
-                settleToFen();
+                showWhenLeft(txtOughtMoney);
                 checkAllowance();
             }
             return true;
         }
+        for (QLineEdit *payment : {txtChongzhiD, txtFreePay, txtFactPay})
+            if (watched == payment && isVisible())
+                showWhenLeft(payment);
     }
     return EditorBase::eventFilter(watched, event);
 }

@@ -116,7 +116,7 @@ private:
     void paymentTyped(QLineEdit *box, const QString &text);
     void setAmounts(const CheckoutRules::State &amounts, const QLineEdit *typedIn = nullptr);
     void checkAllowance();
-    void settleToFen();
+    void showWhenLeft(QLineEdit *box);
     Money GetMemberOught(Money money, double factor);
     void focusOnEntry();
 

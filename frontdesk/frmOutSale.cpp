@@ -408,26 +408,30 @@ void frmOutSale::showAmountDue()
 std::optional<Money> frmOutSale::settleAmount() const
 {
     const Payment settle = readPayment(txtOughtMoney->text());
-    if (!settle.inRange)
+    if (!settle.counts())
         return std::nullopt;
     return CheckoutRules::settleToFen(settle.amount);
 }
 
-void frmOutSale::settleToFen()
+void frmOutSale::showWhenLeft(QLineEdit *box)
 {
-    const Payment typed = readPayment(txtOughtMoney->text());
-    if (!typed.inRange || CheckoutRules::settleToFen(typed.amount) == typed.amount)
+    // The typed text gives way to the figure that is stored and printed
+    // (20.555 in 结算 shows 20.56, "1,100" 1100); the discount and the change
+    // were worked from this figure already.
+    const QString shown = box == txtOughtMoney ? CheckoutRules::settleShownWhenLeft(box->text())
+                                               : CheckoutRules::paymentShownWhenLeft(box->text(), true);
+    if (box->text() == shown)
         return;
-    // The discount and the change were worked from this figure already.
-    const QSignalBlocker quiet(txtOughtMoney);
-    txtOughtMoney->setText(plainText(CheckoutRules::settleToFen(typed.amount)));
+    const QSignalBlocker quiet(box);
+    box->setText(shown);
 }
 
 void frmOutSale::settleChanged()
 {
     if (m_clearing)
         return;
-    // A 结算 past what the box takes has no discount; the check-out refuses it.
+    // A 结算 past what the box takes, or misgrouped, has no discount; the
+    // check-out refuses it.
     const std::optional<Money> settle = settleAmount();
     txtNoMoney->setText(settle ? plainText(discountAmount(m_due, *settle)) : QString());
     txtDiscount->setText(settle ? discountTenths(m_due, *settle) : QString());
@@ -441,7 +445,7 @@ void frmOutSale::cashChanged()
         return;
     const Payment cash = readPayment(txtFactPay->text());
     const std::optional<Money> settle = settleAmount();
-    if (!cash.inRange || !settle) {
+    if (!cash.counts() || !settle) {
         txtTemp->clear();
         return;
     }
@@ -478,7 +482,8 @@ bool frmOutSale::CheckPay()
     if (check == PayCheck::Ok)
         return true;
     Dialogs::information(OutSaleRules::payCheckText(check));
-    const bool atSettle = check == PayCheck::SettleOutOfRange || check == PayCheck::SettleBelowZero;
+    const bool atSettle = check == PayCheck::SettleOutOfRange || check == PayCheck::SettleMisgrouped
+        || check == PayCheck::SettleBelowZero;
     FormHelpers::SelectControl(atSettle ? txtOughtMoney : txtFactPay);
     return false;
 }
@@ -490,7 +495,7 @@ bool frmOutSale::SaveData()
     if (!CheckPay())
         return false;
     // One figure for the payment: the screen, the row, the receipt and the log.
-    settleToFen();
+    showWhenLeft(txtOughtMoney);
     const Money settle = settleAmount().value_or(Money());
     const Money cash = readPayment(txtFactPay->text()).amount;
 
@@ -603,10 +608,13 @@ bool frmOutSale::eventFilter(QObject *watched, QEvent *event)
             // The box takes its own leave first: afterwards it would drop the
             // selection that the warning puts back into it.
             watched->event(event);
-            settleToFen();
+            showWhenLeft(txtOughtMoney);
             checkAllowance();
             return true;
         }
+        if (watched == txtFactPay && isVisible() && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            showWhenLeft(txtFactPay);
         break;
     }
     default:

@@ -96,7 +96,7 @@ private:
     // 结算 as it counts: to the fen; nothing when its text is past what the box takes.
     std::optional<Money> settleAmount() const;
     // Shows 结算 to the fen when the typed text held more decimals.
-    void settleToFen();
+    void showWhenLeft(QLineEdit *box);
 
     OutSaleRules::Lines m_lines;
     Money m_due; // 应收 as last shown

@@ -59,6 +59,8 @@ private slots:
     void settleOutOfRange();
     void typedPayments_data();
     void typedPayments();
+    void shownWhenLeft_data();
+    void shownWhenLeft();
     void settleBelowZero_data();
     void settleBelowZero();
 };
@@ -682,6 +684,19 @@ void tst_CheckoutRules::paymentFaults_data()
     QTest::newRow("coupon covers the rest") << "80"
                                             << "30"
                                             << "0" << int(F::None);
+    // Grouped by thousands, every box reads the whole figure; grouped
+    // otherwise, each refuses it, the coupon too, that counts text as 0.
+    QTest::newRow("grouped by thousands") << "30"
+                                          << "6"
+                                          << "1,050" << int(F::None);
+    QTest::newRow("cash misgrouped") << "30"
+                                     << "6"
+                                     << "1,05" << int(F::Cash);
+    QTest::newRow("coupon misgrouped") << "30"
+                                       << "1,5"
+                                       << "100" << int(F::Coupon);
+    QTest::newRow("card misgrouped") << QStringLiteral("3，0") << "0"
+                                     << "100" << int(F::Card);
 }
 
 void tst_CheckoutRules::paymentFaults()
@@ -730,23 +745,28 @@ void tst_CheckoutRules::settleOutOfRange_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("inRange");
-    QTest::newRow("1e15") << "1e15" << false;
-    QTest::newRow("20 digits") << "99999999999999999999" << false;
-    QTest::newRow("12345e13") << "12345e13" << false;
-    QTest::newRow("a fen past the box") << "100000000" << false;
-    QTest::newRow("the largest the box takes") << "99999999.99" << true;
-    QTest::newRow("junk counts 0") << "abc" << true;
+    QTest::addColumn<bool>("counts"); // an amount the discount is worked from
+    QTest::newRow("1e15") << "1e15" << false << false;
+    QTest::newRow("20 digits") << "99999999999999999999" << false << false;
+    QTest::newRow("12345e13") << "12345e13" << false << false;
+    QTest::newRow("a fen past the box") << "100000000" << false << false;
+    QTest::newRow("the largest the box takes") << "99999999.99" << true << true;
+    QTest::newRow("junk counts 0") << "abc" << true << true;
+    QTest::newRow("grouped by thousands") << "1,100" << true << true;
+    QTest::newRow("misgrouped") << "1,10" << true << false;
 }
 
 void tst_CheckoutRules::settleOutOfRange()
 {
     QFETCH(QString, text);
     QFETCH(bool, inRange);
+    QFETCH(bool, counts);
     const State s = withSettle(opened(m("54"), m("46"), "0"), readPayment(text));
     QCOMPARE(s.settleInRange, inRange);
-    QCOMPARE(amountsInRange(s), inRange);
+    QCOMPARE(settleCounts(s), counts);
+    QCOMPARE(amountsCount(s), counts);
     // The member's price is an amount again.
-    QVERIFY(withSettle(s, m("86")).settleInRange);
+    QVERIFY(settleCounts(withSettle(s, m("86"))));
 }
 
 // What a payment box counts for, typed in full width by a Chinese input
@@ -757,14 +777,25 @@ void tst_CheckoutRules::typedPayments_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("number");
     QTest::addColumn<bool>("inRange");
-    QTest::newRow("５８.３４") << QStringLiteral("５８.３４") << "58.34" << true << true;
-    QTest::newRow("３０") << QStringLiteral("３０") << "30" << true << true;
-    QTest::newRow("－５") << QStringLiteral("－５") << "-5" << true << true;
-    QTest::newRow("mixed 5８") << QStringLiteral("5８") << "58" << true << true;
-    QTest::newRow("１２３４５６７８９ past the box") << QStringLiteral("１２３４５６７８９") << "0" << true << false;
+    QTest::addColumn<bool>("misgrouped");
+    QTest::newRow("５８.３４") << QStringLiteral("５８.３４") << "58.34" << true << true << false;
+    QTest::newRow("３０") << QStringLiteral("３０") << "30" << true << true << false;
+    QTest::newRow("－５") << QStringLiteral("－５") << "-5" << true << true << false;
+    QTest::newRow("mixed 5８") << QStringLiteral("5８") << "58" << true << true << false;
+    QTest::newRow("１２３４５６７８９ past the box")
+        << QStringLiteral("１２３４５６７８９") << "0" << true << false << false;
     QTest::newRow("letters count 0") << "abc"
-                                     << "0" << false << true;
-    QTest::newRow("full-width letters count 0") << QStringLiteral("ａｂ") << "0" << false << true;
+                                     << "0" << false << true << false;
+    QTest::newRow("full-width letters count 0") << QStringLiteral("ａｂ") << "0" << false << true << false;
+    // "1,100" once counted 1.
+    QTest::newRow("grouped by thousands") << "1,100"
+                                          << "1100" << true << true << false;
+    QTest::newRow("full-width comma") << QStringLiteral("１，２００") << "1200" << true << true << false;
+    QTest::newRow("grouped, then a unit") << QStringLiteral("1,100元") << "1100" << false << true << false;
+    QTest::newRow("misgrouped counts nothing") << "1,10"
+                                               << "0" << false << true << true;
+    QTest::newRow("decimal comma counts nothing") << "1,5"
+                                                  << "0" << false << true << true;
 }
 
 void tst_CheckoutRules::typedPayments()
@@ -773,10 +804,69 @@ void tst_CheckoutRules::typedPayments()
     QFETCH(QString, amount);
     QFETCH(bool, number);
     QFETCH(bool, inRange);
+    QFETCH(bool, misgrouped);
     const Payment p = readPayment(text);
     QCOMPARE(CheckoutRules::plainText(p.amount), amount);
     QCOMPARE(p.number, number);
     QCOMPARE(p.inRange, inRange);
+    QCOMPARE(p.misgrouped, misgrouped);
+    QCOMPARE(p.counts(), inRange && !misgrouped);
+}
+
+// Once left, an amount box shows the figure a save takes from it; a text
+// the save refuses stays as typed, for the cashier to mend.
+void tst_CheckoutRules::shownWhenLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("settle"); // 结算: its leading number, to the fen
+    QTest::addColumn<QString>("cash"); // a box that needs a number: 现金, 储卡支付
+    QTest::addColumn<QString>("coupon"); // 赠券: its leading number
+    QTest::newRow("grouped") << "1,100"
+                             << "1100"
+                             << "1100"
+                             << "1100";
+    QTest::newRow("full-width grouped") << QStringLiteral("１，１００．５") << "1100.5"
+                                        << "1100.5"
+                                        << "1100.5";
+    QTest::newRow("half a fen") << "20.555"
+                                << "20.56"
+                                << "20.555"
+                                << "20.555";
+    QTest::newRow("blanks around") << " 12 "
+                                   << "12"
+                                   << "12"
+                                   << "12";
+    QTest::newRow("a unit after") << "12元"
+                                  << "12"
+                                  << "12元"
+                                  << "12";
+    QTest::newRow("letters") << "abc"
+                             << "0"
+                             << "abc"
+                             << "0";
+    QTest::newRow("empty") << ""
+                           << "0"
+                           << ""
+                           << "0";
+    QTest::newRow("misgrouped") << "1,10"
+                                << "1,10"
+                                << "1,10"
+                                << "1,10";
+    QTest::newRow("past the box") << "1e15"
+                                  << "1e15"
+                                  << "1e15"
+                                  << "1e15";
+}
+
+void tst_CheckoutRules::shownWhenLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, settle);
+    QFETCH(QString, cash);
+    QFETCH(QString, coupon);
+    QCOMPARE(settleShownWhenLeft(text), settle);
+    QCOMPARE(paymentShownWhenLeft(text, true), cash);
+    QCOMPARE(paymentShownWhenLeft(text, false), coupon);
 }
 
 // A 结算 below 0 pays money out: only a bill that takes goods back (amount

@@ -195,6 +195,8 @@ private slots:
     void typedSettleToTheFen();
     void fullWidthAmounts_data();
     void fullWidthAmounts();
+    void separatedFigures_data();
+    void separatedFigures();
     void settleBelowZeroRefused_data();
     void settleBelowZeroRefused();
     void settlementRights_data();
@@ -1384,6 +1386,96 @@ void tst_CloseHouse::fullWidthAmounts()
     QCOMPARE(billValue(bill, "freepay"), QStringLiteral("0"));
     if (!settlement) // 98.34 less the goods cost 19
         QCOMPARE(billValue(bill, "Income"), QStringLiteral("79.34"));
+}
+
+// "1,100" pasted into 结算 once became 1, with 1 saved as settled. Figures
+// grouped by thousands are the whole figure, shown as saved once the box
+// is left; grouped otherwise, the box refuses them. E1 with 20 fruit
+// plates more at 53.30 (cost 10): due 1166, goods cost 219.
+void tst_CloseHouse::separatedFigures_data()
+{
+    QTest::addColumn<QString>("how"); // paste, keys, ime
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QStringList>("shown"); // 结算 left, 优惠, 折扣, 现金 left, 找零
+    QTest::addColumn<QString>("refusal"); // none: saved
+    QTest::addColumn<QString>("saved"); // ExpenseMoney/NoMoney/factpay/CashPay/Income
+    // 1100 of 1166: 66 off, 9.4339… tenths; 1200 in cash gives 100 back.
+    const QStringList paid{"1100", "66", "9.43", "1200", "100.00"};
+    const QString saved = "1166/66/1100/1100/881";
+    QTest::newRow("pasted") << "paste"
+                            << "1,100"
+                            << "1,200" << paid << QString() << saved;
+    QTest::newRow("full-width") << "ime" << QStringLiteral("１，１００") << QStringLiteral("１，２００") << paid
+                                << QString() << saved;
+    // 1100.50: 65.50 off, 9.4382… tenths, paid exactly.
+    QTest::newRow("typed with cents") << "keys"
+                                      << "1,100.50"
+                                      << "1,100.50" << QStringList{"1100.5", "65.5", "9.44", "1100.5", "0.00"}
+                                      << QString() << "1166/65.5/1100.5/1100.5/881.5";
+    const QString settleRefused = QStringLiteral("您输入的结算金额有误，请重新输入！");
+    QTest::newRow("结算 pasted misgrouped")
+        << "paste"
+        << "1,10"
+        << "1200" << QStringList{"1,10", "", "", "1200", ""} << settleRefused << QString();
+    QTest::newRow("结算 typed with a decimal comma")
+        << "keys"
+        << "1,5"
+        << "1200" << QStringList{"1,5", "", "", "1200", ""} << settleRefused << QString();
+    QTest::newRow("现金 misgrouped") << "paste"
+                                     << "1,100"
+                                     << "1,20" << QStringList{"1100", "66", "9.43", "1,20", ""}
+                                     << QStringLiteral("您输入的顾客支付金额有误，请重新输入！") << QString();
+}
+
+void tst_CloseHouse::separatedFigures()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, settle);
+    QFETCH(QString, cash);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QString, saved);
+    TestSupport::newBillLine("E1", "W2", "D4").goods(20, 53.3).income(866).make();
+    AppState::ThisOperatorDiscount = 100; // 66 off is within it
+    TestSupport::MessageRecorder rec;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    QStringList seen;
+    QString focusedBox;
+    const bool done = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("1166"));
+        const auto fill = [&](QLineEdit *into, const QString &text) {
+            if (how == "paste")
+                TestSupport::clickAndPaste(into, text);
+            else if (how == "keys")
+                typeOver(into, text);
+            else
+                typeOverCommitted(into, text);
+            QTest::keyClick(into, Qt::Key_Return); // on to the next box
+        };
+        fill(box(w, "txtOughtMoney"), settle);
+        seen << box(w, "txtOughtMoney")->text() << box(w, "txtNoMoney")->text() << box(w, "txtDiscount")->text();
+        fill(box(w, "txtFactPay"), cash);
+        seen << box(w, "txtFactPay")->text() << box(w, "txtTemp")->text();
+        QTest::keyClick(w, Qt::Key_F4);
+        focusedBox = focused() ? focused()->objectName() : QString();
+    });
+    QCOMPARE(seen, shown);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!done);
+        QCOMPARE(rec.texts().join('|'), refusal);
+        QCOMPARE(focusedBox,
+                 refusal.contains(QStringLiteral("结算")) ? QStringLiteral("txtOughtMoney")
+                                                          : QStringLiteral("txtFactPay"));
+        QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+        return;
+    }
+    QVERIFY2(done, qPrintable(rec.texts().join('|')));
+    QCOMPARE(rec.texts(), QStringList());
+    QCOMPARE(queryValue("SELECT ExpenseMoney || '/' || NoMoney || '/' || factpay || '/' || CashPay || '/' || Income "
+                        "FROM Expense WHERE ExpenseID = 'E1'"),
+             saved);
 }
 
 // A 结算 below 0 on a bill that takes nothing back is refused for what it

@@ -268,6 +268,21 @@ private slots:
                                                            << "-0.01" << belowZero << "0";
         QTest::newRow("goods taken back") << "0"
                                           << "-10" << ok << "-10";
+        // Counted to the fen first: -0.004 is 0, as the checkout takes it.
+        QTest::newRow("settle under half a fen below 0") << "0"
+                                                         << "-0.004" << ok << "0";
+        // Grouped by thousands, both boxes read the whole figure; grouped
+        // otherwise, each box refuses it, 结算 too, that counts text as 0.
+        QTest::newRow("grouped by thousands") << "1,200"
+                                              << "1,100" << ok << "1166";
+        QTest::newRow("grouped cash a yuan short") << "1,099"
+                                                   << "1,100" << below << "1166";
+        QTest::newRow("settle misgrouped") << "1200"
+                                           << "1,10" << int(OutSaleRules::PayCheck::SettleMisgrouped) << "1166";
+        QTest::newRow("settle with a decimal comma")
+            << "1200" << QStringLiteral("1，5") << int(OutSaleRules::PayCheck::SettleMisgrouped) << "1166";
+        QTest::newRow("cash misgrouped") << "1,20"
+                                         << "1,100" << junk << "1166";
     }
     void checkPay()
     {
@@ -878,6 +893,92 @@ private slots:
         const QString id = todaysNumber(1);
         QCOMPARE(savedAmounts(id), QStringLiteral("30.34/0.34/30/30"));
         QCOMPARE(saleLog(), QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：30"));
+    }
+
+    // "1,100" pasted into 结算 once stayed on the screen while 1 was saved,
+    // and "1,200" in 现金 was refused. Figures grouped by thousands are the
+    // whole figure, shown as saved once the box is left; grouped otherwise,
+    // the box refuses them. 116.68 beers at 10 = 1166.80, due 1166 (the
+    // whole yuan below); they cost 466.72.
+    void separatedFigures_data()
+    {
+        QTest::addColumn<QString>("how"); // paste, keys, ime
+        QTest::addColumn<QString>("settle");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QStringList>("shown"); // 结算 left, 优惠, 折扣, 现金 left, 找零
+        QTest::addColumn<QString>("refusal"); // none: saved
+        QTest::addColumn<QString>("saved"); // due/off/settled/cash, then Income
+        // 1100 of 1166: 66 off, 9.4339… tenths; 1200 in cash gives 100 back.
+        const QStringList paid{"1100", "66", "9.43", "1200", "100.00"};
+        const QString saved = "1166/66/1100/1100 633.28";
+        QTest::newRow("pasted") << "paste"
+                                << "1,100"
+                                << "1,200" << paid << QString() << saved;
+        QTest::newRow("full-width") << "ime" << QStringLiteral("１，１００") << QStringLiteral("１，２００") << paid
+                                    << QString() << saved;
+        // 1100.50: 65.50 off, 9.4382… tenths, paid exactly.
+        QTest::newRow("typed with cents") << "keys"
+                                          << "1,100.50"
+                                          << "1,100.50" << QStringList{"1100.5", "65.5", "9.44", "1100.5", "0.00"}
+                                          << QString() << "1166/65.5/1100.5/1100.5 633.78";
+        const QString settleRefused = QStringLiteral("您输入的结算金额有误，请重新输入！");
+        QTest::newRow("结算 pasted misgrouped")
+            << "paste"
+            << "1,10"
+            << "1200" << QStringList{"1,10", "", "", "1200", ""} << settleRefused << QString();
+        QTest::newRow("结算 typed with two separators")
+            << "keys"
+            << "1,,100"
+            << "1200" << QStringList{"1,,100", "", "", "1200", ""} << settleRefused << QString();
+        QTest::newRow("现金 misgrouped") << "paste"
+                                         << "1,100"
+                                         << "1,20" << QStringList{"1100", "66", "9.43", "1,20", ""}
+                                         << QStringLiteral("您输入的顾客支付金额有误，请重新输入！") << QString();
+    }
+    void separatedFigures()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, settle);
+        QFETCH(QString, cash);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, refusal);
+        QFETCH(QString, saved);
+        SettingsStore::SaveSetupValue("PayMoneyFormat", "1");
+        TestSupport::MessageRecorder rec;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 116.68");
+        QCOMPARE(w->txtExpenseMoney->text(), QStringLiteral("1166"));
+        const auto fill = [&](QLineEdit *box, const QString &text) {
+            if (how == "paste") {
+                TestSupport::clickAndPaste(box, text);
+            } else if (how == "keys") {
+                TestSupport::clickAndType(box, text);
+            } else {
+                TestSupport::clickAndType(box, QString());
+                TestSupport::typeCommitted(box, text);
+            }
+            QTest::keyClick(box, Qt::Key_Return); // on to the next box
+        };
+        fill(w->txtOughtMoney, settle);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtFactPay));
+        QStringList seen{w->txtOughtMoney->text(), w->txtNoMoney->text(), w->txtDiscount->text()};
+        fill(w->txtFactPay, cash);
+        seen << w->txtFactPay->text() << w->txtTemp->text();
+        QCOMPARE(seen, shown);
+        QTest::keyClick(w, Qt::Key_F4);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{refusal});
+            QWidget *at = refusal.contains(QStringLiteral("结算")) ? w->txtOughtMoney : w->txtFactPay;
+            QCOMPARE(QApplication::focusWidget(), at);
+            QCOMPARE(value("SELECT COUNT(*) FROM Outsale"), QStringLiteral("1")); // the venue's own
+            QCOMPARE(w->lvwDetail->itemCount(), 1);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList());
+        const QString id = todaysNumber(1);
+        QCOMPARE(savedAmounts(id) + ' ' + value("SELECT Income FROM Outsale WHERE ExpenseID = ?", {id}), saved);
+        QCOMPARE(saleLog(), QStringLiteral("单号：") + id + QStringLiteral(" 结算金额：") + shown.first());
     }
 
     // A 结算 below 0 pays money out: refused at 结算 on a sale that takes

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -60,6 +62,18 @@ inline void clickAndType(QLineEdit *box, const QString &text)
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
+}
+
+// A paste as a cashier does it: a mouse click into the box, its text
+// selected with Ctrl+A and replaced by the clipboard's with Ctrl+V.
+inline void clickAndPaste(QLineEdit *box, const QString &text)
+{
+    QVERIFY(box);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), text);
 }
 
 // Types into the box that has the focus: ASCII by real keys; what a
