@@ -108,6 +108,11 @@ IntervalInput readIntervalBox(const QString &text)
 {
     IntervalInput in;
     in.boxText = text;
+    if (Utils::isMisgrouped(text)) {
+        in.boxText = QStringLiteral("0");
+        in.warning = MisgroupedWarning;
+        return in;
+    }
     const double seconds = Utils::val(text.trimmed());
     if (seconds == 0)
         return in; // off, silently; the box keeps what was typed
@@ -122,7 +127,7 @@ IntervalInput readIntervalBox(const QString &text)
         return in;
     }
     in.boxText = QStringLiteral("0");
-    in.warnTooShort = true;
+    in.warning = TooShortWarning;
     return in;
 }
 

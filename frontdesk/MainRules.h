@@ -63,10 +63,12 @@ struct IntervalInput
 {
     int milliseconds = 0; // 0: refresh off
     QString boxText; // the text the box shows afterwards
-    bool warnTooShort = false; // "您设置的刷新时间小于3秒，系统将取消自动刷新功能！"
+    QString warning; // the warning to show, or none
 };
 IntervalInput readIntervalBox(const QString &text);
 inline const QString TooShortWarning = QStringLiteral("您设置的刷新时间小于3秒，系统将取消自动刷新功能！");
+// "3,0" is neither 3 seconds nor off by choice.
+inline const QString MisgroupedWarning = QStringLiteral("刷新时间只能输入数字，系统将取消自动刷新功能！");
 
 // The interval box's text as stored at exit: its leading number ("10", "3.5",
 // "0") as plain decimal text, at most the longest interval.

@@ -578,8 +578,8 @@ void RoomBoard::txtTime_LostFocus()
         m_autoRefreshOn = true;
         tmRefurbish->start();
     }
-    if (in.warnTooShort)
-        Dialogs::warning(MainRules::TooShortWarning);
+    if (!in.warning.isEmpty())
+        Dialogs::warning(in.warning);
 }
 
 // ---------------------------------------------------------------- keys and pictures

@@ -292,6 +292,18 @@ void OptionPageOther::selectPrinter(QComboBox *l, const QString &name)
 
 bool OptionPageOther::CheckPrintInput()
 {
+    // "1,5" copies would be corrected to 1 below, as if nothing were typed.
+    QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
+    if (chkIsUseHC->isChecked())
+        for (const StationRow &s : stations)
+            counts << s.copies;
+    for (QLineEdit *box : counts) {
+        if (!Utils::isMisgrouped(box->text()))
+            continue;
+        Dialogs::information(QStringLiteral("打印份数只能输入数字！"));
+        FormHelpers::SelectControl(box);
+        return false;
+    }
     OptionRules::PrintInput in;
     in.endBillNum = txtEndBillNum->text();
     in.outSaleNum = txtOutSaleNum->text();
@@ -312,10 +324,6 @@ bool OptionPageOther::CheckPrintInput()
     }
     // A count the next start cannot load would stop that load with an
     // overflow box and leave the setting at 0.
-    QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
-    if (chkIsUseHC->isChecked())
-        for (const StationRow &s : stations)
-            counts << s.copies;
     for (QLineEdit *box : counts) {
         if (OptionRules::fitsShort(box->text()))
             continue;

@@ -143,7 +143,7 @@ std::optional<Failure> check(const Input &in)
                 if (b.page != page)
                     continue;
                 const QString &t = b.texts[i];
-                if (valLength(t) > 0 && !wholeInRange(t))
+                if ((valLength(t) > 0 && !wholeInRange(t)) || Utils::isMisgrouped(t))
                     return fail(9, amountMessage, slotName(b.name, i), true, b.page);
             }
 

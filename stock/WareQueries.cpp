@@ -5,6 +5,8 @@
 #include "DbValues.h"
 #include "Utils.h"
 
+#include <utility>
+
 using namespace DbAccess;
 
 namespace WareQueries {
@@ -139,8 +141,15 @@ void insertImportedWare(const ImportRow &r)
     const RecordSet same = DbAccess::query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
     if (!same.isEmpty())
         throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
+    // A figure whose commas do not group it by three ("1,5") is neither 1
+    // nor 0; the window names the sheet row.
+    const std::pair<const char *, const QString *> figures[] = {
+        {"单价", &r.price}, {"成本价", &r.procurePrice}, {"当前库存", &r.nowNum}, {"最低库存", &r.minNum}};
+    for (const auto &[name, text] : figures)
+        if (Utils::isMisgrouped(*text))
+            throw DbError(ImportRefusedNumber, QStringLiteral("%1 %2：数字有误").arg(QString::fromUtf8(name), *text));
     // A price or cost past what an amount box takes could never be sold or
-    // booked; the window names the sheet row.
+    // booked.
     const Money price = Money::fromText(r.price);
     const Money procurePrice = Money::fromText(r.procurePrice);
     if (!price.fitsEntry())

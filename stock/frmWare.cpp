@@ -193,7 +193,10 @@ bool frmWare::CheckData()
             return failCheck(box, Money::entryRangeText());
     }
     // The minimum stock takes the number its text starts with (none is 0);
-    // one past what a stock count holds would be stored as 0.
+    // one past what a stock count holds would be stored as 0, and "1,5" as
+    // either 1 or 0.
+    if (Utils::isMisgrouped(txtMinNum->text()))
+        return failCheck(txtMinNum, QStringLiteral("最低库存只能输入数字！"));
     const double minNum = Utils::val(txtMinNum->text());
     if (!std::isfinite(minNum) || std::fabs(minNum) > MaxMinStock)
         return failCheck(txtMinNum, QStringLiteral("最低库存超出范围，最多999999999！"));

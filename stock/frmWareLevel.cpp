@@ -198,6 +198,8 @@ bool frmWareLevel::CheckData()
         QLineEdit *box = txtDiscount[k];
         if (cmbEnd[k]->currentIndex() < 0) {
             // Out of use it prices nothing, but is stored all the same.
+            if (Utils::isMisgrouped(box->text()))
+                return failCheck(box, QStringLiteral("折扣只能输入数字！"));
             const double stored = val(box->text());
             if (!std::isfinite(stored) || std::fabs(stored) > most)
                 return failCheck(box, SalePrice::PriceFactorRangeText);

@@ -156,8 +156,8 @@ void frmZRDisplayCase::widthEdited(const QString &text)
     const int row = lvwThis->selectedRow();
     if (row < 0)
         return;
-    // A width past the widest stays as typed, for the save to refuse.
-    const double twips = Utils::val(text);
+    // A width past the widest, or "1,5", stays as typed, for the save to refuse.
+    const double twips = Utils::isMisgrouped(text) ? std::nan("") : Utils::val(text);
     lvwThis->setValue(row, QStringLiteral("width"), twips);
     lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::plainNumberText(Money::fromDouble(twips)) : text);
 }
@@ -190,7 +190,9 @@ bool frmZRDisplayCase::SaveData()
         if (widthFits(lvwThis->value(r, QStringLiteral("width")).toDouble()))
             continue;
         lvwThis->selectRow(r);
-        Dialogs::information(QStringLiteral("栏目宽度超出范围，最多99999！"));
+        Dialogs::information(Utils::isMisgrouped(lvwThis->text(r, ColWidth))
+                                 ? QStringLiteral("栏目宽度只能输入数字！")
+                                 : QStringLiteral("栏目宽度超出范围，最多99999！"));
         FormHelpers::SelectControl(txtWidth);
         return false;
     }

@@ -5,7 +5,8 @@
 # no_key.xls: the second goods row has no key, the first empty text cells.
 # blank_rows.xls: blank sheet rows between goods; on "Sheet1" the keys are
 # numbers and one is missing, on "Sheet2" a key comes back after a blank row,
-# on "Sheet3" and "Sheet4" a price and a cost pass what an amount takes.
+# on "Sheet3" and "Sheet4" a price and a cost pass what an amount takes; on
+# "Sheet5" text cells hold figures grouped by thousands, then a price "1,5".
 # Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
 import xlwt
 
@@ -65,6 +66,9 @@ for name, rows in [
     ("Sheet4", {1: ["W401", "可乐", "听", "kl", 3, "酒水", "T01", 12, 2, 1.5],
                 3: ["W402", "雪碧", "听", "xb", 3, "酒水", "T01", 12, 2, 123456789012.5],
                 4: ["W403", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
+    ("Sheet5", {1: ["W501", "果盘", "盘", "gp", "1,100", "小吃", "T02", "1,200", 2, "1,050.5"],
+                3: ["W502", "雪碧", "听", "xb", "1,5", "酒水", "T01", 12, 2, 1.5],
+                4: ["W503", "矿泉水", "瓶", "kqs", 2, "酒水", "T01", 10, 3, 1]}),
 ]:
     s = blank.add_sheet(name)
     for c, h in enumerate(headings):

@@ -127,26 +127,37 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("first"); // price/stock/cost of the first key stored
         QTest::newRow("numeric key column, one key empty") << "Sheet1"
                                                            << "第 4 行：商品编号为空"
-                                                           << "101";
+                                                           << "101"
+                                                           << "3/12.0/1.5";
         QTest::newRow("key repeated after a blank row") << "Sheet2"
                                                         << "第 5 行：商品编号 W201 已存在"
-                                                        << "W201,W202";
+                                                        << "W201,W202"
+                                                        << "3/12.0/1.5";
         // 99999999.99 is the most an amount takes; a price or cost past it
         // could be neither sold nor booked.
         QTest::newRow("price past the range") << "Sheet3"
                                               << "第 4 行：单价 123456789012.5：金额超出范围，最大为99999999.99！"
-                                              << "W301";
+                                              << "W301"
+                                              << "99999999.99/1.0/99999999.99";
         QTest::newRow("cost past the range") << "Sheet4"
                                              << "第 4 行：成本价 123456789012.5：金额超出范围，最大为99999999.99！"
-                                             << "W401";
+                                             << "W401"
+                                             << "3/12.0/1.5";
+        // Text cells: "1,100" is a thousand and a hundred, "1,5" neither 1 nor 0.
+        QTest::newRow("figures with separators") << "Sheet5"
+                                                 << "第 4 行：单价 1,5：数字有误"
+                                                 << "W501"
+                                                 << "1100/1200.0/1050.5";
     }
     void refusalNamesTheSheetRow()
     {
         QFETCH(QString, sheet);
         QFETCH(QString, refusal);
         QFETCH(QString, stored);
+        QFETCH(QString, first);
         MessageRecorder boxes;
         ModalDriver driver;
         QString report;
@@ -169,6 +180,10 @@ private slots:
         QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(WareID, ',') FROM (SELECT WareID FROM Ware ORDER BY "
                                            "WareID)")),
                  stored);
+        QCOMPARE(queryValue(QStringLiteral("SELECT Price || '/' || nownum || '/' || ProcurePrice FROM Ware "
+                                           "WHERE WareID = ?"),
+                            {stored.section(',', 0, 0)}),
+                 first);
     }
 
     // The key look-up of a row cannot be read: its box is shown, and the

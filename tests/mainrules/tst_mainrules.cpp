@@ -39,33 +39,36 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("ms");
         QTest::addColumn<QString>("box");
-        QTest::addColumn<bool>("warn");
+        QTest::addColumn<QString>("warning");
         // 0 or no number: off without a word, the box as typed.
-        QTest::newRow("empty") << "" << 0 << "" << false;
-        QTest::newRow("0") << "0" << 0 << "0" << false;
-        QTest::newRow("not a number") << "abc" << 0 << "abc" << false;
-        QTest::newRow("3") << "3" << 3000 << "3" << false;
-        QTest::newRow("3.5") << "3.5" << 3500 << "3.5" << false;
-        QTest::newRow("4.2") << "4.2" << 4200 << "4.2" << false;
-        QTest::newRow("leading number") << "10秒" << 10000 << "10秒" << false;
-        QTest::newRow("the longest") << "65" << 65000 << "65" << false;
-        QTest::newRow("over the longest") << "65.5" << 65000 << "65" << false;
-        QTest::newRow("an hour") << "3600" << 65000 << "65" << false;
+        QTest::newRow("empty") << "" << 0 << "" << QString();
+        QTest::newRow("0") << "0" << 0 << "0" << QString();
+        QTest::newRow("not a number") << "abc" << 0 << "abc" << QString();
+        QTest::newRow("3") << "3" << 3000 << "3" << QString();
+        QTest::newRow("3.5") << "3.5" << 3500 << "3.5" << QString();
+        QTest::newRow("4.2") << "4.2" << 4200 << "4.2" << QString();
+        QTest::newRow("leading number") << "10秒" << 10000 << "10秒" << QString();
+        QTest::newRow("the longest") << "65" << 65000 << "65" << QString();
+        QTest::newRow("over the longest") << "65.5" << 65000 << "65" << QString();
+        QTest::newRow("an hour") << "3600" << 65000 << "65" << QString();
         // Too short: off, the box shows 0 and the cashier is told.
-        QTest::newRow("2.9") << "2.9" << 0 << "0" << true;
-        QTest::newRow("1") << "1" << 0 << "0" << true;
-        QTest::newRow("negative") << "-4" << 0 << "0" << true;
+        QTest::newRow("2.9") << "2.9" << 0 << "0" << MainRules::TooShortWarning;
+        QTest::newRow("1") << "1" << 0 << "0" << MainRules::TooShortWarning;
+        QTest::newRow("negative") << "-4" << 0 << "0" << MainRules::TooShortWarning;
+        // A comma that groups nothing: off, the box shows 0 and the cashier is told.
+        QTest::newRow("3,0") << "3,0" << 0 << "0" << MainRules::MisgroupedWarning;
+        QTest::newRow("grouped by thousands") << "1,000" << 65000 << "65" << QString();
     }
     void readIntervalBox()
     {
         QFETCH(QString, text);
         QFETCH(int, ms);
         QFETCH(QString, box);
-        QFETCH(bool, warn);
+        QFETCH(QString, warning);
         const MainRules::IntervalInput in = MainRules::readIntervalBox(text);
         QCOMPARE(in.milliseconds, ms);
         QCOMPARE(in.boxText, box);
-        QCOMPARE(in.warnTooShort, warn);
+        QCOMPARE(in.warning, warning);
     }
 };
 

@@ -150,6 +150,21 @@ const QHash<QString, QPair<QString, QString>> &expectedMessages()
     return all;
 }
 
+// The boxes whose rule stores the number a text starts with, or 0 for
+// none, and so have no message for a text without a number: what they say
+// to one whose commas do not group its digits by three.
+const QHash<QString, QString> &misgroupedMessages()
+{
+    static const QHash<QString, QString> all{
+        {"frmWareLevel txtDiscount4", "折扣只能输入数字！"},
+        {"frmWare txtMinNum", "最低库存只能输入数字！"},
+        {"frmPayLevel txtPrice1", "金额必须是0到32767之间的整数！"},
+        {"frmPayLevel txtPriceA1", "金额必须是0到32767之间的整数！"},
+        {"frmZRDisplayCase txtWidth", "栏目宽度只能输入数字！"},
+    };
+    return all;
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = [] {
@@ -370,6 +385,26 @@ const std::vector<Target> &targets()
     return all;
 }
 
+// Opens the target's window, types the text into its box with real keys
+// and presses its save.
+void typeAndSave(const Target &t, const QString &text)
+{
+    ModalDriver driver;
+    QString typed;
+    t.open(driver, [&](QWidget *w) {
+        t.prepare(w);
+        auto *box = child<QLineEdit>(w, t.box);
+        QVERIFY(box);
+        typeKeys(box, text);
+        typed = box->text();
+        child<QPushButton>(w, t.save)->click();
+    });
+    QVERIFY2(driver.unanswered.isEmpty() || driver.unanswered == QStringList{t.window},
+             qPrintable(driver.unanswered.join(',')));
+    // What the box took (its length limit may cut the 20 digits).
+    QVERIFY2(!typed.isEmpty() && text.startsWith(typed), qPrintable(typed));
+}
+
 } // namespace
 
 // Every box that takes a number, typed into with the texts that once were
@@ -434,21 +469,10 @@ private slots:
         const bool word = !text.at(0).isDigit();
         const bool stored = word && t.wordsStored;
         MessageRecorder boxes;
-        ModalDriver driver;
-        QString typed;
         const TableSnapshot before(t.tables);
-        t.open(driver, [&](QWidget *w) {
-            t.prepare(w);
-            auto *box = child<QLineEdit>(w, t.box);
-            QVERIFY(box);
-            typeKeys(box, text);
-            typed = box->text();
-            child<QPushButton>(w, t.save)->click();
-        });
-        QVERIFY2(driver.unanswered.isEmpty() || driver.unanswered == QStringList{t.window},
-                 qPrintable(driver.unanswered.join(',')));
-        // What the box took (its length limit may cut the 20 digits).
-        QVERIFY2(!typed.isEmpty() && text.startsWith(typed), qPrintable(typed));
+        typeAndSave(t, text);
+        if (QTest::currentTestFailed())
+            return;
         if (stored) {
             QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
             QCOMPARE(queryValue(QString::fromLatin1(t.storedSql)), QString::fromLatin1(t.wordsStored));
@@ -457,6 +481,37 @@ private slots:
         const QPair<QString, QString> expected = expectedMessages().value(QStringLiteral("%1 %2").arg(t.window, t.box));
         QCOMPARE(boxes.texts(), QStringList{word ? expected.second : expected.first});
         QVERIFY2(boxes.shown.first().icon != QMessageBox::Critical, qPrintable(boxes.texts().join('|')));
+        const TableSnapshot after(t.tables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+
+    // "1,5", "1,,100" and "1，10" once read as 1 in some boxes, as 0 in
+    // others, and were refused in the rest: each box now refuses them with
+    // its message for a text it cannot take, and the tables stay as they were.
+    void misgroupedFiguresAreRefused_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("text");
+        for (int i = 0; i < int(targets().size()); ++i) {
+            const Target &t = targets()[size_t(i)];
+            for (const QString &text : {QStringLiteral("1,5"), QStringLiteral("1,,100"), QStringLiteral("1，10")})
+                QTest::addRow("%s %s %s", t.window, t.box, qPrintable(text)) << i << text;
+        }
+    }
+    void misgroupedFiguresAreRefused()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, text);
+        const Target &t = targets()[size_t(target)];
+        const QString name = QStringLiteral("%1 %2").arg(t.window, t.box);
+        const QString expected = misgroupedMessages().value(name, expectedMessages().value(name).second);
+        QVERIFY2(!expected.isEmpty(), qPrintable(name));
+        MessageRecorder boxes;
+        const TableSnapshot before(t.tables);
+        typeAndSave(t, text);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(boxes.texts(), QStringList{expected});
         const TableSnapshot after(t.tables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
     }
