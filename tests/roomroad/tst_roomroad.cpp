@@ -820,7 +820,10 @@ private slots:
         QTest::newRow("returning too many") << "-100000" << range;
         QTest::newRow("20 digits") << "99999999999999999999" << range;
         QTest::newRow("inf") << "inf" << notNumber;
-        QTest::newRow("thousands separator") << "1,000" << notNumber;
+        // "1,000" is a thousand: past a line grouped as well, and a comma
+        // that groups nothing is no number.
+        QTest::newRow("thousands past the most") << "100,000" << range;
+        QTest::newRow("separator not by thousands") << "1,00" << notNumber;
     }
 
     void quantityBoxRefusesWhatALineCannotHold()

@@ -698,8 +698,10 @@ private slots:
                                           << "数量超出范围，每行最多99999！";
         QTest::newRow("1e400") << "1e400"
                                << "数量超出范围，每行最多99999！";
-        QTest::newRow("1,000") << "1,000"
-                               << "请输入商品数量！";
+        QTest::newRow("100,000") << "100,000"
+                                 << "数量超出范围，每行最多99999！";
+        QTest::newRow("1,00") << "1,00"
+                              << "请输入商品数量！";
     }
     void lossLineQuantityMustFitALine()
     {
