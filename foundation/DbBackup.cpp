@@ -443,6 +443,14 @@ QString checkProgramDatabase(const QString &fileName)
     return restoreProblem(fileName);
 }
 
+QString emptiedSentence(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return QString();
+    return QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。")
+        .arg(tables.join(QStringLiteral("、")));
+}
+
 QString leftOutSentence(const QStringList &objects)
 {
     if (objects.isEmpty())
@@ -489,9 +497,8 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
             QFile::remove(rebuilt + QLatin1String(suffix));
     };
     removeRebuilt();
-    QStringList notTaken;
-    QString versionNote;
-    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &notTaken, &versionNote);
+    DbSchemaCheck::Rebuilt taken;
+    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &taken);
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(sourceFile.explain(error));
@@ -541,7 +548,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     if (!DbConnection::reopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (notes) {
-        QStringList sentences{versionNote, leftOutSentence(notTaken)};
+        QStringList sentences{taken.versionNote, emptiedSentence(taken.emptied), leftOutSentence(taken.leftOut)};
         sentences.removeAll(QString());
         *notes = sentences.join(QLatin1Char('\n'));
     }

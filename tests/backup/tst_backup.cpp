@@ -2,8 +2,11 @@
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
+#include "Password.h"
+#include "Puissance.h"
 #include "RecordSet.h"
 #include "Result.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -228,6 +231,10 @@ private slots:
     void restoreLeavesOutWhatIsNotOurs();
     void restoreRefusesRowsOrTablesItCannotTake_data();
     void restoreRefusesRowsOrTablesItCannotTake();
+    void restoreRefusesAnEmptyKeyInEveryTable();
+    void restoreTakesABlankKey();
+    void restoreWithoutATable();
+    void restoreWithAnUnusedTableCut();
     void restoreOtherPageSize_data();
     void restoreOtherPageSize();
     void restoreDamagedSourceInShort_data();
@@ -645,6 +652,13 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake_data()
     QTest::newRow("a room without its key")
         << QStringList{"INSERT INTO The (theid, theCode) VALUES (NULL, 'A101')"}
         << QStringLiteral("表 The 的数据不符合本系统的要求：有空的键值（The.theid）");
+    // Listed and sold, but 修改 and 删除 take an empty key for no choice.
+    QTest::newRow("a goods item keyed by the empty text")
+        << QStringList{"INSERT INTO Ware (WareID, WareName) VALUES ('', 'emptykey')"}
+        << QStringLiteral("表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）");
+    QTest::newRow("a member keyed by an empty blob")
+        << QStringList{"INSERT INTO Member (MemberCode, MemberName) VALUES (X'', 'blob')"}
+        << QStringLiteral("表 Member 的数据不符合本系统的要求：有空的键值（Member.MemberCode）");
 }
 
 void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
@@ -666,6 +680,123 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
     QCOMPARE(value("probe"), QString("live"));
     // Nothing of the attempt is left beside the backups.
     QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), QStringList());
+}
+
+// Every key column of every table: a row whose key is the empty text is
+// refused, naming table and column.
+void tst_Backup::restoreRefusesAnEmptyKeyInEveryTable()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("empty-key.db");
+    const RecordSet keys = query("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table' AND p.pk > 0 ORDER BY m.name");
+    QVERIFY(keys.recordCount() >= 25);
+    setValue("probe", "live");
+    for (int i = 0; i < keys.recordCount(); ++i) {
+        const QString table = keys.valueAt(i, 0).toString();
+        const QString key = keys.valueAt(i, 1).toString();
+        QFile::remove(source);
+        QVERIFY(DbBackup::BackupDB(source));
+        // The row holds the empty key and whatever its table does not let be empty.
+        QStringList columns{key};
+        QStringList values{"''"};
+        const RecordSet required = query("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" AND pk = 0", {table});
+        for (int c = 0; c < required.recordCount(); ++c) {
+            columns << required.valueAt(c, 0).toString();
+            values << "'x'";
+        }
+        QVERIFY(runOn(
+            source,
+            {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), values.join(", "))}));
+        const Result restore = DbBackup::RestoreDB(source);
+        QVERIFY2(!restore, qPrintable(table));
+        QCOMPARE(restore.reason(),
+                 QStringLiteral("数据恢复时出错！\n错误描述：恢复文件中表 %1 的数据不符合本系统的要求："
+                                "有空的键值（%1.%2）")
+                     .arg(table, key));
+    }
+    QCOMPARE(value("probe"), QString("live"));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+// A key of blanks is no empty key: the lists edit and delete such a record
+// as any other, so it is restored as it stands.
+void tst_Backup::restoreTakesABlankKey()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("blank-key.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    QVERIFY(runOn(source, {"INSERT INTO Ware (WareID, WareName) VALUES (' ', 'blank')"}));
+    const Result restore = DbBackup::RestoreDB(source);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(queryValue("SELECT WareName FROM Ware WHERE WareID = ' '"), QString("blank"));
+}
+
+// A source without one of the program's tables: one that no code reads or
+// writes (the list below, kept by hand) restores with that table empty and
+// the box names it, so a console edit never stops the backups; any other is
+// required and the source refused naming it.
+void tst_Backup::restoreWithoutATable()
+{
+    const QStringList unused{"Temp1"};
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("without.db");
+    const RecordSet tables = query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+    QVERIFY(tables.recordCount() >= 30);
+    ExecuteSQL("INSERT INTO Temp1 (WareID) VALUES ('live')");
+    for (int i = 0; i < tables.recordCount(); ++i) {
+        const QString table = tables.valueAt(i, 0).toString();
+        setValue("probe", "saved");
+        QFile::remove(source);
+        QVERIFY(DbBackup::BackupDB(source));
+        QVERIFY(runOn(source, {"DROP TABLE " + table}));
+        setValue("probe", "live");
+        QString notes;
+        const Result restore = DbBackup::RestoreDB(source, &notes);
+        if (!unused.contains(table)) {
+            QVERIFY2(!restore, qPrintable(table));
+            QCOMPARE(restore.reason(),
+                     QStringLiteral("数据恢复时出错！\n错误描述：不是本系统的数据库（缺少表 %1）").arg(table));
+            QCOMPARE(value("probe"), QString("live"));
+            continue;
+        }
+        QVERIFY2(restore, qPrintable(table + ": " + restore.reason()));
+        QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。").arg(table));
+        QCOMPARE(value("probe"), QString("saved"));
+        QCOMPARE(queryValue("SELECT count(*) FROM " + table), QString("0"));
+        // Backups of it are taken again.
+        QVERIFY(DbBackup::BackupDB(dir.file("after.db")));
+        ExecuteSQL("INSERT INTO Temp1 (WareID) VALUES ('live')");
+    }
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+// An unused table the console cut a column off: its rows stay out, the
+// table comes back whole and empty; a backup of it is made.
+void tst_Backup::restoreWithAnUnusedTableCut()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    ExecuteSQL("INSERT INTO Temp1 (WareID, In1Num) VALUES ('W1', 2)");
+    ExecuteSQL("ALTER TABLE Temp1 DROP COLUMN In1Num");
+    DbAccess::forgetColumnKinds();
+    setValue("probe", "saved");
+    const QString source = dir.file("cut.db");
+    const Result backup = DbBackup::BackupDB(source);
+    QVERIFY2(backup, qPrintable(backup.reason()));
+    setValue("probe", "live");
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Temp1"), QString("0"));
+    QCOMPARE(queryValue("SELECT count(*) FROM pragma_table_info('Temp1') WHERE name = 'In1Num'"), QString("1"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 // A sound copy saved with another page size restores with its data; the
@@ -1104,6 +1235,12 @@ void tst_Backup::backupIsOneTheRestoreTakes_data()
                                      << "数据库的版本 2.0 比本系统的版本 1.0 新，请用新版本的程序";
     QTest::newRow("admin disabled") << "UPDATE Operator SET State = 1 WHERE LoginName = 'admin'"
                                     << "数据库中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    QTest::newRow("admin disabled as a blob")
+        << "UPDATE Operator SET State = CAST('1' AS BLOB) WHERE LoginName = 'admin'"
+        << "数据库中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    // Nothing reads or writes that table: a copy without it restores.
+    QTest::newRow("an unused table dropped in the console") << "DROP TABLE Temp1"
+                                                            << "";
     QTest::newRow("a goods item without its key")
         << "INSERT INTO Ware (WareID, WareName) VALUES (NULL, '啤酒')"
         << "数据库中表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）";
@@ -1137,37 +1274,78 @@ void tst_Backup::backupIsOneTheRestoreTakes()
 
 // A source whose administrator cannot sign in or cannot manage operators
 // would lock everybody out: refused, saying so, and nothing is replaced.
-// The administrator is found as the sign-in finds it, by its login name.
+// The administrator is judged as the sign-in and the right check judge it:
+// found by its login name, State read as a number however it is spelled, a
+// stored password some typing matches, the right S01 read as the right
+// check reads it. What the sign-in lets through restores, and admin then
+// signs in with the password of the row.
 void tst_Backup::restoreRefusesALockedOutSource_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("reason"); // "" when the restore goes through
+    QTest::addColumn<QString>("typed"); // what admin signs in with after it
+    const QString disabled = "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    const QString noPassword = "恢复文件中的系统管理员 admin 的登录密码已损坏，任何密码都不能通过核对，"
+                               "恢复后将无法登录管理本系统";
+    const QString noRight = "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+    const auto setAdmin = [](const QString &assignment) {
+        return QStringList{QStringLiteral("UPDATE Operator SET %1 WHERE OperatorID = 'ph158'").arg(assignment)};
+    };
     QTest::newRow("no operators at all") << QStringList{"DELETE FROM Operator", "DELETE FROM Puissance"}
-                                         << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
+                                         << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
+                                         << "";
     QTest::newRow("admin renamed") << QStringList{"UPDATE Operator SET LoginName = 'boss' WHERE LoginName = 'admin'"}
-                                   << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
-    QTest::newRow("admin disabled") << QStringList{"UPDATE Operator SET State = 1 WHERE OperatorID = 'ph158'"}
-                                    << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
-    QTest::newRow("admin disabled as 1.0") << QStringList{"UPDATE Operator SET State = 1.0 WHERE OperatorID = 'ph158'"}
-                                           << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
-    QTest::newRow("no rights")
-        << QStringList{"DELETE FROM Puissance"}
-        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+                                   << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
+                                   << "";
+    QTest::newRow("admin disabled") << setAdmin("State = 1") << disabled << "";
+    QTest::newRow("admin disabled as 1.0") << setAdmin("State = 1.0") << disabled << "";
+    QTest::newRow("admin disabled as the text '1'") << setAdmin("State = '1'") << disabled << "";
+    QTest::newRow("admin disabled as ' 1'") << setAdmin("State = ' 1'") << disabled << "";
+    QTest::newRow("admin disabled as a blob '1'") << setAdmin("State = CAST('1' AS BLOB)") << disabled << "";
+    QTest::newRow("no rights") << QStringList{"DELETE FROM Puissance"} << noRight << "";
     QTest::newRow("operators right taken away")
         << QStringList{"UPDATE Puissance SET isHave = 0 WHERE OperatorID = 'ph158' AND SysPuissanceID = 'S01'"}
-        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+        << noRight << "";
+    QTest::newRow("password a hash of three bytes")
+        << setAdmin("pw = 'pbkdf2-sha256$600000$AAAA$BBBB'") << noPassword << "";
+    QTest::newRow("password a hash cut short")
+        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000).chopped(8))) << noPassword << "";
+    QTest::newRow("password a hash of no rounds") << setAdmin("pw = 'pbkdf2-sha256$0$c2FsdHNhbHRzYWx0c2FsdA==$"
+                                                              "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='")
+                                                  << noPassword << "";
     // What the sign-in lets through restores.
-    QTest::newRow("state empty") << QStringList{"UPDATE Operator SET State = NULL WHERE OperatorID = 'ph158'"} << "";
+    QTest::newRow("state empty") << setAdmin("State = NULL") << ""
+                                 << "";
+    QTest::newRow("state a blob '0'") << setAdmin("State = CAST('0' AS BLOB)") << ""
+                                      << "";
     QTest::newRow("login in capitals, other rights gone")
         << QStringList{"UPDATE Operator SET LoginName = 'ADMIN' WHERE OperatorID = 'ph158'",
                        "DELETE FROM Puissance WHERE SysPuissanceID <> 'S01'"}
+        << ""
         << "";
+    QTest::newRow("operators right as a blob '1'")
+        << QStringList{"UPDATE Puissance SET isHave = CAST('1' AS BLOB) WHERE OperatorID = 'ph158' AND "
+                       "SysPuissanceID = 'S01'"}
+        << ""
+        << "";
+    QTest::newRow("a new venue's empty password") << setAdmin("pw = ''") << ""
+                                                  << "";
+    QTest::newRow("password empty (NULL)") << setAdmin("pw = NULL") << ""
+                                           << "";
+    QTest::newRow("a password hash of ours")
+        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000))) << ""
+        << "s3cret";
+    // A value without our tag is a password an older database kept in the
+    // clear: typed as it stands, it signs in.
+    QTest::newRow("password of another scheme") << setAdmin("pw = 'scrypt$16384$c2FsdA==$aGFzaA=='") << ""
+                                                << "scrypt$16384$c2FsdA==$aGFzaA==";
 }
 
 void tst_Backup::restoreRefusesALockedOutSource()
 {
     QFETCH(QStringList, statements);
     QFETCH(QString, reason);
+    QFETCH(QString, typed);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     setValue("probe", "saved");
@@ -1181,6 +1359,13 @@ void tst_Backup::restoreRefusesALockedOutSource()
     if (reason.isEmpty()) {
         QVERIFY2(restore, qPrintable(restore.reason()));
         QCOMPARE(value("probe"), QString("saved"));
+        // The sign-in and the right check let admin in.
+        Puissance::OperatorRecord op;
+        QVERIFY(Puissance::findOperator("admin", &op));
+        QVERIFY(!op.disabled);
+        QVERIFY(Puissance::passwordMatches(op, typed));
+        Puissance::setOperatorState(op);
+        QVERIFY(Puissance::hasPuissance(QString(Rights::Operators)));
         return;
     }
     QVERIFY(!restore);
