@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -124,24 +125,23 @@ private:
     };
 };
 
-// A writer that crashed: in another process, opens file and changes every
-// row of table filler, then is killed, as a power cut would stop it. In
-// rollback-journal mode the change is one transaction too large for its
-// cache (so changed pages already reached the file): a hot journal is left
-// beside file. In WAL mode the change is committed to the -wal, which stays
-// with the -shm.
-void crashWriter(const QString &file, bool walMode = false)
+// A writer that crashed: in another process, opens file and makes change
+// (by default, every row of table filler anew), then is killed, as a power
+// cut would stop it. In rollback-journal mode the change is one transaction
+// too large for its cache (so changed pages already reached the file): a hot
+// journal is left beside file. In WAL mode the change is committed to the
+// -wal, which stays with the -shm.
+void crashWriter(const QString &file, bool walMode = false,
+                 const QByteArray &change = "UPDATE filler SET t = hex(randomblob(600));")
 {
     const pid_t child = ::fork();
     if (child == 0) {
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(file).constData(), &db);
-        sqlite3_exec(db,
-                     walMode ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                               "UPDATE filler SET t = hex(randomblob(600));"
-                             : "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
-                               "UPDATE filler SET t = hex(randomblob(600));",
-                     nullptr, nullptr, nullptr);
+        const QByteArray work = (walMode ? QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;")
+                                         : QByteArray("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"))
+            + change;
+        sqlite3_exec(db, work.constData(), nullptr, nullptr, nullptr);
         ::kill(::getpid(), SIGKILL);
         ::_exit(1);
     }
@@ -150,6 +150,21 @@ void crashWriter(const QString &file, bool walMode = false)
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
     QVERIFY(QFileInfo(file + (walMode ? "-wal" : "-journal")).size() > 512);
+}
+
+// The first value of sql on file read alone, as if nothing lay beside it.
+QString fileAloneSays(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?mode=ro&immutable=1";
+    QString out = QStringLiteral("<unreadable>");
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
 }
 
 // 24 bytes that are no journal, left beside file.
@@ -256,6 +271,8 @@ private slots:
     void backupReplacesTheTargetsCompanions();
     void restoreLeavesAJournalOut_data();
     void restoreLeavesAJournalOut();
+    void restoreReadsACrashedCopyAsSqliteWould_data();
+    void restoreReadsACrashedCopyAsSqliteWould();
     void restoreNamesWhatTheSourceIs_data();
     void restoreNamesWhatTheSourceIs();
     void fullDiskIsToldInChinese_data();
@@ -1451,28 +1468,87 @@ void tst_Backup::restoreLeavesAJournalOut()
     const QMap<QString, QByteArray> before = folderContent(folder);
     setValue("probe", "live");
 
-    const Result restore = DbBackup::RestoreDB(source);
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(folderContent(folder).value("b1.db"), before.value("b1.db"));
     QCOMPARE(folderContent(folder).value("b1.db-journal"), before.value("b1.db-journal"));
+    const QString leftOut = QStringLiteral("恢复文件旁的日志文件 %1 不属于这个文件，读取时没有使用它。")
+                                .arg(QDir::toNativeSeparators(source + "-journal"));
     if (damaged) {
         QVERIFY(!restore);
         const QString text = restore.reason();
         QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("恢复文件旁有一次中断的写入留下的日志文件 %1，读取时没有使用它。")
-                                   .arg(QDir::toNativeSeparators(source + "-journal"))),
-                 qPrintable(text));
+        QVERIFY2(text.endsWith(leftOut), qPrintable(text));
         QCOMPARE(value("probe"), QString("live"));
         return;
     }
     QVERIFY2(restore, qPrintable(restore.reason()));
     QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(notes, leftOut);
     // Only the kept content of the live file came into the folder.
     QStringList added = folderContent(folder).keys();
     for (const QString &name : before.keys())
         added.removeAll(name);
     QCOMPARE(added.size(), 1);
     QVERIFY2(added.first().startsWith("restore-"), qPrintable(added.first()));
+}
+
+// A copy whose writer was killed (a power cut beside a running program, or
+// the folder copied away in the middle of a write) restores as SQLite reads
+// it: a transaction that never committed is rolled back, also where its
+// pages already reached the file; one committed into a -wal is taken. Both
+// are worked out on private copies, so every file of the source's folder
+// keeps its bytes (reading the source in place would rewrite its -shm).
+void tst_Backup::restoreReadsACrashedCopyAsSqliteWould_data()
+{
+    QTest::addColumn<bool>("walMode");
+    QTest::addColumn<double>("restoredSum");
+    QTest::addColumn<int>("crashRows");
+    QTest::addColumn<QString>("note"); // %1: the journal
+    QTest::newRow("journal of a change cut off after its pages spilled")
+        << false << 120.0 << 0 << "恢复文件旁有一次中断的写入留下的日志文件 %1，读取时已撤销这次没有完成的修改。";
+    QTest::newRow("-wal and -shm of a writer killed after its commit") << true << 1199988.0 << 3000 << "";
+}
+
+void tst_Backup::restoreReadsACrashedCopyAsSqliteWould()
+{
+    QFETCH(bool, walMode);
+    QFETCH(double, restoredSum);
+    QFETCH(int, crashRows);
+    QFETCH(QString, note);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    // Twelve counter sales of 10 each.
+    for (int i = 1; i <= 12; ++i)
+        ExecuteSQL("INSERT INTO Outsale (ExpenseID, State, factpay) VALUES (?, 1, 10)",
+                   {QStringLiteral("20240101-%1").arg(i, 5, 10, QLatin1Char('0'))});
+    const QString folder = dir.file("usb");
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = dir.file("usb/vj.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    crashWriter(source, walMode,
+                "UPDATE Outsale SET factpay = 99999;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO s_log (logid, theContent) SELECT 'crash-' || i, hex(randomblob(100)) FROM n;");
+    if (QTest::currentTestFailed())
+        return;
+    // The cut-off change did reach the file itself.
+    if (!walMode)
+        QCOMPARE(fileAloneSays(source, "SELECT sum(factpay) FROM Outsale"), QString("1199988"));
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    QVERIFY(before.contains(walMode ? "vj.db-shm" : "vj.db-journal"));
+    ExecuteSQL("UPDATE Outsale SET factpay = 5");
+
+    QCOMPARE(DbBackup::checkProgramDatabase(source), QString());
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
+    QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
+    QCOMPARE(notes, note.isEmpty() ? note : note.arg(QDir::toNativeSeparators(source + "-journal")));
+    QVERIFY(folderContent(folder) == before);
 }
 
 // What cannot be a database is named as what it is, in Chinese.
