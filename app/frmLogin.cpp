@@ -141,16 +141,15 @@ void frmLogin::cmdOK_Click()
     Puissance::OperatorRecord op;
     bool found = false;
     ErrorTrap::runRead([&] { found = Puissance::findOperator(txtUserName->text(), &op); });
-    if (!found) {
-        loginFailed();
-        return;
-    }
-    // A disabled account is refused before its password is looked at.
-    if (op.disabled) {
+    // The decision a restore also asks of its administrator.
+    switch (Puissance::signIn(found ? &op : nullptr, txtPassword->text())) {
+    case Puissance::SignIn::Allowed:
+        break;
+    case Puissance::SignIn::Disabled:
         Dialogs::warning(QStringLiteral("此帐号已被停用！"));
         return;
-    }
-    if (!Puissance::passwordMatches(op, txtPassword->text())) {
+    case Puissance::SignIn::Unknown:
+    case Puissance::SignIn::WrongPassword:
         loginFailed();
         return;
     }

@@ -24,11 +24,8 @@ namespace {
 // schema changes.
 QHash<QString, QVector<FieldKind>> g_kindCache;
 
-QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
+QVector<FieldKind> declaredKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
 {
-    auto it = g_kindCache.constFind(sql);
-    if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
-        return it.value();
     QVector<FieldKind> kinds(columnCount, FieldKind::Unknown);
     if (sqlite3 *h = DbConnection::rawHandle(db)) {
         sqlite3_stmt *stmt = nullptr;
@@ -42,6 +39,15 @@ QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int c
         }
         sqlite3_finalize(stmt);
     }
+    return kinds;
+}
+
+QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
+{
+    auto it = g_kindCache.constFind(sql);
+    if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
+        return it.value();
+    const QVector<FieldKind> kinds = declaredKinds(db, sql, columnCount);
     g_kindCache.insert(sql, kinds);
     return kinds;
 }
@@ -58,15 +64,17 @@ bool prepareAndExec(QSqlQuery &query, const QString &sql, const Params &params)
 int g_failReadAt = 0;
 int g_readCount = 0;
 
-// Runs a query into memory; answers false with the error on failure.
-bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlError &error)
+// Runs a query into memory; answers false with the error on failure. live:
+// the one connection, whose reads the fault hook counts and whose column
+// kinds are kept per query.
+bool runQuery(const QSqlDatabase &db, bool live, const QString &sql, const Params &params, RecordSet &out,
+              QSqlError &error)
 {
-    QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen()) {
         error = QSqlError(QStringLiteral("数据库没有打开"), QString(), QSqlError::ConnectionError);
         return false;
     }
-    if (++g_readCount == g_failReadAt) {
+    if (live && ++g_readCount == g_failReadAt) {
         error = QSqlError(QString(), QStringLiteral("injected fault at read %1").arg(g_readCount),
                           QSqlError::StatementError, QString::number(FaultErrorNumber));
         return false;
@@ -94,8 +102,13 @@ bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlErro
         return false;
     }
     query.finish();
-    out = RecordSetBuilder::make(names, columnKinds(db, sql, n), std::move(rows));
+    out = RecordSetBuilder::make(names, live ? columnKinds(db, sql, n) : declaredKinds(db, sql, n), std::move(rows));
     return true;
+}
+
+bool runQuery(const QString &sql, const Params &params, RecordSet &out, QSqlError &error)
+{
+    return runQuery(DbConnection::DbConnection(), true, sql, params, out, error);
 }
 
 bool isSchemaChange(const QString &sql)
@@ -127,6 +140,16 @@ RecordSet query(const QString &sql, const Params &params)
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
+        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
+                      QStringLiteral("GetRecordSet"));
+    return rs;
+}
+
+RecordSet queryOn(const QSqlDatabase &db, const QString &sql, const Params &params)
+{
+    RecordSet rs;
+    QSqlError error;
+    if (!runQuery(db, false, sql, params, rs, error))
         throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
                       QStringLiteral("GetRecordSet"));
     return rs;

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QSqlDatabase;
+
 // Common database library: queries and statements on the one connection.
 // Values from input reach SQL only through the Params ('?' placeholders).
 namespace DbAccess {
@@ -22,6 +24,10 @@ void forgetColumnKinds();
 // (the procedure the read's box names), for the window to show
 // (ErrorTrap::runRead). The reader of the data layer.
 RecordSet query(const QString &sql, const Params &params = {});
+// The same reader on another open connection (a database about to be
+// restored, read as the program reads its own); the fault hook leaves it
+// alone and the column kinds are not kept.
+RecordSet queryOn(const QSqlDatabase &db, const QString &sql, const Params &params = {});
 // First field of the first row as text, or "" when there is none; a failure
 // raises DbError naming GetFirstValue.
 QString queryValue(const QString &sql, const Params &params = {});

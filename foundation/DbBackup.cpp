@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QTextStream>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DbBackup {
@@ -85,22 +87,96 @@ QString copyBytes(const QString &from, const QString &to)
     return why;
 }
 
+// The first bytes of a file (fewer when it is shorter, none when it cannot be read).
+QByteArray firstBytes(const QString &file, int count)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(count) : QByteArray();
+}
+
 // True when the file's header says it is kept in WAL mode.
 bool walModeHeader(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = f.read(100);
+    const QByteArray header = firstBytes(file, 100);
     return header.size() == 100 && header.startsWith(QByteArray("SQLite format 3", 16)) && header.at(18) == 2;
 }
 
-// A database file the user picked, read the way a restore reads it: nothing
-// is written beside it, and nothing beside it that belongs to another file
-// or to a crashed writer is played into it. A file in WAL mode whose -wal
-// no program has open is read from a copy of the two (reading it in place
-// would leave a -shm behind); a journal that SQLite would roll into the file
-// (a crashed writer's, or another file's) is left out.
+// Whether the two files hold the same bytes; a file that cannot be read
+// answers why in *why.
+bool sameBytes(const QString &a, const QString &b, QString *why)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(a));
+        return false;
+    }
+    if (!fb.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(b));
+        return false;
+    }
+    if (fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
+// Whether some program holds a lock on one of files, as every SQLite
+// connection to a database in WAL mode does on its -shm. Read from the
+// kernel's list, so that none of the files is opened: closing a descriptor
+// of a file drops every lock this process holds on it. Unknown counts as
+// locked.
+bool lockedByAnyone(const QStringList &files)
+{
+    QSet<quint64> inodes;
+    for (const QString &file : files) {
+        struct stat st;
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            inodes.insert(quint64(st.st_ino));
+    }
+    if (inodes.isEmpty())
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;
+    // "1: POSIX  ADVISORY  READ 2032 fe:00:10953162 128 128"
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        for (const QByteArray &field : line.simplified().split(' ')) {
+            if (field.count(':') != 2)
+                continue;
+            bool ok = false;
+            const quint64 inode = field.mid(field.lastIndexOf(':') + 1).toULongLong(&ok);
+            if (ok && inodes.contains(inode))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A journal SQLite may play: not empty, and not zeroed (as SQLite leaves
+// one it has finished with in PERSIST mode).
+bool liveJournal(const QString &journal)
+{
+    const QByteArray head = firstBytes(journal, 1);
+    return !head.isEmpty() && head.at(0) != 0;
+}
+
+// The first bytes SQLite writes into a rollback journal.
+bool journalHeader(const QString &journal)
+{
+    return firstBytes(journal, 8) == QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+}
+
+// A database file the user picked, read as SQLite reads it, and without
+// anything written beside it. A journal SQLite would roll back (a writer
+// killed in the middle of a transaction) is rolled back on a private copy of
+// the file and the journal; a -wal nobody has open is read from a private
+// copy of the file, the -wal and the -shm (reading in place rewrites the
+// -shm). A journal that is not the file's own (another file's, junk) is
+// left out, and so is a journal beside a file in WAL mode, which keeps none.
 class SourceFile
 {
 public:
@@ -108,12 +184,7 @@ public:
         : m_file(file),
           m_scratch(DbLinkComponent::partialFileName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
     {}
-    ~SourceFile()
-    {
-        QFile::remove(m_scratch);
-        for (const char *suffix : Companions)
-            QFile::remove(m_scratch + QLatin1String(suffix));
-    }
+    ~SourceFile() { removeScratch(); }
     SourceFile(const SourceFile &) = delete;
     SourceFile &operator=(const SourceFile &) = delete;
 
@@ -123,42 +194,62 @@ public:
         const QString kind = DbSchemaCheck::fileKindProblem(m_file);
         if (!kind.isEmpty())
             return kind;
-        const QString journal = m_file + QStringLiteral("-journal");
         const bool wal = QFileInfo::exists(m_file + QStringLiteral("-wal"));
-        const bool shm = QFileInfo::exists(m_file + QStringLiteral("-shm"));
-        if (wal && !shm)
-            return copyAlone();
         if (!wal && walModeHeader(m_file)) {
             // Without its -wal every row is in the file itself.
-            if (QFileInfo(journal).size() > 0)
-                m_journal = journal;
+            if (liveJournal(journal()))
+                m_journalRead = JournalRead::LeftOut;
             m_uri = DbSchemaCheck::readOnlyUri(m_file, true);
             return QString();
+        }
+        if (wal) {
+            if (liveJournal(journal()))
+                m_journalRead = JournalRead::LeftOut;
+            // A program that has it open keeps it whole under its locks while
+            // it is read; it changes the folder itself anyway.
+            if (lockedByAnyone({m_file, m_file + QStringLiteral("-shm")})) {
+                m_uri = DbSchemaCheck::readOnlyUri(m_file);
+                return QString();
+            }
+            return copyWithWal();
         }
         m_uri = DbSchemaCheck::readOnlyUri(m_file);
         if (!hotJournal())
             return QString();
-        m_journal = journal;
-        if (wal)
-            return copyAlone();
-        m_uri = DbSchemaCheck::readOnlyUri(m_file, true);
-        return QString();
+        return rollBack();
     }
 
     QByteArray uri() const { return m_uri; }
 
-    // problem, and the journal left out when there was one: without it the
-    // file may not read as it was meant to.
+    // What the success box tells of a journal beside the file; "" for none.
+    QString note() const
+    {
+        const QString shown = QDir::toNativeSeparators(journal());
+        switch (m_journalRead) {
+        case JournalRead::None:
+            break;
+        case JournalRead::RolledBack:
+            return QStringLiteral("恢复文件旁有一次中断的写入留下的日志文件 %1，读取时已撤销这次没有完成的修改。")
+                .arg(shown);
+        case JournalRead::LeftOut:
+            return QStringLiteral("恢复文件旁的日志文件 %1 不属于这个文件，读取时没有使用它。").arg(shown);
+        }
+        return QString();
+    }
+
+    // problem, and what was done with a journal beside the file.
     QString explain(const QString &problem) const
     {
-        if (problem.isEmpty() || m_journal.isEmpty())
+        if (problem.isEmpty() || note().isEmpty())
             return problem;
-        return problem
-            + QStringLiteral("\n恢复文件旁有一次中断的写入留下的日志文件 %1，读取时没有使用它。")
-                  .arg(QDir::toNativeSeparators(m_journal));
+        return problem + QLatin1Char('\n') + note();
     }
 
 private:
+    enum class JournalRead { None, RolledBack, LeftOut };
+
+    QString journal() const { return m_file + QStringLiteral("-journal"); }
+
     // A journal beside the file that SQLite would roll back into it, with
     // no program writing it (a writer's lock would keep it from being hot).
     bool hotJournal() const
@@ -172,22 +263,90 @@ private:
         return hot;
     }
 
-    QString copyAlone()
+    void removeScratch()
     {
-        if (!QDir().mkpath(QFileInfo(m_scratch).absolutePath()))
-            return QStringLiteral("无法创建文件夹 %1")
-                .arg(QDir::toNativeSeparators(QFileInfo(m_scratch).absolutePath()));
-        QString why = copyBytes(m_file, m_scratch);
-        if (why.isEmpty())
-            why = copyBytes(m_file + QStringLiteral("-wal"), m_scratch + QStringLiteral("-wal"));
+        QFile::remove(m_scratch);
+        for (const char *suffix : Companions)
+            QFile::remove(m_scratch + QLatin1String(suffix));
+    }
+
+    QString makeScratchFolder() const
+    {
+        const QString folder = QFileInfo(m_scratch).absolutePath();
+        return QDir().mkpath(folder) ? QString()
+                                     : QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    }
+
+    // Copies the file and those of its -wal and -shm that exist.
+    QString copyWithWal()
+    {
+        QString why = makeScratchFolder();
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            const QString from = m_file + QLatin1String(suffix);
+            if (why.isEmpty() && (!*suffix || QFileInfo::exists(from)))
+                why = copyBytes(from, m_scratch + QLatin1String(suffix));
+        }
         m_uri = DbSchemaCheck::readOnlyUri(m_scratch);
         return why;
+    }
+
+    // SQLite itself decides what of the journal to play: its header, its
+    // nonce, the check sum of each page. What it plays is taken for the
+    // file's own unfinished transaction when the file then reads as a sound
+    // database of ours; a journal of another file plays pages of that file
+    // in, so when the played copy does not read and the file alone does,
+    // the journal is left out. A journal that changes nothing is left out
+    // unless SQLite wrote it (the writer was cut off before any page of its
+    // change reached the file).
+    QString rollBack()
+    {
+        QString why = makeScratchFolder();
+        if (why.isEmpty())
+            why = copyBytes(m_file, m_scratch);
+        if (why.isEmpty())
+            why = copyBytes(journal(), m_scratch + QStringLiteral("-journal"));
+        if (!why.isEmpty())
+            return why;
+        const bool played = settle(m_scratch);
+        const bool unchanged = played && sameBytes(m_file, m_scratch, &why);
+        if (!why.isEmpty())
+            return why;
+        m_uri = DbSchemaCheck::readOnlyUri(m_scratch, true);
+        if (unchanged) {
+            m_journalRead = journalHeader(journal()) ? JournalRead::RolledBack : JournalRead::LeftOut;
+            return QString();
+        }
+        const auto sound = [this](const QByteArray &uri) {
+            return DbSchemaCheck::uriProblem(uri, m_file, DbSchemaCheck::Depth::Tables, true).isEmpty();
+        };
+        m_journalRead = JournalRead::RolledBack;
+        if (played && sound(m_uri))
+            return QString();
+        const QByteArray alone = DbSchemaCheck::readOnlyUri(m_file, true);
+        if (!played || sound(alone)) {
+            m_journalRead = JournalRead::LeftOut;
+            m_uri = alone;
+        }
+        // Neither reads: the box tells why, as SQLite reads the file.
+        return QString();
+    }
+
+    // Opens file for writing, as any program would, so that SQLite rolls
+    // the hot journal beside it back; true when it did and took the journal.
+    static bool settle(const QString &file)
+    {
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc == SQLITE_OK && !QFileInfo::exists(file + QStringLiteral("-journal"));
     }
 
     QString m_file;
     QString m_scratch;
     QByteArray m_uri;
-    QString m_journal;
+    JournalRead m_journalRead = JournalRead::None;
 };
 
 QString scratchFolder()
@@ -443,6 +602,14 @@ QString checkProgramDatabase(const QString &fileName)
     return restoreProblem(fileName);
 }
 
+QString emptiedSentence(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return QString();
+    return QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。")
+        .arg(tables.join(QStringLiteral("、")));
+}
+
 QString leftOutSentence(const QStringList &objects)
 {
     if (objects.isEmpty())
@@ -489,9 +656,8 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
             QFile::remove(rebuilt + QLatin1String(suffix));
     };
     removeRebuilt();
-    QStringList notTaken;
-    QString versionNote;
-    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &notTaken, &versionNote);
+    DbSchemaCheck::Rebuilt taken;
+    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &taken);
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(sourceFile.explain(error));
@@ -541,7 +707,8 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     if (!DbConnection::reopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (notes) {
-        QStringList sentences{versionNote, leftOutSentence(notTaken)};
+        QStringList sentences{sourceFile.note(), taken.versionNote, emptiedSentence(taken.emptied),
+                              leftOutSentence(taken.leftOut)};
         sentences.removeAll(QString());
         *notes = sentences.join(QLatin1Char('\n'));
     }

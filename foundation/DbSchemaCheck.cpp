@@ -1,6 +1,9 @@
 #include "DbSchemaCheck.h"
 
+#include "DbConnection.h"
+#include "DbError.h"
 #include "DbErrorText.h"
+#include "Puissance.h"
 #include "Rights.h"
 
 #include <QDir>
@@ -8,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 #include <QUrl>
 #include <cerrno>
@@ -20,6 +25,11 @@ namespace {
 
 // Tables whose presence marks a database of this program.
 const char *const kCoreTables[] = {"The", "Expense", "ExpenseDetail", "Operator", "SysPuissance", "pSetup"};
+
+bool isUnused(const QString &table)
+{
+    return unusedTables().contains(table, Qt::CaseInsensitive);
+}
 
 QString rawMessage(sqlite3 *db, int rc)
 {
@@ -209,6 +219,9 @@ QString problem(sqlite3 *db, Depth depth)
     QStringList tableNames = expected.keys();
     tableNames.sort();
     for (const QString &t : tableNames) {
+        // A restore makes an unused table anew, whatever the source holds.
+        if (isUnused(t))
+            continue;
         if (!actual.contains(t))
             return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(t);
         QStringList cols = expected.value(t).values();
@@ -218,9 +231,14 @@ QString problem(sqlite3 *db, Depth depth)
                 return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(t, c);
         }
     }
-    if (depth == Depth::Content)
-        return contentProblem(db, QStringLiteral("数据库"));
     return QString();
+}
+
+const QStringList &unusedTables()
+{
+    // No statement of the program names it; the old stock recount did.
+    static const QStringList tables{QStringLiteral("Temp1")};
+    return tables;
 }
 
 namespace {
@@ -289,14 +307,20 @@ QString versionProblem(sqlite3 *db, const QString &subject)
     return QString();
 }
 
-QString nullKeyProblem(sqlite3 *db, const QString &subject)
+// Lists show such rows, but their windows take an empty key for no choice:
+// they could never be edited or deleted. A key of blanks is a key.
+QString emptyKeyProblem(sqlite3 *db, const QString &subject)
 {
     QString error;
     for (const QStringList &entry : programKeys(&error)) {
+        if (isUnused(entry.first()))
+            continue;
         for (int i = 1; i < entry.size(); ++i) {
-            const QStringList found = column(
-                db, "SELECT 1 FROM " + quoted(entry.first()) + " WHERE " + quoted(entry.at(i)) + " IS NULL LIMIT 1",
-                &error);
+            const QByteArray key = quoted(entry.at(i));
+            const QStringList found = column(db,
+                                             "SELECT 1 FROM " + quoted(entry.first()) + " WHERE " + key + " IS NULL OR "
+                                                 + key + " = '' OR " + key + " = x'' LIMIT 1",
+                                             &error);
             if (!error.isEmpty())
                 return error;
             if (!found.isEmpty())
@@ -307,28 +331,71 @@ QString nullKeyProblem(sqlite3 *db, const QString &subject)
     return error;
 }
 
-// The administrator as the sign-in finds it: by the login name, refused when
-// disabled; and the right that lets it manage the operators.
-QString adminProblem(sqlite3 *db, const QString &subject)
+// A read-only connection of Qt's driver on the database uri opens, for the
+// readers of the sign-in and the right check.
+class ReaderConnection
+{
+public:
+    explicit ReaderConnection(const QByteArray &uri) : m_name(QStringLiteral("qel-content-check-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QString::fromUtf8(uri));
+        if (!db.open()) {
+            m_error = db.lastError().text();
+        } else if (sqlite3 *h = DbConnection::rawHandle(db)) {
+            // The file's schema is not trusted: nothing in it runs while it is read.
+            sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        }
+    }
+    ~ReaderConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReaderConnection(const ReaderConnection &) = delete;
+    ReaderConnection &operator=(const ReaderConnection &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QString error() const { return m_error; }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    QString m_error;
+};
+
+// The administrator as the sign-in decides on it (found by its login name,
+// not disabled, a stored password some typing matches) and as the right
+// check reads its right to manage the operators.
+QString adminProblem(const QByteArray &uri, const QString &subject)
 {
     const QString login = QStringLiteral("admin");
-    QString error;
-    const QList<QStringList> found = rows(db, "SELECT OperatorID, State = 1 FROM Operator WHERE LoginName = ?", {login},
-                                          &error);
-    if (!error.isEmpty())
-        return error;
-    if (found.isEmpty())
-        return QStringLiteral("%1中没有系统管理员 %2，恢复后将无法登录管理本系统").arg(subject, login);
-    if (found.first().at(1) == QLatin1String("1"))
-        return QStringLiteral("%1中的系统管理员 %2 已停用，恢复后将无法登录管理本系统").arg(subject, login);
-    const QList<QStringList> right = rows(
-        db, "SELECT isHave = 1 FROM Puissance WHERE OperatorID = ? AND SysPuissanceID = ?",
-        {found.first().at(0), QString(Rights::Operators)}, &error);
-    if (!error.isEmpty())
-        return error;
-    if (right.isEmpty() || right.first().at(0) != QLatin1String("1"))
-        return QStringLiteral("%1中的系统管理员 %2 没有“操作员及权限”（%3）的权限，恢复后将无法管理本系统")
-            .arg(subject, login, QString(Rights::Operators));
+    const ReaderConnection reader(uri);
+    if (!reader.error().isEmpty())
+        return QStringLiteral("无法读取%1：%2").arg(subject, reader.error());
+    try {
+        Puissance::OperatorRecord op;
+        const bool found = Puissance::findOperator(reader.db(), login, &op);
+        switch (Puissance::signIn(found ? &op : nullptr, std::nullopt)) {
+        case Puissance::SignIn::Allowed:
+            break;
+        case Puissance::SignIn::Unknown:
+            return QStringLiteral("%1中没有系统管理员 %2，恢复后将无法登录管理本系统").arg(subject, login);
+        case Puissance::SignIn::Disabled:
+            return QStringLiteral("%1中的系统管理员 %2 已停用，恢复后将无法登录管理本系统").arg(subject, login);
+        case Puissance::SignIn::WrongPassword:
+            return QStringLiteral("%1中的系统管理员 %2 的登录密码已损坏，任何密码都不能通过核对，"
+                                  "恢复后将无法登录管理本系统")
+                .arg(subject, login);
+        }
+        if (!Puissance::holdsRight(reader.db(), op.operatorID, QString(Rights::Operators)))
+            return QStringLiteral("%1中的系统管理员 %2 没有“操作员及权限”（%3）的权限，恢复后将无法管理本系统")
+                .arg(subject, login, QString(Rights::Operators));
+    } catch (const DbError &e) {
+        return QStringLiteral("无法读取%1中的操作员：%2").arg(subject, e.description());
+    }
     return QString();
 }
 
@@ -357,13 +424,13 @@ QString storedVersion(sqlite3 *db, QString *error)
     return error->isEmpty() ? version.value(0).trimmed() : QString();
 }
 
-QString contentProblem(sqlite3 *db, const QString &subject)
+QString contentProblem(sqlite3 *db, const QByteArray &uri, const QString &subject)
 {
     QString why = versionProblem(db, subject);
     if (why.isEmpty())
-        why = nullKeyProblem(db, subject);
+        why = emptyKeyProblem(db, subject);
     if (why.isEmpty())
-        why = adminProblem(db, subject);
+        why = adminProblem(uri, subject);
     return why;
 }
 
@@ -440,6 +507,8 @@ QString uriProblem(const QByteArray &uri, const QString &shownName, Depth depth,
         }
         if (why.isEmpty() && depth != Depth::Sound)
             why = problem(db, depth);
+        if (why.isEmpty() && depth == Depth::Content)
+            why = contentProblem(db, uri, QStringLiteral("数据库"));
     }
     sqlite3_close(db);
     return why;
@@ -522,9 +591,11 @@ QString constraintText(sqlite3 *db, const QString &sqliteText)
 }
 
 // Copies the rows of one of the program's tables from the source. Every
-// name in the statement comes from the program's own schema.
-QString copyTable(sqlite3 *db, const QString &table)
+// name in the statement comes from the program's own schema. *absent tells
+// a refusal because the source lacks the table or one of its columns.
+QString copyTable(sqlite3 *db, const QString &table, bool *absent)
 {
+    *absent = false;
     QString error;
     const QList<QStringList> found = rows(
         db,
@@ -535,8 +606,10 @@ QString copyTable(sqlite3 *db, const QString &table)
         return error;
     // A view or a virtual table of that name would run code of the file's own.
     if (found.isEmpty() || found.first().at(0) != QLatin1String("table")
-        || !found.first().at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        || !found.first().at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+        *absent = true;
         return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(table);
+    }
 
     QSet<QString> theirs;
     for (const QStringList &row :
@@ -549,8 +622,10 @@ QString copyTable(sqlite3 *db, const QString &table)
         return error;
     QByteArray list;
     for (const QStringList &row : columns) {
-        if (!theirs.contains(row.at(0).toLower()))
+        if (!theirs.contains(row.at(0).toLower())) {
+            *absent = true;
             return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(table, row.at(0));
+        }
         list += (list.isEmpty() ? "" : ", ") + quoted(row.at(0));
     }
     // The row ids come along: lists shown in the order rows were entered
@@ -578,7 +653,7 @@ QString copyTable(sqlite3 *db, const QString &table)
     return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
 }
 
-QString copyRows(sqlite3 *db, const QByteArray &sourceUri, QStringList *leftOut)
+QString copyRows(sqlite3 *db, const QByteArray &sourceUri, Rebuilt *out)
 {
     QString error;
     rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(sourceUri)}, &error);
@@ -592,10 +667,24 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, QStringList *leftOut)
     for (const QStringList &table : tables) {
         if (!error.isEmpty())
             break;
-        error = copyTable(db, table.first());
+        bool absent = false;
+        error = copyTable(db, table.first(), &absent);
+        // Nothing reads it: the table stays as the schema made it, empty.
+        if (absent && isUnused(table.first())) {
+            out->emptied << table.first();
+            error.clear();
+        }
     }
     if (error.isEmpty())
-        *leftOut = foreignObjects(db, &error);
+        out->leftOut = foreignObjects(db, &error);
+    // The definition of a table made anew is no news of its own.
+    out->leftOut.removeIf([out](const QString &label) {
+        for (const QString &table : std::as_const(out->emptied)) {
+            if (label.compare(QStringLiteral("表 %1 的改动").arg(table), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    });
     if (error.isEmpty())
         error = exec(db, "COMMIT");
     if (!sqlite3_get_autocommit(db))
@@ -606,11 +695,9 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, QStringList *leftOut)
 
 } // namespace
 
-QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, QStringList *leftOut,
-                      QString *versionNote)
+QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, Rebuilt *out)
 {
-    leftOut->clear();
-    versionNote->clear();
+    *out = Rebuilt();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
@@ -631,7 +718,7 @@ QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pa
     else if (!sqlite3_get_autocommit(db))
         exec(db, "ROLLBACK");
     if (error.isEmpty())
-        error = copyRows(db, sourceUri, leftOut);
+        error = copyRows(db, sourceUri, out);
     if (error.isEmpty()) {
         const QStringList check = column(db, "PRAGMA integrity_check", &error);
         if (error.isEmpty() && (check.isEmpty() || check.first() != QLatin1String("ok")))
@@ -644,17 +731,17 @@ QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pa
     }
     const QString subject = QStringLiteral("恢复文件");
     if (error.isEmpty())
-        error = contentProblem(db, subject);
+        error = contentProblem(db, readOnlyUri(target), subject);
     // The rows now stand in the program's own schema: a missing or older
     // version becomes the program's, as a new database is made.
     const QString stored = error.isEmpty() ? storedVersion(db, &error) : QString();
     const QString program = programVersion();
     if (error.isEmpty() && stored != program) {
         if (stored.isEmpty())
-            *versionNote = QStringLiteral("%1没有版本记录，已按本系统的版本 %2 恢复。").arg(subject, program);
+            out->versionNote = QStringLiteral("%1没有版本记录，已按本系统的版本 %2 恢复。").arg(subject, program);
         else if (compareVersions(versionNumbers(stored), versionNumbers(program)) < 0)
-            *versionNote = QStringLiteral("%1的版本 %2 早于本系统的版本 %3，已按本系统的版本恢复。")
-                               .arg(subject, stored, program);
+            out->versionNote = QStringLiteral("%1的版本 %2 早于本系统的版本 %3，已按本系统的版本恢复。")
+                                   .arg(subject, stored, program);
         rows(db, "INSERT OR REPLACE INTO pSetup (setupname, setupvalue) VALUES ('dbver', ?)", {program}, &error);
     }
     if (error.isEmpty()) {

@@ -106,6 +106,12 @@ bool needsRehash(const QString &stored)
     return p.iterations < defaultIterations();
 }
 
+bool canMatch(const QString &stored)
+{
+    Parsed p;
+    return !isHashed(stored) || parse(stored, p);
+}
+
 bool verify(const QString &plain, const QString &stored)
 {
     if (!isHashed(stored))

@@ -20,6 +20,10 @@ QString makeHash(const QString &plain, int iterations);
 // plain text, exactly and case-sensitively, so "" matches only "".
 bool verify(const QString &plain, const QString &stored);
 
+// False when no typed password can match stored (verify answers false for
+// every one): a tagged value that does not read as a hash of ours.
+bool canMatch(const QString &stored);
+
 // True when stored carries the hash tag.
 bool isHashed(const QString &stored);
 

@@ -9,30 +9,29 @@
 namespace Puissance {
 
 namespace {
-bool granted(const QString &rightCode)
+
+const QString RightQuery = QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?");
+const QString OperatorQuery = QStringLiteral("select * from Operator where LoginName=?");
+
+// State and isHave count only when they read as exactly 1, however the
+// value is stored (number, text, blob).
+bool readsAsOne(const QVariant &v)
 {
-    // Bound values: the code is compared exactly as given ("C030" is not "C30").
-    RecordSet rs = DbAccess::query(
-        QStringLiteral("select isHave from Puissance where OperatorID=? and sysPuissanceID=?"),
-        {AppState::ThisOperatorID, rightCode});
-    if (rs.isEmpty())
-        return false;
-    rs.moveFirst();
-    const QVariant v = rs.value(QStringLiteral("isHave"));
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && d == 1.0;
 }
-} // namespace
 
-bool hasPuissance(const QString &rightCode)
+bool granted(RecordSet rs)
 {
-    return granted(rightCode);
+    if (rs.isEmpty())
+        return false;
+    rs.moveFirst();
+    return readsAsOne(rs.value(QStringLiteral("isHave")));
 }
 
-bool findOperator(const QString &loginName, OperatorRecord *out)
+bool readOperator(RecordSet rs, OperatorRecord *out)
 {
-    RecordSet rs = DbAccess::query(QStringLiteral("select * from Operator where LoginName=?"), {loginName});
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -41,14 +40,45 @@ bool findOperator(const QString &loginName, OperatorRecord *out)
     op.operatorName = rs.text(QStringLiteral("operatorname"));
     op.loginName = rs.text(QStringLiteral("LoginName"));
     op.password = rs.text(QStringLiteral("pw"));
-    bool ok = false;
-    const double state = rs.value(QStringLiteral("State")).toDouble(&ok);
-    op.disabled = ok && state == 1.0;
+    op.disabled = readsAsOne(rs.value(QStringLiteral("State")));
     op.discount = rs.number(QStringLiteral("discount"));
     op.closeTimeSet = rs.number(QStringLiteral("Closetimeset"));
     if (out)
         *out = op;
     return true;
+}
+
+} // namespace
+
+bool hasPuissance(const QString &rightCode)
+{
+    // Bound values: the code is compared exactly as given ("C030" is not "C30").
+    return granted(DbAccess::query(RightQuery, {AppState::ThisOperatorID, rightCode}));
+}
+
+bool holdsRight(const QSqlDatabase &db, const QString &operatorID, const QString &rightCode)
+{
+    return granted(DbAccess::queryOn(db, RightQuery, {operatorID, rightCode}));
+}
+
+bool findOperator(const QString &loginName, OperatorRecord *out)
+{
+    return readOperator(DbAccess::query(OperatorQuery, {loginName}), out);
+}
+
+bool findOperator(const QSqlDatabase &db, const QString &loginName, OperatorRecord *out)
+{
+    return readOperator(DbAccess::queryOn(db, OperatorQuery, {loginName}), out);
+}
+
+SignIn signIn(const OperatorRecord *op, const std::optional<QString> &typed)
+{
+    if (!op)
+        return SignIn::Unknown;
+    if (op->disabled)
+        return SignIn::Disabled;
+    const bool matches = typed ? Password::verify(*typed, op->password) : Password::canMatch(op->password);
+    return matches ? SignIn::Allowed : SignIn::WrongPassword;
 }
 
 bool passwordMatches(const OperatorRecord &op, const QString &typed)

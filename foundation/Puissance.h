@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+class QSqlDatabase;
 
 // The signed-in operator's rights and the operator look-up of the login.
 // The operator state itself lives in AppState.h.
@@ -27,6 +30,21 @@ struct OperatorRecord
 // column's collation); false when no row. A failed read raises DbError
 // naming its procedure, for the window to show (ErrorTrap::runRead).
 bool findOperator(const QString &loginName, OperatorRecord *out);
+// The same look-up on another open connection (a database about to be
+// restored): the same statement, read the same way.
+bool findOperator(const QSqlDatabase &db, const QString &loginName, OperatorRecord *out);
+
+// The sign-in's decision on the operator found (null: no operator of that
+// name) and the password typed. A disabled account is refused before its
+// password is looked at. Without a typed password: whether some password
+// would be let in (a stored password no typing matches is WrongPassword).
+enum class SignIn { Allowed, Unknown, Disabled, WrongPassword };
+SignIn signIn(const OperatorRecord *op, const std::optional<QString> &typed);
+
+// Whether the operator holds the right of that exact code on another open
+// connection, read as hasPuissance reads it.
+bool holdsRight(const QSqlDatabase &db, const QString &operatorID, const QString &rightCode);
+
 // The typed password against the stored form (hash, or plain text held by
 // an older database, compared exactly).
 bool passwordMatches(const OperatorRecord &op, const QString &typed);

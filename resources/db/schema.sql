@@ -396,8 +396,9 @@ CREATE INDEX idx_WareLossList_WareLossID ON WareLossList (WareLossID);
 CREATE INDEX idx_WareLossList_wareID ON WareLossList (wareID);
 
 -- Left from the old stock recount, which summed the movements here. The
--- recount now sums them in one query and never touches this table; it stays
--- for databases made before, and the data clearing empties it.
+-- recount now sums them in one query; no code reads or writes this table
+-- (DbSchemaCheck::unusedTables). It stays for databases made before; a
+-- restore from a copy without it makes it anew, empty.
 CREATE TABLE Temp1 (
     WareID          TEXT COLLATE NOCASE,
     In1Num          DOUBLE,

@@ -2,8 +2,11 @@
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
+#include "Password.h"
+#include "Puissance.h"
 #include "RecordSet.h"
 #include "Result.h"
+#include "Rights.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -16,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -121,24 +125,23 @@ private:
     };
 };
 
-// A writer that crashed: in another process, opens file and changes every
-// row of table filler, then is killed, as a power cut would stop it. In
-// rollback-journal mode the change is one transaction too large for its
-// cache (so changed pages already reached the file): a hot journal is left
-// beside file. In WAL mode the change is committed to the -wal, which stays
-// with the -shm.
-void crashWriter(const QString &file, bool walMode = false)
+// A writer that crashed: in another process, opens file and makes change
+// (by default, every row of table filler anew), then is killed, as a power
+// cut would stop it. In rollback-journal mode the change is one transaction
+// too large for its cache (so changed pages already reached the file): a hot
+// journal is left beside file. In WAL mode the change is committed to the
+// -wal, which stays with the -shm.
+void crashWriter(const QString &file, bool walMode = false,
+                 const QByteArray &change = "UPDATE filler SET t = hex(randomblob(600));")
 {
     const pid_t child = ::fork();
     if (child == 0) {
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(file).constData(), &db);
-        sqlite3_exec(db,
-                     walMode ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                               "UPDATE filler SET t = hex(randomblob(600));"
-                             : "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
-                               "UPDATE filler SET t = hex(randomblob(600));",
-                     nullptr, nullptr, nullptr);
+        const QByteArray work = (walMode ? QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;")
+                                         : QByteArray("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"))
+            + change;
+        sqlite3_exec(db, work.constData(), nullptr, nullptr, nullptr);
         ::kill(::getpid(), SIGKILL);
         ::_exit(1);
     }
@@ -147,6 +150,21 @@ void crashWriter(const QString &file, bool walMode = false)
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
     QVERIFY(QFileInfo(file + (walMode ? "-wal" : "-journal")).size() > 512);
+}
+
+// The first value of sql on file read alone, as if nothing lay beside it.
+QString fileAloneSays(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?mode=ro&immutable=1";
+    QString out = QStringLiteral("<unreadable>");
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
 }
 
 // 24 bytes that are no journal, left beside file.
@@ -228,6 +246,10 @@ private slots:
     void restoreLeavesOutWhatIsNotOurs();
     void restoreRefusesRowsOrTablesItCannotTake_data();
     void restoreRefusesRowsOrTablesItCannotTake();
+    void restoreRefusesAnEmptyKeyInEveryTable();
+    void restoreTakesABlankKey();
+    void restoreWithoutATable();
+    void restoreWithAnUnusedTableCut();
     void restoreOtherPageSize_data();
     void restoreOtherPageSize();
     void restoreDamagedSourceInShort_data();
@@ -249,6 +271,8 @@ private slots:
     void backupReplacesTheTargetsCompanions();
     void restoreLeavesAJournalOut_data();
     void restoreLeavesAJournalOut();
+    void restoreReadsACrashedCopyAsSqliteWould_data();
+    void restoreReadsACrashedCopyAsSqliteWould();
     void restoreNamesWhatTheSourceIs_data();
     void restoreNamesWhatTheSourceIs();
     void fullDiskIsToldInChinese_data();
@@ -645,6 +669,13 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake_data()
     QTest::newRow("a room without its key")
         << QStringList{"INSERT INTO The (theid, theCode) VALUES (NULL, 'A101')"}
         << QStringLiteral("表 The 的数据不符合本系统的要求：有空的键值（The.theid）");
+    // Listed and sold, but 修改 and 删除 take an empty key for no choice.
+    QTest::newRow("a goods item keyed by the empty text")
+        << QStringList{"INSERT INTO Ware (WareID, WareName) VALUES ('', 'emptykey')"}
+        << QStringLiteral("表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）");
+    QTest::newRow("a member keyed by an empty blob")
+        << QStringList{"INSERT INTO Member (MemberCode, MemberName) VALUES (X'', 'blob')"}
+        << QStringLiteral("表 Member 的数据不符合本系统的要求：有空的键值（Member.MemberCode）");
 }
 
 void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
@@ -666,6 +697,123 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
     QCOMPARE(value("probe"), QString("live"));
     // Nothing of the attempt is left beside the backups.
     QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), QStringList());
+}
+
+// Every key column of every table: a row whose key is the empty text is
+// refused, naming table and column.
+void tst_Backup::restoreRefusesAnEmptyKeyInEveryTable()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("empty-key.db");
+    const RecordSet keys = query("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table' AND p.pk > 0 ORDER BY m.name");
+    QVERIFY(keys.recordCount() >= 25);
+    setValue("probe", "live");
+    for (int i = 0; i < keys.recordCount(); ++i) {
+        const QString table = keys.valueAt(i, 0).toString();
+        const QString key = keys.valueAt(i, 1).toString();
+        QFile::remove(source);
+        QVERIFY(DbBackup::BackupDB(source));
+        // The row holds the empty key and whatever its table does not let be empty.
+        QStringList columns{key};
+        QStringList values{"''"};
+        const RecordSet required = query("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" AND pk = 0", {table});
+        for (int c = 0; c < required.recordCount(); ++c) {
+            columns << required.valueAt(c, 0).toString();
+            values << "'x'";
+        }
+        QVERIFY(runOn(
+            source,
+            {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), values.join(", "))}));
+        const Result restore = DbBackup::RestoreDB(source);
+        QVERIFY2(!restore, qPrintable(table));
+        QCOMPARE(restore.reason(),
+                 QStringLiteral("数据恢复时出错！\n错误描述：恢复文件中表 %1 的数据不符合本系统的要求："
+                                "有空的键值（%1.%2）")
+                     .arg(table, key));
+    }
+    QCOMPARE(value("probe"), QString("live"));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+// A key of blanks is no empty key: the lists edit and delete such a record
+// as any other, so it is restored as it stands.
+void tst_Backup::restoreTakesABlankKey()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("blank-key.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    QVERIFY(runOn(source, {"INSERT INTO Ware (WareID, WareName) VALUES (' ', 'blank')"}));
+    const Result restore = DbBackup::RestoreDB(source);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(queryValue("SELECT WareName FROM Ware WHERE WareID = ' '"), QString("blank"));
+}
+
+// A source without one of the program's tables: one that no code reads or
+// writes (the list below, kept by hand) restores with that table empty and
+// the box names it, so a console edit never stops the backups; any other is
+// required and the source refused naming it.
+void tst_Backup::restoreWithoutATable()
+{
+    const QStringList unused{"Temp1"};
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QString source = dir.file("without.db");
+    const RecordSet tables = query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+    QVERIFY(tables.recordCount() >= 30);
+    ExecuteSQL("INSERT INTO Temp1 (WareID) VALUES ('live')");
+    for (int i = 0; i < tables.recordCount(); ++i) {
+        const QString table = tables.valueAt(i, 0).toString();
+        setValue("probe", "saved");
+        QFile::remove(source);
+        QVERIFY(DbBackup::BackupDB(source));
+        QVERIFY(runOn(source, {"DROP TABLE " + table}));
+        setValue("probe", "live");
+        QString notes;
+        const Result restore = DbBackup::RestoreDB(source, &notes);
+        if (!unused.contains(table)) {
+            QVERIFY2(!restore, qPrintable(table));
+            QCOMPARE(restore.reason(),
+                     QStringLiteral("数据恢复时出错！\n错误描述：不是本系统的数据库（缺少表 %1）").arg(table));
+            QCOMPARE(value("probe"), QString("live"));
+            continue;
+        }
+        QVERIFY2(restore, qPrintable(table + ": " + restore.reason()));
+        QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。").arg(table));
+        QCOMPARE(value("probe"), QString("saved"));
+        QCOMPARE(queryValue("SELECT count(*) FROM " + table), QString("0"));
+        // Backups of it are taken again.
+        QVERIFY(DbBackup::BackupDB(dir.file("after.db")));
+        ExecuteSQL("INSERT INTO Temp1 (WareID) VALUES ('live')");
+    }
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+// An unused table the console cut a column off: its rows stay out, the
+// table comes back whole and empty; a backup of it is made.
+void tst_Backup::restoreWithAnUnusedTableCut()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    ExecuteSQL("INSERT INTO Temp1 (WareID, In1Num) VALUES ('W1', 2)");
+    ExecuteSQL("ALTER TABLE Temp1 DROP COLUMN In1Num");
+    DbAccess::forgetColumnKinds();
+    setValue("probe", "saved");
+    const QString source = dir.file("cut.db");
+    const Result backup = DbBackup::BackupDB(source);
+    QVERIFY2(backup, qPrintable(backup.reason()));
+    setValue("probe", "live");
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
+    QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Temp1"), QString("0"));
+    QCOMPARE(queryValue("SELECT count(*) FROM pragma_table_info('Temp1') WHERE name = 'In1Num'"), QString("1"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 // A sound copy saved with another page size restores with its data; the
@@ -1104,6 +1252,12 @@ void tst_Backup::backupIsOneTheRestoreTakes_data()
                                      << "数据库的版本 2.0 比本系统的版本 1.0 新，请用新版本的程序";
     QTest::newRow("admin disabled") << "UPDATE Operator SET State = 1 WHERE LoginName = 'admin'"
                                     << "数据库中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    QTest::newRow("admin disabled as a blob")
+        << "UPDATE Operator SET State = CAST('1' AS BLOB) WHERE LoginName = 'admin'"
+        << "数据库中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    // Nothing reads or writes that table: a copy without it restores.
+    QTest::newRow("an unused table dropped in the console") << "DROP TABLE Temp1"
+                                                            << "";
     QTest::newRow("a goods item without its key")
         << "INSERT INTO Ware (WareID, WareName) VALUES (NULL, '啤酒')"
         << "数据库中表 Ware 的数据不符合本系统的要求：有空的键值（Ware.WareID）";
@@ -1137,37 +1291,78 @@ void tst_Backup::backupIsOneTheRestoreTakes()
 
 // A source whose administrator cannot sign in or cannot manage operators
 // would lock everybody out: refused, saying so, and nothing is replaced.
-// The administrator is found as the sign-in finds it, by its login name.
+// The administrator is judged as the sign-in and the right check judge it:
+// found by its login name, State read as a number however it is spelled, a
+// stored password some typing matches, the right S01 read as the right
+// check reads it. What the sign-in lets through restores, and admin then
+// signs in with the password of the row.
 void tst_Backup::restoreRefusesALockedOutSource_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("reason"); // "" when the restore goes through
+    QTest::addColumn<QString>("typed"); // what admin signs in with after it
+    const QString disabled = "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
+    const QString noPassword = "恢复文件中的系统管理员 admin 的登录密码已损坏，任何密码都不能通过核对，"
+                               "恢复后将无法登录管理本系统";
+    const QString noRight = "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+    const auto setAdmin = [](const QString &assignment) {
+        return QStringList{QStringLiteral("UPDATE Operator SET %1 WHERE OperatorID = 'ph158'").arg(assignment)};
+    };
     QTest::newRow("no operators at all") << QStringList{"DELETE FROM Operator", "DELETE FROM Puissance"}
-                                         << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
+                                         << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
+                                         << "";
     QTest::newRow("admin renamed") << QStringList{"UPDATE Operator SET LoginName = 'boss' WHERE LoginName = 'admin'"}
-                                   << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统";
-    QTest::newRow("admin disabled") << QStringList{"UPDATE Operator SET State = 1 WHERE OperatorID = 'ph158'"}
-                                    << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
-    QTest::newRow("admin disabled as 1.0") << QStringList{"UPDATE Operator SET State = 1.0 WHERE OperatorID = 'ph158'"}
-                                           << "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
-    QTest::newRow("no rights")
-        << QStringList{"DELETE FROM Puissance"}
-        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+                                   << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
+                                   << "";
+    QTest::newRow("admin disabled") << setAdmin("State = 1") << disabled << "";
+    QTest::newRow("admin disabled as 1.0") << setAdmin("State = 1.0") << disabled << "";
+    QTest::newRow("admin disabled as the text '1'") << setAdmin("State = '1'") << disabled << "";
+    QTest::newRow("admin disabled as ' 1'") << setAdmin("State = ' 1'") << disabled << "";
+    QTest::newRow("admin disabled as a blob '1'") << setAdmin("State = CAST('1' AS BLOB)") << disabled << "";
+    QTest::newRow("no rights") << QStringList{"DELETE FROM Puissance"} << noRight << "";
     QTest::newRow("operators right taken away")
         << QStringList{"UPDATE Puissance SET isHave = 0 WHERE OperatorID = 'ph158' AND SysPuissanceID = 'S01'"}
-        << "恢复文件中的系统管理员 admin 没有“操作员及权限”（S01）的权限，恢复后将无法管理本系统";
+        << noRight << "";
+    QTest::newRow("password a hash of three bytes")
+        << setAdmin("pw = 'pbkdf2-sha256$600000$AAAA$BBBB'") << noPassword << "";
+    QTest::newRow("password a hash cut short")
+        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000).chopped(8))) << noPassword << "";
+    QTest::newRow("password a hash of no rounds") << setAdmin("pw = 'pbkdf2-sha256$0$c2FsdHNhbHRzYWx0c2FsdA==$"
+                                                              "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='")
+                                                  << noPassword << "";
     // What the sign-in lets through restores.
-    QTest::newRow("state empty") << QStringList{"UPDATE Operator SET State = NULL WHERE OperatorID = 'ph158'"} << "";
+    QTest::newRow("state empty") << setAdmin("State = NULL") << ""
+                                 << "";
+    QTest::newRow("state a blob '0'") << setAdmin("State = CAST('0' AS BLOB)") << ""
+                                      << "";
     QTest::newRow("login in capitals, other rights gone")
         << QStringList{"UPDATE Operator SET LoginName = 'ADMIN' WHERE OperatorID = 'ph158'",
                        "DELETE FROM Puissance WHERE SysPuissanceID <> 'S01'"}
+        << ""
         << "";
+    QTest::newRow("operators right as a blob '1'")
+        << QStringList{"UPDATE Puissance SET isHave = CAST('1' AS BLOB) WHERE OperatorID = 'ph158' AND "
+                       "SysPuissanceID = 'S01'"}
+        << ""
+        << "";
+    QTest::newRow("a new venue's empty password") << setAdmin("pw = ''") << ""
+                                                  << "";
+    QTest::newRow("password empty (NULL)") << setAdmin("pw = NULL") << ""
+                                           << "";
+    QTest::newRow("a password hash of ours")
+        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000))) << ""
+        << "s3cret";
+    // A value without our tag is a password an older database kept in the
+    // clear: typed as it stands, it signs in.
+    QTest::newRow("password of another scheme") << setAdmin("pw = 'scrypt$16384$c2FsdA==$aGFzaA=='") << ""
+                                                << "scrypt$16384$c2FsdA==$aGFzaA==";
 }
 
 void tst_Backup::restoreRefusesALockedOutSource()
 {
     QFETCH(QStringList, statements);
     QFETCH(QString, reason);
+    QFETCH(QString, typed);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     setValue("probe", "saved");
@@ -1181,6 +1376,13 @@ void tst_Backup::restoreRefusesALockedOutSource()
     if (reason.isEmpty()) {
         QVERIFY2(restore, qPrintable(restore.reason()));
         QCOMPARE(value("probe"), QString("saved"));
+        // The sign-in and the right check let admin in.
+        Puissance::OperatorRecord op;
+        QVERIFY(Puissance::findOperator("admin", &op));
+        QVERIFY(!op.disabled);
+        QVERIFY(Puissance::passwordMatches(op, typed));
+        Puissance::setOperatorState(op);
+        QVERIFY(Puissance::hasPuissance(QString(Rights::Operators)));
         return;
     }
     QVERIFY(!restore);
@@ -1266,28 +1468,87 @@ void tst_Backup::restoreLeavesAJournalOut()
     const QMap<QString, QByteArray> before = folderContent(folder);
     setValue("probe", "live");
 
-    const Result restore = DbBackup::RestoreDB(source);
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(folderContent(folder).value("b1.db"), before.value("b1.db"));
     QCOMPARE(folderContent(folder).value("b1.db-journal"), before.value("b1.db-journal"));
+    const QString leftOut = QStringLiteral("恢复文件旁的日志文件 %1 不属于这个文件，读取时没有使用它。")
+                                .arg(QDir::toNativeSeparators(source + "-journal"));
     if (damaged) {
         QVERIFY(!restore);
         const QString text = restore.reason();
         QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("恢复文件旁有一次中断的写入留下的日志文件 %1，读取时没有使用它。")
-                                   .arg(QDir::toNativeSeparators(source + "-journal"))),
-                 qPrintable(text));
+        QVERIFY2(text.endsWith(leftOut), qPrintable(text));
         QCOMPARE(value("probe"), QString("live"));
         return;
     }
     QVERIFY2(restore, qPrintable(restore.reason()));
     QCOMPARE(value("probe"), QString("saved"));
+    QCOMPARE(notes, leftOut);
     // Only the kept content of the live file came into the folder.
     QStringList added = folderContent(folder).keys();
     for (const QString &name : before.keys())
         added.removeAll(name);
     QCOMPARE(added.size(), 1);
     QVERIFY2(added.first().startsWith("restore-"), qPrintable(added.first()));
+}
+
+// A copy whose writer was killed (a power cut beside a running program, or
+// the folder copied away in the middle of a write) restores as SQLite reads
+// it: a transaction that never committed is rolled back, also where its
+// pages already reached the file; one committed into a -wal is taken. Both
+// are worked out on private copies, so every file of the source's folder
+// keeps its bytes (reading the source in place would rewrite its -shm).
+void tst_Backup::restoreReadsACrashedCopyAsSqliteWould_data()
+{
+    QTest::addColumn<bool>("walMode");
+    QTest::addColumn<double>("restoredSum");
+    QTest::addColumn<int>("crashRows");
+    QTest::addColumn<QString>("note"); // %1: the journal
+    QTest::newRow("journal of a change cut off after its pages spilled")
+        << false << 120.0 << 0 << "恢复文件旁有一次中断的写入留下的日志文件 %1，读取时已撤销这次没有完成的修改。";
+    QTest::newRow("-wal and -shm of a writer killed after its commit") << true << 1199988.0 << 3000 << "";
+}
+
+void tst_Backup::restoreReadsACrashedCopyAsSqliteWould()
+{
+    QFETCH(bool, walMode);
+    QFETCH(double, restoredSum);
+    QFETCH(int, crashRows);
+    QFETCH(QString, note);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    // Twelve counter sales of 10 each.
+    for (int i = 1; i <= 12; ++i)
+        ExecuteSQL("INSERT INTO Outsale (ExpenseID, State, factpay) VALUES (?, 1, 10)",
+                   {QStringLiteral("20240101-%1").arg(i, 5, 10, QLatin1Char('0'))});
+    const QString folder = dir.file("usb");
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = dir.file("usb/vj.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    crashWriter(source, walMode,
+                "UPDATE Outsale SET factpay = 99999;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO s_log (logid, theContent) SELECT 'crash-' || i, hex(randomblob(100)) FROM n;");
+    if (QTest::currentTestFailed())
+        return;
+    // The cut-off change did reach the file itself.
+    if (!walMode)
+        QCOMPARE(fileAloneSays(source, "SELECT sum(factpay) FROM Outsale"), QString("1199988"));
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    QVERIFY(before.contains(walMode ? "vj.db-shm" : "vj.db-journal"));
+    ExecuteSQL("UPDATE Outsale SET factpay = 5");
+
+    QCOMPARE(DbBackup::checkProgramDatabase(source), QString());
+    QString notes;
+    const Result restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.reason()));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
+    QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
+    QCOMPARE(notes, note.isEmpty() ? note : note.arg(QDir::toNativeSeparators(source + "-journal")));
+    QVERIFY(folderContent(folder) == before);
 }
 
 // What cannot be a database is named as what it is, in Chinese.

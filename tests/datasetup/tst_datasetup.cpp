@@ -297,6 +297,19 @@ private slots:
                  QStringLiteral("1.0"));
     }
 
+    // A table nothing reads or writes, dropped in the console: the program
+    // trades on, so its backups are made and restore, the success box
+    // saying the table came back empty.
+    void backupWithoutAnUnusedTableRestores()
+    {
+        runInConsole(QStringLiteral("DROP TABLE Temp1"));
+        backUpAndRestore(m_dir->file(QStringLiteral("DBBackup/no-temp1.db")), Tables,
+                         QStringLiteral("\n恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Temp1")), QStringLiteral("0"));
+    }
+
     void restoreRefusedOrCancelledChangesNothing()
     {
         const QString notADatabase = m_dir->file(QStringLiteral("DBBackup/notes.db"));

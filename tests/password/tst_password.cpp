@@ -101,6 +101,7 @@ void tst_Password::hashRoundTrip()
     QVERIFY(Password::verify(plain, stored));
     QVERIFY(!Password::verify(wrong, stored));
     QVERIFY(!Password::verify(stored, stored)); // the stored text itself is no password
+    QVERIFY(Password::canMatch(stored));
 }
 
 void tst_Password::hashForm()
@@ -158,6 +159,7 @@ void tst_Password::legacyPlain()
     QFETCH(bool, match);
     QVERIFY(!Password::isHashed(stored));
     QCOMPARE(Password::verify(plain, stored), match);
+    QVERIFY(Password::canMatch(stored));
 }
 
 void tst_Password::malformedHashMatchesNothing_data()
@@ -172,6 +174,7 @@ void tst_Password::malformedHashMatchesNothing_data()
     QTest::newRow("bad base64") << "pbkdf2-sha256$1000$!!!$aGFzaA==";
     QTest::newRow("empty salt") << "pbkdf2-sha256$1000$$aGFzaA==";
     QTest::newRow("empty hash") << "pbkdf2-sha256$1000$c2FsdA==$";
+    QTest::newRow("hash of three bytes") << "pbkdf2-sha256$600000$AAAA$BBBB";
 }
 
 void tst_Password::malformedHashMatchesNothing()
@@ -181,6 +184,8 @@ void tst_Password::malformedHashMatchesNothing()
     QVERIFY(!Password::verify(stored, stored));
     QVERIFY(!Password::verify("", stored));
     QVERIFY(!Password::verify("hash", stored));
+    // A restore refuses an administrator holding such a value.
+    QVERIFY(!Password::canMatch(stored));
 }
 
 void tst_Password::tamperedHashFails()
