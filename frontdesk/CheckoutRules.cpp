@@ -11,40 +11,13 @@ QString plainText(Money amount)
     return amount.toCompactString(4);
 }
 
-namespace {
-
-Money wholeByFormat(Money amount, const QString &format)
-{
-    if (format == QLatin1String("1")) {
-        qint64 whole = amount.raw() / Money::Scale;
-        if (amount.raw() < 0 && amount.raw() % Money::Scale != 0)
-            --whole; // the next whole number down
-        return Money::fromYuan(whole);
-    }
-    if (format == QLatin1String("2"))
-        return amount.rounded(0, Money::Rounding::HalfAwayFromZero);
-    return amount;
-}
-
-} // namespace
-
-Money byPayMoneyFormat(Money total, const QString &payMoneyFormat)
-{
-    return wholeByFormat(total.rounded(2, Money::Rounding::HalfAwayFromZero), payMoneyFormat.trimmed());
-}
-
 Money memberSettle(Money amount, const QString &payMoneyFormat)
 {
     const QString format = payMoneyFormat.trimmed();
     if (format == QLatin1String("1") || format == QLatin1String("2"))
-        return wholeByFormat(amount, format);
+        return BillMoney::wholeByPayMoneyFormat(amount, format);
     // To the fen as the bill prints it: shown, stored and printed alike.
     return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
-}
-
-Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
-{
-    return byPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
 }
 
 Money discountAmount(Money due, Money settle)

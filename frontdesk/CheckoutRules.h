@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillMoney.h"
 #include "Bills.h"
 #include "Money.h"
 
@@ -18,13 +19,9 @@ namespace CheckoutRules {
 // ("12.5", "12", "10.4975").
 QString plainText(Money amount);
 
-// Rounds a total by the setting "PayMoneyFormat": first to two decimals
-// (halves away from zero); then "1" drops the decimals (the next whole number
-// down), "2" rounds to a whole number (halves away from zero), anything else
-// keeps the two decimals.
-Money byPayMoneyFormat(Money total, const QString &payMoneyFormat);
-// The amount due of a bill: goods money plus room charge, by the setting.
-Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
+// The bill's rounding and amount due, shared with the saves that check them.
+using BillMoney::amountDue;
+using BillMoney::byPayMoneyFormat;
 
 // The discount amount: amount due less the amount to settle.
 Money discountAmount(Money due, Money settle);

@@ -8,9 +8,7 @@
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
-#include "RoomCharge.h"
 #include "RoomStates.h"
-#include "Settings.h"
 #include "frmMain.h"
 
 #include <QGridLayout>
@@ -67,9 +65,7 @@ void frmExpenseAmalgamate::initEditor()
 bool frmExpenseAmalgamate::CheckData()
 {
     m_mergedBill.clear();
-    m_mergedRoomCharge = Money();
     m_receivingBill.clear();
-    m_receivingRoomCharge = Money();
     // Room codes match without letter case, as the database finds them. Two
     // empty boxes are no room at all: the merge answers with the first box.
     if (!txt1->text().isEmpty() && txt1->text().compare(txt2->text(), Qt::CaseInsensitive) == 0) {
@@ -77,32 +73,18 @@ bool frmExpenseAmalgamate::CheckData()
         FormHelpers::SelectControl(txt2);
         return false;
     }
-    // Both bills' room charges up to now, worked out before the merge
-    // begins; a room not in use is refused by the merge itself.
-    const QDateTime now = Clock::now();
-    Money mergedGoods;
-    Money receivingGoods;
-    if (!chargeRoom(txt1->text(), now, true, m_mergedBill, mergedGoods, m_mergedRoomCharge))
+    // Both bills' room charges must be computable before the merge begins; a
+    // room not in use is refused by the merge itself, which also keeps the
+    // joined bill within the range.
+    m_at = Clock::now();
+    if (!chargeRoom(txt1->text(), m_at, true, m_mergedBill))
         return false;
     if (m_mergedBill.isEmpty())
         return true;
-    if (!chargeRoom(txt2->text(), now, false, m_receivingBill, receivingGoods, m_receivingRoomCharge))
-        return false;
-    if (m_receivingBill.isEmpty())
-        return true;
-    // The bills as one: an amount due past the range could never be checked out.
-    const Money goods = mergedGoods + receivingGoods;
-    const Money roomCharge = m_mergedRoomCharge + m_receivingRoomCharge;
-    if (!goods.fitsEntry() || !roomCharge.fitsEntry()
-        || !CheckoutRules::amountDue(goods, roomCharge, Settings::payMoneyFormat()).fitsEntry()) {
-        Dialogs::warning(Money::entryRangeText());
-        return false;
-    }
-    return true;
+    return chargeRoom(txt2->text(), m_at, false, m_receivingBill);
 }
 
-bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill,
-                                      Money &goods, Money &roomCharge)
+bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill)
 {
     std::optional<RoomStates::RoomRow> room;
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(code); }))
@@ -120,17 +102,16 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
         return false;
     }
     bill = room->expenseID;
-    goods = charge.goodsMoney;
-    roomCharge = *charge.roomCharge;
     return true;
 }
 
 QString frmExpenseAmalgamate::storeData()
 {
-    const Bills::MergeResult result = Bills::merge(
-        {txt1->text(), txt2->text(), m_mergedBill, m_mergedRoomCharge, m_receivingBill, m_receivingRoomCharge});
+    const Bills::MergeResult result = Bills::merge({txt1->text(), txt2->text(), m_mergedBill, m_receivingBill, m_at});
     if (result == Bills::MergeResult::OutOfRange)
         return refuse({Money::entryRangeText()});
+    if (result == Bills::MergeResult::ChargeFailed)
+        return refuse({CheckoutRules::ChargeFailedText});
     if (result != Bills::MergeResult::Merged) {
         const bool first = result == Bills::MergeResult::MergedRoomNotInUse;
         return refuse({first ? MergedNotInUseText : ReceivingNotInUseText, QMessageBox::Warning, first ? txt1 : txt2,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EditorBase.h"
-#include "Money.h"
 
 #include <QDateTime>
 
@@ -9,8 +8,9 @@ class QLineEdit;
 class QPushButton;
 
 // Merging bills (并台): the bill of the first room in use goes into the bill
-// of the second; the first room is freed. Its room charge up to now, its
-// admission and its guests go onto the receiving bill, so no money is lost.
+// of the second; the first room is freed. Its time charge up to now, its
+// admission and its guests go onto the receiving bill, so no money is lost;
+// the receiving bill's minimum spend is the one minimum of the joined bill.
 class frmExpenseAmalgamate : public EditorBase
 {
     Q_OBJECT
@@ -35,14 +35,12 @@ protected:
     void reportStoreError(std::exception_ptr error) override;
 
 private:
-    // The bill of the room in use numbered code and its goods and room charge
+    // The bill of the room in use numbered code, its room charge worked out
     // up to at; no bill when the room is not in use. False when a read or the
     // charge failed, after its box.
-    bool chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill, Money &goods,
-                    Money &roomCharge);
+    bool chargeRoom(const QString &code, const QDateTime &at, bool warnMissingPlan, QString &bill);
 
     QString m_mergedBill;
-    Money m_mergedRoomCharge;
     QString m_receivingBill;
-    Money m_receivingRoomCharge;
+    QDateTime m_at;
 };

@@ -126,17 +126,21 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         ok = false;
     } else if (plan.isEmpty()) {
         // A window refreshing by itself warns once per bill; a person each time.
-        const bool warned = warnedBills().contains(strID);
-        warnedBills().insert(strID);
-        c.warnMissingPlan = warning == PlanWarning::EachTime || !warned;
+        if (warning != PlanWarning::Never) {
+            const bool warned = warnedBills().contains(strID);
+            warnedBills().insert(strID);
+            c.warnMissingPlan = warning == PlanWarning::EachTime || !warned;
+        }
     } else {
         plan.moveFirst();
         ok = ok && readPlan(plan, unit, notOne, privilegeTime, afterTime, table);
     }
 
     if (ok)
-        c.roomCharge = RoomCharge::GetHouseMoney(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney,
-                                                 c.goodsMoney, table, useMinMoney, payLevelType);
+        c.stay = RoomCharge::stayCharge(start, dtEnd, unit, notOne, privilegeTime, afterTime, oldMoney, table,
+                                        useMinMoney, payLevelType);
+    if (c.stay)
+        c.roomCharge = RoomCharge::withMinimum(*c.stay, c.goodsMoney);
     return c;
 }
 

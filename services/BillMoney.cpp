@@ -35,4 +35,35 @@ Money goodsCost(const QVector<BillLine> &lines)
     return total.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
+Money wholeByPayMoneyFormat(Money amount, const QString &payMoneyFormat)
+{
+    const QString format = payMoneyFormat.trimmed();
+    if (format == QLatin1String("1")) {
+        qint64 whole = amount.raw() / Money::Scale;
+        if (amount.raw() < 0 && amount.raw() % Money::Scale != 0)
+            --whole; // the next whole number down
+        return Money::fromYuan(whole);
+    }
+    if (format == QLatin1String("2"))
+        return amount.rounded(0, Money::Rounding::HalfAwayFromZero);
+    return amount;
+}
+
+Money byPayMoneyFormat(Money total, const QString &payMoneyFormat)
+{
+    return wholeByPayMoneyFormat(total.rounded(2, Money::Rounding::HalfAwayFromZero), payMoneyFormat);
+}
+
+Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
+{
+    return byPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
+}
+
+bool amountsFit(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
+{
+    // Both within the range, their sum cannot pass what the type holds.
+    return goodsMoney.fitsEntry() && roomCharge.fitsEntry()
+        && amountDue(goodsMoney, roomCharge, payMoneyFormat).fitsEntry();
+}
+
 } // namespace BillMoney

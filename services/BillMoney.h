@@ -2,6 +2,7 @@
 
 #include "Money.h"
 
+#include <QString>
 #include <QVector>
 
 // Money rules of a bill line and of a bill's goods: plain functions so the
@@ -34,5 +35,19 @@ Money goodsMoney(const QVector<BillLine> &lines);
 // is its quantity times its cost; rounded to two decimals with halves away
 // from zero.
 Money goodsCost(const QVector<BillLine> &lines);
+
+// Rounds a total by the setting "PayMoneyFormat": first to two decimals
+// (halves away from zero); then "1" drops the decimals (the next whole number
+// down), "2" rounds to a whole number (halves away from zero), anything else
+// keeps the two decimals.
+Money byPayMoneyFormat(Money total, const QString &payMoneyFormat);
+// The whole-number step alone: "1" the next whole number down, "2" halves
+// away from zero; any other setting leaves the amount as it is.
+Money wholeByPayMoneyFormat(Money amount, const QString &payMoneyFormat);
+// The amount due of a bill: goods money plus room charge, by the setting.
+Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
+// Whether a bill with these figures can be checked out: its goods money, its
+// room charge and its amount due each within what an amount box takes.
+bool amountsFit(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
 
 } // namespace BillMoney

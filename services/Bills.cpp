@@ -1,5 +1,6 @@
 #include "Bills.h"
 
+#include "BillMoney.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
@@ -9,6 +10,7 @@
 #include "NewID.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
+#include "Settings.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
 #include "mdThisPrint.h"
@@ -280,16 +282,19 @@ MergeResult merge(const Merging &m)
     if (!into)
         return MergeResult::ReceivingRoomNotInUse;
 
-    // The receiving bill as it would stand: past the range it could be
-    // neither checked out nor settled.
-    const double goods = goodsRaw(receivingBill) + goodsRaw(mergedBill);
-    const double roomCharge = double(m.receivingRoomCharge.raw()) + double(m.mergedRoomCharge.raw());
-    if (!rawFits(goods) || !rawFits(roomCharge) || !rawFits(goods + roomCharge))
+    // Past the range the receiving bill could be neither checked out nor
+    // settled; goods summed past what the money type holds stop here.
+    if (!rawFits(goodsRaw(receivingBill) + goodsRaw(mergedBill)))
         return MergeResult::OutOfRange;
+    // The merged room's time goes on, its minimum spend does not: the
+    // receiving bill's minimum is the one that counts all goods and time.
+    const BillCharge mergedCharge = charge(mergedBill, m.at, PlanWarning::Never);
+    if (!mergedCharge.stay)
+        return MergeResult::ChargeFailed;
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
-    const Money oldMoney = into->oldMoney + m.mergedRoomCharge;
+    const Money oldMoney = into->oldMoney + mergedCharge.stay->stay;
     const Money startMoney = into->startMoney + from->startMoney;
     const qint64 guests = into->customerNum + from->customerNum;
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET oldMoney = ?, StartMoney = ?, CustomerNum = ? "
@@ -297,6 +302,12 @@ MergeResult merge(const Merging &m)
                    Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
         != 1)
         throw DbError(-1, QStringLiteral("并入的帐单已被其他站点改动，没有更新"));
+    // The receiving bill as checkout will find it, read as checkout reads it.
+    const BillCharge joined = charge(receivingBill, m.at, PlanWarning::Never);
+    if (!joined.roomCharge)
+        return MergeResult::ChargeFailed;
+    if (!BillMoney::amountsFit(joined.goodsMoney, *joined.roomCharge, Settings::payMoneyFormat()))
+        return MergeResult::OutOfRange;
     if (ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill}) != 1)
         throw DbError(-1, QStringLiteral("被合并的帐单已被其他站点改动，没有删除"));
     transaction.commit();

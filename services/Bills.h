@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
+#include "RoomCharge.h"
 
 #include <QDateTime>
 #include <QString>
@@ -150,31 +151,32 @@ enum class MergeResult {
     Merged,
     MergedRoomNotInUse, // no room in use under the first number
     ReceivingRoomNotInUse, // no room in use under the second number
-    // The receiving bill's goods money, room charge or their sum would pass
+    // The receiving bill's goods money, room charge or amount due would pass
     // what an amount box takes: Money::entryRangeText(), nothing moved.
     OutOfRange,
+    ChargeFailed, // a room charge cannot be worked out: nothing moved
 };
 // Merges the bill of the room in use numbered mergedCode into the bill of the
 // room in use numbered receivingCode: the lines move over, the merged room is
 // freed and its bill deleted. What the merged bill ran up besides its lines
-// goes onto the receiving bill: its room charge up to the merge (worked out by
-// the caller before, for mergedBill) onto the carried charge oldMoney, its
-// admission and its guests. The numbers are used exactly as typed. A merged
-// room that holds another bill than mergedBill by now counts as not in use,
-// and a receiving room that holds another bill than receivingBill too.
-// Before anything moves, the receiving bill's goods money (both bills' lines
-// not deleted, read inside the transaction), its room charge (both charges
-// worked out by the caller) and their sum must stay within what an amount
-// box takes, else OutOfRange.
+// goes onto the receiving bill: its admission, its guests and, onto the
+// carried charge oldMoney, its room charge up to `at` without its minimum
+// spend (its time or buy-out charge and what it carried itself). One bill has
+// one minimum: the receiving bill's, against all goods, its time and the
+// carried charge. The numbers are used exactly as typed. A merged room that
+// holds another bill than mergedBill by now counts as not in use, and a
+// receiving room that holds another bill than receivingBill too.
+// The receiving bill as merged, charged up to `at` inside the transaction,
+// must keep its goods money, room charge and amount due (by the rounding
+// setting) within what an amount box takes, else OutOfRange.
 // Raises DbError when a row cannot be written (nothing is left changed).
 struct Merging
 {
     QString mergedCode;
     QString receivingCode;
     QString mergedBill;
-    Money mergedRoomCharge;
     QString receivingBill;
-    Money receivingRoomCharge; // up to the same moment as mergedRoomCharge
+    QDateTime at; // the merge's moment: the merged room's stay ends here
 };
 MergeResult merge(const Merging &merging);
 
@@ -258,6 +260,9 @@ struct BillCharge
     std::optional<BillRow> bill; // none when gone or not read
     Money goodsMoney;
     std::optional<Money> roomCharge; // none when it cannot be computed
+    // The room charge before the minimum spend, and that minimum: what a
+    // merge carries, and what a check works the charge of other goods from.
+    std::optional<RoomCharge::StayCharge> stay;
     bool warnMissingPlan = false; // show MissingPlanWarning after them
 };
 
@@ -267,7 +272,8 @@ inline const QString MissingPlanWarning = QStringLiteral("没有找到相关的�
 // Who looks at the bill, for the missing-plan warning.
 enum class PlanWarning {
     EachTime, // a person looking at the bill: warn at every call
-    OncePerBill // a window refreshing by itself: warn once per bill for the run
+    OncePerBill, // a window refreshing by itself: warn once per bill for the run
+    Never // a check inside a save: no warning, none counted as given
 };
 
 // The bill, its goods money and its room charge up to dtEnd. A bill whose

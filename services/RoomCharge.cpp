@@ -179,9 +179,9 @@ Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qi
     return good ? Money::fromRaw(raw) : Money();
 }
 
-std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
-                                   qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
-                                   const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType)
+std::optional<StayCharge> stayCharge(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
+                                     qint16 privilegeTime, qint32 afterTime, Money oldMoney, const PricePlan &plan,
+                                     bool isUseMinMoney, qint16 payLevelType)
 {
     qint64 s = 0, e = 0;
     if (!toSecs(start, &s) || !toSecs(end, &e))
@@ -191,7 +191,7 @@ std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end,
     // Within the free start (or no stay at all) only the carried charge is due;
     // past it the whole stay counts from the opening moment.
     if (e < s || m <= afterTime)
-        return oldMoney;
+        return StayCharge{oldMoney, Money()};
 
     const PriceSlot &opening = plan.row(sectionOfHour(hourOf(s), plan));
 
@@ -199,22 +199,13 @@ std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end,
         qint64 time = 0;
         if (!timeMoney(s, e, unit, notOne, privilegeTime, plan, &time))
             return std::nullopt;
-        __int128 r = time;
-        if (isUseMinMoney && opening.minMoney > 0) {
-            // Goods and room time together make at least the opening slot's
-            // minimum. A slot whose minimum is 0 has none: returned goods do
-            // not turn into a room charge.
-            const __int128 minimum = __int128(opening.minMoney) * Money::Scale;
-            if (wareMoney.raw() + r < minimum)
-                r = minimum - wareMoney.raw();
-        }
-        // The carried charge (a merged room's stay) comes on top: the
-        // minimum must not swallow it.
-        r += oldMoney.raw();
         qint64 raw = 0;
-        if (!fitsRaw(r, &raw))
+        if (!fitsRaw(__int128(time) + oldMoney.raw(), &raw))
             return std::nullopt;
-        return Money::fromRaw(raw);
+        // A slot whose minimum is 0 has none: returned goods do not turn
+        // into a room charge.
+        const bool minimum = isUseMinMoney && opening.minMoney > 0;
+        return StayCharge{Money::fromRaw(raw), Money::fromYuan(minimum ? opening.minMoney : 0)};
     }
 
     // Buy-out (mode 0 and every value but 1): the opening slot's block, then by time.
@@ -231,7 +222,31 @@ std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end,
     qint64 raw = 0;
     if (!fitsRaw(f + oldMoney.raw(), &raw))
         return std::nullopt;
+    return StayCharge{Money::fromRaw(raw), Money()};
+}
+
+std::optional<Money> withMinimum(const StayCharge &stay, Money wareMoney)
+{
+    __int128 r = stay.stay.raw();
+    // Goods and room charge together make at least the minimum: the carried
+    // charge counts towards it like the time.
+    if (stay.minimum.raw() > 0 && wareMoney.raw() + r < stay.minimum.raw())
+        r = __int128(stay.minimum.raw()) - wareMoney.raw();
+    qint64 raw = 0;
+    if (!fitsRaw(r, &raw))
+        return std::nullopt;
     return Money::fromRaw(raw);
+}
+
+std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
+                                   qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
+                                   const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType)
+{
+    const std::optional<StayCharge> stay = stayCharge(start, end, unit, notOne, privilegeTime, afterTime, oldMoney,
+                                                      plan, isUseMinMoney, payLevelType);
+    if (!stay)
+        return std::nullopt;
+    return withMinimum(*stay, wareMoney);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 
 // The room charge of a stay: what the room itself costs, apart from the goods
 // on the bill. Pure functions of their arguments: no database, no window, no
-// setting. Bills::charge builds the plan from a PayLevel row and
-// calls GetHouseMoney.
+// setting. Bills::charge builds the plan from a PayLevel row and takes the
+// two steps of GetHouseMoney apart, keeping the stay's charge for a merge.
 namespace RoomCharge {
 
 // One day slot of a price plan (PayLevel start/end/Price/MinMoney/Pricea/MinMoneyA
@@ -61,15 +61,35 @@ int GetTimeSection(const QDateTime &moment, const PricePlan &plan);
 Money GetTimeMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne, qint16 privilegeTime,
                    const PricePlan &plan, bool *ok = nullptr);
 
-// The room charge of a stay, or none when it cannot be computed (an invalid
-// time, an amount out of range).
+// What a stay costs before the minimum spend is looked at: `stay` is the time
+// or buy-out charge plus the carried charge oldMoney (what a merged room ran
+// up); `minimum` is the minimum spend that goods and room charge must make
+// together, 0 when none applies (the switch off, buy-out, a slot without one,
+// a stay within the free start).
+struct StayCharge
+{
+    Money stay;
+    Money minimum;
+};
+
+// The stay's charge up to `end`, or none when it cannot be computed (an
+// invalid time, an amount out of range).
 // afterTime: a stay of at most that many minutes costs only `oldMoney`; past it
 // the whole stay is charged. payLevelType 1 charges by time (with the opening
 // slot's minimum spend when isUseMinMoney; a minimum of 0 is none); any other
 // value is buy-out: the opening slot's buy-out price, plus time charging from
 // the end of its block.
-// oldMoney (the carried charge) is added to every result, after the minimum
-// spend; wareMoney (the bill's goods) only counts against the minimum spend.
+std::optional<StayCharge> stayCharge(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
+                                     qint16 privilegeTime, qint32 afterTime, Money oldMoney, const PricePlan &plan,
+                                     bool isUseMinMoney, qint16 payLevelType);
+
+// The room charge of a stay with wareMoney of goods on its bill: the stay's
+// charge, or the minimum less the goods when goods and stay fall short of the
+// minimum. None when it does not fit the money type.
+std::optional<Money> withMinimum(const StayCharge &stay, Money wareMoney);
+
+// The room charge of a stay: stayCharge, then withMinimum. One bill, one
+// minimum: the carried charge is part of what the minimum replaces.
 std::optional<Money> GetHouseMoney(const QDateTime &start, const QDateTime &end, qint16 unit, qint16 notOne,
                                    qint16 privilegeTime, qint32 afterTime, Money oldMoney, Money wareMoney,
                                    const PricePlan &plan, bool isUseMinMoney, qint16 payLevelType);

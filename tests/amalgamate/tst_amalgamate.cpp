@@ -16,6 +16,7 @@
 #include "frmExpenseAmalgamate.h"
 #include "frmMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,15 @@ void fixture()
     newBill("E2").room("t2").openedAt(QDateTime(day, QTime(13, 0))).plan("P1", 1).startMoney(20).guests(2).make();
     newBillLine("E1", "W1", "D1").goods(2, 12).batch("B1").at(QDateTime(day, QTime(12, 30))).operatorName("甲").make();
     newBillLine("E2", "W1", "D2").goods(1, 12).batch("B2").at(QDateTime(day, QTime(13, 30))).operatorName("乙").make();
+}
+
+// A bill's goods and room charge up to `at`, as shown.
+QStringList owedAt(const QString &bill, const QDateTime &at)
+{
+    Money goods;
+    std::optional<Money> charge;
+    TestSupport::chargeShowingNotes(bill, at, goods, charge);
+    return QStringList{goods.toString(2), charge ? charge->toString(2) : QStringLiteral("none")};
 }
 
 Money roomCharge(const QString &bill)
@@ -195,33 +205,95 @@ private slots:
         QVERIFY(!DbConnection::inTransaction());
     }
 
-    // The receiving room's minimum spend counts goods and its own time only;
-    // the merged room's charge comes on top. Plan P2: 1 yuan a minute,
-    // minimum 400. At 14:05:59 A101 has run 125 minutes (125) with goods 24,
-    // A102 65 minutes with goods 12: 12 + 65 short of 400 gives 388.
-    // Merged: goods 36 + time 65 short of 400 gives 364, plus the carried
-    // 125 makes 489; with the goods 525, against 149 + 400 before.
+    // One bill, one minimum. Plan P2: 1 yuan a minute, minimum 400. At
+    // 14:05:59 A101 has run 125 minutes (125) with goods 24, A102 65 minutes
+    // with goods 12: 12 + 65 short of 400 gives 388. A101 carries its 125 of
+    // time, never its own top-up (400 - 24 = 376 with its minimum ticked):
+    // goods 36 + time 65 + carried 125 fall short of 400, so A102's room
+    // charge is 364 and the bill is 400, the one minimum.
+    void mergeIntoARoomWithMinimumSpend_data()
+    {
+        QTest::addColumn<bool>("mergedMinimum");
+        QTest::addColumn<QString>("mergedCharge");
+        QTest::newRow("merged room without minimum") << false << "125.00";
+        QTest::newRow("merged room with its minimum ticked") << true << "376.00";
+    }
+
     void mergeIntoARoomWithMinimumSpend()
     {
+        QFETCH(bool, mergedMinimum);
+        QFETCH(QString, mergedCharge);
         TestSupport::newPricePlan("P2").name("低消").byTime().slot(1, 0, 24, 60).slotMinimum(1, 400).make();
         ExecuteSQL("update Expense set PayLevelID = 'P2', IsUseMinMoney = 1 where ExpenseID = 'E2'");
-        const auto owed = [](const QString &bill) {
-            Money goods;
-            std::optional<Money> charge;
-            TestSupport::chargeShowingNotes(bill, Now0, goods, charge);
-            return QStringList{goods.toString(2), charge ? charge->toString(2) : QStringLiteral("none")};
-        };
-        QCOMPARE(owed("E1"), (QStringList{"24.00", "125.00"}));
-        QCOMPARE(owed("E2"), (QStringList{"12.00", "388.00"}));
+        if (mergedMinimum)
+            ExecuteSQL("update Expense set PayLevelID = 'P2', IsUseMinMoney = 1 where ExpenseID = 'E1'");
+        QCOMPARE(owedAt("E1", Now0), (QStringList{"24.00", mergedCharge}));
+        QCOMPARE(owedAt("E2", Now0), (QStringList{"12.00", "388.00"}));
         TestSupport::MessageRecorder rec;
         QVERIFY(!mergeFromBoard("A101", "A102"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(value("select oldMoney from Expense where ExpenseID='E2'"), QStringLiteral("125"));
-        QCOMPARE(owed("E2"), (QStringList{"36.00", "489.00"}));
+        QCOMPARE(owedAt("E2", Now0), (QStringList{"36.00", "364.00"}));
+    }
+
+    // Two rooms on 晚场标准 (18-24 at 90 an hour in units of 15 minutes, a
+    // part unit counting whole; minimum 200 ticked on both), settled 保留取整.
+    // V003 opened 21:23 with 果盘 58.34, V004 at 21:23 with 啤酒 2 x 15.
+    // Merged at 21:31, V003 carries its 8 minutes: one unit, 22.50 (its
+    // top-up, 200 - 58.34 - 22.50, stays behind). F4 on V004 at 21:33: goods
+    // 88.34, time 22.50 + carried 22.50 fall short of 200, so 包厢 111.66 and
+    // 应收 200: one minimum for the one bill.
+    void mergedRoomsCheckOutWithOneMinimum()
+    {
+        using namespace TestSupport;
+        const QDate day = Now0.date();
+        newPricePlan("PN")
+            .name("晚场标准")
+            .byTime()
+            .slot(1, 18, 24, 90)
+            .slotMinimum(1, 200)
+            .unit(15)
+            .wholeUnitsAfter(5)
+            .make();
+        newRoomType("V").name("豪华包").plan("PN").make();
+        newRoom("t5").code("V003").type("V").inUse("E3").make();
+        newRoom("t6").code("V004").type("V").inUse("E4").make();
+        for (const char *bill : {"E3", "E4"})
+            newBill(bill)
+                .room(bill == QLatin1String("E3") ? "t5" : "t6")
+                .openedAt(QDateTime(day, QTime(21, 23)))
+                .plan("PN", 1)
+                .useMinimum()
+                .make();
+        newBillLine("E3", "W1", "D5").goods(1, 58.34).make();
+        newBillLine("E4", "W1", "D6").goods(2, 15).make();
+        QVERIFY(SettingsStore::SaveSetupValue("PayMoneyFormat", "2"));
+
+        m_board->setNow(QDateTime(day, QTime(21, 31, 10)));
+        QCOMPARE(owedAt("E3", QDateTime(day, QTime(21, 31, 10))), (QStringList{"58.34", "141.66"}));
+        TestSupport::MessageRecorder rec;
+        QVERIFY(!mergeFromBoard("V003", "V004"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(value("select oldMoney from Expense where ExpenseID='E4'"), QStringLiteral("22.5"));
+
+        m_board->setNow(QDateTime(day, QTime(21, 33, 20)));
+        QVERIFY(m_board->select("V004"));
+        TestSupport::ModalDriver driver;
+        QStringList shown;
+        driver.on("frmCloseHouse", [&](QDialog *d) {
+            shown = QStringList{d->findChild<QLabel *>("lblExpenseMoney")->text(),
+                                d->findChild<QLabel *>("lblHouseMoney")->text(),
+                                d->findChild<QLineEdit *>("txtExpenseMoney")->text()};
+            d->findChild<QPushButton *>("CancelButton")->click();
+        });
+        m->Action("mnuOpEnd")->trigger();
+        QCOMPARE(driver.shown, QStringList{"frmCloseHouse"});
+        QCOMPARE(shown, (QStringList{"88.34", "111.66", "200"}));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
     }
 
     // A merge that would take the receiving bill past what an amount box
-    // takes is refused with the range message before its transaction: the
+    // takes is refused with the range message after its rollback: the
     // numbers typed, Enter to the next box, a click on 确定. Room charges
     // 125 and 65 come on top of the goods.
     void pastTheRange_data()

@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
+#include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -127,6 +128,8 @@ private slots:
     void merge();
     void mergePastTheRange_data();
     void mergePastTheRange();
+    void mergeCarriesTheStayWithoutItsMinimum_data();
+    void mergeCarriesTheStayWithoutItsMinimum();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
     void renameMember();
@@ -671,13 +674,16 @@ void tst_Bills::merge()
     ExecuteSQL("UPDATE Expense SET StartMoney = 20, CustomerNum = 2, oldMoney = 5 WHERE ExpenseID = 'E2'");
     const QString l1 = addQuietly(line("E1", "W1", "2")).detailID;
     const QString l2 = addQuietly(line("E2", "W2", "1")).detailID;
-    const Bills::Merging m{
-        merged, receiving, chargedBill, Money::fromText("45.55"), chargedReceiving, Money::fromText("12")};
+    // E1 by time at 1 yuan a minute since 17:40: 40 of time at 18:20:45.
+    TestSupport::newPricePlan("P1").byTime().slot(1, 0, 24, 60).make();
+    ExecuteSQL("UPDATE Expense SET OpenTime = '2024-05-01 17:40:00', payLevelType = 1 WHERE ExpenseID = 'E1'");
+    const Bills::Merging m{merged, receiving, chargedBill, chargedReceiving, At};
     QCOMPARE(int(Bills::merge(m)), result);
     const bool done = result == int(Bills::MergeResult::Merged);
-    // The merged bill's room charge (its own carried charge included), admission and guests stay on the receiving bill.
+    // The merged bill's room charge (40, and 7 it carried itself), admission
+    // and guests stay on the receiving bill.
     RecordSet into = query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
-    QCOMPARE(into.money("oldMoney"), Money::fromText(done ? "50.55" : "5"));
+    QCOMPARE(into.money("oldMoney"), Money::fromYuan(done ? 52 : 5));
     QCOMPARE(into.money("StartMoney"), Money::fromYuan(done ? 50 : 20));
     QCOMPARE(into.integer("CustomerNum"), qint64(done ? 5 : 2));
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l1}),
@@ -691,6 +697,8 @@ void tst_Bills::merge()
     QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("E2"));
 }
 
+// The receiving bill as merged, with both carried charges as its room
+// charge (the bills' plan is gone), must stay within what a box takes.
 void tst_Bills::mergePastTheRange_data()
 {
     QTest::addColumn<double>("mergedGoods");
@@ -698,22 +706,33 @@ void tst_Bills::mergePastTheRange_data()
     QTest::addColumn<double>("receivingGoods");
     QTest::addColumn<QString>("mergedCharge");
     QTest::addColumn<QString>("receivingCharge");
+    QTest::addColumn<QString>("payMoneyFormat");
     QTest::addColumn<int>("result");
     const int merged = int(Bills::MergeResult::Merged);
     const int refused = int(Bills::MergeResult::OutOfRange);
 
     QTest::newRow("goods past the most") << 50000010.0 << false << 50000030.0 << "0"
+                                         << "0"
                                          << "0" << refused;
     QTest::newRow("goods the most exactly") << 50000000.0 << false << 49999999.99 << "0"
+                                            << "0"
                                             << "0" << merged;
     QTest::newRow("a deleted line does not count") << 50000010.0 << true << 50000030.0 << "0"
+                                                   << "0"
                                                    << "0" << merged;
     QTest::newRow("room charge past the most") << 0.0 << false << 0.0 << "60000000"
-                                               << "40000000" << refused;
+                                               << "40000000"
+                                               << "0" << refused;
     QTest::newRow("amount due the most exactly") << 30000000.0 << false << 20000000.0 << "29999999.99"
-                                                 << "20000000" << merged;
+                                                 << "20000000"
+                                                 << "0" << merged;
     QTest::newRow("amount due a fen past the most") << 30000000.0 << false << 20000000.0 << "30000000"
-                                                    << "20000000" << refused;
+                                                    << "20000000"
+                                                    << "0" << refused;
+    // 99,999,999.50 fits to the fen but rounds to 100,000,000.
+    QTest::newRow("amount due rounded past the most") << 30000000.0 << false << 20000000.0 << "29999999.5"
+                                                      << "20000000"
+                                                      << "2" << refused;
 }
 
 void tst_Bills::mergePastTheRange()
@@ -723,14 +742,19 @@ void tst_Bills::mergePastTheRange()
     QFETCH(double, receivingGoods);
     QFETCH(QString, mergedCharge);
     QFETCH(QString, receivingCharge);
+    QFETCH(QString, payMoneyFormat);
     QFETCH(int, result);
 
     TestSupport::ProgramDir dir;
     fixture();
+    QVERIFY(SettingsStore::SaveSetupValue("PayMoneyFormat", payMoneyFormat));
+    ExecuteSQL("UPDATE Expense SET oldMoney = ? WHERE ExpenseID = 'E1'", {Money::fromText(mergedCharge).toVariant()});
+    ExecuteSQL("UPDATE Expense SET oldMoney = ? WHERE ExpenseID = 'E2'",
+               {Money::fromText(receivingCharge).toVariant()});
     TestSupport::newBillLine("E1", "W2", "D1").due(mergedGoods).deleted(mergedDeleted).make();
     TestSupport::newBillLine("E2", "W2", "D2").due(receivingGoods).make();
     const TestSupport::TableSnapshot before({"The", "Expense", "ExpenseDetail"});
-    const Bills::Merging m{"101", "102", "E1", Money::fromText(mergedCharge), "E2", Money::fromText(receivingCharge)};
+    const Bills::Merging m{"101", "102", "E1", "E2", At};
     QCOMPARE(int(Bills::merge(m)), result);
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after({"The", "Expense", "ExpenseDetail"});
@@ -738,6 +762,77 @@ void tst_Bills::mergePastTheRange()
         QVERIFY2(after == before, qPrintable(before.differences(after)));
     else
         QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = 'D1'"), QStringLiteral("E2"));
+}
+
+// One bill, one minimum. E2 (a room opened at 18:00, 3 yuan a minute,
+// minimum 200 ticked, goods 30) has 60 of time at 18:20:45. E1 merged into it
+// carries its room charge without its own minimum; E2's minimum then counts
+// all goods, its time and what it carries.
+void tst_Bills::mergeCarriesTheStayWithoutItsMinimum_data()
+{
+    QTest::addColumn<QString>("mergedPlan");
+    QTest::addColumn<int>("mergedMode");
+    QTest::addColumn<bool>("mergedMinimum"); // E1's minimum (200) ticked
+    QTest::addColumn<QString>("mergedOpened");
+    QTest::addColumn<double>("mergedCarried"); // what E1 carried itself
+    QTest::addColumn<double>("mergedGoods");
+    QTest::addColumn<QString>("oldMoney"); // E2's after the merge
+    QTest::addColumn<QString>("roomCharge"); // E2's at 18:20:45
+    QTest::addColumn<QString>("goods");
+
+    // 40 minutes at 1 yuan: 30 + 60 + 40 short of 200, so 200 - 30.
+    QTest::newRow("no minimum") << "P60" << 1 << false << "17:40" << 0.0 << 0.0 << "40"
+                                << "170"
+                                << "30";
+    QTest::newRow("its minimum ticked carries its time only") << "P60" << 1 << true << "17:40" << 0.0 << 0.0 << "40"
+                                                              << "170"
+                                                              << "30";
+    // 30 + 50 goods, 60 + 65 carried: 205, past the minimum.
+    QTest::newRow("its own carried charge and goods") << "P60" << 1 << true << "17:40" << 25.0 << 50.0 << "65"
+                                                      << "125"
+                                                      << "80";
+    QTest::newRow("within its free start") << "P60" << 1 << true << "18:17" << 0.0 << 0.0 << "0"
+                                           << "170"
+                                           << "30";
+    // The 2-hour buy-out at 150: 30 + 60 + 150.
+    QTest::newRow("buy-out") << "PB" << 0 << true << "17:40" << 0.0 << 0.0 << "150"
+                             << "210"
+                             << "30";
+}
+
+void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
+{
+    QFETCH(QString, mergedPlan);
+    QFETCH(int, mergedMode);
+    QFETCH(bool, mergedMinimum);
+    QFETCH(QString, mergedOpened);
+    QFETCH(double, mergedCarried);
+    QFETCH(double, mergedGoods);
+    QFETCH(QString, oldMoney);
+    QFETCH(QString, roomCharge);
+    QFETCH(QString, goods);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    using TestSupport::newPricePlan;
+    newPricePlan("P180").byTime().slot(1, 0, 24, 180).slotMinimum(1, 200).make();
+    newPricePlan("P60").byTime().slot(1, 0, 24, 60).slotMinimum(1, 200).make();
+    newPricePlan("PB").buyOut().slot(1, 0, 24, 60).slotBuyOut(1, 2, 150).make();
+    ExecuteSQL("UPDATE Expense SET PayLevelID = ?, payLevelType = ?, IsUseMinMoney = ?, OpenTime = ?, oldMoney = ? "
+               "WHERE ExpenseID = 'E1'",
+               {mergedPlan, mergedMode, mergedMinimum ? 1 : 0, "2024-05-01 " + mergedOpened + ":00", mergedCarried});
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'P180', payLevelType = 1, IsUseMinMoney = 1, "
+               "OpenTime = '2024-05-01 18:00:00' WHERE ExpenseID = 'E2'");
+    TestSupport::newBillLine("E2", "W2", "D2").due(30).make();
+    if (mergedGoods != 0)
+        TestSupport::newBillLine("E1", "W2", "D1").due(mergedGoods).make();
+
+    QCOMPARE(int(Bills::merge({"101", "102", "E1", "E2", At})), int(Bills::MergeResult::Merged));
+    QCOMPARE(value("SELECT oldMoney FROM Expense WHERE ExpenseID = 'E2'"), oldMoney);
+    const Bills::BillCharge c = Bills::charge("E2", At);
+    QVERIFY(c.roomCharge);
+    QCOMPARE(c.roomCharge->toString(2), Money::fromText(roomCharge).toString(2));
+    QCOMPARE(c.goodsMoney.toString(2), Money::fromText(goods).toString(2));
 }
 
 void tst_Bills::failureAtEachWriteLeavesNothing_data()
@@ -766,7 +861,7 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     else if (op == "move")
         save = [] { Bills::moveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
     else
-        save = [] { Bills::merge({"101", "102", "E1", Money::fromYuan(12), "E2", Money::fromYuan(8)}); };
+        save = [] { Bills::merge({"101", "102", "E1", "E2", At}); };
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));

@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <limits>
 
 using namespace RoomCharge;
 
@@ -89,6 +90,9 @@ private slots:
     void timeSection();
     void houseMoney_data();
     void houseMoney();
+    void chargeBeforeTheMinimum_data();
+    void chargeBeforeTheMinimum();
+    void minimumPastTheTypeFails();
     void invalidTimesFail();
     void timeMoneyMatchesUnitByUnit();
     void planWhole_data();
@@ -226,13 +230,14 @@ void tst_RoomCharge::houseMoney_data()
     // Minimum spend.
     row("minimum reached exactly stays", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "30", "70", true);
     row("minimum missed by one yuan", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "31", "69", true);
-    // The carried charge comes after the minimum: goods 20 + time 30 fall
-    // short of 100, so 80, then the carried 10.
-    row("carried charge on top of the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "90", "20", true, "10");
-    // Goods 60 + time 30 miss the minimum although the carried 20 would
-    // reach it: 40 + 20.
-    row("carried charge does not count towards the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "60", "60",
-        true, "20");
+    // One bill, one minimum: goods 20 + time 30 + carried 10 fall short of
+    // 100, so the charge is 100 - 20, the carried charge inside it.
+    row("minimum replaces time and carried charge", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "80", "20", true,
+        "10");
+    // Goods 60 + time 30 + carried 20 reach 100: time and carried charge stand.
+    row("carried charge counts towards the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "50", "60", true,
+        "20");
+    row("carried charge past the minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "90", "20", true, "60");
     row("carried charge without minimum", ex, 30, 1, 1, d + "17:10:00", d + "17:50:00", "40", "20", false, "10");
     row("minimum of the opening slot", ex, 30, 1, 1, d + "17:50:00", d + "18:50:00", "100", "0", true);
     row("buy-out ignores the minimum", ex, 30, 1, 0, d + "19:00:00", d + "20:00:00", "300", "0", true);
@@ -286,6 +291,58 @@ void tst_RoomCharge::houseMoney()
                                                       minimumOn, qint16(mode));
     QVERIFY(result.has_value());
     QCOMPARE(result->toString(4), Money::fromText(charge).toString(4));
+}
+
+// What a stay costs before its minimum, which a merge carries to another
+// bill, and the minimum that then applies. Example plan, unit 30, rule 1.
+void tst_RoomCharge::chargeBeforeTheMinimum_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("minimumOn");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("stay");
+    QTest::addColumn<QString>("minimum");
+    const QString d = QStringLiteral("2024-03-01 ");
+    // 17:10-17:50: one unit of 30 and a 10-minute stretch within the grace; carried 10 in every row.
+    QTest::newRow("by time, minimum on") << 1 << true << d + "17:10:00" << d + "17:50:00"
+                                         << "40"
+                                         << "100";
+    QTest::newRow("by time, minimum off") << 1 << false << d + "17:10:00" << d + "17:50:00"
+                                          << "40"
+                                          << "0";
+    QTest::newRow("opening slot without minimum") << 1 << true << d + "03:00:00" << d + "04:00:00"
+                                                  << "50"
+                                                  << "0";
+    QTest::newRow("within the free start") << 1 << true << d + "17:10:00" << d + "17:15:00"
+                                           << "10"
+                                           << "0";
+    QTest::newRow("buy-out has no minimum") << 0 << true << d + "19:00:00" << d + "20:00:00"
+                                            << "310"
+                                            << "0";
+}
+
+void tst_RoomCharge::chargeBeforeTheMinimum()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, minimumOn);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, stay);
+    QFETCH(QString, minimum);
+    const std::optional<StayCharge> c = stayCharge(at(start), at(end), 30, 1, 10, 5, Money::fromYuan(10), examplePlan(),
+                                                   minimumOn, qint16(mode));
+    QVERIFY(c.has_value());
+    QCOMPARE(c->stay.toString(4), Money::fromText(stay).toString(4));
+    QCOMPARE(c->minimum.toString(4), Money::fromText(minimum).toString(4));
+}
+
+// Goods returned past what the money type holds leave no room charge, never a wrapped one.
+void tst_RoomCharge::minimumPastTheTypeFails()
+{
+    QVERIFY(!withMinimum({Money(), Money::fromYuan(100)}, Money::fromRaw(std::numeric_limits<qint64>::min() + 1)));
+    QCOMPARE(withMinimum({Money(), Money::fromYuan(100)}, Money::fromYuan(-50)).value_or(Money()),
+             Money::fromYuan(150));
 }
 
 void tst_RoomCharge::invalidTimesFail()
