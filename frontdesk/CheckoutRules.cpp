@@ -20,6 +20,13 @@ Money memberSettle(Money amount, const QString &payMoneyFormat)
     return amount.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
+QString pastRangeText(Money due)
+{
+    return QStringLiteral("这个帐单的应收金额为%1元，超出了最大金额99999999.99元，不能结帐！\n"
+                          "请先在“消费明细”中退回部分商品，再来结帐。")
+        .arg(due.toString(2));
+}
+
 Money discountAmount(Money due, Money settle)
 {
     return due - settle;

@@ -44,6 +44,10 @@ inline const QString ChargeFailedText = QStringLiteral(
     "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
     "请检查这个包厢的计费标准后再结帐。");
 
+// A bill whose figures ran past what a box takes (its room charge grew)
+// cannot be closed in any way; checkout says so once, naming the amount due.
+QString pastRangeText(Money due);
+
 inline const QColor ChangeOkColor = QColor(Qt::blue);
 inline const QColor ChangeShortColor = QColor(Qt::red);
 

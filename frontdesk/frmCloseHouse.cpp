@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BillLineLists.h"
 #include "BillLines.h"
+#include "BillMoney.h"
 #include "Bills.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
@@ -284,10 +285,16 @@ bool frmCloseHouse::LoadData(const QString &key)
     m_kind = Bills::Paid;
     if (!loadBill())
         return false;
-    cmdFreeMoney->setEnabled(!m_chargeFailed);
-    OKButton->setEnabled(!m_chargeFailed);
-    cmdPayAfter->setEnabled(!m_chargeFailed);
+    enableSaves();
     return true;
+}
+
+void frmCloseHouse::enableSaves()
+{
+    const bool closes = !m_chargeFailed && !m_pastRange;
+    cmdFreeMoney->setEnabled(closes);
+    OKButton->setEnabled(closes);
+    cmdPayAfter->setEnabled(closes);
 }
 
 QString frmCloseHouse::vanishedText() const
@@ -343,8 +350,13 @@ bool frmCloseHouse::loadBill()
     if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::goodsCost(m_billKey); }))
         throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
     setAmounts(CheckoutRules::opened(goods, roomCharge, payMoneyFormat()));
+    // A bill closed on account stays as it was settled; an open one whose
+    // figures ran past the range is told once here, not at every button.
+    m_pastRange = !settling && !m_chargeFailed && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
     if (m_chargeFailed)
         Dialogs::warning(CheckoutRules::ChargeFailedText);
+    else if (m_pastRange)
+        Dialogs::warning(CheckoutRules::pastRangeText(m_amounts.due));
     return true;
 }
 
@@ -353,6 +365,7 @@ void frmCloseHouse::clearBill()
     m_billKey.clear();
     memberPanel->forgetMember();
     m_amounts = State();
+    m_pastRange = false;
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
                          txtjzr, txtCloseDesc, txtTemp}) {
         const QSignalBlocker quiet(e);
@@ -536,9 +549,7 @@ void frmCloseHouse::cmdcal_Click()
         return;
     if (!ErrorTrap::run(QStringLiteral("cmdcal_Click"), objectName(), [this] { loadBill(); }))
         return;
-    cmdFreeMoney->setEnabled(!m_chargeFailed);
-    OKButton->setEnabled(!m_chargeFailed);
-    cmdPayAfter->setEnabled(!m_chargeFailed);
+    enableSaves();
 }
 
 void frmCloseHouse::saveAs(Bills::Settlement kind)

@@ -119,6 +119,7 @@ private:
     void showWhenLeft(QLineEdit *box);
     Money GetMemberOught(Money money, double factor);
     void focusOnEntry();
+    void enableSaves();
 
     CheckoutQueries::Mode m_mode = CheckoutQueries::Mode::Checkout;
     QString m_billKey;
@@ -127,6 +128,7 @@ private:
     CheckoutRules::State m_amounts;
     Money m_goodsCost;
     bool m_chargeFailed = false;
+    bool m_pastRange = false; // the bill's figures passed what a box takes: nothing closes it
     Bills::Settlement m_kind = Bills::Paid;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;

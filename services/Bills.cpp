@@ -137,7 +137,7 @@ AddedLine AddLine(const NewLine &line)
 
     JoinedTransaction transaction;
     // Read inside the transaction: another station's lines count too.
-    if (!goodsMoneyFits(line.expenseID, due)) {
+    if (!goodsMoneyFits(line.expenseID, due) || !closesWith(line.expenseID, line.time, due)) {
         out.outOfRange = true;
         return out;
     }
@@ -174,6 +174,23 @@ bool rawFits(double raw)
 bool goodsMoneyFits(const QString &expenseID, Money adding)
 {
     return rawFits(goodsRaw(expenseID) + double(adding.raw()));
+}
+
+bool closesWith(const QString &expenseID, const QDateTime &at, Money adding)
+{
+    const BillCharge c = charge(expenseID, at, PlanWarning::Never);
+    // A charge that cannot be worked out is told at checkout, which refuses it.
+    if (!c.stay)
+        return true;
+    const Money goods = c.goodsMoney + adding;
+    // The minimum spend counts the new goods: the room charge is the bill's
+    // as it would stand with them.
+    const std::optional<Money> room = RoomCharge::withMinimum(*c.stay, goods);
+    if (!room || !goods.fitsEntry() || !room->fitsEntry())
+        return false;
+    const Money due = BillMoney::amountDue(goods, *room, Settings::payMoneyFormat());
+    // Goods taken back on a bill whose charge ran past the range bring it back.
+    return due.fitsEntry() || (adding < Money() && due > Money());
 }
 
 DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)

@@ -69,8 +69,9 @@ struct NewLine
 struct AddedLine
 {
     bool added = false; // false: the bill is not open (closed, merged away or gone), or outOfRange
-    // The line's amount, or the bill's goods money with it, would pass what
-    // an amount box takes (Money::MaxEntryRaw either way): nothing was written.
+    // The line's amount, or the bill's goods money, room charge or amount due
+    // with it, would pass what an amount box takes (Money::MaxEntryRaw either
+    // way): nothing was written.
     bool outOfRange = false;
     QString detailID;
     QString batchCode; // the batch code the line carries
@@ -78,14 +79,23 @@ struct AddedLine
 // Inserts the line while the bill is open (State 1), with the list price and
 // profit from the goods row when it exists and the kitchen stations when
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
-// the quantity (up for a return). A line past the box range, or one that
-// takes the bill's goods money past it, is refused.
+// the quantity (up for a return). A line past the box range, or one after
+// which the bill could not be checked out (closesWith at the line's time), is
+// refused.
 // A failed read of the kitchen stations saves the line without them and goes
 // to FailedReads for the window to tell.
 AddedLine AddLine(const NewLine &line);
 // Whether the goods money of a bill (the amounts due of its lines not
 // deleted) with `adding` stays within what an amount box takes.
 bool goodsMoneyFits(const QString &expenseID, Money adding);
+// Whether the bill could still be checked out with `adding` more goods on
+// it: its goods money, its room charge up to `at` (the minimum spend counting
+// the new goods) and its amount due, by the rounding setting, within what an
+// amount box takes. Goods taken back that lower an amount due still past the
+// range pass: that is how a bill whose room charge ran past it is brought
+// back. A bill whose room charge cannot be worked out passes (checkout
+// refuses it with its own box).
+bool closesWith(const QString &expenseID, const QDateTime &at, Money adding);
 
 enum class DeleteResult {
     Deleted,

@@ -190,6 +190,9 @@ private slots:
     void settleOutOfRange();
     void amountDuePastTheRange_data();
     void amountDuePastTheRange();
+    void openBillPastTheRangeSaysSoOnce();
+    void billAtTheRangeCloses_data();
+    void billAtTheRangeCloses();
     void damagedCardFigureRefusesThePaidSave();
     void typedSettleToTheFen_data();
     void typedSettleToTheFen();
@@ -1228,15 +1231,13 @@ void tst_CloseHouse::settleOutOfRange()
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
 }
 
-// A bill whose amount due passed the range (lines merged onto it before the
-// merge was checked): free and on account take no payment box, yet the save
+// A bill on account whose amount due passed the range (lines merged onto it
+// before the merge was checked): 免单 takes no payment box, yet the save
 // refuses the amount due with the range message after the rollback.
 void tst_CloseHouse::amountDuePastTheRange_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("settlement");
-    QTest::newRow("免单") << "cmdFreeMoney" << false;
-    QTest::newRow("挂帐") << "cmdPayAfter" << false;
     QTest::newRow("免单 settling a bill on account") << "cmdFreeMoney" << true;
 }
 
@@ -1261,6 +1262,72 @@ void tst_CloseHouse::amountDuePastTheRange()
     QVERIFY(open);
     QCOMPARE(rec.texts().filter("金额"), QStringList{"金额超出范围，最大为99999999.99！"});
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// An open bill whose room charge grew it past the range (goods 54 +
+// 99,999,950, room charge 46): checkout says so once when it opens, naming
+// the amount due and where lines are taken back; the cashier's F4, 免单 and
+// 挂帐 then close nothing and tell nothing more.
+void tst_CloseHouse::openBillPastTheRangeSaysSoOnce()
+{
+    TestSupport::newBillLine("E1", "W1", "BIG").due(99999950).make();
+    TestSupport::MessageRecorder rec;
+    QStringList enabled;
+    QString houseMoney;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        houseMoney = child<QLabel>(w, "lblHouseMoney")->text();
+        for (QPushButton *b : {w->OKButton, w->cmdFreeMoney, w->cmdPayAfter, w->cmdcal})
+            if (b->isEnabled())
+                enabled << b->objectName();
+        typeOver(box(w, "txtjzr"), "Zhao Liu");
+        typeOver(box(w, "txtFactPay"), "100000050");
+        QTest::keyClick(w, Qt::Key_F4);
+        rec.answers << QMessageBox::Yes << QMessageBox::Yes;
+        mouseClick(w->cmdFreeMoney);
+        mouseClick(w->cmdPayAfter);
+        mouseClick(w->OKButton);
+    });
+    QVERIFY(!saved);
+    QCOMPARE(houseMoney, QStringLiteral("46.00"));
+    QCOMPARE(enabled, QStringList{"cmdcal"});
+    QCOMPARE(rec.texts(),
+             QStringList{"这个帐单的应收金额为100000050.00元，超出了最大金额99999999.99元，不能结帐！\n"
+                         "请先在“消费明细”中退回部分商品，再来结帐。"});
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// The amount due at the limit, as it is rounded, still closes; a fen past it
+// does not. Goods 54 + room charge 46 + a line.
+void tst_CloseHouse::billAtTheRangeCloses_data()
+{
+    QTest::addColumn<double>("line");
+    QTest::addColumn<QString>("payMoneyFormat");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("the most exactly") << 99999899.99 << "0" << true;
+    QTest::newRow("a fen past the most") << 99999900.0 << "0" << false;
+    QTest::newRow("rounded down to the most") << 99999899.994 << "0" << true;
+    QTest::newRow("rounded up past the most") << 99999899.5 << "2" << false;
+}
+
+void tst_CloseHouse::billAtTheRangeCloses()
+{
+    QFETCH(double, line);
+    QFETCH(QString, payMoneyFormat);
+    QFETCH(bool, closes);
+    TestSupport::newBillLine("E1", "W1", "BIG").due(line).make();
+    QVERIFY(SettingsStore::SaveSetupValue("PayMoneyFormat", payMoneyFormat));
+    TestSupport::MessageRecorder rec;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        rec.answers << QMessageBox::Yes;
+        typeOver(box(w, "txtjzr"), "Zhao Liu");
+        mouseClick(w->cmdPayAfter);
+    });
+    QCOMPARE(saved, closes);
+    QCOMPARE(rec.texts().filter("不能结帐").size(), closes ? 0 : 1);
+    QCOMPARE(billValue("E1", "State"), closes ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 // A member's balance damaged outside the program (stored as infinity) shows

@@ -19,6 +19,7 @@
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "frmCloseHouse.h"
 #include "frmDetailInfo.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
@@ -123,6 +124,26 @@ class TestRoomRoad : public QObject
         driver.on("frmExpenseDetail", [&](QDialog *d) { action(qobject_cast<frmExpenseDetail *>(d)); });
         frmExpenseDetail::Add("E2");
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
+    }
+
+    // Quick entry on bill E2 as a cashier types it, each input then Enter;
+    // answers the boxes shown after the opening, and the lines listed at the end.
+    QStringList typeLines(const QStringList &inputs, int *listed = nullptr)
+    {
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit plate's missing plan, told at opening
+            w->chkPrintThis->setChecked(false);
+            for (const QString &input : inputs) {
+                w->txtInput->selectAll();
+                QTest::keyClicks(w->txtInput, input);
+                pressEnter(w->txtInput);
+            }
+            if (listed)
+                *listed = w->lvwDetail->itemCount();
+            w->cmdClose->click();
+        });
+        return rec.texts();
     }
 
 private slots:
@@ -881,22 +902,66 @@ private slots:
             .code("009")
             .make();
         IniFile::WriteIni("IsAutoAddMode", "1");
-        TestSupport::MessageRecorder rec;
-        withDetail([&](frmExpenseDetail *w) {
-            rec.clear(); // the fruit plate's missing plan, told at opening
-            w->chkPrintThis->setChecked(false);
-            for (const QString &input : inputs) {
-                w->txtInput->selectAll();
-                QTest::keyClicks(w->txtInput, input);
-                pressEnter(w->txtInput);
-            }
-            QCOMPARE(rec.texts(), QStringList(refused, QStringLiteral("金额超出范围，最大为99999999.99！")));
-            QCOMPARE(w->lvwDetail->itemCount(), 1 + added);
-            w->cmdClose->click();
-        });
+        // Opened 2 minutes ago, within the free start: no room charge, the goods alone meet the most.
+        ExecuteSQL("update Expense set OpenTime = '2024-05-31 14:04:00' where ExpenseID = 'E2'");
+        int listed = 0;
+        QCOMPARE(typeLines(inputs, &listed), QStringList(refused, QStringLiteral("金额超出范围，最大为99999999.99！")));
+        QCOMPARE(listed, 1 + added);
         QCOMPARE(value("select count(*) from ExpenseDetail"), QString::number(1 + added));
         QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), goods);
         QCOMPARE(Bills::goodsCharge("E2").goodsMoney, Money::fromDouble(goods));
+    }
+
+    // The room charge counts as well, typed as a cashier types. E2 by time
+    // since 13:20: 45 of room charge at 14:05:59. Goods 8 + 99,999,368 + 洋酒
+    // 500 make 99,999,876; 爆米花 x 9 (112.50) would make the bill
+    // 100,000,033.50 and is refused, x 1 (12.50) fits. By 22:40 the room
+    // charge is 560 and the bill 100,000,448.50: F4 says so once, naming it,
+    // and closes nothing; 洋酒 taken back in 消费明细 brings it to
+    // 99,999,948.50, and F4 then closes it for cash.
+    void roomChargeCountsAgainstTheMost()
+    {
+        using TestSupport::newGoods;
+        newGoods("W9").name("洋酒").mnemonic("yj").price(500).cost(1).type("T2").code("009").make();
+        newGoods("W8").name("爆米花").mnemonic("bmh").price(12.5).cost(1).type("T2").code("008").make();
+        TestSupport::newBillLine("E2", "W2", "BIG").due(99999368).make();
+        ExecuteSQL("update Expense set OpenTime = '2024-05-31 13:20:00' where ExpenseID = 'E2'");
+        IniFile::WriteIni("IsAutoAddMode", "1");
+        QCOMPARE(typeLines({"yj 1", "bmh 9", "bmh 1"}), QStringList{"金额超出范围，最大为99999999.99！"});
+        QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), 99999888.5);
+
+        m_board->setNow(QDateTime(Now0.date(), QTime(22, 40, 5)));
+        QVERIFY(m_board->select("A102"));
+        const auto checkout = [&](bool pay) {
+            TestSupport::MessageRecorder rec;
+            TestSupport::ModalDriver driver;
+            driver.on("frmCloseHouse", [&](QDialog *d) {
+                auto *w = qobject_cast<frmCloseHouse *>(d);
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                w->chkPrint->setChecked(false);
+                QTest::mouseClick(w->txtFactPay, Qt::LeftButton);
+                w->txtFactPay->selectAll();
+                QTest::keyClicks(w->txtFactPay, pay ? "99999948.5" : "100000448.5");
+                QTest::keyClick(w, Qt::Key_F4);
+                if (pay)
+                    return;
+                for (QPushButton *b : {w->cmdFreeMoney, w->cmdPayAfter})
+                    QTest::mouseClick(b, Qt::LeftButton);
+            });
+            m->Action("mnuOpEnd")->trigger();
+            return rec.texts();
+        };
+        QCOMPARE(checkout(false),
+                 QStringList{"这个帐单的应收金额为100000448.50元，超出了最大金额99999999.99元，不能结帐！\n"
+                             "请先在“消费明细”中退回部分商品，再来结帐。"});
+        QCOMPARE(value("select State from Expense where ExpenseID = 'E2'"), QStringLiteral("1"));
+
+        QCOMPARE(typeLines({"yj -1"}), QStringList());
+        const QStringList closing = checkout(true);
+        QVERIFY2(closing.isEmpty(), qPrintable(closing.join("|")));
+        QCOMPARE(value("select State || '|' || ExpenseMoney || '|' || theMoney from Expense where ExpenseID = 'E2'"),
+                 QStringLiteral("0|99999948.5|560"));
     }
 
     // A gift asks its question per line and needs Rights::GiftGoods to be ticked.
