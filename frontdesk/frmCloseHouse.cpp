@@ -292,7 +292,7 @@ bool frmCloseHouse::LoadData(const QString &key)
 
 QString frmCloseHouse::vanishedText() const
 {
-    return BillGoneText;
+    return m_billMissing ? Bills::GoneBillWarning : BillGoneText;
 }
 
 bool frmCloseHouse::loadBill()
@@ -307,6 +307,7 @@ bool frmCloseHouse::loadBill()
         Dialogs::warning(Bills::MissingPlanWarning);
     const Money goods = charge.goodsMoney;
     const std::optional<Money> room = charge.roomCharge;
+    m_billMissing = charge.billRead && !charge.bill;
     if (!charge.bill)
         return false;
     const Bills::BillRow &bill = *charge.bill;

@@ -127,6 +127,8 @@ private:
     CheckoutRules::State m_amounts;
     Money m_goodsCost;
     bool m_chargeFailed = false;
+    // The bill was not there at the last load (not merely settled meanwhile).
+    bool m_billMissing = false;
     Bills::Settlement m_kind = Bills::Paid;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;
